@@ -1,0 +1,71 @@
+#pragma once
+
+// The ordered collection of Vorn: children, supers, platforms, editors, undo stacks.
+// Subclasses adapt it by handling its events (protected virtuals), which run after
+// the items have changed.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/interfaces.h"
+#include "foundation/variant.h"
+
+namespace VornAppCore {
+
+using vorn::Variant;
+
+// A position outside the list given to remove, removeLast or insertAtIndex.
+class OutOfBoundsException : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+class VornArray : public vorn::Object, public Trackable, public Cloneable {
+public:
+    VornArray() = default;
+
+    void append(const Variant& v);
+    std::int32_t count() const { return static_cast<std::int32_t>(elements_.size()); }
+    Variant item(std::int32_t i) const;
+    Variant lastItem() const;
+    void remove(std::int32_t i);
+    void removeLast();
+    void insertAtIndex(const Variant& v, std::int32_t i);
+    void removeObject(const Variant& v);
+    void removeAll();
+    void sort();
+    Variant firstitem() const;
+    bool hasObject(const Variant& v) const;
+    void addUniqueObject(const Variant& v);
+    void replaceItemAtIndex(const Variant& v, std::int32_t i);
+    void setTracker(std::shared_ptr<Tracker> tracker) override;
+    std::shared_ptr<Tracker> getTracker() const override { return tracker_; }
+    bool hasObjectAddUnique(const Variant& v);
+    void sortUsing(const VornArray& keys);
+    Variant cloneObject(bool deep) override;
+    // The position of the first item equal to v, or -1.
+    std::int32_t indexofObject(const Variant& v) const;
+
+    const std::vector<Variant>& items() const { return elements_; }
+    auto begin() const { return elements_.begin(); }
+    auto end() const { return elements_.end(); }
+
+protected:
+    virtual void itemRemoved(const Variant& /*item*/) {}
+    virtual void itemAdded(const Variant& /*item*/) {}
+    virtual void settingTracker(const std::shared_ptr<Tracker>& /*tracker*/) {}
+    // The cloneObject event: answer the copy, or nil to let the list copy itself.
+    virtual Variant cloneObjectEvent(bool /*deep*/) { return {}; }
+
+private:
+    void notifyTracker();
+
+    std::vector<Variant> elements_;
+    std::shared_ptr<Tracker> tracker_;
+};
+
+using VornArrayPtr = std::shared_ptr<VornArray>;
+
+}  // namespace VornAppCore
