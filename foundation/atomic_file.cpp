@@ -1,0 +1,162 @@
+#include "foundation/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kBufferLimit = 64 * 1024;
+
+std::string randomSuffix()
+{
+    static std::random_device device;
+    static std::mt19937_64 engine(device());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(engine()));
+    return text;
+}
+
+// The file a write to target really replaces: a link is followed so that it
+// stays a link to the new contents.
+fs::path realTarget(const fs::path& target)
+{
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec && !resolved.empty()) return resolved;
+    }
+    return target;
+}
+
+void syncFolder(const fs::path& folder)
+{
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);  // Makes the rename itself durable; a failure here loses nothing.
+    ::close(dir);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(fs::path target) : target_(realTarget(target))
+{
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(target_, ec))) {
+        error_ = "Could not write \"" + target_.string() + "\": a folder has that name";
+        return;
+    }
+    mode_t mode = 0666;
+    struct stat old {};
+    bool keepMode = ::stat(target_.c_str(), &old) == 0;
+    if (keepMode) mode = old.st_mode & 07777;
+
+    fs::path folder = target_.parent_path();
+    std::string base = "." + target_.filename().string() + ".";
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temp_ = folder / (base + randomSuffix() + ".tmp");
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        int e = errno;
+        temp_.clear();
+        fail("create a temporary file beside it", e);
+        return;
+    }
+    // The umask may have narrowed the mode; the replacement keeps the old one.
+    if (keepMode) ::fchmod(fd_, mode);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!finished_) closeAndRemoveTemp();
+}
+
+void AtomicFile::fail(const std::string& what, int errnoValue)
+{
+    if (!error_.empty()) return;
+    error_ = "Could not write \"" + target_.string() + "\": could not " + what + " (" +
+             std::strerror(errnoValue) + ")";
+}
+
+void AtomicFile::write(std::string_view bytes)
+{
+    if (!good() || finished_) return;
+    buffer_.append(bytes);
+    if (buffer_.size() >= kBufferLimit) flushBuffer();
+}
+
+bool AtomicFile::flushBuffer()
+{
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("write the data", errno);
+            buffer_.clear();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (finished_) return false;
+    if (good() && flushBuffer()) {
+        if (::fsync(fd_) != 0) fail("save the data to disk", errno);
+    }
+    if (fd_ >= 0 && ::close(fd_) != 0) fail("finish the data", errno);
+    fd_ = -1;
+    if (good() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("replace the old file", errno);
+    if (!good()) {
+        closeAndRemoveTemp();
+        finished_ = true;
+        return false;
+    }
+    temp_.clear();
+    finished_ = true;
+    syncFolder(target_.parent_path());
+    return true;
+}
+
+void AtomicFile::discard()
+{
+    if (finished_) return;
+    closeAndRemoveTemp();
+    finished_ = true;
+}
+
+void AtomicFile::closeAndRemoveTemp()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    buffer_.clear();
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string* error)
+{
+    AtomicFile file(path);
+    file.write(bytes);
+    bool ok = file.commit();
+    if (!ok && error) *error = file.error();
+    return ok;
+}
+
+}  // namespace vorn

@@ -1,0 +1,61 @@
+#pragma once
+
+// Replacing a file so that it is never seen half-written: the bytes go into a
+// temporary file beside the target, and only commit() puts them in its place.
+// Every store Vorn writes (project stores, value files, preferences, info.plist)
+// goes through here, so a crash or a full disk leaves the old file as it was.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "foundation/interfaces.h"
+
+namespace vorn {
+
+class AtomicFile : public WritableStream {
+public:
+    // Opens a temporary file in the target's folder. When the target is a link,
+    // the file it points to is replaced and the link stays. An existing target's
+    // permissions are carried over to the new file.
+    explicit AtomicFile(std::filesystem::path target);
+    // Without a successful commit the temporary file is removed and the target
+    // is left untouched.
+    ~AtomicFile() override;
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False once anything has failed; error() then says what.
+    bool good() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& target() const { return target_; }
+
+    // Buffers the bytes; a failure is remembered and later writes are ignored.
+    void write(std::string_view bytes) override;
+
+    // Writes out what is buffered, syncs it to disk and renames the temporary
+    // file over the target. True when the target now holds exactly what was
+    // written; on failure the target is unchanged and the temporary file gone.
+    bool commit();
+    // Gives up: removes the temporary file; the target stays as it was.
+    void discard();
+
+private:
+    bool flushBuffer();
+    void fail(const std::string& what, int errnoValue);
+    void closeAndRemoveTemp();
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    std::string buffer_;
+    std::string error_;
+    bool finished_ = false;
+};
+
+// Replaces the file at path with bytes through an AtomicFile. On failure the old
+// file stays byte for byte and error (when given) names the file and the problem.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+}  // namespace vorn
