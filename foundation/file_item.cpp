@@ -77,10 +77,20 @@ bool FileItem::visible() const
 FileItem FileItem::resolved() const
 {
     if (!isAlias()) return *this;
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(path_, ec);
-    if (ec || target.empty()) return *this;
-    return FileItem(target);
+    // Followed hop by hop, so that a dangling link answers the missing target
+    // rather than itself; as many hops as the kernel allows.
+    fs::path p = path_;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+            fs::path target = fs::weakly_canonical(p, ec);
+            return FileItem(ec || target.empty() ? p.lexically_normal() : target);
+        }
+        fs::path next = fs::read_symlink(p, ec);
+        if (ec) return *this;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return *this;
 }
 
 std::vector<FileItem> FileItem::children() const
