@@ -1,0 +1,27 @@
+#pragma once
+
+// A named setting of an element: its tag is the name, its parent the element, its
+// value the data holder. A change of its value reaches the element unless the name
+// begins with "un." (user-interface state).
+
+#include "model/node.h"
+
+namespace VornDocCore {
+
+class Attribute : public Node {
+public:
+    Attribute() = default;
+
+    // Whether the value in memory is empty; never loads.
+    bool isEmpty() const;
+    // Drops the value holder (a closing document's teardown).
+    void releaseHolder() { releaseNodeContents(); }
+
+protected:
+    void valueChangedEvent(const Variant& oldValue, const Variant& newValue) override;
+};
+
+// Whether an attribute name holds user-interface state (begins with "un.", any case).
+bool isUserInterfaceAttributeName(const std::string& name);
+
+}  // namespace VornDocCore

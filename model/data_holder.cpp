@@ -1,0 +1,116 @@
+#include "model/data_holder.h"
+
+#include "foundation/ci_text.h"
+#include "foundation/vorn_array.h"
+#include "model/attribute.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_store.h"
+#include "model/undo_redo.h"
+
+namespace VornDocCore {
+
+Variant DataHolder::data()
+{
+    loadValue();
+    return data_;
+}
+
+void DataHolder::setData(const Variant& value)
+{
+    changeValueTo(value);
+    dataLoaded = true;
+}
+
+void DataHolder::loadValue()
+{
+    if (dataLoaded) return;
+    if (isInDatabase) {
+        auto doc = mainDocument();
+        if (!doc || !doc->masterDatabase) return;  // cannot load now; the next read tries again
+        if (!doc->masterDatabase->loadValue(*this)) return;
+    }
+    if (!file.empty() && data_.isNil()) loadValueFromFile();
+    dataLoaded = true;
+}
+
+void DataHolder::changeValueTo(const Variant& value)
+{
+    const bool wasLoaded = dataLoaded;
+    auto doc = mainDocument();
+    auto node = std::dynamic_pointer_cast<Node>(parent());
+    const bool record =
+        doc && doc->recordUndoRedo && node && !vorn::equalsIgnoreCase(std::string_view(node->tag).substr(0, 3), "un.");
+    // A value still waiting in its row or file is read before it is replaced, so
+    // that undo gives the stored value back instead of nil.
+    if (record && !wasLoaded && (isInDatabase || !file.empty())) loadValue();
+    Variant oldValue = data_;
+    dataLoaded = true;
+
+    if (record) {
+        auto step = std::make_shared<UndoRedo>();
+        step->Subject = Variant(node);
+        step->setValueOld(oldValue);
+        step->setValueNew(value);
+        step->type = "Undo";
+        step->action = "Change Value";
+        doc->addUndoRedo(step);
+    }
+
+    data_ = value;
+    // Texts compare exactly here, so a change of letter case alone is still saved.
+    if (!oldValue.sameAs(value)) {
+        dirty = true;
+        if (doc) doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+    }
+    if (wasLoaded && node) node->valueChanged(oldValue, value);
+}
+
+void DataHolder::changeValuePrimitive(const Variant& value)
+{
+    dataLoaded = true;
+    data_ = value;
+}
+
+bool DataHolder::isEmpty() const
+{
+    switch (data_.kind()) {
+    case Variant::Kind::Nil: return true;
+    case Variant::Kind::Text: return data_.text().empty();
+    case Variant::Kind::Boolean: return !data_.toBool();
+    case Variant::Kind::Object:
+        if (auto list = data_.as<VornAppCore::VornArray>()) return list->count() == 0;
+        return false;
+    default: return false;
+    }
+}
+
+std::string DataHolder::tableID()
+{
+    if (tableID_.empty()) {
+        auto p = parent();
+        if (auto attribute = std::dynamic_pointer_cast<Attribute>(p)) {
+            if (auto owner = std::dynamic_pointer_cast<Node>(attribute->parent())) tableID_ = owner->tag;
+        } else if (auto node = std::dynamic_pointer_cast<Node>(p)) {
+            tableID_ = node->tag;
+        }
+    }
+    return tableID_;
+}
+
+std::string DataHolder::rowID()
+{
+    if (rowID_.empty()) {
+        auto p = parent();
+        if (std::dynamic_pointer_cast<Element>(p)) rowID_ = ".value";
+        else if (auto node = std::dynamic_pointer_cast<Node>(p)) rowID_ = node->tag;
+    }
+    return rowID_;
+}
+
+std::string DataHolder::typeID()
+{
+    return std::dynamic_pointer_cast<Element>(parent()) ? "value" : "attribute";
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,315 @@
+#include "model/document.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "foundation/uuid_v4.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/edit_menu.h"
+#include "model/element_store.h"
+#include "model/undo_redo.h"
+
+namespace VornDocCore {
+
+using vorn::equalsIgnoreCase;
+
+namespace {
+
+Document::FrameworkLoader& frameworkLoader()
+{
+    static Document::FrameworkLoader loader;
+    return loader;
+}
+
+// A path in shell form: every character after a backslash stands for itself.
+std::filesystem::path fromShellForm(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return std::filesystem::path(out);
+}
+
+template <class A, class B>
+bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
+Document::Document()
+{
+    recordUndoRedo = false;
+    isDocument_ = true;
+    dirtyAtoms = std::make_shared<vorn::Dictionary>();
+    elementsByID = std::make_shared<vorn::Dictionary>();
+    deletedElements = std::make_shared<VornArray>();
+    relocatedElements = std::make_shared<VornArray>();
+    stackUndo = std::make_shared<VornArray>();
+    stackRedo = std::make_shared<VornArray>();
+    significantChangeDate = Clock::now();
+}
+
+Document::~Document() { releaseOwnedElements(); }
+
+void Document::releaseOwnedElements()
+{
+    // Elements of one document may hold each other in circles (superclass links,
+    // handler lists, element values); the document's end clears every element that
+    // belongs to it, so that the whole tree is freed with it.
+    const std::weak_ptr<vorn::Object> self = weak_from_this();
+    const std::weak_ptr<Document> unset;
+    auto belongsHere = [&](const Element& e) {
+        const auto& link = e.mainDocumentLink();
+        return sameOwner(link, self) || sameOwner(link, unset);
+    };
+    std::vector<ElementPtr> owned;
+    std::unordered_set<const Element*> seen;
+    std::vector<ElementPtr> pending;
+    auto consider = [&](const Variant& v) {
+        if (auto e = v.as<Element>()) pending.push_back(e);
+    };
+    if (elementsByID) elementsByID->forEach([&](const Variant&, const Variant& v) { consider(v); });
+    for (auto* list : {deletedElements.get(), relocatedElements.get()})
+        if (list) for (const auto& v : *list) consider(v);
+    for (auto* stack : {stackUndo.get(), stackRedo.get()})
+        if (stack)
+            for (const auto& v : *stack)
+                if (auto step = v.as<UndoRedo>()) {
+                    consider(step->Subject);
+                    if (step->LocationStart) pending.push_back(step->LocationStart);
+                    if (step->LocationEnd) pending.push_back(step->LocationEnd);
+                }
+    if (activeTarget_) pending.push_back(activeTarget_);
+    if (auto children = childElements_) for (const auto& v : *children) consider(v);
+    while (!pending.empty()) {
+        ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (!e || e.get() == this || !seen.insert(e.get()).second || !belongsHere(*e)) continue;
+        if (e->childElements_) for (const auto& v : *e->childElements_) consider(v);
+        owned.push_back(std::move(e));
+    }
+    for (auto& e : owned) e->releaseContents();
+    releaseContents();
+}
+
+// ---------------------------------------------------------------- registry and factories
+
+void Document::bind(Atom& atom)
+{
+    atom.setMainDocument(std::static_pointer_cast<Document>(std::const_pointer_cast<vorn::Object>(shared_from_this())));
+}
+
+ElementPtr Document::makeBoundElement()
+{
+    auto e = std::make_shared<Element>();
+    bind(*e);
+    return e;
+}
+
+ElementPtr Document::newElement()
+{
+    auto e = makeBoundElement();
+    e->tag = UUID_V4::getNewUUIDString_V4();
+    e->setAttributeValue("id", Variant(e->tag));
+    e->dirty = true;
+    elementsByID->setValue(Variant(e->tag), Variant(e));
+    return e;
+}
+
+ElementPtr Document::newElementWithCustomID(const std::string& elementId)
+{
+    auto e = makeBoundElement();
+    e->tag = elementId;
+    e->attributeByName("id")->value()->changeValuePrimitive(Variant(elementId));
+    e->dirty = true;
+    elementsByID->setValue(Variant(elementId), Variant(e));
+    return e;
+}
+
+ElementPtr Document::newElementWithRelativeID()
+{
+    std::int32_t n = 0;
+    Variant last = attributeValue("lastSmartID");
+    if (!last.isNil()) n = last.toInt32();
+    // An id already taken (e.g. after a store that lost the counter) is passed over,
+    // so no existing element is replaced in the registry.
+    while (elementsByID->hasKey(Variant("__" + std::to_string(n)))) ++n;
+    auto e = makeBoundElement();
+    const std::string relativeId = "__" + std::to_string(n);
+    e->setAttributeValue("id", Variant(relativeId));
+    e->tag = relativeId;
+    e->dirty = true;
+    elementsByID->setValue(Variant(relativeId), Variant(e));
+    setAttributeValue("lastSmartID", Variant(static_cast<std::int64_t>(n) + 1));
+    return e;
+}
+
+ElementPtr Document::getNewElementByID(const std::string& elementId)
+{
+    if (auto found = elementsByID->value(Variant(elementId)).as<Element>()) return found;
+    auto e = makeBoundElement();
+    e->tag = elementId;
+    e->attributeByName("id")->value()->changeValuePrimitive(Variant(elementId));
+    // A freshly made element stands for stored data, not for a change.
+    e->dirty = false;
+    if (equalsIgnoreCase(projectSaveType, "database")) {
+        if (!masterDatabase) throw vorn::NilObjectException("Document.getNewElementByID (no open database)");
+        e->isInDatabase = masterDatabase->hasTable("E_" + elementId);
+    } else {
+        e->isInDatabase = false;
+    }
+    elementsByID->setValue(Variant(elementId), Variant(e));
+    return e;
+}
+
+ElementPtr Document::getElementByID(const std::string& elementId) const
+{
+    return elementsByID->value(Variant(elementId)).as<Element>();
+}
+
+AttributePtr Document::newAttribute()
+{
+    auto a = std::make_shared<Attribute>();
+    bind(*a);
+    a->dirty = true;
+    return a;
+}
+
+ElementPtr Document::root()
+{
+    return childElements()->item(0).as<Element>();
+}
+
+ElementPtr Document::activeTarget()
+{
+    if (activeTarget_) return activeTarget_;
+    if (auto r = root()) return r;
+    return makeBoundElement();
+}
+
+void Document::markDirty(const AtomPtr& atom, bool isDirty)
+{
+    if (atom) dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+void Document::refreshEditMenu()
+{
+    auto refresh = [](EditMenuItem* item, const VornArray& stack, const char* emptyText) {
+        if (!item) return;
+        if (auto top = stack.lastItem().as<UndoRedo>()) {
+            item->setText(top->title());
+            item->setAutoEnable(true);
+            item->setEnabled(true);
+        } else {
+            item->setText(emptyText);
+            item->setAutoEnable(false);
+            item->setEnabled(false);
+        }
+    };
+    refresh(EditUndo(), *stackUndo, "Undo");
+    refresh(EditRedo(), *stackRedo, "Redo");
+}
+
+void Document::addUndoRedo(const UndoRedoPtr& step)
+{
+    if (!step) throw vorn::NilObjectException("Document.addUndoRedo");
+    if (equalsIgnoreCase(step->type, "Undo")) stackUndo->append(Variant(step));
+    else stackRedo->append(Variant(step));
+    refreshEditMenu();
+}
+
+void Document::replayTop(VornArrayPtr& stack)
+{
+    if (stack->count() == 0) return;
+    auto step = stack->lastItem().as<UndoRedo>();
+    stack->removeLast();
+    if (step) addUndoRedo(step->execute());
+}
+
+void Document::addUndoRedo() { replayTop(stackUndo); }
+
+void Document::invoke_Undo()
+{
+    recordUndoRedo = false;
+    replayTop(stackUndo);
+    recordUndoRedo = true;
+}
+
+void Document::invoke_Redo()
+{
+    recordUndoRedo = false;
+    replayTop(stackRedo);
+    recordUndoRedo = true;
+}
+
+// ---------------------------------------------------------------- events
+
+void Document::statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                             std::int32_t maximum)
+{
+    statusUpdatedEvent(title, message, value, maximum);
+}
+
+void Document::invoke_statusUpdate(const std::string& title, const std::string& message, std::int32_t value,
+                                   std::int32_t maximum)
+{
+    statusUpdatedEvent(title, message, value, maximum);
+}
+
+void Document::setFrameworkLoader(FrameworkLoader loader) { frameworkLoader() = std::move(loader); }
+
+void Document::invoke_documentLoaded()
+{
+    documentCanDisplay();
+    if (auto r = root()) {
+        auto frameworks = r->importedFrameworks();
+        const std::int32_t n = frameworks->count();
+        for (std::int32_t i = 0; i < n; ++i) {
+            Variant entry = frameworks->item(i);
+            if (!entry.isText()) break;
+            const std::filesystem::path item = fromShellForm(entry.text());
+            std::error_code ec;
+            if (!std::filesystem::exists(item, ec)) continue;
+            std::string extension = item.extension().string();
+            if (!extension.empty()) extension.erase(0, 1);
+            if (!equalsIgnoreCase(extension, "framework")) continue;
+            if (frameworkLoader()) frameworkLoader()(item, *this);
+        }
+    }
+    statusUpdatedEvent("", "Done.", -1, -1);
+    documentLoaded();
+}
+
+void Document::invoke_elementAddedChild(const ElementPtr& parentElement, const ElementPtr& child)
+{
+    if (!disableDocumentChanged) elementAddedChild(parentElement, child);
+}
+
+void Document::invoke_elementChanged(const NodePtr& node, const std::string& what, const Variant& first,
+                                     const Variant& second, const Variant& third)
+{
+    if (!disableDocumentChanged) elementChanged(node, what, first, second, third);
+}
+
+void Document::invoke_selectElement(const ElementPtr& element, bool open, std::int32_t line)
+{
+    elementSelected(element, open, line);
+}
+
+void Document::postError(const std::string& category, const std::string& kind, std::int32_t line,
+                         const std::string& message, const ElementPtr& element)
+{
+    if (equalsIgnoreCase(kind, "error")) activeTarget()->temporaryAtts()->setValue(Variant("errorReported"), Variant(true));
+    errorPosted(category, kind, line, message, element);
+}
+
+}  // namespace VornDocCore

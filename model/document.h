@@ -1,0 +1,126 @@
+#pragma once
+
+// The root object of one project tree, itself an element: it registers every
+// element by id, makes new elements and attributes, keeps the undo and redo stacks
+// that drive the Edit menu, and tells its owner (a project window, the library
+// palette) what happens through its events. Every node of the tree points to it
+// weakly; dropping the document frees the whole tree.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "foundation/dictionary.h"
+#include "foundation/interfaces.h"
+#include "foundation/vorn_array.h"
+#include "model/element.h"
+
+namespace VornDocCore {
+
+class Document : public Element, public VornAppCore::StatusResponder {
+public:
+    Document();
+    ~Document() override;
+
+    // Nodes changed since the last save: node -> Boolean.
+    vorn::DictionaryPtr dirtyAtoms;
+    // The element registry: id -> element, ignoring case; entries are never removed.
+    vorn::DictionaryPtr elementsByID;
+    // Elements removed from their parent since the last SQLite save.
+    VornArrayPtr deletedElements;
+    // Elements moved to another parent since the last SQLite save.
+    VornArrayPtr relocatedElements;
+    // "database" (SQLite), or the name of another store; compared ignoring case.
+    std::string projectSaveType = "database";
+    // The open SQLite store of a "database" project; nullptr otherwise.
+    std::shared_ptr<ElementStore> masterDatabase;
+    Clock::time_point significantChangeDate;
+    bool saving = false;
+    bool disableSigChange = false;
+    bool disableDocumentChanged = false;
+    bool saveable = true;
+    bool hasFileStoreFolder = false;
+    // Edits make undo steps only while true.
+    bool recordUndoRedo = false;
+
+    // ---- registry and factories
+    ElementPtr newElement();
+    ElementPtr newElementWithCustomID(const std::string& id);
+    ElementPtr newElementWithRelativeID();
+    ElementPtr getNewElementByID(const std::string& id);
+    ElementPtr getElementByID(const std::string& id) const;
+    AttributePtr newAttribute();
+    // The project root (first child), or nullptr.
+    ElementPtr root();
+    // The chosen target, else the root, else a new unregistered element; never nullptr.
+    ElementPtr activeTarget();
+    void setActiveTarget(const ElementPtr& target) { activeTarget_ = target; }
+
+    // ---- undo and redo
+    void addUndoRedo(const UndoRedoPtr& step);
+    // Reverses the top undo step without touching recordUndoRedo.
+    void addUndoRedo();
+    void invoke_Undo();
+    void invoke_Redo();
+    void undoRedoCaptrueStart() { capturingUndoRedos = true; }
+    void undoRedoCaptrueEnd() { capturingUndoRedos = false; }
+    const VornArray& undoStack() const { return *stackUndo; }
+    const VornArray& redoStack() const { return *stackRedo; }
+
+    // ---- events, progress and errors
+    void statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                       std::int32_t maximum) override;
+    void invoke_statusUpdate(const std::string& title, const std::string& message, std::int32_t value,
+                             std::int32_t maximum);
+    void invoke_documentLoaded();
+    void invoke_elementAddedChild(const ElementPtr& parentElement, const ElementPtr& child);
+    void invoke_elementChanged(const NodePtr& node, const std::string& what, const Variant& first,
+                               const Variant& second, const Variant& third);
+    void invoke_selectElement(const ElementPtr& element, bool open, std::int32_t line);
+    void postError(const std::string& category, const std::string& kind, std::int32_t line,
+                   const std::string& message, const ElementPtr& element);
+
+    // Enters an atom in dirtyAtoms with the given mark.
+    void markDirty(const AtomPtr& atom, bool isDirty);
+
+    // Loads the frameworks a project imports when it has loaded; the framework
+    // catalogue installs it. Called with the framework bundle and the document as
+    // progress sink.
+    using FrameworkLoader = std::function<void(const std::filesystem::path&, VornAppCore::StatusResponder&)>;
+    static void setFrameworkLoader(FrameworkLoader loader);
+
+protected:
+    // The document's events, for the window or palette that owns it.
+    virtual void statusUpdatedEvent(const std::string& /*title*/, const std::string& /*message*/,
+                                    std::int32_t /*value*/, std::int32_t /*maximum*/)
+    {
+    }
+    virtual void documentLoaded() {}
+    virtual void elementAddedChild(const ElementPtr& /*parentElement*/, const ElementPtr& /*child*/) {}
+    virtual void errorPosted(const std::string& /*category*/, const std::string& /*kind*/, std::int32_t /*line*/,
+                             const std::string& /*message*/, const ElementPtr& /*element*/)
+    {
+    }
+    virtual void elementSelected(const ElementPtr& /*element*/, bool /*open*/, std::int32_t /*line*/) {}
+    virtual void documentCanDisplay() {}
+    virtual void elementChanged(const NodePtr& /*node*/, const std::string& /*what*/, const Variant& /*first*/,
+                                const Variant& /*second*/, const Variant& /*third*/)
+    {
+    }
+
+private:
+    ElementPtr makeBoundElement();
+    void bind(Atom& atom);
+    void refreshEditMenu();
+    void replayTop(VornArrayPtr& stack);
+    void releaseOwnedElements();
+
+    VornArrayPtr stackUndo;
+    VornArrayPtr stackRedo;
+    ElementPtr activeTarget_;
+    bool capturingUndoRedos = false;
+};
+
+}  // namespace VornDocCore

@@ -1,0 +1,664 @@
+#include "model/element.h"
+
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element_store.h"
+#include "model/undo_redo.h"
+
+namespace VornDocCore {
+
+using vorn::equalsIgnoreCase;
+using vorn::NilObjectException;
+
+namespace {
+
+// Parent chains are never cyclic (adds under oneself are refused), but links set by
+// hand could be; walks up the tree stop after this many steps.
+constexpr int kMaxDepth = 1'000'000;
+
+// The present moment with its calendar year lowered by ten (29 February becomes 28).
+Element::Clock::time_point tenYearsBefore(Element::Clock::time_point t)
+{
+    using namespace std::chrono;
+    const auto day = floor<days>(t);
+    const year_month_day ymd{day};
+    year_month_day earlier{ymd.year() - years{10}, ymd.month(), ymd.day()};
+    if (!earlier.ok()) earlier = earlier.year() / earlier.month() / last;
+    return sys_days{earlier} + (t - day);
+}
+
+}  // namespace
+
+Element::Element()
+{
+    dateChangedForNewSync = Clock::now();
+    superClassLastSync = tenYearsBefore(Clock::now());
+}
+
+Element::~Element() = default;
+
+// ---------------------------------------------------------------- properties
+
+std::string Element::textAttribute(const char* key) { return attributeValue(key).toString(); }
+
+bool Element::booleanAttribute(const char* key) { return attributeValue(key).toBool(); }
+
+std::string Element::name() { return textAttribute("name"); }
+void Element::setName(const std::string& v) { setAttributeValue("name", Variant(v)); }
+std::string Element::role() { return textAttribute("role"); }
+void Element::setRole(const std::string& v) { setAttributeValue("role", Variant(v)); }
+bool Element::instance() { return booleanAttribute("instance"); }
+void Element::setInstance(bool v) { setAttributeValue("instance", Variant(v)); }
+std::string Element::type() { return textAttribute("type"); }
+void Element::setType(const std::string& v) { setAttributeValue("type", Variant(v)); }
+std::string Element::scope() { return textAttribute("scope"); }
+void Element::setScope(const std::string& v) { setAttributeValue("scope", Variant(v)); }
+bool Element::isWeak() { return booleanAttribute("weak"); }
+void Element::setIsWeak(bool v) { setAttributeValue("weak", Variant(v)); }
+std::string Element::objectiveCname() { return textAttribute("objCname"); }
+void Element::setObjectiveCname(const std::string& v) { setAttributeValue("objCname", Variant(v)); }
+bool Element::disconnectedFromDefinition() { return booleanAttribute("disconnectedFromDefinition"); }
+void Element::setDisconnectedFromDefinition(bool v) { setAttributeValue("disconnectedFromDefinition", Variant(v)); }
+std::string Element::id() { return textAttribute("id"); }
+void Element::setId(const std::string& v) { setAttributeValue("id", Variant(v)); }
+std::string Element::prototypeRole() { return textAttribute("prototypeRole"); }
+void Element::setPrototypeRole(const std::string& v) { setAttributeValue("prototypeRole", Variant(v)); }
+bool Element::prototypeEcho() { return booleanAttribute("prototypeEcho"); }
+void Element::setPrototypeEcho(bool v) { setAttributeValue("prototypeEcho", Variant(v)); }
+bool Element::isGroup() { return booleanAttribute("isGroup"); }
+void Element::setIsGroup(bool v) { setAttributeValue("isGroup", Variant(v)); }
+
+ElementPtr Element::definition() { return attributeValue("definition").as<Element>(); }
+void Element::setDefinition(const ElementPtr& v) { setAttributeValue("definition", Variant(v)); }
+
+superClassAssociationPtr Element::superClassBaseNode()
+{
+    Variant v = attributeValue("superBase");
+    if (auto bare = v.as<Element>()) {
+        auto link = std::make_shared<superClassAssociation>(v, "strong");
+        setAttributeValue("superBase", Variant(link));
+        v = Variant(link);
+    }
+    return v.as<superClassAssociation>();
+}
+
+namespace {
+
+VornArrayPtr makeList(bool elementList)
+{
+    if (elementList) return std::make_shared<ElementArray>();
+    return std::make_shared<VornArray>();
+}
+
+}  // namespace
+
+template <class List>
+std::shared_ptr<List> Element::listAttribute(const char* key, bool acceptAnyList)
+{
+    loadAttributes();
+    if (attributeHas(key)) {
+        Variant v = attributeValue(key);
+        if (acceptAnyList) {
+            if (auto list = v.as<VornArray>()) return std::static_pointer_cast<List>(list);
+        } else if (auto list = v.as<List>()) {
+            return list;
+        }
+    }
+    auto list = std::make_shared<List>();
+    setAttributeValuePrimitive(key, Variant(list));
+    return list;
+}
+
+ElementArrayPtr Element::supers() { return listAttribute<ElementArray>("supers", false); }
+ElementArrayPtr Element::superPrototypeNodes() { return listAttribute<ElementArray>("superPrototypeNodes", false); }
+
+VornArrayPtr Element::platforms()
+{
+    // Accepts any list, but a new one is an element list.
+    loadAttributes();
+    if (attributeHas("platforms"))
+        if (auto list = attributeValue("platforms").as<VornArray>()) return list;
+    VornArrayPtr list = makeList(true);
+    setAttributeValuePrimitive("platforms", Variant(list));
+    return list;
+}
+
+VornArrayPtr Element::architectures() { return listAttribute<VornArray>("architectures", true); }
+VornArrayPtr Element::disabledClasses() { return listAttribute<VornArray>("disabledClasses", true); }
+VornArrayPtr Element::copyIntoResources() { return listAttribute<VornArray>("copyIntoResources", true); }
+VornArrayPtr Element::importedFrameworks() { return listAttribute<VornArray>("frameworks", true); }
+VornArrayPtr Element::includedFrameworks() { return listAttribute<VornArray>("includedFrameworks", true); }
+VornArrayPtr Element::copyInFrameworks() { return listAttribute<VornArray>("copyInFrameworks", true); }
+
+Variant Element::memberIndex()
+{
+    loadAttributes();
+    if (!attributeHas("midx")) setAttributeValuePrimitive("midx", Variant(0));
+    return attributeValue("midx");
+}
+
+void Element::setMemberIndex(const Variant& v) { setAttributeValuePrimitive("midx", v); }
+
+VornArrayPtr Element::childElements()
+{
+    if (!childElements_) childElements_ = std::make_shared<VornArray>();
+    return childElements_;
+}
+
+VornArrayPtr Element::subClassNodes()
+{
+    if (!subClassNodes_) subClassNodes_ = std::make_shared<VornArray>();
+    return subClassNodes_;
+}
+
+vorn::DictionaryPtr Element::childAttributes()
+{
+    if (!childAttributes_) childAttributes_ = std::make_shared<vorn::Dictionary>();
+    return childAttributes_;
+}
+
+CollectionGrid& Element::moduleElementGrid()
+{
+    if (!moduleElementGrid_) moduleElementGrid_ = std::make_unique<CollectionGrid>();
+    return *moduleElementGrid_;
+}
+
+VornArrayPtr Element::moduleChilds()
+{
+    if (!moduleChilds_) moduleChilds_ = std::make_shared<VornArray>();
+    return moduleChilds_;
+}
+
+vorn::DictionaryPtr Element::temporaryAtts()
+{
+    if (!temporaryAtts_) temporaryAtts_ = std::make_shared<vorn::Dictionary>();
+    return temporaryAtts_;
+}
+
+VornArrayPtr Element::handlerNodes()
+{
+    if (!handlerNodes_) handlerNodes_ = std::make_shared<VornArray>();
+    return handlerNodes_;
+}
+
+// ---------------------------------------------------------------- attributes
+
+AttributePtr Element::createAttribute(const std::string& attributeName)
+{
+    auto doc = mainDocument();
+    if (!doc) throw NilObjectException("Element.attributeValue (the element belongs to no document)");
+    AttributePtr attribute = doc->newAttribute();
+    attribute->tag = attributeName;
+    attribute->setParentLink(selfAsWeakRef());
+    addAttribute(attribute);
+    return attribute;
+}
+
+void Element::addAttribute(const AttributePtr& attribute)
+{
+    if (!attribute) throw NilObjectException("Element.addAttribute");
+    childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
+    auto doc = mainDocument();
+    if (!doc) throw NilObjectException("Element.addAttribute (the element belongs to no document)");
+    doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+}
+
+AttributePtr Element::lookUpAttribute(const std::string& attributeName)
+{
+    if (!childAttributes_) return nullptr;
+    auto attribute = childAttributes_->value(Variant(attributeName)).as<Attribute>();
+    if (attribute) attribute->setParentLink(selfAsWeakRef());
+    return attribute;
+}
+
+bool Element::attributeHas(const std::string& attributeName) const
+{
+    return childAttributes_ && childAttributes_->hasKey(Variant(attributeName));
+}
+
+Variant Element::attributeValue(const std::string& attributeName)
+{
+    loadAttributes();
+    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
+    if (!attribute) attribute = createAttribute(attributeName);
+    return attribute->value()->data();
+}
+
+void Element::setAttributeValue(const std::string& attributeName, const Variant& value)
+{
+    loadAttributes();
+    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
+    if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
+    if (!attribute) attribute = createAttribute(attributeName);
+    attribute->value()->setData(value);
+    indicateNewSyncNeeded();
+}
+
+void Element::setAttributeValuePrimitive(const std::string& attributeName, const Variant& value)
+{
+    loadAttributes();
+    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
+    if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
+    if (!attribute) attribute = createAttribute(attributeName);
+    attribute->value()->changeValuePrimitive(value);
+    indicateNewSyncNeeded();
+}
+
+AttributePtr Element::attributeByName(const std::string& attributeName)
+{
+    loadAttributes();
+    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
+    if (!attribute) attribute = createAttribute(attributeName);
+    attribute->setParentLink(selfAsWeakRef());
+    return attribute;
+}
+
+void Element::attributeChanged(const std::string& attributeName, const Variant& oldValue, const Variant& newValue)
+{
+    auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
+    auto parentEl = parentElement();
+    if (equalsIgnoreCase(attributeName, "name")) {
+        // Handlers follow their definition's name; a handler chain that leads back
+        // here is renamed once.
+        if (handlerNodes_ && !renaming_) {
+            renaming_ = true;
+            try {
+                const std::int32_t n = handlerNodes_->count();
+                for (std::int32_t i = 0; i < n; ++i)
+                    if (auto handler = handlerNodes_->item(i).as<Element>()) handler->setName(newValue.toString());
+            } catch (...) {
+                renaming_ = false;
+                throw;
+            }
+            renaming_ = false;
+        }
+        if (parentEl) {
+            auto module = parentEl->moduleNode();
+            module->moduleElementGrid().removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));
+            module->moduleElementGrid().addToCategoryANameWithValue(type(), name(), Variant(self));
+        }
+    } else if (equalsIgnoreCase(attributeName, "type")) {
+        if (parentEl) {
+            auto module = parentEl->moduleNode();
+            module->moduleElementGrid().removeFromCategoryANameWithValue(oldValue.toString(), name(), Variant(self));
+            module->moduleElementGrid().addToCategoryANameWithValue(type(), name(), Variant(self));
+        }
+    }
+    auto attribute = attributeByName(attributeName);
+    informEditorsOfChange("attributeValueChanged", Variant(attribute), oldValue, newValue);
+}
+
+// ---------------------------------------------------------------- children
+
+bool Element::isSelfOrAncestor(const Element* candidate) const
+{
+    if (!candidate) return false;
+    const Element* e = this;
+    ElementPtr hold;
+    for (int steps = 0; e && steps < kMaxDepth; ++steps) {
+        if (e == candidate) return true;
+        hold = e->parentElement();
+        e = hold.get();
+    }
+    return false;
+}
+
+namespace {
+
+void forgetDeletion(const DocumentPtr& doc, const ElementPtr& child)
+{
+    // An element attached again (undo of a removal, a move) is no longer deleted:
+    // its stored tables must survive the next save.
+    if (!doc || !doc->deletedElements) return;
+    while (doc->deletedElements->hasObject(Variant(child))) doc->deletedElements->removeObject(Variant(child));
+}
+
+std::string displayName(Element& e)
+{
+    std::string n = e.tag;
+    if (e.mainDocument()) n = e.name();
+    return n.empty() ? e.tag : n;
+}
+
+}  // namespace
+
+void Element::addChildElement(const ElementPtr& child, bool recordUndo)
+{
+    if (!child) throw NilObjectException("Element.addChildElement");
+    if (isSelfOrAncestor(child.get())) {
+        vorn::userNotifier().showMessage("Cannot add the element \"" + displayName(*child) +
+                                         "\" under itself or under one of its own descendants.");
+        return;
+    }
+    loadElements();
+    auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
+    AtomPtr oldParent = child->parent();
+    if (oldParent.get() == this && childElements()->hasObject(Variant(child))) return;
+
+    auto doc = mainDocument();
+    if (doc) {
+        const bool moved = oldParent && oldParent.get() != this;
+        const bool record = doc->recordUndoRedo && recordUndo;
+        if (moved) {
+            auto former = std::dynamic_pointer_cast<Element>(oldParent);
+            if (record) {
+                auto step = std::make_shared<UndoRedo>();
+                step->action = "move";
+                step->type = "Undo";
+                step->Subject = Variant(child);
+                step->LocationStart = former;
+                step->LocationEnd = self;
+                doc->addUndoRedo(step);
+            }
+            if (former) former->removeChildElementForRelocation(child);
+            doc->relocatedElements->append(Variant(child));
+        } else if (record) {
+            auto step = std::make_shared<UndoRedo>();
+            step->action = "add";
+            step->type = "Undo";
+            step->Subject = Variant(child);
+            step->LocationEnd = self;
+            doc->addUndoRedo(step);
+        }
+    }
+    child->setMainDocument(doc);
+    child->setParentLink(selfAsWeakRef());
+    childElements()->append(Variant(child));
+    forgetDeletion(doc, child);
+    informEditorsOfChange("addedElement", Variant(child), Variant(), Variant());
+    if (doc) {
+        doc->markDirty(self, true);
+        doc->invoke_elementAddedChild(self, child);
+    }
+    moduleNode()->addModuleChild(child, false);
+}
+
+void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
+{
+    if (!child) throw NilObjectException("Element.removeChildElement");
+    auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
+    moduleNode()->removeModuleChild(child);
+    childElements()->removeObject(Variant(child));
+    if (auto doc = mainDocument()) {
+        doc->deletedElements->append(Variant(child));
+        doc->markDirty(self, true);
+        if (doc->recordUndoRedo && recordUndo) {
+            auto step = std::make_shared<UndoRedo>();
+            step->action = "remove";
+            step->type = "Undo";
+            step->Subject = Variant(child);
+            step->LocationStart = self;
+            doc->addUndoRedo(step);
+        }
+    }
+    informEditorsOfChange("deletedElement", Variant(child), Variant(), Variant());
+}
+
+void Element::removeChildElementForRelocation(const ElementPtr& child)
+{
+    childElements()->removeObject(Variant(child));
+    if (auto doc = mainDocument()) doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+    moduleNode()->removeModuleChild(child);
+}
+
+bool Element::addChildElementPrimitive(const ElementPtr& child)
+{
+    return addChildElementPrimitiveSorted(child, -1);
+}
+
+bool Element::addChildElementPrimitiveSorted(const ElementPtr& child, std::int32_t position)
+{
+    if (!child) throw NilObjectException("Element.addChildElementPrimitive");
+    if (isSelfOrAncestor(child.get())) return false;
+    child->setParentLink(selfAsWeakRef());
+    auto list = childElements();
+    if (position >= 0 && position < list->count()) list->insertAtIndex(Variant(child), position);
+    else list->append(Variant(child));
+    forgetDeletion(mainDocument(), child);
+    moduleNode()->addModuleChildPrimitive(child);
+    return true;
+}
+
+void Element::moveElementAfterElement(const ElementPtr& child, const ElementPtr& anchor)
+{
+    if (!child || !childElements_ || child == anchor) return;
+    const std::int32_t from = childElements_->indexofObject(Variant(child));
+    if (from < 0) return;
+    if (anchor && childElements_->indexofObject(Variant(anchor)) < 0) return;  // no such anchor: no change
+    childElements_->remove(from);
+    if (!anchor) {
+        childElements_->insertAtIndex(Variant(child), 0);
+        return;
+    }
+    const std::int32_t at = childElements_->indexofObject(Variant(anchor));
+    if (at == childElements_->count() - 1) childElements_->append(Variant(child));
+    else childElements_->insertAtIndex(Variant(child), at + 1);
+}
+
+void Element::removeEditorFromAllDescendents(const NodeEditor* editor)
+{
+    std::vector<Element*> pending{this};
+    std::vector<ElementPtr> keep;
+    while (!pending.empty()) {
+        Element* e = pending.back();
+        pending.pop_back();
+        if (e->hasEditorList()) e->editors().removeObject(editor);
+        if (e->childElements_)
+            for (const auto& item : *e->childElements_)
+                if (auto c = item.as<Element>()) {
+                    keep.push_back(c);
+                    pending.push_back(c.get());
+                }
+        if (e->childAttributes_)
+            e->childAttributes_->forEach([editor](const Variant&, const Variant& v) {
+                if (auto a = v.as<Attribute>())
+                    if (a->hasEditorList()) a->editors().removeObject(editor);
+            });
+    }
+}
+
+std::int32_t Element::childElementCount()
+{
+    loadElements();
+    return childElements_ ? childElements_->count() : 0;
+}
+
+ElementPtr Element::childElement(std::int32_t index)
+{
+    if (!childElements_) return nullptr;
+    return childElements_->item(index).as<Element>();
+}
+
+ElementPtr Element::elementChildByAttributes(const vorn::DictionaryPtr& attributes)
+{
+    const std::int32_t n = childElementCount();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (auto c = childElement(i); c && c->attributesMatch(attributes)) return c;
+    return nullptr;
+}
+
+bool Element::attributesMatch(const vorn::DictionaryPtr& attributes)
+{
+    if (!attributes) return true;
+    for (const Variant& key : attributes->keys()) {
+        Variant wanted = attributes->value(key);
+        if (wanted.toString().empty()) continue;
+        if (!(attributeValue(key.toString()) == wanted)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool isTransparent(Element& e)
+{
+    if (!e.mainDocument()) {
+        // Outside a document nothing may be created; read only what is there.
+        auto typeAttr = e.lookUpAttribute("type");
+        auto groupAttr = e.lookUpAttribute("isGroup");
+        const std::string t = typeAttr ? typeAttr->value()->data().toString() : std::string();
+        if (equalsIgnoreCase(t, "group") || equalsIgnoreCase(t, "folder")) return true;
+        return groupAttr && groupAttr->value()->data().toBool();
+    }
+    const std::string t = e.type();
+    if (equalsIgnoreCase(t, "group") || equalsIgnoreCase(t, "folder")) return true;
+    return e.attributeValue("isGroup").toBool();
+}
+
+}  // namespace
+
+ElementPtr Element::moduleNode()
+{
+    auto e = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
+    if (!e) throw NilObjectException("Element.moduleNode (the element is not shared)");
+    for (int steps = 0; steps < kMaxDepth; ++steps) {
+        if (!isTransparent(*e)) return e;
+        auto p = e->parentElement();
+        if (!p) return e;
+        e = p;
+    }
+    return e;
+}
+
+ElementPtr Element::parentElement() const { return std::dynamic_pointer_cast<Element>(parent()); }
+
+ElementPtr Element::childByDefinitionNode(const ElementPtr& definitionNode)
+{
+    const std::int32_t n = childElementCount();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (auto c = childElement(i); c && c->definition() == definitionNode) return c;
+    return nullptr;
+}
+
+ElementPtr Element::elementByName(const std::string& wanted)
+{
+    const std::int32_t n = childElementCount();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (auto c = childElement(i); c && equalsIgnoreCase(c->name(), wanted)) return c;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- module index
+
+void Element::addModuleChild(const ElementPtr& member, bool quiet)
+{
+    if (!member) throw NilObjectException("Element.addModuleChild");
+    if (!quiet) {
+        // Subclasses and handlers get their handler elements before the member is indexed.
+        if (subClassNodes_) {
+            const std::int32_t n = subClassNodes_->count();
+            for (std::int32_t i = 0; i < n; ++i)
+                if (auto sub = subClassNodes_->item(i).as<Element>()) sub->inheritanceHandle(member, "strong");
+        }
+        if (handlerNodes_) {
+            const std::int32_t n = handlerNodes_->count();
+            for (std::int32_t i = 0; i < n; ++i)
+                if (auto handler = handlerNodes_->item(i).as<Element>()) handler->inheritanceHandle(member, "strong");
+        }
+    }
+    if (member->role().empty() && !equalsIgnoreCase(member->type(), "class")) indicateNewSyncNeeded();
+    addModuleChildPrimitive(member);
+}
+
+void Element::addModuleChildPrimitive(const ElementPtr& member)
+{
+    if (!member) throw NilObjectException("Element.addModuleChildPrimitive");
+    std::string memberType, memberName;
+    if (member->mainDocument()) {
+        memberType = member->type();
+        memberName = member->name();
+    } else {
+        if (auto a = member->lookUpAttribute("type")) memberType = a->value()->data().toString();
+        if (auto a = member->lookUpAttribute("name")) memberName = a->value()->data().toString();
+    }
+    moduleElementGrid().addToCategoryANameWithValue(memberType, memberName, Variant(member));
+    moduleChilds()->append(Variant(member));
+}
+
+void Element::removeModuleChild(const ElementPtr& member)
+{
+    if (!member) throw NilObjectException("Element.removeModuleChild");
+    moduleChilds()->removeObject(Variant(member));
+    std::string memberType, memberName;
+    if (member->mainDocument()) {
+        memberType = member->type();
+        memberName = member->name();
+    } else {
+        if (auto a = member->lookUpAttribute("type")) memberType = a->value()->data().toString();
+        if (auto a = member->lookUpAttribute("name")) memberName = a->value()->data().toString();
+    }
+    moduleElementGrid().removeFromCategoryANameWithValue(memberType, memberName, Variant(member));
+}
+
+void Element::loadModuleChilds()
+{
+    loadElements();
+    if (elementsModuleLoaded) return;
+    const std::int32_t n = childElementCount();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (auto c = childElement(i)) c->loadModuleChilds();
+    elementsModuleLoaded = true;
+}
+
+std::int32_t Element::moduleChildCount()
+{
+    loadModuleChilds();
+    return moduleChilds()->count();
+}
+
+ElementPtr Element::moduleChild(std::int32_t index)
+{
+    if (!moduleChilds_) return nullptr;
+    return moduleChilds_->item(index).as<Element>();
+}
+
+// ---------------------------------------------------------------- lazy loading
+
+void Element::loadAttributes()
+{
+    if (!isInDatabase || attributesLoaded) return;
+    attributesLoaded = true;
+    auto doc = mainDocument();
+    if (doc && doc->masterDatabase) doc->masterDatabase->loadAttributes(*this);
+    loadAttributesDignify();
+}
+
+void Element::loadElements()
+{
+    if (elementsLoaded) {
+        InheritanceRefresh(true);
+        return;
+    }
+    elementsLoaded = true;
+    if (isInDatabase) {
+        auto doc = mainDocument();
+        if (doc && doc->masterDatabase) doc->masterDatabase->loadElements(*this);
+    }
+    InheritanceRefresh(false);
+}
+
+// ---------------------------------------------------------------- teardown
+
+void Element::releaseContents()
+{
+    if (childAttributes_)
+        childAttributes_->forEach([](const Variant&, const Variant& v) {
+            if (auto a = v.as<Attribute>()) a->releaseHolder();
+        });
+    childAttributes_.reset();
+    childElements_.reset();
+    handlerNodes_.reset();
+    moduleChilds_.reset();
+    subClassNodes_.reset();
+    subPrototypeNodes.reset();
+    temporaryAtts_.reset();
+    moduleElementGrid_.reset();
+    releaseNodeContents();
+}
+
+}  // namespace VornDocCore

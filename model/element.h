@@ -1,0 +1,202 @@
+#pragma once
+
+// The node of a project tree. The project root, targets, classes, methods,
+// properties, folders, files and every framework member are elements, told apart by
+// their attribute "type". An element owns its named attributes and its ordered
+// children; its module index, back-link lists and transient values are rebuilt as
+// the tree is read and never stored.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/dictionary.h"
+#include "foundation/vorn_array.h"
+#include "model/collection_grid.h"
+#include "model/element_array.h"
+#include "model/node.h"
+#include "model/super_class_association.h"
+
+namespace VornDocCore {
+
+using VornAppCore::VornArray;
+using VornAppCore::VornArrayPtr;
+
+class Element : public Node {
+public:
+    using Clock = std::chrono::system_clock;
+
+    Element();
+    ~Element() override;
+
+    // ---- stored fields
+    bool attributesLoaded = false;
+    bool elementsLoaded = false;
+    bool elementsModuleLoaded = false;
+    bool InheritanceRefreshLocked = false;
+    // The elements that take this one as a super prototype; made by the prototype
+    // operations when first needed.
+    VornArrayPtr subPrototypeNodes;
+    Clock::time_point dateChangedForNewSync;
+    Clock::time_point superClassLastSync;
+    // "copyIn" for a file dropped onto the tree, or empty.
+    std::string actionOnSave;
+    std::string syncedType;
+
+    // ---- attribute-backed properties (reading a missing attribute creates it empty)
+    std::string name();
+    void setName(const std::string& v);
+    std::string role();
+    void setRole(const std::string& v);
+    bool instance();
+    void setInstance(bool v);
+    std::string type();
+    void setType(const std::string& v);
+    // The base superclass link ("superBase"); a bare element found there is wrapped
+    // in a "strong" link, which is stored back.
+    superClassAssociationPtr superClassBaseNode();
+    ElementArrayPtr supers();
+    ElementArrayPtr superPrototypeNodes();
+    // The element held in "definition", or nullptr.
+    ElementPtr definition();
+    void setDefinition(const ElementPtr& v);
+    std::string scope();
+    void setScope(const std::string& v);
+    bool isWeak();
+    void setIsWeak(bool v);
+    std::string objectiveCname();
+    void setObjectiveCname(const std::string& v);
+    bool disconnectedFromDefinition();
+    void setDisconnectedFromDefinition(bool v);
+    VornArrayPtr platforms();
+    std::string id();
+    void setId(const std::string& v);
+    VornArrayPtr architectures();
+    VornArrayPtr disabledClasses();
+    VornArrayPtr copyIntoResources();
+    VornArrayPtr importedFrameworks();
+    VornArrayPtr includedFrameworks();
+    std::string prototypeRole();
+    void setPrototypeRole(const std::string& v);
+    bool prototypeEcho();
+    void setPrototypeEcho(bool v);
+    VornArrayPtr copyInFrameworks();
+    bool isGroup();
+    void setIsGroup(bool v);
+    // "midx"; 0 (stored silently) when missing. Set without undo step or notice.
+    Variant memberIndex();
+    void setMemberIndex(const Variant& v);
+
+    // ---- field-backed properties (made empty on first read)
+    VornArrayPtr childElements();
+    void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
+    VornArrayPtr subClassNodes();
+    void setSubClassNodes(const VornArrayPtr& v) { subClassNodes_ = v; }
+    // Attribute name -> Attribute node, ignoring case.
+    vorn::DictionaryPtr childAttributes();
+    void setChildAttributes(const vorn::DictionaryPtr& v) { childAttributes_ = v; }
+    CollectionGrid& moduleElementGrid();
+    VornArrayPtr moduleChilds();
+    void setModuleChilds(const VornArrayPtr& v) { moduleChilds_ = v; }
+    // Transient values: never stored, copied, recorded or reported.
+    vorn::DictionaryPtr temporaryAtts();
+    void setTemporaryAtts(const vorn::DictionaryPtr& v) { temporaryAtts_ = v; }
+    VornArrayPtr handlerNodes();
+    void setHandlerNodes(const VornArrayPtr& v) { handlerNodes_ = v; }
+
+    // ---- attributes
+    Variant attributeValue(const std::string& name);
+    // The recorded and reported assignment ("=attributeValue").
+    void setAttributeValue(const std::string& name, const Variant& value);
+    // The silent assignment ("=attributeValuePrimitive").
+    void setAttributeValuePrimitive(const std::string& name, const Variant& value);
+    void addAttribute(const AttributePtr& attribute);
+    AttributePtr attributeByName(const std::string& name);
+    AttributePtr lookUpAttribute(const std::string& name);
+    bool attributeHas(const std::string& name) const;
+    // The element's reaction to a change of one of its attributes.
+    void attributeChanged(const std::string& name, const Variant& oldValue, const Variant& newValue);
+
+    // ---- children
+    void addChildElement(const ElementPtr& child, bool recordUndo);
+    void removeChildElement(const ElementPtr& child, bool recordUndo);
+    ElementPtr elementChildByAttributes(const vorn::DictionaryPtr& attributes);
+    ElementPtr childByAttributes(const vorn::DictionaryPtr& attributes) { return elementChildByAttributes(attributes); }
+    // The child at the 0-based position, nullptr out of range; loads nothing.
+    ElementPtr childElement(std::int32_t index);
+    std::int32_t childElementCount();
+    bool attributesMatch(const vorn::DictionaryPtr& attributes);
+    ElementPtr moduleNode();
+    ElementPtr parentElement() const;
+    ElementPtr childByDefinitionNode(const ElementPtr& definitionNode);
+    void removeChildElementForRelocation(const ElementPtr& child);
+    // Links, appends and indexes without undo step, notice or dirty mark. Refuses
+    // (false) the element itself or one of its ancestors.
+    bool addChildElementPrimitive(const ElementPtr& child);
+    // As addChildElementPrimitive, placing the child at the 0-based position
+    // (clamped to the list).
+    bool addChildElementPrimitiveSorted(const ElementPtr& child, std::int32_t position);
+    void moveElementAfterElement(const ElementPtr& child, const ElementPtr& anchor);
+    void removeEditorFromAllDescendents(const NodeEditor* editor);
+    // The first child whose name equals name, ignoring case.
+    ElementPtr elementByName(const std::string& name);
+    // Whether candidate is this element or one of its ancestors.
+    bool isSelfOrAncestor(const Element* candidate) const;
+
+    // ---- module member index (this element as module node)
+    std::int32_t moduleChildCount();
+    void loadModuleChilds();
+    ElementPtr moduleChild(std::int32_t index);
+    void addModuleChild(const ElementPtr& member, bool quiet);
+    void addModuleChildPrimitive(const ElementPtr& member);
+    void removeModuleChild(const ElementPtr& member);
+
+    // ---- lazy loading from the SQLite store
+    virtual void loadAttributes();
+    virtual void loadElements();
+
+    // ---- inheritance and lookup operations that this class calls; the inheritance
+    // engine and the name lookup give them their work.
+    virtual void loadAttributesDignify() {}
+    virtual void InheritanceRefresh(bool /*force*/) {}
+    virtual void indicateNewSyncNeeded() {}
+    virtual void inheritanceHandle(const ElementPtr& /*member*/, const std::string& /*powerManner*/) {}
+    virtual ElementPtr resolveMemberPath(const std::string& /*path*/, std::int32_t /*index*/,
+                                         const std::string& /*lookingFor*/)
+    {
+        return nullptr;
+    }
+
+protected:
+    // Events the element declares for its subclasses (the document handles the
+    // first two): before the SQLite writer writes, after it wrote children and
+    // attributes, and before the XML writer writes.
+    virtual void elementSaveToDatabaseEvent() {}
+    virtual void savePostEvent() {}
+    virtual void elementSaveToXMLDatabaseEvent(pugi::xml_node& /*parentNode*/, pugi::xml_document& /*xmlDocument*/) {}
+
+    // Drops everything the element holds, so that links in circles between the
+    // elements of a closed document cannot keep them alive.
+    void releaseContents();
+
+private:
+    friend class Document;
+
+    AttributePtr createAttribute(const std::string& name);
+    std::string textAttribute(const char* key);
+    bool booleanAttribute(const char* key);
+    template <class List>
+    std::shared_ptr<List> listAttribute(const char* key, bool acceptAnyList);
+
+    bool renaming_ = false;
+    vorn::DictionaryPtr childAttributes_;
+    VornArrayPtr childElements_;
+    VornArrayPtr handlerNodes_;
+    VornArrayPtr moduleChilds_;
+    VornArrayPtr subClassNodes_;
+    vorn::DictionaryPtr temporaryAtts_;
+    std::unique_ptr<CollectionGrid> moduleElementGrid_;
+};
+
+}  // namespace VornDocCore

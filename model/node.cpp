@@ -1,0 +1,95 @@
+#include "model/node.h"
+
+#include "model/data_holder.h"
+#include "model/document.h"
+
+namespace VornDocCore {
+
+Node::~Node() = default;
+
+void Node::setupDataHolder()
+{
+    if (loadedDataHolder) return;
+    value_ = std::make_shared<DataHolder>();
+    value_->setParentLink(selfAsWeakRef());
+    loadedDataHolder = true;
+}
+
+void Node::bindHolder()
+{
+    if (!value_) return;
+    value_->setMainDocumentLink(isDocument_ ? std::weak_ptr<Document>(mainDocument()) : mainDocumentLink());
+    value_->setParentLink(selfAsWeakRef());
+}
+
+DataHolderPtr Node::value()
+{
+    setupDataHolder();
+    bindHolder();
+    return value_;
+}
+
+void Node::setValue(const DataHolderPtr& holder)
+{
+    if (!holder) throw vorn::NilObjectException("Node.value");
+    value_ = holder;
+    bindHolder();
+}
+
+EditorList& Node::editors()
+{
+    if (!editors_) editors_ = std::make_unique<EditorList>();
+    return *editors_;
+}
+
+void Node::tellEditors(const std::string& kind, const Variant& first, const Variant& second, const Variant& third)
+{
+    if (!editors_) return;
+    auto self = std::static_pointer_cast<Node>(selfAsWeakRef().lock());
+    // Editors may leave or join while they are told: the count is read once and a
+    // position that no longer holds an editor is passed over.
+    const std::int32_t n = editors_->count();
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!editors_) return;
+        if (NodeEditor* editor = editors_->item(i)) editor->informNodeChanged(self, kind, first, second, third);
+    }
+}
+
+void Node::valueChanged(const Variant& oldValue, const Variant& newValue)
+{
+    tellEditors("valueChanged", Variant(), oldValue, newValue);
+    // A node outside any document has nobody else to tell; its own event still runs.
+    if (auto doc = mainDocument())
+        doc->invoke_elementChanged(std::static_pointer_cast<Node>(selfAsWeakRef().lock()), "valueChanged", Variant(),
+                                   oldValue, newValue);
+    valueChangedEvent(oldValue, newValue);
+}
+
+void Node::informEditorsOfChange(const std::string& kind, const Variant& first, const Variant& second,
+                                 const Variant& third)
+{
+    tellEditors(kind, first, second, third);
+    if (auto doc = mainDocument())
+        doc->invoke_elementChanged(std::static_pointer_cast<Node>(selfAsWeakRef().lock()), kind, first, second, third);
+}
+
+void Node::saveToDatabaseEvent()
+{
+    nodeSaveToDatabaseEvent();
+    value()->saveToDatabase();
+    dirty = false;
+    if (auto doc = mainDocument()) doc->markDirty(std::static_pointer_cast<Node>(selfAsWeakRef().lock()), false);
+}
+
+void Node::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+{
+    nodeSaveToXMLDatabaseEvent(parentNode, xmlDocument);
+}
+
+void Node::releaseNodeContents()
+{
+    value_.reset();
+    loadedDataHolder = false;
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,67 @@
+#pragma once
+
+// A node of the project model: an atom with a tag (an element's id, an attribute's
+// name), a value holder made on first use, and the editors registered on it. Every
+// change of a node is told to its editors, then to its document.
+
+#include <memory>
+#include <string>
+
+#include "model/atom.h"
+#include "model/node_editor.h"
+
+namespace VornDocCore {
+
+class Node : public Atom {
+public:
+    ~Node() override;
+
+    std::string tag;
+    // The value holder has been set up; while false the next read of value() makes one.
+    bool loadedDataHolder = false;
+
+    // The node's value holder, made on first read and bound to the node and its
+    // document at every read.
+    DataHolderPtr value();
+    // Installs a holder; callers set loadedDataHolder first so the next read keeps it.
+    void setValue(const DataHolderPtr& holder);
+    // The holder without making one; nullptr when none was set up.
+    const DataHolderPtr& valueIfAny() const { return value_; }
+
+    // The registered editors; the list is made on first read.
+    EditorList& editors();
+    bool hasEditorList() const { return editors_ != nullptr; }
+
+    void setupDataHolder();
+
+    // Called by the value holder after it stored a value: tells the editors
+    // "valueChanged", then the document, then raises valueChangedEvent.
+    void valueChanged(const Variant& oldValue, const Variant& newValue);
+    // Tells the editors, then the document, of a change of the given kind.
+    void informEditorsOfChange(const std::string& kind, const Variant& first, const Variant& second,
+                               const Variant& third);
+
+protected:
+    Node() = default;
+
+    // Node's handlers of the atom's database and XML events; they stay Node's.
+    void saveToDatabaseEvent() final;
+    void saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument) final;
+
+    // Node's own events of the same names, for elements and attributes.
+    virtual void nodeSaveToDatabaseEvent() {}
+    virtual void nodeSaveToXMLDatabaseEvent(pugi::xml_node& /*parentNode*/, pugi::xml_document& /*xmlDocument*/) {}
+    virtual void valueChangedEvent(const Variant& /*oldValue*/, const Variant& /*newValue*/) {}
+
+    // Drops the holder and the editor list (a document's teardown).
+    void releaseNodeContents();
+
+private:
+    void tellEditors(const std::string& kind, const Variant& first, const Variant& second, const Variant& third);
+    void bindHolder();
+
+    DataHolderPtr value_;
+    std::unique_ptr<EditorList> editors_;
+};
+
+}  // namespace VornDocCore

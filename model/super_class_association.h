@@ -1,0 +1,50 @@
+#pragma once
+
+// One link from a class element to one of its superclasses: either the superclass
+// element itself (a hard link) or its name (a soft link), resolved on demand from
+// the class that owns the link.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "foundation/interfaces.h"
+#include "foundation/variant.h"
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+using vorn::Variant;
+
+class superClassAssociation : public vorn::Object, public VornAppCore::Cloneable {
+public:
+    superClassAssociation();
+    superClassAssociation(const Variant& value, const std::string& powerManner);
+
+    std::string powerManner;  // "strong" or "weak"
+    std::string arch;
+    Variant value;            // the superclass element, or its name
+    // What the last resolution of a soft link found. Held weakly: links may point
+    // in circles between classes, and a link never keeps a class alive.
+    std::weak_ptr<Element> resolve_;
+    // The class element that owns the link; held weakly for the same reason.
+    std::weak_ptr<Element> controllingClass;
+    std::chrono::system_clock::time_point lastSync;
+    std::string type;  // the member type the resolved element must have; "class" when empty
+
+    // 0 when other is a link with the same manner, value and architecture; -1 otherwise.
+    std::int32_t Operator_Compare(const std::shared_ptr<superClassAssociation>& other) const;
+    // "soft" when value holds a text, "hard" otherwise.
+    std::string connectionType() const;
+    // The superclass element, or nullptr.
+    ElementPtr resolve();
+    // A new link with manner, value, architecture and controlling class copied.
+    Variant CloneObject(bool deep);
+    Variant cloneObject(bool deep) override { return CloneObject(deep); }
+
+    bool equals(const vorn::Object& other) const override;
+};
+
+using superClassAssociationPtr = std::shared_ptr<superClassAssociation>;
+
+}  // namespace VornDocCore

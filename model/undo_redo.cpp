@@ -1,0 +1,61 @@
+#include "model/undo_redo.h"
+
+#include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/element.h"
+
+namespace VornDocCore {
+
+using vorn::equalsIgnoreCase;
+
+void UndoRedo::setValueOld(const Variant& v) { mValueOld = VornAppCore::cloneIfCloneable(v); }
+
+void UndoRedo::setValueNew(const Variant& v) { mValueNew = VornAppCore::cloneIfCloneable(v); }
+
+UndoRedoPtr UndoRedo::execute()
+{
+    const bool undo = equalsIgnoreCase(type, "Undo");
+    auto child = Subject.as<Element>();
+    if (equalsIgnoreCase(action, "Change Value")) {
+        if (auto node = Subject.as<Node>()) {
+            // The holder gets its own copy of a list: the step keeps the recorded one
+            // unchanged for the next replay.
+            node->value()->setData(VornAppCore::cloneIfCloneable(undo ? mValueOld : mValueNew));
+        }
+    } else if (equalsIgnoreCase(action, "move")) {
+        auto from = undo ? LocationEnd : LocationStart;
+        auto to = undo ? LocationStart : LocationEnd;
+        if (from && to && child) {
+            from->removeChildElement(child, false);
+            to->addChildElementPrimitive(child);
+        }
+    } else if (equalsIgnoreCase(action, "remove")) {
+        if (LocationStart && child) {
+            if (undo) LocationStart->addChildElement(child, false);
+            else LocationStart->removeChildElement(child, false);
+        }
+    } else if (equalsIgnoreCase(action, "add")) {
+        if (LocationEnd && child) {
+            if (undo) LocationEnd->removeChildElement(child, false);
+            else LocationEnd->addChildElement(child, false);
+        }
+    }
+
+    if (equalsIgnoreCase(type, "Redo")) type = "Undo";
+    else if (undo) type = "Redo";
+    return std::static_pointer_cast<UndoRedo>(shared_from_this());
+}
+
+std::string UndoRedo::title() const
+{
+    std::string t = type + " " + action;
+    if (LocationStart) t += " from " + LocationStart->name();
+    if (LocationEnd) t += " to " + LocationEnd->name();
+    if (auto attribute = Subject.as<Attribute>()) t += " of " + attribute->tag;
+    else if (auto element = Subject.as<Element>()) t += " of " + element->name();
+    return t;
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,46 @@
+#pragma once
+
+// One recorded change of a project tree that Edit > Undo takes back and Edit > Redo
+// makes again: a value change of a node, or a child element added, moved or removed.
+
+#include <string>
+
+#include "foundation/variant.h"
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+using vorn::Variant;
+
+class UndoRedo : public vorn::Object {
+public:
+    // "Undo" while the step waits on the undo stack, "Redo" on the redo stack.
+    std::string type;
+    // "Change Value", "add", "move" or "remove".
+    std::string action;
+    // The node whose value changed, or the child element that was added, moved or removed.
+    Variant Subject;
+    // The parent the child left ("move", "remove").
+    ElementPtr LocationStart;
+    // The parent the child joined ("move", "add").
+    ElementPtr LocationEnd;
+
+    // Setting keeps a copy of a cloneable value (a list), so later edits of the
+    // model's list do not change what the step restores.
+    const Variant& ValueOld() const { return mValueOld; }
+    void setValueOld(const Variant& v);
+    const Variant& ValueNew() const { return mValueNew; }
+    void setValueNew(const Variant& v);
+
+    // Carries the step out in the direction of its type, turns the type over and
+    // answers the step itself.
+    virtual UndoRedoPtr execute();
+    // The Edit menu text, e.g. "Undo Change Value of width".
+    virtual std::string title() const;
+
+private:
+    Variant mValueOld;
+    Variant mValueNew;
+};
+
+}  // namespace VornDocCore
