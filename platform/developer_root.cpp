@@ -1,0 +1,70 @@
+#include "platform/developer_root.h"
+
+#include <mutex>
+#include <system_error>
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex overrideMutex;
+fs::path overrideRoot;
+
+// "a/b" and "a/b/" both become "a/b/".
+fs::path asFolder(fs::path p)
+{
+    if (!p.empty() && p.has_filename()) p /= "";
+    return p;
+}
+
+}  // namespace
+
+fs::path chooseDeveloperRoot(const fs::path& systemRoot, const fs::path& folder)
+{
+    std::error_code ec;
+    if (!systemRoot.empty() && fs::is_directory(systemRoot, ec)) return asFolder(systemRoot);
+    return asFolder(folder / "Developer");
+}
+
+fs::path programFolder()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.has_parent_path()) return exe.parent_path();
+    fs::path here = fs::current_path(ec);
+    return ec ? fs::path(".") : here;
+}
+
+fs::path developerRoot()
+{
+    {
+        std::lock_guard lock(overrideMutex);
+        if (!overrideRoot.empty()) return overrideRoot;
+    }
+    return chooseDeveloperRoot(fs::path(systemDeveloperRoot), programFolder());
+}
+
+void setDeveloperRoot(const fs::path& root)
+{
+    std::lock_guard lock(overrideMutex);
+    overrideRoot = asFolder(root);
+}
+
+fs::path developerToolPath(std::string_view tool)
+{
+    return developerRoot() / "usr" / "bin" / fs::path(tool);
+}
+
+std::vector<fs::path> sdkFolders()
+{
+    const fs::path root = developerRoot();
+    return {
+        root / "SDKs" / "",
+        root / "Platforms" / "iPhoneOS.platform" / "Developer" / "SDKs" / "",
+        root / "Platforms" / "iPhoneSimulator.platform" / "Developer" / "SDKs" / "",
+    };
+}
+
+}  // namespace vorn

@@ -1,0 +1,7 @@
+#import <Foundation/Foundation.h>
+
+@interface BundleClass : NSObject
+@end
+
+@implementation BundleClass
+@end
