@@ -1,0 +1,34 @@
+#include "ui/views/cell.h"
+
+#include <QScrollBar>
+
+void Cell::invokeAction() {
+    if (actionDelegate)
+        actionDelegate();
+    else
+        action();
+}
+
+void Cell::action() {
+    if (onAction) onAction();
+}
+
+ScrollCell::ScrollCell(QWidget* parent) : Cell(parent) {
+    setBounds(0, 0, 16, 100);
+    setAutoFillBackground(true);
+    ScrollBar1 = new QScrollBar(Qt::Vertical, this);
+    ScrollBar1->setGeometry(0, 0, 16, 100);
+    setEdgeLocks(ScrollBar1, true, true, true, true);
+    ScrollBar1->setRange(0, 100);
+    ScrollBar1->setValue(0);
+    ScrollBar1->setSingleStep(1);
+    ScrollBar1->setPageStep(20);
+    ScrollBar1->setTracking(true);
+    ScrollBar1->setFocusPolicy(Qt::StrongFocus);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int) { invokeAction(); });
+}
+
+void ScrollCell::controlResized() {
+    // The bar lies along the longer side of the cell, as the platform's bar does.
+    ScrollBar1->setOrientation(Width() > Height() ? Qt::Horizontal : Qt::Vertical);
+}

@@ -1,0 +1,192 @@
+#include "ui/views/control.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr const char* kLocksProperty = "vornEdgeLocks";
+// A ripple of size notices deeper than this is a layout that never comes to rest.
+constexpr int kMaxNoticeDepth = 64;
+
+int lockBits(const EdgeLocks& l) {
+    return (l.left ? 1 : 0) | (l.top ? 2 : 0) | (l.right ? 4 : 0) | (l.bottom ? 8 : 0);
+}
+
+void setWidgetGeometry(QWidget* w, const QRect& r) {
+    if (auto* c = qobject_cast<Control*>(w))
+        c->setBounds(r.x(), r.y(), r.width(), r.height());
+    else
+        w->setGeometry(r);
+}
+
+}  // namespace
+
+void setEdgeLocks(QWidget* widget, bool left, bool top, bool right, bool bottom) {
+    if (!widget) return;
+    widget->setProperty(kLocksProperty, lockBits({left, top, right, bottom}));
+}
+
+EdgeLocks edgeLocks(const QWidget* widget) {
+    EdgeLocks l;
+    if (!widget) return l;
+    const int bits = widget->property(kLocksProperty).toInt();
+    l.left = bits & 1;
+    l.top = bits & 2;
+    l.right = bits & 4;
+    l.bottom = bits & 8;
+    return l;
+}
+
+Control::Control(QWidget* parent) : QWidget(parent) {
+    setGeometry(0, 0, 100, 100);
+    notified_ = geometry();
+}
+
+void Control::setLeft(int left) { applyGeometry(QRect(left, Top(), Width(), Height())); }
+void Control::setTop(int top) { applyGeometry(QRect(Left(), top, Width(), Height())); }
+void Control::setWidth(int width) { applyGeometry(QRect(Left(), Top(), width, Height())); }
+void Control::setHeight(int height) { applyGeometry(QRect(Left(), Top(), Width(), height)); }
+void Control::setBounds(int left, int top, int width, int height) {
+    applyGeometry(QRect(left, top, width, height));
+}
+
+void Control::applyGeometry(const QRect& rect) {
+    QRect r = rect;
+    if (r.width() < 0) r.setWidth(0);
+    if (r.height() < 0) r.setHeight(0);
+    if (r == geometry()) return;
+    setGeometry(r);
+    // Qt delivers resize and move events late for hidden widgets; the notice must not wait.
+    noticeGeometry();
+}
+
+void Control::noticeGeometry() {
+    const QRect g = geometry();
+    const bool sized = g.size() != notified_.size();
+    const bool moved = g.topLeft() != notified_.topLeft();
+    if (!sized && !moved) return;
+    if (noticeDepth_ >= kMaxNoticeDepth) {
+        notified_ = g;
+        return;
+    }
+    const QSize old = notified_.size();
+    notified_ = g;
+    ++noticeDepth_;
+    if (sized) {
+        applyLocksToChildren(old, g.size());
+        controlResized();
+    }
+    if (moved) controlMoved();
+    --noticeDepth_;
+}
+
+void Control::applyLocksToChildren(QSize oldSize, QSize newSize) {
+    const int dw = newSize.width() - oldSize.width();
+    const int dh = newSize.height() - oldSize.height();
+    if (dw == 0 && dh == 0) return;
+    const auto kids = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : kids) {
+        if (child->isWindow()) continue;
+        const EdgeLocks l = edgeLocks(child);
+        QRect r = child->geometry();
+        if (l.right && l.left)
+            r.setWidth(r.width() + dw);
+        else if (l.right)
+            r.moveLeft(r.x() + dw);
+        if (l.bottom && l.top)
+            r.setHeight(r.height() + dh);
+        else if (l.bottom)
+            r.moveTop(r.y() + dh);
+        if (r.width() < 0) r.setWidth(0);
+        if (r.height() < 0) r.setHeight(0);
+        if (r != child->geometry()) setWidgetGeometry(child, r);
+    }
+}
+
+void Control::embedWithin(QWidget* holder) {
+    const bool hiddenOnPurpose = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+    const QRect r = geometry();
+    setParent(holder);
+    setGeometry(r);
+    if (!hiddenOnPurpose) show();
+    open();
+}
+
+void Control::embedWithin(QWidget* holder, int left, int top, int width, int height) {
+    setBounds(left, top, width, height);
+    embedWithin(holder);
+}
+
+void Control::open() {
+    if (opened_) return;
+    opened_ = true;
+    controlOpen();
+}
+
+void Control::closeControl() {
+    if (closed_) return;
+    closed_ = true;
+    hide();
+    deleteLater();
+}
+
+void Control::resizeEvent(QResizeEvent*) { noticeGeometry(); }
+void Control::moveEvent(QMoveEvent*) { noticeGeometry(); }
+
+void Control::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    controlPaint(g);
+}
+
+void Control::handlePress(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    tracking_ = controlMouseDown(p.x(), p.y());
+    event->setAccepted(tracking_);
+}
+
+void Control::mousePressEvent(QMouseEvent* event) { handlePress(event); }
+// Qt reports the second press of a quick pair as a double click; it is still a press here,
+// double clicks are told apart on the releases.
+void Control::mouseDoubleClickEvent(QMouseEvent* event) { handlePress(event); }
+
+void Control::mouseMoveEvent(QMouseEvent* event) {
+    if (!tracking_) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    controlMouseDrag(p.x(), p.y());
+}
+
+void Control::mouseReleaseEvent(QMouseEvent* event) {
+    if (!tracking_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    tracking_ = false;
+    const QPoint p = event->position().toPoint();
+    controlMouseUp(p.x(), p.y());
+}
+
+void Control::enterEvent(QEnterEvent*) { controlMouseEnter(); }
+void Control::leaveEvent(QEvent*) { controlMouseExit(); }
+
+void Control::keyPressEvent(QKeyEvent* event) {
+    if (!controlKeyDown(event->text())) QWidget::keyPressEvent(event);
+}
+
+void Control::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    controlGotFocus();
+}
+
+void Control::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    controlLostFocus();
+}

@@ -1,0 +1,164 @@
+#include "ui/views/tabs_cell.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "ui/pictures/app_pictures.h"
+
+namespace res = vorn::resources;
+
+SingleTabCell::SingleTabCell(QWidget* parent) : Control(parent) {
+    setBounds(0, 0, 60, 22);
+    CloseTabButton = new Canvas(this);
+    CloseTabButton->setBounds(13, 4, 15, 15);
+    setEdgeLocks(CloseTabButton, true, true, false, false);
+    CloseTabButton->onMouseEnter = [this] {
+        closeButtonHovered = true;
+        update();
+    };
+    CloseTabButton->onMouseExit = [this] {
+        closeButtonHovered = false;
+        update();
+    };
+    CloseTabButton->onMouseDown = [this](int, int) {
+        closeButtonPressed = true;
+        update();
+        return true;
+    };
+    CloseTabButton->onMouseDrag = [this](int x, int y) {
+        const bool inside = x > 0 && x < CloseTabButton->Width() && y > 0 && y < CloseTabButton->Height();
+        closeButtonHovered = inside;
+        closeButtonPressed = inside;
+        CloseTabButton->update();
+    };
+    CloseTabButton->onMouseUp = [this](int, int) {
+        closeButtonPressed = false;
+        closeButtonHovered = false;
+        actionClose(this);
+        // Closing removes this very tab; it is deleted only once the event loop is back.
+        if (closeAction) closeAction(this);
+    };
+    CloseTabButton->onPaint = [this](QPainter& g) { paintCloseButton(g); };
+}
+
+void SingleTabCell::paintCloseButton(QPainter& g) {
+    const QPixmap picture = closeButtonPressed   ? res::IW_ActiveTabClosePressed()
+                            : closeButtonHovered ? res::IW_ActiveTabCloseRollover()
+                                                 : res::IW_ActiveTabClose();
+    if (!picture.isNull()) g.drawPixmap(0, 0, picture);
+}
+
+void SingleTabCell::controlPaint(QPainter& g) {
+    const int w = Width();
+    const int h = Height();
+    const QPixmap left = value ? res::IW_ActiveTabLeftCap() : res::IW_InactiveTabLeftCap();
+    const QPixmap fill = value ? res::IW_ActiveTabCenterFill() : res::IW_InactiveTabCenterFill();
+    const QPixmap right = value ? res::IW_ActiveTabRightCap() : res::IW_InactiveTabRightCap();
+    // The inactive left cap sets the fill's inset in both states.
+    const QPixmap inactiveLeft = res::IW_InactiveTabLeftCap();
+    const int inset = inactiveLeft.isNull() ? 0 : inactiveLeft.width();
+    if (!left.isNull()) g.drawPixmap(QRect(0, 0, left.width(), h), left);
+    if (!fill.isNull() && w - 2 * inset > 0) g.drawPixmap(QRect(inset, 0, w - 2 * inset, h), fill);
+    if (!right.isNull()) g.drawPixmap(QRect(w - right.width(), 0, right.width(), h), right);
+
+    int x = CloseTabButton->Left() + CloseTabButton->Width() + 6;
+    if (!icon.isNull()) {
+        const int y = whole(h / 2.0 - icon.height() / 2.0 - 1);
+        g.drawPixmap(x, y, icon);
+        x += 22;
+    }
+    g.setPen(QColor(0, 0, 0));
+    const QFontMetrics metrics(g.font());
+    const int room = w - x - 6;
+    if (room > 0) g.drawText(QPoint(x, metrics.height()), metrics.elidedText(tTitle, Qt::ElideRight, room));
+    g.setPen(QColor(100, 100, 100));
+    g.drawLine(0, h - 2, w, h - 2);
+}
+
+bool SingleTabCell::controlMouseDown(int, int) { return true; }
+
+void SingleTabCell::controlMouseUp(int, int) {
+    if (selectAction) selectAction(this);
+    action(this);
+}
+
+TabsCell::TabsCell(QWidget* parent) : Control(parent) {
+    setBounds(0, 0, 300, 30);
+    Canvas1 = new Canvas(this);
+    Canvas1->setBounds(0, 0, 300, 30);
+    setEdgeLocks(Canvas1, true, true, true, true);
+}
+
+void TabsCell::setSelectedIndex(int i) {
+    const bool inRange = i >= 0 && i < tabs.size();
+    const bool already = inRange && tabs[i]->value;
+    selectedIndex_ = i;
+    if (inRange && !already) cellTabAction(tabs[i]);
+}
+
+void TabsCell::addTab(const QString& title, bool closable, const QPixmap& icon, const vorn::Variant& tag) {
+    auto* tab = new SingleTabCell;
+    tab->setTitle(title);
+    tab->CloseTabButton->setVisible(closable);
+    tab->icon = icon;
+    tab->tag = tag;
+    tab->closeAction = [this](SingleTabCell* t) { cellTabClosed(t); };
+    tab->selectAction = [this](SingleTabCell* t) { cellTabAction(t); };
+    tabs.append(tab);
+    tab->embedWithin(Canvas1, 0, 0, 100, 22);
+    if (tabs.size() == 1) setSelectedIndex(0);
+    arrangeTabs();
+}
+
+void TabsCell::arrangeTabs() {
+    if (tabs.isEmpty()) return;
+    const double q = static_cast<double>(Width() - 20) / tabs.size();
+    const int w = q > 160 ? whole(q) : 160;
+    const QPixmap cap = vorn::resources::IW_ActiveTabLeftCap();
+    const int overlap = cap.isNull() ? 0 : cap.width();
+    int left = 0;
+    for (int i = 0; i < tabs.size(); ++i) {
+        SingleTabCell* tab = tabs[i];
+        tab->index = i;
+        tab->setWidth(w);
+        if (i > 0) left = tabs[i - 1]->Left() + tabs[i - 1]->Width() - overlap;
+        tab->setLeft(left);
+        tab->setTop(Height() - tab->Height() + 1);
+    }
+}
+
+void TabsCell::cellTabAction(SingleTabCell* tab) {
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (tabs[i] == tab) {
+            tabs[i]->value = true;
+            selectedIndex_ = i;
+        } else {
+            tabs[i]->value = false;
+        }
+    }
+    tabSelected(tab);
+    if (cellTabActionDelegate) cellTabActionDelegate(tab);
+    if (tabs.contains(tab)) tab->raise();
+    Canvas1->update();
+    for (SingleTabCell* t : tabs) t->update();
+}
+
+void TabsCell::cellTabClosed(SingleTabCell* tab) {
+    const qsizetype a = tabs.indexOf(tab);
+    if (a < 0) return;
+    tabs.removeAt(a);
+    tab->closeControl();
+    if (cellTabClosedDelegate) cellTabClosedDelegate(tab);
+    arrangeTabs();
+    setSelectedIndex(a <= tabs.size() - 1 ? int(a) : int(tabs.size()) - 1);
+}
+
+void TabsCell::controlResized() { arrangeTabs(); }
+
+void TabsCell::controlPaint(QPainter& g) {
+    if (background.isNull()) return;
+    const QPixmap dark = vorn::resources::Dark_background_area();
+    if (!dark.isNull()) g.drawPixmap(QRect(0, 0, Width(), Height()), dark);
+    g.setPen(QColor(66, 66, 66));
+    g.drawLine(0, Height() - 1, Width(), Height() - 1);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The tab strip along the top of a tab view: TabsCell holds the ordered tabs, lays them
+// out side by side with overlapping ends, keeps one highlighted and reports a chosen or
+// closed tab through two callbacks. SingleTabCell is one tab, drawn from three-piece
+// pictures with an optional icon, its title and an optional close button.
+
+#include <QList>
+#include <QPixmap>
+#include <functional>
+
+#include "foundation/variant.h"
+#include "ui/views/control.h"
+
+class SingleTabCell;
+
+namespace VornView {
+using singleTabAction = std::function<void(SingleTabCell*)>;
+using singleTabClose = std::function<void(SingleTabCell*)>;
+}  // namespace VornView
+
+class SingleTabCell : public Control {
+    Q_OBJECT
+public:
+    explicit SingleTabCell(QWidget* parent = nullptr);
+
+    bool value = false;
+    bool closeButtonHovered = false;
+    bool closeButtonPressed = false;
+    QPixmap icon;
+    vorn::Variant tag;
+    VornView::singleTabClose closeAction;
+    VornView::singleTabAction selectAction;
+    int index = 0;
+    Canvas* CloseTabButton;
+
+    QString title() const { return tTitle; }
+    void setTitle(const QString& t) { tTitle = t; }
+
+protected:
+    // Events; nothing in Vorn handles them.
+    virtual void action(SingleTabCell* /*tab*/) {}
+    virtual void actionClose(SingleTabCell* /*tab*/) {}
+
+    void controlPaint(QPainter& g) override;
+    bool controlMouseDown(int x, int y) override;
+    void controlMouseUp(int x, int y) override;
+
+private:
+    void paintCloseButton(QPainter& g);
+
+    QString tTitle;
+};
+
+class TabsCell : public Control {
+    Q_OBJECT
+public:
+    explicit TabsCell(QWidget* parent = nullptr);
+
+    QList<SingleTabCell*> tabs;
+    VornView::singleTabAction cellTabActionDelegate;
+    VornView::singleTabClose cellTabClosedDelegate;
+    QPixmap background;  // a switch: when set, the strip paints its dark background
+    Canvas* Canvas1;
+
+    int selectedIndex() const { return selectedIndex_; }
+    void setSelectedIndex(int i);
+
+    void addTab(const QString& title, bool closable, const QPixmap& icon, const vorn::Variant& tag);
+    void arrangeTabs();
+    void cellTabAction(SingleTabCell* tab);
+    void cellTabClosed(SingleTabCell* tab);
+
+protected:
+    virtual void tabSelected(SingleTabCell* /*tab*/) {}
+
+    void controlResized() override;
+    void controlPaint(QPainter& g) override;
+
+private:
+    int selectedIndex_ = -1;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// ViewTabView: shows one of several content views at a time under a tab strip. Each tab
+// stands for one content view; the owner finds, tests and selects tabs by tag (the
+// leftmost tab wins when several carry the same tag). The strip exists once the view has
+// opened; subclasses that handle openEvent call this class's version first.
+
+#include "ui/views/view.h"
+
+class TabsCell;
+class SingleTabCell;
+
+class ViewTabView : public View {
+    Q_OBJECT
+public:
+    explicit ViewTabView(QWidget* parent = nullptr) : View(parent) {}
+
+    TabsCell* tabs = nullptr;
+    // The content views, in the order of the strip's tabs.
+    QList<QPointer<View>> tabContainers;
+
+    void tabAction(SingleTabCell* tab);
+    void tabClosed(SingleTabCell* tab);
+    void addTabArea(View* view, const QString& title, bool closable, const QPixmap& icon,
+                    const vorn::Variant& tag);
+    void selectTabWithTag(const vorn::Variant& tag);
+    bool hasTabWithTag(const vorn::Variant& tag) const;
+    View* getTabWithTag(const vorn::Variant& tag) const;
+
+protected:
+    void openEvent() override;
+    void paint(QPainter& g) override;
+
+private:
+    int indexOfTag(const vorn::Variant& tag) const;
+};
