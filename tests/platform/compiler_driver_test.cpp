@@ -199,3 +199,28 @@ TEST(CompilerDriver, ReportsCompileErrorsAtTheSourcesPathAndLineWithPlainQuotes)
                 << line;
     }
 }
+
+TEST(CompilerDriver, ClangCallsClangOrGccWhenTheMachineHasNoClang)
+{
+    TempFolder scratch;
+    const fs::path withoutClang = scratch.path() / "Developer";
+    ProcessCommand layOut{"/bin/bash",
+                          {(fs::path(VORN_PLATFORM_SOURCE) / "developer_tools" / "make_developer_root.sh").string(),
+                           withoutClang.string()},
+                          {},
+                          {{"VORN_REAL_CLANG", ""}}};
+    auto made = SynchronousProcessRunner(std::chrono::seconds(120)).run(layOut);
+    ASSERT_TRUE(made.exit.succeeded()) << made.output;
+
+    struct Case {
+        fs::path developerFolder;
+        const char* versionText;
+    };
+    const Case cases[] = {{developer, "clang version"}, {withoutClang, "gcc ("}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.developerFolder);
+        auto version = runTool(c.developerFolder / "usr" / "bin" / "clang", {"--version"});
+        EXPECT_TRUE(version.exit.succeeded()) << version.output;
+        EXPECT_NE(version.output.find(c.versionText), std::string::npos) << version.output;
+    }
+}

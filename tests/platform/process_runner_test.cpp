@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform_test_support.h"
@@ -16,9 +17,10 @@ using vorn::SynchronousProcessRunner;
 
 namespace {
 
-ProcessCommand shell(const std::string& script)
+// sh -c script, with an optional argument that the script sees as $0.
+ProcessCommand shell(const std::string& script, const std::string& argument = "sh")
 {
-    return ProcessCommand{"/bin/sh", {"-c", script}};
+    return ProcessCommand{"/bin/sh", {"-c", script, argument}};
 }
 
 }  // namespace
@@ -72,8 +74,14 @@ TEST(SynchronousProcessRunner, ReportsHowTheProgramEnded)
 
 TEST(SynchronousProcessRunner, ATimeLimitKillsTheProgramAndWhatItStarted)
 {
-    // "sleep | cat" leaves two children holding the output pipe; both must go.
-    for (const auto& command : {ProcessCommand{"sleep", {"100"}}, shell("sleep 100 | cat")}) {
+    vorn::testing::TempFolder folder;
+    const auto marker = folder.path() / "child was not killed";
+    // The second command leaves a background child that would make the marker after a second.
+    const ProcessCommand commands[] = {
+        ProcessCommand{"sleep", {"100"}},
+        shell("(sleep 1; touch \"$0\") & exec sleep 100", marker.string()),
+    };
+    for (const auto& command : commands) {
         SCOPED_TRACE(vorn::displayCommandLine(command));
         SynchronousProcessRunner runner(300ms);
         const auto before = std::chrono::steady_clock::now();
@@ -83,6 +91,8 @@ TEST(SynchronousProcessRunner, ATimeLimitKillsTheProgramAndWhatItStarted)
         EXPECT_FALSE(exit.succeeded());
         EXPECT_LT(std::chrono::steady_clock::now() - before, 60s);
     }
+    std::this_thread::sleep_for(2s);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(SynchronousProcessRunner, FinishesWhenABackgroundChildKeepsTheOutputOpen)
