@@ -47,8 +47,6 @@ const DelimiterSet& quoteSet()
     return set ? *set : VornDocCore::standardQuoteDelimiters();
 }
 
-bool isDigit(std::string_view letter) { return letter.size() == 1 && letter[0] >= '0' && letter[0] <= '9'; }
-
 }  // namespace
 
 TextParser::TextParser(std::string text, DelimiterSetPtr wordSet) : currentWordDelimiters_(std::move(wordSet))
@@ -179,23 +177,27 @@ std::string TextParser::midBytes(std::int64_t start, std::int64_t count)
 
 void TextParser::iterateUpdate(bool full)
 {
-    if (length_ <= iteration_) canNotProgress_ = true;
-    letter1_ = slice(iteration_, plus(iteration_, 1));
-    letter2_ = slice(iteration_, plus(iteration_, 2));
-    letter10_ = slice(iteration_, plus(iteration_, 10));
+    canNotProgress_ |= length_ <= iteration_;
+    // The text from the cursor on; empty before position 1 (where iteration_ - 1 wraps)
+    // and past the last byte.
+    std::string_view rest;
+    const std::uint64_t offset = iteration_ - 1;
+    if (offset < data_.size()) rest = std::string_view(data_.data() + offset, data_.size() - offset);
+    letter1_ = rest.substr(0, 1);
+    letter2_ = rest.substr(0, 2);
+    letter10_ = rest.substr(0, 10);
     if (!full) return;
 
+    std::size_t wordLength = 0;
     const DelimiterSet* set = currentWordDelimiters_.get();
-    if (set && !set->hasKey(letter1_)) {
-        if (isDigit(letter1_))
-            currentWord_ = slice(iteration_, scan(&numberSet(), false, iteration_));
-        else
-            currentWord_ = slice(iteration_, scan(set, true, iteration_));
-    } else {
-        currentWord_ = {};
+    if (set && !rest.empty() && !set->contains(rest[0])) {
+        const bool number = rest[0] >= '0' && rest[0] <= '9';
+        const std::uint64_t end = number ? scan(&numberSet(), false, iteration_) : scan(set, true, iteration_);
+        if (end > iteration_) wordLength = static_cast<std::size_t>(std::min<std::uint64_t>(end - iteration_, rest.size()));
     }
-    currentPositionIsWord_ = !currentWord_.empty();
-    nextLetter1_ = byteAt(plus(iteration_, currentWord_.size()));
+    currentWord_ = rest.substr(0, wordLength);
+    currentPositionIsWord_ = wordLength != 0;
+    nextLetter1_ = rest.substr(wordLength, 1);
 }
 
 void TextParser::moveTo(std::uint64_t position)
