@@ -1,0 +1,293 @@
+#include "model/value_text_evaluator.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
+#include "foundation/string_operations.h"
+#include "foundation/vorn_array.h"
+#include "foundation/vorn_object_counter.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+#include "model/value_text_tokenizer.h"
+
+namespace VornDocCore {
+
+namespace {
+
+using Unit = UncompileCodeUnit;
+
+bool wordIs(const std::string& word, std::initializer_list<std::string_view> names)
+{
+    for (auto name : names)
+        if (vorn::equalsIgnoreCase(word, name)) return true;
+    return false;
+}
+
+// One evaluation of a unit tree: the elements whose structures are being read (to
+// refuse a child that is one of them) and the first failure met.
+class Evaluation {
+public:
+    explicit Evaluation(std::string* failure) : failure_(failure) {}
+
+    Variant value(const Unit& unit);
+
+private:
+    Variant call(const Unit& unit);
+    Variant composite(const Unit& unit);
+    Variant elementStructure(const Unit& unit);
+    Variant attributeStructure(const Unit& unit);
+    Variant elementList(const Unit& unit, const std::string& text, bool elementArray);
+    DocumentPtr document(const Unit& unit, const std::string& what);
+    void attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at);
+
+    Variant fail(const Unit& unit, const std::string& what)
+    {
+        if (failure_ && failure_->empty())
+            *failure_ = "Value text at byte " + std::to_string(unit.position) + ": " + what + ".";
+        return {};
+    }
+
+    std::string* failure_;
+    std::vector<const Element*> building_;
+};
+
+Variant Evaluation::value(const Unit& unit)
+{
+    switch (unit.type) {
+    case Unit::StringUnit:
+    case Unit::NumberUnit: return Variant(unit.symbol);
+    case Unit::BooleanUnit: return Variant(vorn::equalsIgnoreCase(unit.symbol, "true"));
+    case Unit::CallUnit: return call(unit);
+    case Unit::CompositeUnit: return composite(unit);
+    default: return {};
+    }
+}
+
+DocumentPtr Evaluation::document(const Unit& unit, const std::string& what)
+{
+    if (!unit.mainDocument) fail(unit, what + " needs a document to find elements in, and there is none");
+    return unit.mainDocument;
+}
+
+Variant Evaluation::elementList(const Unit& unit, const std::string& text, bool elementArray)
+{
+    std::shared_ptr<VornAppCore::VornArray> list;
+    if (elementArray)
+        list = std::make_shared<ElementArray>();
+    else
+        list = std::make_shared<VornAppCore::VornArray>();
+    const std::size_t fields = vorn::fieldCount(text, ";");
+    if (fields == 0) return list;
+    auto doc = document(unit, "a list of element ids");
+    if (!doc) return {};
+    for (std::size_t i = 1; i <= fields; ++i)
+        list->append(Variant(doc->getNewElementByID(std::string(vorn::nthField(text, ";", static_cast<std::int64_t>(i))))));
+    return list;
+}
+
+Variant Evaluation::call(const Unit& unit)
+{
+    const auto& params = unit.paramaters();
+    if (params.empty()) return fail(unit, "the call \"" + unit.symbol + "\" has no parameter");
+    const std::string text = value(*params.front()).toString();
+    const std::string& word = unit.symbol;
+    if (wordIs(word, {"VornArrayByString", "VAByStr"})) return elementList(unit, text, false);
+    if (wordIs(word, {"VornElementArrayByString", "VEAByStr", "ElementArrayByString"}))
+        return elementList(unit, text, true);
+    if (wordIs(word, {"VornAccessListByString", "VAccLstByStr", "openFile"})) return {};
+    if (wordIs(word, {"ObjectCounterByString", "objCtrByStr"}))
+        return std::make_shared<VornAppCore::VornObjectCounter>(text, unit.mainDocument);
+    if (wordIs(word, {"ElementByID", "EByID"})) {
+        auto doc = document(unit, "\"" + word + "\"");
+        return doc ? Variant(doc->getNewElementByID(text)) : Variant();
+    }
+    vorn::userNotifier().showMessage("error");
+    return fail(unit, "the call \"" + word + "\" is unknown");
+}
+
+Variant Evaluation::composite(const Unit& unit)
+{
+    const std::string& word = unit.symbol;
+    const auto& members = unit.ArrayMembers();
+
+    if (wordIs(word, {"array", "eleArray"})) {
+        std::shared_ptr<VornAppCore::VornArray> list;
+        if (vorn::equalsIgnoreCase(word, "array"))
+            list = std::make_shared<VornAppCore::VornArray>();
+        else
+            list = std::make_shared<ElementArray>();
+        for (const auto& member : members) list->append(value(*member));
+        return list;
+    }
+    if (wordIs(word, {"eleRef"})) {
+        if (members.empty()) return {};
+        const std::string id = value(*members.front()).toString();
+        auto doc = document(unit, "an element reference");
+        return doc ? Variant(doc->getNewElementByID(id)) : Variant();
+    }
+    if (wordIs(word, {"objectCounter"})) {
+        auto counter = std::make_shared<VornAppCore::VornObjectCounter>();
+        for (const auto& member : members) {
+            const Variant v = value(*member);
+            auto pair = v.as<vorn::Pair>();
+            if (!pair) return fail(*member, "a counted bag holds something other than a pair");
+            counter->elements().setValue(pair->left, pair->right);
+        }
+        return counter;
+    }
+    if (wordIs(word, {"pair"})) {
+        if (members.size() < 2) return fail(unit, "a pair needs two values");
+        Variant left = value(*members[0]);
+        Variant right = value(*members[1]);
+        return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
+    }
+    if (wordIs(word, {"superClassAssociation", "supCA"})) {
+        auto link = std::make_shared<superClassAssociation>();
+        std::vector<Variant> values;
+        values.reserve(members.size());
+        for (const auto& member : members) values.push_back(value(*member));
+        if (!values.empty()) link->powerManner = values[0].toString();
+        if (values.size() == 2) link->value = values[1];
+        if (values.size() == 3) link->value = values[2];
+        return link;
+    }
+    if (wordIs(word, {"inheritanceAssociation", "inhA"})) {
+        auto link = std::make_shared<superClassAssociation>();
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Variant v = value(*members[i]);
+            if (i == 0) link->powerManner = v.toString();
+            if (i == 1) link->value = std::move(v);
+            if (i == 2) link->type = v.toString();
+        }
+        return link;
+    }
+    if (wordIs(word, {"e", "eleStruct"})) return elementStructure(unit);
+    if (wordIs(word, {"a", "attStruct"})) return attributeStructure(unit);
+    if (wordIs(word, {"v", "valueStruc"})) {
+        auto holder = std::make_shared<DataHolder>();
+        if (!members.empty()) holder->setData(value(*members.front()));
+        return holder;
+    }
+    return {};
+}
+
+void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at)
+{
+    // A tree must stay a tree: a child that is the element, one of its ancestors (also
+    // those still being read around it), or that already hangs somewhere, is refused.
+    const bool building = std::find(building_.begin(), building_.end(), child.get()) != building_.end();
+    if (building || element->isSelfOrAncestor(child.get())) {
+        fail(at, "the element \"" + child->tag + "\" cannot be a child of itself or of its own descendant");
+        return;
+    }
+    if (child->parent()) {
+        fail(at, "the element \"" + child->tag + "\" already has a parent");
+        return;
+    }
+    element->childElements()->append(Variant(child));
+    child->setParent(element);
+}
+
+Variant Evaluation::elementStructure(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    if (members.empty()) return std::make_shared<Element>();
+
+    const std::string id = value(*members.front()).toString();
+    auto doc = document(unit, "an element structure");
+    if (!doc) return {};
+    ElementPtr element = doc->getNewElementByID(id);
+
+    building_.push_back(element.get());
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        const Variant v = value(*members[i]);
+        if (!v.isObject()) continue;
+        if (auto child = v.as<Element>()) {
+            attachChild(element, child, *members[i]);
+        } else if (auto attribute = v.as<Attribute>()) {
+            element->addAttribute(attribute);
+            attribute->setParent(element);
+        } else if (auto holder = v.as<DataHolder>()) {
+            element->loadedDataHolder = true;
+            element->setValue(holder);
+        }
+    }
+    building_.pop_back();
+    return element;
+}
+
+Variant Evaluation::attributeStructure(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    auto attribute = std::make_shared<Attribute>();
+    attribute->setMainDocument(unit.mainDocument);
+    if (!members.empty()) attribute->tag = value(*members[0]).toString();
+    if (members.size() < 2) return fail(unit, "the attribute \"" + attribute->tag + "\" has no value");
+    const Variant v = value(*members[1]);
+    auto holder = v.as<DataHolder>();
+    if (!holder) return fail(*members[1], "the value of the attribute \"" + attribute->tag + "\" is not a value record");
+    attribute->loadedDataHolder = true;
+    attribute->setValue(holder);
+    return attribute;
+}
+
+}  // namespace
+
+UncompileCodeUnit::~UncompileCodeUnit()
+{
+    // Take deep trees apart iteratively, so that a thousand nested units cost no
+    // thousand stack frames.
+    std::vector<std::unique_ptr<UncompileCodeUnit>> pending;
+    auto collect = [&pending](UnitList& list) {
+        for (auto& u : list) pending.push_back(std::move(u));
+        list.clear();
+    };
+    collect(Paramaters_);
+    collect(ArrayMembers_);
+    while (!pending.empty()) {
+        std::unique_ptr<UncompileCodeUnit> u = std::move(pending.back());
+        pending.pop_back();
+        collect(u->Paramaters_);
+        collect(u->ArrayMembers_);
+    }
+}
+
+Variant UncompileCodeUnit::resolveValue(std::string* failure) const
+{
+    Evaluation evaluation(failure);
+    return evaluation.value(*this);
+}
+
+std::shared_ptr<DataHolder> UncompileCodeUnit::resolveInject(std::shared_ptr<DataHolder> holder, std::string* failure) const
+{
+    if (!holder) holder = std::make_shared<DataHolder>();
+    holder->changeValuePrimitive(resolveValue(failure));
+    return holder;
+}
+
+ValueTextReading readValueText(std::string_view text, const std::shared_ptr<Document>& document)
+{
+    UncompileString reader;
+    reader.loadString(std::string(text));
+    reader.mainDocument = document;
+    auto unit = reader.retrieveCodeUnit();
+    ValueTextReading result;
+    std::string failure;
+    result.value = unit->resolveValue(&failure);
+    if (reader.damaged()) {
+        result.ok = false;
+        result.message = reader.problem();
+    } else if (!failure.empty()) {
+        result.ok = false;
+        result.message = failure;
+    }
+    return result;
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,85 @@
+#pragma once
+
+// The first stage of reading value text: a byte cursor over one text that cuts it
+// into a tree of UncompileCodeUnit (strings, numbers, Booleans, composites, calls).
+//
+// The reader is lenient the way the format asks (missing separators, whitespace,
+// unknown bytes inside lists), but it never moves backwards, never hangs and never
+// nests deeper than maxNesting. Whatever it had to work around in a text the writer
+// would not have written (a count running past the end, a stray byte, a list left
+// open, nesting too deep) is remembered as a problem naming the byte position.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/model_fwd.h"
+#include "model/value_text_evaluator.h"
+
+namespace VornDocCore {
+
+class UncompileString {
+public:
+    // Composites and calls nested deeper than this make the text damaged.
+    static constexpr std::size_t maxNesting = 1000;
+
+    UncompileString() = default;
+
+    // Loads the text to read; the cursor goes to its first byte.
+    void loadString(std::string text);
+    // Loads a whole file. False when it cannot be read; the tokenizer then holds the
+    // empty text and problem() says which file and why.
+    bool loadFolderItem(const std::filesystem::path& file);
+
+    // Reads one unit at the cursor and leaves the cursor after it. Always answers a
+    // unit (an empty one where nothing begins).
+    std::unique_ptr<UncompileCodeUnit> retrieveCodeUnit();
+
+    // Steps of retrieveCodeUnit, usable on their own.
+    void retrieveParenthetical(UncompileCodeUnit& unit);
+    void retrieveParentheticalCurlyBracketData(UncompileCodeUnit& unit);
+    std::string retrieveBracketedStringData();
+    std::string retrieveQuotedStringData();
+    std::string retrieveNumber();
+    std::string retrieveWord();
+    void iteratePastWhiteSpaces();
+    void iterateProgress(std::size_t n);
+    void iterateUpdate() {}
+
+    // The text being read and its byte count.
+    const std::string& data() const { return data_; }
+    std::size_t length() const { return data_.size(); }
+    // The cursor: a 1-based byte position; 0 while no non-empty text is loaded, and
+    // length() + 1 or more once everything is read.
+    std::size_t iteration() const { return iteration_; }
+    // The byte at the cursor as a one-byte text; empty past the end.
+    std::string_view letter1() const;
+
+    // Whether anything was worked around or the text was cut short.
+    bool damaged() const { return !problem_.empty(); }
+    // The first problem met, naming its byte position; empty while there is none.
+    const std::string& problem() const { return problem_; }
+
+    // The document element ids are resolved in; handed to every unit made.
+    DocumentPtr mainDocument;
+
+private:
+    // The byte at the cursor, or 0 past the end (a NUL byte in the text is a byte
+    // like any other; callers that care test atEnd()).
+    char current() const { return iteration_ >= 1 && iteration_ <= data_.size() ? data_[iteration_ - 1] : '\0'; }
+    bool atEnd() const { return iteration_ == 0 || iteration_ > data_.size(); }
+    void readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t opening);
+    void note(std::size_t position, const std::string& what);
+    std::unique_ptr<UncompileCodeUnit> readUnit();
+
+    std::string data_;
+    std::size_t iteration_ = 0;
+    std::size_t nesting_ = 0;
+    bool stopped_ = false;
+    std::string problem_;
+};
+
+}  // namespace VornDocCore

@@ -1,0 +1,243 @@
+#include "model/value_text_writer.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "foundation/atomic_file.h"
+#include "foundation/binary_stream.h"
+#include "foundation/ci_text.h"
+#include "foundation/dictionary.h"
+#include "foundation/vorn_array.h"
+#include "foundation/vorn_object_counter.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+#include "model/value_text_tokenizer.h"
+
+namespace VornDocCore {
+
+namespace {
+
+// Output for a stream is collected and handed over in pieces of about this size.
+constexpr std::size_t streamChunk = 64 * 1024;
+
+vorn::AtomicFile* atomicFileBehind(vorn::WritableStream* stream)
+{
+    // A binary stream over an atomic file is looked through; nothing else wraps.
+    for (int hops = 0; stream && hops < 8; ++hops) {
+        if (auto* file = dynamic_cast<vorn::AtomicFile*>(stream)) return file;
+        auto* binary = dynamic_cast<vorn::BinaryOutputStream*>(stream);
+        stream = binary ? binary->target().get() : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FileBuilderUnit::~FileBuilderUnit() { close(); }
+
+void FileBuilderUnit::write(std::string_view text)
+{
+    if (writeableStream) {
+        pending_.append(text);
+        if (pending_.size() >= streamChunk) flushPending();
+    } else {
+        stringStream.append(text);
+    }
+}
+
+void FileBuilderUnit::flushPending()
+{
+    if (writeableStream && !pending_.empty()) writeableStream->write(pending_);
+    pending_.clear();
+}
+
+bool FileBuilderUnit::close()
+{
+    if (!writeableStream) return problem_.empty();
+    flushPending();
+    bool ok = true;
+    if (auto* file = atomicFileBehind(writeableStream.get())) {
+        ok = file->commit();
+        if (!ok && problem_.empty()) problem_ = file->error();
+    }
+    writeableStream.reset();
+    return ok && problem_.empty();
+}
+
+bool FileBuilderUnit::enter(const void* object)
+{
+    if (std::find(active_.begin(), active_.end(), object) != active_.end()) {
+        if (problem_.empty()) problem_ = "A value contains itself; the repeated value was left out.";
+        return false;
+    }
+    if (active_.size() >= UncompileString::maxNesting) {
+        if (problem_.empty())
+            problem_ = "Values are nested more than " + std::to_string(UncompileString::maxNesting) +
+                       " levels deep; the deeper ones were left out.";
+        return false;
+    }
+    active_.push_back(object);
+    return true;
+}
+
+void FileBuilderUnit::writeText(std::string_view text)
+{
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, text.size());
+    (void)ec;
+    if (writeableStream) {
+        write("[");
+        write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        write(" ");
+        write(text);
+        write("]");
+        return;
+    }
+    // The common case, string mode, in one growth of the buffer.
+    auto& out = stringStream;
+    out.reserve(out.size() + text.size() + 3 + static_cast<std::size_t>(end - digits));
+    out.push_back('[');
+    out.append(digits, end);
+    out.push_back(' ');
+    out.append(text);
+    out.push_back(']');
+}
+
+void FileBuilderUnit::writeHolder(DataHolder& holder)
+{
+    writeSubstituteable("v{");
+    writeVariant(holder.data());
+    write("}");
+}
+
+void FileBuilderUnit::writeVariant(const Variant& value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Nil: return;
+    case Variant::Kind::Text: writeText(value.text()); return;
+    case Variant::Kind::Boolean: write(value.toBool() ? "true" : "false"); return;
+    case Variant::Kind::Integer:
+    case Variant::Kind::Double:
+        write("\"");
+        write(value.toString());
+        write("\"");
+        return;
+    case Variant::Kind::Object: break;
+    }
+
+    const vorn::Object* object = value.object().get();
+    if (auto* list = dynamic_cast<const VornAppCore::VornArray*>(object)) {
+        if (!enter(object)) return;
+        writeSubstituteable(dynamic_cast<const ElementArray*>(object) ? "eleArray" : "array");
+        write("{");
+        bool first = true;
+        for (const auto& item : *list) {
+            if (!first) write(",");
+            first = false;
+            writeVariant(item);
+        }
+        write("}");
+        leave();
+    } else if (auto* counter = dynamic_cast<const VornAppCore::VornObjectCounter*>(object)) {
+        if (!enter(object)) return;
+        writeSubstituteable("objectCounter");
+        write("{");
+        bool first = true;
+        counter->elements().forEach([&](const Variant& key, const Variant& count) {
+            if (!first) write(",");
+            first = false;
+            writeSubstituteable("pair");
+            write("{");
+            writeVariant(key);
+            write(",");
+            writeVariant(count);
+            write("}");
+        });
+        write("}");
+        leave();
+    } else if (auto* pair = dynamic_cast<const vorn::Pair*>(object)) {
+        if (!enter(object)) return;
+        writeSubstituteable("pair");
+        write("{");
+        writeVariant(pair->left);
+        write(",");
+        writeVariant(pair->right);
+        write("}");
+        leave();
+    } else if (auto element = value.as<Element>()) {
+        // A document too: every element is written as a reference by its id.
+        writeSubstituteable("eleRef");
+        write("{");
+        writeText(element->id());
+        write("}");
+    } else if (auto attribute = value.as<Attribute>()) {
+        if (!enter(object)) return;
+        writeSubstituteable("a");
+        write("{");
+        writeText(attribute->tag);
+        write(",");
+        writeHolder(*attribute->value());
+        write("}");
+        leave();
+    } else if (auto holder = value.as<DataHolder>()) {
+        if (!enter(object)) return;
+        writeHolder(*holder);
+        leave();
+    } else if (auto* link = dynamic_cast<const superClassAssociation*>(object)) {
+        if (!enter(object)) return;
+        writeSubstituteable("supCA");
+        write("{");
+        writeText(link->powerManner);
+        write(",");
+        writeVariant(link->value);
+        write("}");
+        leave();
+    } else {
+        write("\"");
+        write(value.toString());
+        write("\"");
+    }
+}
+
+void FileBuilderUnit::writeElementStructure(const ElementPtr& element)
+{
+    if (element) writeStructure(*element);
+}
+
+void FileBuilderUnit::writeStructure(Element& element)
+{
+    if (!enter(&element)) return;
+    writeSubstituteable("e");
+    write("{");
+    writeText(element.tag);
+
+    auto holder = element.value();
+    if (!holder->isEmpty()) {
+        write(",");
+        writeHolder(*holder);
+    }
+
+    for (const auto& item : element.childAttributes()->values()) {
+        auto attribute = item.as<Attribute>();
+        if (!attribute || vorn::equalsIgnoreCase(attribute->tag, "id") || attribute->isEmpty()) continue;
+        write(",");
+        writeVariant(item);
+    }
+
+    // By position: reading a child's attributes may load them, so no iterator is kept.
+    auto children = element.childElements();
+    for (std::int32_t i = 0; i < children->count(); ++i) {
+        auto child = children->item(i).as<Element>();
+        if (!child) continue;
+        if (child->isWeak() && child->childElements()->count() == 0 && child->value()->isEmpty()) continue;
+        write(",");
+        writeStructure(*child);
+    }
+    write("}");
+    leave();
+}
+
+}  // namespace VornDocCore
