@@ -196,7 +196,15 @@ ElementPtr Document::activeTarget()
 
 void Document::markDirty(const AtomPtr& atom, bool isDirty)
 {
-    if (atom) dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
+    if (!atom) return;
+    if (atom.get() == this) {
+        // The document notes itself under a pointer that does not own it: the set is
+        // part of the document, and an owning entry would keep it alive for ever.
+        AtomPtr unowned(std::shared_ptr<void>(), atom.get());
+        dirtyAtoms->setValue(Variant(unowned), Variant(isDirty));
+        return;
+    }
+    dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
 }
 
 // ---------------------------------------------------------------- undo and redo

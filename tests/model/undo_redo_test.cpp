@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "model_fakes.h"
+
+using namespace vorn_test;
+using Titles = std::vector<std::string>;
+
+namespace {
+
+struct UndoRedoSteps : ::testing::Test, ModelFixture {
+    ElementPtr a = element("A", "A", "folder");
+    ElementPtr b = element("B", "B");
+    ElementPtr c = element("C", "C", "folder");
+    ElementPtr projectRoot = element("R", "Root", "Project");
+
+    void SetUp() override
+    {
+        doc->recordUndoRedo = false;
+        doc->addChildElement(projectRoot, false);
+        projectRoot->addChildElement(a, false);
+        projectRoot->addChildElement(c, false);
+        doc->recordUndoRedo = true;
+    }
+};
+
+TEST_F(UndoRedoSteps, ValueChangeRoundTripsWithMenuTexts)
+{
+    b->setAttributeValue("width", Variant("10"));
+    b->setAttributeValue("width", Variant("20"));
+    EXPECT_EQ(undoTitles(), (Titles{"Undo Change Value of width", "Undo Change Value of width"}));
+    EXPECT_EQ(undoItem.text, "Undo Change Value of width");
+    EXPECT_TRUE(undoItem.enabled);
+    EXPECT_TRUE(undoItem.autoEnable);
+    EXPECT_EQ(redoItem.text, "Redo");
+    EXPECT_FALSE(redoItem.enabled);
+
+    doc->invoke_Undo();
+    EXPECT_EQ(b->attributeValue("width").toString(), "10");
+    EXPECT_EQ(redoTitles(), (Titles{"Redo Change Value of width"}));
+    EXPECT_EQ(redoItem.text, "Redo Change Value of width");
+    EXPECT_TRUE(redoItem.enabled);
+    EXPECT_TRUE(doc->recordUndoRedo);
+
+    doc->invoke_Undo();
+    EXPECT_TRUE(b->attributeValue("width").isNil());
+    EXPECT_EQ(undoItem.text, "Undo");
+    EXPECT_FALSE(undoItem.enabled);
+    EXPECT_FALSE(undoItem.autoEnable);
+
+    doc->invoke_Redo();
+    doc->invoke_Redo();
+    EXPECT_EQ(b->attributeValue("width").toString(), "20");
+    EXPECT_EQ(doc->redoStack().count(), 0);
+    EXPECT_EQ(redoItem.text, "Redo");
+    EXPECT_EQ(doc->undoStack().count(), 2);  // replays record nothing new
+}
+
+TEST_F(UndoRedoSteps, AddMoveAndRemoveReplayInBothDirections)
+{
+    a->addChildElement(b, true);
+    c->addChildElement(b, true);
+    c->removeChildElement(b, true);
+    EXPECT_EQ(undoTitles(), (Titles{"Undo add to A of B", "Undo move from A to C of B", "Undo remove from C of B"}));
+    EXPECT_TRUE(childIds(c).empty());
+
+    doc->invoke_Undo();  // remove taken back
+    EXPECT_EQ(childIds(c), (std::vector<std::string>{"B"}));
+    doc->invoke_Undo();  // move taken back
+    EXPECT_EQ(childIds(a), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(childIds(c).empty());
+    EXPECT_EQ(b->parentElement(), a);
+    doc->invoke_Undo();  // add taken back
+    EXPECT_TRUE(childIds(a).empty());
+    EXPECT_EQ(redoTitles(), (Titles{"Redo remove from C of B", "Redo move from A to C of B", "Redo add to A of B"}));
+    EXPECT_EQ(undoItem.text, "Undo");
+
+    doc->invoke_Redo();
+    EXPECT_EQ(childIds(a), (std::vector<std::string>{"B"}));
+    doc->invoke_Redo();
+    EXPECT_EQ(childIds(c), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(childIds(a).empty());
+    doc->invoke_Redo();
+    EXPECT_TRUE(childIds(c).empty());
+    EXPECT_EQ(undoTitles(), (Titles{"Undo add to A of B", "Undo move from A to C of B", "Undo remove from C of B"}));
+}
+
+TEST_F(UndoRedoSteps, AnElementBackInTheTreeIsNoLongerListedAsDeleted)
+{
+    a->addChildElement(b, true);
+    a->removeChildElement(b, true);
+    EXPECT_TRUE(doc->deletedElements->hasObject(Variant(b)));
+    doc->invoke_Undo();
+    EXPECT_EQ(childIds(a), (std::vector<std::string>{"B"}));
+    EXPECT_FALSE(doc->deletedElements->hasObject(Variant(b)));
+
+    // Removed, then moved back by the undo of a move (which attaches it primitively).
+    c->addChildElement(b, true);                 // move A -> C
+    c->removeChildElement(b, true);
+    doc->invoke_Undo();                          // remove undone: back in C
+    doc->invoke_Undo();                          // move undone: removed from C, primitive add to A
+    EXPECT_EQ(childIds(a), (std::vector<std::string>{"B"}));
+    EXPECT_FALSE(doc->deletedElements->hasObject(Variant(b)));
+
+    // Removing and re-adding by hand gives "remove" then "add", not "move".
+    a->removeChildElement(b, true);
+    a->addChildElement(b, true);
+    auto titles = undoTitles();
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[titles.size() - 2], "Undo remove from A of B");
+    EXPECT_EQ(titles.back(), "Undo add to A of B");
+    EXPECT_FALSE(doc->deletedElements->hasObject(Variant(b)));
+}
+
+TEST_F(UndoRedoSteps, AListRecordedInAStepIsNotChangedByLaterEdits)
+{
+    auto list = std::make_shared<VornAppCore::VornArray>();
+    list->append(Variant("x"));
+    b->setAttributeValue("items", Variant(list));
+    auto list2 = std::make_shared<VornAppCore::VornArray>();
+    list2->append(Variant("y"));
+    b->setAttributeValue("items", Variant(list2));
+    list->append(Variant("changed after recording"));
+
+    doc->invoke_Undo();
+    auto restored = b->attributeValue("items").as<VornAppCore::VornArray>();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->count(), 1);
+    // The holder got its own copy: editing it in place leaves the step intact.
+    restored->append(Variant("edited in place"));
+    doc->invoke_Redo();
+    doc->invoke_Undo();
+    auto again = b->attributeValue("items").as<VornAppCore::VornArray>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->count(), 1);
+    EXPECT_EQ(again->item(0).toString(), "x");
+}
+
+TEST(UndoRedoStep, TitlesAndTypeTurning)
+{
+    ModelFixture f;
+    auto from = f.element("F", "From"), to = f.element("T", "To"), child = f.element("K", "Kid");
+    struct Case {
+        std::string type, action;
+        ElementPtr start, end;
+        Variant subject;
+        std::string title, turned;
+    };
+    const std::vector<Case> cases = {
+        {"Undo", "move", from, to, Variant(child), "Undo move from From to To of Kid", "Redo"},
+        {"undo", "Change Value", nullptr, nullptr, Variant(), "undo Change Value", "Redo"},
+        {"Redo", "remove", from, nullptr, Variant(child), "Redo remove from From of Kid", "Undo"},
+        {"Other", "frobnicate", nullptr, nullptr, Variant("text"), "Other frobnicate", "Other"},
+    };
+    for (const auto& c : cases) {
+        auto step = std::make_shared<UndoRedo>();
+        step->type = c.type;
+        step->action = c.action;
+        step->LocationStart = c.start;
+        step->LocationEnd = c.end;
+        step->Subject = c.subject;
+        EXPECT_EQ(step->title(), c.title);
+        if (c.action == "frobnicate") {
+            EXPECT_EQ(step->execute(), step);
+            EXPECT_EQ(step->type, c.turned);
+        } else if (c.action == "Change Value") {
+            step->execute();
+            EXPECT_EQ(step->type, c.turned);
+        }
+    }
+}
+
+TEST(UndoRedoStack, EmptyStacksOnlyTurnRecordingOnAndStepsOfOtherTypesGoToRedo)
+{
+    ModelFixture f;
+    f.doc->recordUndoRedo = false;
+    f.doc->invoke_Undo();
+    EXPECT_TRUE(f.doc->recordUndoRedo);
+    EXPECT_EQ(f.doc->undoStack().count(), 0);
+    EXPECT_EQ(f.undoItem.text, "");  // untouched
+    auto step = std::make_shared<UndoRedo>();
+    step->type = "Sideways";
+    step->action = "add";
+    f.doc->addUndoRedo(step);
+    EXPECT_EQ(f.doc->redoStack().count(), 1);
+    EXPECT_EQ(f.redoItem.text, "Sideways add");
+}
+
+TEST(UndoRedoStack, ANewEditKeepsTheRedoStack)
+{
+    ModelFixture f;
+    auto e = f.element("E", "e");
+    e->setAttributeValue("w", Variant("1"));
+    f.doc->invoke_Undo();
+    e->setAttributeValue("h", Variant("2"));
+    EXPECT_EQ(f.redoTitles(), (Titles{"Redo Change Value of w"}));
+    EXPECT_EQ(f.redoItem.text, "Redo Change Value of w");
+}
+
+}  // namespace
