@@ -501,3 +501,47 @@ TEST_F(TextParserTest, SubclassesReadTheFieldsAndKeepAnEnvironment)
     EXPECT_EQ(counter.lineNumber(), 4);
     EXPECT_TRUE(counter.currentEnvironment().value("IF").toBool());
 }
+
+// Any sequence of moves, including cursors and end positions a subclass sets outside
+// the text, keeps every derived field inside the text and consistent with the cursor.
+TEST_F(TextParserTest, RandomMovesKeepTheFieldsInsideTheText)
+{
+    const std::string alphabet = "a1.e \r\n\"@<>;_\xC3";
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int size = static_cast<int>(random() % 24);
+        for (int i = 0; i < size; ++i) text.push_back(alphabet[random() % alphabet.size()]);
+        TextParser p(text, (round % 3) ? words() : nullptr);
+        for (int step = 0; step < 30; ++step) {
+            const unsigned op = random() % 14;
+            switch (op) {
+            case 0: p.iterateProgress(static_cast<int>(random() % 7) - 2); break;
+            case 1: p.acceptWord(); break;
+            case 2: p.iteratePastWhiteSpaces(random() % 2); break;
+            case 3: p.iterateToNextLine(); break;
+            case 4: p.iterateToNextCharacter(std::string(1, alphabet[random() % alphabet.size()])); break;
+            case 5: p.retrieveWordUsingDelimiter(VornDocCore::wordDelimiter); break;
+            case 6: p.retrieveQuotedStringData(); break;
+            case 7: p.retrieveNumber(); break;
+            case 8: p.getAtDirectiveWord(); break;
+            case 9: p.setIteration(random() % (text.size() + 4)); p.iterateUpdate(random() % 2); break;
+            case 10: p.setLength(random() % (text.size() + 4)); p.iterateUpdate(true); break;
+            case 11: p.iterateProgressPrimitive(static_cast<int>(random() % 5) - 2); break;
+            case 12: p.isWhereWordEquals(VornDocCore::directiveDelimiter, "a"); break;
+            case 13: p.midBytes(static_cast<int>(random() % 30) - 3, static_cast<int>(random() % 12) - 1); break;
+            }
+            const std::string_view data = p.data();
+            const auto inside = [&](std::string_view v) {
+                return v.empty() || (v.data() >= data.data() && v.data() + v.size() <= data.data() + data.size());
+            };
+            ASSERT_TRUE(inside(p.letter10()) && inside(p.currentWord()) && inside(p.nextLetter1())) << text;
+            ASSERT_LE(p.letter1().size(), 1u);
+            ASSERT_EQ(p.letter10().substr(0, 2), p.letter2());
+            ASSERT_EQ(p.currentPositionIsWord(), !p.currentWord().empty());
+            // Every operation below refreshes after it moved; the end flag follows the cursor.
+            const bool refreshed = op <= 1 || op == 3 || (op >= 5 && op <= 8) || op == 10;
+            if (refreshed && p.iteration() >= p.length()) ASSERT_TRUE(p.canNotProgress()) << text;
+        }
+    }
+}
