@@ -1,0 +1,718 @@
+#include "language/basic_code_parser.h"
+
+#include <array>
+
+#include "foundation/ci_text.h"
+#include "language/basic_language.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+std::function<void()>& backgroundHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The module word set, or the standard one when start-up has not built the sets.
+ParsingServices::DelimiterSetPtr wordSet()
+{
+    if (VornDocCore::wordDelimiter) return VornDocCore::wordDelimiter;
+    return ParsingServices::DelimiterSetPtr(ParsingServices::DelimiterSetPtr(), &VornDocCore::standardWordDelimiters());
+}
+
+const VornDocCore::DelimiterSet& directiveSet()
+{
+    if (VornDocCore::directiveDelimiter) return *VornDocCore::directiveDelimiter;
+    static const VornDocCore::DelimiterSet set{"\r", "\n", ")"};
+    return set;
+}
+
+std::string textOf(const VornDocCore::NodePtr& holder)
+{
+    if (!holder) return {};
+    return holder->value()->data().toString();
+}
+
+bool isStopWord(std::string_view word)
+{
+    static constexpr std::array<std::string_view, 11> words = {
+        "then", "and", "or", "not", "isa", "to", "downto", "step", "while", "with", "using",
+    };
+    if (word.empty() || word.size() > 6) return false;
+    for (std::string_view stop : words)
+        if (vorn::equalsIgnoreCase(stop, word)) return true;
+    return false;
+}
+
+bool isOneOf(std::string_view byte, std::string_view bytes)
+{
+    return byte.size() == 1 && bytes.find(byte[0]) != std::string_view::npos;
+}
+
+}  // namespace
+
+// Counts how deep the readers have recursed; past the limit the rest of the text
+// is refused once, with an error, so neither parsing nor the tree's passes can
+// exhaust the stack.
+class VornBasicCodeParser::NestingGuard {
+public:
+    explicit NestingGuard(VornBasicCodeParser& parser) : parser_(parser)
+    {
+        ok_ = ++parser_.nesting_ <= maximumNesting;
+        if (!ok_) {
+            if (!parser_.nestingReported_) parser_.post("syntax", "Syntax Error: Code is nested too deeply.");
+            parser_.nestingReported_ = true;
+            parser_.abandonText();
+        }
+    }
+    ~NestingGuard() { --parser_.nesting_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    VornBasicCodeParser& parser_;
+    bool ok_;
+};
+
+VornBasicCodeParser::VornBasicCodeParser(ElementPtr method, const VornDocCore::NodePtr& codeHolder, ElementPtr cls,
+                                         ElementPtr object, const ElementPtr& target)
+    : VornBasicCodeParser(std::move(method), textOf(codeHolder), std::move(cls), std::move(object), target)
+{
+}
+
+VornBasicCodeParser::VornBasicCodeParser(ElementPtr method, std::string text, ElementPtr cls, ElementPtr object,
+                                         const ElementPtr& /*target*/)
+    : TextParser(std::move(text), wordSet()),
+      mainClass(std::move(cls)),
+      mainMethod(std::move(method)),
+      mainObject(std::move(object))
+{
+    if (mainClass) mainDocument = mainClass->mainDocument();
+}
+
+void VornBasicCodeParser::setBackgroundTaskHook(std::function<void()> hook) { backgroundHook() = std::move(hook); }
+
+// ---- scanning helpers
+
+bool VornBasicCodeParser::wordIs(std::string_view keyword) const
+{
+    return vorn::equalsIgnoreCase(currentWord(), keyword);
+}
+
+bool VornBasicCodeParser::atLineEnd() const
+{
+    return atEnd() || letter1() == "\r" || letter1() == "\n";
+}
+
+void VornBasicCodeParser::abandonText()
+{
+    setIteration(length());
+    iterateUpdate(true);
+}
+
+void VornBasicCodeParser::post(const char* category, const std::string& message)
+{
+    if (mainDocument) mainDocument->postError(category, "error", lineNumber(), message, mainMethod);
+}
+
+bool VornBasicCodeParser::flag(const char* name) const
+{
+    const vorn::Variant* value = currentEnvironment().find(vorn::Variant(name));
+    return value && value->toBool();
+}
+
+void VornBasicCodeParser::setFlag(const char* name, bool on) { currentEnvironment().setValue(vorn::Variant(name), on); }
+
+void VornBasicCodeParser::backgroundTask()
+{
+    if (auto& hook = backgroundHook()) hook();
+}
+
+void VornBasicCodeParser::expectLineEnd()
+{
+    skipBlanks();
+    if (atLineEnd() || letter2() == "//") return;
+    post("syntax", "Syntax Error: Expected end of line but got '" + std::string(letter10()) + "'");
+}
+
+void VornBasicCodeParser::abandonList(const char* expected)
+{
+    post("syntax", std::string("Syntax Error: Unexpected End of Line. Expected ' or ") + expected + " but got '" +
+                       std::string(letter1()) + "'");
+    if (atLineEnd()) return;
+    const std::string& text = data();
+    const auto lineBreak = text.find_first_of("\r\n", iteration() - 1);
+    setIteration(lineBreak == std::string::npos ? length() : lineBreak + 1);
+    iterateUpdate(true);
+}
+
+void VornBasicCodeParser::countLinesIn(std::string_view text)
+{
+    std::int32_t breaks = 0;
+    for (char c : text)
+        if (c == '\r' || c == '\n') ++breaks;
+    if (breaks) setLineNumber(lineNumber() + breaks);
+}
+
+// ---- blocks
+
+MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
+{
+    auto method = std::make_shared<Method>(lineNumber());
+    if (vorn::equalsIgnoreCase(kind, "method")) {
+        for (const char* name : {"self", "super"}) {
+            auto variable = std::make_shared<Variable>(lineNumber());
+            variable->symbol = name;
+            variable->notIncludeable = true;
+            variable->semanticsApplied = true;
+            auto type = std::make_shared<FunctionSymbol>(lineNumber());
+            type->mainDocument = mainDocument;
+            type->type = classReference;
+            type->represented = mainClass;
+            type->representedResolved = mainClass;
+            variable->dataType = std::move(type);
+            method->lines.append(variable);
+        }
+    }
+    method->mainClass = mainClass;
+    method->mainDocument = mainDocument;
+    method->mainMethod = mainMethod;
+    method->mainObject = mainObject;
+    if (mainDocument) method->newKeywordObject = mainDocument->resolveMemberPath("Vorn.Object", 0, "class");
+    return method;
+}
+
+BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
+{
+    NestingGuard guard(*this);
+    if (vorn::equalsIgnoreCase(kind, "method")) {
+        MethodPtr root = newDefaultMethod(mainMethod ? mainMethod->type() : std::string());
+        if (!guard.ok()) return root;
+        if (mainMethod) {
+            if (ElementPtr declarations = mainMethod->elementByName("paramaters")) {
+                VornBasicCodeParser parameters(mainMethod, "(" + textOf(declarations) + ")", mainClass, nullptr,
+                                               nullptr);
+                parameters.loadParentheticalParamatersIntoBlock(*root);
+            }
+        }
+        readBodyLines(*root, kind);
+        return root;
+    }
+    if (vorn::equalsIgnoreCase(kind, "if")) {
+        auto node = std::make_shared<BlockIf>(lineNumber());
+        if (guard.ok()) readIfLines(*node);
+        return node;
+    }
+    if (vorn::equalsIgnoreCase(kind, "ifnode")) {
+        auto node = std::make_shared<BlockIfNode>(lineNumber());
+        if (!guard.ok()) return node;
+        readIfNodeHead(*node);
+        readBodyLines(*node, kind);
+        return node;
+    }
+    if (vorn::equalsIgnoreCase(kind, "while")) {
+        auto node = std::make_shared<BlockWhile>(lineNumber());
+        if (!guard.ok()) return node;
+        readWhileHead(*node);
+        readBodyLines(*node, kind);
+        return node;
+    }
+    if (vorn::equalsIgnoreCase(kind, "for")) {
+        auto node = std::make_shared<BlockFor>(lineNumber());
+        if (!guard.ok()) return node;
+        readForHead(*node);
+        readBodyLines(*node, kind);
+        return node;
+    }
+    skipBlanks();
+    auto node = std::make_shared<Block>(lineNumber());
+    if (guard.ok()) readBodyLines(*node, kind);
+    return node;
+}
+
+void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
+{
+    node.symbol = std::string(currentWord());
+    if (wordIs("if") || wordIs("elseif")) {
+        setFlag("if", true);
+        acceptWord();
+        node.argument = retrieveBooleanLogicExpression(false);
+        setFlag("if", false);
+        skipBlanks();
+        if (wordIs("then")) acceptWord();
+    } else {
+        acceptWord();
+    }
+    // A statement after "then" or "else" would otherwise be lost with the line.
+    expectLineEnd();
+    iterateToNextLine();
+}
+
+void VornBasicCodeParser::readWhileHead(BlockWhile& node)
+{
+    node.symbol = std::string(currentWord());
+    acceptWord();
+    node.argument = retrieveBooleanLogicExpression(false);
+    expectLineEnd();
+    iterateToNextLine();
+}
+
+void VornBasicCodeParser::readForHead(BlockFor& node)
+{
+    setFlag("for", true);
+    node.symbol = std::string(currentWord());
+    acceptWord();
+    assignmentClause_ = true;
+    node.counter = retrieveBooleanLogicExpression(true);
+    assignmentClause_ = false;
+    skipBlanks();
+    bool reported = false;
+    if (wordIs("to") || wordIs("downto")) {
+        node.incrimentType = std::string(currentWord());
+        acceptWord();
+        node.toDownTo = retrieveBooleanLogicExpression(true);
+        skipBlanks();
+        if (wordIs("step")) {
+            acceptWord();
+            node.incrimenter = retrieveBooleanLogicExpression(true);
+        }
+    } else if (wordIs("while")) {
+        node.incrimentType = "while";
+        acceptWord();
+        node.toDownTo = retrieveBooleanLogicExpression(true);
+        skipBlanks();
+        if (wordIs("with") || wordIs("using")) {
+            acceptWord();
+            assignmentClause_ = true;
+            node.incrimenter = retrieveBooleanLogicExpression(true);
+            assignmentClause_ = false;
+        } else {
+            post("syntax", "Syntax Error: Expected 'with' but got '" + std::string(letter10()) + "'");
+            reported = true;
+        }
+    } else {
+        post("syntax", "Syntax Error: Expected 'to', 'downto' or 'while' but got '" + std::string(letter10()) + "'");
+        reported = true;
+    }
+    if (!reported) expectLineEnd();
+    iterateToNextLine();
+    setFlag("for", false);
+}
+
+void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
+{
+    const bool isFor = vorn::equalsIgnoreCase(kind, "for");
+    const bool isWhile = vorn::equalsIgnoreCase(kind, "while");
+    const bool isIfNode = vorn::equalsIgnoreCase(kind, "ifnode");
+    while (!atEnd()) {
+        backgroundTask();
+        skipBlanks();
+        if (wordIs("if")) {
+            block.lines.append(retrieveBlock("if"));
+        } else if (wordIs("elseif") || wordIs("else") || wordIs("end")) {
+            if (isFor || isWhile || isIfNode) return;
+            // A closer at the body's own level would silently end the body.
+            post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
+            acceptWord();
+            iterateToNextLine();
+            return;
+        } else if (wordIs("next") || wordIs("wend")) {
+            const bool next = wordIs("next");
+            if ((next && !isFor) || (!next && !isWhile)) {
+                const char* message = isIfNode             ? "Syntax Error: Expected 'end if' but got '"
+                                      : isWhile            ? "Syntax Error: Expected 'wend' but got '"
+                                      : isFor              ? "Syntax Error: Expected 'next' but got '"
+                                                           : "Syntax Error: Unexpected end of line near '";
+                post("syntax", message + std::string(letter10()) + "'");
+            }
+            acceptWord();
+            iterateToNextLine();
+            return;
+        } else if (wordIs("dim") || wordIs("static")) {
+            block.lines.append(retrieveDim());
+            iterateToNextLine();
+        } else if (letter2() == "//") {
+            iterateToNextLine();
+        } else if (wordIs("then")) {
+            if (!flag("if")) post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
+            acceptWord();
+            iterateToNextLine();
+        } else if (wordIs("for")) {
+            block.lines.append(retrieveBlock("for"));
+        } else if (wordIs("while")) {
+            block.lines.append(retrieveBlock("while"));
+        } else {
+            block.lines.append(retrieveStatement());
+            expectLineEnd();
+            iterateToNextLine();
+        }
+    }
+}
+
+void VornBasicCodeParser::readIfLines(Block& block)
+{
+    while (!atEnd()) {
+        backgroundTask();
+        skipBlanks();
+        if (wordIs("if") || wordIs("elseif") || wordIs("else")) {
+            block.lines.append(retrieveBlock("ifnode"));
+        } else if (wordIs("end")) {
+            acceptWord();
+            skipBlanks();
+            acceptWord();
+            iterateToNextLine();
+            return;
+        } else {
+            // A branch ended at "next" or "wend" and the line after it continues
+            // neither the If nor its branches: the If ends and the line is left to
+            // the enclosing block.
+            if (!atEnd())
+                post("syntax", "Syntax Error: Expected 'end if' but got '" + std::string(letter10()) + "'");
+            return;
+        }
+    }
+}
+
+std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
+{
+    auto variable = std::make_shared<Variable>(lineNumber());
+    if (wordIs("static")) variable->varType = "static";
+    acceptWord();
+    skipBlanks();
+    variable->symbol = std::string(currentWord());
+    acceptWord();
+    skipBlanks();
+    if (!wordIs("as") && !wordIs("asWeak"))
+        post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
+    acceptWord();
+    skipBlanks();
+    FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
+    if (type->symbol.empty() && type->type == stringLiteral)
+        post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
+    type->isDelceration = true;
+    variable->dataType = std::move(type);
+    skipBlanks();
+    if (letter1() == "=" && letter2() != "==") {
+        iterateProgress(1);
+        skipBlanks();
+        variable->initialValue = retrieveMathmaticalStatement(false);
+    }
+    expectLineEnd();
+    return variable;
+}
+
+StatementPtr VornBasicCodeParser::retrieveStatement()
+{
+    auto statement = std::make_shared<Statement>(lineNumber());
+    skipBlanks();
+    statement->sideLeft = retrieveMathmaticalStatement(true);
+    if (letter1() == "=") {
+        statement->sign = "=";
+        iterateProgress(1);
+        skipBlanks();
+        statement->sideRight = retrieveMathmaticalStatement(true);
+    }
+    return statement;
+}
+
+// ---- expressions
+
+BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bool allowEmpty)
+{
+    auto expression = std::make_shared<BooleanLogicExpression>(lineNumber());
+    const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
+    while (!atEnd()) {
+        skipBlanks();
+        if (atEnd()) break;
+        if (wordIs("and") || wordIs("or") || wordIs("not")) {
+            expression->terms.append(std::string(currentWord()));
+            acceptWord();
+            continue;
+        }
+        if (letter2() == "//") break;
+        const std::string construct = BasicLanguage::endOfFieldWordFor(currentWord());
+        if (!construct.empty()) {
+            if (!flag(construct.c_str())) post("syntax", "Syntax Error: Unexpected End of Line.");
+            break;
+        }
+        if (words.contains(letter1()[0]) && !isOneOf(letter1(), "\"({<=-+*/")) break;
+        const auto before = iteration();
+        expression->terms.append(retrieveBooleanValueExpression(expression->terms.count() == 0 ? allowEmpty : false));
+        if (iteration() == before) break;
+    }
+    return expression;
+}
+
+BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bool allowEmpty)
+{
+    auto comparison = std::make_shared<BooleanValueExpression>(lineNumber());
+    setFlag("valueExpression", true);
+    ++comparisonDepth_;
+    skipBlanks();
+    comparison->sideLeft = retrieveMathmaticalStatement(allowEmpty);
+    const std::string_view pair = letter2();
+    const std::string_view byte = letter1();
+    bool compared = true;
+    if (pair == "<=" || pair == ">=" || pair == "<>" || pair == "==") {
+        comparison->sign = std::string(pair);
+        iterateProgress(2);
+    } else if (byte == "<" || byte == ">") {
+        comparison->sign = std::string(byte);
+        iterateProgress(1);
+    } else if (byte == "=") {
+        comparison->sign = assignmentClause_ && comparisonDepth_ == 1 ? "=" : "==";
+        iterateProgress(1);
+    } else if (wordIs("isa")) {
+        comparison->sign = std::string(currentWord());
+        acceptWord();
+    } else {
+        compared = false;
+    }
+    if (compared) comparison->sideRight = retrieveMathmaticalStatement(allowEmpty);
+    --comparisonDepth_;
+    setFlag("valueExpression", false);
+    return comparison;
+}
+
+MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool allowEmpty)
+{
+    auto arithmetic = std::make_shared<MathmaticalStatement>();
+    const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
+    bool operandRead = false;
+    bool lastWasOperand = false;
+    while (!atEnd()) {
+        skipBlanks();
+        if (atEnd()) break;
+        const std::string_view byte = letter1();
+        if (isOneOf(byte, "+-*/") && letter2() != "//") {
+            if (!operandRead && (byte == "*" || byte == "/"))
+                post("syntax check", "Syntax Error: Unexpected character '" + std::string(byte) + "'");
+            arithmetic->terms.append(std::string(byte));
+            iterateProgress(1);
+            lastWasOperand = false;
+            continue;
+        }
+        if (words.contains(byte[0]) && !isOneOf(byte, "\"({")) {
+            if (!operandRead && !allowEmpty) post("syntax check", "Unexpected end of line.");
+            break;
+        }
+        if (isStopWord(currentWord())) {
+            if (!operandRead && !allowEmpty)
+                post("syntax check", "Syntax Error: Unexpected word '" + std::string(letter10()) + "'");
+            break;
+        }
+        if (lastWasOperand) post("syntax check", "Syntax Error: near '" + std::string(letter10()) + "'");
+        const auto before = iteration();
+        arithmetic->terms.append(retrieveCodeUnit(nullptr));
+        operandRead = lastWasOperand = true;
+        if (iteration() == before) break;
+    }
+    return arithmetic;
+}
+
+FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr& lastCall)
+{
+    NestingGuard guard(*this);
+    skipBlanks();
+    auto unit = std::make_shared<FunctionSymbol>(lineNumber());
+    unit->mainDocument = mainDocument;
+    unit->lastCall = lastCall;
+    if (!guard.ok() || atEnd()) return unit;
+
+    const std::string_view byte = letter1();
+    bool mayBeKeyword = true;
+    if (byte == "\"") {
+        unit->symbol = retrieveQuotedStringData();
+        countLinesIn(unit->symbol);
+        unit->type = stringLiteral;
+        mayBeKeyword = false;
+    } else if (byte == "@") {
+        unit->symbol = std::string(currentWord());
+        acceptWord();
+        skipBlanks();
+        mayBeKeyword = false;
+        if (letter1() == "(") {
+            unit->type = atDirective;
+            loadDirectiveInto(*unit);
+        } else if (letter1() == "\"") {
+            post("syntax", "Syntax Error: Unsupported @ Directive");
+            unit->symbol = retrieveQuotedStringData();
+            countLinesIn(unit->symbol);
+            unit->type = stringLiteral;
+        } else {
+            post("syntax", "Syntax Error: Expected '(' but got '" + std::string(letter1()) + "'");
+        }
+    } else if (byte == "{") {
+        unit->symbol = "array";
+        loadParentheticalCurlyBracketDataInto(*unit);
+        unit->type = structureValue;
+    } else if (byte == "[") {
+        return unit;
+    } else if (byte == "(") {
+        loadParentheticalInto(*unit);
+        unit->type = parenthesized;
+    } else if (byte[0] >= '0' && byte[0] <= '9') {
+        unit->symbol = std::string(currentWord());
+        acceptWord();
+        skipBlanks();
+        unit->type = numberLiteral;
+    } else {
+        unit->symbol = std::string(currentWord());
+        acceptWord();
+        skipBlanks();
+        if (letter1() == "(") {
+            loadParentheticalInto(*unit);
+            unit->type = callWithArguments;
+        } else if (letter1() == "{") {
+            loadParentheticalCurlyBracketDataInto(*unit);
+            unit->type = structureValue;
+        } else if (vorn::equalsIgnoreCase(unit->symbol, "true") || vorn::equalsIgnoreCase(unit->symbol, "false")) {
+            unit->type = booleanLiteral;
+        } else if (!unit->symbol.empty()) {
+            unit->type = plainName;
+        }
+    }
+
+    skipBlanks();
+    if (letter1() == ".") {
+        iterateProgress(1);
+        unit->nextCall = retrieveCodeUnit(unit);
+    } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "new") && !lastCall) {
+        unit->isKeyWord = true;
+        unit->newClass = retrieveCodeUnit(nullptr);
+        unit->newClass->isNewStatement = true;
+        if (unit->newClass->symbol.empty() && unit->newClass->type == stringLiteral)
+            post("syntax", "Syntax Error: Expected a class after 'new' but got '" + std::string(letter10()) + "'");
+    } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "raiseEvent")) {
+        unit->isKeyWord = true;
+        unit->eventToCall = retrieveCodeUnit(nullptr);
+    } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "return")) {
+        unit->isKeyWord = true;
+        unit->paramaters().append(retrieveBooleanLogicExpression(true));
+    }
+    return unit;
+}
+
+void VornBasicCodeParser::loadDirectiveInto(FunctionSymbol& unit)
+{
+    iterateProgress(1);
+    skipBlanks();
+    unit.directiveString = retrieveWordUsingDelimiter(directiveSet());
+    if (letter1() != ")") {
+        post("syntax check", "Syntax Error: Expected ')' but got '" + std::string(letter1()) + "'");
+        return;  // a line break stays for the line loops to count
+    }
+    iterateProgress(1);
+}
+
+void VornBasicCodeParser::loadParentheticalCurlyBracketDataInto(FunctionSymbol& unit)
+{
+    iterateProgress(1);
+    while (!atEnd()) {
+        skipBlanks();
+        FunctionSymbolPtr item = retrieveCodeUnit(nullptr);
+        if (item->type != plainName) unit.arrayMembers().append(item);
+        if (letter1() == "}") {
+            iterateProgress(1);
+            return;
+        }
+        if (letter1() == ",") {
+            iterateProgress(1);
+            continue;
+        }
+        if (!atEnd()) abandonList("'}'");
+        return;
+    }
+}
+
+void VornBasicCodeParser::loadParentheticalInto(FunctionSymbol& unit) { loadArguments(&unit, nullptr); }
+
+void VornBasicCodeParser::loadParentheticalParamatersIntoBlock(Block& block) { loadArguments(nullptr, &block); }
+
+// The call argument list (unit) or the declared parameter list (block), the cursor
+// on its "(".
+void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
+{
+    iterateProgress(1);
+    skipBlanks();
+    if (letter1() == ")") {
+        iterateProgress(1);
+        return;
+    }
+    bool first = true;
+    while (true) {
+        if (atEnd()) {
+            post("syntax", "Syntax Error: Unexpected End of Line.");
+            return;
+        }
+        skipBlanks();
+        std::string label;
+        if (nextLetter1() == ":") {
+            label = std::string(currentWord());
+            acceptWord();
+            iterateProgress(1);
+        }
+        if (unit) {
+            unit->paramaterNames().append(label);
+            unit->paramaters().append(retrieveBooleanLogicExpression(!first));
+        } else {
+            block->paramaters.append(retrieveVarialbeDeclaration());
+        }
+        first = false;
+        skipBlanks();
+        if (letter1() == ")") {
+            iterateProgress(1);
+            return;
+        }
+        if (letter1() == ",") {
+            iterateProgress(1);
+            continue;
+        }
+        if (atEnd()) continue;
+        if (atLineEnd() || letter2() == "//") {
+            post("syntax", "Syntax Error: Unexpected End of Line. Expected ' or ')' but got '" +
+                               std::string(letter1()) + "'");
+            abandonText();
+            return;
+        }
+        abandonList("')'");
+        return;
+    }
+}
+
+std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
+{
+    auto variable = std::make_shared<Variable>(lineNumber());
+    skipBlanks();
+    variable->symbol = std::string(currentWord());
+    acceptWord();
+    skipBlanks();
+    // "AsRef" and a trailing "named <label>" are part of the declarations the
+    // method head is written from, so the body accepts them too.
+    variable->passedByReference = wordIs("asRef");
+    if (!wordIs("as") && !wordIs("asWeak") && !variable->passedByReference)
+        post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
+    acceptWord();
+    skipBlanks();
+    FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
+    if (type->symbol.empty() && type->type == stringLiteral)
+        post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
+    type->isDelceration = true;
+    variable->dataType = std::move(type);
+    skipBlanks();
+    if (wordIs("named")) {
+        acceptWord();
+        skipBlanks();
+        acceptWord();
+        skipBlanks();
+    }
+    return variable;
+}
+
+}  // namespace VornCodeCore

@@ -1,0 +1,92 @@
+#pragma once
+
+// The BASIC code parser: one object per text, a single forward pass that builds
+// the syntax tree of a method body (retrieveBlock("method")) or of one value
+// expression (retrieveBooleanLogicExpression(true)). Syntax errors are posted to
+// the project document against the member whose code is read, and the pass goes
+// on; it never hangs and never nests deeper than maximumNesting.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/text_parser.h"
+#include "language/block_nodes.h"
+#include "language/expression_nodes.h"
+#include "language/function_symbol.h"
+
+namespace VornCodeCore {
+
+class VornBasicCodeParser : public ParsingServices::TextParser {
+public:
+    // Parses the value of codeHolder (a member's child element "code").
+    VornBasicCodeParser(ElementPtr method, const VornDocCore::NodePtr& codeHolder, ElementPtr cls, ElementPtr object,
+                        const ElementPtr& target);
+    // Parses text itself.
+    VornBasicCodeParser(ElementPtr method, std::string text, ElementPtr cls, ElementPtr object,
+                        const ElementPtr& target);
+
+    ElementPtr mainClass;
+    DocumentPtr mainDocument;
+    ElementPtr mainMethod;
+    // Declared; never set.
+    ElementPtr mainTarget;
+    ElementPtr mainObject;
+
+    // Blocks and statements.
+    BlockPtr retrieveBlock(std::string_view kind);
+    MethodPtr newDefaultMethod(std::string_view kind);
+    std::shared_ptr<Variable> retrieveDim();
+    StatementPtr retrieveStatement();
+
+    // Expressions and code units.
+    BooleanLogicExpressionPtr retrieveBooleanLogicExpression(bool allowEmpty);
+    BooleanValueExpressionPtr retrieveBooleanValueExpression(bool allowEmpty);
+    FunctionSymbolPtr retrieveCodeUnit(const FunctionSymbolPtr& lastCall);
+    MathmaticalStatementPtr retrieveMathmaticalStatement(bool allowEmpty);
+    void loadDirectiveInto(FunctionSymbol& unit);
+    void loadParentheticalCurlyBracketDataInto(FunctionSymbol& unit);
+    void loadParentheticalInto(FunctionSymbol& unit);
+    void loadParentheticalParamatersIntoBlock(Block& block);
+    std::shared_ptr<Variable> retrieveVarialbeDeclaration();
+
+    // How deep blocks and code units may nest before the rest of the text is refused.
+    static constexpr int maximumNesting = 100;
+
+    // Called once per pass of the line loops, so a host can keep itself responsive.
+    // Empty by default.
+    static void setBackgroundTaskHook(std::function<void()> hook);
+
+private:
+    class NestingGuard;
+
+    bool atEnd() const { return iteration() >= length(); }
+    bool wordIs(std::string_view keyword) const;
+    bool atLineEnd() const;
+    void skipBlanks() { iteratePastWhiteSpaces(false); }
+    void abandonText();
+    void post(const char* category, const std::string& message);
+    bool flag(const char* name) const;
+    void setFlag(const char* name, bool on);
+    void backgroundTask();
+    // Posts when anything but a comment is left on the line (which is about to be skipped).
+    void expectLineEnd();
+    // Posts a broken list and leaves the cursor on the line break that ends the line.
+    void abandonList(const char* expected);
+    void readBodyLines(Block& block, std::string_view kind);
+    void readIfLines(Block& block);
+    void readIfNodeHead(BlockIfNode& node);
+    void readForHead(BlockFor& node);
+    void readWhileHead(BlockWhile& node);
+    void countLinesIn(std::string_view text);
+    void loadArguments(FunctionSymbol* unit, Block* block);
+
+    int nesting_ = 0;
+    bool nestingReported_ = false;
+    // Inside the counter and increment clauses of a For head, a single "=" of the
+    // clause's own comparison assigns.
+    bool assignmentClause_ = false;
+    int comparisonDepth_ = 0;
+};
+
+}  // namespace VornCodeCore

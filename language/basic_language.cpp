@@ -1,0 +1,98 @@
+#include "language/basic_language.h"
+
+#include <array>
+
+#include "foundation/ci_text.h"
+#include "model/element.h"
+
+namespace BasicLanguage {
+
+vorn::DictionaryPtr endOfFieldWord;
+
+namespace {
+
+constexpr std::array<std::string_view, 12> numberTypes = {
+    "NSNumber", "integer", "double", "single", "int16", "int32", "int8", "byte", "char", "currency", "float", "unsigned",
+};
+
+constexpr std::array<std::string_view, 7> furtherIntrinsicTypes = {
+    "boolean", "id", "Class", "SEL", "BOOL", "IMP", "IBAction",
+};
+
+template <class List>
+bool listHolds(const List& list, std::string_view name)
+{
+    for (std::string_view entry : list)
+        if (vorn::equalsIgnoreCase(entry, name)) return true;
+    return false;
+}
+
+VornDocCore::ElementPtr classNamed(const std::string& typeName, const VornDocCore::ElementPtr& contextClass)
+{
+    if (!contextClass || typeName.empty()) return nullptr;
+    VornDocCore::ElementPtr found = contextClass->resolveMemberPath(typeName, 1, "class");
+    if (found && vorn::equalsIgnoreCase(found->type(), "class")) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+void createLanguageAttributes()
+{
+    auto table = std::make_shared<vorn::Dictionary>();
+    table->setValue("then", "if");
+    table->setValue("while", "for");
+    table->setValue("downto", "for");
+    table->setValue("to", "for");
+    table->setValue("using", "for");
+    table->setValue("with", "for");
+    table->setValue("step", "for");
+    table->setValue("and", "booleanExpression");
+    table->setValue("or", "bool");
+    table->setValue("not", "bool");
+    table->setValue("isa", "valueExpression");
+    endOfFieldWord = std::move(table);
+}
+
+std::string endOfFieldWordFor(std::string_view word)
+{
+    // No keyword is longer than six bytes; longer words need no lookup.
+    if (word.empty() || word.size() > 6) return {};
+    if (!endOfFieldWord) createLanguageAttributes();
+    const vorn::Variant* found = endOfFieldWord->find(vorn::Variant(word));
+    return found ? found->toString() : std::string();
+}
+
+bool isNumberType(std::string_view typeName) { return listHolds(numberTypes, typeName); }
+
+bool isIntrinsicType(std::string_view typeName)
+{
+    return isNumberType(typeName) || listHolds(furtherIntrinsicTypes, typeName);
+}
+
+std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName)
+{
+    if (typeName.empty()) return "void";
+    if (vorn::equalsIgnoreCase(typeName, "Boolean")) return "BOOL";
+    if (vorn::equalsIgnoreCase(typeName, "integer")) return "int";
+    if (vorn::equalsIgnoreCase(typeName, "String")) return "NSString";
+    return std::string(typeName);
+}
+
+std::string convertDataTypeToObjectiveC(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
+                                        const VornDocCore::ElementPtr& /*target*/)
+{
+    if (VornDocCore::ElementPtr found = classNamed(typeName, contextClass))
+        return found->temporaryAtts()->lookup("objCname", found->name()).toString();
+    return convertIntrinsicDataTypeToObjectiveC(typeName);
+}
+
+bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
+                   const VornDocCore::ElementPtr& /*target*/)
+{
+    if (typeName.size() >= 2 && typeName.compare(typeName.size() - 2, 2, "[]") == 0) return true;
+    if (classNamed(typeName, contextClass)) return true;
+    return vorn::equalsIgnoreCase(typeName, "String");
+}
+
+}  // namespace BasicLanguage

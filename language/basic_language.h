@@ -1,0 +1,44 @@
+#pragma once
+
+// The fixed vocabulary of Vorn's BASIC dialect: which type names are numbers or
+// intrinsic (non-object) types, how a BASIC type becomes an Objective-C type and
+// whether it is held through a pointer, and the words that close a field of an
+// enclosing construct (If conditions, For heads).
+
+#include <string>
+#include <string_view>
+
+#include "foundation/dictionary.h"
+#include "model/model_fwd.h"
+
+namespace BasicLanguage {
+
+// Keyword -> name of the construct whose field the keyword closes ("then" -> "if").
+// Nil until createLanguageAttributes runs; read-only afterwards.
+extern vorn::DictionaryPtr endOfFieldWord;
+
+// Builds endOfFieldWord afresh with its eleven entries.
+void createLanguageAttributes();
+
+// The construct a word closes, or "" when the word closes none. Builds the table
+// first when start-up has not done so yet, so a parser never runs without it.
+std::string endOfFieldWordFor(std::string_view word);
+
+// All comparisons of type names ignore letter case.
+bool isNumberType(std::string_view typeName);
+bool isIntrinsicType(std::string_view typeName);
+// "" -> "void", Boolean -> BOOL, integer -> int, String -> NSString; any other name
+// is answered as written.
+std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName);
+
+// The Objective-C type (without pointer star) of a declared type: a class that the
+// context class can reach is written by its generated Objective-C name; anything
+// else goes through the intrinsic mapping. The target is not consulted.
+std::string convertDataTypeToObjectiveC(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
+                                        const VornDocCore::ElementPtr& target);
+// Whether a value of the type is written with a pointer star: arrays ("[]"),
+// classes and String.
+bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
+                   const VornDocCore::ElementPtr& target);
+
+}  // namespace BasicLanguage

@@ -1,0 +1,244 @@
+#include "language/block_nodes.h"
+
+#include "foundation/ci_text.h"
+#include "model/document.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+constexpr char CR = '\r';
+
+void visitLines(VornArray& lines, ChildVisitor& visitor)
+{
+    for (const Variant& item : lines)
+        if (CompileAble* node = CompileAble::nodeOf(item)) visitor.visit(*node);
+}
+
+// Each line's BASIC text followed by a carriage return.
+std::string basicLines(VornArray& lines)
+{
+    std::string text;
+    for (const Variant& item : lines) {
+        if (CompileAble* node = CompileAble::nodeOf(item)) text += node->getBasic();
+        text += CR;
+    }
+    return text;
+}
+
+// "{", CR, each line's text with ";" and CR, "}"; every line takes owner as parent.
+std::string braced(CompileAble& owner, VornArray& lines)
+{
+    std::string text = "{";
+    text += CR;
+    for (const Variant& item : lines) {
+        if (CompileAble* node = CompileAble::nodeOf(item)) {
+            node->setParentCompileable(&owner);
+            text += node->getObjC();
+        }
+        text += ';';
+        text += CR;
+    }
+    text += '}';
+    return text;
+}
+
+}  // namespace
+
+// ---- Method
+
+Method::~Method()
+{
+    releaseMeanings();
+}
+
+void Method::forEachChild(ChildVisitor& visitor) { visitLines(lines, visitor); }
+
+std::string Method::Event_getObjC()
+{
+    linkParents();
+    applySemantics();
+    std::string text;
+    for (const Variant& item : lines) {
+        CompileAble* node = nodeOf(item);
+        if (node && node->notIncludeable) continue;
+        if (node) text += node->getObjC();
+        text += ';';
+        text += CR;
+    }
+    return text;
+}
+
+std::string Method::Event_getBasic() { return basicLines(lines); }
+
+// ---- BlockIf
+
+void BlockIf::forEachChild(ChildVisitor& visitor) { visitLines(lines, visitor); }
+
+std::string BlockIf::Event_getObjC()
+{
+    std::string text;
+    for (const Variant& item : lines)
+        if (CompileAble* node = nodeOf(item)) text += node->getObjC();
+    return text;
+}
+
+std::string BlockIf::Event_getBasic()
+{
+    std::string text;
+    for (const Variant& item : lines)
+        if (CompileAble* node = nodeOf(item)) text += node->getBasic();
+    return text + "End If";
+}
+
+// ---- BlockIfNode
+
+void BlockIfNode::forEachChild(ChildVisitor& visitor)
+{
+    if (argument) visitor.visit(*argument);
+    visitLines(lines, visitor);
+}
+
+std::string BlockIfNode::Event_getObjC()
+{
+    std::string text;
+    if (vorn::equalsIgnoreCase(symbol, "if"))
+        text = "if";
+    else if (vorn::equalsIgnoreCase(symbol, "elseif"))
+        text = "else if";
+    else if (vorn::equalsIgnoreCase(symbol, "else"))
+        text = "else";
+    if (argument) {
+        adopt(*argument);
+        text += "(" + argument->getObjC() + ")";
+    }
+    return text + braced(*this, lines);
+}
+
+std::string BlockIfNode::Event_getBasic()
+{
+    std::string text = symbol;
+    if (argument) text += argument->getBasic() + " then";
+    text += CR;
+    return text + basicLines(lines);
+}
+
+// ---- BlockWhile
+
+void BlockWhile::forEachChild(ChildVisitor& visitor)
+{
+    if (argument) visitor.visit(*argument);
+    if (endArgument) visitor.visit(*endArgument);
+    visitLines(lines, visitor);
+}
+
+std::string BlockWhile::Event_getObjC()
+{
+    std::string text = "while";
+    if (argument) {
+        adopt(*argument);
+        text += "(" + argument->getObjC() + ")";
+    }
+    return text + braced(*this, lines);
+}
+
+std::string BlockWhile::Event_getBasic()
+{
+    std::string text = symbol;
+    if (argument) text += " " + argument->getBasic();
+    text += CR;
+    return text + basicLines(lines) + "Wend";
+}
+
+// ---- BlockFor
+
+void BlockFor::forEachChild(ChildVisitor& visitor)
+{
+    if (counter) visitor.visit(*counter);
+    if (toDownTo) visitor.visit(*toDownTo);
+    if (incrimenter) visitor.visit(*incrimenter);
+    visitLines(lines, visitor);
+}
+
+void BlockFor::reportUncompilable()
+{
+    auto* method = root();
+    if (method && method->mainDocument)
+        method->mainDocument->postError("Pre Compile", "error", lineNumber, "Pre Compile Error: Could Not Compile A Loop",
+                                        method->mainMethod);
+}
+
+std::string BlockFor::bracedLines()
+{
+    return braced(*this, lines);
+}
+
+// For c While t With u: "for (c;t;u){" with the counter and increment clauses
+// parsed as assignments.
+std::string BlockFor::conditionalHead()
+{
+    if (!counter || !toDownTo || !incrimenter) {
+        reportUncompilable();
+        return {};
+    }
+    return "for (" + counter->getObjC() + ";" + toDownTo->getObjC() + ";" + incrimenter->getObjC() + ")";
+}
+
+// For c = a To l [Step s]: "for (c=a;c<=l;c++){", or with a step "c+=s" (a step
+// written with a leading minus counts down, so the test becomes ">="). DownTo
+// counts down: "c>=l" and "c--" or "c-=s". The limit is evaluated on every pass,
+// as C evaluates it.
+std::string BlockFor::countingHead()
+{
+    const BooleanValueExpression* assignment = nullptr;
+    if (counter && counter->terms.count() == 1)
+        assignment = dynamic_cast<const BooleanValueExpression*>(nodeOf(counter->terms.item(0)));
+    std::string variable = assignment && assignment->sign == "=" && assignment->sideLeft
+                               ? assignment->sideLeft->getObjC()
+                               : std::string();
+    std::string limit = toDownTo ? toDownTo->getObjC() : std::string();
+    if (variable.empty() || limit.empty()) {
+        reportUncompilable();
+        return {};
+    }
+    const bool down = vorn::equalsIgnoreCase(incrimentType, "downto");
+    std::string step = incrimenter ? incrimenter->getObjC() : std::string();
+    std::string test;
+    std::string advance;
+    if (step.empty()) {
+        test = down ? ">=" : "<=";
+        advance = variable + (down ? "--" : "++");
+    } else if (down) {
+        test = ">=";
+        advance = variable + "-=" + step;
+    } else {
+        test = step.front() == '-' ? ">=" : "<=";
+        advance = variable + "+=" + step;
+    }
+    return "for (" + counter->getObjC() + ";" + variable + test + limit + ";" + advance + ")";
+}
+
+std::string BlockFor::Event_getObjC()
+{
+    std::string head;
+    if (vorn::equalsIgnoreCase(incrimentType, "while"))
+        head = conditionalHead();
+    else if (vorn::equalsIgnoreCase(incrimentType, "to") || vorn::equalsIgnoreCase(incrimentType, "downto"))
+        head = countingHead();
+    if (head.empty()) return {};
+    return head + bracedLines();
+}
+
+std::string BlockFor::Event_getBasic()
+{
+    std::string text = symbol;
+    if (counter) text += " " + counter->getBasic();
+    if (!incrimentType.empty()) text += " " + incrimentType;
+    if (toDownTo) text += " " + toDownTo->getBasic();
+    if (incrimenter)
+        text += (vorn::equalsIgnoreCase(incrimentType, "while") ? " with " : " step ") + incrimenter->getBasic();
+    text += CR;
+    return text + basicLines(lines) + "Next";
+}
+
+}  // namespace VornCodeCore

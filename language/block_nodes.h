@@ -1,0 +1,96 @@
+#pragma once
+
+// The block nodes of the syntax tree: the root Method, an If with its branches, a
+// For loop and a While loop.
+
+#include "language/compile_able.h"
+#include "language/expression_nodes.h"
+
+namespace VornCodeCore {
+
+// The root of every tree: a method body, or the frame of a single value
+// expression. Its getObjC links and resolves the whole tree first.
+class Method : public Block {
+public:
+    explicit Method(std::int32_t line = 0) : Block(line) {}
+    ~Method() override;
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+    void Event_linkParents() override { CompileAble::Event_linkParents(); }
+    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+};
+
+// If ... End If; its lines are its branches.
+class BlockIf : public Block {
+public:
+    explicit BlockIf(std::int32_t line = 0) : Block(line) {}
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+    void Event_linkParents() override { CompileAble::Event_linkParents(); }
+    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+};
+
+// One if / elseif / else branch; symbol is the word as written.
+class BlockIfNode : public Block {
+public:
+    explicit BlockIfNode(std::int32_t line = 0) : Block(line) {}
+    BooleanLogicExpressionPtr argument;
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+    void Event_linkParents() override { CompileAble::Event_linkParents(); }
+    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+};
+
+// For c To|DownTo l [Step s] ... Next, or For c While t With|Using u ... Next.
+class BlockFor : public Block {
+public:
+    explicit BlockFor(std::int32_t line = 0) : Block(line) {}
+    BooleanLogicExpressionPtr counter;
+    BooleanLogicExpressionPtr toDownTo;
+    // "to" or "downto" as written, "while", or "" when the head had none of them.
+    std::string incrimentType;
+    BooleanLogicExpressionPtr incrimenter;
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+    void Event_linkParents() override { CompileAble::Event_linkParents(); }
+    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+
+private:
+    std::string countingHead();
+    std::string conditionalHead();
+    std::string bracedLines();
+    void reportUncompilable();
+};
+
+// While ... Wend.
+class BlockWhile : public Block {
+public:
+    explicit BlockWhile(std::int32_t line = 0) : Block(line) {}
+    BooleanLogicExpressionPtr argument;
+    // Declared; nothing sets it and the Objective-C text ignores it.
+    BooleanLogicExpressionPtr endArgument;
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+    void Event_linkParents() override { CompileAble::Event_linkParents(); }
+    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+};
+
+using MethodPtr = std::shared_ptr<Method>;
+using BlockPtr = std::shared_ptr<Block>;
+
+}  // namespace VornCodeCore

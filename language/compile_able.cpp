@@ -1,0 +1,123 @@
+#include "language/compile_able.h"
+
+#include "foundation/ci_text.h"
+#include "language/function_symbol.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+class Linker final : public ChildVisitor {
+public:
+    explicit Linker(CompileAble& parent) : parent_(parent) {}
+    void visit(CompileAble& child) override
+    {
+        child.setParentCompileable(&parent_);
+        child.linkParents();
+    }
+
+private:
+    CompileAble& parent_;
+};
+
+class Resolver final : public ChildVisitor {
+public:
+    void visit(CompileAble& child) override { child.applySemantics(); }
+};
+
+class MeaningReleaser final : public ChildVisitor {
+public:
+    void visit(CompileAble& child) override
+    {
+        if (child.represented.isObject() && dynamic_cast<CompileAble*>(child.represented.object().get()))
+            child.represented = Variant();
+        child.forEachChild(*this);
+    }
+};
+
+}  // namespace
+
+CompileAble* CompileAble::parentCompileable() const
+{
+    // The parent owns this node, so it outlives the lock below.
+    return static_cast<CompileAble*>(parentLink_.lock().get());
+}
+
+void CompileAble::setParentCompileable(CompileAble* parent)
+{
+    if (parent)
+        parent->adopt(*this);
+    else
+        parentLink_.reset();
+}
+
+CompileAble* CompileAble::root()
+{
+    CompileAble* node = this;
+    for (CompileAble* up = node->parentCompileable(); up && up != node; up = node->parentCompileable()) node = up;
+    return node;
+}
+
+Block* CompileAble::rootBlock()
+{
+    for (CompileAble* node = this; node; node = node->parentCompileable()) {
+        if (node->isBlock()) return static_cast<Block*>(node);
+        if (node->parentCompileable() == node) break;
+    }
+    return nullptr;
+}
+
+void CompileAble::Event_linkParents()
+{
+    Linker linker(*this);
+    forEachChild(linker);
+}
+
+void CompileAble::Event_applySemantics()
+{
+    Resolver resolver;
+    forEachChild(resolver);
+}
+
+void CompileAble::releaseMeanings()
+{
+    MeaningReleaser releaser;
+    forEachChild(releaser);
+}
+
+std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
+{
+    for (const VornArray* list : {&paramaters, &lines}) {
+        for (const Variant& item : *list) {
+            auto variable = item.as<Variable>();
+            if (variable && vorn::equalsIgnoreCase(variable->symbol, name)) return variable;
+        }
+    }
+    return nullptr;
+}
+
+void Variable::forEachChild(ChildVisitor& visitor)
+{
+    if (dataType) visitor.visit(*dataType);
+    if (initialValue) visitor.visit(*initialValue);
+}
+
+std::string Variable::Event_getBasic()
+{
+    std::string text = varType + " " + symbol + " as " + (dataType ? dataType->getBasic() : std::string());
+    if (initialValue) text += "=" + initialValue->getBasic();
+    return text;
+}
+
+std::string Variable::Event_getObjC()
+{
+    if (!dataType) return {};
+    std::string text = vorn::equalsIgnoreCase(varType, "static") ? "static " : "";
+    text += dataType->getObjC();
+    text += dataType->type == classReference ? "* " : " ";
+    text += symbol;
+    if (initialValue) text += "=" + initialValue->getObjC();
+    return text;
+}
+
+}  // namespace VornCodeCore

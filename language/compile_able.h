@@ -1,0 +1,147 @@
+#pragma once
+
+// The syntax tree of a BASIC method body or value expression. Every node is a
+// CompileAble; the tree is driven from its root Method in three passes:
+// linkParents (parent links), applySemantics (names resolved against the project)
+// and getObjC (the Objective-C text). getBasic gives a node back as BASIC.
+//
+// Nodes live in shared_ptrs made by the parser; a node owns what its fields and
+// lists hold, and links back to its parent weakly.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/variant.h"
+#include "foundation/vorn_array.h"
+#include "model/model_fwd.h"
+
+namespace VornCodeCore {
+
+using vorn::Variant;
+using VornAppCore::VornArray;
+using VornDocCore::DocumentPtr;
+using VornDocCore::ElementPtr;
+
+class Block;
+class CompileAble;
+class FunctionSymbol;
+class MathmaticalStatement;
+
+// Visits the direct children of a node, in the order the passes take them.
+class ChildVisitor {
+public:
+    virtual void visit(CompileAble& child) = 0;
+
+protected:
+    ~ChildVisitor() = default;
+};
+
+class CompileAble : public vorn::Object {
+public:
+    explicit CompileAble(std::int32_t line = 0) : lineNumber(line) {}
+    ~CompileAble() override = default;
+
+    DocumentPtr mainDocument;
+    std::string symbol;
+    ElementPtr mainClass;
+    ElementPtr mainMethod;
+    Variant represented;
+    ElementPtr representedResolved;
+    // Declared for the build target; nothing sets it, consumers fall back to the
+    // document's active target.
+    ElementPtr mainTarget;
+    std::string representedReturnTypeString;
+    ElementPtr newKeywordObject;
+    bool semanticsApplied = false;
+    bool notIncludeable = false;
+    std::int32_t lineNumber = 0;
+    ElementPtr mainObject;
+
+    std::string getBasic() { return Event_getBasic(); }
+    std::string getObjC() { return Event_getObjC(); }
+    // The top of the tree; the node itself when it has no parent.
+    CompileAble* root();
+    void linkParents() { Event_linkParents(); }
+    void applySemantics() { Event_applySemantics(); }
+    // The innermost block at or above the node; nullptr when there is none.
+    Block* rootBlock();
+
+    CompileAble* parentCompileable() const;
+    void setParentCompileable(CompileAble* parent);
+
+    virtual bool isBlock() const { return false; }
+    // The direct children, in pass order; none by default.
+    virtual void forEachChild(ChildVisitor& /*visitor*/) {}
+
+    // The node held by a list item, or nullptr for a word or operator item.
+    static CompileAble* nodeOf(const Variant& item)
+    {
+        return item.isObject() ? static_cast<CompileAble*>(item.object().get()) : nullptr;
+    }
+
+protected:
+    // Handlers of the four events; a class without a handler answers "" and does nothing.
+    virtual std::string Event_getBasic() { return {}; }
+    virtual std::string Event_getObjC() { return {}; }
+    // By default: each child takes this node as its parent and links its own children.
+    virtual void Event_linkParents();
+    // By default: each child resolves its names.
+    virtual void Event_applySemantics();
+
+    // Makes this node the parent of child.
+    void adopt(CompileAble& child) { child.parentLink_ = weak_from_this(); }
+
+private:
+    friend class Method;
+    // Drops every meaning held by the nodes below, so that a node standing for a
+    // declaration of its own tree never keeps that declaration alive.
+    void releaseMeanings();
+
+    std::weak_ptr<vorn::Object> parentLink_;
+};
+
+using CompileAblePtr = std::shared_ptr<CompileAble>;
+
+// A node that holds statement lines and declared parameters.
+class Block : public CompileAble {
+public:
+    explicit Block(std::int32_t line = 0) : CompileAble(line) {}
+
+    // Declared; never set or read.
+    std::int32_t parentBlock = 0;
+    VornArray lines;
+    VornArray paramaters;
+
+    bool isBlock() const override { return true; }
+    // The parameter or line Variable of that name (letter case ignored), parameters
+    // first; nested blocks and enclosing blocks are not searched.
+    std::shared_ptr<class Variable> findVariable(std::string_view name) const;
+
+protected:
+    // A plain block handles none of the events.
+    void Event_linkParents() override {}
+    void Event_applySemantics() override {}
+};
+
+// A Dim or Static declaration, or a declared parameter; its name is its symbol.
+class Variable : public CompileAble {
+public:
+    explicit Variable(std::int32_t line = 0) : CompileAble(line) {}
+
+    std::shared_ptr<FunctionSymbol> dataType;
+    // "static" for a Static declaration, "" for Dim and parameters.
+    std::string varType;
+    // The value written after the type ("Dim n As Integer = 5"), or nullptr.
+    std::shared_ptr<MathmaticalStatement> initialValue;
+    // A parameter declared "AsRef": its head declares a pointer to the type.
+    bool passedByReference = false;
+
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+};
+
+}  // namespace VornCodeCore

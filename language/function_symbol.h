@@ -1,0 +1,94 @@
+#pragma once
+
+// One code unit of a member chain: a literal, a name, a call with its arguments, a
+// {...} list, a parenthesised group, an @-directive or one of the keywords new,
+// raiseEvent and return. Links written with "." form a chain through nextCall and
+// lastCall; the first link stands wherever the tree expects a value.
+
+#include "language/compile_able.h"
+#include "language/expression_nodes.h"
+
+namespace VornCodeCore {
+
+// The type codes of a unit (field `type`).
+enum FunctionSymbolType : std::int32_t {
+    stringLiteral = 0,
+    structureValue = 1,
+    callWithArguments = 2,
+    plainName = 3,
+    booleanLiteral = 4,
+    classReference = 5,
+    numberLiteral = 6,
+    implicitReceiver = 7,
+    intrinsicType = 10,
+    structureMember = 11,
+    objectValue = 13,
+    atDirective = 14,
+    parenthesized = 15,
+};
+
+class FunctionSymbol;
+using FunctionSymbolPtr = std::shared_ptr<FunctionSymbol>;
+
+class FunctionSymbol : public CompileAble {
+public:
+    explicit FunctionSymbol(std::int32_t line = 0) : CompileAble(line) {}
+
+    std::int32_t type = stringLiteral;
+    FunctionSymbolPtr nextCall;
+    std::weak_ptr<FunctionSymbol> lastCall;
+    bool needsSelf = false;
+    bool isDelceration = false;
+    std::string directiveString;
+    bool isKeyWord = false;
+    ElementPtr objectNeeded;
+    bool isNewStatement = false;
+    FunctionSymbolPtr newClass;
+    FunctionSymbolPtr eventToCall;
+    bool useDotNotation = false;
+    // Declared; nothing reads or sets it.
+    bool needsContainerObject = false;
+
+    // The arguments of a call (one BooleanLogicExpression each), or the expression of
+    // a return; made empty on first read.
+    VornArray& paramaters();
+    // The units kept from a {...} list.
+    VornArray& arrayMembers();
+    // One label per argument, "" when the argument has none.
+    VornArray& paramaterNames();
+    void setParamaters(std::shared_ptr<VornArray> list) { paramaters_ = std::move(list); }
+    void setArrayMembers(std::shared_ptr<VornArray> list) { arrayMembers_ = std::move(list); }
+    void setParamaterNames(std::shared_ptr<VornArray> list) { ParamaterNames_ = std::move(list); }
+    bool hasParamaters() const { return paramaters_ && paramaters_->count() > 0; }
+
+    // The Objective-C text of the chain from this unit on: implicit receivers,
+    // message sends, properties, structure fields, calls, creation and return.
+    std::string buildObjC();
+    // The chain less the class references that only qualify the unit after them.
+    static std::vector<FunctionSymbolPtr> truncate(const std::vector<FunctionSymbolPtr>& chain);
+    // Records what the unit stands for: a model element, a declared Variable or nil.
+    void applyMeaning(const Variant& value, bool followType);
+    // The representedResolved of the chain's last link.
+    Variant absoluteRepresentedResolve() const;
+
+    void forEachChild(ChildVisitor& visitor) override;
+
+protected:
+    std::string Event_getBasic() override;
+    std::string Event_getObjC() override;
+    void Event_linkParents() override;
+    void Event_applySemantics() override;
+
+private:
+    // The meaning of this unit's name from the project model.
+    void resolveName();
+    std::string argumentText(std::int32_t index);
+    std::string label(std::int32_t index);
+    std::string objectiveCName() const;
+
+    std::shared_ptr<VornArray> paramaters_;
+    std::shared_ptr<VornArray> arrayMembers_;
+    std::shared_ptr<VornArray> ParamaterNames_;
+};
+
+}  // namespace VornCodeCore

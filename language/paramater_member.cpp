@@ -1,0 +1,113 @@
+#include "language/paramater_member.h"
+
+#include <string_view>
+
+#include "foundation/ci_text.h"
+#include "foundation/string_operations.h"
+#include "language/basic_language.h"
+
+namespace BasicLanguage {
+
+namespace {
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    std::string::size_type at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+std::string withoutByte(std::string text, char byte)
+{
+    std::erase(text, byte);
+    return text;
+}
+
+// Words are the fields between single spaces, numbered from 1; past the end, "".
+std::string word(std::string_view text, std::int64_t n) { return std::string(vorn::nthField(text, " ", n)); }
+
+}  // namespace
+
+ParamaterMember::ParamaterMember(const std::string& declaration, const std::string& language)
+{
+    std::string text = StringOperations::SingleAllSpaces(declaration);
+    text = withoutByte(std::move(text), '\r');
+    text = withoutByte(std::move(text), '\n');
+    if (!vorn::equalsIgnoreCase(language, "Basic")) return;
+
+    // A leading or trailing blank would shift or add a word; the stored text keeps it.
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+
+    std::string first = word(trimmed, 1);
+    auto colon = first.find(':');
+    if (colon == std::string::npos) {
+        Name = first;
+    } else {
+        std::string label = first.substr(0, colon);
+        std::string rest = first.substr(colon + 1);
+        std::string name = rest.substr(0, rest.find(':'));
+        if (!name.empty()) {
+            paramaterName = label;
+            Name = name;
+        } else {
+            error = true;
+            errorMessage = "Syntax Error";
+        }
+    }
+    AsType = word(trimmed, 2);
+    DataType = word(trimmed, 3);
+    if (vorn::equalsIgnoreCase(word(trimmed, 4), "named")) paramaterName = word(trimmed, 5);
+}
+
+std::string ParamaterMember::ConvertToString(const std::string& language, const VornDocCore::ElementPtr& contextClass,
+                                             const VornDocCore::ElementPtr& target) const
+{
+    if (vorn::equalsIgnoreCase(language, "Basic")) return Name + " " + AsType + " " + DataType;
+    if (vorn::equalsIgnoreCase(language, "Objective-C") || vorn::equalsIgnoreCase(language, "ObjC") ||
+        vorn::equalsIgnoreCase(language, "Obj-C"))
+        return convertDataTypeToObjectiveC(DataType, contextClass, target) + " " + Name;
+    return {};
+}
+
+VornAppCore::VornArrayPtr getParamatersFromString(const std::string& declarations)
+{
+    std::string text = StringOperations::SingleAllSpaces(declarations);
+    text = replaceAll(std::move(text), " , ", ",");
+    text = replaceAll(std::move(text), ", ", ",");
+    text = replaceAll(std::move(text), " ,", ",");
+
+    auto result = std::make_shared<VornAppCore::VornArray>();
+    const std::size_t pieces = vorn::fieldCount(text, ",");
+    for (std::size_t i = 1; i <= pieces; ++i) {
+        std::string_view piece = vorn::nthField(text, ",", static_cast<std::int64_t>(i));
+        if (i == 1 && piece.empty()) continue;
+        result->append(std::make_shared<ParamaterMember>(std::string(piece), "Basic"));
+    }
+    return result;
+}
+
+std::string convertBasicParamatersToObjectiveC(const std::string& declarations,
+                                               const VornDocCore::ElementPtr& contextClass,
+                                               const VornDocCore::ElementPtr& target)
+{
+    std::string head;
+    bool first = true;
+    for (const vorn::Variant& item : *getParamatersFromString(declarations)) {
+        auto member = item.as<ParamaterMember>();
+        if (!member) continue;
+        const bool star = vorn::equalsIgnoreCase(member->AsType, "AsRef") ||
+                          variableIsRef(member->DataType, contextClass, target);
+        if (!first) head += member->paramaterName;
+        head += ":(" + convertDataTypeToObjectiveC(member->DataType, contextClass, target) + " " +
+                (star ? "*" : "") + ")" + member->Name + " ";
+        first = false;
+    }
+    return head;
+}
+
+}  // namespace BasicLanguage
