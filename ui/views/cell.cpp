@@ -30,5 +30,5 @@ ScrollCell::ScrollCell(QWidget* parent) : Cell(parent) {
 
 void ScrollCell::controlResized() {
     // The bar lies along the longer side of the cell, as the platform's bar does.
-    ScrollBar1->setOrientation(Width() > Height() ? Qt::Horizontal : Qt::Vertical);
+    if (ScrollBar1) ScrollBar1->setOrientation(Width() > Height() ? Qt::Horizontal : Qt::Vertical);
 }

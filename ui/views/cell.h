@@ -34,7 +34,7 @@ class ScrollCell : public Cell {
 public:
     explicit ScrollCell(QWidget* parent = nullptr);
 
-    QScrollBar* ScrollBar1;
+    QScrollBar* ScrollBar1 = nullptr;
 
 protected:
     void controlResized() override;

@@ -32,7 +32,7 @@ public:
     VornView::singleTabClose closeAction;
     VornView::singleTabAction selectAction;
     int index = 0;
-    Canvas* CloseTabButton;
+    Canvas* CloseTabButton = nullptr;
 
     QString title() const { return tTitle; }
     void setTitle(const QString& t) { tTitle = t; }
@@ -61,7 +61,7 @@ public:
     VornView::singleTabAction cellTabActionDelegate;
     VornView::singleTabClose cellTabClosedDelegate;
     QPixmap background;  // a switch: when set, the strip paints its dark background
-    Canvas* Canvas1;
+    Canvas* Canvas1 = nullptr;
 
     int selectedIndex() const { return selectedIndex_; }
     void setSelectedIndex(int i);

@@ -1,0 +1,215 @@
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "qt_app.h"
+#include "ui/views/tabs_cell.h"
+#include "ui/views/view_shells.h"
+#include "ui/views/view_tab_view.h"
+
+namespace {
+
+int capWidth() { return vorn::resources::IW_ActiveTabLeftCap().width(); }
+
+// A strip with tabs named by letters; records the callbacks as "select X" / "close X".
+struct Strip {
+    explicit Strip(int width, const std::string& names) {
+        cell.setWidth(width);
+        cell.cellTabActionDelegate = [this](SingleTabCell* t) { log.push_back("select " + t->title().toStdString()); };
+        cell.cellTabClosedDelegate = [this](SingleTabCell* t) { log.push_back("close " + t->title().toStdString()); };
+        for (char c : names) cell.addTab(QString(QChar(c)), true, QPixmap(), vorn::Variant(std::string(1, c)));
+    }
+    std::string selected() const {
+        const int i = cell.selectedIndex();
+        return i < 0 ? "-" : cell.tabs[i]->title().toStdString();
+    }
+    TabsCell cell;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST(TabsCell, WidthsShareTheStripAboveTheMinimum) {
+    struct Case {
+        int strip, tabs, width;
+    };
+    for (const Case c : std::vector<Case>{{500, 2, 240}, {500, 3, 160}, {1000, 3, 326}, {1000, 1, 980}, {200, 4, 160}}) {
+        Strip s(c.strip, std::string("ABCD").substr(0, c.tabs));
+        for (int i = 0; i < c.tabs; ++i) {
+            EXPECT_EQ(s.cell.tabs[i]->Width(), c.width) << c.strip << "/" << c.tabs;
+            EXPECT_EQ(s.cell.tabs[i]->Left(), i * (c.width - capWidth()));
+            EXPECT_EQ(s.cell.tabs[i]->Top(), 9);
+            EXPECT_EQ(s.cell.tabs[i]->index, i);
+        }
+    }
+    Strip s(500, "AB");
+    s.cell.setWidth(1000);
+    EXPECT_EQ(s.cell.tabs[1]->Width(), 490);
+}
+
+TEST(TabsCell, FirstTabIsSelectedAtOnceLaterOnesAreNot) {
+    Strip s(600, "A");
+    EXPECT_EQ(s.log, std::vector<std::string>{"select A"});
+    s.cell.addTab("B", true, QPixmap(), "B");
+    EXPECT_EQ(s.selected(), "A");
+    EXPECT_TRUE(s.cell.tabs[0]->value);
+    EXPECT_FALSE(s.cell.tabs[1]->value);
+}
+
+TEST(TabsCell, ClosingATabSelectsTheTabNowInItsPlace) {
+    struct Case {
+        const char* selected;
+        const char* closed;
+        std::vector<std::string> log;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"B", "B", {"close B", "select C"}, "C"},
+        {"B", "C", {"close C"}, "B"},
+        {"B", "A", {"close A"}, "B"},
+        {"A", "C", {"close C", "select B"}, "B"},
+        {"A", "B", {"close B", "select C"}, "C"},
+        {"A", "A", {"close A", "select B"}, "B"},
+    };
+    for (const Case& c : cases) {
+        Strip s(600, "ABC");
+        s.cell.setSelectedIndex(c.selected[0] - 'A');
+        s.log.clear();
+        SingleTabCell* closing = s.cell.tabs[c.closed[0] - 'A'];
+        s.cell.cellTabClosed(closing);
+        EXPECT_EQ(s.log, c.log) << "selected " << c.selected << ", closed " << c.closed;
+        EXPECT_EQ(s.selected(), c.after);
+        EXPECT_EQ(s.cell.tabs.size(), 2);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(s.cell.tabs[i]->index, i);
+    }
+}
+
+TEST(TabsCell, ClosingTheOnlyTabLeavesNoSelection) {
+    Strip s(600, "A");
+    s.log.clear();
+    s.cell.cellTabClosed(s.cell.tabs[0]);
+    EXPECT_EQ(s.log, std::vector<std::string>{"close A"});
+    EXPECT_EQ(s.cell.selectedIndex(), -1);
+}
+
+TEST(TabsCell, OutOfRangeSelectionIsStoredButChangesNoHighlight) {
+    Strip s(600, "AB");
+    s.log.clear();
+    for (int i : {-1, 2, 0}) {
+        s.cell.setSelectedIndex(i);
+        EXPECT_EQ(s.cell.selectedIndex(), i);
+        EXPECT_TRUE(s.cell.tabs[0]->value);
+        EXPECT_FALSE(s.cell.tabs[1]->value);
+    }
+    EXPECT_TRUE(s.log.empty());
+}
+
+TEST(TabsCell, ClickingSelectsEvenWhenReleasedOutsideAndTheSelectedTabAgain) {
+    Strip s(600, "AB");
+    s.cell.show();
+    s.log.clear();
+    SingleTabCell* b = s.cell.tabs[1];
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(80, 10));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(500, 200));
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(80, 10));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(80, 10));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"select B", "select B"}));
+    EXPECT_EQ(s.selected(), "B");
+}
+
+TEST(TabsCell, CloseButtonPicturesFollowThePointerAndTheReleaseAlwaysCloses) {
+    Strip s(600, "AB");
+    s.cell.show();
+    QPointer<SingleTabCell> a = s.cell.tabs[0];
+    Canvas* button = a->CloseTabButton;
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(7, 7));
+    EXPECT_TRUE(a->closeButtonPressed);
+    QTest::mouseMove(button, QPoint(0, 7));  // the edge counts as outside
+    QMouseEvent drag(QEvent::MouseMove, QPointF(0, 7), button->mapToGlobal(QPointF(0, 7)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &drag);
+    EXPECT_FALSE(a->closeButtonPressed);
+    QMouseEvent back(QEvent::MouseMove, QPointF(7, 7), button->mapToGlobal(QPointF(7, 7)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &back);
+    EXPECT_TRUE(a->closeButtonPressed);
+    EXPECT_TRUE(a->closeButtonHovered);
+    s.log.clear();
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"close A", "select B"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(s.cell.tabs.size(), 1);
+}
+
+TEST(TabsCell, TitleStartsAfterTheCloseButtonAndTheIcon) {
+    // The title is drawn in black; find its first dark column in the tab's picture.
+    auto firstInk = [](SingleTabCell* tab) {
+        const QImage image = tab->grab().toImage();
+        for (int x = 30; x < image.width(); ++x)
+            for (int y = 4; y < 18; ++y)
+                if (qGray(image.pixel(x, y)) < 60) return x;
+        return -1;
+    };
+    Strip s(600, "");
+    s.cell.addTab("Wide title", true, QPixmap(), "plain");
+    QPixmap icon(16, 16);
+    icon.fill(QColor(250, 250, 250));
+    s.cell.addTab("Wide title", true, icon, "icon");
+    const int plain = firstInk(s.cell.tabs[0]);
+    const int withIcon = firstInk(s.cell.tabs[1]);
+    EXPECT_GE(plain, 34);
+    EXPECT_LE(plain, 37);
+    EXPECT_EQ(withIcon - plain, 22);
+}
+
+TEST(ViewTabView, ShowsTheSelectedTabsContentOnly) {
+    ViewTabViewCC tabs;
+    tabs.setBounds(0, 0, 600, 400);
+    tabs.open();
+    ASSERT_NE(tabs.tabs, nullptr);
+    QObject a, b, c;
+    View* views[3];
+    QObject* keys[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        views[i] = new View;
+        tabs.addTabArea(views[i], QString("Tab %1").arg(i), true, QPixmap(), objectTag(keys[i]));
+        for (int j = 0; j <= i; ++j) EXPECT_EQ(views[j]->Visible(), i == j);
+    }
+    EXPECT_EQ(views[0]->geometry(), QRect(0, 31, 600, 369));
+    tabs.selectTabWithTag(objectTag(&b));
+    EXPECT_TRUE(views[1]->Visible());
+    EXPECT_FALSE(views[2]->Visible());
+    EXPECT_EQ(tabs.getTabWithTag(objectTag(&c)), views[2]);
+    QObject stranger;
+    tabs.selectTabWithTag(objectTag(&stranger));
+    EXPECT_TRUE(views[1]->Visible());
+    EXPECT_FALSE(tabs.hasTabWithTag(objectTag(&stranger)));
+
+    // Closing the selected B shows C; the closed content is gone from every list.
+    tabs.tabs->cellTabClosed(tabs.tabs->tabs[1]);
+    EXPECT_TRUE(views[2]->Visible());
+    EXPECT_EQ(tabs.getTabWithTag(objectTag(&b)), nullptr);
+    EXPECT_FALSE(tabs.childs.contains(views[1]));
+    EXPECT_EQ(tabs.tabContainers.size(), 2);
+
+    tabs.setBounds(0, 0, 800, 500);
+    EXPECT_EQ(tabs.tabs->geometry(), QRect(0, 1, 800, 30));
+    EXPECT_EQ(views[2]->geometry(), QRect(0, 31, 800, 469));
+}
+
+TEST(ViewTabView, SameTagActsOnTheLeftmostTab) {
+    ViewTabView tabs;
+    tabs.setBounds(0, 0, 600, 400);
+    tabs.open();
+    QObject project;
+    auto* first = new View;
+    auto* second = new View;
+    tabs.addTabArea(first, "Settings", false, QPixmap(), objectTag(&project));
+    tabs.addTabArea(second, "Browser", true, QPixmap(), objectTag(&project));
+    EXPECT_EQ(tabs.getTabWithTag(objectTag(&project)), first);
+    tabs.selectTabWithTag(objectTag(&project));
+    EXPECT_TRUE(first->Visible());
+    EXPECT_FALSE(second->Visible());
+    EXPECT_FALSE(tabs.tabs->tabs[0]->CloseTabButton->Visible());
+}

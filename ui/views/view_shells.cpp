@@ -1,0 +1,1 @@
+#include "ui/views/view_shells.h"
