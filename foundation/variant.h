@@ -47,9 +47,7 @@ public:
     Variant(std::string s) : value_(std::move(s)) {}
     Variant(std::string_view s) : value_(std::string(s)) {}
     template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
-    Variant(std::shared_ptr<T> o) {
-        if (o) value_ = ObjectPtr(std::move(o));
-    }
+    Variant(std::shared_ptr<T> o) : value_(fromObject(std::move(o))) {}
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool isNil() const { return kind() == Kind::Nil; }
@@ -91,7 +89,10 @@ public:
     std::size_t hash() const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectPtr> value_;
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectPtr>;
+    static Storage fromObject(ObjectPtr o) { return o ? Storage(std::move(o)) : Storage(); }
+
+    Storage value_;
 };
 
 struct VariantHash {
