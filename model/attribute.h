@@ -18,6 +18,7 @@ public:
     void releaseHolder() { releaseNodeContents(); }
 
 protected:
+    Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
     void valueChangedEvent(const Variant& oldValue, const Variant& newValue) override;
 };
 

@@ -46,7 +46,12 @@ public:
 protected:
     // Reads a value from file when neither the row nor anything else gave one;
     // filled by the file store.
-    virtual void loadValueFromFile() {}
+    virtual void loadValueFromFile();
+
+    // The holder's row, its copy and its file (the stores' code).
+    void saveToDatabaseEvent() override;
+    Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
+    void saveToFileEvent() override;
 
 private:
     Variant data_;

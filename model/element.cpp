@@ -8,6 +8,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element_store.h"
+#include "model/file_store.h"
 #include "model/undo_redo.h"
 
 namespace VornDocCore {
@@ -639,6 +640,7 @@ void Element::loadElements()
         auto doc = mainDocument();
         if (doc && doc->masterDatabase) doc->masterDatabase->loadElements(*this);
     }
+    attachFileStoreElements(*this);
     InheritanceRefresh(false);
 }
 

@@ -169,6 +169,11 @@ public:
     }
 
 protected:
+    // The element's SQLite writer, cloning and file-store save (the stores' code).
+    void nodeSaveToDatabaseEvent() override;
+    Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
+    void saveToFileEvent() override;
+
     // Events the element declares for its subclasses (the document handles the
     // first two): before the SQLite writer writes, after it wrote children and
     // attributes, and before the XML writer writes.

@@ -1,0 +1,41 @@
+#pragma once
+
+// A project on disk: a package folder (named "….vornproject" by the commands)
+// holding "Contents" / "PkgInfo", the folder "fileStores" and one store file:
+// "database.db" (SQLite), "database.xml", "database.vbf" or "database.vdf". Loading
+// takes the first of these that exists; saving writes the one of the document's
+// projectSaveType and leaves the others alone.
+
+#include <filesystem>
+#include <functional>
+
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+// Readers and writers of the XML and binary stores, installed by their layers.
+// A reader answers false after telling the user what was wrong with the file; a
+// writer answers false when the store could not be written.
+struct PackageStoreFormats {
+    std::function<bool(Document&, const std::filesystem::path&)> readXML;
+    std::function<bool(Document&, const std::filesystem::path&)> writeXML;
+    std::function<bool(Document&, const std::filesystem::path&)> readBinary;
+    std::function<bool(Document&, const std::filesystem::path&)> writeBinary;
+};
+PackageStoreFormats& packageStoreFormats();
+
+// Binds the document to the package and reads it. False when the store could not
+// be opened (the user has been told; the document is then not saveable, so the
+// damaged file is never written over).
+bool loadProject(Document& document, const std::filesystem::path& package);
+// Writes the package in the store of projectSaveType. False when nothing or not
+// everything was written (the user has been told; the project stays dirty).
+bool saveProject(Document& document);
+// Makes the package folder, a new project in it, saves it and reports it loaded.
+bool createNewDocumentAt(Document& document, const std::filesystem::path& package);
+// Gives an empty document its id and its project root "Project".
+void setupNewAsDocument(Document& document);
+// Where a document without a package is saved; empty (the default) cancels.
+void setSaveLocationChooser(std::function<std::filesystem::path()> chooser);
+
+}  // namespace VornDocCore

@@ -1,0 +1,473 @@
+#include "model/element_tables.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include "foundation/ci_text.h"
+
+namespace VornDocCore {
+
+namespace {
+
+constexpr std::size_t kStatementCacheSize = 512;
+constexpr const char* kRootTable = "E_vornProjectRoot_";
+
+std::string folded(std::string_view s) { return vorn::lowerAscii(s); }
+
+std::string describe(const std::filesystem::path& file, const std::string& problem)
+{
+    return "The project store \"" + file.string() + "\" cannot be used: " + problem;
+}
+
+}  // namespace
+
+struct ProjectDatabase::CachedStatement {
+    std::unique_ptr<SQLite::Statement> statement;
+    std::list<std::string>::iterator order;
+};
+
+const StoredRow* ElementRows::attribute(std::string_view name) const
+{
+    for (const auto& row : attributes)
+        if (row.id == name) return &row;
+    return nullptr;
+}
+
+ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(file)) {}
+
+ProjectDatabase::~ProjectDatabase()
+{
+    // Statements must go before their connection.
+    statements_.clear();
+    if (db_ && inTransaction_) db_->tryExec("rollback");
+}
+
+std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::path& file, bool create,
+                                                       std::string& error)
+{
+    std::error_code ec;
+    if (!create && !std::filesystem::exists(file, ec)) {
+        error = describe(file, "the file does not exist.");
+        return nullptr;
+    }
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        error = describe(file, "it is not a file.");
+        return nullptr;
+    }
+    std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
+    try {
+        int flags = SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+        db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
+    } catch (const std::exception& e) {
+        error = describe(file, e.what());
+        return nullptr;
+    }
+    // A file that is not a database, or whose pages are damaged, fails here.
+    {
+        SQLite::Statement* check = db->prepare("PRAGMA quick_check(1)");
+        std::string verdict;
+        if (check && check->tryExecuteStep() == SQLITE_ROW) verdict = check->getColumn(0).getString();
+        else if (!db->failed()) db->fail(db->db_->getErrorMsg());
+        if (check) check->tryReset();
+        if (db->failed()) {
+            error = describe(file, db->lastError());
+            return nullptr;
+        }
+        if (verdict != "ok") {
+            error = describe(file, "the database is damaged (" + verdict + ").");
+            return nullptr;
+        }
+    }
+    db->loadTableNames();
+    if (db->failed()) {
+        error = describe(file, db->lastError());
+        return nullptr;
+    }
+    if (!db->tableNames_.empty()) {
+        if (!db->hasTable(kRootTable)) {
+            error = describe(file, "it holds no Vorn project.");
+            return nullptr;
+        }
+        // The project's own table must have the layout every element table has.
+        static const char* const expected[] = {"id", "type", "style", "dataType", "data"};
+        SQLite::Statement* info = db->prepare("PRAGMA table_info(" + quotedTableName("vornProjectRoot_") + ")");
+        std::size_t n = 0;
+        bool layoutOk = info != nullptr;
+        while (info && info->tryExecuteStep() == SQLITE_ROW) {
+            if (n >= 5 || !vorn::equalsIgnoreCase(info->getColumn(1).getString(), expected[n])) layoutOk = false;
+            ++n;
+        }
+        if (info) info->tryReset();
+        if (!layoutOk || n != 5) {
+            error = describe(file, "its tables do not have the layout of a Vorn project.");
+            return nullptr;
+        }
+    }
+    db->statementsRun_ = 0;
+    return db;
+}
+
+std::string ProjectDatabase::quotedTableName(std::string_view elementId)
+{
+    std::string out = "\"E_";
+    for (char c : elementId) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+void ProjectDatabase::loadTableNames()
+{
+    tableNamesLoaded_ = true;
+    tableNames_.clear();
+    SQLite::Statement* list = prepare("select name from sqlite_master where type='table'");
+    if (!list) return;
+    int rc;
+    while ((rc = list->tryExecuteStep()) == SQLITE_ROW) tableNames_.insert(folded(list->getColumn(0).getString()));
+    if (rc != SQLITE_DONE) fail(db_->getErrorMsg());
+    ++statementsRun_;
+    list->tryReset();
+}
+
+bool ProjectDatabase::hasTable(std::string_view tableName)
+{
+    if (!tableNamesLoaded_) loadTableNames();
+    return tableNames_.count(folded(tableName)) > 0;
+}
+
+const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
+{
+    const std::string key = folded(elementId);
+    if (auto it = rows_.find(key); it != rows_.end()) return &it->second;
+    if (elementId.find('\0') != std::string::npos || !hasTable(tableName(elementId))) return nullptr;
+    SQLite::Statement* select =
+        prepare("select id, type, style, dataType, data from " + quotedTableName(elementId) + " order by rowid");
+    if (!select) return nullptr;
+    ElementRows rows;
+    std::unordered_set<std::string> seenChildren;
+    std::unordered_set<std::string> seenAttributes;
+    int rc;
+    while ((rc = select->tryExecuteStep()) == SQLITE_ROW) {
+        StoredRow row{select->getColumn(0).getString(), select->getColumn(1).getString(),
+                      select->getColumn(2).getString(), select->getColumn(3).getString(),
+                      select->getColumn(4).getString()};
+        if (row.type == "elementRef") {
+            if (seenChildren.insert(folded(row.id)).second) rows.childIds.push_back(std::move(row.id));
+        } else if (row.type == "attribute") {
+            if (seenAttributes.insert(row.id).second) rows.attributes.push_back(std::move(row));
+        } else if (row.type == "value" && row.id == ".value") {
+            if (!rows.value) rows.value = std::move(row);
+        }
+    }
+    ++statementsRun_;
+    if (rc != SQLITE_DONE) {
+        fail(db_->getErrorMsg());
+        select->tryReset();
+        return nullptr;
+    }
+    select->tryReset();
+    return &rows_.emplace(key, std::move(rows)).first->second;
+}
+
+bool ProjectDatabase::exec(const std::string& sql)
+{
+    ++statementsRun_;
+    if (db_->tryExec(sql) != SQLITE_OK) {
+        fail(db_->getErrorMsg());
+        return false;
+    }
+    return true;
+}
+
+SQLite::Statement* ProjectDatabase::prepare(const std::string& sql)
+{
+    if (auto it = statements_.find(sql); it != statements_.end()) {
+        statementOrder_.splice(statementOrder_.begin(), statementOrder_, it->second->order);
+        SQLite::Statement& s = *it->second->statement;
+        s.tryReset();
+        s.clearBindings();
+        return &s;
+    }
+    std::unique_ptr<SQLite::Statement> statement;
+    try {
+        statement = std::make_unique<SQLite::Statement>(*db_, sql);
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return nullptr;
+    }
+    if (statements_.size() >= kStatementCacheSize) {
+        statements_.erase(statementOrder_.back());
+        statementOrder_.pop_back();
+    }
+    statementOrder_.push_front(sql);
+    auto cached = std::make_unique<CachedStatement>();
+    cached->statement = std::move(statement);
+    cached->order = statementOrder_.begin();
+    SQLite::Statement* result = cached->statement.get();
+    statements_.emplace(sql, std::move(cached));
+    return result;
+}
+
+bool ProjectDatabase::run(SQLite::Statement& statement)
+{
+    ++statementsRun_;
+    int rc;
+    while ((rc = statement.tryExecuteStep()) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        fail(db_->getErrorMsg());
+        statement.tryReset();
+        return false;
+    }
+    statement.tryReset();
+    return true;
+}
+
+void ProjectDatabase::clearFailure()
+{
+    failed_ = false;
+    lastError_.clear();
+}
+
+void ProjectDatabase::fail(const std::string& message)
+{
+    if (failed_) return;
+    failed_ = true;
+    lastError_ = message.empty() ? std::string("unknown database error") : message;
+}
+
+bool ProjectDatabase::begin()
+{
+    if (!exec("begin transaction")) return false;
+    inTransaction_ = true;
+    return true;
+}
+
+bool ProjectDatabase::commit()
+{
+    if (!inTransaction_) return true;
+    ++statementsRun_;
+    if (db_->tryExec("commit") != SQLITE_OK) {
+        fail(db_->getErrorMsg());
+        return false;
+    }
+    inTransaction_ = false;
+    return true;
+}
+
+void ProjectDatabase::rollback()
+{
+    if (inTransaction_ || !sqlite3_get_autocommit(db_->getHandle())) db_->tryExec("rollback");
+    inTransaction_ = false;
+    statements_.clear();
+    statementOrder_.clear();
+    rows_.clear();
+    tableNames_.clear();
+    tableNamesLoaded_ = false;
+}
+
+void ProjectDatabase::noteTableCreated(std::string_view elementId)
+{
+    if (tableNamesLoaded_) tableNames_.insert(folded(tableName(elementId)));
+    forgetRows(elementId);
+}
+
+void ProjectDatabase::noteTableDropped(std::string_view elementId)
+{
+    tableNames_.erase(folded(tableName(elementId)));
+    forgetRows(elementId);
+    dropStatementsOf(elementId);
+}
+
+void ProjectDatabase::forgetRows(std::string_view elementId) { rows_.erase(folded(elementId)); }
+
+void ProjectDatabase::dropStatementsOf(std::string_view elementId)
+{
+    const std::string quoted = quotedTableName(elementId);
+    for (auto it = statementOrder_.begin(); it != statementOrder_.end();) {
+        if (it->find(quoted) != std::string::npos) {
+            statements_.erase(*it);
+            it = statementOrder_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace VornElementAdjacencyListHandler {
+
+namespace {
+
+bool usable(ProjectDatabase& db, const std::string& elementId)
+{
+    if (db.failed()) return false;
+    if (elementId.empty() || elementId.find('\0') != std::string::npos) {
+        db.fail("the element id \"" + elementId + "\" cannot name a table");
+        return false;
+    }
+    return true;
+}
+
+bool referenceExists(ProjectDatabase& db, const std::string& elementId, const std::string& parentId, bool& exists)
+{
+    SQLite::Statement* s = db.prepare("select 1 from " + ProjectDatabase::quotedTableName(parentId) +
+                                      " where type='elementRef' and id=? limit 1");
+    if (!s) return false;
+    s->bind(1, elementId);
+    const int rc = s->tryExecuteStep();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        db.fail(sqlite3_errmsg(db.connection().getHandle()));
+        s->tryReset();
+        return false;
+    }
+    exists = rc == SQLITE_ROW;
+    s->tryReset();
+    return true;
+}
+
+bool insertRow(ProjectDatabase& db, const std::string& elementId, const std::string& rowId, const std::string& rowType,
+               const std::string& style, const std::string& dataType, const std::string& data, bool blobData)
+{
+    SQLite::Statement* s = db.prepare("insert into " + ProjectDatabase::quotedTableName(elementId) +
+                                      " (id, type, style, dataType, data) values (?, ?, ?, ?, ?)");
+    if (!s) return false;
+    s->bind(1, rowId);
+    s->bind(2, rowType);
+    s->bind(3, style);
+    s->bind(4, dataType);
+    if (blobData) s->bind(5, data.data(), static_cast<int>(data.size()));
+    else s->bind(5, data);
+    db.forgetRows(elementId);
+    return db.run(*s);
+}
+
+}  // namespace
+
+bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!usable(db, elementId)) return false;
+    if (!db.hasTable(ProjectDatabase::tableName(elementId))) {
+        if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
+                     " (id String , type String , style String, dataType String, data Blob)"))
+            return false;
+        db.noteTableCreated(elementId);
+    }
+    if (parentId.empty()) return true;
+    return addElementReferenceToElement(db, elementId, parentId);
+}
+
+bool addElementReferenceToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!usable(db, elementId) || !usable(db, parentId)) return false;
+    bool exists = false;
+    if (!referenceExists(db, elementId, parentId, exists)) return false;
+    if (exists) return true;
+    return insertRow(db, parentId, elementId, "elementRef", "", "", "", true);
+}
+
+bool removeElementReferenceFromParent(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!usable(db, elementId) || !usable(db, parentId)) return false;
+    if (!db.hasTable(ProjectDatabase::tableName(parentId))) return true;
+    SQLite::Statement* s =
+        db.prepare("delete from " + ProjectDatabase::quotedTableName(parentId) + " where id=? and type='elementRef'");
+    if (!s) return false;
+    s->bind(1, elementId);
+    db.forgetRows(parentId);
+    return db.run(*s);
+}
+
+bool removeElementFromParent(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!usable(db, elementId)) return false;
+    if (db.hasTable(ProjectDatabase::tableName(elementId))) {
+        // Cached statements on the table would keep it busy.
+        db.noteTableDropped(elementId);
+        if (!db.exec("drop table " + ProjectDatabase::quotedTableName(elementId))) return false;
+    }
+    if (parentId.empty()) return true;
+    return removeElementReferenceFromParent(db, elementId, parentId);
+}
+
+std::optional<std::vector<std::string>> getElementChildElements(ProjectDatabase& db, const std::string& elementId)
+{
+    const ElementRows* rows = db.rowsOf(elementId);
+    if (!rows) return std::nullopt;
+    return rows->childIds;
+}
+
+std::optional<std::vector<std::string>> getElementChildAttributes(ProjectDatabase& db, const std::string& elementId)
+{
+    const ElementRows* rows = db.rowsOf(elementId);
+    if (!rows) return std::nullopt;
+    std::vector<std::string> names;
+    names.reserve(rows->attributes.size());
+    for (const auto& row : rows->attributes) names.push_back(row.id);
+    return names;
+}
+
+std::optional<StoredRow> getElementAttribute(ProjectDatabase& db, const std::string& elementId,
+                                             const std::string& rowId, const std::string& rowType)
+{
+    const ElementRows* rows = db.rowsOf(elementId);
+    if (!rows) return std::nullopt;
+    if (rowType == "value") {
+        if (rows->value && rows->value->id == rowId) return rows->value;
+        return std::nullopt;
+    }
+    if (rowType == "attribute") {
+        if (const StoredRow* row = rows->attribute(rowId)) return *row;
+    }
+    return std::nullopt;
+}
+
+bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
+                         const std::string& rowType, const std::string& style, const std::string& dataType,
+                         const std::string& data, bool insertIfMissing, bool doSelect, bool skipInsert)
+{
+    if (!usable(db, elementId)) return false;
+    if (doSelect) {
+        // Overwrites the first row of that type and id, as editing the first row of
+        // a selection would.
+        const std::string table = ProjectDatabase::quotedTableName(elementId);
+        SQLite::Statement* s = db.prepare("update " + table +
+                                          " set id=?1, type=?2, style=?3, dataType=?4, data=?5 where rowid=(select "
+                                          "rowid from " +
+                                          table + " where type=?2 and id=?1 order by rowid limit 1)");
+        if (!s) return false;
+        s->bind(1, rowId);
+        s->bind(2, rowType);
+        s->bind(3, style);
+        s->bind(4, dataType);
+        s->bind(5, data);
+        db.forgetRows(elementId);
+        if (!db.run(*s)) return false;
+        if (db.connection().getChanges() > 0) return true;
+    }
+    if (!insertIfMissing || skipInsert) return true;
+    return insertRow(db, elementId, rowId, rowType, style, dataType, data, false);
+}
+
+bool deleteElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
+                            const std::string& rowType)
+{
+    if (!usable(db, elementId)) return false;
+    if (!db.hasTable(ProjectDatabase::tableName(elementId))) return true;
+    SQLite::Statement* s =
+        db.prepare("delete from " + ProjectDatabase::quotedTableName(elementId) + " where type=? and id=?");
+    if (!s) return false;
+    s->bind(1, rowType);
+    s->bind(2, rowId);
+    db.forgetRows(elementId);
+    return db.run(*s);
+}
+
+}  // namespace VornElementAdjacencyListHandler
+
+namespace VornHierDatabase {
+bool hasTable(ProjectDatabase& db, const std::string& tableName) { return db.hasTable(tableName); }
+}  // namespace VornHierDatabase
+
+}  // namespace VornDocCore

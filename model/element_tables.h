@@ -1,0 +1,171 @@
+#pragma once
+
+// The SQLite file of a project ("database.db"): one table per element, named "E_"
+// followed by the element's id, holding the element's child references, its
+// attribute values and its own value as rows of five columns (id, type, style,
+// dataType, data).
+//
+// ProjectDatabase is the open connection with what makes it fast and safe to use:
+// table names are quoted identifiers and every key and value a bound parameter, so
+// no id or value can change a statement; prepared statements are kept per table;
+// the names of the tables are read once; an element's rows are read in one select
+// the first time any of them is needed. Every statement is checked: the first
+// failure is kept (failed(), lastError()) until clearFailure(), and while it is
+// kept the writing helpers do nothing, so a save can stop and roll back whole.
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace VornDocCore {
+
+// One row of an element's table.
+struct StoredRow {
+    std::string id;
+    std::string type;
+    std::string style;
+    std::string dataType;
+    std::string data;
+};
+
+// The rows of one element's table, read in one select, in row order.
+struct ElementRows {
+    // Ids of the "elementRef" rows; an id that appears twice is listed once.
+    std::vector<std::string> childIds;
+    // The "attribute" rows; for a name that appears twice only the first row.
+    std::vector<StoredRow> attributes;
+    // The ".value" row of type "value", when there is one.
+    std::optional<StoredRow> value;
+
+    // The first attribute row of that exact name, or nullptr.
+    const StoredRow* attribute(std::string_view name) const;
+};
+
+class ProjectDatabase {
+public:
+    // Opens the project store at file. With create, a missing file is made;
+    // without it a missing file is an error. A file that is not an SQLite database,
+    // is damaged, or holds tables of something other than a Vorn project is
+    // refused: nullptr, and error names the file and the problem. Opening writes
+    // nothing (beyond SQLite rolling back a save that a crash interrupted).
+    static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error);
+
+    ~ProjectDatabase();
+    ProjectDatabase(const ProjectDatabase&) = delete;
+    ProjectDatabase& operator=(const ProjectDatabase&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // "E_" followed by the id, as a quoted identifier for statement text.
+    static std::string quotedTableName(std::string_view elementId);
+    static std::string tableName(std::string_view elementId) { return "E_" + std::string(elementId); }
+
+    // Whether the database has a table of that name (ignoring letter case, as
+    // SQLite does). The names are read once and kept up to date by the helpers.
+    bool hasTable(std::string_view tableName);
+
+    // The rows of the element's table, read at the first call and kept until a
+    // helper writes to that table; nullptr when the table is missing or the read
+    // failed (the failure is reported through lastError()).
+    const ElementRows* rowsOf(const std::string& elementId);
+
+    // Runs a statement that answers no rows; false (and failed()) when it fails.
+    bool exec(const std::string& sql);
+    // The prepared statement for sql, reset with its bindings cleared; nullptr
+    // (and failed()) when it cannot be prepared.
+    SQLite::Statement* prepare(const std::string& sql);
+    // Steps a prepared statement that answers no rows to its end; checked.
+    bool run(SQLite::Statement& statement);
+
+    // The first failure since clearFailure(), with the database's message.
+    bool failed() const { return failed_; }
+    const std::string& lastError() const { return lastError_; }
+    void clearFailure();
+    // Records a failure that happened outside the helpers (a commit, a check).
+    void fail(const std::string& message);
+
+    // Every statement run through the helpers, for tests that count reads.
+    std::uint64_t statementsRun() const { return statementsRun_; }
+
+    // The save's transaction. rollback() also forgets everything kept from the
+    // database (table names, rows, statements), since it may no longer hold.
+    bool begin();
+    bool commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Kept-state upkeep for the helpers.
+    void noteTableCreated(std::string_view elementId);
+    void noteTableDropped(std::string_view elementId);
+    void forgetRows(std::string_view elementId);
+
+    SQLite::Database& connection() { return *db_; }
+
+private:
+    explicit ProjectDatabase(std::filesystem::path file);
+    void loadTableNames();
+    void dropStatementsOf(std::string_view elementId);
+
+    struct CachedStatement;
+    std::filesystem::path file_;
+    std::unique_ptr<SQLite::Database> db_;
+    bool tableNamesLoaded_ = false;
+    std::unordered_set<std::string> tableNames_;  // folded to lower case
+    std::unordered_map<std::string, ElementRows> rows_;  // by folded element id
+    std::list<std::string> statementOrder_;  // most recently used first
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
+    bool failed_ = false;
+    std::string lastError_;
+    std::uint64_t statementsRun_ = 0;
+    bool inTransaction_ = false;
+};
+
+// The statements on element tables. Every function does nothing and answers false
+// while the database holds a failure; otherwise it answers false when its
+// statement failed (the failure is then held).
+namespace VornElementAdjacencyListHandler {
+
+// Creates the element's table unless it exists, then adds the element's reference
+// row to its parent's table unless one is there (no parent id: no row).
+bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
+// Adds the element's reference row to the parent's table unless one is there.
+bool addElementReferenceToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
+// Deletes every reference row of the element from the parent's table.
+bool removeElementReferenceFromParent(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
+// Drops the element's table and deletes its reference rows from the parent's.
+bool removeElementFromParent(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
+// The child ids of the element in row order; nullopt when they cannot be read.
+std::optional<std::vector<std::string>> getElementChildElements(ProjectDatabase& db, const std::string& elementId);
+// The attribute names of the element in row order; nullopt when they cannot be read.
+std::optional<std::vector<std::string>> getElementChildAttributes(ProjectDatabase& db, const std::string& elementId);
+// The first row of that type and id, or nullopt.
+std::optional<StoredRow> getElementAttribute(ProjectDatabase& db, const std::string& elementId,
+                                             const std::string& rowId, const std::string& rowType);
+// Overwrites the first row of that type and id (when doSelect) or else inserts one
+// (when insertIfMissing and not skipInsert).
+bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
+                         const std::string& rowType, const std::string& style, const std::string& dataType,
+                         const std::string& data, bool insertIfMissing, bool doSelect, bool skipInsert);
+// Deletes every row of that type and id (a value set to nil).
+bool deleteElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
+                            const std::string& rowType);
+
+}  // namespace VornElementAdjacencyListHandler
+
+namespace VornHierDatabase {
+bool hasTable(ProjectDatabase& db, const std::string& tableName);
+}
+
+}  // namespace VornDocCore

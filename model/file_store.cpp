@@ -1,0 +1,207 @@
+#include "model/file_store.h"
+
+#include "foundation/atomic_file.h"
+#include "foundation/ci_text.h"
+#include "foundation/file_item.h"
+#include "foundation/folder_item_extends.h"
+#include "foundation/interfaces.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/value_text_evaluator.h"
+#include "model/value_text_writer.h"
+
+namespace VornDocCore {
+
+namespace {
+
+using vorn::equalsIgnoreCase;
+using vorn::FileItem;
+
+bool isPicture(const Variant& v) { return v.as<vorn::Picture>() != nullptr; }
+
+}  // namespace
+
+ElementPtr openFileAsElement(const std::filesystem::path& item, const ElementPtr& parent, const DocumentPtr& document)
+{
+    if (!parent) throw vorn::NilObjectException("openFileAsElement (no parent)");
+    if (parent->isInFileStore) return nullptr;
+    auto element = std::make_shared<Element>();
+    element->setMainDocument(document);
+    element->setParent(parent);
+    element->setSavedParent(parent);
+    element->file = item;
+    element->fileSavedLocation = item;
+    const FileItem fileItem(item);
+    element->setAttributeValuePrimitive("type", Variant(fileItem.isFolder() ? "folder" : "file"));
+    element->setAttributeValuePrimitive("name", Variant(fileItem.name()));
+    element->tag = fileItem.name();
+    element->isInFileStore = true;
+    auto holder = element->value();
+    holder->fileSameAsParent = true;
+    holder->isInFileStore = true;
+    holder->file = item;
+    return element;
+}
+
+std::filesystem::path createFileStore(Document& document, const std::string& elementId)
+{
+    if (document.file.empty()) return {};
+    const FileItem folder = FileItem(document.file).child("fileStores").child(elementId);
+    if (!folder.exists()) {
+        std::string error;
+        if (!folder.createAsFolder(&error)) {
+            vorn::userNotifier().showMessage("Could not make the file store \"" + folder.path().string() +
+                                             "\": " + error);
+            return {};
+        }
+        for (const char* sub : {"value", "attributes", "elements"}) folder.child(sub).createAsFolder();
+    }
+    return folder.path();
+}
+
+bool packageHasFileStoreFolder(const std::filesystem::path& package)
+{
+    if (package.empty()) return false;
+    const FileItem stores = FileItem(package).child("fileStores");
+    return stores.isFolder() && !stores.children().empty();
+}
+
+std::optional<std::filesystem::path> getFileStoreObject(Document& document, const std::string& elementId)
+{
+    if (!document.hasFileStoreFolder || document.file.empty()) return std::nullopt;
+    const FileItem stores = FileItem(document.file).child("fileStores");
+    if (!stores.exists()) return std::nullopt;
+    const FileItem folder = stores.child(elementId);
+    if (!folder.exists()) return std::nullopt;
+    return folder.path();
+}
+
+std::optional<std::filesystem::path> getValueFile(const std::filesystem::path& folder)
+{
+    for (const FileItem& item : FileItem(folder).children()) {
+        const std::string ext = FolderItemExtends::Extension(item);
+        for (const char* accepted : {"txt", "jpg", "jpeg", "value", "db"})
+            if (equalsIgnoreCase(ext, accepted)) return item.path();
+    }
+    return std::nullopt;
+}
+
+void attachFileStoreElements(Element& element)
+{
+    auto doc = element.mainDocument();
+    if (!doc || element.isInFileStore) return;
+    auto store = getFileStoreObject(*doc, element.tag);
+    if (!store) return;
+    const FileItem elements = FileItem(*store).child("elements");
+    if (!elements.isFolder()) return;
+    auto self = std::static_pointer_cast<Element>(element.selfAsWeakRef().lock());
+    ElementPtr module;
+    for (const FileItem& item : elements.children()) {
+        if (!FolderItemExtends::TrulyVisible(item)) continue;
+        auto child = openFileAsElement(item.path(), self, doc);
+        if (!child) continue;
+        child->addedToParent = true;
+        element.childElements()->append(Variant(child));
+        if (!module) module = element.moduleNode();
+        if (module) module->addModuleChild(child, true);
+    }
+}
+
+// ---------------------------------------------------------------- value holders
+
+void DataHolder::loadValueFromFile()
+{
+    const FileItem item(file);
+    const std::string ext = FolderItemExtends::Extension(item);
+    if (equalsIgnoreCase(ext, "txt") || equalsIgnoreCase(ext, "value")) {
+        std::string error;
+        auto text = item.readAll(&error);
+        if (!text) {
+            vorn::userNotifier().showMessage("Could not read \"" + file.string() + "\": " + error);
+            return;
+        }
+        if (equalsIgnoreCase(ext, "txt")) {
+            changeValuePrimitive(Variant(*text));
+        } else {
+            ValueTextReading reading = readValueText(*text, mainDocument());
+            if (!reading.ok)
+                vorn::userNotifier().showMessage("The value file \"" + file.string() + "\" is damaged: " +
+                                                 reading.message);
+            changeValuePrimitive(reading.value);
+        }
+    } else if (equalsIgnoreCase(ext, "jpg") || equalsIgnoreCase(ext, "png") || equalsIgnoreCase(ext, "jpeg") ||
+               equalsIgnoreCase(ext, "tiff")) {
+        std::shared_ptr<vorn::Picture> picture;
+        if (auto* loader = vorn::pictureLoader()) picture = loader->loadPicture(file.string());
+        if (picture) changeValuePrimitive(Variant(picture));
+    }
+}
+
+void DataHolder::saveToFileEvent()
+{
+    if (storedValue().isNil()) return;
+    auto owner = parent();
+    if (fileSameAsParent && owner) {
+        file = owner->file;
+        fileSavedLocation = owner->fileSavedLocation;
+    } else if (owner && !owner->file.empty()) {
+        auto node = std::dynamic_pointer_cast<Node>(owner);
+        vorn::userNotifier().showMessage("Strange:" + (node ? node->tag : std::string()));
+    }
+    if (file.empty() || isPicture(storedValue())) return;
+    std::string bytes;
+    if (storedValue().isText()) {
+        if (!dirty) return;
+        bytes = storedValue().text();
+    } else {
+        FileBuilderUnit writer;
+        writer.writeVariant(storedValue());
+        bytes = writer.stringStream;
+    }
+    // The user's own file: replaced whole or not at all.
+    std::string error;
+    if (!vorn::writeFileAtomically(file, bytes, &error)) vorn::userNotifier().showMessage(error);
+}
+
+// ---------------------------------------------------------------- file elements
+
+void Element::saveToFileEvent()
+{
+    auto parentEl = parentElement();
+    auto doc = mainDocument();
+    const bool placeable = parentEl && !parentEl->isInFileStore && doc && !fileSavedLocation.empty();
+    const bool copyIn = equalsIgnoreCase(actionOnSave, "copyIn");
+    if (placeable && (copyIn || (actionOnSave.empty() && isInFileStore))) {
+        const FileItem source(fileSavedLocation);
+        const std::string itemName = source.name();
+        const std::filesystem::path store = createFileStore(*doc, parentEl->tag);
+        if (!store.empty()) {
+            const FileItem elements = FileItem(store).child("elements");
+            const FileItem target = elements.child(itemName);
+            std::string report;
+            bool ok = true;
+            if (copyIn) {
+                ok = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report);
+            } else if (!(target.path() == source.path())) {
+                std::error_code ec;
+                std::filesystem::rename(source.path(), target.path(), ec);
+                if (ec) {
+                    // Another device: copy, then remove the old item.
+                    ok = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report) &&
+                         FolderItemExtends::DeleteFileorFolder(source, &report);
+                }
+            }
+            if (!ok)
+                vorn::userNotifier().showMessage("Could not place \"" + source.path().string() +
+                                                 "\" in the project's file store: " + report);
+            file = target.path();
+            fileSavedLocation = target.path();
+        }
+    }
+    actionOnSave.clear();
+    auto holder = value();
+    if (holder->dirty) holder->saveToFile();
+}
+
+}  // namespace VornDocCore

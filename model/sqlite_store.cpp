@@ -1,0 +1,410 @@
+#include "model/sqlite_store.h"
+
+#include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/value_text_evaluator.h"
+#include "model/value_text_writer.h"
+
+namespace VornDocCore {
+
+namespace {
+
+using vorn::equalsIgnoreCase;
+namespace Tables = VornElementAdjacencyListHandler;
+
+ElementPtr selfOf(Element& element) { return std::static_pointer_cast<Element>(element.selfAsWeakRef().lock()); }
+
+bool isDatabaseStore(const Document& document)
+{
+    return document.projectSaveType.empty() || equalsIgnoreCase(document.projectSaveType, "database");
+}
+
+// Whether the element hangs, through its parents, below the document.
+bool isAttachedTo(const Element& element, const Document& document)
+{
+    ElementPtr hold;
+    const Element* e = &element;
+    for (int steps = 0; e && steps < 100000; ++steps) {
+        if (e == &document) return true;
+        hold = e->parentElement();
+        // A removed element keeps its parent link; only the parent's list tells.
+        if (hold && !hold->childElements()->hasObject(Variant(e->selfAsWeakRef().lock()))) return false;
+        e = hold.get();
+    }
+    return false;
+}
+
+bool isEmptyWeakLeaf(Element& e)
+{
+    // Looked up, not read through isWeak(), which would add the attribute.
+    auto weak = e.lookUpAttribute("weak");
+    if (!weak || !weak->value()->storedValue().toBool()) return false;
+    return e.childElements()->count() == 0 && e.value()->isEmpty();
+}
+
+}  // namespace
+
+std::shared_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, bool create, std::string& error)
+{
+    auto db = ProjectDatabase::open(file, create, error);
+    if (!db) return nullptr;
+    return std::shared_ptr<SqliteStore>(new SqliteStore(std::move(db)));
+}
+
+SqliteStore* SqliteStore::of(const Document& document)
+{
+    return dynamic_cast<SqliteStore*>(document.masterDatabase.get());
+}
+
+bool SqliteStore::hasTable(const std::string& tableName) { return db_->hasTable(tableName); }
+
+void SqliteStore::reportReadFailure(const std::string& what)
+{
+    const std::string message = db_->lastError();
+    db_->clearFailure();
+    // One message per table, not one per value of a damaged table.
+    if (!reportedReads_.insert(vorn::lowerAscii(what)).second) return;
+    vorn::userNotifier().showMessage("Could not read " + what + " from the project store \"" + db_->file().string() +
+                                     "\": " + message);
+}
+
+// ---------------------------------------------------------------- lazy loading
+
+void SqliteStore::loadAttributes(Element& element)
+{
+    if (saving_ && db_->failed()) return;
+    const ElementRows* rows = db_->rowsOf(element.tag);
+    if (!rows) {
+        if (db_->failed() && !saving_) reportReadFailure("the element \"" + element.tag + "\"");
+        return;
+    }
+    auto doc = element.mainDocument();
+    auto attributes = element.childAttributes();
+    for (const StoredRow& row : rows->attributes) {
+        // An attribute already in memory (written before its rows were read) keeps
+        // its node and its value.
+        if (auto present = element.lookUpAttribute(row.id)) {
+            // Its row is there: a save updates it rather than adding a second one.
+            present->isInDatabase = true;
+            present->value()->isInDatabase = true;
+            continue;
+        }
+        auto attribute = std::make_shared<Attribute>();
+        attribute->isInDatabase = true;
+        attribute->setMainDocument(doc);
+        attribute->setParentLink(element.selfAsWeakRef());
+        attribute->tag = row.id;
+        attribute->value()->isInDatabase = true;
+        attributes->setValue(Variant(row.id), Variant(attribute));
+    }
+}
+
+void SqliteStore::loadElements(Element& element)
+{
+    if (saving_ && db_->failed()) return;
+    const ElementRows* rows = db_->rowsOf(element.tag);
+    if (!rows) {
+        if (db_->failed() && !saving_) reportReadFailure("the children of \"" + element.tag + "\"");
+        return;
+    }
+    auto doc = element.mainDocument();
+    if (!doc) throw vorn::NilObjectException("Element.loadElements (the element belongs to no document)");
+    auto self = selfOf(element);
+    // The ids are copied: making children may read other tables.
+    const std::vector<std::string> ids = rows->childIds;
+    ElementPtr module;
+    for (const std::string& childId : ids) {
+        ElementPtr child = doc->getNewElementByID(childId);
+        if (!child) continue;
+        // A damaged store may name an element under itself or under two parents.
+        if (element.isSelfOrAncestor(child.get()) ||
+            (child->addedToParent && child->parentElement() && child->parentElement().get() != &element)) {
+            vorn::userNotifier().showMessage("The project store \"" + db_->file().string() + "\" lists the element \"" +
+                                             childId + "\" under \"" + element.tag +
+                                             "\" where it cannot be; it is left out.");
+            continue;
+        }
+        child->isInDatabase = true;
+        child->setSavedParent(self);
+        // The child's value is read from its table when it is first needed; a
+        // table without a value row gives nil then.
+        if (!child->valueIfAny() || !child->valueIfAny()->dataLoaded) child->value()->isInDatabase = true;
+        child->setParent(self);
+        if (!child->addedToParent) {
+            element.childElements()->append(Variant(child));
+            if (!module) module = element.moduleNode();
+            if (module) module->addModuleChild(child, true);
+            child->addedToParent = true;
+        }
+    }
+}
+
+bool SqliteStore::loadValue(DataHolder& holder)
+{
+    const std::string table = holder.tableID();
+    const ElementRows* rows = db_->rowsOf(table);
+    if (!rows) {
+        if (db_->failed()) {
+            if (!saving_) reportReadFailure("the element \"" + table + "\"");
+            return false;
+        }
+        return true;  // no table: the value is nil
+    }
+    const std::string rowType = holder.typeID();
+    const std::string rowId = holder.rowID();
+    const StoredRow* row = nullptr;
+    if (rowType == "value") {
+        if (rows->value && rows->value->id == rowId) row = &*rows->value;
+    } else {
+        row = rows->attribute(rowId);
+    }
+    if (!row) return true;
+    if (equalsIgnoreCase(row->style, "coded")) {
+        ValueTextReading reading = readValueText(row->data, holder.mainDocument());
+        if (!reading.ok)
+            vorn::userNotifier().showMessage("The value \"" + rowId + "\" of the element \"" + table +
+                                             "\" in the project store \"" + db_->file().string() +
+                                             "\" is damaged: " + reading.message);
+        holder.changeValuePrimitive(reading.value);
+    } else if (equalsIgnoreCase(row->style, "URL")) {
+        holder.URL = row->data;
+    } else {
+        holder.changeValuePrimitive(Variant(row->data));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- saving
+
+void SqliteStore::journal(std::function<void()> undo)
+{
+    if (saving_) journal_.push_back(std::move(undo));
+}
+
+void SqliteStore::writeElement(Element& element)
+{
+    if (db_->failed()) return;
+    if (!element.isInDatabase) {
+        auto parent = element.parentElement();
+        if (!Tables::addElementToElement(*db_, element.tag, parent ? parent->tag : std::string())) return;
+        journal([&element] { element.isInDatabase = false; });
+        element.isInDatabase = true;
+    }
+    auto self = selfOf(element);
+    // Only what is in memory is written; children never read stay in their rows.
+    if (auto children = element.childElements()) {
+        const std::vector<Variant> list = children->items();
+        for (const Variant& item : list) {
+            if (db_->failed()) return;
+            auto child = item.as<Element>();
+            if (!child) continue;
+            if (child->isInFileStore) {
+                child->saveToFile();
+                continue;
+            }
+            // An empty weak leaf (a weak handler with nothing of its own) that was
+            // never stored is not worth a table.
+            if (!child->isInDatabase && isEmptyWeakLeaf(*child)) continue;
+            AtomPtr formerSaved = child->savedParent();
+            const bool wasDirty = child->dirty;
+            journal([child, formerSaved, wasDirty, self] {
+                child->setSavedParent(formerSaved);
+                child->dirty = wasDirty;
+                if (wasDirty)
+                    if (auto doc = self->mainDocument()) doc->markDirty(child, true);
+            });
+            child->saveToDatabase();
+        }
+    }
+    if (auto attributes = element.childAttributes()) {
+        const std::vector<Variant> list = attributes->values();
+        for (const Variant& item : list) {
+            if (db_->failed()) return;
+            auto attribute = item.as<Attribute>();
+            if (!attribute) continue;
+            attribute->setParentLink(element.selfAsWeakRef());
+            const bool wasDirty = attribute->dirty;
+            journal([attribute, wasDirty, self] {
+                attribute->dirty = wasDirty;
+                if (wasDirty)
+                    if (auto doc = self->mainDocument()) doc->markDirty(attribute, true);
+            });
+            attribute->saveToDatabase();
+        }
+    }
+}
+
+void SqliteStore::writeValue(DataHolder& holder)
+{
+    if (db_->failed() || !holder.file.empty()) return;
+    auto doc = holder.mainDocument();
+    if (!doc || !isDatabaseStore(*doc)) return;
+    const Variant& value = holder.storedValue();
+    const std::string table = holder.tableID();
+    if (table.empty()) return;
+    if (value.isNil()) {
+        // A stored value that was set to nil (an undone first assignment, a
+        // cleared setting) leaves its row, so that it does not come back.
+        if (holder.dataLoaded && holder.isInDatabase && holder.dirty)
+            Tables::deleteElementAttribute(*db_, table, holder.rowID(), holder.typeID());
+        return;
+    }
+    bool ok;
+    if (value.isText()) {
+        ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "", "String", value.text(), true,
+                                         holder.isInDatabase, holder.isEmpty());
+    } else {
+        FileBuilderUnit writer;
+        writer.writeVariant(value);
+        ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "coded", "",
+                                         writer.stringStream, true, holder.isInDatabase, holder.isEmpty());
+    }
+    if (!ok || holder.isInDatabase) return;
+    journal([&holder] { holder.isInDatabase = false; });
+    holder.isInDatabase = true;
+}
+
+void SqliteStore::removeElementFromTableAndItsChildren(Element& element)
+{
+    if (db_->failed()) return;
+    const std::int32_t n = element.childElementCount();
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto child = element.childElement(i);
+        if (!child || child->isInFileStore) continue;
+        const bool wasDirty = child->dirty;
+        journal([child, wasDirty] { child->dirty = wasDirty; });
+        child->dirty = true;
+        removeElementFromTableAndItsChildren(*child);
+    }
+    auto savedParent = std::dynamic_pointer_cast<Element>(element.savedParent());
+    if (!element.isInDatabase || !savedParent) return;
+    // Everything still waiting in the rows comes into memory before they go.
+    element.loadAttributes();
+    std::vector<DataHolderPtr> holders{element.value()};
+    if (auto attributes = element.childAttributes())
+        attributes->forEach([&](const Variant&, const Variant& v) {
+            if (auto a = v.as<Attribute>()) {
+                a->setParentLink(element.selfAsWeakRef());
+                holders.push_back(a->value());
+            }
+        });
+    for (auto& h : holders) {
+        h->loadValue();
+        if (!h->isInDatabase) continue;
+        journal([h] { h->isInDatabase = true; });
+        h->isInDatabase = false;
+    }
+    if (db_->failed()) return;
+    if (!Tables::removeElementFromParent(*db_, element.tag, savedParent->tag)) return;
+    const bool attrsLoaded = element.attributesLoaded;
+    journal([&element, attrsLoaded] {
+        element.isInDatabase = true;
+        element.attributesLoaded = attrsLoaded;
+    });
+    // Attached again later (an undo), it is written anew, table and all.
+    element.isInDatabase = false;
+    element.attributesLoaded = true;
+}
+
+void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>& pending)
+{
+    auto moved = document.relocatedElements;
+    if (!moved) return;
+    const std::int32_t n = moved->count();
+    for (std::int32_t i = 0; i < n && !db_->failed(); ++i) {
+        auto element = moved->item(i).as<Element>();
+        if (!element) continue;
+        if (element->isInDatabase) {
+            if (auto saved = std::dynamic_pointer_cast<Element>(element->savedParent())) {
+                if (!Tables::removeElementReferenceFromParent(*db_, element->tag, saved->tag)) return;
+                journal([element, saved] { element->setSavedParent(saved); });
+                element->setSavedParent(element->parent());
+            }
+        }
+        auto parent = element->parentElement();
+        if (element->isInDatabase && parent && parent->isInDatabase) {
+            if (!Tables::addElementReferenceToElement(*db_, element->tag, parent->tag)) return;
+        } else if (element->isInDatabase && parent) {
+            // The new parent gets its table during this save; the row follows then.
+            pending.push_back(element);
+        }
+    }
+}
+
+bool SqliteStore::saveDocument(Document& document)
+{
+    db_->clearFailure();
+    journal_.clear();
+    saving_ = true;
+    std::vector<ElementPtr> pendingMoves;
+
+    db_->exec("PRAGMA memory_temp_store=2;");
+    db_->exec("PRAGMA cache_size=20000;");
+    if (db_->begin()) {
+        settleRelocations(document, pendingMoves);
+        auto formerMoved = document.relocatedElements;
+        journal([&document, formerMoved] { document.relocatedElements = formerMoved; });
+        document.relocatedElements = std::make_shared<VornAppCore::VornArray>();
+
+        auto formerDeleted = document.deletedElements;
+        journal([&document, formerDeleted] { document.deletedElements = formerDeleted; });
+        document.deletedElements = std::make_shared<VornAppCore::VornArray>();
+        if (formerDeleted) {
+            const std::vector<Variant> list = formerDeleted->items();
+            for (const Variant& item : list) {
+                auto element = item.as<Element>();
+                // An element that is back in the tree keeps its tables.
+                if (!element || isAttachedTo(*element, document)) continue;
+                removeElementFromTableAndItsChildren(*element);
+            }
+        }
+
+        const bool wasDirty = document.dirty;
+        journal([&document, wasDirty] { document.dirty = wasDirty; });
+        if (!db_->failed()) document.saveToDatabase();
+
+        for (const auto& element : pendingMoves) {
+            auto parent = element->parentElement();
+            if (parent && parent->isInDatabase && !db_->failed())
+                Tables::addElementReferenceToElement(*db_, element->tag, parent->tag);
+        }
+    }
+    if (!db_->failed()) db_->commit();
+
+    const bool ok = !db_->failed();
+    if (!ok) {
+        const std::string message = db_->lastError();
+        db_->rollback();
+        for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) (*it)();
+        db_->clearFailure();
+        vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() + "\": " +
+                                         message + ". The project on disk is as it was at the last save.");
+    }
+    journal_.clear();
+    saving_ = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------- the store events of the model
+
+void Element::nodeSaveToDatabaseEvent()
+{
+    elementSaveToDatabaseEvent();
+    auto doc = mainDocument();
+    SqliteStore* store = doc ? SqliteStore::of(*doc) : nullptr;
+    if (!store) throw vorn::NilObjectException("Element.saveToDatabase (the document has no open database)");
+    store->writeElement(*this);
+    savePostEvent();
+}
+
+void DataHolder::saveToDatabaseEvent()
+{
+    auto doc = mainDocument();
+    if (SqliteStore* store = doc ? SqliteStore::of(*doc) : nullptr) store->writeValue(*this);
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,68 @@
+#pragma once
+
+// The SQLite store of an open "database" project as the model uses it: the
+// document's masterDatabase. It reads lazily (an element's rows at the first use of
+// any of them, each value decoded at its first read) and writes a whole save in one
+// transaction. A save that fails anywhere is rolled back, everything the save had
+// marked in the tree (tables made, rows stored, dirty marks cleared, moves and
+// deletions settled) is put back as it was, and the user is told; the project
+// stays dirty and the file keeps the last good save.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/element_store.h"
+#include "model/element_tables.h"
+
+namespace VornDocCore {
+
+class SqliteStore : public ElementStore {
+public:
+    // Opens "database.db" (create: made when missing). nullptr with a message
+    // naming the file when it cannot be used.
+    static std::shared_ptr<SqliteStore> open(const std::filesystem::path& file, bool create, std::string& error);
+
+    // The store of a document, or nullptr when it has none (or another kind).
+    static SqliteStore* of(const Document& document);
+
+    ProjectDatabase& database() { return *db_; }
+
+    bool hasTable(const std::string& tableName) override;
+    void loadAttributes(Element& element) override;
+    void loadElements(Element& element) override;
+    bool loadValue(DataHolder& holder) override;
+
+    // The whole SQLite save of the document: the frame (options, transaction,
+    // moved and deleted elements), the tree in memory, the commit. False when it
+    // failed; the user has then been told and nothing of the save remains.
+    bool saveDocument(Document& document);
+
+    // Called by the element's and the holder's store events during a save.
+    void writeElement(Element& element);
+    void writeValue(DataHolder& holder);
+    // Drops the tables of a removed element and of its descendants. Their stored
+    // attributes and values are read into memory first, so that an undo that
+    // attaches the element again loses nothing.
+    void removeElementFromTableAndItsChildren(Element& element);
+
+    bool saving() const { return saving_; }
+
+private:
+    explicit SqliteStore(std::unique_ptr<ProjectDatabase> db) : db_(std::move(db)) {}
+
+    // Remembers how to put a flag back should the save fail.
+    void journal(std::function<void()> undo);
+    void reportReadFailure(const std::string& what);
+    void settleRelocations(Document& document, std::vector<ElementPtr>& pending);
+
+    std::unique_ptr<ProjectDatabase> db_;
+    bool saving_ = false;
+    std::vector<std::function<void()>> journal_;
+    std::unordered_set<std::string> reportedReads_;
+};
+
+}  // namespace VornDocCore

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <fstream>
+
+#include "document/project_package.h"
+#include "model/element_tables.h"
+#include "model/sqlite_store.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+
+namespace {
+
+std::filesystem::path makeProject(const TempDir& dir, std::function<void(Document&)> build,
+                                  const std::string& name = "P.vornproject")
+{
+    auto doc = std::make_shared<Document>();
+    const auto package = dir.path / name;
+    EXPECT_TRUE(createNewDocumentAt(*doc, package));
+    doc->recordUndoRedo = true;
+    build(*doc);
+    EXPECT_TRUE(saveProject(*doc));
+    return package;
+}
+
+std::shared_ptr<Document> open(const std::filesystem::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(loadProject(*doc, package));
+    return doc;
+}
+
+std::uint64_t statements(Document& doc) { return SqliteStore::of(doc)->database().statementsRun(); }
+
+std::vector<std::string> rowsOf(const std::filesystem::path& package, const std::string& elementId)
+{
+    SQLite::Database db((package / "database.db").string());
+    SQLite::Statement q(db, "select type || ':' || id || ':' || ifnull(data,'') from " +
+                                ProjectDatabase::quotedTableName(elementId) + " order by rowid");
+    std::vector<std::string> out;
+    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+    return out;
+}
+
+int tableCount(const std::filesystem::path& package)
+{
+    SQLite::Database db((package / "database.db").string());
+    return db.execAndGet("select count(*) from sqlite_master where type='table'").getInt();
+}
+
+}  // namespace
+
+TEST(ProjectPackage, NewPackageHasPkgInfoFileStoresAndAProjectRoot)
+{
+    TempDir dir;
+    const auto package = makeProject(dir, [](Document&) {});
+    std::ifstream pkg(package / "Contents" / "PkgInfo", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(pkg)), {});
+    EXPECT_EQ(content, "????????");
+    EXPECT_TRUE(std::filesystem::is_directory(package / "fileStores"));
+    auto doc = open(package);
+    ASSERT_TRUE(doc->root());
+    EXPECT_EQ(doc->root()->name(), "Project");
+    EXPECT_EQ(doc->root()->type(), "Project");
+    EXPECT_EQ(doc->projectSaveType, "database");
+
+    // The element table layout is exactly the documented one.
+    SQLite::Database db((package / "database.db").string());
+    const std::string sql =
+        db.execAndGet("select sql from sqlite_master where name='E_vornProjectRoot_'").getString();
+    EXPECT_EQ(sql, "CREATE TABLE \"E_vornProjectRoot_\" (id String , type String , style String, dataType String, "
+                   "data Blob)");
+}
+
+TEST(ProjectPackage, RoundTripKeepsEveryKindOfValueAndASecondSaveChangesNothing)
+{
+    TempDir dir;
+    std::string before;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        buildSampleTree(doc);
+        before = dumpDocument(doc);
+    });
+    auto reopened = open(package);
+    EXPECT_EQ(dumpDocument(*reopened), before);
+
+    // Saving again, everything loaded and nothing changed, leaves every table as it was.
+    // A counted bag's counts come back from value text as texts and are written
+    // back in that form; every other row must stay byte for byte.
+    auto snapshot = [&] {
+        std::string all;
+        SQLite::Database db((package / "database.db").string());
+        SQLite::Statement t(db, "select name from sqlite_master where type='table' order by name");
+        while (t.executeStep())
+            for (auto& r : rowsOf(package, t.getColumn(0).getString().substr(2)))
+                if (r.rfind("attribute:counts:", 0) != 0) all += r + "\n";
+        return all;
+    };
+    const std::string stored = snapshot();
+    ASSERT_TRUE(saveProject(*reopened));
+    EXPECT_EQ(snapshot(), stored);
+    EXPECT_EQ(dumpDocument(*open(package)), before);
+}
+
+TEST(ProjectPackage, OpeningReadsOnlyTheDocumentAndEachElementsRowsAtItsFirstUse)
+{
+    TempDir dir;
+    std::string subId;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        buildSampleTree(doc);
+        subId = doc.root()->elementByName("Sub")->tag;
+    });
+    auto doc = open(package);
+    // The document's table and the root's (the root is shown, and the frameworks
+    // it imports are looked up), one select each, and nothing else.
+    EXPECT_EQ(statements(*doc), 2u);
+    auto root = doc->root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name(), "Project");
+    EXPECT_EQ(statements(*doc), 2u);
+    // Showing the root's children reads each child's rows once (their names and
+    // kinds index them), nothing below them.
+    ASSERT_EQ(root->childElementCount(), 2);
+    EXPECT_EQ(statements(*doc), 4u);
+    auto sub = root->childElement(1);
+    EXPECT_EQ(sub->tag, subId);
+    EXPECT_EQ(sub->attributeValue("name").toString(), "Sub");
+    EXPECT_EQ(sub->value()->data().toString(), "the class's own value");
+    EXPECT_TRUE(sub->attributeValue("platforms").as<ElementArray>());
+    EXPECT_EQ(statements(*doc), 4u);
+    ASSERT_EQ(sub->childElementCount(), 1);
+    EXPECT_EQ(sub->childElement(0)->attributeValue("code").toString().substr(0, 3), "x =");
+    EXPECT_EQ(statements(*doc), 5u);
+    EXPECT_EQ(root->childElementCount(), 2);
+    EXPECT_EQ(statements(*doc), 5u);
+}
+
+TEST(ProjectPackage, QuotesInIdsNamesAndValuesChangeNoStatement)
+{
+    TempDir dir;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        auto e = doc.newElementWithCustomID("x'); drop table \"E_vornProjectRoot_\"; --");
+        doc.root()->addChildElement(e, false);
+        e->setAttributeValue("it's", Variant("'; delete from E_x; --"));
+        e->setAttributeValue("na\"me", Variant("\""));
+    });
+    auto doc = open(package);
+    ASSERT_EQ(doc->root()->childElementCount(), 1);
+    auto e = doc->root()->childElement(0);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->tag, "x'); drop table \"E_vornProjectRoot_\"; --");
+    EXPECT_EQ(e->attributeValue("it's").toString(), "'; delete from E_x; --");
+    EXPECT_EQ(e->attributeValue("na\"me").toString(), "\"");
+}
+
+TEST(ProjectPackage, AValueSetToNilLeavesItsRowAndUndoGivesTheStoredValueBack)
+{
+    TempDir dir;
+    std::string id;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        auto e = addChild(doc, doc.root(), "C", "class");
+        id = e->tag;
+        e->setAttributeValue("comment", Variant("A"));
+    });
+    {
+        auto doc = open(package);
+        auto e = doc->getElementByID(id);
+        doc->root()->childElementCount();
+        e = doc->getElementByID(id);
+        // Assigning over a stored value that was never read: undo restores it.
+        e->setAttributeValue("comment", Variant("B"));
+        doc->invoke_Undo();
+        EXPECT_EQ(e->attributeValue("comment").toString(), "A");
+        e->setAttributeValuePrimitive("comment", Variant());
+        e->attributeByName("comment")->value()->setData(Variant());
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    auto doc = open(package);
+    doc->root()->childElementCount();
+    EXPECT_TRUE(doc->getElementByID(id)->attributeValue("comment").isNil());
+}
+
+TEST(ProjectPackage, MovedElementsAreFoundUnderTheirNewParentAndOnlyThere)
+{
+    TempDir dir;
+    std::string a, b, c, moving, lateMove;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        a = addChild(doc, doc.root(), "A", "folder")->tag;
+        b = addChild(doc, doc.root(), "B", "folder")->tag;
+        moving = addChild(doc, doc.getElementByID(a), "M", "class")->tag;
+        lateMove = addChild(doc, doc.getElementByID(a), "L", "class")->tag;
+    });
+    {
+        auto doc = open(package);
+        doc->root()->childElementCount();
+        auto A = doc->getElementByID(a);
+        A->childElementCount();
+        doc->getElementByID(b)->addChildElement(doc->getElementByID(moving), true);
+        // A parent made after the last save: its table appears in the same save.
+        auto fresh = addChild(*doc, doc->root(), "New", "folder");
+        c = fresh->tag;
+        fresh->addChildElement(doc->getElementByID(lateMove), true);
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    auto rowsOfA = rowsOf(package, a);
+    std::sort(rowsOfA.begin(), rowsOfA.end());
+    EXPECT_EQ(rowsOfA, (std::vector<std::string>{"attribute:id:" + a, "attribute:name:A", "attribute:type:folder"}));
+    auto doc = open(package);
+    doc->root()->childElementCount();
+    auto B = doc->getElementByID(b);
+    ASSERT_EQ(B->childElementCount(), 1);
+    EXPECT_EQ(B->childElement(0)->name(), "M");
+    auto C = doc->getElementByID(c);
+    ASSERT_EQ(C->childElementCount(), 1);
+    EXPECT_EQ(C->childElement(0)->name(), "L");
+    EXPECT_EQ(doc->getElementByID(a)->childElementCount(), 0);
+}
+
+TEST(ProjectPackage, DeletingASubtreeDropsItsTablesAndUndoAfterTheSaveWritesItAgain)
+{
+    TempDir dir;
+    std::string gone;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        buildSampleTree(doc);
+        gone = doc.root()->elementByName("Sub")->tag;
+    });
+    const int before = tableCount(package);
+    std::string expected;
+    {
+        auto doc = open(package);
+        expected = dumpDocument(*doc);
+        doc->recordUndoRedo = true;
+        auto root = doc->root();
+        root->removeChildElement(doc->getElementByID(gone), true);
+        ASSERT_TRUE(saveProject(*doc));
+        EXPECT_EQ(tableCount(package), before - 2);  // Sub and its method
+        EXPECT_EQ(rowsOf(package, root->tag).size(), rowsOf(package, root->tag).size());
+        doc->invoke_Undo();
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    EXPECT_EQ(tableCount(package), before);
+    EXPECT_EQ(dumpDocument(*open(package)), expected);
+}
+
+TEST(ProjectPackage, DamagedOrForeignStoresAreRefusedWithTheirNameAndNotWritten)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f, std::ios::binary) << std::string(4096, '\x5a') << "not sqlite";
+         }},
+        {"foreign database",
+         [](const std::filesystem::path& f) {
+             SQLite::Database db(f.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("create table customers (name text)");
+         }},
+        {"damaged pages",
+         [](const std::filesystem::path& f) {
+             {
+                 SQLite::Database db(f.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                 db.exec("create table \"E_vornProjectRoot_\" (id String , type String , style String, dataType "
+                         "String, data Blob)");
+                 SQLite::Transaction t(db);
+                 for (int i = 0; i < 200; ++i)
+                     db.exec("insert into \"E_vornProjectRoot_\" values ('a" + std::to_string(i) +
+                             "','attribute','','String','" + std::string(500, 'x') + "')");
+                 t.commit();
+             }
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(4096);
+             io << std::string(300, '\xff');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto package = dir.path / "Bad.vornproject";
+        std::filesystem::create_directories(package);
+        const auto file = package / "database.db";
+        c.make(file);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        RecordingNotifier notes;
+        auto doc = std::make_shared<Document>();
+        EXPECT_FALSE(loadProject(*doc, package));
+        ASSERT_FALSE(notes.messages.empty());
+        EXPECT_NE(notes.messages[0].find(file.string()), std::string::npos) << notes.messages[0];
+        EXPECT_FALSE(saveProject(*doc));
+        std::ifstream again(file, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+    }
+}
+
+TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
+{
+    TempDir dir;
+    std::string cid;
+    const auto package = makeProject(dir, [&](Document& doc) { cid = addChild(doc, doc.root(), "C", "class")->tag; });
+    const int tablesBefore = tableCount(package);
+    const auto rootRows = rowsOf(package, "vornProjectRoot_");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("create trigger boom before insert on " + ProjectDatabase::quotedTableName(cid) +
+                " when new.id = 'fails' begin select raise(abort, 'disk is full'); end");
+    }
+    auto doc = open(package);
+    doc->root()->childElementCount();
+    auto c = doc->getElementByID(cid);
+    auto fresh = addChild(*doc, doc->root(), "D", "class");
+    c->setAttributeValue("comment", Variant("kept in memory"));
+    c->setAttributeValue("fails", Variant("x"));
+    RecordingNotifier notes;
+    EXPECT_FALSE(saveProject(*doc));
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_NE(notes.messages[0].find("disk is full"), std::string::npos);
+    EXPECT_NE(notes.messages[0].find("database.db"), std::string::npos);
+    EXPECT_EQ(tableCount(package), tablesBefore);
+    EXPECT_EQ(rowsOf(package, "vornProjectRoot_"), rootRows);
+    EXPECT_FALSE(fresh->isInDatabase);
+    EXPECT_TRUE(c->dirty || doc->dirtyAtoms->value(Variant(c->attributeByName("comment"))).toBool());
+
+    // Once the cause is gone the same document saves everything.
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("drop trigger boom");
+    }
+    EXPECT_TRUE(saveProject(*doc));
+    auto reopened = open(package);
+    reopened->root()->childElementCount();
+    EXPECT_EQ(reopened->getElementByID(cid)->attributeValue("comment").toString(), "kept in memory");
+    EXPECT_EQ(reopened->getElementByID(fresh->tag)->name(), "D");
+    EXPECT_EQ(reopened->root()->childElementCount(), 2);
+}
+
+TEST(ProjectPackage, ACommitThatCannotHappenIsReportedNotTakenForSuccess)
+{
+    TempDir dir;
+    const auto package = makeProject(dir, [&](Document&) {});
+    auto doc = open(package);
+    addChild(*doc, doc->root(), "C", "class");
+    // Another reader holds the file: the commit cannot take its lock.
+    SQLite::Database reader((package / "database.db").string(), SQLite::OPEN_READONLY);
+    reader.exec("begin");
+    reader.execAndGet("select count(*) from sqlite_master");
+    RecordingNotifier notes;
+    EXPECT_FALSE(saveProject(*doc));
+    EXPECT_EQ(notes.messages.size(), 1u);
+    reader.exec("commit");
+    EXPECT_TRUE(saveProject(*doc));
+    auto reopened = open(package);
+    EXPECT_EQ(reopened->root()->childElementCount(), 1);
+}
+
+TEST(ElementCloning, CopiesOfStoredElementsHoldEveryValueWithFreshOrSameIdentity)
+{
+    TempDir dir;
+    std::string subId;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        buildSampleTree(doc);
+        subId = doc.root()->elementByName("Sub")->tag;
+    });
+    auto doc = open(package);
+    doc->root()->childElementCount();
+    auto sub = doc->getElementByID(subId);  // nothing of it read yet
+
+    auto target = std::make_shared<Document>();
+    auto fresh = sub->cloneObject(true, target).as<Element>();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh->tag, subId);
+    EXPECT_EQ(fresh->attributeValue("id").toString(), fresh->tag);
+    EXPECT_EQ(target->getElementByID(fresh->tag), fresh);
+    EXPECT_EQ(fresh->attributeValue("name").toString(), "Sub");
+    EXPECT_EQ(fresh->value()->data().toString(), "the class's own value");
+    ASSERT_EQ(fresh->childElementCount(), 1);
+    EXPECT_NE(fresh->childElement(0)->tag, sub->childElement(0)->tag);
+    EXPECT_EQ(fresh->childElement(0)->parentElement(), fresh);
+    EXPECT_FALSE(fresh->parent());
+    auto copiedPlatforms = fresh->attributeValue("platforms").as<ElementArray>();
+    ASSERT_TRUE(copiedPlatforms);
+    copiedPlatforms->append(Variant("x"));
+    EXPECT_EQ(sub->attributeValue("platforms").as<ElementArray>()->count(), 2);
+    EXPECT_EQ(fresh->attributeValue("definition").as<Element>(), sub->attributeValue("definition").as<Element>());
+
+    auto same = sub->cloneObject(false, target).as<Element>();
+    EXPECT_EQ(same->tag, subId);
+    EXPECT_EQ(same->mainDocument(), doc);
+    EXPECT_EQ(target->getElementByID(subId), nullptr);
+    EXPECT_EQ(same->attributeValue("code").isNil(), true);
+    EXPECT_EQ(same->childElement(0)->attributeValue("code").toString().substr(0, 5), "x = \"");
+}

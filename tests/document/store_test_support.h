@@ -1,0 +1,148 @@
+#pragma once
+
+// What the package tests share: a temporary folder, a recording notifier, a
+// project tree with every kind of value, and a canonical dump of a tree.
+
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
+#include "foundation/vorn_array.h"
+#include "foundation/vorn_object_counter.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+#include "model/value_text_writer.h"
+
+namespace storetest {
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+    {
+        std::random_device rd;
+        path = std::filesystem::temp_directory_path() / ("vorn_store_" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+struct RecordingNotifier : vorn::UserNotifier {
+    std::vector<std::string> messages;
+    RecordingNotifier() { vorn::setUserNotifier(this); }
+    ~RecordingNotifier() override { vorn::setUserNotifier(nullptr); }
+    void showMessage(const std::string& m) override { messages.push_back(m); }
+};
+
+inline ElementPtr addChild(Document& doc, const ElementPtr& parent, const std::string& name, const std::string& type)
+{
+    auto e = doc.newElement();
+    parent->addChildElement(e, false);
+    e->setAttributeValue("name", Variant(name));
+    e->setAttributeValue("type", Variant(type));
+    return e;
+}
+
+// A project root with classes, methods and attributes holding texts (quotes, CR,
+// bytes of every kind, an empty text), Booleans, lists, element lists, nested
+// lists, counted bags, superclass links and element references.
+inline ElementPtr buildSampleTree(Document& doc)
+{
+    auto root = doc.root();
+    if (!root) {
+        root = doc.newElement();
+        doc.addChildElement(root, false);
+        root->setAttributeValue("name", Variant("Project"));
+        root->setAttributeValue("type", Variant("Project"));
+    }
+    auto base = addChild(doc, root, "Base'Class\"", "class");
+    auto sub = addChild(doc, root, "Sub", "class");
+    auto method = addChild(doc, sub, "run", "method");
+    method->setAttributeValue("code", Variant(std::string("x = \"it's\"\r  y = 1\r") + std::string(1, '\0') + "end"));
+    method->setAttributeValue("empty", Variant(""));
+    method->setAttributeValue("flag", Variant(true));
+    method->setAttributeValue("off", Variant(false));
+    auto platforms = std::make_shared<ElementArray>();
+    platforms->append(Variant("Mac OS X"));
+    platforms->append(Variant("Apple iOS"));
+    sub->setAttributeValue("platforms", Variant(platforms));
+    auto list = std::make_shared<VornAppCore::VornArray>();
+    list->append(Variant("a"));
+    auto inner = std::make_shared<VornAppCore::VornArray>();
+    inner->append(Variant("b'c"));
+    list->append(Variant(inner));
+    list->append(Variant(base));
+    sub->setAttributeValue("mixed", Variant(list));
+    auto link = std::make_shared<superClassAssociation>(Variant(base), "strong");
+    auto supers = std::make_shared<ElementArray>();
+    supers->append(Variant(link));
+    sub->setAttributeValue("supers", Variant(supers));
+    sub->setAttributeValue("definition", Variant(base));
+    auto bag = std::make_shared<VornAppCore::VornObjectCounter>();
+    bag->addObject(Variant("x"));
+    bag->addObject(Variant("x"));
+    sub->setAttributeValue("counts", Variant(bag));
+    sub->value()->setData(Variant("the class's own value"));
+    addChild(doc, base, "deep'child", "property");
+    return root;
+}
+
+inline std::string encode(const Variant& v)
+{
+    if (v.isNil()) return "nil";
+    if (v.isText()) return "s:" + v.text();
+    if (auto e = v.as<Element>()) return "ref:" + e->tag;
+    // Counts come back as texts from value text; the bag's own text form is canonical.
+    if (auto bag = v.as<VornAppCore::VornObjectCounter>()) return "bag:" + bag->toString();
+    FileBuilderUnit w;
+    w.writeVariant(v);
+    return "c:" + w.stringStream;
+}
+
+// Every attribute (sorted by name ignoring case), the value and the children, in
+// order, of the element and its subtree; read through the model, so a stored
+// project is loaded as the dump walks.
+inline void dump(Element& e, std::string& out, int depth = 0)
+{
+    const std::string indent(depth * 2, ' ');
+    out += indent + "element " + e.tag + " = " + encode(e.value()->data()) + "\n";
+    e.loadAttributes();
+    std::vector<std::pair<std::string, std::string>> atts;
+    e.childAttributes()->forEach([&](const Variant& k, const Variant& v) {
+        auto a = v.as<Attribute>();
+        a->setParentLink(e.selfAsWeakRef());
+        a->value()->loadValue();
+        // Empty values are not stored: nil, "", false and empty lists look alike.
+        if (a->value()->isEmpty()) return;
+        const Variant value = a->value()->data();
+        atts.emplace_back(vorn::lowerAscii(k.toString()), encode(value));
+    });
+    std::sort(atts.begin(), atts.end());
+    for (auto& [k, v] : atts) out += indent + "  @" + k + " = " + v + "\n";
+    const auto n = e.childElementCount();
+    for (int i = 0; i < n; ++i) dump(*e.childElement(i), out, depth + 1);
+}
+
+inline std::string dumpDocument(Document& doc)
+{
+    std::string out;
+    dump(doc, out);
+    return out;
+}
+
+}  // namespace storetest
