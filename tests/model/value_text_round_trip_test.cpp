@@ -1,0 +1,214 @@
+// Writing and reading value text back gives the same values and the same tree.
+// Numbers and other scalars come back as their texts, so the comparison dumps them
+// as texts on both sides.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "foundation/ci_text.h"
+#include "foundation/vorn_array.h"
+#include "foundation/vorn_object_counter.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+#include "model/value_text_evaluator.h"
+#include "model/value_text_writer.h"
+
+using namespace VornDocCore;
+using VornAppCore::VornArray;
+using vorn::Variant;
+
+namespace {
+
+DocumentPtr newDocument()
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "vornDocumentFormat";
+    return doc;
+}
+
+std::string dump(const Variant& v);
+
+std::string dumpElement(Element& e)
+{
+    std::string s = "E(" + e.tag;
+    if (auto h = e.value(); !h->isEmpty()) s += " =" + dump(h->data());
+    for (const auto& item : e.childAttributes()->values()) {
+        auto a = item.as<Attribute>();
+        if (vorn::equalsIgnoreCase(a->tag, "id") || a->isEmpty()) continue;
+        s += " @" + a->tag + "=" + dump(a->value()->data());
+    }
+    for (const auto& item : *e.childElements()) {
+        auto child = item.as<Element>();
+        if (child->isWeak() && child->childElements()->count() == 0 && child->value()->isEmpty()) continue;
+        s += " " + dumpElement(*child);
+    }
+    return s + ")";
+}
+
+// The canonical picture of a value, as it must look after a round trip.
+std::string dump(const Variant& v)
+{
+    switch (v.kind()) {
+    case Variant::Kind::Nil: return "nil";
+    case Variant::Kind::Boolean: return v.toBool() ? "yes" : "no";
+    case Variant::Kind::Integer:
+    case Variant::Kind::Double:
+    case Variant::Kind::Text: return "'" + v.toString() + "'";
+    case Variant::Kind::Object: break;
+    }
+    if (auto list = v.as<VornArray>()) {
+        std::string s = std::dynamic_pointer_cast<ElementArray>(list) ? "EL[" : "L[";
+        for (const auto& item : *list) s += dump(item) + ";";
+        return s + "]";
+    }
+    if (auto bag = v.as<VornAppCore::VornObjectCounter>()) {
+        std::string s = "C{";
+        bag->elements().forEach([&](const Variant& k, const Variant& c) { s += dump(k) + "=" + dump(c) + ";"; });
+        return s + "}";
+    }
+    if (auto pair = v.as<vorn::Pair>()) return "P(" + dump(pair->left) + "," + dump(pair->right) + ")";
+    if (auto link = v.as<superClassAssociation>()) return "S(" + link->powerManner + "," + dump(link->value) + ")";
+    if (auto element = v.as<Element>()) return "#" + element->id();
+    if (auto attribute = v.as<Attribute>()) return "A(" + attribute->tag + "," + dump(attribute->value()->data()) + ")";
+    if (auto holder = v.as<DataHolder>()) return "V(" + dump(holder->data()) + ")";
+    return "?";
+}
+
+std::string write(const Variant& v)
+{
+    FileBuilderUnit writer;
+    writer.writeVariant(v);
+    return writer.stringStream;
+}
+
+template <class List = VornArray>
+std::shared_ptr<List> listOf(std::initializer_list<Variant> items)
+{
+    auto list = std::make_shared<List>();
+    for (const auto& i : items) list->append(i);
+    return list;
+}
+
+}  // namespace
+
+TEST(ValueTextRoundTrip, EveryConstructReadsBackAsWritten)
+{
+    auto doc = newDocument();
+    auto holder = std::make_shared<DataHolder>();
+    holder->changeValuePrimitive(Variant(listOf({Variant("x")})));
+    auto attribute = doc->newAttribute();
+    attribute->tag = "frame";
+    attribute->value()->changeValuePrimitive(Variant("NSMakeRect(0, 0, 320, 44)"));
+    auto bag = std::make_shared<VornAppCore::VornObjectCounter>();
+    bag->addObject(Variant("k"));
+    bag->addObject(Variant("k"));
+    bag->addObject(Variant("\xE2\x82\xAC"));
+
+    const Variant values[] = {
+        Variant("abc"),
+        Variant(""),
+        Variant("]],,\"\r\n{}()[0 ]"),
+        Variant("caf\xC3\xA9 \xE2\x82\xAC"),
+        Variant(std::string("nul\0byte", 8)),
+        Variant(true),
+        Variant(false),
+        Variant(42),
+        Variant(-7.25),
+        Variant(listOf({Variant("ab"), Variant("c"), Variant(true), Variant(listOf({Variant("n")}))})),
+        Variant(listOf({})),
+        Variant(listOf<ElementArray>({Variant("Mac OS X"), Variant("Apple iOS")})),
+        Variant(bag),
+        Variant(std::make_shared<vorn::Pair>(Variant("l"), Variant(listOf({Variant(false)})))),
+        Variant(doc->getNewElementByID("X1")),
+        Variant(std::make_shared<superClassAssociation>(Variant("NSView"), "weak")),
+        Variant(std::make_shared<superClassAssociation>(Variant(doc->getNewElementByID("C1")), "strong")),
+        Variant(attribute),
+        Variant(holder),
+    };
+    for (const auto& v : values) {
+        const std::string text = write(v);
+        auto other = newDocument();
+        auto reading = readValueText(text, other);
+        EXPECT_TRUE(reading.ok) << text << ": " << reading.message;
+        EXPECT_EQ(dump(reading.value), dump(v)) << text;
+        // Numbers come back as texts; from then on the text stays the same.
+        const std::string again = write(reading.value);
+        EXPECT_EQ(write(readValueText(again, newDocument()).value), again);
+        if (!v.isNumber() && !v.as<VornAppCore::VornObjectCounter>()) EXPECT_EQ(again, text);
+    }
+}
+
+TEST(ValueTextRoundTrip, AGeneratedProjectTreeReadsBackIdentically)
+{
+    auto doc = newDocument();
+    std::mt19937 random(7);
+    auto root = doc->getNewElementByID("Project");
+    root->setAttributeValuePrimitive("type", Variant("project"));
+    root->setAttributeValuePrimitive("platforms", Variant(listOf<ElementArray>({Variant("Mac OS X")})));
+    std::vector<ElementPtr> classes;
+    int made = 1;
+    for (int c = 0; c < 120; ++c) {
+        auto cls = doc->getNewElementByID("class_" + std::to_string(c));
+        cls->setAttributeValuePrimitive("type", Variant("class"));
+        cls->setAttributeValuePrimitive("name", Variant("Class\xC3\xA9" + std::to_string(c)));
+        auto supers = std::make_shared<ElementArray>();
+        if (!classes.empty() && random() % 2)
+            supers->append(Variant(std::make_shared<superClassAssociation>(Variant(classes[random() % classes.size()]), "strong")));
+        supers->append(Variant(std::make_shared<superClassAssociation>(Variant("NSObject"), "weak")));
+        cls->setAttributeValuePrimitive("supers", Variant(supers));
+        root->addChildElementPrimitive(cls);
+        classes.push_back(cls);
+        ++made;
+        for (int m = 0; m < 25; ++m) {
+            auto method = doc->getNewElementByID("m_" + std::to_string(c) + "_" + std::to_string(m));
+            method->setAttributeValuePrimitive("type", Variant(m % 5 ? "method" : "property"));
+            method->setAttributeValuePrimitive("name", Variant("doThing" + std::to_string(m)));
+            method->setAttributeValuePrimitive("midx", Variant(m));
+            method->setAttributeValuePrimitive("enabled", Variant(m % 3 == 0));
+            if (m % 4 == 0) method->setAttributeValuePrimitive("weak", Variant(true));
+            if (m % 4 != 0 || m % 8 == 0)
+                method->value()->changeValuePrimitive(
+                    Variant("dim x as Integer = " + std::to_string(random() % 1000) + "\r\"quoted\" [a],]\r"));
+            if (m % 7 == 0) {
+                auto bag = std::make_shared<VornAppCore::VornObjectCounter>();
+                bag->addObject(Variant("call"));
+                bag->addObject(Variant("call"));
+                method->setAttributeValuePrimitive("uses", Variant(bag));
+                method->setAttributeValuePrimitive(
+                    "pair", Variant(std::make_shared<vorn::Pair>(Variant(cls), Variant(listOf({Variant(1.5)})))));
+            }
+            cls->addChildElementPrimitive(method);
+            ++made;
+        }
+    }
+    ASSERT_GT(made, 3000);
+
+    FileBuilderUnit writer;
+    writer.writeElementStructure(root);
+    const std::string text = writer.stringStream;
+
+    auto other = newDocument();
+    auto reading = readValueText(text, other);
+    ASSERT_TRUE(reading.ok) << reading.message;
+    auto readRoot = reading.value.as<Element>();
+    ASSERT_TRUE(readRoot);
+    EXPECT_EQ(dumpElement(*readRoot), dumpElement(*root));
+
+    // Numbers came back as texts; written again and read again, nothing changes.
+    FileBuilderUnit again;
+    again.writeElementStructure(readRoot);
+    auto third = newDocument();
+    auto rereading = readValueText(again.stringStream, third);
+    ASSERT_TRUE(rereading.ok) << rereading.message;
+    FileBuilderUnit once_more;
+    once_more.writeElementStructure(rereading.value.as<Element>());
+    EXPECT_EQ(once_more.stringStream, again.stringStream);
+    // Every child read has its parent link.
+    for (const auto& item : *readRoot->childElements()) EXPECT_EQ(item.as<Element>()->parent(), readRoot);
+}
