@@ -49,7 +49,7 @@ void DataHolder::changeValueTo(const Variant& value)
 
     if (record) {
         auto step = std::make_shared<UndoRedo>();
-        step->Subject = Variant(node);
+        step->Subject = UndoRedo::nodeReference(node);
         step->setValueOld(oldValue);
         step->setValueNew(value);
         step->type = "Undo";

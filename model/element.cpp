@@ -352,8 +352,8 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo)
                 step->action = "move";
                 step->type = "Undo";
                 step->Subject = Variant(child);
-                step->LocationStart = former;
-                step->LocationEnd = self;
+                step->LocationStart = UndoRedo::elementReference(former);
+                step->LocationEnd = UndoRedo::elementReference(self);
                 doc->addUndoRedo(step);
             }
             if (former) former->removeChildElementForRelocation(child);
@@ -363,7 +363,7 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo)
             step->action = "add";
             step->type = "Undo";
             step->Subject = Variant(child);
-            step->LocationEnd = self;
+            step->LocationEnd = UndoRedo::elementReference(self);
             doc->addUndoRedo(step);
         }
     }
@@ -393,7 +393,7 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
             step->action = "remove";
             step->type = "Undo";
             step->Subject = Variant(child);
-            step->LocationStart = self;
+            step->LocationStart = UndoRedo::elementReference(self);
             doc->addUndoRedo(step);
         }
     }

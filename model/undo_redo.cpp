@@ -4,11 +4,24 @@
 #include "foundation/interfaces.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
+#include "model/document.h"
 #include "model/element.h"
 
 namespace VornDocCore {
 
 using vorn::equalsIgnoreCase;
+
+Variant UndoRedo::nodeReference(const NodePtr& node)
+{
+    if (dynamic_cast<const Document*>(node.get())) return Variant(NodePtr(std::shared_ptr<void>(), node.get()));
+    return Variant(node);
+}
+
+ElementPtr UndoRedo::elementReference(const ElementPtr& element)
+{
+    if (dynamic_cast<const Document*>(element.get())) return ElementPtr(std::shared_ptr<void>(), element.get());
+    return element;
+}
 
 void UndoRedo::setValueOld(const Variant& v) { mValueOld = VornAppCore::cloneIfCloneable(v); }
 

@@ -14,6 +14,11 @@ using vorn::Variant;
 
 class UndoRedo : public vorn::Object {
 public:
+    // How a step names a node: the document itself is named without being owned,
+    // since the document owns its steps and must not own itself through them.
+    static Variant nodeReference(const NodePtr& node);
+    static ElementPtr elementReference(const ElementPtr& element);
+
     // "Undo" while the step waits on the undo stack, "Redo" on the redo stack.
     std::string type;
     // "Change Value", "add", "move" or "remove".
