@@ -66,6 +66,7 @@ public:
         ok_ = ++parser_.nesting_ <= maximumNesting;
         if (!ok_) {
             if (!parser_.nestingReported_) parser_.post("syntax", "Syntax Error: Code is nested too deeply.");
+            // What the unwinding readers would say next only echoes this.
             parser_.nestingReported_ = true;
             parser_.abandonText();
         }
@@ -118,7 +119,7 @@ void VornBasicCodeParser::abandonText()
 
 void VornBasicCodeParser::post(const char* category, const std::string& message)
 {
-    if (mainDocument) mainDocument->postError(category, "error", lineNumber(), message, mainMethod);
+    if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", lineNumber(), message, mainMethod);
 }
 
 bool VornBasicCodeParser::flag(const char* name) const

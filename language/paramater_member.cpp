@@ -97,7 +97,8 @@ std::string convertBasicParamatersToObjectiveC(const std::string& declarations,
 {
     std::string head;
     bool first = true;
-    for (const vorn::Variant& item : *getParamatersFromString(declarations)) {
+    const VornAppCore::VornArrayPtr members = getParamatersFromString(declarations);
+    for (const vorn::Variant& item : *members) {
         auto member = item.as<ParamaterMember>();
         if (!member) continue;
         const bool star = vorn::equalsIgnoreCase(member->AsType, "AsRef") ||
