@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "document/project_package.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+
+namespace {
+
+constexpr int kClasses = 15;
+constexpr int kMembers = 15;
+
+// Every element of a generation carries that generation's mark; a save that a
+// crash cut short must leave one whole generation.
+void stamp(Document& doc, const std::string& generation)
+{
+    auto root = doc.root();
+    root->setAttributeValue("generation", Variant(generation));
+    const int n = root->childElementCount();
+    for (int i = 0; i < n; ++i) {
+        auto c = root->childElement(i);
+        c->setAttributeValue("generation", Variant(generation));
+        const int m = c->childElementCount();
+        for (int j = 0; j < m; ++j) {
+            auto member = c->childElement(j);
+            member->setAttributeValue("generation", Variant(generation));
+            member->setAttributeValue("code", Variant(generation + std::string(200, 'x')));
+        }
+    }
+}
+
+void growAndStamp(Document& doc, const std::string& generation)
+{
+    auto root = doc.root();
+    for (int i = 0; i < kClasses; ++i) {
+        auto c = addChild(doc, root, generation + "C" + std::to_string(i), "class");
+        for (int j = 0; j < kMembers; ++j) addChild(doc, c, "m" + std::to_string(j), "method");
+    }
+    stamp(doc, generation);
+}
+
+// The generation the stored project holds, after checking that all of it is one.
+std::string storedGeneration(const std::filesystem::path& package, int& classes)
+{
+    RecordingNotifier notes;
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(loadProject(*doc, package));
+    EXPECT_TRUE(notes.messages.empty()) << (notes.messages.empty() ? "" : notes.messages[0]);
+    auto root = doc->root();
+    if (!root) return "no root";
+    const std::string generation = root->attributeValue("generation").toString();
+    classes = root->childElementCount();
+    for (int i = 0; i < classes; ++i) {
+        auto c = root->childElement(i);
+        EXPECT_EQ(c->attributeValue("generation").toString(), generation);
+        EXPECT_EQ(c->childElementCount(), kMembers);
+        for (int j = 0; j < c->childElementCount(); ++j)
+            EXPECT_EQ(c->childElement(j)->attributeValue("code").toString(), generation + std::string(200, 'x'));
+    }
+    return generation;
+}
+
+pid_t startSaving(const std::filesystem::path& package, const std::string& generation)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto doc = std::make_shared<Document>();
+        bool ok = loadProject(*doc, package);
+        growAndStamp(*doc, generation);
+        ok = ok && saveProject(*doc);
+        _exit(ok ? 0 : 1);
+    }
+    return pid;
+}
+
+}  // namespace
+
+TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
+{
+    TempDir dir;
+    const auto package = dir.path / "Big.vornproject";
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(createNewDocumentAt(*doc, package));
+        growAndStamp(*doc, "g0");
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    // How long an undisturbed save takes, to spread the kills over it.
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const pid_t pid = startSaving(package, "g1");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto fullRun = std::chrono::steady_clock::now() - started;
+    int classes = 0;
+    ASSERT_EQ(storedGeneration(package, classes), "g1");
+    ASSERT_EQ(classes, 2 * kClasses);
+
+    std::mt19937 random(std::random_device{}());
+    std::string previous = "g1";
+    int previousClasses = classes;
+    for (int round = 2; round < 6; ++round) {
+        const std::string generation = "g" + std::to_string(round);
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(fullRun) *
+                           std::uniform_real_distribution<double>(0.2, 1.0)(random);
+        const pid_t pid = startSaving(package, generation);
+        std::this_thread::sleep_for(delay);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string stored = storedGeneration(package, classes);
+        if (stored == generation) {
+            EXPECT_EQ(classes, previousClasses + kClasses);
+        } else {
+            EXPECT_EQ(stored, previous);
+            EXPECT_EQ(classes, previousClasses);
+        }
+        previous = stored;
+        previousClasses = classes;
+    }
+}
