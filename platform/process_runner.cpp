@@ -299,7 +299,16 @@ void SynchronousProcessRunner::start(const ProcessCommand& command, OutputHandle
             ssize_t n = ::read(d.get(), buffer.data(), buffer.size());
             if (n > 0) {
                 lastOutput = Clock::now();
-                if (onOutput) onOutput(channel, std::string_view(buffer.data(), static_cast<size_t>(n)));
+                if (!onOutput) continue;
+                try {
+                    onOutput(channel, std::string_view(buffer.data(), static_cast<size_t>(n)));
+                } catch (...) {
+                    // The caller gives up on the program: end it before the exception moves on.
+                    killGroup();
+                    reap(true);
+                    running_ = false;
+                    throw;
+                }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 d.close();
             }

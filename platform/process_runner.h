@@ -71,7 +71,8 @@ public:
 
 // Runs a command to completion inside start(): both handlers are called on the caller's
 // thread before start() returns. The program gets its own process group and an empty
-// standard input; a time limit, when set, kills the group.
+// standard input; a time limit, when set, kills the group. An exception thrown by the output
+// handler kills the group too and then reaches the caller of start(); onFinished is not called.
 class SynchronousProcessRunner : public ProcessRunner {
 public:
     // A zero limit means none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,4 +218,18 @@ TEST(DisplayCommandLine, QuotesOnlyTheWordsThatNeedIt)
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(vorn::displayCommandLine(ProcessCommand{"gcc", c.arguments}), c.expected);
     }
+}
+
+TEST(SynchronousProcessRunner, AnExceptionFromAHandlerEndsTheProgramAndReachesTheCaller)
+{
+    SynchronousProcessRunner runner;
+    int finishes = 0;
+    EXPECT_THROW(runner.start(
+                     shell("echo ready; exec sleep 100"),
+                     [](OutputChannel, std::string_view) { throw std::runtime_error("handler gave up"); },
+                     [&](const ProcessExit&) { ++finishes; }),
+                 std::runtime_error);
+    EXPECT_EQ(finishes, 0);
+    EXPECT_FALSE(runner.isRunning());
+    EXPECT_EQ(runner.run(ProcessCommand{"/bin/echo", {"again"}}).output, "again\n");
 }
