@@ -1,0 +1,192 @@
+// The SQLite project store against plain SQLite doing the same work: a generated
+// project of 10,000 elements with 10 attribute values each, saved whole, then
+// opened and walked whole; and the same tables and rows inserted and selected
+// with prepared statements and no model.
+
+#include <benchmark/benchmark.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <random>
+
+#include "document/project_package.h"
+#include "foundation/interfaces.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_tables.h"
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+namespace {
+
+constexpr int kClasses = 100;
+constexpr int kMembersPerClass = 99;  // 100 + 100 * 99 = 10,000 elements
+constexpr int kAttributes = 10;       // about 100,000 values
+
+std::filesystem::path scratch(const std::string& name)
+{
+    auto p = std::filesystem::temp_directory_path() / ("vorn_bench_" + std::to_string(::getpid())) / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p.parent_path());
+    return p;
+}
+
+std::string attributeName(int k) { return "attribute" + std::to_string(k); }
+std::string valueText(int i, int k) { return "value " + std::to_string(i) + "/" + std::to_string(k) + " of the project"; }
+
+void fill(Element& e, int i)
+{
+    for (int k = 0; k < kAttributes; ++k) e.setAttributeValuePrimitive(attributeName(k), Variant(valueText(i, k)));
+}
+
+std::shared_ptr<Document> buildProject(const std::filesystem::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    createNewDocumentAt(*doc, package);
+    auto root = doc->root();
+    int n = 0;
+    for (int c = 0; c < kClasses; ++c) {
+        auto cls = doc->newElement();
+        root->addChildElementPrimitive(cls);
+        fill(*cls, n++);
+        for (int m = 0; m < kMembersPerClass; ++m) {
+            auto member = doc->newElement();
+            cls->addChildElementPrimitive(member);
+            fill(*member, n++);
+        }
+    }
+    return doc;
+}
+
+std::int64_t walk(Element& e)
+{
+    std::int64_t bytes = 0;
+    e.loadAttributes();
+    e.childAttributes()->forEach([&](const Variant&, const Variant& v) {
+        auto a = v.as<Attribute>();
+        a->setParentLink(e.selfAsWeakRef());
+        bytes += static_cast<std::int64_t>(a->value()->data().toString().size());
+    });
+    const int n = e.childElementCount();
+    for (int i = 0; i < n; ++i) bytes += walk(*e.childElement(i));
+    return bytes;
+}
+
+struct Quiet : vorn::UserNotifier {
+    void showMessage(const std::string&) override {}
+};
+
+void BM_ModelSaveWholeProject(benchmark::State& state)
+{
+    Quiet quiet;
+    vorn::setUserNotifier(&quiet);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto package = scratch("save.vornproject");
+        auto doc = buildProject(package);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(saveProject(*doc));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    vorn::setUserNotifier(nullptr);
+}
+
+// The same tables and rows, created and inserted with one prepared insert per table.
+void BM_RawInsertSameRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto file = scratch("raw.db");
+        std::vector<std::string> ids;
+        for (int i = 0; i < kClasses * (kMembersPerClass + 1) + 2; ++i) ids.push_back("id_" + std::to_string(i));
+        state.ResumeTiming();
+        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Transaction t(db);
+        auto table = [&](const std::string& id, const std::string& parent, int n) {
+            db.exec("create table \"E_" + id + "\" (id String , type String , style String, dataType String, data Blob)");
+            if (!parent.empty()) {
+                SQLite::Statement ref(db, "insert into \"E_" + parent + "\" (id, type, style, dataType, data) values (?, 'elementRef', '', '', ?)");
+                ref.bind(1, id);
+                ref.bind(2, "", 0);
+                ref.exec();
+            }
+            SQLite::Statement ins(db, "insert into \"E_" + id + "\" (id, type, style, dataType, data) values (?, 'attribute', '', 'String', ?)");
+            for (int k = 0; k < kAttributes + 1; ++k) {
+                ins.bind(1, attributeName(k));
+                ins.bind(2, valueText(n, k));
+                ins.exec();
+                ins.reset();
+            }
+        };
+        table("root", "", 0);
+        table("project", "root", 0);
+        int n = 2;
+        for (int c = 0; c < kClasses; ++c) {
+            const std::string cls = ids[n];
+            table(cls, "project", n++);
+            for (int m = 0; m < kMembersPerClass; ++m) table(ids[n], cls, n), ++n;
+        }
+        t.commit();
+    }
+}
+
+const std::filesystem::path& savedProject()
+{
+    static const std::filesystem::path package = [] {
+        auto p = scratch("open.vornproject");
+        auto doc = buildProject(p);
+        saveProject(*doc);
+        return p;
+    }();
+    return package;
+}
+
+void BM_ModelOpenAndWalkEverything(benchmark::State& state)
+{
+    const auto package = savedProject();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        auto doc = std::make_shared<Document>();
+        loadProject(*doc, package);
+        bytes = walk(*doc);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["valueBytes"] = static_cast<double>(bytes);
+}
+
+// Every table of the same file selected whole with a prepared statement.
+void BM_RawSelectSameRows(benchmark::State& state)
+{
+    const auto package = savedProject();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        SQLite::Database db((package / "database.db").string());
+        std::vector<std::string> stack{"vornProjectRoot_"};
+        bytes = 0;
+        while (!stack.empty()) {
+            const std::string id = stack.back();
+            stack.pop_back();
+            SQLite::Statement q(db, "select id, type, style, dataType, data from " + ProjectDatabase::quotedTableName(id));
+            while (q.executeStep()) {
+                if (q.getColumn(1).getString() == "elementRef") stack.push_back(q.getColumn(0).getString());
+                else bytes += static_cast<std::int64_t>(q.getColumn(4).getString().size());
+            }
+        }
+    }
+    state.counters["valueBytes"] = static_cast<double>(bytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawSelectSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
