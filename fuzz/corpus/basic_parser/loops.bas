@@ -1,0 +1,1 @@
+Dim i As IntegerFor i = 1 To 10 Step 2  If i = 3 Then    items.addObject(i)  ElseIf not i > 5 Then    x = (a + b) * 2  Else    return f(a, b: 2)  End IfNext

@@ -1,0 +1,1 @@
+x As Integer, with:y AsRef String named zWhile a <> b s = @selector(run:) t = {1, 2} n = new Foo(1)Wend
