@@ -156,17 +156,56 @@ public:
     virtual void loadAttributes();
     virtual void loadElements();
 
-    // ---- inheritance and lookup operations that this class calls; the inheritance
-    // engine and the name lookup give them their work.
-    virtual void loadAttributesDignify() {}
-    virtual void InheritanceRefresh(bool /*force*/) {}
-    virtual void indicateNewSyncNeeded() {}
-    virtual void inheritanceHandle(const ElementPtr& /*member*/, const std::string& /*powerManner*/) {}
-    virtual ElementPtr resolveMemberPath(const std::string& /*path*/, std::int32_t /*index*/,
-                                         const std::string& /*lookingFor*/)
-    {
-        return nullptr;
-    }
+    // ---- superclass links and prototypes (super_tree.cpp)
+    // value: a link, a class element or a class name; a bare element or name
+    // becomes a "strong" link. A link that would make the class its own superclass
+    // is refused.
+    void addSuperClass(const Variant& value, bool asBase);
+    void setSuperClassBaseNode(const Variant& value);
+    void removeSuperClass(const Variant& value);
+    std::string superClassBaseNodeID();
+    void addSuperPrototype(const ElementPtr& prototype, bool skipListing);
+    void removeSuperPrototype(const ElementPtr& prototype);
+
+    // ---- super tree queries (super_tree.cpp)
+    void superTreeBuild(VornArray& list, const std::string& strength, const ElementPtr& target);
+    bool inheritsClass(const ElementPtr& cls, const std::string& strength, bool shallow);
+    bool inheritsClassWithID(const std::string& classId);
+    bool inheritsClassWithName(const std::string& className);
+    std::int32_t superTreeWeight(const std::string& strength, const ElementPtr& target);
+    ElementPtr getSuperOfType(const std::string& platformName);
+
+    // ---- inheritance engine (inheritance.cpp)
+    virtual void loadAttributesDignify();
+    void loadAllMembers();
+    void propagateMembersToElement(const ElementPtr& target, const std::string& strength);
+    void propagateDefinitionAdd(const ElementPtr& member, const std::string& strength);
+    virtual void InheritanceRefresh(bool onlyIfChanged);
+    virtual void inheritanceHandle(const ElementPtr& member, const std::string& powerManner);
+    bool hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect);
+    virtual void indicateNewSyncNeeded();
+
+    // ---- name lookup and member paths (name_lookup.cpp)
+    std::string getUnusedName(const std::string& base, bool inModule, std::int32_t n);
+    virtual ElementPtr resolveMemberPath(const std::string& path, std::int32_t index, const std::string& lookingFor);
+    ElementPtr resolveMemberPathEntry(const std::string& entryName, const std::string& lookingFor);
+    ElementPtr elementByNameByMemberType(const std::string& memberName, const std::string& memberType);
+    ElementPtr elementByNameByMemberTypeAndTarget(const std::string& memberName, const std::string& types,
+                                                  const ElementPtr& target);
+    std::int32_t elementCountOfMemberTypeOfClassRole(const std::string& memberType, const std::string& memberRole);
+    ElementPtr getParentElementOfMemberType(const std::string& memberType);
+    ElementPtr moduleMemberByNameByMemberType(const std::string& memberName, const std::string& types,
+                                              bool searchSupers);
+    bool resolveMatchesLookingFor(const std::string& memberType, const std::string& lookingFor) const;
+
+    // ---- platforms (target_acceptance.cpp)
+    void platformAdd(const std::string& platform);
+    bool platformHas(const std::string& platform);
+    void platformRemove(const std::string& platform);
+    bool platformMatches(const VornArray& list);
+    bool platformsAreForTarget(const ElementPtr& target);
+    // The first super class the target (nullptr: the active target) accepts.
+    ElementPtr firstSuperForTarget(const ElementPtr& target);
 
 protected:
     // The element's SQLite writer, cloning and file-store save (the stores' code).

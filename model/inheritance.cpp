@@ -1,0 +1,341 @@
+#include "model/inheritance.h"
+
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
+#include "model/document.h"
+#include "model/name_lookup.h"
+#include "model/super_tree.h"
+
+namespace VornDocCore {
+
+using vorn::equalsIgnoreCase;
+
+namespace {
+
+ElementPtr selfOf(const Element& e) { return std::static_pointer_cast<Element>(e.selfAsWeakRef().lock()); }
+
+bool isDefinitionRole(const std::string& role)
+{
+    return equalsIgnoreCase(role, "definition") || equalsIgnoreCase(role, "definitionForHandler") ||
+           equalsIgnoreCase(role, "definitionForDefinition");
+}
+
+// Suspends the document's undo recording while inheritance maintenance runs; the
+// user's Undo menu shows only what the user did.
+class QuietMaintenance {
+public:
+    explicit QuietMaintenance(const DocumentPtr& doc) : doc_(doc)
+    {
+        if (doc_) {
+            was_ = doc_->recordUndoRedo;
+            doc_->recordUndoRedo = false;
+        }
+    }
+    ~QuietMaintenance()
+    {
+        if (doc_) doc_->recordUndoRedo = was_;
+    }
+    QuietMaintenance(const QuietMaintenance&) = delete;
+    QuietMaintenance& operator=(const QuietMaintenance&) = delete;
+
+private:
+    DocumentPtr doc_;
+    bool was_ = false;
+};
+
+// Holds an element's refresh lock for one refresh.
+class RefreshLock {
+public:
+    explicit RefreshLock(Element& e) : e_(e) { e_.InheritanceRefreshLocked = true; }
+    ~RefreshLock() { e_.InheritanceRefreshLocked = false; }
+    RefreshLock(const RefreshLock&) = delete;
+    RefreshLock& operator=(const RefreshLock&) = delete;
+
+private:
+    Element& e_;
+};
+
+bool holds(Element& e, const char* key)
+{
+    e.loadAttributes();
+    return e.attributeHas(key);
+}
+
+// The module that holds a member: its parent's module node.
+ElementPtr moduleOfMember(const Element& member)
+{
+    auto parent = member.parentElement();
+    return parent ? parent->moduleNode() : nullptr;
+}
+
+}  // namespace
+
+ElementPtr getElementTypeStructure(const std::string& type)
+{
+    if (type.empty()) return nullptr;
+    auto primitive = cataloguePrimitiveFramework();
+    if (!primitive) return nullptr;
+    auto root = primitive->root();
+    if (!root) return nullptr;
+    return root->elementByNameByMemberType(type, "eleTypeStruct");
+}
+
+// ---------------------------------------------------------------- after loading
+
+void Element::loadAttributesDignify()
+{
+    auto self = selfOf(*this);
+    if (!self) return;
+    QuietMaintenance quiet(mainDocument());
+    if (holds(*this, "supers")) {
+        auto list = supers();
+        const std::int32_t n = list->count();
+        for (std::int32_t i = 0; i < n; ++i)
+            if (auto bare = list->item(i).as<Element>()) {
+                auto link = std::make_shared<superClassAssociation>();
+                link->powerManner = "strong";
+                link->controllingClass = self;
+                link->value = Variant(bare);
+                list->replaceItemAtIndex(Variant(link), i);
+            }
+    }
+    auto registerWith = [&](const superClassAssociationPtr& link) {
+        link->controllingClass = self;
+        if (!equalsIgnoreCase(link->powerManner, "strong")) return;
+        if (auto s = link->resolve(); s && s != self) s->subClassNodes()->addUniqueObject(Variant(self));
+    };
+    if (holds(*this, "superBase"))
+        if (auto base = superClassBaseNode()) registerWith(base);
+    if (holds(*this, "supers")) {
+        auto list = supers();
+        const std::int32_t n = list->count();
+        for (std::int32_t i = 0; i < n; ++i)
+            if (auto link = list->item(i).as<superClassAssociation>()) registerWith(link);
+    }
+    if (holds(*this, "superPrototypeNodes")) {
+        auto list = superPrototypeNodes();
+        const std::int32_t n = list->count();
+        for (std::int32_t i = 0; i < n; ++i)
+            if (auto p = list->item(i).as<Element>()) {
+                if (!p->subPrototypeNodes) p->subPrototypeNodes = std::make_shared<VornArray>();
+                p->subPrototypeNodes->addUniqueObject(Variant(self));
+            }
+    }
+    if (holds(*this, "definition"))
+        if (auto d = definition(); d && !isWeak()) d->handlerNodes()->addUniqueObject(Variant(self));
+}
+
+void Element::indicateNewSyncNeeded()
+{
+    auto doc = mainDocument();
+    if (!doc || !doc->disableSigChange) return;
+    dateChangedForNewSync = Clock::now();
+    if (auto parent = parentElement())
+        if (equalsIgnoreCase(parent->moduleNode()->type(), "Class")) {
+            dateChangedForNewSync = Clock::now();
+            doc->significantChangeDate = Clock::now();
+        }
+}
+
+// ---------------------------------------------------------------- refresh
+
+void Element::InheritanceRefresh(bool onlyIfChanged)
+{
+    if (InheritanceRefreshLocked) return;
+    auto doc = mainDocument();
+    // An element outside a document has nothing to inherit into.
+    if (!doc) return;
+    if (onlyIfChanged && doc->disableSigChange) return;
+    if (doc->saving) return;
+    if (onlyIfChanged && !(doc->significantChangeDate > superClassLastSync)) return;
+
+    RefreshLock lock(*this);
+    QuietMaintenance quiet(doc);
+    auto self = selfOf(*this);
+
+    const std::string kind = type();
+    ElementPtr typeStructure;
+    if (!kind.empty()) {
+        if (!equalsIgnoreCase(syncedType, kind)) {
+            syncedType = kind;
+            typeStructure = getElementTypeStructure(syncedType);
+            if (typeStructure) typeStructure->propagateMembersToElement(self, "weak");
+        }
+    }
+
+    VornArray links;
+    superTreeBuild(links, onlyIfChanged ? "weak" : "", doc->activeTarget());
+
+    if (onlyIfChanged) {
+        bool anyWeak = false;
+        for (const Variant& v : links)
+            if (auto link = v.as<superClassAssociation>(); link && equalsIgnoreCase(link->powerManner, "weak"))
+                anyWeak = true;
+        if (!anyWeak) return;
+        bool haveLatest = false;
+        Clock::time_point latest{};
+        for (const Variant& v : links)
+            if (auto link = v.as<superClassAssociation>())
+                if (auto s = link->resolve()) {
+                    if (!haveLatest || s->dateChangedForNewSync > latest) latest = s->dateChangedForNewSync;
+                    haveLatest = true;
+                }
+        if (haveLatest && !(latest > superClassLastSync)) return;
+    }
+
+    superClassLastSync = Clock::now();
+    // Every weak handler goes disconnected; those whose definition a super still
+    // supplies are connected again below. The handlers of the element kind's type
+    // structure are spared: no super supplies them, and a disconnected handler
+    // would take part in no target.
+    if (!typeStructure && !kind.empty()) typeStructure = getElementTypeStructure(kind);
+    const std::int32_t n = childElementCount();
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto c = childElement(i);
+        if (!c || !c->isWeak() || !equalsIgnoreCase(c->role(), "handler")) continue;
+        if (typeStructure)
+            if (auto d = c->definition(); d && moduleOfMember(*d) == typeStructure) continue;
+        c->setDisconnectedFromDefinition(true);
+    }
+    const auto now = Clock::now();
+    for (const Variant& v : links) {
+        auto link = v.as<superClassAssociation>();
+        if (!link) continue;
+        if (auto s = link->resolve()) {
+            link->lastSync = now;
+            s->propagateMembersToElement(self, link->powerManner);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- handing on
+
+void Element::propagateMembersToElement(const ElementPtr& target, const std::string& strength)
+{
+    if (!target) throw vorn::NilObjectException("Element.propagateMembersToElement");
+    const std::int32_t n = moduleChildCount();
+    auto members = moduleChilds();
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto m = members->item(i).as<Element>();
+        if (!m) continue;
+        if (auto p = m->parentElement())
+            if ((equalsIgnoreCase(p->type(), "folder") || !p->isGroup()) && !isDefinitionRole(m->role())) continue;
+        target->inheritanceHandle(m, strength);
+    }
+}
+
+void Element::propagateDefinitionAdd(const ElementPtr& member, const std::string& strength)
+{
+    if (!member) throw vorn::NilObjectException("Element.propagateDefinitionAdd");
+    const std::string role = member->role();
+    if (!equalsIgnoreCase(role, "definition") && !equalsIgnoreCase(role, "definitionForHandler")) return;
+    auto subs = subClassNodes();
+    const std::int32_t n = subs->count();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (auto x = subs->item(i).as<Element>()) x->inheritanceHandle(member, strength);
+}
+
+void Element::inheritanceHandle(const ElementPtr& member, const std::string& powerManner)
+{
+    if (!member) throw vorn::NilObjectException("Element.inheritanceHandle");
+    const std::string memberRole = member->role();
+    const bool accepted = equalsIgnoreCase(memberRole, "definition") ||
+                          (equalsIgnoreCase(memberRole, "definitionForHandler") && equalsIgnoreCase(role(), "handler")) ||
+                          (equalsIgnoreCase(memberRole, "definitionForDefinition") && equalsIgnoreCase(role(), "definition"));
+    if (!accepted) return;
+    auto self = selfOf(*this);
+    // A class never handles its own member: that only happens when its super links
+    // lead back to it.
+    if (moduleOfMember(*member) == self) return;
+
+    auto doc = mainDocument();
+    if (!doc) throw vorn::NilObjectException("Element.inheritanceHandle (the element belongs to no document)");
+    QuietMaintenance quiet(doc);
+    if (hasHandlerThatMatches(member, powerManner, true)) return;
+
+    const bool strong = equalsIgnoreCase(powerManner, "strong");
+    ElementPtr h = doc->newElement();
+    h->setType(member->type());
+    h->setMainDocument(doc);
+    h->setMemberIndex(member->memberIndex());
+    h->setName(member->name());
+    h->setIsWeak(equalsIgnoreCase(powerManner, "weak"));
+    h->setDisconnectedFromDefinition(false);
+    h->setRole("handler");
+    h->setDefinition(member);
+    if (strong) {
+        member->handlerNodes()->append(Variant(h));
+    } else {
+        member->propagateMembersToElement(h, "weak");
+        auto platformsCopy = member->moduleNode()->platforms()->cloneObject(false).as<VornArray>();
+        h->setAttributeValue("platforms", Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
+    }
+    if (holds(*member, "superBase"))
+        if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
+    addChildElementPrimitive(h);
+
+    // Strong inheritance reaches the whole subtree of classes at once: the
+    // subclasses of this element get their handlers for the member too. Each class
+    // makes at most one handler per member, so the hand-on ends also where
+    // subclass links lead in a circle.
+    if (strong && subClassNodes_) {
+        std::vector<ElementPtr> subs;
+        for (const Variant& v : *subClassNodes_)
+            if (auto x = v.as<Element>()) subs.push_back(x);
+        for (const auto& x : subs) x->inheritanceHandle(member, powerManner);
+    }
+}
+
+bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect)
+{
+    if (!member) throw vorn::NilObjectException("Element.hasHandlerThatMatches");
+    if (!isDefinitionRole(member->role()))
+        vorn::userNotifier().showMessage(
+            "Error, tried to match a nod that is not a definition to a handler, this is invalid and probably impossible");
+    const bool weak = equalsIgnoreCase(strength, "weak");
+    const bool strong = equalsIgnoreCase(strength, "strong");
+    if (!weak && !strong) return false;
+    QuietMaintenance quiet(mainDocument());
+    const std::string memberName = weak ? member->name() : std::string();
+    const std::string memberId = strong ? member->id() : std::string();
+    VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
+    const std::int32_t n = childElementCount();
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto c = childElement(i);
+        if (!c || !equalsIgnoreCase(c->role(), "handler")) continue;
+        if (weak) {
+            if (!c->isWeak() || !equalsIgnoreCase(c->name(), memberName) || !c->platformMatches(*memberPlatforms))
+                continue;
+            if (reconnect) {
+                c->setDisconnectedFromDefinition(false);
+                c->setDefinition(member);
+                c->setMemberIndex(member->memberIndex());
+                member->propagateMembersToElement(c, "weak");
+            }
+            return true;
+        }
+        if (c->isWeak()) continue;
+        if (auto d = c->definition(); d && equalsIgnoreCase(d->id(), memberId)) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- whole subtree
+
+void Element::loadAllMembers()
+{
+    std::vector<ElementPtr> pending{selfOf(*this)};
+    while (!pending.empty()) {
+        ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        e->loadAttributes();
+        e->loadElements();
+        const std::int32_t n = e->childElementCount();
+        for (std::int32_t i = n - 1; i >= 0; --i)
+            if (auto c = e->childElement(i)) pending.push_back(c);
+    }
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,26 @@
+#pragma once
+
+// Materialised inheritance. A class holds, for every inheritable member of each of
+// its superclasses, a child element of role "handler" whose "definition" is that
+// member. Strong links hand new members on at once (to subclasses and their own
+// subclasses); weak links and the element kinds' type structures are brought up to
+// date by InheritanceRefresh, which compares change dates so that it can run each
+// time an element's children are needed. The operations are Element members
+// (element.h).
+//
+// Keeping handlers in step is maintenance, not an edit of the user's: it records no
+// undo step (the document's recording is suspended meanwhile), though the handlers
+// it makes or changes are marked for the next save like any other change.
+
+#include <string>
+
+#include "model/element.h"
+
+namespace VornDocCore {
+
+// The type structure of an element kind: the "eleTypeStruct" member of that name at
+// the root of the built-in framework; nullptr for an empty kind, when no built-in
+// framework is loaded, or when it defines none.
+ElementPtr getElementTypeStructure(const std::string& type);
+
+}  // namespace VornDocCore

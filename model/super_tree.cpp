@@ -1,0 +1,294 @@
+#include "model/super_tree.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "model/document.h"
+#include "model/target_acceptance.h"
+
+namespace VornDocCore {
+
+using vorn::equalsIgnoreCase;
+
+namespace {
+
+ElementPtr selfOf(const Element& e) { return std::static_pointer_cast<Element>(e.selfAsWeakRef().lock()); }
+
+superClassAssociationPtr linkFor(const Variant& value)
+{
+    if (auto link = value.as<superClassAssociation>()) return link;
+    auto link = std::make_shared<superClassAssociation>();
+    link->powerManner = "strong";
+    link->value = value;
+    return link;
+}
+
+// Whether the element holds the attribute, its stored attributes read first. The
+// walks ask this before reading a link list, so that walking a class does not
+// leave empty link lists behind in it.
+bool holds(Element& e, const char* key)
+{
+    e.loadAttributes();
+    return e.attributeHas(key);
+}
+
+bool qualifies(const superClassAssociation& link, const std::string& strength)
+{
+    return strength.empty() || equalsIgnoreCase(link.powerManner, strength);
+}
+
+// The links of an element in walk order: the base link, then "supers".
+std::vector<superClassAssociationPtr> ownLinks(Element& e)
+{
+    std::vector<superClassAssociationPtr> links;
+    if (holds(e, "superBase"))
+        if (auto base = e.superClassBaseNode()) links.push_back(base);
+    if (holds(e, "supers")) {
+        auto list = e.supers();
+        const std::int32_t n = list->count();
+        for (std::int32_t i = 0; i < n; ++i)
+            if (auto link = list->item(i).as<superClassAssociation>()) links.push_back(link);
+    }
+    return links;
+}
+
+// Whether target lies anywhere above from, through links of every manner.
+bool reaches(const ElementPtr& from, const Element* target)
+{
+    std::unordered_set<const Element*> seen{from.get()};
+    std::vector<ElementPtr> pending{from};
+    while (!pending.empty()) {
+        ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        for (const auto& link : ownLinks(*e)) {
+            ElementPtr s = link->resolve();
+            if (!s) continue;
+            if (s.get() == target) return true;
+            if (seen.insert(s.get()).second) pending.push_back(s);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- links
+
+void Element::addSuperClass(const Variant& value, bool asBase)
+{
+    auto self = selfOf(*this);
+    auto link = linkFor(value);
+    link->controllingClass = self;
+    ElementPtr super = link->resolve();
+    // A class is never its own superclass, directly or through a chain.
+    if (super && (super == self || reaches(super, this))) return;
+
+    const bool deep = inheritsClass(super, link->powerManner, false);
+    const bool direct = inheritsClass(super, link->powerManner, true);
+    if (!direct) {
+        if (asBase) setAttributeValue("superBase", Variant(link));
+        else supers()->append(Variant(link));
+    }
+    if (equalsIgnoreCase(link->powerManner, "strong") && !deep && super) {
+        super->subClassNodes()->addUniqueObject(Variant(self));
+        super->propagateMembersToElement(self, link->powerManner);
+    }
+}
+
+void Element::setSuperClassBaseNode(const Variant& value) { addSuperClass(value, true); }
+
+void Element::removeSuperClass(const Variant& value)
+{
+    // Links compare by manner, value and architecture, so an equal link made anew
+    // takes out the stored one.
+    supers()->removeObject(Variant(linkFor(value)));
+}
+
+std::string Element::superClassBaseNodeID()
+{
+    if (auto base = superClassBaseNode())
+        if (auto s = base->resolve()) return s->id();
+    return {};
+}
+
+void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
+{
+    if (!prototype) throw vorn::NilObjectException("Element.addSuperPrototype");
+    // Prototype chains that close on themselves: copies are made level by level, so
+    // a prototype that lies above this element (or is the element) would copy
+    // itself into its own copies without end; such a prototype is refused.
+    auto self = selfOf(*this);
+    if (isSelfOrAncestor(prototype.get())) return;
+    // So is a prototype that an element above this one already takes: this element
+    // is then a copy that the prototype's own chain would copy again.
+    for (ElementPtr e = parentElement(); e; e = e->parentElement())
+        if (holds(*e, "superPrototypeNodes") && e->superPrototypeNodes()->hasObject(Variant(prototype))) return;
+    auto list = superPrototypeNodes();
+    if (list->hasObject(Variant(prototype))) return;
+    if (!skipListing) {
+        list->append(Variant(prototype));
+        if (!prototype->subPrototypeNodes) prototype->subPrototypeNodes = std::make_shared<VornArray>();
+        prototype->subPrototypeNodes->append(Variant(self));
+    }
+    auto doc = mainDocument();
+    if (!doc) throw vorn::NilObjectException("Element.addSuperPrototype (the element belongs to no document)");
+    const std::int32_t n = prototype->childElementCount();
+    auto wanted = std::make_shared<vorn::Dictionary>();
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto c = prototype->childElement(i);
+        if (!c) throw vorn::NilObjectException("Element.addSuperPrototype (a prototype child is missing)");
+        if (!equalsIgnoreCase(c->prototypeRole(), "inheritable-copy") || c->prototypeEcho()) continue;
+        wanted->setValue(Variant("name"), Variant(c->name()));
+        wanted->setValue(Variant("prototypeEcho"), Variant(true));
+        ElementPtr copy = childByAttributes(wanted);
+        if (!copy) {
+            copy = doc->newElement();
+            copy->setPrototypeEcho(true);
+            copy->setName(c->name());
+            addChildElement(copy, true);
+        }
+        auto prototypesOfChild = c->superPrototypeNodes();
+        const std::int32_t m = prototypesOfChild->count();
+        for (std::int32_t j = 0; j < m; ++j)
+            if (auto p = prototypesOfChild->item(j).as<Element>()) copy->addSuperPrototype(p, false);
+    }
+}
+
+void Element::removeSuperPrototype(const ElementPtr& prototype)
+{
+    if (!prototype) return;
+    auto list = superPrototypeNodes();
+    if (!list->hasObject(Variant(prototype))) return;
+    list->removeObject(Variant(prototype));
+    if (prototype->subPrototypeNodes) prototype->subPrototypeNodes->removeObject(Variant(selfOf(*this)));
+}
+
+// ---------------------------------------------------------------- queries
+
+void Element::superTreeBuild(VornArray& list, const std::string& strength, const ElementPtr& /*target*/)
+{
+    // Depth first, without recursion: each frame is a class and how far its links
+    // have been walked (-1: the base link is next).
+    struct Frame {
+        ElementPtr element;
+        std::int32_t next;
+        ElementArrayPtr supers;
+        std::int32_t count;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({selfOf(*this), -1, nullptr, 0});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        Element& e = *f.element;
+        if (f.next == -1) {
+            f.next = 0;
+            if (holds(e, "supers")) {
+                f.supers = e.supers();
+                f.count = f.supers->count();
+            }
+            if (holds(e, "superBase"))
+                if (auto base = e.superClassBaseNode(); base && qualifies(*base, strength))
+                    if (!list.hasObjectAddUnique(Variant(base))) {
+                        base->controllingClass = f.element;
+                        if (auto s = base->resolve()) {
+                            stack.push_back({s, -1, nullptr, 0});
+                            continue;
+                        }
+                    }
+            continue;
+        }
+        if (f.next >= f.count) {
+            stack.pop_back();
+            continue;
+        }
+        auto link = f.supers->item(f.next++).as<superClassAssociation>();
+        if (!link) continue;
+        link->controllingClass = f.element;
+        if (!qualifies(*link, strength)) continue;
+        auto s = link->resolve();
+        if (s && !list.hasObjectAddUnique(Variant(link))) stack.push_back({s, -1, nullptr, 0});
+    }
+}
+
+bool Element::inheritsClass(const ElementPtr& cls, const std::string& strength, bool shallow)
+{
+    // Each class of the tree is asked once, so links in a circle end the search.
+    std::unordered_set<const Element*> asked{this};
+    std::vector<ElementPtr> pending{selfOf(*this)};
+    while (!pending.empty()) {
+        ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        std::vector<ElementPtr> above;
+        for (const auto& link : ownLinks(*e)) {
+            if (!equalsIgnoreCase(link->powerManner, strength)) continue;
+            ElementPtr r = link->resolve();
+            if (r == cls) return true;
+            if (!shallow && r && asked.insert(r.get()).second) above.push_back(r);
+        }
+        // Keep the order of the links: the first link's tree is searched first.
+        for (auto it = above.rbegin(); it != above.rend(); ++it) pending.push_back(*it);
+    }
+    return false;
+}
+
+namespace {
+
+bool treeHoldsClass(Element& e, bool byId, const std::string& wanted)
+{
+    auto doc = e.mainDocument();
+    if (!doc) throw vorn::NilObjectException("Element.inheritsClass (the element belongs to no document)");
+    VornArray list;
+    e.superTreeBuild(list, "", doc->activeTarget());
+    for (const Variant& v : list)
+        if (auto link = v.as<superClassAssociation>())
+            if (auto r = link->resolve())
+                if (equalsIgnoreCase(byId ? r->id() : r->name(), wanted)) return true;
+    return false;
+}
+
+std::int32_t weightOf(Element& e, const std::string& strength, std::unordered_set<const Element*>& path)
+{
+    std::int32_t sum = 0;
+    if (!holds(e, "supers")) return 0;
+    auto links = e.supers();
+    const std::int32_t n = links->count();
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto link = links->item(i).as<superClassAssociation>();
+        if (!link || !qualifies(*link, strength)) continue;
+        auto r = link->resolve();
+        // A link back to a class on the present path is not followed or counted.
+        if (!r || path.count(r.get())) continue;
+        path.insert(r.get());
+        sum += weightOf(*r, strength, path) + 1;
+        path.erase(r.get());
+    }
+    return sum;
+}
+
+}  // namespace
+
+bool Element::inheritsClassWithID(const std::string& classId) { return treeHoldsClass(*this, true, classId); }
+
+bool Element::inheritsClassWithName(const std::string& className) { return treeHoldsClass(*this, false, className); }
+
+std::int32_t Element::superTreeWeight(const std::string& strength, const ElementPtr& /*target*/)
+{
+    std::unordered_set<const Element*> path{this};
+    return weightOf(*this, strength, path);
+}
+
+ElementPtr Element::getSuperOfType(const std::string& platformName)
+{
+    auto links = supers();
+    const std::int32_t n = links->count();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (auto link = links->item(i).as<superClassAssociation>())
+            if (auto r = link->resolve(); r && r->platformHas(platformName)) return r;
+    auto base = superClassBaseNode();
+    if (!base) return nullptr;
+    if (auto r = base->resolve(); r && r->platformHas(platformName)) return r;
+    return nullptr;
+}
+
+}  // namespace VornDocCore
