@@ -1,0 +1,186 @@
+#include "document/bridge_support_importer.h"
+
+#include "foundation/ci_text.h"
+#include "foundation/folder_item_extends.h"
+#include "model/document.h"
+#include "model/element.h"
+
+namespace BridgeSupport {
+
+bool ignoreClasses = false;
+
+namespace {
+
+using vorn::equalsIgnoreCase;
+using vorn::Variant;
+using VornDocCore::Element;
+
+// Raises the document's import flags for the length of an import, and lowers them
+// on every way out.
+struct ImportFlags {
+    Document& d;
+    explicit ImportFlags(Document& doc) : d(doc)
+    {
+        d.disableSigChange = true;
+        d.disableDocumentChanged = true;
+    }
+    ~ImportFlags()
+    {
+        d.disableSigChange = false;
+        d.disableDocumentChanged = false;
+    }
+};
+
+std::string attribute(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
+
+bool named(const pugi::xml_node& node, const char* name) { return equalsIgnoreCase(node.name(), name); }
+
+void set(const ElementPtr& e, const char* name, const std::string& value)
+{
+    e->setAttributeValuePrimitive(name, Variant(value));
+}
+
+// Attaches child under parent unless it already has a parent: an entry repeated in
+// one file maps onto one element, which must stand in the tree once.
+void attach(const ElementPtr& parent, const ElementPtr& child)
+{
+    if (child && !child->parentElement()) parent->addChildElementPrimitive(child);
+}
+
+ElementPtr translateEntry(const pugi::xml_node& entry, Document& document)
+{
+    if (named(entry, "constant")) return translateNodeAsConstant(entry, document);
+    if (named(entry, "enum")) return translateNodeAsEnum(entry, document);
+    if (named(entry, "class")) return ignoreClasses ? nullptr : translateNodeAsClass(entry, document);
+    if (named(entry, "struct")) return translateNodeAsStructure(entry, document);
+    if (named(entry, "informal_protocol")) return translateNodeAsClass(entry, document);
+    return nullptr;  // depends_on, function and anything unknown
+}
+
+}  // namespace
+
+ElementPtr ownElementByID(Document& document, const std::string& id)
+{
+    ElementPtr e = document.getNewElementByID(id);
+    if (e->mainDocument().get() != &document) e = document.newElementWithCustomID(id);
+    return e;
+}
+
+vorn::DictionaryPtr getFrameworkInfoForBridgeSupportFile(const vorn::FileItem& file)
+{
+    auto info = std::make_shared<vorn::Dictionary>();
+    info->setValue(Variant("name"), Variant(FolderItemExtends::nameWithOutExtension(file)));
+    return info;
+}
+
+bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornAppCore::StatusResponder* progressSink,
+                         bool skipInfo)
+{
+    if (file.path().empty()) return true;
+    const ElementPtr root = document.root();
+    if (!root) {
+        vorn::userNotifier().showMessage("The BridgeSupport file \"" + file.path().string() +
+                                         "\" cannot be imported: the document has no project root.");
+        return false;
+    }
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed = xml.load_file(file.path().c_str());
+    const pugi::xml_node top = parsed ? xml.document_element() : pugi::xml_node();
+    if (!top) {
+        const std::string why = parsed ? std::string("it has no top element")
+                                       : std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset);
+        vorn::userNotifier().showMessage("The BridgeSupport file \"" + file.path().string() +
+                                         "\" could not be read: " + why + ".");
+        return false;
+    }
+
+    root->architectures();
+    root->platforms();
+    if (!skipInfo) {
+        auto info = getFrameworkInfoForBridgeSupportFile(file);
+        root->setName(info->value(Variant("name")).toString());
+        root->setAttributeValue("frameworkPath", Variant(info->value(Variant("frameworkPath")).toString()));
+        root->setAttributeValue("frameworkType", Variant("ObjC"));
+    }
+    ImportFlags flags(document);
+    set(root, "scope", "g");
+
+    // Only element entries count: the indentation of a file changes nothing.
+    std::int32_t n = 0;
+    for (const pugi::xml_node& entry : top.children())
+        if (entry.type() == pugi::node_element) ++n;
+    std::int32_t j = 0;
+    std::int32_t c = 0;
+    for (const pugi::xml_node& entry : top.children()) {
+        if (entry.type() != pugi::node_element) continue;
+        if (++c == 10) {
+            if (progressSink) progressSink->statusUpdated("", "", j, n - 1);
+            c = 0;
+        }
+        attach(root, translateEntry(entry, document));
+        ++j;
+    }
+    return true;
+}
+
+ElementPtr translateNodeAsClass(const pugi::xml_node& node, Document& document)
+{
+    const std::string name = attribute(node, "name");
+    const bool informal = named(node, "informal_protocol");
+    ElementPtr element = ownElementByID(document, (informal ? "_fw_ip_" : "_fw_c_") + name);
+    element->temporaryAtts()->setValue(Variant("objCname"), Variant(name));
+    set(element, "name", name);
+    set(element, "type", informal ? "informal_protocol" : "class");
+    for (const pugi::xml_node& child : node.children())
+        if (child.type() == pugi::node_element && named(child, "method"))
+            element->addChildElementPrimitive(translateNodeAsMethodFunctionSelector(child, document));
+    set(element, "scope", "g");
+    return element;
+}
+
+ElementPtr translateNodeAsMethodFunctionSelector(const pugi::xml_node& node, Document& document)
+{
+    ElementPtr element = document.newElementWithRelativeID();
+    const std::string selector = attribute(node, "selector");
+    set(element, "objCname", selector);
+    set(element, "name", selector.substr(0, selector.find(':')));
+    set(element, "type", equalsIgnoreCase(attribute(node, "class_method"), "true") ? "classMethod" : "method");
+    set(element, "scope", "pu");
+    return element;
+}
+
+ElementPtr translateNodeAsConstant(const pugi::xml_node& node, Document& document)
+{
+    ElementPtr element = document.newElementWithRelativeID();
+    set(element, "name", attribute(node, "name"));
+    set(element, "type", "constant");
+    set(element, "scope", "g");
+    return element;
+}
+
+ElementPtr translateNodeAsEnum(const pugi::xml_node& node, Document& document)
+{
+    ElementPtr element = document.newElementWithRelativeID();
+    set(element, "name", attribute(node, "name"));
+    set(element, "type", "enum");
+    set(element, "scope", "g");
+    return element;
+}
+
+ElementPtr translateNodeAsStructure(const pugi::xml_node& node, Document& document)
+{
+    ElementPtr element = document.newElementWithRelativeID();
+    set(element, "name", attribute(node, "name"));
+    set(element, "type", "structure");
+    set(element, "scope", "g");
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() != pugi::node_element || !named(child, "field")) continue;
+        ElementPtr field = document.newElementWithRelativeID();
+        set(field, "name", attribute(child, "name"));
+        set(field, "type", "structureField");
+        element->addChildElementPrimitive(field);
+    }
+    return element;
+}
+
+}  // namespace BridgeSupport

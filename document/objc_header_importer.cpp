@@ -1,0 +1,166 @@
+#include "document/objc_header_importer.h"
+
+#include "document/bridge_support_importer.h"
+#include "document/framework_catalogue.h"
+#include "document/project_package.h"
+#include "foundation/ci_text.h"
+#include "foundation/folder_item_extends.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+
+namespace ObjectiveCFileImporter {
+
+namespace {
+
+using vorn::equalsIgnoreCase;
+using vorn::Variant;
+using VornDocCore::standardWordDelimiters;
+using VornDocCore::superClassAssociation;
+
+// GNUstep writes the classes that take type parameters through a macro,
+// "GS_GENERIC_CLASS(NSArray, ElementT)", where a header elsewhere has the bare name.
+constexpr std::string_view genericClassMacro = "GS_GENERIC_CLASS";
+
+// Adds a weak link by name to the element's supers unless an equal one (same manner,
+// same name ignoring case) is there already.
+void addWeakSuperByName(const ElementPtr& element, const std::string& superName)
+{
+    auto supers = element->supers();
+    for (const Variant& item : *supers)
+        if (auto link = item.as<superClassAssociation>())
+            if (equalsIgnoreCase(link->powerManner, "weak") && link->value.isText() &&
+                equalsIgnoreCase(link->value.text(), superName))
+                return;
+    auto link = std::make_shared<superClassAssociation>(Variant(superName), "weak");
+    link->controllingClass = element;
+    supers->append(Variant(link));
+}
+
+}  // namespace
+
+ObjectiveCHeaderParcer::ObjectiveCHeaderParcer(Document& document, std::string text)
+    : TextParser(std::move(text), nullptr), mainDocument(document)
+{
+    startParcing();
+}
+
+void ObjectiveCHeaderParcer::startParcing()
+{
+    const auto& words = standardWordDelimiters();
+    iteratePastWhiteSpaces(false);
+    while (!canNotProgress()) {
+        if (letter1() != "@") {
+            if (isWhereWordEquals(words, "UIKIT_EXTERN_CLASS")) {
+                iterateProgress(18);
+                iteratePastWhiteSpaces(false);
+                continue;
+            }
+            iterateToNextCharacter("\n");
+            continue;
+        }
+        iterateProgress(1);
+        const std::string word = retrieveWordUsingDelimiter(words);
+        if (equalsIgnoreCase(word, "interface") || equalsIgnoreCase(word, "protocol")) {
+            ElementPtr element = retrieveClass(word);
+            ElementPtr root = mainDocument.root();
+            if (element && root && !element->parentElement()) root->addChildElementPrimitive(element);
+        }
+        iterateToNextCharacter("\n");
+    }
+}
+
+std::string ObjectiveCHeaderParcer::retrieveName()
+{
+    const auto& words = standardWordDelimiters();
+    std::string name = retrieveWordUsingDelimiter(words);
+    if (name == genericClassMacro && letter1() == "(") {
+        iterateProgress(1);
+        iteratePastWhiteSpaces(false);
+        name = retrieveWordUsingDelimiter(words);
+        iterateToNextCharacter(")");
+    }
+    return name;
+}
+
+ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
+{
+    iteratePastWhiteSpaces(false);
+    const std::string name = retrieveName();
+    iteratePastWhiteSpaces(false);
+    std::string superName;
+    bool category = false;
+    if (letter1() == ":") {
+        iterateProgress(1);
+        iteratePastWhiteSpaces(false);
+        superName = retrieveName();
+        iteratePastWhiteSpaces(false);
+    } else {
+        category = letter1() == "(";
+    }
+
+    ElementPtr element;
+    if (!name.empty()) {
+        const bool protocol = equalsIgnoreCase(kind, "protocol");
+        std::string id, type;
+        if (protocol) {
+            id = "_fw_protocol_" + name;
+            type = "protocol";
+        } else if (category) {
+            id = "_fw_" + name + "_category";
+            type = "class_category";
+        } else {
+            id = "_fw_" + name;
+            type = "class";
+        }
+        element = BridgeSupport::ownElementByID(mainDocument, id);
+        element->setAttributeValuePrimitive("type", Variant(type));
+        element->setAttributeValuePrimitive("name", Variant(name));
+        element->setAttributeValuePrimitive("scope", Variant("g"));
+        element->temporaryAtts()->setValue(Variant("objCname"), Variant(name));
+        if (!superName.empty()) addWeakSuperByName(element, superName);
+    }
+
+    if (equalsIgnoreCase(kind, "interface")) {
+        const auto& words = standardWordDelimiters();
+        while (!canNotProgress()) {
+            iterateToNextCharacter("@");
+            if (canNotProgress()) break;
+            if (equalsIgnoreCase(retrieveWordUsingDelimiter(words), "end")) break;
+        }
+    }
+    return element;
+}
+
+std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
+                                                 VornAppCore::StatusResponder* progressSink)
+{
+    auto document = std::make_shared<Document>();
+    const std::string name = FolderItemExtends::nameWithOutExtension(folder);
+    document->setAttributeValuePrimitive("name", Variant(name));
+    document->saveable = false;
+    document->projectSaveType = "xml";
+    VornDocCore::setupNewFrameworkDocument(*document);
+    if (auto root = document->root()) root->setAttributeValuePrimitive("name", Variant(name));
+
+    const std::vector<vorn::FileItem> items = folder.child("Headers").resolved().children();
+    const std::int32_t count = static_cast<std::int32_t>(items.size());
+    std::int32_t c = 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (progressSink && c == 10) {
+            progressSink->statusUpdated("", "", i, count);
+            c = 1;
+        } else {
+            ++c;
+        }
+        const vorn::FileItem& item = items[static_cast<std::size_t>(i - 1)];
+        if (!equalsIgnoreCase(FolderItemExtends::Extension(item), "h")) continue;
+        if (auto text = item.readAll()) {
+            ObjectiveCHeaderParcer scanned(*document, std::move(*text));
+        }
+    }
+    return document;
+}
+
+}  // namespace ObjectiveCFileImporter

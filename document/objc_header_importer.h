@@ -1,0 +1,43 @@
+#pragma once
+
+// Builds a framework document from the Objective-C headers of a framework bundle:
+// one element per class, class category and protocol that a header declares at the
+// start of a line, each class with its superclass by name. Members are not read.
+
+#include <memory>
+#include <string>
+
+#include "foundation/file_item.h"
+#include "foundation/interfaces.h"
+#include "foundation/text_parser.h"
+#include "model/model_fwd.h"
+
+namespace ObjectiveCFileImporter {
+
+using VornDocCore::Document;
+using VornDocCore::ElementPtr;
+
+// A new, unsaveable framework document named after the bundle (its "Headers"
+// folder's ".h" files read in name order). With a sink, a report comes before items
+// 11, 21, 31 ... of the folder. A missing "Headers" folder gives the root alone.
+std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
+                                                 VornAppCore::StatusResponder* progressSink);
+
+// Scans one header's text for declarations at line starts; the constructor scans
+// the whole text, so the elements are in the document when it returns.
+class ObjectiveCHeaderParcer : public ParsingServices::TextParser {
+public:
+    ObjectiveCHeaderParcer(Document& document, std::string text);
+
+    Document& mainDocument;
+
+    void startParcing();
+    // With the cursor just after "interface" or "protocol" (kind): reads one
+    // declaration and answers its element; nullptr when the declaration has no name.
+    ElementPtr retrieveClass(const std::string& kind);
+
+private:
+    std::string retrieveName();
+};
+
+}  // namespace ObjectiveCFileImporter

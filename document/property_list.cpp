@@ -1,0 +1,95 @@
+#include "document/property_list.h"
+
+#include "foundation/ci_text.h"
+
+namespace VornDocCore {
+
+namespace {
+
+using vorn::Variant;
+
+bool isText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+// The first child that is an element or text; comments and processing
+// instructions are not content.
+pugi::xml_node firstContent(const pugi::xml_node& n)
+{
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element || isText(c)) return c;
+    return {};
+}
+
+pugi::xml_node nextElement(pugi::xml_node n)
+{
+    while (n && n.type() != pugi::node_element) n = n.next_sibling();
+    return n;
+}
+
+void appendText(pugi::xml_node parent, const char* name, const std::string& text)
+{
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+}  // namespace
+
+vorn::DictionaryPtr convertXMLNodeToDictionary(const pugi::xml_node& node)
+{
+    auto dictionary = std::make_shared<vorn::Dictionary>();
+    pugi::xml_node keyNode = nextElement(node.first_child());
+    while (keyNode) {
+        pugi::xml_node valueNode = nextElement(keyNode.next_sibling());
+        if (!valueNode) break;
+        const pugi::xml_node keyText = firstContent(keyNode);
+        if (isText(keyText)) {
+            const std::string key = keyText.value();
+            const pugi::xml_node valueText = firstContent(valueNode);
+            if (isText(valueText))
+                dictionary->setValue(Variant(key), Variant(std::string(valueText.value())));
+            else if (vorn::equalsIgnoreCase(valueNode.name(), "dict"))
+                dictionary->setValue(Variant(key), Variant(convertXMLNodeToDictionary(valueNode)));
+        }
+        keyNode = nextElement(valueNode.next_sibling());
+    }
+    return dictionary;
+}
+
+pugi::xml_node convertDictionaryToXMLNode(const vorn::Dictionary& dictionary, pugi::xml_node parent)
+{
+    pugi::xml_node dict = parent.append_child("dict");
+    dictionary.forEach([&](const Variant& key, const Variant& value) {
+        appendText(dict, "key", key.toString());
+        if (auto nested = value.as<vorn::Dictionary>()) {
+            convertDictionaryToXMLNode(*nested, dict);
+        } else if (value.isText()) {
+            appendText(dict, "string", value.text());
+        } else if (value.isInteger()) {
+            appendText(dict, "integer", std::to_string(value.toInt64()));
+        } else if (value.isBoolean()) {
+            dict.append_child(value.toBool() ? "true" : "false");
+        } else if (value.isDouble()) {
+            appendText(dict, "real", value.toString());
+        } else {
+            dict.append_child("string");
+        }
+    });
+    return dict;
+}
+
+vorn::DictionaryPtr readPropertyListFile(const std::filesystem::path& file, std::string* error)
+{
+    if (error) error->clear();
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(file.c_str());
+    if (!parsed) {
+        if (error)
+            *error = "The property list \"" + file.string() + "\" could not be read: " + parsed.description() +
+                     " at byte " + std::to_string(parsed.offset) + ".";
+        return nullptr;
+    }
+    const pugi::xml_node top = document.document_element();
+    const pugi::xml_node dict = nextElement(top.first_child());
+    if (!dict) return nullptr;
+    return convertXMLNodeToDictionary(dict);
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,157 @@
+#include "catalogue_test_support.h"
+
+#include "document/bridge_support_importer.h"
+
+using namespace cataloguetest;
+
+namespace {
+
+std::shared_ptr<Document> newFrameworkDocument()
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "BridgeSupport";
+    doc->saveable = false;
+    setupNewFrameworkDocument(*doc);
+    return doc;
+}
+
+vorn::FileItem fixture(const char* name) { return vorn::FileItem(std::string(VORN_TEST_DATA "/bridgesupport/") + name); }
+
+}  // namespace
+
+class BridgeSupportImport : public CatalogueTest {};
+
+TEST_F(BridgeSupportImport, EveryEntryKindGivesItsElementsInFileOrder)
+{
+    auto doc = newFrameworkDocument();
+    RecordingSink sink;
+    ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Sample.bridgesupport"), *doc, &sink, false));
+    auto root = doc->root();
+    EXPECT_EQ(describeChildren(root), (std::vector<std::string>{
+                                          "__0 constant SampleVersionNumber",
+                                          "__1 enum SampleModeOn",
+                                          "_fw_c_SampleThing class SampleThing",
+                                          "__4 structure SamplePoint",
+                                          "_fw_ip_SampleDelegate informal_protocol SampleDelegate",
+                                      }));
+    auto thing = root->childElement(2);
+    EXPECT_EQ(describeChildren(thing), (std::vector<std::string>{"__2 method setValue", "__3 classMethod count"}));
+    EXPECT_EQ(thing->childElement(0)->attributeValue("objCname").toString(), "setValue:forKey:");
+    EXPECT_EQ(thing->childElement(1)->attributeValue("objCname").toString(), "count");
+    EXPECT_EQ(thing->childElement(0)->scope(), "pu");
+    EXPECT_EQ(objCname(thing), "SampleThing");
+    EXPECT_FALSE(thing->attributeHas("objCname"));  // temporary, never stored
+    EXPECT_EQ(describeChildren(root->childElement(3)),
+              (std::vector<std::string>{"__5 structureField x", "__6 structureField y"}));
+    auto protocol = root->childElement(4);
+    EXPECT_EQ(objCname(protocol), "SampleDelegate");
+    EXPECT_EQ(describeChildren(protocol), (std::vector<std::string>{"__7 method thingDidChange"}));
+    for (std::int32_t i = 0; i < root->childElementCount(); ++i) EXPECT_EQ(root->childElement(i)->scope(), "g");
+    EXPECT_EQ(root->childElement(3)->childElement(0)->scope(), "");
+
+    EXPECT_EQ(root->name(), "Sample");
+    EXPECT_EQ(root->attributeValue("frameworkPath").toString(), "");
+    EXPECT_EQ(root->attributeValue("frameworkType").toString(), "ObjC");
+    EXPECT_EQ(root->scope(), "g");
+    EXPECT_FALSE(doc->disableSigChange);
+    EXPECT_FALSE(doc->disableDocumentChanged);
+    EXPECT_TRUE(sink.reports.empty());
+}
+
+TEST_F(BridgeSupportImport, NamesAndFlagsAreMatchedIgnoringCaseAndARepeatedClassStandsOnce)
+{
+    auto doc = newFrameworkDocument();
+    ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Cases.bridgesupport"), *doc, nullptr, false));
+    auto root = doc->root();
+    EXPECT_EQ(describeChildren(root), (std::vector<std::string>{"_fw_c_Shouting class Shouting",
+                                                                "_fw_ip_Listener informal_protocol Listener"}));
+    EXPECT_EQ(describeChildren(root->childElement(0)),
+              (std::vector<std::string>{"__0 classMethod loud", "__1 method quiet", "__2 method plain",
+                                        "__3 method again"}));
+}
+
+TEST_F(BridgeSupportImport, IgnoringClassesStillReadsInformalProtocols)
+{
+    auto doc = newFrameworkDocument();
+    BridgeSupport::ignoreClasses = true;
+    ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Sample.bridgesupport"), *doc, nullptr, false));
+    BridgeSupport::ignoreClasses = false;
+    std::vector<std::string> types;
+    for (const auto& line : describeChildren(doc->root())) types.push_back(line.substr(line.find(' ') + 1));
+    EXPECT_EQ(types, (std::vector<std::string>{"constant SampleVersionNumber", "enum SampleModeOn",
+                                               "structure SamplePoint", "informal_protocol SampleDelegate"}));
+}
+
+TEST_F(BridgeSupportImport, SkippingInfoKeepsTheRootsIdentityButSetsScope)
+{
+    auto doc = newFrameworkDocument();
+    auto root = doc->root();
+    root->setAttributeValuePrimitive("name", Variant("Kept"));
+    root->setAttributeValuePrimitive("frameworkPath", Variant("/x/Kept.framework"));
+    root->setAttributeValuePrimitive("frameworkType", Variant("C"));
+    ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Sample.bridgesupport"), *doc, nullptr, true));
+    EXPECT_EQ(root->name(), "Kept");
+    EXPECT_EQ(root->attributeValue("frameworkPath").toString(), "/x/Kept.framework");
+    EXPECT_EQ(root->attributeValue("frameworkType").toString(), "C");
+    EXPECT_EQ(root->scope(), "g");
+}
+
+TEST_F(BridgeSupportImport, ProgressComesBeforeEveryTenthEntry)
+{
+    struct Case {
+        const char* file;
+        std::vector<Report> expected;
+    };
+    const std::vector<Case> cases = {
+        {"TwentyFive.bridgesupport", {{"", "", 9, 24}, {"", "", 19, 24}}},
+        {"Nine.bridgesupport", {}},
+    };
+    for (const auto& c : cases) {
+        auto doc = newFrameworkDocument();
+        RecordingSink sink;
+        ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture(c.file), *doc, &sink, false));
+        EXPECT_EQ(sink.reports, c.expected) << c.file;
+        // Without a sink the import is the same, only silent.
+        auto silent = newFrameworkDocument();
+        ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture(c.file), *silent, nullptr, false));
+        EXPECT_EQ(silent->root()->childElementCount(), doc->root()->childElementCount());
+    }
+}
+
+TEST_F(BridgeSupportImport, AnUnreadableFileIsReportedByNameAndChangesNothing)
+{
+    RecordingNotifier notifier;
+    for (const char* name : {"Broken.bridgesupport", "Missing.bridgesupport"}) {
+        auto doc = newFrameworkDocument();
+        EXPECT_FALSE(BridgeSupport::importBridgeSupport(fixture(name), *doc, nullptr, false));
+        EXPECT_EQ(doc->root()->name(), "Project");
+        EXPECT_EQ(doc->root()->childElementCount(), 0);
+        EXPECT_FALSE(doc->disableSigChange);
+        ASSERT_FALSE(notifier.messages.empty());
+        EXPECT_NE(notifier.messages.back().find(name), std::string::npos) << notifier.messages.back();
+    }
+    // No file at all is no import and no message.
+    notifier.messages.clear();
+    auto doc = newFrameworkDocument();
+    EXPECT_TRUE(BridgeSupport::importBridgeSupport(vorn::FileItem(), *doc, nullptr, false));
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(BridgeSupportImport, AnElementOfAnotherDocumentIsNeverTakenOver)
+{
+    // A framework document shares the primitive framework's registry; an id found
+    // there belongs to the other document and must stay where it is.
+    auto other = newFrameworkDocument();
+    auto foreign = other->newElementWithCustomID("_fw_c_SampleThing");
+    other->root()->addChildElementPrimitive(foreign);
+    foreign->setAttributeValuePrimitive("name", Variant("Foreign"));
+    auto doc = newFrameworkDocument();
+    doc->elementsByID->setValue(Variant("_fw_c_SampleThing"), Variant(foreign));
+    ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Sample.bridgesupport"), *doc, nullptr, false));
+    EXPECT_EQ(foreign->name(), "Foreign");
+    EXPECT_EQ(foreign->parentElement(), other->root());
+    auto own = doc->root()->childElement(2);
+    EXPECT_NE(own, foreign);
+    EXPECT_EQ(own->id(), "_fw_c_SampleThing");
+    EXPECT_EQ(own->childElementCount(), 2);
+}

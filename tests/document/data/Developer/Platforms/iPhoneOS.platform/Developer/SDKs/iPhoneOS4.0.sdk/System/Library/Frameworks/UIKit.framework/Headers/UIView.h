@@ -1,0 +1,2 @@
+UIKIT_EXTERN_CLASS @interface UIView : UIResponder
+@end

@@ -1,0 +1,2 @@
+@interface AlphaView : NSView
+@end

@@ -1,0 +1,1 @@
+@interface CROnly : NSObject@end@interface Missed : NSObject@end

@@ -1,0 +1,4 @@
+@interface Unterminated : NSObject
+- (void) x;
+@interface Swallowed : NSObject
+@end

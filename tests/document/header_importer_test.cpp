@@ -1,0 +1,156 @@
+#include "catalogue_test_support.h"
+
+#include <fstream>
+
+#include "document/objc_header_importer.h"
+
+using namespace cataloguetest;
+
+namespace {
+
+std::shared_ptr<Document> scan(const std::string& text)
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "xml";
+    setupNewFrameworkDocument(*doc);
+    ObjectiveCFileImporter::ObjectiveCHeaderParcer parser(*doc, text);
+    return doc;
+}
+
+}  // namespace
+
+class HeaderImport : public CatalogueTest {};
+
+TEST_F(HeaderImport, DeclarationsAtLineStartsBecomeClassesCategoriesAndProtocols)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"@interface NSView : NSResponder <NSAnimatablePropertyContainer>\n@end\n",
+         {"_fw_NSView class NSView <NSResponder>"}},
+        {"@interface NSObject <NSObject>\n@end\n", {"_fw_NSObject class NSObject"}},
+        {"@interface NSView (NSKeyboardUI)\n@end\n@interface NSView(NSClipViewSuperview)\n@end\n",
+         {"_fw_NSView_category class_category NSView"}},
+        {"@protocol NSCoding;\n@protocol NSCoding\n- (void) x;\n@end\n", {"_fw_protocol_NSCoding protocol NSCoding"}},
+        {"@protocol NSSecureCoding : NSCoding\n@end\n", {"_fw_protocol_NSSecureCoding protocol NSSecureCoding <NSCoding>"}},
+        {"UIKIT_EXTERN_CLASS @interface UIView : UIResponder\n@end\n", {"_fw_UIView class UIView <UIResponder>"}},
+        {"@class NSString;\n@end\n", {}},
+        {"@INTERFACE Loud : NSObject\n@END\n@Protocol Quiet\n", {"_fw_Loud class Loud <NSObject>", "_fw_protocol_Quiet protocol Quiet"}},
+        {"@interface A : NSObject\n@property (assign) id x;\n@interface Hidden : NSObject\n- (void) y;\n@end\n"
+         "@interface B : A\n@end\n",
+         {"_fw_A class A <NSObject>", "_fw_B class B <A>"}},
+        {"@interface Open : NSObject\n- (void) y;\n@interface Swallowed : NSObject\n", {"_fw_Open class Open <NSObject>"}},
+        {"  @interface Indented : NSObject\n@end\n@interface Seen : NSObject\n  @interface NotSeen\n@end\n",
+         {"_fw_Indented class Indented <NSObject>", "_fw_Seen class Seen <NSObject>"}},
+        {"@interface CR : NSObject\r@end\r@interface Missed : NSObject\r@end\r", {"_fw_CR class CR <NSObject>"}},
+        {"@interface GS_GENERIC_CLASS(NSMutableArray, ElementT) : GS_GENERIC_CLASS(NSArray, ElementT)\n@end\n",
+         {"_fw_NSMutableArray class NSMutableArray <NSArray>"}},
+        {"@interface\n@end\n@interface : NSObject\n@end\n", {}},
+        {"@interface Twice : NSObject\n@end\n@interface Twice : NSObject\n@end\n", {"_fw_Twice class Twice <NSObject>"}},
+        {"", {}},
+        {"@", {}},
+        {"@interface", {}},
+    };
+    for (const auto& c : cases) {
+        auto doc = scan(c.text);
+        EXPECT_EQ(describeChildren(doc->root()), c.expected) << c.text;
+        for (std::int32_t i = 0; i < doc->root()->childElementCount(); ++i) {
+            auto e = doc->root()->childElement(i);
+            EXPECT_EQ(e->scope(), "g");
+            EXPECT_EQ(objCname(e), e->name());
+            EXPECT_FALSE(e->attributeHas("objCname"));
+        }
+    }
+}
+
+TEST_F(HeaderImport, ABundleGivesADocumentNamedAfterItWithHeadersInNameOrder)
+{
+    RecordingSink sink;
+    auto doc = ObjectiveCFileImporter::importFrameworkHeaders(
+        vorn::FileItem(VORN_TEST_DATA "/headers/Fixture.framework"), &sink);
+    ASSERT_TRUE(doc && doc->root());
+    EXPECT_EQ(doc->attributeValue("name").toString(), "Fixture");
+    EXPECT_EQ(doc->root()->name(), "Fixture");
+    EXPECT_EQ(doc->root()->type(), "Project");
+    EXPECT_FALSE(doc->saveable);
+    EXPECT_EQ(doc->projectSaveType, "xml");
+    EXPECT_EQ(describeChildren(doc->root()), (std::vector<std::string>{
+                                                 "_fw_CROnly class CROnly <NSObject>",
+                                                 "_fw_protocol_NSCoding protocol NSCoding",
+                                                 "_fw_NSView class NSView <NSResponder>",
+                                                 "_fw_NSObject class NSObject",
+                                                 "_fw_NSView_category class_category NSView",
+                                                 "_fw_InsideProtocol class InsideProtocol <NSObject>",
+                                                 "_fw_protocol_NSSecureCoding protocol NSSecureCoding <NSCoding>",
+                                                 "_fw_UIView class UIView <UIResponder>",
+                                                 "_fw_NSArray class NSArray <NSObject>",
+                                                 "_fw_NSMutableArray class NSMutableArray <NSArray>",
+                                                 "_fw_Unterminated class Unterminated <NSObject>",
+                                             }));
+    EXPECT_TRUE(sink.reports.empty());
+}
+
+TEST_F(HeaderImport, ProgressComesAtItemsElevenAndTwentyOneCountingEveryItem)
+{
+    TempDir dir;
+    const auto headers = dir.path / "Many.framework" / "Headers";
+    std::filesystem::create_directories(headers);
+    for (int i = 0; i < 25; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i % 5 == 0 ? "note%02d.txt" : "H%02d.h", i);
+        std::ofstream(headers / name) << "@interface C" << i << " : NSObject\n@end\n";
+    }
+    RecordingSink sink;
+    auto doc = ObjectiveCFileImporter::importFrameworkHeaders(vorn::FileItem(dir.path / "Many.framework"), &sink);
+    EXPECT_EQ(sink.reports, (std::vector<Report>{{"", "", 11, 25}, {"", "", 21, 25}}));
+    EXPECT_EQ(doc->root()->childElementCount(), 20);
+}
+
+TEST_F(HeaderImport, AFolderWithoutHeadersGivesTheRootAlone)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "Empty.framework");
+    auto doc = ObjectiveCFileImporter::importFrameworkHeaders(vorn::FileItem(dir.path / "Empty.framework"), nullptr);
+    ASSERT_TRUE(doc->root());
+    EXPECT_EQ(doc->root()->name(), "Empty");
+    EXPECT_EQ(doc->root()->childElementCount(), 0);
+}
+
+TEST_F(HeaderImport, TheInstalledGNUstepHeadersGiveTheFamiliarClassesWithTheirSuperclasses)
+{
+    const std::filesystem::path system = "/usr/include/GNUstep";
+    if (!std::filesystem::exists(system / "Foundation" / "NSString.h")) GTEST_SKIP() << "GNUstep headers not installed";
+    TempDir dir;
+    for (const char* framework : {"Foundation", "AppKit"}) {
+        std::filesystem::create_directories(dir.path / (std::string(framework) + ".framework"));
+        std::filesystem::create_directory_symlink(system / framework,
+                                                  dir.path / (std::string(framework) + ".framework") / "Headers");
+    }
+    auto foundation = ObjectiveCFileImporter::importFrameworkHeaders(
+        vorn::FileItem(dir.path / "Foundation.framework"), nullptr);
+    auto appKit = ObjectiveCFileImporter::importFrameworkHeaders(vorn::FileItem(dir.path / "AppKit.framework"), nullptr);
+    struct Expect {
+        std::shared_ptr<Document> doc;
+        const char* id;
+        const char* line;
+    };
+    const std::vector<Expect> expected = {
+        {foundation, "_fw_NSString", "_fw_NSString class NSString <NSObject>"},
+        {foundation, "_fw_NSMutableString", "_fw_NSMutableString class NSMutableString <NSString>"},
+        {foundation, "_fw_NSArray", "_fw_NSArray class NSArray <NSObject>"},
+        {foundation, "_fw_protocol_NSCoding", "_fw_protocol_NSCoding protocol NSCoding"},
+        {appKit, "_fw_NSWindow", "_fw_NSWindow class NSWindow <NSResponder>"},
+        {appKit, "_fw_NSButton", "_fw_NSButton class NSButton <NSControl>"},
+        {appKit, "_fw_NSView", "_fw_NSView class NSView <NSResponder>"},
+    };
+    for (const auto& e : expected) {
+        auto element = e.doc->getElementByID(e.id);
+        ASSERT_TRUE(element) << e.id;
+        EXPECT_EQ(describe(element), e.line);
+        EXPECT_EQ(element->parentElement(), e.doc->root());
+    }
+    EXPECT_GT(foundation->root()->childElementCount(), 100);
+    EXPECT_GT(appKit->root()->childElementCount(), 100);
+}

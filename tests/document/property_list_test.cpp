@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "document/property_list.h"
+#include "foundation/vorn_array.h"
+
+using namespace VornDocCore;
+using vorn::Dictionary;
+using vorn::Variant;
+
+namespace {
+
+// The dict element of a small XML text, kept alive with its document.
+struct Parsed {
+    pugi::xml_document xml;
+    pugi::xml_node dict;
+    explicit Parsed(const char* text)
+    {
+        EXPECT_TRUE(xml.load_string(text));
+        dict = xml.document_element();
+    }
+};
+
+std::string written(const Dictionary& d)
+{
+    pugi::xml_document xml;
+    convertDictionaryToXMLNode(d, xml);
+    std::ostringstream out;
+    xml.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+}  // namespace
+
+TEST(PropertyList, TextValuesAreReadAsStringsAndOtherScalarsArePassedOver)
+{
+    Parsed p(R"(<dict>
+        <key>CanonicalName</key><string>macosx10.6</string>
+        <key>DisplayName</key><string>Mac OS X 10.6</string>
+        <key>Count</key><integer>5</integer>
+        <key>IsBaseSDK</key><true/>
+        <key>Empty</key><string/>
+        <key>List</key><array><string>a</string></array>
+        <!-- a comment between pairs changes nothing -->
+        <key>Odd</key></dict>)");
+    auto d = convertXMLNodeToDictionary(p.dict);
+    ASSERT_EQ(d->count(), 3u);
+    EXPECT_TRUE(d->value(Variant("CanonicalName")).sameAs(Variant("macosx10.6")));
+    EXPECT_TRUE(d->value(Variant("DisplayName")).sameAs(Variant("Mac OS X 10.6")));
+    EXPECT_TRUE(d->value(Variant("Count")).sameAs(Variant("5")));
+    EXPECT_FALSE(d->hasKey(Variant("IsBaseSDK")));
+    EXPECT_FALSE(d->hasKey(Variant("Empty")));
+    EXPECT_FALSE(d->hasKey(Variant("Odd")));
+}
+
+TEST(PropertyList, NestedDictsConvertRecursivelyAndEmptyOnesStayEmpty)
+{
+    Parsed p("<dict><key>Outer</key><dict><key>Inner</key><string>x</string></dict>"
+             "<key>None</key><dict/><key>Blank</key><dict>\n\t</dict></dict>");
+    auto d = convertXMLNodeToDictionary(p.dict);
+    auto outer = d->value(Variant("Outer")).as<Dictionary>();
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->value(Variant("inner")).toString(), "x");
+    auto none = d->value(Variant("None")).as<Dictionary>();
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->count(), 0u);
+    auto blank = d->value(Variant("Blank")).as<Dictionary>();
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->count(), 0u);
+}
+
+TEST(PropertyList, KeysDifferingOnlyInCaseLeaveOneEntryWithTheLaterValue)
+{
+    Parsed p("<dict><key>Name</key><string>first</string><key>NAME</key><string>second</string></dict>");
+    auto d = convertXMLNodeToDictionary(p.dict);
+    ASSERT_EQ(d->count(), 1u);
+    EXPECT_EQ(d->value(Variant("name")).toString(), "second");
+}
+
+TEST(PropertyList, WritingGivesKeyValuePairsInKeyOrder)
+{
+    Dictionary d;
+    d.setValue(Variant("Title"), Variant("Demo"));
+    d.setValue(Variant("Count"), Variant(7));
+    auto nested = std::make_shared<Dictionary>();
+    nested->setValue(Variant("k"), Variant("v"));
+    d.setValue(Variant("Nested"), Variant(nested));
+    EXPECT_EQ(written(d), "<dict><key>Title</key><string>Demo</string><key>Count</key><integer>7</integer>"
+                          "<key>Nested</key><dict><key>k</key><string>v</string></dict></dict>");
+}
+
+TEST(PropertyList, UnsupportedValuesKeepThePairsAlignedAndAreSkippedOnReading)
+{
+    Dictionary d;
+    d.setValue(Variant("Flag"), Variant(true));
+    d.setValue(Variant("Ratio"), Variant(0.5));
+    d.setValue(Variant("Nothing"), Variant());
+    d.setValue(Variant("List"), Variant(std::make_shared<VornAppCore::VornArray>()));
+    d.setValue(Variant("After"), Variant("kept"));
+    pugi::xml_document xml;
+    const pugi::xml_node dict = convertDictionaryToXMLNode(d, xml);
+    auto back = convertXMLNodeToDictionary(dict);
+    EXPECT_TRUE(back->value(Variant("After")).sameAs(Variant("kept")));
+    EXPECT_TRUE(back->value(Variant("Ratio")).sameAs(Variant("0.5")));
+    EXPECT_FALSE(back->hasKey(Variant("Flag")));
+    EXPECT_FALSE(back->hasKey(Variant("Nothing")));
+    EXPECT_FALSE(back->hasKey(Variant("List")));
+}
+
+TEST(PropertyList, IntegerRoundTripBecomesAString)
+{
+    Dictionary d;
+    d.setValue(Variant("Five"), Variant(5));
+    pugi::xml_document xml;
+    auto back = convertXMLNodeToDictionary(convertDictionaryToXMLNode(d, xml));
+    EXPECT_TRUE(back->value(Variant("Five")).sameAs(Variant("5")));
+    EXPECT_EQ(written(*back), "<dict><key>Five</key><string>5</string></dict>");
+}
+
+TEST(PropertyList, ReadingAFileNamesItWhenItIsNotXML)
+{
+    std::string error;
+    EXPECT_FALSE(readPropertyListFile(VORN_TEST_DATA "/Developer/SDKs/Broken.sdk/SDKSettings.plist", &error));
+    EXPECT_NE(error.find("Broken.sdk/SDKSettings.plist"), std::string::npos) << error;
+    EXPECT_FALSE(readPropertyListFile(VORN_TEST_DATA "/no/such.plist", &error));
+    EXPECT_NE(error.find("no/such.plist"), std::string::npos) << error;
+    auto d = readPropertyListFile(VORN_TEST_DATA "/Developer/SDKs/MacOSX10.6.sdk/SDKSettings.plist", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->value(Variant("CanonicalName")).toString(), "macosx10.6");
+}
