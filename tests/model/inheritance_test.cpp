@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include "inheritance_fixture.h"
+
+using namespace vorn_test;
+using Names = std::vector<std::string>;
+
+namespace {
+
+struct Inheritance : ::testing::Test, ProjectFixture {};
+
+TEST_F(Inheritance, AMemberAddedToASuperclassBecomesAHandlerInEverySubclassAndTheirSubclasses)
+{
+    auto base = newClass("Base"), mid = newClass("Mid"), leaf = newClass("Leaf"), other = newClass("Other");
+    mid->addSuperClass(Variant(base), false);
+    leaf->addSuperClass(Variant(mid), false);
+    other->addSuperClass(Variant(base), false);
+    const auto steps = doc->undoStack().count();
+
+    auto run = addMember(base, "run", "method");
+
+    for (const auto& cls : {mid, leaf, other}) {
+        ASSERT_EQ(handlersOf(cls), Names{"run"}) << cls->name();
+        auto h = handlerNamed(cls, "run");
+        EXPECT_EQ(h->definition(), run);
+        EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("method", "run")->count(), 1);
+    }
+    EXPECT_EQ(run->handlerNodes()->count(), 3);
+    EXPECT_EQ(handlersOf(base), Names{});
+    // Only the user's own addition is on the undo stack.
+    EXPECT_EQ(doc->undoStack().count(), steps + 1);
+    EXPECT_EQ(doc->undoStack().lastItem().as<UndoRedo>()->action, "add");
+
+    // Handing the same member on again makes no second handler.
+    leaf->inheritanceHandle(run, "strong");
+    EXPECT_EQ(handlersOf(leaf), Names{"run"});
+    EXPECT_EQ(run->handlerNodes()->count(), 3);
+}
+
+TEST_F(Inheritance, RenamingADefinitionRenamesItsHandlersAndMovesTheirIndexEntries)
+{
+    auto base = newClass("Base"), mid = newClass("Mid"), leaf = newClass("Leaf");
+    mid->addSuperClass(Variant(base), false);
+    leaf->addSuperClass(Variant(mid), false);
+    auto run = addMember(base, "run", "method");
+
+    run->setName("go");
+
+    for (const auto& cls : {mid, leaf}) {
+        EXPECT_EQ(handlersOf(cls), Names{"go"});
+        EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("method", "run")->count(), 0);
+        EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("method", "go")->count(), 1);
+    }
+}
+
+TEST_F(Inheritance, AddingAStrongSuperHandsItsMembersOnOnceAndRepeatingItChangesNothing)
+{
+    auto base = newClass("Base"), x = newClass("X");
+    addMember(base, "run", "method");
+    addMember(base, "size", "property");
+    addMember(base, "helper", "method", "");  // no role: not inherited
+
+    x->addSuperClass(Variant(base), false);
+    x->addSuperClass(Variant(base), false);
+
+    EXPECT_EQ(handlersOf(x), (Names{"run", "size"}));
+    EXPECT_EQ(x->supers()->count(), 1);
+    auto link = x->supers()->item(0).as<superClassAssociation>();
+    EXPECT_EQ(link->powerManner, "strong");
+    EXPECT_EQ(link->controllingClass.lock(), x);
+    EXPECT_EQ(base->subClassNodes()->count(), 1);
+}
+
+TEST_F(Inheritance, AWeakLinkStoresTheLinkAndHandsNothingOnUntilTheChildrenAreFirstNeeded)
+{
+    auto view = newClass("View");
+    view->addSuperClass(Variant(weakLink("NSObject")), false);
+    EXPECT_EQ(view->supers()->count(), 1);
+    EXPECT_EQ(nsObject->subClassNodes()->count(), 0);
+    EXPECT_EQ(handlersOf(view), Names{});
+
+    EXPECT_EQ(view->childElementCount(), 2);
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak"}));
+    auto init = handlerNamed(view, "init");
+    EXPECT_EQ(init->definition(), nsInit);
+    EXPECT_EQ(nsInit->handlerNodes()->count(), 0);  // weak handlers are never registered
+
+    view->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak"}));
+}
+
+TEST_F(Inheritance, WeakHandlersDisconnectWhenTheirDefinitionGoesAndReconnectWhenItComesBack)
+{
+    auto view = newClass("View");
+    auto link = weakLink("NSObject");
+    view->addSuperClass(Variant(link), false);
+    view->InheritanceRefresh(false);
+    auto description = handlerNamed(view, "description");
+
+    nsObject->removeChildElement(nsDescription, false);
+    view->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak disconnected"}));
+
+    nsObject->addChildElementPrimitive(nsDescription);
+    view->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak"}));
+    EXPECT_EQ(handlerNamed(view, "description"), description);
+
+    // A handler the user renamed no longer follows; a new one takes its place.
+    description->setName("summary");
+    view->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "summary weak disconnected", "description weak"}));
+
+    // Without the link every weak handler stays disconnected.
+    view->removeSuperClass(Variant(weakLink("NSObject")));
+    EXPECT_EQ(view->supers()->count(), 0);
+    view->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(view),
+              (Names{"init weak disconnected", "summary weak disconnected", "description weak disconnected"}));
+}
+
+TEST_F(Inheritance, MaintenanceRecordsNoUndoStepButMarksTheHandlersForSaving)
+{
+    auto view = newClass("View");
+    view->addSuperClass(Variant(weakLink("NSObject")), false);
+    doc->dirtyAtoms->clear();
+    const auto steps = doc->undoStack().count();
+
+    view->InheritanceRefresh(false);
+
+    EXPECT_EQ(doc->undoStack().count(), steps);
+    EXPECT_TRUE(doc->recordUndoRedo);
+    auto h = handlerNamed(view, "init");
+    EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(h))).toBool());
+}
+
+TEST_F(Inheritance, ANewMethodGetsItsTypeStructureAndKeepsItConnectedThroughLaterSyncs)
+{
+    auto cls = newClass("Base");
+    auto run = addMember(cls, "run", "method");
+    EXPECT_EQ(handlersOf(run), Names{});
+    EXPECT_EQ(run->childElementCount(), 3);
+    EXPECT_EQ(handlersOf(run), (Names{"paramaters weak", "returnType weak", "code weak"}));
+    EXPECT_EQ(run->syncedType, "method");
+
+    run->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(run), (Names{"paramaters weak", "returnType weak", "code weak"}));
+    for (const char* part : {"paramaters", "returnType", "code"})
+        EXPECT_TRUE(VornCodeCore::acceptedByTarget(handlerNamed(run, part), root, false)) << part;
+}
+
+// What the refresh's gates let through, observed by a member that the framework
+// class gains quietly after the first synchronisation.
+TEST_F(Inheritance, RefreshGates)
+{
+    struct Row {
+        const char* what;
+        bool onlyIfChanged;
+        bool locked, disableSigChange, saving, laterDates;
+        bool syncs;
+    };
+    const Row rows[] = {
+        {"full refresh", false, false, false, false, false, true},
+        {"locked", false, true, false, false, true, false},
+        {"saving, full", false, false, false, true, true, false},
+        {"saving, conditional", true, false, false, true, true, false},
+        {"while reading, conditional", true, false, true, false, true, false},
+        {"while reading, full", false, false, true, false, false, true},
+        {"conditional, nothing changed", true, false, false, false, false, false},
+        {"conditional, a weak super changed", true, false, false, false, true, true},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        auto view = newClass("View" + std::to_string(i));
+        view->addSuperClass(Variant(weakLink("NSObject")), false);
+        view->childElementCount();
+        quietChild(*fw, nsObject, "extra" + std::to_string(i), "extra" + std::to_string(i), "method", "definition");
+        const auto synced = view->superClassLastSync;
+        if (row.laterDates) {
+            doc->significantChangeDate = synced + std::chrono::seconds(1);
+            nsObject->dateChangedForNewSync = synced + std::chrono::seconds(1);
+        } else {
+            doc->significantChangeDate = synced;
+            nsObject->dateChangedForNewSync = synced;
+        }
+        view->InheritanceRefreshLocked = row.locked;
+        doc->disableSigChange = row.disableSigChange;
+        doc->saving = row.saving;
+
+        view->InheritanceRefresh(row.onlyIfChanged);
+
+        doc->disableSigChange = doc->saving = false;
+        EXPECT_EQ(view->InheritanceRefreshLocked, row.locked) << row.what;
+        view->InheritanceRefreshLocked = false;
+        EXPECT_EQ(handlerNamed(view, "extra" + std::to_string(i)) != nullptr, row.syncs) << row.what;
+        ++i;
+    }
+}
+
+TEST_F(Inheritance, AClassWithOnlyStrongLinksLeavesAConditionalRefreshAtOnce)
+{
+    auto base = newClass("Base"), x = newClass("X");
+    x->addSuperClass(Variant(base), false);
+    quietChild(*doc, base, "quiet_run", "run", "method", "definition");
+    doc->significantChangeDate = x->superClassLastSync + std::chrono::seconds(1);
+
+    x->InheritanceRefresh(true);
+    EXPECT_FALSE(x->InheritanceRefreshLocked);
+    EXPECT_EQ(handlersOf(x), Names{});
+    x->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(x), Names{"run"});
+}
+
+TEST_F(Inheritance, ChangeDatesAreStampedOnlyWhileAProjectIsRead)
+{
+    auto cls = newClass("Base");
+    auto run = addMember(cls, "run", "method");
+    const auto before = run->dateChangedForNewSync;
+    const auto docBefore = doc->significantChangeDate;
+    run->setAttributeValue("code", Variant("x"));
+    EXPECT_EQ(run->dateChangedForNewSync, before);
+    EXPECT_EQ(doc->significantChangeDate, docBefore);
+
+    doc->disableSigChange = true;
+    run->setAttributeValuePrimitive("code", Variant("y"));
+    doc->disableSigChange = false;
+    EXPECT_GE(run->dateChangedForNewSync, before);
+    EXPECT_GT(doc->significantChangeDate, docBefore);
+}
+
+TEST_F(Inheritance, HandlersAcceptOnlyMembersOfTheirKindOfRole)
+{
+    struct Row {
+        const char* memberRole;
+        const char* receiverRole;
+        bool handled;
+    };
+    const Row rows[] = {
+        {"definition", "", true},
+        {"definitionForHandler", "handler", true},
+        {"definitionForHandler", "", false},
+        {"definitionForDefinition", "definition", true},
+        {"definitionForDefinition", "handler", false},
+        {"", "handler", false},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        auto receiver = newClass("R" + std::to_string(i));
+        receiver->setAttributeValuePrimitive("role", Variant(row.receiverRole));
+        auto owner = newClass("O" + std::to_string(i));
+        auto member = quietChild(*doc, owner, "m" + std::to_string(i), "m", "method", row.memberRole);
+        notifier.messages.clear();
+        receiver->inheritanceHandle(member, "strong");
+        EXPECT_EQ(handlerNamed(receiver, "m") != nullptr, row.handled) << row.memberRole << "/" << row.receiverRole;
+        EXPECT_TRUE(notifier.messages.empty());
+        ++i;
+    }
+    // Asking about a member that is no definition says so and still answers.
+    auto x = newClass("X");
+    auto handler = quietChild(*doc, x, "h", "h", "method", "handler");
+    EXPECT_FALSE(x->hasHandlerThatMatches(handler, "strong", true));
+    EXPECT_EQ(notifier.messages,
+              (std::vector<std::string>{"Error, tried to match a nod that is not a definition to a handler, this is "
+                                        "invalid and probably impossible"}));
+}
+
+TEST_F(Inheritance, AWeakHandlerGetsTheHandlerPartsOfItsDefinitionAtOnceAStrongOneOnlyLater)
+{
+    auto owner = newClass("Owner");
+    auto member = quietChild(*doc, owner, "mm", "run", "method", "definition");
+    quietChild(*doc, member, "mm_part", "part", "argument", "definitionForHandler");
+
+    auto weakReceiver = newClass("W"), strongReceiver = newClass("S");
+    weakReceiver->inheritanceHandle(member, "weak");
+    strongReceiver->inheritanceHandle(member, "strong");
+    auto weakHandler = handlerNamed(weakReceiver, "run");
+    auto strongHandler = handlerNamed(strongReceiver, "run");
+    EXPECT_NE(handlerNamed(weakHandler, "part"), nullptr);
+    EXPECT_EQ(handlerNamed(strongHandler, "part"), nullptr);
+
+    // A part added to the definition later reaches the strong handler.
+    addMember(member, "more", "argument", "definitionForHandler");
+    EXPECT_NE(handlerNamed(strongHandler, "more"), nullptr);
+}
+
+TEST_F(Inheritance, LoadingRebuildsBackLinksOnceHoweverOftenItRuns)
+{
+    auto k = newClass("K"), x = newClass("X");
+    auto bare = std::make_shared<ElementArray>();
+    bare->append(Variant(k));
+    x->setAttributeValuePrimitive("supers", Variant(bare));
+    auto definitionMember = addMember(k, "run", "method");
+    auto strongHandler = quietChild(*doc, x, "hs", "run", "method", "handler");
+    strongHandler->setAttributeValuePrimitive("definition", Variant(definitionMember));
+    auto weakHandler = quietChild(*doc, x, "hw", "run", "method", "handler");
+    weakHandler->setAttributeValuePrimitive("definition", Variant(definitionMember));
+    weakHandler->setAttributeValuePrimitive("weak", Variant(true));
+
+    for (int i = 0; i < 2; ++i) {
+        x->loadAttributesDignify();
+        strongHandler->loadAttributesDignify();
+        weakHandler->loadAttributesDignify();
+    }
+    auto link = x->supers()->item(0).as<superClassAssociation>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->powerManner, "strong");
+    EXPECT_EQ(link->controllingClass.lock(), x);
+    EXPECT_EQ(k->subClassNodes()->count(), 1);
+    EXPECT_TRUE(definitionMember->handlerNodes()->hasObject(Variant(strongHandler)));
+    EXPECT_FALSE(definitionMember->handlerNodes()->hasObject(Variant(weakHandler)));
+}
+
+// ---------------------------------------------------------------- super tree
+
+TEST_F(Inheritance, SuperTreeListsEachLinkOnceBaseFirstDepthFirst)
+{
+    auto a = newClass("A"), b = newClass("B"), c = newClass("C"), d = newClass("D"), e = newClass("E");
+    a->setSuperClassBaseNode(Variant(b));
+    b->addSuperClass(Variant(c), false);
+    a->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant(d), "weak")), false);
+    d->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant(e), "weak")), false);
+
+    auto targets = [](VornArray& list) {
+        std::vector<std::string> out;
+        for (const auto& v : list) out.push_back(v.as<superClassAssociation>()->resolve()->name());
+        return out;
+    };
+    VornArray all, weak;
+    a->superTreeBuild(all, "", root);
+    a->superTreeBuild(weak, "weak", root);
+    EXPECT_EQ(targets(all), (Names{"B", "C", "D", "E"}));
+    EXPECT_EQ(targets(weak), (Names{"D", "E"}));
+
+    EXPECT_TRUE(a->inheritsClass(c, "strong", false));
+    EXPECT_FALSE(a->inheritsClass(c, "strong", true));
+    EXPECT_FALSE(a->inheritsClass(e, "strong", false));
+    EXPECT_TRUE(a->inheritsClass(e, "weak", false));
+    EXPECT_FALSE(a->inheritsClass(b, "", true));
+    EXPECT_TRUE(a->inheritsClassWithName("e"));
+    EXPECT_TRUE(a->inheritsClassWithID(c->id()));
+    EXPECT_FALSE(a->inheritsClassWithName("Z"));
+    EXPECT_EQ(a->superTreeWeight("", root), 2);  // the base link is not counted
+    EXPECT_EQ(a->superClassBaseNodeID(), b->id());
+    EXPECT_EQ(newClass("Lonely")->superClassBaseNodeID(), "");
+}
+
+TEST_F(Inheritance, GetSuperOfTypeTriesTheFurtherLinksBeforeTheBase)
+{
+    auto a = newClass("A"), b = newClass("B"), c = newClass("C");
+    a->setSuperClassBaseNode(Variant(c));
+    a->addSuperClass(Variant(b), false);
+    EXPECT_EQ(a->getSuperOfType("Mac OS X"), b);
+    b->platforms()->append(Variant("Apple iOS"));
+    EXPECT_EQ(a->getSuperOfType("Mac OS X"), c);
+    EXPECT_EQ(newClass("Lonely")->getSuperOfType("Mac OS X"), nullptr);
+}
+
+// ---------------------------------------------------------------- circles
+
+TEST_F(Inheritance, AClassIsNeverMadeItsOwnSuperclass)
+{
+    auto a = newClass("A"), b = newClass("B"), c = newClass("C");
+    addMember(a, "run", "method");
+    a->addSuperClass(Variant(a), false);
+    EXPECT_EQ(a->supers()->count(), 0);
+    EXPECT_EQ(a->subClassNodes()->count(), 0);
+
+    b->addSuperClass(Variant(a), false);
+    c->addSuperClass(Variant(b), false);
+    a->addSuperClass(Variant(c), false);
+    a->setSuperClassBaseNode(Variant(std::make_shared<superClassAssociation>(Variant(c), "weak")));
+    EXPECT_EQ(a->supers()->count(), 0);
+    EXPECT_FALSE(a->attributeHas("superBase") && a->superClassBaseNode());
+    EXPECT_EQ(handlersOf(a), Names{});
+}
+
+TEST_F(Inheritance, LinksInACircleFromAStoreEndEveryWalkAndLeaveTheClassAsItWas)
+{
+    // Circles that came in from a file: A -> B -> A strong, C -> C weak.
+    auto a = newClass("A"), b = newClass("B"), c = newClass("C");
+    auto runA = addMember(a, "runA", "method");
+    addMember(b, "runB", "method");
+    addMember(c, "runC", "method");
+    auto link = [](const ElementPtr& to, const char* manner) {
+        return Variant(std::make_shared<superClassAssociation>(Variant(to), manner));
+    };
+    a->supers()->append(link(b, "strong"));
+    b->supers()->append(link(a, "strong"));
+    c->supers()->append(link(c, "weak"));
+    for (const auto& e : {a, b, c}) e->loadAttributesDignify();
+
+    VornArray list;
+    a->superTreeBuild(list, "", root);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_TRUE(a->inheritsClass(a, "strong", false));
+    EXPECT_FALSE(a->inheritsClass(c, "strong", false));
+    EXPECT_EQ(a->superTreeWeight("", root), 1);
+    EXPECT_EQ(c->superTreeWeight("", root), 0);
+    EXPECT_EQ(a->moduleMemberByNameByMemberType("nothing", "method", true), nullptr);
+    EXPECT_EQ(c->moduleMemberByNameByMemberType("nothing", "method", true), nullptr);
+
+    for (const auto& e : {a, b, c}) e->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(a), Names{"runB"});
+    EXPECT_EQ(handlersOf(b), Names{"runA"});
+    EXPECT_EQ(handlersOf(c), Names{});
+    EXPECT_FALSE(a->InheritanceRefreshLocked);
+
+    // A member added now is handed round the circle once.
+    addMember(a, "later", "method");
+    EXPECT_EQ(handlersOf(b), (Names{"runA", "later"}));
+    EXPECT_EQ(handlersOf(a), Names{"runB"});
+    EXPECT_EQ(runA->handlerNodes()->count(), 1);
+}
+
+TEST_F(Inheritance, PrototypesCopyTheirInheritableChildrenOnceEvenWhenTheirChainsCloseOnThemselves)
+{
+    auto p = newClass("P"), x = newClass("X");
+    auto a = addMember(p, "A", "object", "");
+    a->setAttributeValuePrimitive("prototypeRole", Variant("inheritable-copy"));
+    addMember(p, "B", "object", "");
+    // A lists its own prototype's owner as a prototype: the chain closes on itself.
+    a->superPrototypeNodes()->append(Variant(p));
+
+    x->addSuperPrototype(p, false);
+    x->addSuperPrototype(p, false);
+
+    EXPECT_TRUE(x->superPrototypeNodes()->hasObject(Variant(p)));
+    EXPECT_TRUE(p->subPrototypeNodes->hasObject(Variant(x)));
+    std::vector<std::string> copies;
+    for (const auto& v : *x->childElements())
+        if (v.as<Element>()->prototypeEcho()) copies.push_back(v.as<Element>()->name());
+    EXPECT_EQ(copies, Names{"A"});
+    auto copy = x->elementByName("A");
+    EXPECT_LE(copy->childElementCount(), 1);
+
+    x->removeSuperPrototype(p);
+    EXPECT_FALSE(x->superPrototypeNodes()->hasObject(Variant(p)));
+    EXPECT_FALSE(p->subPrototypeNodes->hasObject(Variant(x)));
+    EXPECT_EQ(x->elementByName("A"), copy);  // copies stay
+}
+
+}  // namespace
