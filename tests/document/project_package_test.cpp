@@ -129,8 +129,10 @@ TEST(ProjectPackage, OpeningReadsOnlyTheDocumentAndEachElementsRowsAtItsFirstUse
     EXPECT_EQ(sub->value()->data().toString(), "the class's own value");
     EXPECT_TRUE(sub->attributeValue("platforms").as<ElementArray>());
     EXPECT_EQ(statements(*doc), 4u);
-    ASSERT_EQ(sub->childElementCount(), 1);
-    EXPECT_EQ(sub->childElement(0)->attributeValue("code").toString().substr(0, 3), "x =");
+    // A class with no superclass: its child's rows and nothing else.
+    auto base = root->childElement(0);
+    ASSERT_EQ(base->childElementCount(), 1);
+    EXPECT_EQ(base->childElement(0)->attributeValue("name").toString(), "deep'child");
     EXPECT_EQ(statements(*doc), 5u);
     EXPECT_EQ(root->childElementCount(), 2);
     EXPECT_EQ(statements(*doc), 5u);
