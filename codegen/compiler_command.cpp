@@ -1,0 +1,255 @@
+#include "codegen/compiler_command.h"
+
+#include <system_error>
+
+#include "codegen/product_layout.h"
+#include "codegen/product_plist.h"
+#include "document/framework_catalogue.h"
+#include "document/sdk_catalogue.h"
+#include "foundation/atomic_file.h"
+#include "foundation/ci_text.h"
+#include "foundation/folder_item_extends.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/target_acceptance.h"
+#include "platform/developer_root.h"
+
+namespace VornCodeCore {
+
+using VornDocCore::Document;
+using VornDocCore::ElementPtr;
+using vorn::FileItem;
+using vorn::Variant;
+using vorn::equalsIgnoreCase;
+
+std::string compilerToolName(const std::string& compilerAttribute)
+{
+    if (compilerAttribute.empty() || equalsIgnoreCase(compilerAttribute, "gcc")) return "gcc";
+    if (equalsIgnoreCase(compilerAttribute, "clang")) return "clang";
+    return {};
+}
+
+std::filesystem::path pathFromShellPath(const std::string& shellPath)
+{
+    std::string plain;
+    plain.reserve(shellPath.size());
+    for (std::size_t i = 0; i < shellPath.size(); ++i) {
+        if (shellPath[i] == '\\' && i + 1 < shellPath.size()) ++i;
+        plain += shellPath[i];
+    }
+    return plain;
+}
+
+std::shared_ptr<ObjectiveCCompiler> ObjectiveCCompiler::create(const ObjectiveCCompileShellPtr& shell)
+{
+    if (!shell) throw vorn::NilObjectException("ObjectiveCCompiler.constructor (no shell)");
+    std::shared_ptr<ObjectiveCCompiler> compiler(new ObjectiveCCompiler());
+    compiler->objCCompileShell = shell;
+    shell->objCCompiler = compiler;
+    return compiler;
+}
+
+void ObjectiveCCompiler::postCompilerError(const ElementPtr& target, std::int32_t line, const std::string& message)
+{
+    if (auto document = mainDocument.lock()) document->postError("Compiler", "Error", line, message, target);
+}
+
+void ObjectiveCCompiler::postCopyFailures(const std::string& report)
+{
+    auto document = mainDocument.lock();
+    if (!document || report.empty()) return;
+    const ElementPtr target = document->activeTarget();
+    std::size_t start = 0;
+    while (start < report.size()) {
+        std::size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        if (end > start) document->postError("Compiler", "warning", 0, report.substr(start, end - start), target);
+        start = end + 1;
+    }
+}
+
+void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
+{
+    if (!target) throw vorn::NilObjectException("ObjectiveCCompiler.compile (no target)");
+    auto document = target->mainDocument();
+    if (!document) throw vorn::NilObjectException("ObjectiveCCompiler.compile (the target belongs to no document)");
+    mainDocument = document;
+
+    // Everything that can be refused without touching the disk.
+    auto platforms = target->platforms();
+    if (platforms->count() == 0) {
+        postCompilerError(target, -1, "No Platform Selected.");
+        return;
+    }
+    const std::string platformName = platforms->item(0).toString();
+    ProductPlatform platform;
+    if (equalsIgnoreCase(platformName, "Mac OS X")) {
+        platform = ProductPlatform::macOSX;
+    } else if (equalsIgnoreCase(platformName, "Apple iOS")) {
+        platform = ProductPlatform::appleIOS;
+    } else {
+        postCompilerError(target, -1, "Unsupported Platform Selected '" + platformName + "'");
+        return;
+    }
+    const std::string compilerAttribute = target->attributeValue("compiler").toString();
+    const std::string tool = compilerToolName(compilerAttribute);
+    if (tool.empty()) {
+        postCompilerError(target, -1, "Unsupported Compiler Selected '" + compilerAttribute + "'");
+        return;
+    }
+    const std::string productName = target->attributeValue("productName").toString();
+    const std::string productFileName = productName + target->attributeValue("productExtension").toString();
+    for (const std::string& name : {productFileName, productName}) {
+        if (auto problem = productNameProblem(name)) {
+            postCompilerError(target, -1, "Invalid Product Name '" + name + "': " + *problem);
+            return;
+        }
+    }
+    if (document->file.empty()) {
+        postCompilerError(target, -1, "The project has no package folder holding its generated sources.");
+        return;
+    }
+    sourcesFolder_ = std::filesystem::absolute(document->file / "sourcefiles");
+
+    // The product folder: an earlier build's is emptied and used again.
+    std::error_code ec;
+    const std::filesystem::path desktop = std::filesystem::absolute(desktopFolder(), ec);
+    std::filesystem::create_directories(desktop, ec);
+    FileItem item = FileItem(desktop).child(productFileName);
+    if (item.exists()) {
+        if (!item.isFolder()) {
+            postCompilerError(target, -1, "The product cannot be made: '" + item.path().string() +
+                                              "' is in the way and is not a folder.");
+            return;
+        }
+        if (equalsIgnoreCase(item.name(), productFileName)) {
+            std::string report;
+            FolderItemExtends::DeleteContents(item, &report);
+            postCopyFailures(report);
+        }
+    }
+    std::string error;
+    if (!item.createAsFolder(&error)) {
+        postCompilerError(target, -1, "The product folder '" + item.path().string() + "' cannot be made: " + error);
+        return;
+    }
+    product = item;
+
+    const ProductLayout layout = productLayoutFor(platform, item.path(), productName);
+    if (platform == ProductPlatform::macOSX) {
+        for (const auto& folder : {layout.resources, layout.frameworks}) {
+            if (!FileItem(folder).createAsFolder(&error)) {
+                postCompilerError(target, -1, "The folder '" + folder.string() + "' cannot be made: " + error);
+                return;
+            }
+        }
+        if (!copyinResources(target, layout.resources, layout.propertyList)) return;
+        copyinFrameworks(FileItem(layout.frameworks));
+        copyinFiles(FileItem(layout.resources));
+    } else {
+        if (!copyinResources(target, layout.resources, layout.propertyList)) return;
+        copyinFiles(FileItem(layout.resources));
+    }
+    executableLocation = layout.executable;
+
+    auto architectures = target->attributeValue("architectures").as<VornAppCore::VornArray>();
+    if (!architectures) {
+        postCompilerError(target, 0, "No Architectures Selected.");
+        return;
+    }
+
+    // The compiler's arguments, each one word of the argument vector; Vorn's compiler
+    // drivers read them in this form and no shell ever splits them.
+    std::vector<std::string> arguments;
+    if (architectures->count() > 0) {
+        std::string item1;
+        for (const Variant& name : *architectures) item1 += " -arch " + name.toString();
+        arguments.push_back(item1);
+    }
+    if (const std::string sdk = target->attributeValue("sdk").toString(); !sdk.empty()) {
+        if (auto info = VornDocCore::getSDKWithAttValue("CanonicalName", sdk))
+            arguments.push_back(" -isysroot " + pathFromShellPath(info->value(Variant("path")).toString()).string());
+    }
+    if (VornDocCore::frameworks) {
+        for (const Variant& entry : *VornDocCore::frameworks) {
+            auto framework = entry.as<Document>();
+            ElementPtr root = framework ? framework->root() : nullptr;
+            if (root && frameworkIsAcceptedByTarget(root, target)) arguments.push_back(" -framework " + root->name());
+        }
+    }
+    if (platform == ProductPlatform::macOSX) {
+        arguments.push_back("-fobjc-gc-only");
+    } else {
+        for (const char* a : {"-fobjc-abi-version=2", "-fobjc-legacy-dispatch", "-mmacosx-version-min=10.5",
+                              "-D__IPHONE_OS_VERSION_MIN_REQUIRED=30200", "-gdwarf-2"})
+            arguments.push_back(a);
+    }
+    const std::string productType = target->attributeValue("productType").toString();
+    if (equalsIgnoreCase(productType, "bundle")) arguments.push_back("-bundle");
+    else if (equalsIgnoreCase(productType, "framework")) arguments.push_back("-dynamiclib");
+    arguments.push_back("-x objective-c");
+    arguments.push_back("-o " + executableLocation.string());
+    for (const FileItem& source : FileItem(sourcesFolder_).children())
+        if (equalsIgnoreCase(FolderItemExtends::Extension(source), "m") && !source.isFolder())
+            arguments.push_back(source.path().string());
+
+    command = vorn::ProcessCommand(vorn::developerToolPath(tool).string(), std::move(arguments), sourcesFolder_,
+                                   {{"LC_ALL", "C"}});
+    auto shell = objCCompileShell.lock();
+    if (!shell) throw vorn::NilObjectException("ObjectiveCCompiler.compile (the compile shell is gone)");
+    shell->launchWhenFinished = launch;
+    if (!shell->executeCommand(command))
+        postCompilerError(target, -1, "The compiler cannot start: a command is still running in this results view.");
+}
+
+bool ObjectiveCCompiler::copyinResources(const ElementPtr& target, const std::filesystem::path& /*resourcesFolder*/,
+                                         const std::filesystem::path& plistFile)
+{
+    std::string error;
+    if (vorn::writeFileAtomically(plistFile, Infoplist(target), &error)) return true;
+    postCompilerError(target, -1, "The property list cannot be written: " + error);
+    return false;
+}
+
+void ObjectiveCCompiler::copyinFiles(const FileItem& destination)
+{
+    auto document = mainDocument.lock();
+    if (!document) return;
+    std::string report;
+    auto ids = document->activeTarget()->copyIntoResources();
+    for (const Variant& id : *ids) {
+        ElementPtr chosen = document->getElementByID(id.toString());
+        if (!chosen) continue;
+        const std::int32_t count = chosen->childElementCount();
+        for (std::int32_t i = 0; i < count; ++i) {
+            ElementPtr child = chosen->childElement(i);
+            if (child && !child->file.empty())
+                FolderItemExtends::CopyFileorFolder(FileItem(child->file), destination, &report);
+        }
+    }
+    postCopyFailures(report);
+}
+
+void ObjectiveCCompiler::copyinFrameworks(const FileItem& destination)
+{
+    auto document = mainDocument.lock();
+    if (!document || !VornDocCore::frameworks) return;
+    ElementPtr root = document->root();
+    if (!root) return;
+    auto imported = root->includedFrameworks();
+    auto copied = document->activeTarget()->copyInFrameworks();
+    std::string report;
+    for (const Variant& entry : *VornDocCore::frameworks) {
+        auto framework = entry.as<Document>();
+        ElementPtr frameworkRoot = framework ? framework->root() : nullptr;
+        if (!frameworkRoot) continue;
+        const std::string path = frameworkRoot->attributeValue("frameworkPath").toString();
+        if (path.empty()) continue;
+        if (!imported->hasObject(Variant(path)) || !copied->hasObject(Variant(path))) continue;
+        const FileItem bundle(pathFromShellPath(path));
+        if (bundle.exists()) FolderItemExtends::CopyFileorFolder(bundle, destination, &report);
+    }
+    postCopyFailures(report);
+}
+
+}  // namespace VornCodeCore

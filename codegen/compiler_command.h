@@ -1,0 +1,96 @@
+#pragma once
+
+// The build of one target's product from its generated sources: checking the platform,
+// laying out the product folder on the Desktop with its property list, copied resources
+// and frameworks, composing the compiler's command and starting it in the compile shell.
+// When the command has ended, the compiler's messages are mapped back through the line
+// maps of the generated sources to the elements they are about and posted to the project.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codegen/compile_shell.h"
+#include "foundation/file_item.h"
+#include "model/model_fwd.h"
+#include "platform/process_runner.h"
+
+namespace VornCodeCore {
+
+// "gcc" for a "compiler" attribute of "gcc" or empty, "clang" for "clang" (any letter
+// case), empty for anything else.
+std::string compilerToolName(const std::string& compilerAttribute);
+
+// A path as catalogue entries store it, with a backslash before special characters, back
+// to the plain path.
+std::filesystem::path pathFromShellPath(const std::string& shellPath);
+
+// One line-map record: the element whose generated text begins at lineNumber.
+struct SourceLineRecord {
+    std::int32_t lineNumber = 0;
+    VornDocCore::ElementPtr theElement;
+};
+
+// A generated source file as the error mapping reads it: where it is, and the record of
+// the line map that covers a line (nullopt when the map is empty).
+struct MappedSourceFile {
+    std::filesystem::path file;
+    std::function<std::optional<SourceLineRecord>(std::int32_t line)> getSourceLineForNumber;
+    // Whatever owns the line map, kept alive as long as the compiler.
+    std::shared_ptr<const void> owner;
+};
+
+class ObjectiveCCompiler : public std::enable_shared_from_this<ObjectiveCCompiler> {
+public:
+    // The compiler bound to its shell (each holds the other; the shell's link is the strong
+    // one, so the compiler and its line maps live as long as the results view's shell).
+    static std::shared_ptr<ObjectiveCCompiler> create(const ObjectiveCCompileShellPtr& shell);
+
+    // The generated files whose messages map back to elements, in lookup order.
+    std::vector<MappedSourceFile> cBuilders;
+    // The document of the target being compiled; receives every posting of the build.
+    std::weak_ptr<VornDocCore::Document> mainDocument;
+    // The product folder, once made.
+    vorn::FileItem product;
+    std::weak_ptr<ObjectiveCCompileShell> objCCompileShell;
+    // The file the compiler is told to write; the launch runs it.
+    std::filesystem::path executableLocation;
+    // The command compile started; empty while none was.
+    vorn::ProcessCommand command;
+
+    // Lays out the product and starts the compiler in the shell; returns once it has been
+    // started, or after posting why it cannot be ("Compiler", "Error", the target). Nothing
+    // on disk is touched before the platform, compiler and product name have been checked.
+    void compile(const VornDocCore::ElementPtr& target, bool launch);
+
+    // Writes the target's property list into plistFile, replacing it whole; false (and
+    // posted) when it cannot be written.
+    bool copyinResources(const VornDocCore::ElementPtr& target, const std::filesystem::path& resourcesFolder,
+                         const std::filesystem::path& plistFile);
+    // Copies the files of the active target's "copyIntoResources" elements' children.
+    void copyinFiles(const vorn::FileItem& destination);
+    // Copies the frameworks both the project imports and the active target copies in.
+    void copyinFrameworks(const vorn::FileItem& destination);
+
+    // Posts every message of the compiler's output ("compiler", its kind, the line within
+    // the element, the message, the element). A command that failed without any error
+    // among its messages is posted as an error too.
+    void decodeErrors(const std::string& output, const vorn::ProcessExit& exit);
+    // The line-map record covering a line of a generated file (path compared ignoring
+    // letter case); nullopt for other files, an empty map or a line before the first record.
+    std::optional<SourceLineRecord> findElementForLineNumber(const std::string& path, std::int32_t line) const;
+
+private:
+    ObjectiveCCompiler() = default;
+    void postCompilerError(const VornDocCore::ElementPtr& target, std::int32_t line, const std::string& message);
+    void postCopyFailures(const std::string& report);
+    std::filesystem::path sourcesFolder_;
+};
+
+using ObjectiveCCompilerPtr = std::shared_ptr<ObjectiveCCompiler>;
+
+}  // namespace VornCodeCore

@@ -1,0 +1,274 @@
+#include "codegen/compiler_error_decoder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "codegen/compiler_command.h"
+#include "foundation/ci_text.h"
+#include "model/document.h"
+#include "model/element.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string trimmed(std::string_view s)
+{
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool startsWithIgnoreCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && vorn::equalsIgnoreCase(s.substr(0, prefix.size()), prefix);
+}
+
+bool endsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// The whole-number value of a field's leading digits; 0 when it begins otherwise. Values
+// beyond the range of a line number are clamped.
+std::int32_t leadingNumber(std::string_view field)
+{
+    std::int64_t value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') break;
+        value = std::min<std::int64_t>(value * 10 + (c - '0'), INT32_MAX);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// The text after the n-th ":" of s (1-based); nullopt when s has fewer.
+std::optional<std::string_view> afterColon(std::string_view s, int n)
+{
+    std::size_t pos = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t colon = s.find(':', pos);
+        if (colon == std::string_view::npos) return std::nullopt;
+        pos = colon + 1;
+    }
+    return s.substr(pos);
+}
+
+// The field of s between the (n-1)-th and the n-th ":" (1-based); empty when absent.
+std::string_view field(std::string_view s, int n)
+{
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        const std::size_t colon = s.find(':', start);
+        if (colon == std::string_view::npos) return {};
+        start = colon + 1;
+    }
+    const std::size_t end = s.find(':', start);
+    return s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// GNU ld names itself by its path ("/usr/bin/ld", "/usr/bin/x86_64-linux-gnu-ld.bfd").
+bool isLinkerName(std::string_view name)
+{
+    const std::size_t slash = name.rfind('/');
+    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    for (std::string_view suffix : {".bfd", ".gold", ".lld"})
+        if (endsWith(base, suffix)) base.remove_suffix(suffix.size());
+    return base == "ld" || endsWith(base, "-ld");
+}
+
+// A linker message's text (after "ld: " or after "file.o:(.text+0x1c): ").
+std::optional<CompilerMessage> linkerMessage(std::string_view text)
+{
+    const std::string body = trimmed(text);
+    if (body.empty()) return std::nullopt;
+    // "/tmp/cc1.o: in function `main':" only says where the next message comes from.
+    if (body.find("in function `") != std::string::npos && endsWith(body, "':")) return std::nullopt;
+    CompilerMessage m;
+    if (startsWith(body, "warning: ")) {
+        m.kind = "warning";
+        m.message = trimmed(std::string_view(body).substr(9));
+    } else {
+        m.kind = "error";
+        m.message = body;
+    }
+    return m;
+}
+
+// "gcc: error: ...", "collect2: error: ...", "clang: warning: ...": a program name without
+// spaces or "/", then a kind the drivers use.
+std::optional<CompilerMessage> driverMessage(std::string_view line)
+{
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view program = line.substr(0, colon);
+    if (program.find_first_of(" \t/") != std::string_view::npos) return std::nullopt;
+    const std::string_view rest = line.substr(colon + 2);
+    for (std::string_view kind : {"fatal error", "error", "warning"}) {
+        if (startsWith(rest, kind) && rest.substr(kind.size(), 1) == ":") {
+            CompilerMessage m;
+            m.kind = std::string(kind);
+            m.message = trimmed(rest.substr(kind.size() + 1));
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+// "classes.m:(.text+0xd8): undefined reference to `x'": an object file's section.
+std::optional<CompilerMessage> linkerObjectMessage(std::string_view line)
+{
+    const std::size_t open = line.find(":(");
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::size_t close = line.find("): ", open);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (line.substr(0, open).find(' ') != std::string_view::npos) return std::nullopt;
+    return linkerMessage(line.substr(close + 3));
+}
+
+}  // namespace
+
+std::vector<CompilerMessage> readCompilerMessages(std::string_view output, const std::filesystem::path& workingFolder,
+                                                  const std::vector<std::filesystem::path>& knownFiles)
+{
+    std::vector<CompilerMessage> messages;
+    bool skipping = false;
+
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) end = output.size();
+        std::string_view line = output.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+
+        std::string path;
+        std::string_view rest;  // what follows the path and its ":"
+        if (line.front() == '/' || startsWith(line, "./") || startsWith(line, "../")) {
+            bool known = false;
+            for (const auto& file : knownFiles) {
+                const std::string prefix = file.string() + ":";
+                if (startsWith(line, prefix)) {
+                    path = file.string();
+                    rest = line.substr(prefix.size());
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) {
+                const std::size_t colon = line.find(':');
+                const std::string_view first = line.substr(0, colon);
+                if (isLinkerName(first)) {
+                    if (colon == std::string_view::npos) continue;
+                    if (auto m = linkerMessage(line.substr(colon + 1))) messages.push_back(std::move(*m));
+                    continue;
+                }
+                path = std::string(first);
+                rest = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+                if (line.front() == '.') path = (workingFolder / path).lexically_normal().string();
+            }
+        } else {
+            if (auto m = driverMessage(line)) messages.push_back(std::move(*m));
+            else if (auto o = linkerObjectMessage(line)) messages.push_back(std::move(*o));
+            continue;
+        }
+
+        // rest: "<line>:<column>: <kind>: <message>" or "<line>: <kind>: <message>".
+        const std::string_view lineField = field(rest, 1);
+        if (startsWithIgnoreCase(lineField, " In function '")) continue;
+        const bool plainForm = startsWith(field(rest, 2), " ");
+        const int kindField = plainForm ? 2 : 3;
+        const std::string_view kind = field(rest, kindField);
+        const std::string_view message = afterColon(rest, kindField).value_or(std::string_view());
+
+        if (skipping) {
+            if (endsWith(message, ")")) skipping = false;
+            continue;
+        }
+        if (startsWith(message, " (")) {
+            // A parenthesised note: one that closes on this line goes alone; one that
+            // opens here takes every message up to the one that closes it.
+            if (!endsWith(message, ")")) skipping = true;
+            continue;
+        }
+        CompilerMessage m;
+        m.path = std::move(path);
+        m.line = leadingNumber(lineField);
+        m.kind = trimmed(kind);
+        m.message = trimmed(message);
+        messages.push_back(std::move(m));
+    }
+    return messages;
+}
+
+}  // namespace VornCodeCore
+
+// ---- mapping messages to elements and posting them
+
+namespace VornCodeCore {
+
+std::optional<SourceLineRecord> ObjectiveCCompiler::findElementForLineNumber(const std::string& path,
+                                                                             std::int32_t line) const
+{
+    for (const MappedSourceFile& source : cBuilders) {
+        if (!source.getSourceLineForNumber || !vorn::equalsIgnoreCase(source.file.string(), path)) continue;
+        auto record = source.getSourceLineForNumber(line);
+        // A line before the first record belongs to no element (the map's fallback to its
+        // last record would blame the wrong one with a negative line).
+        if (record && record->theElement && record->lineNumber <= line) return record;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::ProcessExit& exit)
+{
+    auto document = mainDocument.lock();
+    if (!document) return;
+    std::vector<std::filesystem::path> knownFiles;
+    for (const MappedSourceFile& source : cBuilders) knownFiles.push_back(source.file);
+
+    bool failurePosted = false;
+    for (const CompilerMessage& m : readCompilerMessages(output, sourcesFolder_, knownFiles)) {
+        VornDocCore::ElementPtr element;
+        std::int32_t line = m.line;
+        if (!m.path.empty()) {
+            if (auto record = findElementForLineNumber(m.path, m.line)) {
+                element = record->theElement;
+                line = m.line - record->lineNumber;
+            }
+        }
+        document->postError("compiler", m.kind, line, m.message, element);
+        if (vorn::equalsIgnoreCase(m.kind, "error")) {
+            failurePosted = true;
+        } else if (vorn::equalsIgnoreCase(m.kind, "fatal error")) {
+            // Posted as the compiler printed it, but it stops the build like an error.
+            document->activeTarget()->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
+            failurePosted = true;
+        }
+    }
+    if (exit.succeeded() || failurePosted) return;
+
+    std::string message;
+    switch (exit.kind) {
+    case vorn::ProcessExit::Kind::exited:
+        message = "compiler exited with status " + std::to_string(exit.exitCode);
+        break;
+    case vorn::ProcessExit::Kind::signalled:
+        message = "compiler was ended by signal " + std::to_string(exit.signal);
+        break;
+    case vorn::ProcessExit::Kind::timedOut:
+        message = "compiler took too long and was stopped";
+        break;
+    case vorn::ProcessExit::Kind::failedToStart:
+        message = "compiler could not be started: " + exit.error;
+        break;
+    }
+    document->postError("compiler", "error", 0, message, nullptr);
+}
+
+}  // namespace VornCodeCore

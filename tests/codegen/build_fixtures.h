@@ -1,0 +1,160 @@
+#pragma once
+
+// A project document with a root and a build target, recording every posting, for the
+// tests of the product build.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/compile_shell.h"
+#include "codegen/compiler_command.h"
+#include "codegen/product_layout.h"
+
+#include "foundation/vorn_array.h"
+#include "model/document.h"
+#include "model/element.h"
+
+namespace vorn_test {
+
+using VornDocCore::Document;
+using VornDocCore::ElementPtr;
+using vorn::Variant;
+
+struct Posting {
+    std::string category, kind;
+    std::int32_t line = 0;
+    std::string message;
+    ElementPtr element;
+};
+
+class PostingDocument : public Document {
+public:
+    std::vector<Posting> postings;
+
+protected:
+    void errorPosted(const std::string& category, const std::string& kind, std::int32_t line,
+                     const std::string& message, const ElementPtr& element) override
+    {
+        postings.push_back({category, kind, line, message, element});
+    }
+};
+
+inline VornAppCore::VornArrayPtr list(std::initializer_list<const char*> items)
+{
+    auto l = std::make_shared<VornAppCore::VornArray>();
+    for (const char* i : items) l->append(Variant(i));
+    return l;
+}
+
+struct ProjectFixture {
+    std::shared_ptr<PostingDocument> doc = std::make_shared<PostingDocument>();
+    ElementPtr root;
+    ElementPtr target;
+
+    ProjectFixture()
+    {
+        doc->projectSaveType = "xml";
+        root = element("Project", "project");
+        doc->addChildElementPrimitive(root);
+        target = element("Demo", "target");
+        root->addChildElementPrimitive(target);
+        target->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
+        doc->setActiveTarget(target);
+    }
+
+    ElementPtr element(const std::string& name, const std::string& type)
+    {
+        auto e = doc->newElement();
+        e->setAttributeValuePrimitive("name", Variant(name));
+        e->setAttributeValuePrimitive("type", Variant(type));
+        return e;
+    }
+
+    void set(const std::string& attribute, const Variant& value) { target->setAttributeValuePrimitive(attribute, value); }
+
+    bool errorReported() const { return target->temporaryAtts()->value(Variant("errorReported")).toBool(); }
+};
+
+// A fresh folder, removed with everything in it at the end of the test.
+struct ScratchFolder {
+    std::filesystem::path path;
+    explicit ScratchFolder(const std::string& stem = "vorn-build-test")
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
+        path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A runner that only records what it was asked to start, like a program that has not
+// finished yet.
+class RecordingRunner : public vorn::ProcessRunner {
+public:
+    std::vector<vorn::ProcessCommand> started;
+    void start(const vorn::ProcessCommand& command, OutputHandler, FinishedHandler) override
+    {
+        started.push_back(command);
+    }
+    bool isRunning() const override { return false; }
+    void kill() override {}
+};
+
+// A package folder with generated sources, a Desktop, and a compiler on a shell.
+struct BuildFixture : ProjectFixture {
+    ScratchFolder scratch;
+    std::filesystem::path desktop = scratch.path / "Desktop";
+    std::filesystem::path sources = scratch.path / "Demo.vornproject" / "sourcefiles";
+    std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+
+    BuildFixture()
+    {
+        doc->file = scratch.path / "Demo.vornproject";
+        VornCodeCore::setDesktopFolder(desktop);
+        for (const char* name : {"classes.h", "classes.m", "main.m"}) writeFile(sources / name, "//\r");
+        set("productName", Variant("Demo"));
+        set("productExtension", Variant(".app"));
+        set("productType", Variant("Application"));
+        set("architectures", Variant(list({})));
+    }
+    ~BuildFixture() { VornCodeCore::setDesktopFolder({}); }
+};
+
+// The lines of a generated text whose lines end in carriage returns.
+inline std::vector<std::string> crLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\r', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace vorn_test

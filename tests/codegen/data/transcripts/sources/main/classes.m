@@ -1,0 +1,1 @@
+#import "classes.h"@implementation Project-(void) start{NSLog(@"start");}@end
