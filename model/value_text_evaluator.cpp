@@ -186,6 +186,10 @@ void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child,
         fail(at, "the element \"" + child->tag + "\" cannot be a child of itself or of its own descendant");
         return;
     }
+    if (!child->mainDocument()) {
+        fail(at, "an element structure without id cannot be a child");
+        return;
+    }
     if (child->parent()) {
         fail(at, "the element \"" + child->tag + "\" already has a parent");
         return;

@@ -34,6 +34,16 @@ vorn::AtomicFile* atomicFileBehind(vorn::WritableStream* stream)
     return nullptr;
 }
 
+// An attribute of an element as its property reads it. An element outside any
+// document (an unregistered one from a damaged text) cannot make a missing
+// attribute, so there only what is present is read.
+Variant attributeOf(Element& element, const char* name)
+{
+    if (element.mainDocument()) return element.attributeValue(name);
+    auto attribute = element.lookUpAttribute(name);
+    return attribute ? attribute->value()->data() : Variant();
+}
+
 }  // namespace
 
 FileBuilderUnit::~FileBuilderUnit() { close(); }
@@ -171,7 +181,7 @@ void FileBuilderUnit::writeVariant(const Variant& value)
         // A document too: every element is written as a reference by its id.
         writeSubstituteable("eleRef");
         write("{");
-        writeText(element->id());
+        writeText(attributeOf(*element, "id").toString());
         write("}");
     } else if (auto attribute = value.as<Attribute>()) {
         if (!enter(object)) return;
@@ -232,7 +242,7 @@ void FileBuilderUnit::writeStructure(Element& element)
     for (std::int32_t i = 0; i < children->count(); ++i) {
         auto child = children->item(i).as<Element>();
         if (!child) continue;
-        if (child->isWeak() && child->childElements()->count() == 0 && child->value()->isEmpty()) continue;
+        if (attributeOf(*child, "weak").toBool() && child->childElements()->count() == 0 && child->value()->isEmpty()) continue;
         write(",");
         writeStructure(*child);
     }

@@ -297,6 +297,7 @@ TEST(UncompileCodeUnit, RefusesChildrenThatWouldMakeTheTreeCyclic)
         {"e{[1 A],e{[1 B],e{[1 A]}}}", "cannot be a child of itself"},
         {"e{[1 A],e{[1 B]},e{[1 B]}}", "\"B\" already has a parent"},
         {"e{[1 A],e{[1 B],e{[1 C],e{[1 B]}}}}", "cannot be a child of itself"},
+        {"e{[1 A],e{}}", "byte 9: an element structure without id cannot be a child"},
     };
     for (const auto& c : cases) {
         auto doc = newDocument();

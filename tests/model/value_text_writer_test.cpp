@@ -106,6 +106,8 @@ TEST(FileBuilderUnit, WritesElementsAndDocumentsAsReferencesByID)
     auto link = std::make_shared<superClassAssociation>(Variant(e), "strong");
     EXPECT_EQ(written(Variant(link)), "supCA{[6 strong],eleRef{[2 X1]}}");
     doc->dirtyAtoms->clear();  // the document notes itself as changed; let go of it
+    // An element outside any document (read from a damaged text) has no id to write.
+    EXPECT_EQ(written(Variant(std::make_shared<Element>())), "eleRef{[0 ]}");
 }
 
 TEST(FileBuilderUnit, WritesAnAttributeWithItsValue)

@@ -1,0 +1,216 @@
+// Value text against pugixml: writing and reading a generated project tree of about
+// 5 MB, and pugixml parsing an XML file of the same tree in the XML store's shape
+// (e/a/v records). Reading value text builds the whole element tree in a document;
+// pugixml only builds its DOM, so the comparison favours pugixml.
+
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+
+#include "foundation/vorn_array.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+#include "model/value_text_evaluator.h"
+#include "model/value_text_tokenizer.h"
+#include "model/value_text_writer.h"
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+namespace {
+
+DocumentPtr newDocument()
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "vornDocumentFormat";
+    return doc;
+}
+
+std::string methodBody(int n)
+{
+    std::string body;
+    for (int line = 0; line < 6; ++line)
+        body += "dim value" + std::to_string(line) + " as Integer = self.compute(" + std::to_string(n * 7 + line) +
+                ", \"text\")\r";
+    return body;
+}
+
+// A project of classes with members, as a real project looks: ids, names, kinds,
+// superclass links, platform lists and method bodies.
+struct Project {
+    DocumentPtr doc = newDocument();
+    ElementPtr root;
+
+    explicit Project(int classes)
+    {
+        root = doc->getNewElementByID("vornProjectRoot_project");
+        root->setAttributeValuePrimitive("type", Variant("project"));
+        root->setAttributeValuePrimitive("name", Variant("Project"));
+        int n = 0;
+        for (int c = 0; c < classes; ++c) {
+            auto cls = doc->getNewElementByID("3f2a1c9e_7b4d_4e8a_9c1f_" + std::to_string(100000 + c));
+            cls->setAttributeValuePrimitive("type", Variant("class"));
+            cls->setAttributeValuePrimitive("name", Variant("MyClass" + std::to_string(c)));
+            auto supers = std::make_shared<ElementArray>();
+            supers->append(Variant(std::make_shared<superClassAssociation>(Variant("NSObject"), "weak")));
+            cls->setAttributeValuePrimitive("supers", Variant(supers));
+            auto platforms = std::make_shared<ElementArray>();
+            platforms->append(Variant("Mac OS X"));
+            cls->setAttributeValuePrimitive("platforms", Variant(platforms));
+            root->addChildElementPrimitive(cls);
+            for (int m = 0; m < 20; ++m, ++n) {
+                auto member = doc->getNewElementByID("8d1e4b2a_0c3f_4a7e_b5d9_" + std::to_string(1000000 + n));
+                member->setAttributeValuePrimitive("type", Variant(m % 4 ? "method" : "property"));
+                member->setAttributeValuePrimitive("name", Variant("member" + std::to_string(m)));
+                member->setAttributeValuePrimitive("role", Variant("definition"));
+                member->setAttributeValuePrimitive("scope", Variant("public"));
+                if (m % 4) member->value()->changeValuePrimitive(Variant(methodBody(n)));
+                cls->addChildElementPrimitive(member);
+            }
+        }
+    }
+
+    std::string valueText() const
+    {
+        FileBuilderUnit writer;
+        writer.writeElementStructure(root);
+        return writer.stringStream;
+    }
+};
+
+void appendXML(pugi::xml_node parent, Element& e)
+{
+    auto record = parent.append_child("e");
+    record.append_attribute("id") = e.tag.c_str();
+    auto holder = e.value();
+    auto writeValue = [](pugi::xml_node into, DataHolder& h) {
+        const Variant& v = h.storedValue();
+        auto value = into.append_child("v");
+        if (v.isText()) {
+            value.append_child(pugi::node_pcdata).set_value(v.text().c_str());
+        } else {
+            FileBuilderUnit coded;
+            coded.writeVariant(v);
+            value.append_attribute("t") = "c";
+            value.append_child(pugi::node_pcdata).set_value(coded.stringStream.c_str());
+        }
+    };
+    if (!holder->isEmpty()) writeValue(record, *holder);
+    for (const auto& item : e.childAttributes()->values()) {
+        auto a = item.as<Attribute>();
+        if (a->tag == "id" || a->isEmpty()) continue;
+        auto ar = record.append_child("a");
+        ar.append_attribute("id") = a->tag.c_str();
+        writeValue(ar, *a->value());
+    }
+    for (const auto& item : *e.childElements()) appendXML(record, *item.as<Element>());
+}
+
+// About 5 MB of value text.
+Project& project()
+{
+    static Project p(1300);
+    return p;
+}
+
+const std::string& valueText()
+{
+    static const std::string text = project().valueText();
+    return text;
+}
+
+const std::string& xmlText()
+{
+    static const std::string text = [] {
+        pugi::xml_document xml;
+        appendXML(xml, *project().root);
+        struct Sink : pugi::xml_writer {
+            std::string out;
+            void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+        } sink;
+        xml.save(sink, "", pugi::format_raw);
+        return sink.out;
+    }();
+    return text;
+}
+
+void WriteValueText(benchmark::State& state)
+{
+    auto& p = project();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        FileBuilderUnit writer;
+        writer.writeElementStructure(p.root);
+        bytes = writer.stringStream.size();
+        benchmark::DoNotOptimize(writer.stringStream.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void TokenizeValueText(benchmark::State& state)
+{
+    const std::string& text = valueText();
+    for (auto _ : state) {
+        UncompileString reader;
+        reader.loadString(text);
+        auto unit = reader.retrieveCodeUnit();
+        benchmark::DoNotOptimize(unit.get());
+        state.PauseTiming();
+        unit.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Tokenize and evaluate into a new document: the whole load of a "database.vdf".
+void ReadValueTextIntoTree(benchmark::State& state)
+{
+    const std::string& text = valueText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = newDocument();
+        state.ResumeTiming();
+        auto reading = readValueText(text, doc);
+        if (!reading.ok) state.SkipWithError(reading.message.c_str());
+        benchmark::DoNotOptimize(reading.value);
+        state.PauseTiming();
+        reading = {};
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+// pugixml's parse of the same tree as XML, without end-of-line normalisation as
+// the XML store reads it.
+void PugixmlParseSameTree(benchmark::State& state)
+{
+    const std::string& text = xmlText();
+    for (auto _ : state) {
+        pugi::xml_document xml;
+        auto result = xml.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol);
+        if (!result) state.SkipWithError(result.description());
+        benchmark::DoNotOptimize(xml.first_child());
+        state.PauseTiming();
+        xml.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(WriteValueText)->Unit(benchmark::kMillisecond);
+BENCHMARK(TokenizeValueText)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadValueTextIntoTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlParseSameTree)->Unit(benchmark::kMillisecond);

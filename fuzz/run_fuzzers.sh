@@ -1,0 +1,36 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (FUZZ_SECONDS, 60 by default) on its seed corpus. Fails on the first crash,
+# leak, hang or sanitizer report; the input that caused it is left in the
+# artifacts folder.
+#
+#   fuzz/run_fuzzers.sh [build folder]
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+build=${1:-"$source_dir/build/fuzz"}
+seconds=${FUZZ_SECONDS:-60}
+
+CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DVORN_SANITIZE=ON -DVORN_BUILD_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_GUI=OFF >/dev/null
+cmake --build "$build" -j "${FUZZ_JOBS:-4}"
+
+status=0
+for target in "$build"/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target" _fuzz)
+    seeds="$here/corpus/$name"
+    work="$build/fuzz/work/$name"
+    artifacts="$build/fuzz/artifacts/$name/"
+    mkdir -p "$work" "$artifacts" "$seeds"
+    echo "== $name: ${seconds}s"
+    # New inputs go to the work folder; the checked-in seeds are only read.
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+            -artifact_prefix="$artifacts" -print_final_stats=1 "$work" "$seeds"; then
+        echo "== $name FAILED; reproducer in $artifacts" >&2
+        status=1
+    fi
+done
+exit $status
