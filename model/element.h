@@ -210,6 +210,9 @@ public:
 protected:
     // The element's SQLite writer, cloning and file-store save (the stores' code).
     void nodeSaveToDatabaseEvent() override;
+    // The element's XML and binary records (xml_store.cpp, binary_store.cpp).
+    void nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument) override;
+    void saveAsVornBinaryEvent(vorn::WritableStream& stream) override;
     Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
     void saveToFileEvent() override;
 

@@ -1,0 +1,108 @@
+#include "model/binary_store.h"
+
+#include <string_view>
+
+#include "foundation/atomic_file.h"
+#include "foundation/binary_stream.h"
+#include "foundation/ci_text.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/xml_store.h"
+
+namespace VornDocCore {
+
+namespace {
+
+// A record's opening: the tag byte, the byte count and the bytes.
+void writeOpening(vorn::WritableStream& stream, char tag, std::string_view text)
+{
+    std::string head(1, tag);
+    vorn::appendUInt64LE(head, text.size());
+    stream.write(head);
+    stream.write(text);
+}
+
+void writeClosing(vorn::WritableStream& stream) { stream.write("/"); }
+
+}  // namespace
+
+bool binaryStoreBytes(Document& document, std::string& bytes, std::string* problem)
+{
+    takeStoreProblem();
+    vorn::StringStream out;
+    document.saveAsVornBinary(out);
+    std::string found = takeStoreProblem();
+    if (!found.empty()) {
+        if (problem) *problem = std::move(found);
+        return false;
+    }
+    bytes = out.take();
+    return true;
+}
+
+bool writeBinaryStore(Document& document, const std::filesystem::path& target)
+{
+    std::string bytes;
+    std::string problem;
+    if (!binaryStoreBytes(document, bytes, &problem)) {
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
+                                         ". The file on disk is as it was at the last save.");
+        return false;
+    }
+    std::string error;
+    if (!vorn::writeFileAtomically(target, bytes, &error)) {
+        vorn::userNotifier().showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the binary events of the model
+
+void Element::saveAsVornBinaryEvent(vorn::WritableStream& stream)
+{
+    writeOpening(stream, 'e', tag);
+    if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveAsVornBinary(stream);
+    if (auto attributes = childAttributes()) {
+        attributes->forEach([&](const Variant&, const Variant& item) {
+            auto attribute = item.as<Attribute>();
+            if (!attribute || attribute->isEmpty() || vorn::equalsIgnoreCase(attribute->tag, "id")) return;
+            attribute->setParentLink(selfAsWeakRef());
+            attribute->saveAsVornBinary(stream);
+        });
+    }
+    if (auto children = childElements()) {
+        const std::vector<Variant> list = children->items();
+        for (const Variant& item : list) {
+            auto child = item.as<Element>();
+            if (!child) continue;
+            if (child->isInFileStore) {
+                child->saveToFile();
+                continue;
+            }
+            if (isEmptyWeakLeaf(*child)) continue;
+            child->saveAsVornBinary(stream);
+        }
+    }
+    writeClosing(stream);
+}
+
+void Attribute::saveAsVornBinaryEvent(vorn::WritableStream& stream)
+{
+    writeOpening(stream, 'a', tag);
+    if (auto holder = valueIfAny()) holder->saveAsVornBinary(stream);
+    writeClosing(stream);
+}
+
+void DataHolder::saveAsVornBinaryEvent(vorn::WritableStream& stream)
+{
+    if (isEmpty()) return;
+    const Variant& value = storedValue();
+    if (value.isText()) writeOpening(stream, 'v', value.text());
+    else writeOpening(stream, 'c', codedValueText(value, *this));
+    writeClosing(stream);
+}
+
+}  // namespace VornDocCore

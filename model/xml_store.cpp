@@ -1,0 +1,193 @@
+#include "model/xml_store.h"
+
+#include <cstring>
+#include <utility>
+
+#include <pugixml.hpp>
+
+#include "foundation/atomic_file.h"
+#include "foundation/ci_text.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/value_text_writer.h"
+
+namespace VornDocCore {
+
+namespace {
+
+std::string& storeProblem()
+{
+    static std::string problem;
+    return problem;
+}
+
+// pugixml leaves a carriage return in text as it is, and a reader that normalises
+// line ends would turn it into a line feed. Vorn's writers never emit one of their
+// own, so every "\r" that reaches the output is part of a value and becomes "&#13;".
+class CarriageReturnEscaper : public pugi::xml_writer {
+public:
+    explicit CarriageReturnEscaper(std::string& out) : out_(out) {}
+    void write(const void* data, size_t size) override
+    {
+        const char* p = static_cast<const char*>(data);
+        const char* end = p + size;
+        while (p < end) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+            if (!cr) {
+                out_.append(p, end);
+                return;
+            }
+            out_.append(p, cr);
+            out_.append("&#13;");
+            p = cr + 1;
+        }
+    }
+
+private:
+    std::string& out_;
+};
+
+bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+template <class XmlItem>
+void setText(XmlItem node, const std::string& text, const char* what, DataHolder* holder, const std::string& tag)
+{
+    if (holdsNul(text))
+        noteStoreProblem((holder ? describeHolder(*holder) : std::string(what) + " \"" + tag + "\"") +
+                         " holds a NUL byte, which XML cannot keep");
+    node.set_value(text.c_str());
+}
+
+}  // namespace
+
+unsigned int xmlStoreParseOptions()
+{
+    return (pugi::parse_default & ~pugi::parse_eol & ~pugi::parse_wconv_attribute) | pugi::parse_ws_pcdata_single;
+}
+
+bool isEmptyWeakLeaf(Element& element)
+{
+    // Looked up, not read through isWeak(), which would add the attribute.
+    auto weak = element.lookUpAttribute("weak");
+    if (!weak || !weak->valueIfAny() || !weak->valueIfAny()->storedValue().toBool()) return false;
+    if (element.childElements()->count() != 0) return false;
+    return !element.valueIfAny() || element.valueIfAny()->isEmpty();
+}
+
+std::string codedValueText(const Variant& value, DataHolder& holder)
+{
+    FileBuilderUnit writer;
+    writer.writeVariant(value);
+    if (!writer.problem().empty()) noteStoreProblem(describeHolder(holder) + ": " + writer.problem());
+    return std::move(writer.stringStream);
+}
+
+void noteStoreProblem(const std::string& problem)
+{
+    if (storeProblem().empty()) storeProblem() = problem;
+}
+
+std::string takeStoreProblem() { return std::exchange(storeProblem(), std::string()); }
+
+std::string describeHolder(DataHolder& holder)
+{
+    auto node = std::dynamic_pointer_cast<Node>(holder.parent());
+    if (!node) return "a value";
+    if (auto attribute = std::dynamic_pointer_cast<Attribute>(node)) {
+        auto owner = std::dynamic_pointer_cast<Node>(attribute->parent());
+        return "the attribute \"" + attribute->tag + "\"" + (owner ? " of element " + owner->tag : std::string());
+    }
+    return "the value of element " + node->tag;
+}
+
+bool xmlStoreText(Document& document, std::string& text, std::string* problem)
+{
+    takeStoreProblem();
+    pugi::xml_document xml;
+    document.saveToXMLDatabase(xml, xml);
+    std::string found = takeStoreProblem();
+    if (!found.empty()) {
+        if (problem) *problem = std::move(found);
+        return false;
+    }
+    text.clear();
+    CarriageReturnEscaper out(text);
+    xml.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return true;
+}
+
+bool writeXMLStore(Document& document, const std::filesystem::path& target)
+{
+    std::string text;
+    std::string problem;
+    if (!xmlStoreText(document, text, &problem)) {
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
+                                         ". The file on disk is as it was at the last save.");
+        return false;
+    }
+    std::string error;
+    if (!vorn::writeFileAtomically(target, text, &error)) {
+        vorn::userNotifier().showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the XML events of the model
+
+void Element::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+{
+    elementSaveToXMLDatabaseEvent(parentNode, xmlDocument);
+    pugi::xml_node record = parentNode.append_child(pugi::node_element);
+    record.set_name("e");
+    setText(record.append_attribute("id"), tag, "element", nullptr, tag);
+    if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveToXMLDatabase(record, xmlDocument);
+    if (auto attributes = childAttributes()) {
+        attributes->forEach([&](const Variant&, const Variant& item) {
+            auto attribute = item.as<Attribute>();
+            if (!attribute || attribute->isEmpty() || vorn::equalsIgnoreCase(attribute->tag, "id")) return;
+            // The holder names its element in messages.
+            attribute->setParentLink(selfAsWeakRef());
+            attribute->saveToXMLDatabase(record, xmlDocument);
+        });
+    }
+    if (auto children = childElements()) {
+        const std::vector<Variant> list = children->items();
+        for (const Variant& item : list) {
+            auto child = item.as<Element>();
+            if (!child) continue;
+            if (child->isInFileStore) {
+                child->saveToFile();
+                continue;
+            }
+            if (isEmptyWeakLeaf(*child)) continue;
+            child->saveToXMLDatabase(record, xmlDocument);
+        }
+    }
+}
+
+void Attribute::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+{
+    pugi::xml_node record = parentNode.append_child(pugi::node_element);
+    record.set_name("a");
+    setText(record.append_attribute("id"), tag, "attribute", nullptr, tag);
+    if (auto holder = valueIfAny()) holder->saveToXMLDatabase(record, xmlDocument);
+}
+
+void DataHolder::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& /*xmlDocument*/)
+{
+    if (isEmpty()) return;
+    pugi::xml_node record = parentNode.append_child(pugi::node_element);
+    record.set_name("v");
+    const Variant& value = storedValue();
+    if (value.isText()) {
+        setText(record.append_child(pugi::node_pcdata), value.text(), "value", this, {});
+    } else {
+        setText(record.append_child(pugi::node_pcdata), codedValueText(value, *this), "value", this, {});
+        record.append_attribute("t").set_value("c");
+    }
+}
+
+}  // namespace VornDocCore

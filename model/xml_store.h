@@ -1,0 +1,46 @@
+#pragma once
+
+// The XML store "database.xml": the document's own element record ("e" with the id
+// "vornProjectRoot_") holding, record in record, every value ("v", with t="c" for
+// value text), attribute ("a") and child element ("e") in memory. Empty values, the
+// attribute "id", file elements and empty weak leaves get no record. The element,
+// attribute and value writers are the model's handlers of saveToXMLDatabase; this
+// header adds the file around them.
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/variant.h"
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+using vorn::Variant;
+
+// How every XML store is parsed: line ends are kept as they are ("\r" in code stays
+// "\r"), attribute whitespace is not folded, and a value of blanks only survives.
+unsigned int xmlStoreParseOptions();
+
+// The text of the XML store of the document. False (and *problem says which node
+// and why) when some value cannot be kept in XML, such as a text with a NUL byte.
+bool xmlStoreText(Document& document, std::string& text, std::string* problem = nullptr);
+
+// Replaces target with the document's XML store through a temporary file; on any
+// failure the user is told, the old file stays byte for byte and the answer is false.
+bool writeXMLStore(Document& document, const std::filesystem::path& target);
+
+// ---- shared by the XML and binary writers
+
+// A weak handler with no children in memory and an empty value: not worth a record.
+bool isEmptyWeakLeaf(Element& element);
+// The value text of a value that is not a text, as every store keeps it. Anything
+// the value text writer could not write is noted as a store problem.
+std::string codedValueText(const Variant& value, DataHolder& holder);
+// The first thing the running save could not keep; the writers note, the file
+// functions take (and so clear) it.
+void noteStoreProblem(const std::string& problem);
+std::string takeStoreProblem();
+// "the attribute "code" of element 1A2B" / "the value of element 1A2B", for messages.
+std::string describeHolder(DataHolder& holder);
+
+}  // namespace VornDocCore
