@@ -154,3 +154,20 @@ TEST_F(HeaderImport, TheInstalledGNUstepHeadersGiveTheFamiliarClassesWithTheirSu
     EXPECT_GT(foundation->root()->childElementCount(), 100);
     EXPECT_GT(appKit->root()->childElementCount(), 100);
 }
+
+TEST_F(HeaderImport, ArbitraryBytesAreScannedToTheEndWithoutHarm)
+{
+    std::mt19937 random(20240611);
+    const std::string alphabet = "@interface protocol end UIKIT_EXTERN_CLASS GS_GENERIC_CLASS :;()<>,\n\r\t \x01\xff";
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        auto doc = scan(text);
+        for (std::int32_t i = 0; i < doc->root()->childElementCount(); ++i) {
+            auto e = doc->root()->childElement(i);
+            EXPECT_FALSE(e->name().empty()) << text;
+            EXPECT_EQ(e->parentElement(), doc->root());
+        }
+    }
+}
