@@ -1,4 +1,6 @@
 #include "document/project_package.h"
+#include "document/binary_project_reader.h"
+#include "document/xml_project_reader.h"
 
 #include <unistd.h>
 
@@ -9,10 +11,12 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/binary_store.h"
 #include "model/file_store.h"
 #include "model/sqlite_store.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_writer.h"
+#include "model/xml_store.h"
 
 namespace VornDocCore {
 
@@ -75,7 +79,7 @@ bool writeValueTextStore(Document& document, const std::filesystem::path& target
 
 PackageStoreFormats& packageStoreFormats()
 {
-    static PackageStoreFormats formats;
+    static PackageStoreFormats formats{readXMLStore, writeXMLStore, readBinaryStore, writeBinaryStore};
     return formats;
 }
 

@@ -1,0 +1,269 @@
+#include "document/binary_project_reader.h"
+
+#include <charconv>
+
+#include "document/xml_project_reader.h"
+#include "foundation/ci_text.h"
+#include "foundation/file_item.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/value_text_evaluator.h"
+
+namespace VornDocCore {
+
+namespace {
+
+std::string hexByte(char c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+std::int32_t leadingNumber(const std::string& text)
+{
+    std::int64_t n = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    std::from_chars(begin, end, n);
+    if (n > INT32_MAX || n < INT32_MIN) return 0;
+    return static_cast<std::int32_t>(n);
+}
+
+struct ReadFlags {
+    Document& document;
+    explicit ReadFlags(Document& d) : document(d)
+    {
+        document.disableSigChange = true;
+        document.disableDocumentChanged = true;
+    }
+    ~ReadFlags()
+    {
+        document.disableSigChange = false;
+        document.disableDocumentChanged = false;
+    }
+};
+
+}  // namespace
+
+VornBinaryFormatImporter::VornBinaryFormatImporter(vorn::BinaryInputStreamPtr stream)
+    : ParsingServices::TextParser(std::move(stream))
+{
+}
+
+VornBinaryFormatImporter::~VornBinaryFormatImporter() = default;
+
+void VornBinaryFormatImporter::note(const std::string& problem, std::uint64_t offset)
+{
+    if (problem_.empty()) problem_ = problem + " at byte " + std::to_string(offset);
+    ++problemCount_;
+}
+
+char VornBinaryFormatImporter::readTag()
+{
+    const std::string tag = getChr();
+    return tag.empty() ? '\0' : tag[0];
+}
+
+std::string VornBinaryFormatImporter::readText(const char* what)
+{
+    const std::uint64_t at = iteration();
+    const std::uint64_t left = atEnd() ? 0 : length() - at;
+    if (left < 8) {
+        note(std::string("the file ends inside the byte count of ") + what, at);
+        setIteration(length());
+        return {};
+    }
+    std::uint64_t count = getUInt64();
+    const std::uint64_t available = length() - iteration();
+    if (count > available) {
+        note(std::string("the byte count of ") + what + " runs past the end of the file", at);
+        count = available;
+    }
+    std::string text = dataB()->bytes().substr(iteration(), count);
+    setIteration(iteration() + count);
+    return text;
+}
+
+void VornBinaryFormatImporter::skipNested(std::uint64_t start)
+{
+    std::uint64_t depth = 0;
+    while (!atEnd()) {
+        const char tag = readTag();
+        if (tag == '/') {
+            if (depth == 0) return;
+            --depth;
+            continue;
+        }
+        switch (vorn::foldAscii(tag)) {
+        case 'e': case 'a': case 'v': case 'c': readText("a skipped record"); break;
+        default: break;
+        }
+        ++depth;
+    }
+    note("the file ends inside a record", start);
+}
+
+void VornBinaryFormatImporter::readNested(Node* node, VornAppCore::StatusResponder* statusSink, int depth,
+                                          std::uint64_t start)
+{
+    while (!atEnd()) {
+        const char tag = readTag();
+        if (tag == '/') return;
+        ImportVersion1(node, tag, statusSink, depth + 1);
+    }
+    note("the file ends inside a record", start);
+}
+
+void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore::StatusResponder* statusSink, int depth)
+{
+    const std::uint64_t start = iteration() - 1;
+    const char kind = vorn::foldAscii(tag);
+    const bool known = kind == 'e' || kind == 'a' || kind == 'v' || kind == 'c';
+    if (!known) {
+        note("an unknown record tag " + hexByte(tag), start);
+        skipNested(start);
+        return;
+    }
+    const std::string text = readText(kind == 'e' ? "an element id" : kind == 'a' ? "an attribute name" : "a value");
+    if (depth > maxStoreNesting) {
+        note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels", start);
+        skipNested(start);
+        return;
+    }
+    auto* owner = dynamic_cast<Element*>(node);
+    if (kind == 'a') {
+        if (!owner) {
+            note("an attribute record stands where no element can take it", start);
+            skipNested(start);
+            return;
+        }
+        auto attribute = std::make_shared<Attribute>();
+        attribute->setMainDocument(documentPtr_);
+        attribute->tag = text;
+        attribute->setParentLink(owner->selfAsWeakRef());
+        owner->childAttributes()->setValue(Variant(text), Variant(attribute));
+        readNested(attribute.get(), statusSink, depth, start);
+        return;
+    }
+    if (kind == 'e') {
+        if (!owner) {
+            note("an element record stands where no element can take it", start);
+            skipNested(start);
+            return;
+        }
+        ElementPtr element = text.empty() ? nullptr : document_->getNewElementByID(text);
+        const std::string refused = element ? placement_->refusal(*element, text) : "an element record has no id";
+        if (!refused.empty()) {
+            note(refused, start);
+            skipNested(start);
+            return;
+        }
+        element->isInDatabase = false;
+        element->tag = text;
+        element->setParentLink(owner->selfAsWeakRef());
+        placement_->enter(*element);
+        readNested(element.get(), statusSink, depth, start);
+        placement_->leave(*element);
+        element->loadAttributesDignify();
+        owner->addChildElementPrimitive(element);
+        return;
+    }
+    // A value record: its text is the value of the node it stands in.
+    if (!node) {
+        note("a value record stands where no node can take it", start);
+        skipNested(start);
+        return;
+    }
+    Variant value;
+    if (kind == 'c') {
+        ValueTextReading reading = readValueText(text, documentPtr_);
+        if (!reading.ok) note("a coded value is damaged (" + reading.message + ")", start);
+        value = std::move(reading.value);
+    } else {
+        value = Variant(text);
+    }
+    node->value()->changeValuePrimitive(value);
+    // Nothing belongs between the value and its "/".
+    readNested(nullptr, statusSink, depth, start);
+}
+
+void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::StatusResponder* statusSink)
+{
+    document_ = &document;
+    documentPtr_ = std::static_pointer_cast<Document>(document.selfAsWeakRef().lock());
+    placement_ = std::make_unique<StoreElementPlacement>(document);
+    while (!atEnd()) {
+        const std::uint64_t start = iteration();
+        const char tag = readTag();
+        const char kind = vorn::foldAscii(tag);
+        if (kind == 'h') {
+            const std::string key = readText("a header key");
+            const std::string value = readText("a header value");
+            if (vorn::equalsIgnoreCase(key, "version")) version = leadingNumber(value);
+            continue;
+        }
+        if (version != 1) continue;
+        if (kind == 'e') {
+            readText("the document id");
+            if (++documentRecords_ > 1) note("a second document record follows the first", start);
+            readNested(&document, statusSink, 0, start);
+            continue;
+        }
+        note("a record stands outside the document record", start);
+        ImportVersion1(&document, tag, statusSink, 1);
+    }
+}
+
+BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string& fileName, Document& document,
+                                            VornAppCore::StatusResponder* statusSink)
+{
+    BinaryImportResult result;
+    ReadFlags flags(document);
+    if (bytes.empty()) {
+        result.problem = "The project store \"" + fileName + "\" is empty. Nothing was opened.";
+        return result;
+    }
+    VornBinaryFormatImporter reader(std::make_shared<vorn::BinaryInputStream>(std::move(bytes)));
+    reader.BeginImport(document, statusSink);
+    if (reader.version != 1) {
+        result.problem = "The project store \"" + fileName + "\" is written in format version " +
+                         std::to_string(reader.version) + ", which this version of Vorn cannot read. Nothing was opened.";
+        return result;
+    }
+    if (!reader.documentRecordRead() || !document.root()) {
+        result.problem = "The project store \"" + fileName + "\" holds no project root element" +
+                         (reader.problem().empty() ? std::string() : " (" + reader.problem() + ")") +
+                         ". Nothing was opened.";
+        return result;
+    }
+    result.loaded = true;
+    if (!reader.problem().empty())
+        result.problem = storeDamageMessage(fileName, reader.problem(), reader.problemCount());
+    return result;
+}
+
+BinaryImportResult importBinaryProject(const std::filesystem::path& file, Document& document,
+                                       VornAppCore::StatusResponder* statusSink)
+{
+    std::string error;
+    auto bytes = vorn::FileItem(file).readAll(&error);
+    if (!bytes) {
+        BinaryImportResult result;
+        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
+        return result;
+    }
+    return importBinaryProjectBytes(std::move(*bytes), file.string(), document, statusSink);
+}
+
+bool readBinaryStore(Document& document, const std::filesystem::path& file)
+{
+    const auto result = importBinaryProject(file, document);
+    if (!result.problem.empty()) vorn::userNotifier().showMessage(result.problem);
+    return result.loaded;
+}
+
+}  // namespace VornDocCore

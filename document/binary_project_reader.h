@@ -1,0 +1,89 @@
+#pragma once
+
+// Reads the binary store "database.vbf" into an empty document in one forward pass:
+// every element record becomes an element registered by its id, every attribute
+// record an attribute of its element, every value record the value of the node it
+// is nested in. The document's own record is read into the document itself.
+//
+// Damage never stops the program: a count that runs past the end is cut to the
+// bytes that are there, a file that ends inside records closes them, an unknown
+// tag byte or a record where none belongs is skipped with what is nested in it, and
+// ids that would make the tree cyclic or attach an element twice are left out. The
+// first problem, with its byte offset, is kept for the message.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "foundation/binary_stream.h"
+#include "foundation/interfaces.h"
+#include "foundation/text_parser.h"
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+class StoreElementPlacement;
+
+class VornBinaryFormatImporter : public ParsingServices::TextParser {
+public:
+    explicit VornBinaryFormatImporter(vorn::BinaryInputStreamPtr stream);
+    ~VornBinaryFormatImporter() override;
+
+    // The format version; a header pair "version" changes it. Records are read only
+    // while it is 1.
+    std::int32_t version = 1;
+
+    // Reads every top-level record of the stream into the document.
+    void BeginImport(Document& document, VornAppCore::StatusResponder* statusSink);
+
+    // Whether a document record was read in a version this reader knows.
+    bool documentRecordRead() const { return documentRecords_ > 0 && version == 1; }
+    // The first problem met ("… at byte N"), empty when the file was whole.
+    const std::string& problem() const { return problem_; }
+    int problemCount() const { return problemCount_; }
+
+protected:
+    // Reads the rest of a record whose tag byte has just been read, and everything
+    // nested in it, into node (nullptr: the record has no place).
+    void ImportVersion1(Node* node, char tag, VornAppCore::StatusResponder* statusSink, int depth);
+
+private:
+    bool atEnd() const { return iteration() >= length(); }
+    char readTag();
+    std::string readText(const char* what);
+    // Reads the records nested in the current one up to its "/" into node.
+    void readNested(Node* node, VornAppCore::StatusResponder* statusSink, int depth, std::uint64_t start);
+    // Passes over the records nested in the current one, up to its "/", keeping nothing.
+    void skipNested(std::uint64_t start);
+    void note(const std::string& problem, std::uint64_t offset);
+
+    Document* document_ = nullptr;
+    DocumentPtr documentPtr_;
+    std::unique_ptr<StoreElementPlacement> placement_;
+    int documentRecords_ = 0;
+    std::string problem_;
+    int problemCount_ = 0;
+};
+
+// What a read of a binary store gave.
+struct BinaryImportResult {
+    // False when nothing could be read (unreadable, empty, another version, no
+    // document record or no project root).
+    bool loaded = false;
+    // Empty when the file was whole; otherwise the message for the user, naming the file.
+    std::string problem;
+};
+
+// Reads the file (or the bytes, named fileName in messages) into the document. The
+// document's disableSigChange and disableDocumentChanged are set while it reads and
+// clear on every way out.
+BinaryImportResult importBinaryProject(const std::filesystem::path& file, Document& document,
+                                       VornAppCore::StatusResponder* statusSink = nullptr);
+BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string& fileName, Document& document,
+                                            VornAppCore::StatusResponder* statusSink = nullptr);
+
+// The package loader's binary branch: reads the store and tells the user what was
+// wrong with it. False when the project could not be read at all.
+bool readBinaryStore(Document& document, const std::filesystem::path& file);
+
+}  // namespace VornDocCore

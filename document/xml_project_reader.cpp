@@ -1,0 +1,270 @@
+#include "document/xml_project_reader.h"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+#include "foundation/ci_text.h"
+#include "foundation/file_item.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/value_text_evaluator.h"
+#include "model/xml_store.h"
+
+namespace VornDocCore {
+
+StoreElementPlacement::StoreElementPlacement(Document& document) : document_(document)
+{
+    open_.push_back(&document);
+}
+
+std::string StoreElementPlacement::refusal(const Element& element, const std::string& id) const
+{
+    if (id.empty()) return "an element record has no id";
+    const bool enclosing = vorn::equalsIgnoreCase(id, document_.tag) ||
+                           std::find(open_.begin(), open_.end(), &element) != open_.end();
+    if (enclosing) return "the element " + id + " is recorded inside itself";
+    if (placed_.count(&element)) return "the id " + id + " is recorded twice; the second record is left out";
+    return {};
+}
+
+void StoreElementPlacement::leave(Element& element)
+{
+    if (!open_.empty() && open_.back() == &element) open_.pop_back();
+    placed_.insert(&element);
+}
+
+std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount)
+{
+    std::string message = "The project store \"" + fileName + "\" is damaged: " + firstProblem + ".";
+    if (problemCount > 1) message += " " + std::to_string(problemCount - 1) + " more problem(s) besides.";
+    message += " What could be read has been opened; the damaged parts were left out.";
+    return message;
+}
+
+}  // namespace VornDocCore
+
+namespace VornXMLProjectImporter {
+
+using namespace VornDocCore;
+
+namespace {
+
+enum class Record { Element, Attribute, Value, Other };
+
+Record recordKind(const char* name)
+{
+    const std::string_view n(name);
+    if (vorn::equalsIgnoreCase(n, "e") || vorn::equalsIgnoreCase(n, "element")) return Record::Element;
+    if (vorn::equalsIgnoreCase(n, "a") || vorn::equalsIgnoreCase(n, "attribute")) return Record::Attribute;
+    if (vorn::equalsIgnoreCase(n, "v") || vorn::equalsIgnoreCase(n, "value")) return Record::Value;
+    return Record::Other;
+}
+
+bool isElementRecord(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element && recordKind(node.name()) == Record::Element;
+}
+
+// One read of one store.
+class Reader {
+public:
+    Reader(Document& document, VornAppCore::StatusResponder* sink)
+        : document_(document),
+          documentPtr_(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock())),
+          sink_(sink),
+          placement_(document)
+    {
+    }
+
+    // Reads every child node of the XML node as a record of node; reportEach sends a
+    // progress message after each record (not for the document record's children).
+    void addXMLNodeChildrenToVornNode(const pugi::xml_node& xmlNode, Node& node, int depth, bool reportEach)
+    {
+        for (pugi::xml_node child = xmlNode.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            addXMLNodeToVornNode(child, node, depth);
+            if (reportEach && sink_) sink_->statusUpdated("", "Opening Document\xE2\x80\xA6", -1, -1);
+        }
+    }
+
+    void addXMLNodeToVornNode(const pugi::xml_node& xmlNode, Node& parent, int depth)
+    {
+        const Record kind = recordKind(xmlNode.name());
+        if (kind == Record::Other) return;
+        if (depth > maxStoreNesting) {
+            note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels near " + where(parent));
+            return;
+        }
+        switch (kind) {
+        case Record::Attribute: readAttribute(xmlNode, parent, depth); break;
+        case Record::Element: readElement(xmlNode, parent, depth); break;
+        case Record::Value: readValue(xmlNode, parent); break;
+        case Record::Other: break;
+        }
+    }
+
+    void note(const std::string& problem)
+    {
+        if (problem_.empty()) problem_ = problem;
+        ++problemCount_;
+    }
+    const std::string& problem() const { return problem_; }
+    int problemCount() const { return problemCount_; }
+
+private:
+    static std::string where(Node& node)
+    {
+        if (dynamic_cast<Document*>(&node)) return "the document record";
+        if (dynamic_cast<Attribute*>(&node)) return "the attribute record \"" + node.tag + "\"";
+        return "the element record " + node.tag;
+    }
+
+    void readAttribute(const pugi::xml_node& xmlNode, Node& parent, int depth)
+    {
+        auto* owner = dynamic_cast<Element*>(&parent);
+        if (!owner) {
+            note("an attribute record stands inside " + where(parent));
+            return;
+        }
+        auto attribute = std::make_shared<Attribute>();
+        attribute->setMainDocument(documentPtr_);
+        attribute->tag = xmlNode.attribute("id").value();
+        attribute->setParentLink(owner->selfAsWeakRef());
+        owner->childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
+        addXMLNodeChildrenToVornNode(xmlNode, *attribute, depth + 1, true);
+    }
+
+    void readElement(const pugi::xml_node& xmlNode, Node& parent, int depth)
+    {
+        auto* owner = dynamic_cast<Element*>(&parent);
+        if (!owner) {
+            note("an element record stands inside " + where(parent));
+            return;
+        }
+        const std::string id = xmlNode.attribute("id").value();
+        ElementPtr element = id.empty() ? nullptr : document_.getNewElementByID(id);
+        const std::string refused = element ? placement_.refusal(*element, id) : "an element record has no id";
+        if (!refused.empty()) {
+            note(refused + " (in " + where(parent) + ")");
+            return;
+        }
+        element->isInDatabase = false;
+        element->tag = id;
+        element->setParentLink(owner->selfAsWeakRef());
+        placement_.enter(*element);
+        addXMLNodeChildrenToVornNode(xmlNode, *element, depth + 1, true);
+        placement_.leave(*element);
+        element->loadAttributesDignify();
+        owner->addChildElementPrimitive(element);
+    }
+
+    void readValue(const pugi::xml_node& xmlNode, Node& parent)
+    {
+        const pugi::xml_node content = xmlNode.first_child();
+        if (!content) return;
+        if (content.type() != pugi::node_pcdata && content.type() != pugi::node_cdata) {
+            note("the value record in " + where(parent) + " holds no text");
+            return;
+        }
+        const char* text = content.value();
+        const std::string_view mark = xmlNode.attribute("t").value();
+        Variant value;
+        if (vorn::equalsIgnoreCase(mark, "c") || vorn::equalsIgnoreCase(mark, "coded")) {
+            ValueTextReading reading = readValueText(text, documentPtr_);
+            if (!reading.ok) note("the coded value in " + where(parent) + " is damaged: " + reading.message);
+            value = std::move(reading.value);
+        } else {
+            value = Variant(std::string(text));
+        }
+        parent.value()->changeValuePrimitive(value);
+    }
+
+    Document& document_;
+    DocumentPtr documentPtr_;
+    VornAppCore::StatusResponder* sink_;
+    StoreElementPlacement placement_;
+    std::string problem_;
+    int problemCount_ = 0;
+};
+
+// The document's read flags are set for the read and clear on every way out.
+struct ReadFlags {
+    Document& document;
+    explicit ReadFlags(Document& d) : document(d)
+    {
+        document.disableSigChange = true;
+        document.disableDocumentChanged = true;
+    }
+    ~ReadFlags()
+    {
+        document.disableSigChange = false;
+        document.disableDocumentChanged = false;
+    }
+};
+
+}  // namespace
+
+ImportResult importXMLProjectText(std::string text, const std::string& fileName, Document& document,
+                                  VornAppCore::StatusResponder* progressSink)
+{
+    ImportResult result;
+    ReadFlags flags(document);
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8);
+    if (!parsed) {
+        result.problem = "The project store \"" + fileName + "\" is not well-formed XML: " + parsed.description() +
+                         " at byte " + std::to_string(parsed.offset) + ". Nothing was opened.";
+        return result;
+    }
+    pugi::xml_node record = xml.document_element();
+    if (!record) {
+        result.problem = "The project store \"" + fileName + "\" holds no document record. Nothing was opened.";
+        return result;
+    }
+    if (vorn::equalsIgnoreCase(record.name(), "root")) {
+        const pugi::xml_node wrapped = record.find_child(isElementRecord);
+        if (wrapped) record = wrapped;
+    }
+    Reader reader(document, progressSink);
+    reader.addXMLNodeChildrenToVornNode(record, document, 1, false);
+    ElementPtr root = document.root();
+    if (!root) {
+        result.problem = "The project store \"" + fileName + "\" holds no project root element. Nothing was opened.";
+        return result;
+    }
+    root->setAttributeValuePrimitive("scope", Variant("g"));
+    result.loaded = true;
+    if (!reader.problem().empty())
+        result.problem = storeDamageMessage(fileName, reader.problem(), reader.problemCount());
+    return result;
+}
+
+ImportResult importXMLProject(const std::filesystem::path& file, Document& document,
+                              VornAppCore::StatusResponder* progressSink)
+{
+    std::string error;
+    auto text = vorn::FileItem(file).readAll(&error);
+    if (!text) {
+        ImportResult result;
+        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
+        return result;
+    }
+    return importXMLProjectText(std::move(*text), file.string(), document, progressSink);
+}
+
+}  // namespace VornXMLProjectImporter
+
+namespace VornDocCore {
+
+bool readXMLStore(Document& document, const std::filesystem::path& file)
+{
+    const auto result = VornXMLProjectImporter::importXMLProject(file, document);
+    if (!result.problem.empty()) vorn::userNotifier().showMessage(result.problem);
+    return result.loaded;
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,77 @@
+#pragma once
+
+// Reads the XML store "database.xml" into an empty document: the document's own
+// value and attributes and, below it, every element with its value, attributes and
+// children, without undo steps, dirty marks or notices. Record names ("e"/"element",
+// "a"/"attribute", "v"/"value") and the coded mark ("c"/"coded") are matched
+// ignoring case, and a "root" wrapper around the document record is accepted.
+//
+// Damage is reported, never obeyed: a record that repeats the id of an element that
+// encloses it, or of one this read has already placed, is skipped with its subtree,
+// as is anything nested deeper than maxStoreNesting records.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/interfaces.h"
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+// Records nested deeper than this are skipped as damage; real projects stay far below.
+inline constexpr int maxStoreNesting = 200;
+
+// Keeps one read of a store from making the tree cyclic or attaching an element
+// twice: the elements whose records are open, and those already placed.
+class StoreElementPlacement {
+public:
+    explicit StoreElementPlacement(Document& document);
+    // Why a record with this id, answered by the registry as element, must be
+    // skipped; empty when it may be read and placed.
+    std::string refusal(const Element& element, const std::string& id) const;
+    void enter(Element& element) { open_.push_back(&element); }
+    // The record is read; the element may not be placed again.
+    void leave(Element& element);
+
+private:
+    Document& document_;
+    std::vector<const Element*> open_;
+    std::unordered_set<const Element*> placed_;
+};
+
+// The report of a damaged store: the first problem in full, and how many more.
+std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount);
+
+}  // namespace VornDocCore
+
+namespace VornXMLProjectImporter {
+
+using VornDocCore::Document;
+
+// What a read found wrong: empty when the store was whole. Names the file.
+struct ImportResult {
+    // False when nothing could be read (not XML, no document record, no project root).
+    bool loaded = false;
+    std::string problem;
+};
+
+// Reads the file into the document. The document's disableSigChange and
+// disableDocumentChanged are set while it reads and clear on every way out.
+ImportResult importXMLProject(const std::filesystem::path& file, Document& document,
+                              VornAppCore::StatusResponder* progressSink = nullptr);
+// The same over text already in memory; fileName names it in messages.
+ImportResult importXMLProjectText(std::string text, const std::string& fileName, Document& document,
+                                  VornAppCore::StatusResponder* progressSink = nullptr);
+
+}  // namespace VornXMLProjectImporter
+
+namespace VornDocCore {
+
+// The package loader's XML branch: reads the store and tells the user what was
+// wrong with it. False when the project could not be read at all.
+bool readXMLStore(Document& document, const std::filesystem::path& file);
+
+}  // namespace VornDocCore

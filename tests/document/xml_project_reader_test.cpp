@@ -1,0 +1,193 @@
+// Reading the XML store: what the writers emit, the long names and wrappers a
+// store may also hold, and damage that must be reported instead of obeyed.
+
+#include <gtest/gtest.h>
+
+#include "document/xml_project_reader.h"
+#include "model/xml_store.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+
+namespace {
+
+const std::filesystem::path dataDir = std::filesystem::path(VORN_TEST_DATA) / "xml_store";
+
+struct ProgressLog : VornAppCore::StatusResponder {
+    std::vector<std::string> messages;
+    void statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                       std::int32_t maximum) override
+    {
+        messages.push_back(title + "|" + message + "|" + std::to_string(value) + "|" + std::to_string(maximum));
+    }
+};
+
+std::shared_ptr<Document> emptyDocument()
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "xml";
+    doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+    doc->tag = "vornProjectRoot_";
+    return doc;
+}
+
+std::string text(Element& e, const std::string& name)
+{
+    auto a = e.lookUpAttribute(name);
+    return a && a->valueIfAny() ? a->valueIfAny()->storedValue().toString() : "<none>";
+}
+
+VornXMLProjectImporter::ImportResult read(Document& doc, const std::string& xml, VornAppCore::StatusResponder* sink = nullptr)
+{
+    return VornXMLProjectImporter::importXMLProjectText(xml, "test.xml", doc, sink);
+}
+
+TEST(XMLProjectReader, AStoreWrittenByTheModelReadsBackIntoTheSameTree)
+{
+    auto source = std::make_shared<Document>();
+    source->projectSaveType = "xml";
+    source->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+    source->tag = "vornProjectRoot_";
+    buildSampleTree(*source);
+    // XML cannot hold a NUL byte; everything else of the sample can.
+    auto code = source->root()->childElement(1)->childElement(0);
+    code->setAttributeValuePrimitive("code", Variant("x = \"it's\"\r  y = 1\r\n\tend  "));
+    source->root()->setAttributeValuePrimitive("blank", Variant(" \t "));
+    std::string xml;
+    ASSERT_TRUE(xmlStoreText(*source, xml));
+
+    auto doc = emptyDocument();
+    const auto result = read(*doc, xml);
+    EXPECT_TRUE(result.loaded);
+    EXPECT_EQ(result.problem, "");
+    // The root's scope is set by the reader; the source never had one.
+    source->root()->setAttributeValuePrimitive("scope", Variant("g"));
+    EXPECT_EQ(dumpDocument(*doc), dumpDocument(*source));
+    EXPECT_FALSE(doc->disableSigChange);
+    EXPECT_FALSE(doc->disableDocumentChanged);
+    EXPECT_EQ(doc->undoStack().count(), 0);
+    EXPECT_EQ(doc->root()->tag, source->root()->tag);
+}
+
+TEST(XMLProjectReader, LongNamesAnyLetterCaseAndTheRootWrapperAreAccepted)
+{
+    auto doc = emptyDocument();
+    ProgressLog progress;
+    const auto result = VornXMLProjectImporter::importXMLProject(dataDir / "long_names.xml", *doc, &progress);
+    ASSERT_TRUE(result.loaded) << result.problem;
+    EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(doc->tag, "vornProjectRoot_") << "the document record's own id is not read";
+    EXPECT_TRUE(doc->lookUpAttribute("windowFrame")->valueIfAny()->storedValue().toBool());
+    auto root = doc->root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->tag, "root_1");
+    EXPECT_EQ(text(*root, "scope"), "g") << "the root's scope is always g after reading";
+    ASSERT_EQ(root->childElements()->count(), 2);
+    auto cls = root->childElement(0);
+    EXPECT_EQ(cls->tag, "class_1");
+    EXPECT_EQ(root->childElement(1)->tag, "class_2");
+    EXPECT_EQ(text(*cls, "count"), "5");
+    EXPECT_TRUE(cls->lookUpAttribute("count")->valueIfAny()->storedValue().isText());
+    EXPECT_TRUE(cls->lookUpAttribute("flag")->valueIfAny()->storedValue().isBoolean());
+    EXPECT_TRUE(cls->lookUpAttribute("plain")->valueIfAny()->storedValue().isText());
+    EXPECT_EQ(text(*cls, "dup"), "second");
+    EXPECT_EQ(text(*cls, "several"), "one");
+    EXPECT_TRUE(cls->lookUpAttribute("none")->valueIfAny() == nullptr ||
+                cls->lookUpAttribute("none")->valueIfAny()->storedValue().isNil());
+    EXPECT_EQ(cls->childElements()->count(), 0) << "records of unknown kinds are skipped with what they hold";
+    // One message per record below the document record's own children: the value
+    // of windowFrame (1), root_1's four children and the values of two (4 + 2),
+    // class_1's nine records (the unknown one too) and its eight values (9 + 8).
+    EXPECT_EQ(progress.messages.size(), 1u + 4u + 2u + 9u + 8u);
+    EXPECT_EQ(progress.messages.front(), "|Opening Document\xE2\x80\xA6|-1|-1");
+}
+
+TEST(XMLProjectReader, ARootWithoutAnElementRecordIsTheDocumentRecordItself)
+{
+    auto doc = emptyDocument();
+    const auto result = VornXMLProjectImporter::importXMLProject(dataDir / "root_without_record.xml", *doc);
+    EXPECT_EQ(text(*doc, "note"), "on the document");
+    // Its records are the document's, and none of them is a project root.
+    EXPECT_FALSE(result.loaded);
+    EXPECT_NE(result.problem.find("holds no project root"), std::string::npos) << result.problem;
+}
+
+TEST(XMLProjectReader, IdsThatWouldMakeACycleOrAttachTwiceAreReportedAndSkipped)
+{
+    auto doc = emptyDocument();
+    const auto result = VornXMLProjectImporter::importXMLProject(dataDir / "cyclic.xml", *doc);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_NE(result.problem.find((dataDir / "cyclic.xml").string()), std::string::npos) << result.problem;
+    EXPECT_NE(result.problem.find("root_1 is recorded inside itself"), std::string::npos) << result.problem;
+    EXPECT_NE(result.problem.find("3 more problem(s) besides"), std::string::npos) << result.problem;
+    auto root = doc->root();
+    EXPECT_EQ(text(*root, "name"), "Project");
+    ASSERT_EQ(root->childElements()->count(), 2);
+    auto a = root->childElement(0);
+    auto c = root->childElement(1);
+    EXPECT_EQ(a->tag, "A");
+    ASSERT_EQ(a->childElements()->count(), 1);
+    EXPECT_EQ(a->childElement(0)->tag, "B");
+    EXPECT_NE(text(*a->childElement(0), "name"), "second B") << "the second record of B is left out whole";
+    EXPECT_EQ(c->tag, "C");
+    EXPECT_EQ(c->childElements()->count(), 0);
+    EXPECT_EQ(doc->childElements()->count(), 1);
+}
+
+TEST(XMLProjectReader, DamagedStoresAreRefusedWithTheFileNameAndTheFlagsCleared)
+{
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"not_well_formed.xml", "is not well-formed XML"},
+        {"no_root.xml", "holds no project root"},
+        {"empty.xml", "is not well-formed XML"},
+        {"missing.xml", "Could not read"},
+    };
+    for (const auto& c : cases) {
+        auto doc = emptyDocument();
+        const auto path = dataDir / c.file;
+        const auto result = VornXMLProjectImporter::importXMLProject(path, *doc);
+        EXPECT_FALSE(result.loaded) << c.file;
+        EXPECT_NE(result.problem.find(path.string()), std::string::npos) << result.problem;
+        EXPECT_NE(result.problem.find(c.says), std::string::npos) << result.problem;
+        EXPECT_FALSE(doc->disableSigChange);
+        EXPECT_FALSE(doc->disableDocumentChanged);
+    }
+}
+
+TEST(XMLProjectReader, NestingDeeperThanTheLimitIsSkippedWithoutExhaustingTheStack)
+{
+    std::string xml = "<e id=\"vornProjectRoot_\">";
+    const int depth = 20000;
+    for (int i = 0; i < depth; ++i) xml += "<e id=\"n" + std::to_string(i) + "\">";
+    for (int i = 0; i < depth; ++i) xml += "</e>";
+    xml += "</e>";
+    auto doc = emptyDocument();
+    const auto result = read(*doc, xml);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_NE(result.problem.find("nested deeper than"), std::string::npos) << result.problem;
+    int levels = 0;
+    for (auto e = doc->root(); e; e = e->childElement(0)) ++levels;
+    EXPECT_EQ(levels, maxStoreNesting);
+}
+
+TEST(XMLProjectReader, AnElementReferencedBeforeItsRecordReceivesTheRecord)
+{
+    const std::string xml =
+        "<e id=\"vornProjectRoot_\"><e id=\"root_1\">"
+        "<e id=\"user\"><a id=\"definition\"><v t=\"c\">eleRef{[5 later]}</v></a></e>"
+        "<e id=\"later\"><a id=\"name\"><v>Later</v></a></e></e></e>";
+    auto doc = emptyDocument();
+    const auto result = read(*doc, xml);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_EQ(result.problem, "");
+    auto user = doc->root()->childElement(0);
+    auto later = doc->root()->childElement(1);
+    EXPECT_EQ(user->lookUpAttribute("definition")->valueIfAny()->storedValue().as<Element>(), later);
+    EXPECT_EQ(text(*later, "name"), "Later");
+}
+
+}  // namespace
