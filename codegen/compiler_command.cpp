@@ -109,7 +109,7 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
         postCompilerError(target, -1, "The project has no package folder holding its generated sources.");
         return;
     }
-    sourcesFolder_ = std::filesystem::absolute(document->file / "sourcefiles");
+    const std::filesystem::path sourcesFolder = std::filesystem::absolute(document->file / "sourcefiles");
 
     // The product folder: an earlier build's is emptied and used again.
     std::error_code ec;
@@ -189,11 +189,11 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     else if (equalsIgnoreCase(productType, "framework")) arguments.push_back("-dynamiclib");
     arguments.push_back("-x objective-c");
     arguments.push_back("-o " + executableLocation.string());
-    for (const FileItem& source : FileItem(sourcesFolder_).children())
+    for (const FileItem& source : FileItem(sourcesFolder).children())
         if (equalsIgnoreCase(FolderItemExtends::Extension(source), "m") && !source.isFolder())
             arguments.push_back(source.path().string());
 
-    command = vorn::ProcessCommand(vorn::developerToolPath(tool).string(), std::move(arguments), sourcesFolder_,
+    command = vorn::ProcessCommand(vorn::developerToolPath(tool).string(), std::move(arguments), sourcesFolder,
                                    {{"LC_ALL", "C"}});
     auto shell = objCCompileShell.lock();
     if (!shell) throw vorn::NilObjectException("ObjectiveCCompiler.compile (the compile shell is gone)");

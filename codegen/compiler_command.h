@@ -21,6 +21,8 @@
 
 namespace VornCodeCore {
 
+class ObjectiveCBuilder;
+
 // "gcc" for a "compiler" attribute of "gcc" or empty, "clang" for "clang" (any letter
 // case), empty for anything else.
 std::string compilerToolName(const std::string& compilerAttribute);
@@ -52,6 +54,9 @@ public:
 
     // The generated files whose messages map back to elements, in lookup order.
     std::vector<MappedSourceFile> cBuilders;
+    // Adds the builder's "classes.h" and "classes.m" with their line maps to cBuilders and
+    // keeps the builder as long as the compiler.
+    void addBuilder(const std::shared_ptr<ObjectiveCBuilder>& builder);
     // The document of the target being compiled; receives every posting of the build.
     std::weak_ptr<VornDocCore::Document> mainDocument;
     // The product folder, once made.
@@ -59,7 +64,8 @@ public:
     std::weak_ptr<ObjectiveCCompileShell> objCCompileShell;
     // The file the compiler is told to write; the launch runs it.
     std::filesystem::path executableLocation;
-    // The command compile started; empty while none was.
+    // The command compile started; empty while none was. Relative paths in the compiler's
+    // messages are taken from its working folder.
     vorn::ProcessCommand command;
 
     // Lays out the product and starts the compiler in the shell; returns once it has been
@@ -88,7 +94,6 @@ private:
     ObjectiveCCompiler() = default;
     void postCompilerError(const VornDocCore::ElementPtr& target, std::int32_t line, const std::string& message);
     void postCopyFailures(const std::string& report);
-    std::filesystem::path sourcesFolder_;
 };
 
 using ObjectiveCCompilerPtr = std::shared_ptr<ObjectiveCCompiler>;

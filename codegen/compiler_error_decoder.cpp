@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "codegen/compiler_command.h"
+#include "codegen/objective_c_builder.h"
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -211,6 +212,24 @@ std::vector<CompilerMessage> readCompilerMessages(std::string_view output, const
 
 namespace VornCodeCore {
 
+void ObjectiveCCompiler::addBuilder(const std::shared_ptr<ObjectiveCBuilder>& builder)
+{
+    if (!builder) throw vorn::NilObjectException("ObjectiveCCompiler.addBuilder (no builder)");
+    for (DocumentWriter* writer : {builder->writerH.get(), builder->writerM.get()}) {
+        if (!writer || writer->file.empty()) continue;
+        MappedSourceFile source;
+        std::error_code ec;
+        source.file = std::filesystem::absolute(writer->file, ec).lexically_normal();
+        source.getSourceLineForNumber = [writer](std::int32_t line) -> std::optional<SourceLineRecord> {
+            const ObjectiveCSourceLine* record = writer->getSourceLineForNumber(line);
+            if (!record) return std::nullopt;
+            return SourceLineRecord{record->lineNumber, record->theElement};
+        };
+        source.owner = builder;
+        cBuilders.push_back(std::move(source));
+    }
+}
+
 std::optional<SourceLineRecord> ObjectiveCCompiler::findElementForLineNumber(const std::string& path,
                                                                              std::int32_t line) const
 {
@@ -233,7 +252,7 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
     for (const MappedSourceFile& source : cBuilders) knownFiles.push_back(source.file);
 
     bool failurePosted = false;
-    for (const CompilerMessage& m : readCompilerMessages(output, sourcesFolder_, knownFiles)) {
+    for (const CompilerMessage& m : readCompilerMessages(output, command.workingDirectory, knownFiles)) {
         VornDocCore::ElementPtr element;
         std::int32_t line = m.line;
         if (!m.path.empty()) {

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "build_fixtures.h"
+#include "document/framework_catalogue.h"
+#include "document/sdk_catalogue.h"
+#include "foundation/ci_text.h"
+#include "platform/developer_root.h"
+
+using namespace vorn_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program of the PATH, or an empty path.
+fs::path onPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        if (!candidate.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.replace(at, what.size(), with);
+    return text;
+}
+
+// Builds products from generated-style sources (tests/codegen/data/end_to_end, CR line
+// ends) with the real compiler drivers and runs them under a virtual display.
+struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
+    ScratchFolder scratch{"vorn-end-to-end"};
+    fs::path desktop = scratch.path / "Desk top";
+    fs::path sources = scratch.path / "My \"$Demo\" Project.vornproject" / "sourcefiles";
+    std::shared_ptr<vorn::SynchronousProcessRunner> runner =
+        std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
+    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+    ElementPtr base = element("Base", "class"), special = element("Special", "class"),
+               greet = element("greet", "method");
+
+    void SetUp() override
+    {
+        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
+            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
+        if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
+        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
+        VornCodeCore::setDesktopFolder(desktop);
+        doc->file = sources.parent_path();
+
+        auto cocoa = std::make_shared<Document>();
+        auto cocoaRoot = cocoa->newElement();
+        cocoaRoot->setAttributeValuePrimitive("name", Variant("Cocoa"));
+        cocoaRoot->setAttributeValuePrimitive("platforms", Variant(list({"all"})));
+        cocoaRoot->setAttributeValuePrimitive("architectures", Variant(list({"all"})));
+        cocoaRoot->setAttributeValuePrimitive("frameworkPath", Variant("/Developer/Cocoa.framework"));
+        cocoa->addChildElementPrimitive(cocoaRoot);
+        VornDocCore::frameworks->append(Variant(cocoa));
+
+        set("productName", Variant("Tom's \"$Demo\""));
+        set("productExtension", Variant(".app"));
+        set("productType", Variant("Application"));
+        set("productIdentifier", Variant("org.vorn.demo & co"));
+        set("architectures", Variant(list({})));
+        set("includedFrameworks", Variant(list({"/Developer/Cocoa.framework"})));
+        set("compiler", Variant(GetParam()));
+    }
+    void TearDown() override
+    {
+        VornCodeCore::setDesktopFolder({});
+        vorn::setDeveloperRoot({});
+        VornDocCore::resetFrameworkCatalogue();
+    }
+
+    // Writes the sources with greet's body, maps them and compiles through the shell.
+    void build(const std::string& greetBody)
+    {
+        const fs::path data = fs::path(VORN_TEST_DATA) / "end_to_end";
+        writeFile(sources / "classes.h", readFile(data / "classes.h"));
+        writeFile(sources / "classes.m", replaced(readFile(data / "classes.m"), "@GREET@", greetBody));
+        writeFile(sources / "main.m", readFile(data / "main.m"));
+        // The line map the generator keeps: each element at the line its text begins.
+        const std::vector<std::pair<std::int32_t, ElementPtr>> records = {
+            {2, root}, {7, base}, {15, special}, {21, greet}};
+        compiler->cBuilders.clear();
+        compiler->cBuilders.push_back(
+            {sources / "classes.m",
+             [records](std::int32_t line) -> std::optional<VornCodeCore::SourceLineRecord> {
+                 for (std::size_t i = records.size(); i-- > 0;)
+                     if (records[i].first <= line) return VornCodeCore::SourceLineRecord{records[i].first, records[i].second};
+                 return VornCodeCore::SourceLineRecord{records.back().first, records.back().second};
+             },
+             nullptr});
+        compiler->compile(target, true);
+        ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
+    }
+
+    std::vector<Posting> errors() const
+    {
+        std::vector<Posting> found;
+        for (const auto& p : doc->postings)
+            if (vorn::equalsIgnoreCase(p.kind, "error") || vorn::equalsIgnoreCase(p.kind, "fatal error"))
+                found.push_back(p);
+        return found;
+    }
+
+    // What the results view decides once the shell has completed.
+    bool wouldLaunch() const { return shell->launchWhenFinished && !errorReported(); }
+
+    std::string describePostings() const
+    {
+        std::string text;
+        for (const auto& p : doc->postings) text += p.kind + " " + std::to_string(p.line) + " " + p.message + "\n";
+        return text + shell->data;
+    }
+};
+
+TEST_P(BuildEndToEnd, ProductRunsItsSetupSuperclassFirstAndReadsItsInfoPlist)
+{
+    build("printf(\"greet: count %d\\n\", count);");
+    ASSERT_TRUE(shell->exitStatus->succeeded()) << describePostings();
+    ASSERT_TRUE(errors().empty()) << describePostings();
+    ASSERT_TRUE(wouldLaunch());
+    const fs::path product = desktop / "Tom's \"$Demo\".app";
+    EXPECT_EQ(compiler->executableLocation, product / "Tom's \"$Demo\"");
+    ASSERT_TRUE(fs::is_regular_file(product / "Resources" / "Info.plist"));
+
+    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
+    const auto run = launcher.run(vorn::ProcessCommand(
+        onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+    ASSERT_TRUE(run.exit.succeeded()) << run.output;
+    const std::size_t baseRan = run.output.find("Base setup ran\n");
+    const std::size_t specialRan = run.output.find("Special setup ran\n");
+    ASSERT_NE(baseRan, std::string::npos) << run.output;
+    ASSERT_NE(specialRan, std::string::npos) << run.output;
+    EXPECT_LT(baseRan, specialRan);
+    EXPECT_NE(run.output.find("greet: count 41\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Info.plist identifier: org.vorn.demo & co\n"), std::string::npos) << run.output;
+}
+
+TEST_P(BuildEndToEnd, ABrokenMethodBodyIsOneErrorOnThatMethodAndNoLaunch)
+{
+    build("count = undefinedThing;");
+    const auto found = errors();
+    ASSERT_EQ(found.size(), 1u) << describePostings();
+    EXPECT_EQ(found[0].category, "compiler");
+    EXPECT_EQ(found[0].kind, "error");
+    EXPECT_EQ(found[0].element, greet);
+    EXPECT_EQ(found[0].line, 1);
+    EXPECT_TRUE(errorReported());
+    EXPECT_FALSE(wouldLaunch());
+    EXPECT_FALSE(fs::exists(compiler->executableLocation));
+}
+
+TEST_P(BuildEndToEnd, ALinkerOnlyFailureAlsoStopsTheLaunch)
+{
+    build("vorn_missing_function();");
+    EXPECT_FALSE(shell->exitStatus->succeeded());
+    const auto found = errors();
+    ASSERT_FALSE(found.empty()) << describePostings();
+    EXPECT_EQ(found[0].message, "undefined reference to `vorn_missing_function'");
+    EXPECT_EQ(found[0].element, nullptr);
+    EXPECT_TRUE(errorReported());
+    EXPECT_FALSE(wouldLaunch());
+}
+
+TEST_P(BuildEndToEnd, AnIOSTargetIsLaidOutButRefusedByTheDriver)
+{
+    target->setAttributeValuePrimitive("platforms", Variant(list({"Apple iOS"})));
+    build("return;");
+    const auto found = errors();
+    ASSERT_EQ(found.size(), 1u) << describePostings();
+    EXPECT_NE(found[0].message.find("the Apple iOS platform cannot be built on this system"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(desktop / "Tom's \"$Demo\".app" / "info.plist"));
+    EXPECT_FALSE(wouldLaunch());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, BuildEndToEnd, ::testing::Values("gcc", "clang"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

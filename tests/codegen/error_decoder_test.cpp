@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "build_fixtures.h"
+#include "codegen/compiler_error_decoder.h"
+
+using namespace vorn_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a posting should be; element by name, "" for none.
+struct Expected {
+    std::string kind;
+    std::int32_t line;
+    std::string message;
+    std::string element;
+};
+
+// A line map over a generated file: records at the given lines, each naming an element.
+VornCodeCore::MappedSourceFile mapped(const fs::path& file, std::vector<std::pair<std::int32_t, ElementPtr>> records)
+{
+    return {file,
+            [records](std::int32_t line) -> std::optional<VornCodeCore::SourceLineRecord> {
+                // Each record's section runs to the next record; the last covers the rest
+                // (and, as the line map answers, a line before the first).
+                if (records.empty()) return std::nullopt;
+                for (std::size_t i = 0; i + 1 < records.size(); ++i)
+                    if (records[i].first <= line && line < records[i + 1].first)
+                        return VornCodeCore::SourceLineRecord{records[i].first, records[i].second};
+                return VornCodeCore::SourceLineRecord{records.back().first, records.back().second};
+            },
+            nullptr};
+}
+
+struct ErrorDecoder : ::testing::Test, ProjectFixture {
+    ScratchFolder scratch;
+    fs::path sources = scratch.path / "My Demo.vornproject" / "sourcefiles";
+    fs::path productFolder = scratch.path / "Desktop" / "Demo";
+    std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+    // The elements of the recorded sources (tests/codegen/data/transcripts/sources/method).
+    ElementPtr project = root, start = element("start", "method"), window = element("Window", "class"),
+               closeNow = element("closeNow", "method"), total = element("total", "method");
+
+    ErrorDecoder()
+    {
+        compiler->mainDocument = doc;
+        compiler->command.workingDirectory = sources;
+        compiler->cBuilders.push_back(mapped(sources / "classes.h", {{1, project}, {11, window}}));
+        compiler->cBuilders.push_back(
+            mapped(sources / "classes.m", {{2, project}, {3, start}, {7, window}, {9, closeNow}, {13, total}}));
+    }
+
+    std::string transcript(const std::string& name)
+    {
+        std::string text = readFile(fs::path(VORN_TEST_DATA) / "transcripts" / (name + ".out"));
+        EXPECT_FALSE(text.empty()) << name;
+        for (auto [placeholder, path] : {std::pair<std::string, fs::path>{"@SOURCES@", sources}, {"@PRODUCT@", productFolder}})
+            for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+                text.replace(at, placeholder.size(), path.string());
+        return text;
+    }
+    int recordedStatus(const std::string& name)
+    {
+        return std::stoi(readFile(fs::path(VORN_TEST_DATA) / "transcripts" / (name + ".status")));
+    }
+    static vorn::ProcessExit exited(int status)
+    {
+        vorn::ProcessExit exit;
+        exit.kind = vorn::ProcessExit::Kind::exited;
+        exit.exitCode = status;
+        return exit;
+    }
+    void expectPostings(const std::vector<Expected>& expected)
+    {
+        ASSERT_EQ(doc->postings.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE("posting " + std::to_string(i));
+            const Posting& p = doc->postings[i];
+            EXPECT_EQ(p.category, "compiler");
+            EXPECT_EQ(p.kind, expected[i].kind);
+            EXPECT_EQ(p.line, expected[i].line);
+            EXPECT_EQ(p.message, expected[i].message);
+            EXPECT_EQ(p.element ? p.element->name() : std::string(), expected[i].element);
+        }
+    }
+};
+
+TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
+{
+    struct Case {
+        std::string transcript;
+        std::vector<Expected> postings;
+    };
+    const std::string noSuchHeader = "Missing/Missing.h: No such file or directory";
+    const std::vector<Case> cases = {
+        // The one-line note after the first unknown selector must not swallow the errors.
+        {"method-gcc",
+         {{"warning", 1, "'NSButton' may not respond to '-setContainerObject:'", "closeNow"},
+          {"error", 2, "'undefinedThing' undeclared (first use in this function)", "closeNow"},
+          {"note", 2, "each undeclared identifier is reported only once for each function it appears in", "closeNow"},
+          {"error", 1, "'missingValue' undeclared (first use in this function)", "total"}}},
+        {"method-clang",
+         {{"warning", 1,
+           "instance method '-setContainerObject:' not found (return type defaults to 'id') [-Wobjc-method-access]",
+           "closeNow"},
+          {"note", 42, "receiver is instance of class declared here", ""},
+          {"error", 2, "use of undeclared identifier 'undefinedThing'", "closeNow"},
+          {"error", 1, "use of undeclared identifier 'missingValue'", "total"}}},
+        {"fatal-gcc", {{"fatal error", 2, noSuchHeader, "Project"}, {"fatal error", 2, noSuchHeader, "Project"}}},
+        // clang names the header by the path it found it under, relative to the sources.
+        {"fatal-clang",
+         {{"fatal error", 2, "'Missing/Missing.h' file not found", "Project"},
+          {"fatal error", 2, "'Missing/Missing.h' file not found", "Project"}}},
+        {"linker-gcc",
+         {{"error", 0, "undefined reference to `vorn_missing_function'", ""},
+          {"error", 0, "ld returned 1 exit status", ""}}},
+        {"linker-clang",
+         {{"error", 0, "undefined reference to `vorn_missing_function'", ""},
+          {"error", 0, "linker command failed with exit code 1 (use -v to see invocation)", ""}}},
+        {"main-gcc",
+         {{"error", 6, "expected ']' before 'release'", ""}, {"error", 6, "array subscript is not an integer", ""}}},
+        {"main-clang", {{"error", 5, "expected ';' after expression", ""}}},
+        {"arch-gcc", {{"error", 0, "architecture 'ppc' cannot be built on this system; it builds x86_64 only", ""}}},
+        {"ios-clang",
+         {{"error", 0,
+           "the Apple iOS platform cannot be built on this system: no iOS SDK is installed (the command targets iOS "
+           "(__IPHONE_OS_VERSION_MIN_REQUIRED=30200))",
+           ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transcript);
+        doc->postings.clear();
+        target->temporaryAtts()->clear();
+        compiler->decodeErrors(transcript(c.transcript), exited(recordedStatus(c.transcript)));
+        expectPostings(c.postings);
+        EXPECT_TRUE(errorReported());
+    }
+}
+
+TEST_F(ErrorDecoder, MessageFormsAndNotes)
+{
+    const std::string m = (sources / "classes.m").string();
+    struct Case {
+        const char* what;
+        std::string output;
+        std::vector<Expected> postings;
+    };
+    const std::vector<Case> cases = {
+        {"plain form", m + ":12: error: bad thing\n", {{"error", 3, "bad thing", "closeNow"}}},
+        {"column form", m + ":14:3: warning: unused\n", {{"warning", 1, "unused", "total"}}},
+        {"colon in message", m + ":4:2: error: expected ':' before ';' token\n",
+         {{"error", 1, "expected ':' before ';' token", "start"}}},
+        {"first line of a section", m + ":9:1: error: head\n", {{"error", 0, "head", "closeNow"}}},
+        {"line before the first record", m + ":1:1: error: top\n", {{"error", 1, "top", ""}}},
+        {"other file", "/usr/include/x.h:7:2: note: declared here\n", {{"note", 7, "declared here", ""}}},
+        {"in function", m + ": In function '-[Project start]':\n", {}},
+        {"multi-line note",
+         m + ":10:1: warning: (Messages without a matching method signature\n" + m +
+             ":10:1: warning: will be assumed to return 'id' and accept\n" + m + ":10:1: warning: '...' as arguments.)\n" +
+             m + ":11:1: error: after\n",
+         {{"error", 2, "after", "closeNow"}}},
+        {"one-line note", m + ":10:1: warning: (near initialization for 'x')\n" + m + ":11:1: error: after\n",
+         {{"error", 2, "after", "closeNow"}}},
+        {"context line", m + ": At top level:\n", {{"", 0, "", ""}}},
+        {"lines without a path", "In file included from x.m:1:\ncompilation terminated.\n2 errors generated.\n", {}},
+        {"carriage returns", m + ":12:1: error: cr\r\n", {{"error", 3, "cr", "closeNow"}}},
+        {"ld warning", "/usr/bin/ld: warning: libfoo.so, needed by x, not found\n",
+         {{"warning", 0, "libfoo.so, needed by x, not found", ""}}},
+        {"ld missing library", "/usr/bin/x86_64-linux-gnu-ld.bfd: cannot find -lvorn: No such file or directory\n",
+         {{"error", 0, "cannot find -lvorn: No such file or directory", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->postings.clear();
+        compiler->decodeErrors(c.output, exited(0));
+        expectPostings(c.postings);
+    }
+}
+
+TEST_F(ErrorDecoder, APathHoldingColonsIsRecognisedWhole)
+{
+    const fs::path odd = scratch.path / "a:b" / "classes.m";
+    compiler->cBuilders.insert(compiler->cBuilders.begin(), mapped(odd, {{5, closeNow}}));
+    compiler->decodeErrors(odd.string() + ":7:3: error: odd\n", exited(1));
+    expectPostings({{"error", 2, "odd", "closeNow"}});
+}
+
+TEST_F(ErrorDecoder, AFailedCommandWithoutAnErrorMessageIsAnError)
+{
+    struct Case {
+        const char* what;
+        std::string output;
+        vorn::ProcessExit exit;
+        std::vector<Expected> postings;
+    };
+    vorn::ProcessExit signalled, failed;
+    signalled.kind = vorn::ProcessExit::Kind::signalled;
+    signalled.signal = 9;
+    failed.kind = vorn::ProcessExit::Kind::failedToStart;
+    failed.error = "cannot run '/x/gcc': No such file or directory";
+    const std::string m = (sources / "classes.m").string();
+    const std::vector<Case> cases = {
+        {"success", "", exited(0), {}},
+        {"exit status only", "something odd\n", exited(2), {{"error", 0, "compiler exited with status 2", ""}}},
+        {"warnings only", m + ":12:1: warning: w\n", exited(1),
+         {{"warning", 3, "w", "closeNow"}, {"error", 0, "compiler exited with status 1", ""}}},
+        {"signal", "", signalled, {{"error", 0, "compiler was ended by signal 9", ""}}},
+        {"not started", "", failed,
+         {{"error", 0, "compiler could not be started: cannot run '/x/gcc': No such file or directory", ""}}},
+        {"an error says it already", m + ":12:1: error: e\n", exited(1), {{"error", 3, "e", "closeNow"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->postings.clear();
+        target->temporaryAtts()->clear();
+        compiler->decodeErrors(c.output, c.exit);
+        expectPostings(c.postings);
+        EXPECT_EQ(errorReported(), !c.postings.empty() && c.exit.kind != vorn::ProcessExit::Kind::exited
+                                       ? true
+                                       : !c.postings.empty() && !c.exit.succeeded());
+    }
+}
+
+// A shell whose events are written down.
+class RecordingShell : public VornCodeCore::ObjectiveCCompileShell {
+public:
+    using ObjectiveCCompileShell::ObjectiveCCompileShell;
+    std::vector<std::string> events;
+    std::function<void()> onCompleted;
+
+protected:
+    void dataAvailable(const std::string& text) override { events.push_back("data " + text); }
+    void commandExecuted(const std::string& command) override { events.push_back("command " + command); }
+    void completed() override
+    {
+        events.push_back("completed");
+        if (onCompleted) onCompleted();
+    }
+};
+
+TEST_F(ErrorDecoder, TheShellPostsEverythingBeforeItAnnouncesCompletion)
+{
+    auto shell = std::make_shared<RecordingShell>(std::make_shared<vorn::SynchronousProcessRunner>());
+    auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+    compiler->mainDocument = doc;
+    compiler->cBuilders = this->compiler->cBuilders;
+    std::size_t postingsAtCompletion = 0;
+    shell->onCompleted = [&] { postingsAtCompletion = doc->postings.size(); };
+
+    const std::string output = (sources / "classes.m").string() + ":12:1: error: e\n";
+    const vorn::ProcessCommand command("printf", {"%s", output});
+    ASSERT_TRUE(shell->executeCommand(command));
+
+    EXPECT_EQ(shell->data, output);
+    ASSERT_GE(shell->events.size(), 3u);
+    EXPECT_EQ(shell->events.front(), "command " + vorn::displayCommandLine(command));
+    EXPECT_EQ(shell->events.back(), "completed");
+    EXPECT_EQ(postingsAtCompletion, 1u);
+    expectPostings({{"error", 3, "e", "closeNow"}});
+    ASSERT_TRUE(shell->exitStatus);
+    EXPECT_TRUE(shell->exitStatus->succeeded());
+}
+
+TEST_F(ErrorDecoder, AShellWithoutCompilerNeitherDecodesNorCompletes)
+{
+    auto shell = std::make_shared<RecordingShell>(std::make_shared<vorn::SynchronousProcessRunner>());
+    ASSERT_TRUE(shell->executeCommand(vorn::ProcessCommand("printf", {"%s", "/x.m:1:1: error: e\n"})));
+    EXPECT_EQ(shell->events.back(), "data /x.m:1:1: error: e\n");
+    EXPECT_TRUE(doc->postings.empty());
+}
+
+}  // namespace
