@@ -116,7 +116,7 @@ void appendXML(pugi::xml_node parent, Element& e)
 // About 5 MB of value text.
 Project& project()
 {
-    static Project p(1300);
+    static Project p(650);
     return p;
 }
 
