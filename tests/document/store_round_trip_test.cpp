@@ -1,0 +1,197 @@
+// One generated project saved in each of the four stores and opened again gives
+// the same tree every time; the package chooses and keeps its stores as it should.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "../model/small_tree_fixture.h"
+#include "document/project_package.h"
+#include "model/value_text_writer.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string randomText(std::mt19937& random)
+{
+    static const char* const pieces[] = {"a", "Z", "9", " ", "\t", "\r", "\n", "\r\n", "<", ">", "&", "\"", "'",
+                                         "{", "}", "[", "]", ",", "\xC3\xA9", "\xE2\x80\xA6", "eleRef", "(", ")"};
+    std::string text;
+    const int n = static_cast<int>(random() % 12);
+    for (int i = 0; i < n; ++i) text += pieces[random() % std::size(pieces)];
+    return text;
+}
+
+// A project of about count elements whose attributes hold every kind of value the
+// stores keep: texts of every awkward kind (blanks only included), Booleans, lists,
+// element lists, references to other elements and superclass links.
+std::shared_ptr<Document> generatedProject(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto doc = std::make_shared<Document>();
+    doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+    doc->tag = "vornProjectRoot_";
+    auto root = doc->newElement();
+    doc->addChildElementPrimitive(root);
+    root->setAttributeValuePrimitive("name", Variant("Project"));
+    root->setAttributeValuePrimitive("type", Variant("Project"));
+    root->setAttributeValuePrimitive("scope", Variant("g"));
+    std::vector<ElementPtr> all{root};
+    static const char* const kinds[] = {"class", "method", "property", "folder", "object", "event"};
+    for (int i = 0; i < count; ++i) {
+        auto parent = all[random() % all.size()];
+        auto e = doc->newElement();
+        parent->addChildElementPrimitive(e);
+        e->setAttributeValuePrimitive("name", Variant("n" + std::to_string(i) + randomText(random)));
+        e->setAttributeValuePrimitive("type", Variant(kinds[random() % std::size(kinds)]));
+        if (random() % 3 == 0) e->value()->changeValuePrimitive(Variant("v" + randomText(random)));
+        if (random() % 4 == 0) e->setAttributeValuePrimitive("blank", Variant(std::string(1 + random() % 3, ' ')));
+        if (random() % 4 == 0) e->setAttributeValuePrimitive("flag", Variant(true));
+        if (random() % 3 == 0) e->setAttributeValuePrimitive("code", Variant(randomText(random) + "\r" + randomText(random)));
+        if (random() % 5 == 0) {
+            auto list = std::make_shared<VornAppCore::VornArray>();
+            for (int k = 0, m = static_cast<int>(random() % 4); k < m; ++k) list->append(Variant(randomText(random) + "x"));
+            auto inner = std::make_shared<ElementArray>();
+            inner->append(Variant("Mac OS X"));
+            list->append(Variant(inner));
+            e->setAttributeValuePrimitive("list", Variant(list));
+        }
+        if (random() % 5 == 0) e->setAttributeValuePrimitive("definition", Variant(all[random() % all.size()]));
+        if (random() % 6 == 0) {
+            auto supers = std::make_shared<ElementArray>();
+            supers->append(Variant(std::make_shared<superClassAssociation>(Variant(all[random() % all.size()]),
+                                                                          random() % 2 ? "strong" : "weak")));
+            e->setAttributeValuePrimitive("supers", Variant(supers));
+        }
+        all.push_back(e);
+    }
+    return doc;
+}
+
+// The first line where two dumps part, for a readable failure.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream x(a), y(b);
+    std::string l, r;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(x, l));
+        const bool moreToo = static_cast<bool>(std::getline(y, r));
+        if (!more && !moreToo) return "";
+        if (!more || !moreToo || l != r) return "line " + std::to_string(line) + ": [" + l + "] vs [" + r + "]";
+    }
+}
+
+std::string dumpRoot(Document& doc)
+{
+    std::string out;
+    if (auto root = doc.root()) dump(*root, out);
+    return out;
+}
+
+TEST(StoreRoundTrip, OneGeneratedProjectComesBackTheSameFromEveryStore)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    auto source = generatedProject(400, 7);
+    const std::string expected = dumpRoot(*source);
+    // The SQLite store goes last: its save marks the tree as stored in it.
+    const char* const types[] = {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"};
+    for (const char* type : types) {
+        const auto package = dir.path / (std::string(type) + ".vornproject");
+        std::filesystem::create_directories(package);
+        source->file = package;
+        source->projectSaveType = type;
+        ASSERT_TRUE(saveProject(*source)) << type;
+        auto reopened = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*reopened, package)) << type;
+        EXPECT_EQ(firstDifference(dumpRoot(*reopened), expected), "") << type;
+        EXPECT_FALSE(reopened->disableSigChange);
+        EXPECT_FALSE(reopened->disableDocumentChanged);
+        EXPECT_TRUE(reopened->recordUndoRedo);
+    }
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+}
+
+TEST(StoreRoundTrip, ABinaryOnlyPackageLoadsAsXMLAndSavesBesideTheBinaryStore)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    auto source = generatedProject(30, 3);
+    const auto package = dir.path / "B.vornproject";
+    std::filesystem::create_directories(package);
+    source->file = package;
+    source->projectSaveType = "VornBinaryFormat";
+    ASSERT_TRUE(saveProject(*source));
+    const std::string binary = readFile(package / "database.vbf");
+
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*doc, package));
+    EXPECT_EQ(doc->projectSaveType, "XML");
+    doc->root()->setAttributeValue("name", Variant("Renamed"));
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_TRUE(std::filesystem::exists(package / "database.xml"));
+    EXPECT_EQ(readFile(package / "database.vbf"), binary);
+
+    auto again = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*again, package));
+    EXPECT_EQ(again->projectSaveType, "xml");
+    EXPECT_EQ(again->root()->name(), "Renamed");
+    EXPECT_EQ(firstDifference(dumpRoot(*again), dumpRoot(*doc)), "");
+}
+
+TEST(StoreRoundTrip, TheSmallTreeAsValueTextStoreIsWrittenTextForText)
+{
+    TempDir dir;
+    auto doc = smalltree::smallTree();
+    const auto package = dir.path / "V.vornproject";
+    std::filesystem::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = "vornDocumentFormat";
+    ASSERT_TRUE(saveProject(*doc));
+    const std::string text = readFile(package / "database.vdf");
+    const auto golden = std::filesystem::path(VORN_TEST_DATA) / "small_tree.vdf";
+    if (std::getenv("VORN_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+    EXPECT_EQ(text, readFile(golden));
+}
+
+TEST(StoreRoundTrip, ADamagedStoreIsNeitherOpenedNorWrittenOver)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"database.xml", "<e id=\"vornProjectRoot_\"><e id=\"R\">"},
+        {"database.vbf", "e\x10"},
+    };
+    for (const auto& c : cases) {
+        RecordingNotifier notifier;
+        TempDir dir;
+        const auto package = dir.path / "D.vornproject";
+        std::filesystem::create_directories(package);
+        std::ofstream(package / c.file, std::ios::binary) << c.bytes;
+        auto doc = std::make_shared<Document>();
+        EXPECT_FALSE(loadProject(*doc, package)) << c.file;
+        ASSERT_EQ(notifier.messages.size(), 1u) << c.file;
+        EXPECT_NE(notifier.messages[0].find((package / c.file).string()), std::string::npos) << notifier.messages[0];
+        EXPECT_FALSE(doc->disableSigChange);
+        EXPECT_FALSE(doc->disableDocumentChanged);
+        EXPECT_FALSE(saveProject(*doc));
+        EXPECT_EQ(readFile(package / c.file), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(package / "database.xml") && std::string(c.file) != "database.xml");
+    }
+}
+
+}  // namespace
