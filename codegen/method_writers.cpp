@@ -1,0 +1,253 @@
+// Methods, actions, instance variables, properties, event forwarders and event handlers.
+
+#include <optional>
+#include <string>
+
+#include "codegen/code_translation.h"
+#include "codegen/element_values.h"
+#include "codegen/member_writers.h"
+#include "codegen/objective_c_builder.h"
+#include "language/basic_language.h"
+#include "language/paramater_member.h"
+#include "model/element.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+// What the head of a method, forwarder or handler is made of.
+struct MethodParts {
+    std::optional<std::string> paramaters;  // the "paramaters" child's text, when there is one
+    std::string resultPart;                  // "(void)", "(int)", "(NSString*)"
+    std::string resultType;                  // the Objective-C result type with its star; empty for none
+    std::string paramaterPart;               // ":(int )a to:(int )b "
+};
+
+bool hasNoResult(const std::optional<std::string>& returnType)
+{
+    return !returnType || returnType->empty() || sameText(*returnType, "void");
+}
+
+// The value of a child that makes up a method's head. A handler that lacks the child
+// takes its definition's, so that it overrides the inherited method under the same
+// selector.
+std::optional<std::string> headChildText(const ElementPtr& declaration, const std::string& childName)
+{
+    std::optional<std::string> text = childValueText(declaration, childName);
+    if (!text && hasRole(declaration, "handler"))
+        if (ElementPtr definition = declaration->definition()) text = childValueText(definition, childName);
+    return text;
+}
+
+// Parameters and result of declaration, read from the children of declaration and
+// converted in the context of cls.
+MethodParts methodParts(const ElementPtr& declaration, const ElementPtr& cls, const ElementPtr& target)
+{
+    MethodParts parts;
+    parts.paramaters = headChildText(declaration, "paramaters");
+    const std::optional<std::string> returnType = headChildText(declaration, "returnType");
+    if (hasNoResult(returnType)) {
+        parts.resultPart = "(void)";
+    } else {
+        parts.resultType = BasicLanguage::convertDataTypeToObjectiveC(*returnType, cls, target);
+        if (BasicLanguage::variableIsRef(*returnType, cls, target)) parts.resultType += "*";
+        parts.resultPart = "(" + parts.resultType + ")";
+    }
+    parts.paramaterPart = BasicLanguage::convertBasicParamatersToObjectiveC(parts.paramaters.value_or(""), cls, target);
+    return parts;
+}
+
+std::string methodHead(const ElementPtr& method, const ElementPtr& cls, const ElementPtr& target)
+{
+    const MethodParts parts = methodParts(method, cls, target);
+    return std::string(hasType(method, "classMethod") ? "+ " : "- ") + parts.resultPart + textOf(method, "name") +
+           parts.paramaterPart;
+}
+
+// ":title times:count ": the arguments that pass a forwarder's parameters on.
+std::string argumentPart(const std::optional<std::string>& paramaters)
+{
+    std::string out;
+    auto list = BasicLanguage::getParamatersFromString(paramaters.value_or(""));
+    for (std::int32_t i = 0; i < list->count(); ++i) {
+        auto p = list->item(i).as<BasicLanguage::ParamaterMember>();
+        if (!p) continue;
+        if (i > 0) out += p->paramaterName;
+        out += ":" + p->Name + " ";
+    }
+    return out;
+}
+
+const char* const warningOption = "\"-Wundeclared-selector\"";
+
+// The generated definition of the event a handler stands for; nullptr when that
+// definition is not written in this build (its class is excluded or not generated).
+ElementPtr generatedDefinition(const ElementPtr& handler, const ObjectiveCBuilder& builder)
+{
+    if (!hasType(handler, "event") || !hasRole(handler, "handler")) return nullptr;
+    if (!temporaryOf(handler, "validforCurrentTarget").toBool()) return nullptr;
+    ElementPtr definition = handler->definition();
+    if (!definition || !hasRole(definition, "definition")) return nullptr;
+    if (!temporaryOf(definition, "validforCurrentTarget").toBool()) return nullptr;
+    ElementPtr owner = definition->parentElement();
+    if (!owner || !builder.isGeneratedClass(owner->moduleNode())) return nullptr;
+    if (temporaryText(definition, "objectiveCHandlerName", "").empty()) return nullptr;
+    return definition;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ methods
+
+void writeDecelerationForMethodHeader(DocumentWriter& writer, const ElementPtr& method, const ElementPtr& cls,
+                                      const ElementPtr& target)
+{
+    writer.addSourceLine(writer.lineCount, method);
+    writer.write(methodHead(method, cls, target) + ";" + CR);
+}
+
+void writeDecelerationForMethodImplementation(DocumentWriter& writer, const ElementPtr& method, const ElementPtr& cls,
+                                              const ElementPtr& object, const ElementPtr& target,
+                                              const ObjectiveCBuilder* /*builder*/)
+{
+    writer.addSourceLine(writer.lineCount, method);
+    std::string text = methodHead(method, cls, target) + "{" + CR;
+    text += translateMethodBody(method, method->elementByName("code"), cls, object, target);
+    text += "}";
+    text += CR;
+    writer.write(text);
+}
+
+void writeIvarDecelerationForPropertyHeader(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& cls,
+                                            const ElementPtr& target)
+{
+    writer.addSourceLine(writer.lineCount, member);
+    std::string type;
+    if (hasType(member, "property")) {
+        const std::string dataType = childValueText(member, "dataType").value_or("");
+        type = BasicLanguage::convertDataTypeToObjectiveC(dataType, cls, target) + " ";
+        if (BasicLanguage::variableIsRef(dataType, cls, target)) type += "*";
+    } else if (ElementPtr memberClass = member->firstSuperForTarget(target)) {
+        type = temporaryText(memberClass, "objCname", "") + "* ";
+    }
+    setTemporary(member, "objCReturnType", Variant(type));
+    writer.write(type + textOf(member, "name") + ";" + CR);
+}
+
+void writeDecelerationForPropertyHeader(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& /*cls*/,
+                                        const ElementPtr& /*target*/)
+{
+    writer.addSourceLine(writer.lineCount, member);
+    writer.write("@property (assign) " + temporaryText(member, "objCReturnType", "") + " " + textOf(member, "name") +
+                 ";" + CR);
+}
+
+void writeDecelerationForPropertyImplementation(DocumentWriter& writer, const ElementPtr& member,
+                                                const ElementPtr& /*cls*/, const ElementPtr& /*target*/)
+{
+    writer.write("@synthesize " + textOf(member, "name") + ";" + CR);
+}
+
+std::string getMethodSelectorName(const ElementPtr& method)
+{
+    std::string selector = textOf(method, "name");
+    const std::optional<std::string> paramaters = childValueText(method, "paramaters");
+    if (!paramaters) return selector;
+    auto list = BasicLanguage::getParamatersFromString(*paramaters);
+    for (const auto& item : *list)
+        if (auto p = item.as<BasicLanguage::ParamaterMember>()) selector += p->paramaterName + ":";
+    return selector;
+}
+
+// ------------------------------------------------------------------ events
+
+void writeDecelerationForEventDefinitionHeader(DocumentWriter& writer, const ElementPtr& event,
+                                               const ElementPtr& cls, const ElementPtr& target)
+{
+    const MethodParts parts = methodParts(event, cls, target);
+    writer.addSourceLine(writer.lineCount, event);
+    writer.write("- " + parts.resultPart + temporaryText(event, "objCname", textOf(event, "name")) +
+                 parts.paramaterPart + ";" + CR);
+}
+
+void writeDecelerationForEventDefinitionImplementation(DocumentWriter& writer, const ElementPtr& event,
+                                                       const ElementPtr& cls, const ElementPtr& /*object*/,
+                                                       const ElementPtr& target, const ObjectiveCBuilder* builder)
+{
+    const MethodParts parts = methodParts(event, cls, target);
+    writer.addSourceLine(writer.lineCount, event);
+    const bool clang = builder && sameText(builder->tool, "clang");
+    const std::string name = textOf(event, "name");
+
+    std::string text = "- " + parts.resultPart + temporaryText(event, "objCname", name + "Error") +
+                       parts.paramaterPart + "{" + CR;
+    if (clang) {
+        text += std::string("#pragma clang diagnostic push") + CR;
+        text += std::string("#pragma clang diagnostic ignored ") + warningOption + CR;
+    } else {
+        text += std::string("#pragma GCC diagnostic ignored ") + warningOption + CR;
+    }
+    text += std::string(parts.resultType.empty() ? "" : "return ") + "[self " +
+            temporaryText(event, "objectiveCHandlerName", name) + argumentPart(parts.paramaters) + "];" + CR;
+    if (clang)
+        text += std::string("#pragma clang diagnostic pop") + CR;
+    else
+        text += std::string("#pragma GCC diagnostic warning ") + warningOption + CR;
+    text += "}";
+    text += CR;
+    writer.write(text);
+}
+
+void writeDefaultEventHandlerHeader(DocumentWriter& writer, const ElementPtr& event, const ElementPtr& cls,
+                                    const ElementPtr& target)
+{
+    const MethodParts parts = methodParts(event, cls, target);
+    writer.addSourceLine(writer.lineCount, event);
+    writer.write("- " + parts.resultPart + temporaryText(event, "objectiveCHandlerName", textOf(event, "name")) +
+                 parts.paramaterPart + ";" + CR);
+}
+
+void writeDefaultEventHandlerImplementation(DocumentWriter& writer, const ElementPtr& event, const ElementPtr& cls,
+                                            const ElementPtr& target)
+{
+    const MethodParts parts = methodParts(event, cls, target);
+    writer.addSourceLine(writer.lineCount, event);
+    std::string text = "- " + parts.resultPart +
+                       temporaryText(event, "objectiveCHandlerName", textOf(event, "name")) + parts.paramaterPart +
+                       "{" + CR;
+    // A zero of any result type, structures included.
+    if (!parts.resultType.empty())
+        text += "static " + parts.resultType + " noHandlerResult;" + CR + "return noHandlerResult;" + CR;
+    text += "}";
+    text += CR;
+    writer.write(text);
+}
+
+void writeEventHandlerHeader(DocumentWriter& writer, const ElementPtr& handler, const ElementPtr& cls,
+                             const ElementPtr& target, const ObjectiveCBuilder& builder)
+{
+    ElementPtr definition = generatedDefinition(handler, builder);
+    if (!definition || !handler->elementByName("code")) return;
+    const MethodParts parts = methodParts(definition, cls, target);
+    writer.addSourceLine(writer.lineCount, handler);
+    writer.write("- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +
+                 parts.paramaterPart + ";" + CR);
+}
+
+void writeEventHandlerImplementation(DocumentWriter& writer, const ElementPtr& handler, const ElementPtr& cls,
+                                     const ElementPtr& target, const ObjectiveCBuilder& builder)
+{
+    ElementPtr definition = generatedDefinition(handler, builder);
+    ElementPtr code = handler->elementByName("code");
+    if (!definition || !code) return;
+    const MethodParts parts = methodParts(definition, cls, target);
+    writer.addSourceLine(writer.lineCount, handler);
+    std::string text = "- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +
+                       parts.paramaterPart + "{" + CR;
+    text += translateMethodBody(handler, code, cls, nullptr, target);
+    text += "}";
+    text += CR;
+    writer.write(text);
+}
+
+}  // namespace VornCodeCore

@@ -1,0 +1,243 @@
+// The once-only set-up methods of every generated class: automatic_assignIvarValues
+// (initial values of properties) and automatic_setupObjects (value setters, actions and
+// owned objects), with the statements they run and the values of value setters.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codegen/code_translation.h"
+#include "codegen/element_values.h"
+#include "codegen/member_writers.h"
+#include "codegen/objective_c_builder.h"
+#include "model/data_holder.h"
+#include "model/element.h"
+#include "model/target_acceptance.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+const char DQ = '"';
+
+// The statement that hands a set-up method on to the superclass. A generated superclass
+// is called directly: a perform through super would dispatch on the instance's own class,
+// whose flag is already set, and the superclass's set-up would never run.
+std::string superSetupCall(const ElementPtr& cls, const ObjectiveCBuilder* builder, const char* selector)
+{
+    ElementPtr superclass = temporaryOf(cls, "classSuper").as<Element>();
+    if (builder && superclass && builder->isGeneratedClass(superclass))
+        return std::string("[super ") + selector + "];";
+    return std::string("[super performSelector:@selector(") + selector + ")];";
+}
+
+enum class Scheme { property, setterMethod, keyValueCoding, none };
+
+Scheme schemeOf(const std::string& text)
+{
+    if (sameText(text, "Property") || sameText(text, "Property Setter")) return Scheme::property;
+    if (sameText(text, "Setter Method") || sameText(text, "Method")) return Scheme::setterMethod;
+    if (sameText(text, "Key Value Coding")) return Scheme::keyValueCoding;
+    return Scheme::none;
+}
+
+// "self.name=value;", "[receiver name:value];" or the key-value form; empty for no scheme.
+std::string assignmentStatement(Scheme scheme, const std::string& receiver, const std::string& key,
+                                const std::string& value)
+{
+    switch (scheme) {
+    case Scheme::property:
+        return receiver + "." + key + "=" + value + ";" + CR;
+    case Scheme::setterMethod:
+        return "[" + receiver + " " + key + ":" + value + "];" + CR;
+    case Scheme::keyValueCoding:
+        return "[" + receiver + " setValue:" + value + " forKey:@" + DQ + key + DQ + "];" + CR;
+    case Scheme::none:
+        break;
+    }
+    return {};
+}
+
+void writeValueSetter(DocumentWriter& writer, const ElementPtr& setter, const ElementPtr& owner,
+                      const ElementPtr& other, const std::string& receiver, const ElementPtr& target,
+                      const ObjectiveCBuilder* builder)
+{
+    ElementPtr definition = hasRole(setter, "handler") ? setter->definition() : nullptr;
+    const std::string schemeText = textOf(definition ? definition : setter, "setterScheme");
+    const Scheme scheme = schemeOf(schemeText);
+    if (scheme == Scheme::none) {
+        postBuildError(target, "Unknown Scheme:" + schemeText, setter);
+        return;
+    }
+    const std::string value = getSetterValue(setter, owner, other, target, builder);
+    writer.write(assignmentStatement(scheme, receiver, textOf(setter, "name"), value));
+}
+
+void writeAction(DocumentWriter& writer, const ElementPtr& action, const std::string& receiver)
+{
+    writer.write("[" + receiver + " setAction: @selector(" + textOf(action, "name") + ")];" + CR + "[" + receiver +
+                 " setTarget: " + receiver + "];" + CR);
+}
+
+void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& owner,
+                       const std::string& receiver, const ElementPtr& target)
+{
+    ElementPtr memberClass = memberEsSupperClass(member, target);
+    if (!memberClass) return;
+    const std::string name = textOf(member, "name");
+    const std::string assignment = textOf(member, "assignment");
+    const Scheme scheme = schemeOf(textOf(member, "setterScheme"));
+    const std::string initializer = textOf(member, "initializer");
+    const std::string classTypeName = textOf(memberClass, "name");
+    const std::string className = temporaryText(member, "objCname", classTypeName);
+
+    std::string creation;
+    if (!initializer.empty())
+        creation = translateValueText(member, className + ".alloc." + initializer, owner, owner, target);
+    else if (sameText(classTypeName, "NSView"))
+        creation = "[[" + className + " alloc ] initWithFrame: NSMakeRect(0,0,60,22)]";
+    else if (sameText(classTypeName, "UIView"))
+        creation = "[[" + className + " alloc ] initWithFrame: CGRectMake(0,0,60,22)]";
+    else
+        creation = "[" + className + " new]";
+    writer.write(name + "=" + creation + ";" + CR);
+    writer.write("[" + name + " setContainerObject: self];" + CR);
+    writer.write("if ([" + name + " respondsToSelector: @selector(automatic_assignIvarValues)]) {" + CR + "[" + name +
+                 " performSelector:@selector(automatic_assignIvarValues)];" + CR + "};" + CR + "if ([" + name +
+                 " respondsToSelector: @selector(automatic_setupObjects)]) {" + CR + "[" + name +
+                 " performSelector:@selector(automatic_setupObjects)];" + "};" + CR);
+    writer.write(assignmentStatement(scheme, receiver, assignment, name));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ declarations
+
+void writeDeclarationForAssignIvarValuesHeader(DocumentWriter& writer, const ElementPtr& cls,
+                                               const ElementPtr& /*target*/)
+{
+    writer.addSourceLine(writer.lineCount, cls);
+    writer.write(std::string("- (id) automatic_assignIvarValues;") + CR);
+}
+
+void writeDeclarationForSetupObjectsHeader(DocumentWriter& writer, const ElementPtr& /*cls*/,
+                                           const ElementPtr& /*target*/)
+{
+    writer.write(std::string("- (id) automatic_setupObjects;") + CR);
+}
+
+// ------------------------------------------------------------------ automatic_assignIvarValues
+
+void writeDeclarationForForAssignIvarValuesImplementation(DocumentWriter& writer, const ElementPtr& cls,
+                                                          const ElementPtr& object, const ElementPtr& target,
+                                                          const ObjectiveCBuilder* builder)
+{
+    const std::string n = objCNameOf(cls);
+    std::string frame;
+    frame += std::string("-(id) automatic_assignIvarValues {") + CR;
+    frame += "if (automatic_assignIvarValues_loaded_for" + n + ")" + "{return self;};" + CR;
+    frame += "automatic_assignIvarValues_loaded_for" + n + "=YES;" + CR;
+    frame += std::string("if (self!=nil) {") + CR;
+    frame += std::string("if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {") + CR;
+    frame += superSetupCall(cls, builder, "automatic_assignIvarValues") + CR;
+    frame += std::string("};") + CR;
+    frame += std::string("};") + CR;
+    writer.write(frame);
+
+    const std::int32_t count = cls->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = cls->childElement(i);
+        if (!child || !acceptedByTarget(child, target, false)) continue;
+        if (!hasType(child, "property") || !flagOf(child, "applyValue")) continue;
+        ElementPtr valueHolder = child->elementByName("value");
+        if (!valueHolder || valueHolder->value()->data().toString().empty()) continue;
+        const std::string value = translateValue(child, valueHolder, cls, object, target);
+        writer.write("self." + textOf(child, "name") + "=" + value + ";" + CR);
+        writeDeclarationForSetupObjectsImplementationMethod(writer, child, child, target, builder);
+    }
+    writer.write(std::string("return self;}") + CR);
+}
+
+// ------------------------------------------------------------------ automatic_setupObjects
+
+void writeDeclarationForSetupObjectsImplementation(DocumentWriter& writer, const ElementPtr& cls,
+                                                   const ElementPtr& target, const ObjectiveCBuilder* builder)
+{
+    const std::string n = objCNameOf(cls);
+    std::string frame;
+    frame += std::string("-(id) automatic_setupObjects {") + CR;
+    frame += std::string("NSInvocation* preform_automatic_setupObjects_invocation;") + CR;
+    frame += std::string("NSInvocation* preform_automatic_assignIvarValues_invocation;") + CR;
+    frame += "if (automatic_setupObjects_loaded_for" + n + ")" + "{return self;};" + CR;
+    frame += "automatic_setupObjects_loaded_for" + n + "=YES;" + CR;
+    frame += std::string("if (self!=nil) {") + CR;
+    frame += std::string("if ([super respondsToSelector: @selector(automatic_setupObjects)]) {") + CR;
+    frame += superSetupCall(cls, builder, "automatic_setupObjects") + "};" + "};" +
+             "preform_automatic_setupObjects_invocation=[NSInvocation new];" + CR;
+    frame += std::string("[preform_automatic_setupObjects_invocation setSelector:@selector(automatic_setupObjects)];") + CR;
+    frame += std::string("preform_automatic_assignIvarValues_invocation=[NSInvocation new];") + CR;
+    frame += std::string("[preform_automatic_assignIvarValues_invocation "
+                         "setSelector:@selector(automatic_assignIvarValues)];") +
+             CR;
+    writer.write(frame);
+    writeDeclarationForSetupObjectsImplementationMethod(writer, cls, nullptr, target, builder);
+    writer.write(std::string("return self;") + CR);
+    writer.write(std::string("}") + CR);
+}
+
+void writeDeclarationForSetupObjectsImplementationMethod(DocumentWriter& writer, const ElementPtr& owner,
+                                                         const ElementPtr& other, const ElementPtr& target,
+                                                         const ObjectiveCBuilder* builder)
+{
+    const std::string receiver = other ? textOf(other, "name") : std::string("self");
+    const std::int32_t count = owner->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = owner->childElement(i);
+        if (!child) continue;
+        if (hasType(child, "valueSetter")) {
+            if (flagOf(child, "disconnectedFromDefinition") || !flagOf(child, "applyValue")) continue;
+            writeValueSetter(writer, child, owner, other, receiver, target, builder);
+        } else if (hasType(child, "action")) {
+            if (other && !flagOf(other, "isGroup")) continue;
+            writeAction(writer, child, receiver);
+        } else if (hasType(child, "object")) {
+            writeObjectMember(writer, child, owner, receiver, target);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ value setter values
+
+std::string getSetterValue(const ElementPtr& valueSetter, const ElementPtr& owner, const ElementPtr& other,
+                           const ElementPtr& target, const ObjectiveCBuilder* /*builder*/)
+{
+    const std::string scheme = textOf(valueSetter, "setterScheme");
+    const bool severalValues = sameText(scheme, "Setter Method");
+
+    std::vector<std::pair<std::int32_t, ElementPtr>> arguments;
+    const std::int32_t count = valueSetter->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = valueSetter->childElement(i);
+        if (!child || !hasType(child, "argument") || flagOf(child, "disconnectedFromDefinition")) continue;
+        arguments.emplace_back(attributeOf(child, "midx").toInt32(), child);
+    }
+    std::stable_sort(arguments.begin(), arguments.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::string result;
+    for (std::size_t position = 0; position < arguments.size(); ++position) {
+        const ElementPtr& argument = arguments[position].second;
+        if (position > 0) {
+            if (severalValues)
+                result += " " + textOf(argument, "name") + ":";
+            else
+                postBuildError(target, "Value Setters which use the scheme '" + scheme + "' can only have one value",
+                               valueSetter);
+        }
+        result += translateValue(valueSetter, argument, owner, other, target);
+    }
+    return result;
+}
+
+}  // namespace VornCodeCore

@@ -1,0 +1,428 @@
+#include "codegen/objective_c_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include "codegen/element_values.h"
+#include "codegen/member_writers.h"
+#include "codegen/source_templates.h"
+#include "model/document.h"
+#include "model/name_lookup.h"
+#include "model/target_acceptance.h"
+
+namespace VornCodeCore {
+
+namespace fs = std::filesystem;
+using VornAppCore::VornArray;
+
+namespace {
+
+bool isClassLike(const ElementPtr& e) { return hasType(e, "class") || hasType(e, "project") || hasType(e, "object"); }
+
+ElementPtr classSuperOf(const ElementPtr& e) { return temporaryOf(e, "classSuper").as<Element>(); }
+
+ElementPtr parentElementOf(const ElementPtr& e)
+{
+    if (!e) return nullptr;
+    return std::dynamic_pointer_cast<Element>(e->parent());
+}
+
+void status(const ElementPtr& target, const std::string& text, std::int32_t value, std::int32_t maximum)
+{
+    if (!target) return;
+    if (auto document = target->mainDocument()) document->statusUpdated("", text, value, maximum);
+}
+
+// A file the user protected from writing is kept when the sources folder is cleared.
+bool isLocked(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    const fs::file_status st = entry.status(error);
+    if (error) return false;
+    return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// Removes the files directly inside folder, except locked ones; folders stay.
+void clearSourcesFolder(const fs::path& folder)
+{
+    std::error_code error;
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code e;
+        if (it->is_symlink(e)) {
+            if (!it->is_directory(e)) doomed.push_back(it->path());
+        } else if (it->is_regular_file(e) && !isLocked(*it)) {
+            doomed.push_back(it->path());
+        }
+    }
+    for (const auto& path : doomed) fs::remove(path, error);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ naming
+
+std::string getClassObjectiveCName(const ElementPtr& element, bool last)
+{
+    // Walk up to the first element with an explicit name or to the top, then build the
+    // name downwards: each enclosing element contributes its name (unless excluded) and "_".
+    std::vector<ElementPtr> chain;
+    std::string prefix;
+    for (ElementPtr e = element; e; e = parentElementOf(e)) {
+        if (!parentElementOf(e)) break;
+        const std::string explicitName = textOf(e, "objCname");
+        if (!explicitName.empty()) {
+            prefix = explicitName;
+            if (e == element) return prefix;
+            break;
+        }
+        chain.push_back(e);
+    }
+    std::string name = prefix;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!flagOf(*it, "excludeInObjectiveCName")) name += textOf(*it, "name");
+        if (!(last && *it == element)) name += "_";
+    }
+    return name;
+}
+
+std::string getClassBasicName(const ElementPtr& element, bool last)
+{
+    std::vector<ElementPtr> chain;
+    for (ElementPtr e = element; e && parentElementOf(e); e = parentElementOf(e)) chain.push_back(e);
+    std::string name;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        name += textOf(*it, "name");
+        if (!(last && *it == element)) name += ".";
+    }
+    return name;
+}
+
+std::string getClassArchyPath(const ElementPtr& element, bool last)
+{
+    // The superclass chain ends at the first class reached a second time.
+    std::vector<ElementPtr> chain;
+    std::unordered_set<const Element*> seen{element.get()};
+    for (ElementPtr s = element ? element->getSuperOfType("ObjC") : nullptr; s && seen.insert(s.get()).second;
+         s = s->getSuperOfType("ObjC"))
+        chain.push_back(s);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += textOf(*it, "name");
+        if (!(last && it + 1 == chain.rend())) path += ".";
+    }
+    return path;
+}
+
+ElementPtr memberEsSupperClass(const ElementPtr& member, const ElementPtr& target)
+{
+    return member ? member->firstSuperForTarget(target) : nullptr;
+}
+
+// ------------------------------------------------------------------ collection
+
+void addAllClassesAndStructureToLists(const ElementPtr& target, const ElementPtr& module, VornArray& classList,
+                                      VornArray& structuresList)
+{
+    // Depth first over module members, each module walked right after it is collected;
+    // an explicit stack keeps deep trees off the call stack.
+    struct Frame {
+        ElementPtr module;
+        std::int32_t next = 0;
+        std::int32_t count = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({module, 0, module->moduleChildCount()});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.count) {
+            stack.pop_back();
+            continue;
+        }
+        const ElementPtr module = frame.module;
+        ElementPtr member = module->moduleChild(frame.next++);
+        if (!member) continue;
+
+        const bool checkClass = hasType(member, "class") || hasType(member, "project");
+        setTemporary(member, "validforCurrentTarget", Variant(acceptedByTarget(member, target, checkClass)));
+        if (!temporaryOf(member, "validforCurrentTarget").toBool()) continue;
+
+        if (hasType(member, "event") && hasRole(member, "definition")) {
+            const std::string p = temporaryText(module, "objCname", "");
+            const std::string name = textOf(member, "name");
+            setTemporary(member, "objCname", Variant("raiseEvent_" + name + "_" + p));
+            setTemporary(member, "objectiveCHandlerName", Variant("handleEvent_" + name + "_" + p));
+        } else if (hasType(member, "event") && hasRole(member, "handler")) {
+            const std::string p = temporaryText(module, "objCname", "");
+            setTemporary(member, "objCname", Variant("handleEvent_" + textOf(member, "name") + "_" + p));
+        } else if (isClassLike(member)) {
+            classList.append(Variant(member));
+            setTemporary(member, "objCname", Variant(getClassObjectiveCName(member, true)));
+            setTemporary(member, "basicName", Variant(getClassBasicName(member, true)));
+            setTemporary(member, "classArchy", Variant(getClassArchyPath(member, true)));
+            setTemporary(member, "classSuper", Variant(memberEsSupperClass(member, target)));
+            // A module already being walked (a circle in the tree) is not entered again.
+            const bool walking = std::any_of(stack.begin(), stack.end(),
+                                             [&](const Frame& f) { return f.module == member; });
+            if (!walking) stack.push_back({member, 0, member->moduleChildCount()});
+        } else if (hasType(member, "structure")) {
+            structuresList.append(Variant(member));
+            setTemporary(member, "objCname", Variant(getClassObjectiveCName(member, true)));
+            setTemporary(member, "basicName", Variant(getClassBasicName(member, true)));
+        }
+    }
+}
+
+// ------------------------------------------------------------------ the builder
+
+ObjectiveCBuilder::ObjectiveCBuilder(const ElementPtr& buildTarget)
+{
+    if (!buildTarget) throw vorn::NilObjectException("ObjectiveCBuilder.constructor");
+    const std::string compiler = textOf(buildTarget, "compiler");
+    if (compiler.empty() || sameText(compiler, "gcc"))
+        tool = "gcc";
+    else if (sameText(compiler, "clang"))
+        tool = "clang";
+    target = buildTarget;
+
+    fullBasicNameToClass = std::make_shared<vorn::Dictionary>();
+    fullBasicNameToStructure = std::make_shared<vorn::Dictionary>();
+    classToFullObjCName = std::make_shared<vorn::Dictionary>();
+    fullBasicNameToFullObjName = std::make_shared<vorn::Dictionary>();
+    structuresList = std::make_shared<VornArray>();
+    classList = std::make_shared<VornArray>();
+
+    if (auto document = target->mainDocument()) addAllClassesAndStructureToLists(target, document, *classList, *structuresList);
+
+    for (const auto& item : *classList) {
+        ElementPtr e = item.as<Element>();
+        const Variant basic = temporaryOf(e, "basicName");
+        const Variant objC = temporaryOf(e, "objCname");
+        fullBasicNameToFullObjName->setValue(basic, objC);
+        classToFullObjCName->setValue(item, objC);
+        fullBasicNameToClass->setValue(basic, item);
+    }
+    for (const auto& item : *structuresList) {
+        ElementPtr e = item.as<Element>();
+        const Variant basic = temporaryOf(e, "basicName");
+        fullBasicNameToFullObjName->setValue(basic, temporaryOf(e, "objCname"));
+        fullBasicNameToStructure->setValue(basic, item);
+    }
+}
+
+ObjectiveCBuilder::~ObjectiveCBuilder() = default;
+
+bool ObjectiveCBuilder::isGeneratedClass(const ElementPtr& element) const
+{
+    return element && classToFullObjCName->hasKey(Variant(element));
+}
+
+void ObjectiveCBuilder::createAllNecessaryNibless(const fs::path& folder)
+{
+    auto platforms = attributeOf(target, "platforms").as<VornArray>();
+    const std::string platform = platforms ? platforms->firstitem().toString() : std::string();
+    const std::string* text = nullptr;
+    if (platform == "Mac OS X")
+        text = &mainM();
+    else if (platform == "Apple iOS")
+        text = &mainios();
+    if (!text) return;
+    DocumentWriter main(folder / "main.m");
+    main.write(*text);
+    main.destroy();
+    if (main.failed()) postBuildError(target, main.failure(), target);
+}
+
+std::vector<ElementPtr> ObjectiveCBuilder::interfaceOrder() const
+{
+    std::vector<ElementPtr> order;
+    std::unordered_set<const Element*> placed;
+    for (const auto& item : *classList) {
+        ElementPtr e = item.as<Element>();
+        if (!isClassLike(e)) continue;
+        std::vector<ElementPtr> chain;
+        std::unordered_set<const Element*> seen;
+        for (ElementPtr c = e; c && isGeneratedClass(c) && isClassLike(c) && !placed.count(c.get()) &&
+                               seen.insert(c.get()).second;
+             c = classSuperOf(c))
+            chain.push_back(c);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            placed.insert(it->get());
+            order.push_back(*it);
+        }
+    }
+    return order;
+}
+
+void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error)) {
+        postBuildError(target, "Could not create the folder '" + folder.string() + "'", target);
+        return;
+    }
+    clearSourcesFolder(folder);
+    createAllNecessaryNibless(folder);
+
+    writerM = std::make_unique<DocumentWriter>(folder / "classes.m");
+    writerM->trackLineCount = true;
+    writerM->write(std::string("#import \"classes.h\"") + CR);
+    writerH = std::make_unique<DocumentWriter>(folder / "classes.h");
+    writerH->trackLineCount = true;
+
+    auto frameworks = VornDocCore::catalogueFrameworks();
+    for (const auto& item : *frameworks) {
+        auto framework = item.as<VornDocCore::Document>();
+        ElementPtr root = framework ? framework->root() : nullptr;
+        if (!root || !frameworkIsAcceptedByTarget(root, target) || !sameText(textOf(root, "frameworkType"), "ObjC"))
+            continue;
+        const std::string name = textOf(root, "name");
+        writerH->write("#import <" + name + "/" + name + ".h>" + CR);
+    }
+    for (const auto& item : *classList) writerH->write("@class " + objCNameOf(item.as<Element>()) + ";" + CR);
+
+    // Implementations go out in collection order; each interface is kept aside and
+    // written afterwards, superclasses first.
+    std::map<const Element*, std::unique_ptr<DocumentWriter>> interfaces;
+    for (const auto& item : *classList) {
+        ElementPtr e = item.as<Element>();
+        if (!isClassLike(e)) continue;
+        auto block = std::make_unique<DocumentWriter>();
+        block->trackLineCount = true;
+        writeClassInto(*block, e);
+        interfaces[e.get()] = std::move(block);
+    }
+    for (const ElementPtr& e : interfaceOrder()) writerH->appendWriter(*interfaces[e.get()]);
+
+    writerH->destroy();
+    writerM->destroy();
+    for (DocumentWriter* w : {writerH.get(), writerM.get()})
+        if (w->failed()) postBuildError(target, w->failure(), target);
+    status(target, "Finished Compiling", -1, -1);
+}
+
+void ObjectiveCBuilder::writeClass(const ElementPtr& element)
+{
+    if (!writerH || !writerM) throw vorn::NilObjectException("ObjectiveCBuilder.writeClass");
+    writeClassInto(*writerH, element);
+}
+
+void ObjectiveCBuilder::writeClassInto(DocumentWriter& header, const ElementPtr& element)
+{
+    DocumentWriter& implementation = *writerM;
+    status(target, "Compiling: " + textOf(element, "name"), 0, 0);
+    const std::int32_t count = element->childElementCount();
+    const std::string name = objCNameOf(element);
+    ElementPtr parent = element->parentElement();
+    const bool isObject = hasType(element, "object");
+
+    writeInterfaceHead(header, element, isObject && parent ? objCNameOf(parent) : std::string(), true);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = element->childElement(i);
+        if (!child) continue;
+        if ((hasType(child, "property") && hasRole(child, "definition")) || hasType(child, "object"))
+            writeIvarDecelerationForPropertyHeader(header, child, element, target);
+    }
+    header.write(std::string("}") + CR);
+
+    implementation.addSourceLine(implementation.lineCount, element);
+    implementation.write("@implementation " + name + CR);
+
+    writeDeclarationForAssignIvarValuesHeader(header, element, target);
+    writeDeclarationForForAssignIvarValuesImplementation(implementation, element, nullptr, target, this);
+    writeDeclarationForSetupObjectsHeader(header, element, target);
+    writeDeclarationForSetupObjectsImplementation(implementation, element, target, this);
+
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = element->childElement(i);
+        if (!child) continue;
+        if ((hasType(child, "method") || hasType(child, "classMethod")) && child->parentElement() == element) {
+            // An inherited method the subclass does not override has no code of its own;
+            // written, it would replace the inherited method with an empty one.
+            if (hasRole(child, "handler") && childValueText(child, "code").value_or("").empty()) continue;
+            writeDecelerationForMethodHeader(header, child, element, target);
+            writeDecelerationForMethodImplementation(implementation, child, element, nullptr, target, this);
+        } else if (hasType(child, "action")) {
+            writeDecelerationForMethodHeader(header, child, element, target);
+            writeDecelerationForMethodImplementation(implementation, child, element, child->parentElement(), target,
+                                                     this);
+        } else if (hasType(child, "event") && hasRole(child, "definition")) {
+            writeDecelerationForEventDefinitionHeader(header, child, element, target);
+            writeDecelerationForEventDefinitionImplementation(implementation, child, element, nullptr, target, this);
+            writeDefaultEventHandlerHeader(header, child, element, target);
+            writeDefaultEventHandlerImplementation(implementation, child, element, target);
+        } else if (hasType(child, "event") && hasRole(child, "handler")) {
+            writeEventHandlerHeader(header, child, element, target, *this);
+            writeEventHandlerImplementation(implementation, child, element, target, *this);
+        }
+    }
+
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = element->childElement(i);
+        if (!child) continue;
+        if ((hasType(child, "property") && hasRole(child, "definition")) || hasType(child, "object")) {
+            writeDecelerationForPropertyHeader(header, child, element, target);
+            writeDecelerationForPropertyImplementation(implementation, child, element, target);
+        }
+    }
+
+    if (isObject) {
+        implementation.write(std::string("@synthesize containerObject;") + CR);
+        header.write("@property (assign) " + objCNameOf(parent) + "* containerObject;" + CR);
+    }
+    header.write(std::string("@end") + CR);
+    implementation.write(std::string("@end") + CR);
+}
+
+void ObjectiveCBuilder::writeInterfaceHead(DocumentWriter& header, const ElementPtr& element,
+                                           const std::string& containerType, bool withIvars)
+{
+    const std::string name = objCNameOf(element);
+    ElementPtr superclass = classSuperOf(element);
+    header.write("//" + temporaryText(element, "classArchy", textOf(element, "name")) + CR);
+    header.addSourceLine(header.lineCount, element);
+    header.write("@interface " + name + " : " + (superclass ? objCNameOf(superclass) : std::string("NSObject")) + "{" +
+                 CR);
+    if (!containerType.empty()) header.write(containerType + "* containerObject;" + CR);
+    if (withIvars) {
+        header.write("BOOL automatic_setupObjects_loaded_for" + name + ";" + CR);
+        header.write("BOOL automatic_assignIvarValues_loaded_for" + name + ";" + CR);
+    }
+}
+
+void ObjectiveCBuilder::writeObject(const ElementPtr& element)
+{
+    if (!writerH || !writerM) throw vorn::NilObjectException("ObjectiveCBuilder.writeObject");
+    DocumentWriter& header = *writerH;
+    DocumentWriter& implementation = *writerM;
+    status(target, "Compiling: " + textOf(element, "name"), 0, 0);
+    const std::int32_t count = element->childElementCount();
+    ElementPtr module = element->moduleNode();
+    const std::string moduleName = module ? objCNameOf(module) : textOf(element, "name");
+
+    writeInterfaceHead(header, element, moduleName, false);
+    header.write(std::string("}") + CR);
+    implementation.addSourceLine(implementation.lineCount, module);
+    implementation.write("@implementation " + objCNameOf(element) + CR);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ElementPtr child = element->childElement(i);
+        if (!child) continue;
+        if (hasType(child, "method") || hasType(child, "action")) {
+            writeDecelerationForMethodHeader(header, child, element, target);
+            writeDecelerationForMethodImplementation(implementation, child, module, element, target, this);
+        } else if (hasType(child, "event") && hasRole(child, "definition")) {
+            writeDecelerationForEventDefinitionHeader(header, child, element, target);
+            writeDecelerationForEventDefinitionImplementation(implementation, child, module, element, target, this);
+        }
+    }
+    implementation.write(std::string("@synthesize containerObject;") + CR);
+    header.write("@property (assign) " + moduleName + "* containerObject;" + CR);
+    header.write(std::string("@end") + CR);
+    implementation.write(std::string("@end") + CR);
+}
+
+}  // namespace VornCodeCore

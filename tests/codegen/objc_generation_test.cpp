@@ -1,0 +1,305 @@
+// A whole target generated from a project built in code: "classes.h", "classes.m" and
+// "main.m" against expected files, and the generated sources given to gcc with GNUstep.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "codegen/objective_c_builder.h"
+#include "codegen/source_templates.h"
+#include "foundation/ci_text.h"
+#include "generation_fixture.h"
+#include "platform/process_runner.h"
+
+using namespace generation_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path expectedFolder = fs::path(VORN_TEST_DATA) / "generation";
+const fs::path templateFolder = fs::path(VORN_TEST_DATA) / ".." / ".." / ".." / "resources" / "templates";
+
+// The demo project: a window class in a folder with a property, a value setter, an owned
+// button, an event and a method; a structure; a subclass that handles the event; and the
+// project object owning an instance of the subclass.
+struct DemoProject : ProjectBase {
+    ElementPtr ui, mainWindow, count, closed, okButton, special, handler, window;
+
+    DemoProject()
+    {
+        ui = add(root, "folder", "UI");
+        mainWindow = addClass(ui, "MainWindow", nsWindow);
+        count = addProperty(mainWindow, "count", "Integer", "3");
+        addProperty(mainWindow, "caption", "String");
+        addValueSetter(mainWindow, "setTitle", "Setter Method", {{"title", "\"Hello\""}});
+        okButton = addObject(mainWindow, "okButton", nsButton, "Setter Method", "setContentView");
+        addValueSetter(okButton, "setTitle", "Setter Method", {{"title", "\"OK\""}});
+        addMethod(okButton, "action", "pressed", "", "", "self.setState(1)");
+        closed = addMethod(mainWindow, "event", "closed", "reason As String", "Boolean", "");
+        addMethod(mainWindow, "method", "countUp", "amount As Integer", "Integer",
+                  "count = count + amount\rreturn count");
+        add(root, "structure", "Point3D");
+        special = addClass(root, "Special", mainWindow);
+        handler = special->elementByName("closed");
+        if (!handler) {
+            handler = add(special, "event", "closed", "handler");
+            handler->setAttributeValuePrimitive("definition", Variant(closed));
+        }
+        addValue(handler, "code", "return true");
+        window = addObject(root, "window", special, "No Assignment", "");
+    }
+};
+
+struct Generated {
+    std::string header, implementation, main;
+};
+
+Generated generate(ProjectBase& project, const fs::path& folder)
+{
+    VornCodeCore::ObjectiveCBuilder builder(project.target);
+    builder.buildSourceFiles(folder, true);
+    return {readFile(folder / "classes.h"), readFile(folder / "classes.m"), readFile(folder / "main.m")};
+}
+
+// The expected file, or, with VORN_UPDATE_EXPECTED set, the generated text written as
+// the new expected file.
+void expectFile(const std::string& name, const std::string& generated)
+{
+    const fs::path file = expectedFolder / name;
+    if (std::getenv("VORN_UPDATE_EXPECTED")) writeFile(file, generated);
+    EXPECT_EQ(visible(generated), visible(readFile(file))) << name;
+}
+
+fs::path onPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// gcc's flags for GNU Objective-C with GNUstep, without those that write files or
+// optimise.
+std::vector<std::string> objcFlags()
+{
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(30));
+    auto result = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
+    std::vector<std::string> flags;
+    std::size_t start = 0;
+    const std::string& out = result.output;
+    while (start < out.size()) {
+        std::size_t end = out.find_first_of(" \n", start);
+        if (end == std::string::npos) end = out.size();
+        std::string flag = out.substr(start, end - start);
+        if (!flag.empty() && flag != "-MMD" && flag != "-MP" && flag != "-g" && flag != "-O2") flags.push_back(flag);
+        start = end + 1;
+    }
+    return flags;
+}
+
+std::vector<std::string> libraryFlags(const char* which)
+{
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(30));
+    auto result = runner.run(vorn::ProcessCommand("gnustep-config", {which}));
+    std::vector<std::string> flags;
+    std::size_t start = 0;
+    while (start < result.output.size()) {
+        std::size_t end = result.output.find_first_of(" \n", start);
+        if (end == std::string::npos) end = result.output.size();
+        if (end > start) flags.push_back(result.output.substr(start, end - start));
+        start = end + 1;
+    }
+    return flags;
+}
+
+struct Compiled {
+    bool succeeded;
+    std::string output;
+};
+
+// gcc with GNUstep's flags on the given sources of folder; extra arguments go last.
+Compiled runGcc(const fs::path& folder, std::vector<std::string> arguments, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> command = objcFlags();
+    command.insert(command.end(), {"-fdiagnostics-color=never", "-x", "objective-c"});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.insert(command.end(), extra.begin(), extra.end());
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(120));
+    auto result = runner.run(vorn::ProcessCommand("gcc", command, folder, {{"LC_ALL", "C"}}));
+    return {result.exit.succeeded(), result.output};
+}
+
+Compiled syntaxCheck(const fs::path& folder, const std::vector<std::string>& sources)
+{
+    std::vector<std::string> arguments{"-fsyntax-only"};
+    arguments.insert(arguments.end(), sources.begin(), sources.end());
+    return runGcc(folder, arguments, {});
+}
+
+bool haveObjectiveC() { return !onPath("gcc").empty() && !onPath("gnustep-config").empty(); }
+
+struct Generation : ::testing::Test {
+    Scratch scratch;
+    fs::path sources = scratch.path / "Demo.vornproject" / "sourcefiles";
+
+    void SetUp() override { VornCodeCore::setSourceTemplateFolder(templateFolder); }
+    void TearDown() override { VornCodeCore::setSourceTemplateFolder({}); }
+};
+
+TEST_F(Generation, DemoProjectGivesTheExpectedSources)
+{
+    DemoProject project;
+    const Generated out = generate(project, sources);
+    expectFile("classes.h", out.header);
+    expectFile("classes.m", out.implementation);
+    expectFile("main.m", out.main);
+    EXPECT_EQ(out.main, readFile(templateFolder / "main.m"));
+    EXPECT_TRUE(project.doc->postings.empty());
+    ASSERT_FALSE(project.doc->statusTexts.empty());
+    EXPECT_EQ(project.doc->statusTexts.back(), "Finished Compiling");
+}
+
+TEST_F(Generation, DemoProjectCompilesWithGnustep)
+{
+    if (!haveObjectiveC()) GTEST_SKIP() << "gcc or GNUstep is not installed";
+    DemoProject project;
+    generate(project, sources);
+    const Compiled compiled = syntaxCheck(sources, {"classes.m", "main.m"});
+    EXPECT_TRUE(compiled.succeeded) << compiled.output;
+    EXPECT_EQ(compiled.output.find("error"), std::string::npos) << compiled.output;
+}
+
+// A subclass that comes before its superclass in the tree, and an object of it.
+struct SubclassFirst : ProjectBase {
+    ElementPtr panel, basePanel;
+    SubclassFirst()
+    {
+        auto early = add(root, "folder", "A");
+        auto late = add(root, "folder", "B");
+        panel = add(early, "class", "Panel");
+        basePanel = addClass(late, "BasePanel", nsWindow);
+        addProperty(basePanel, "level", "Integer", "2");
+        panel->addSuperClass(Variant(basePanel), true);
+        addProperty(panel, "depth", "Integer", "5");
+        addObject(root, "thePanel", panel, "No Assignment", "");
+    }
+};
+
+TEST_F(Generation, SuperclassInterfacesComeFirst)
+{
+    SubclassFirst project;
+    const Generated out = generate(project, sources);
+    const auto super = out.header.find("@interface Project_B_BasePanel : NSWindow{");
+    const auto sub = out.header.find("@interface Project_A_Panel : Project_B_BasePanel{");
+    const auto object = out.header.find("@interface Project_thePanel : Project_A_Panel{");
+    ASSERT_NE(super, std::string::npos) << visible(out.header);
+    ASSERT_NE(sub, std::string::npos);
+    ASSERT_NE(object, std::string::npos);
+    EXPECT_LT(super, sub);
+    EXPECT_LT(sub, object);
+    // Implementations keep the order of the tree.
+    EXPECT_LT(out.implementation.find("@implementation Project_A_Panel"),
+              out.implementation.find("@implementation Project_B_BasePanel"));
+}
+
+TEST_F(Generation, SubclassBeforeItsSuperclassCompiles)
+{
+    if (!haveObjectiveC()) GTEST_SKIP() << "gcc or GNUstep is not installed";
+    SubclassFirst project;
+    generate(project, sources);
+    const Compiled compiled = syntaxCheck(sources, {"classes.m", "main.m"});
+    EXPECT_TRUE(compiled.succeeded) << compiled.output;
+}
+
+// Every line-map entry of "classes.h" still names the line its element's text begins on
+// after the interfaces were reordered.
+TEST_F(Generation, ReorderedInterfacesKeepTheirLineMap)
+{
+    SubclassFirst project;
+    VornCodeCore::ObjectiveCBuilder builder(project.target);
+    builder.buildSourceFiles(sources, true);
+    const std::string header = readFile(sources / "classes.h");
+    std::vector<std::string> lines{""};
+    for (char c : header) c == '\r' ? lines.push_back("") : void(lines.back() += c);
+    ASSERT_FALSE(builder.writerH->sourceLines.empty());
+    for (const auto& entry : builder.writerH->sourceLines) {
+        ASSERT_LT(static_cast<std::size_t>(entry.lineNumber), lines.size());
+        const std::string& line = lines[entry.lineNumber - 1];
+        const std::string name = entry.theElement->name();
+        const bool setupDeclaration = line == "- (id) automatic_assignIvarValues;";
+        EXPECT_TRUE(line.find(name) != std::string::npos || setupDeclaration) << line << " / " << name;
+    }
+    EXPECT_EQ(builder.writerH->lineCount, static_cast<std::int32_t>(lines.size()));
+}
+
+// A Foundation-only hierarchy whose subclass and owned object must run their
+// superclasses' set-up: built, linked and run.
+struct SetupChain : ProjectBase {
+    SetupChain()
+    {
+        target->setAttributeValuePrimitive("includedFrameworks", Variant(listOf({foundationPath})));
+        auto base = addClass(root, "Base", nsObject);
+        addProperty(base, "level", "Integer", "7");
+        auto sub = addClass(root, "Sub", base);
+        addProperty(sub, "depth", "Integer", "5");
+        addObject(root, "item", sub, "No Assignment", "");
+    }
+};
+
+TEST_F(Generation, GeneratedSuperclassSetupIsCalledDirectly)
+{
+    SetupChain project;
+    const Generated out = generate(project, sources);
+    // Sub's superclass is generated: its set-up is called through super itself.
+    EXPECT_NE(out.implementation.find("@implementation Project_Sub\r-(id) automatic_assignIvarValues {\r"
+                                      "if (automatic_assignIvarValues_loaded_forProject_Sub){return self;};\r"
+                                      "automatic_assignIvarValues_loaded_forProject_Sub=YES;\r"
+                                      "if (self!=nil) {\r"
+                                      "if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {\r"
+                                      "[super automatic_assignIvarValues];\r"),
+              std::string::npos)
+        << visible(out.implementation);
+    EXPECT_NE(out.implementation.find("[super automatic_setupObjects];};};preform_automatic_setupObjects_invocation"),
+              std::string::npos);
+    // Base's superclass is a framework class: the perform form stays.
+    EXPECT_NE(out.implementation.find("@implementation Project_Base\r-(id) automatic_assignIvarValues {\r"
+                                      "if (automatic_assignIvarValues_loaded_forProject_Base){return self;};\r"
+                                      "automatic_assignIvarValues_loaded_forProject_Base=YES;\r"
+                                      "if (self!=nil) {\r"
+                                      "if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {\r"
+                                      "[super performSelector:@selector(automatic_assignIvarValues)];\r"),
+              std::string::npos);
+}
+
+TEST_F(Generation, SubclassInstancesGetTheirSuperclassInitialValues)
+{
+    if (!haveObjectiveC()) GTEST_SKIP() << "gcc or GNUstep is not installed";
+    SetupChain project;
+    generate(project, sources);
+    writeFile(sources / "probe.m",
+              "#import <Foundation/Foundation.h>\n#import \"classes.h\"\n#include <stdio.h>\n"
+              "int main(void) {\n"
+              "  NSAutoreleasePool *pool = [NSAutoreleasePool new];\n"
+              "  Project_Sub *sub = [[Project_Sub new] automatic_assignIvarValues];\n"
+              "  Project *project = [[[Project new] automatic_assignIvarValues] automatic_setupObjects];\n"
+              "  id item = [project item];\n"
+              "  printf(\"sub %d %d item %d %d\\n\", [sub level], [sub depth], [item level], [item depth]);\n"
+              "  [pool release];\n  return 0;\n}\n");
+    const Compiled built =
+        runGcc(sources, {"-o", (sources / "probe").string(), "classes.m", "probe.m"}, libraryFlags("--base-libs"));
+    ASSERT_TRUE(built.succeeded) << built.output;
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(60));
+    auto result = runner.run(vorn::ProcessCommand((sources / "probe").string(), {}, sources));
+    EXPECT_TRUE(result.exit.succeeded()) << result.output;
+    EXPECT_NE(result.output.find("sub 7 5 item 7 5"), std::string::npos) << result.output;
+}
+
+}  // namespace
