@@ -1,0 +1,118 @@
+// The inheritance refresh on a generated class hierarchy: classes in 10 levels,
+// each class below the top level holding a weak link to a class of the level
+// above, every class defining 20 members. Measured: a full refresh of every class
+// once its handlers exist (what opening a project does for each class it
+// shows), the first synchronisation that makes the handlers, and the no-change
+// fast path that runs each time a loaded class's children are counted, for two
+// project sizes to show that it does not grow with the project.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+#include "model/element.h"
+#include "model/super_class_association.h"
+
+namespace {
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+constexpr int levels = 10;
+constexpr int membersPerClass = 20;
+
+struct Hierarchy {
+    std::shared_ptr<Document> doc = std::make_shared<Document>();
+    std::vector<ElementPtr> classes;
+
+    explicit Hierarchy(int classCount)
+    {
+        doc->projectSaveType = "xml";
+        doc->recordUndoRedo = false;
+        auto root = doc->newElement();
+        doc->addChildElementPrimitive(root);
+        root->setAttributeValuePrimitive("name", Variant("Project"));
+        root->setAttributeValuePrimitive("type", Variant("Project"));
+        const int perLevel = classCount / levels;
+        for (int i = 0; i < classCount; ++i) {
+            auto cls = doc->newElement();
+            cls->setAttributeValuePrimitive("name", Variant("C" + std::to_string(i)));
+            cls->setAttributeValuePrimitive("type", Variant("class"));
+            root->addChildElementPrimitive(cls);
+            cls->elementsLoaded = true;
+            for (int m = 0; m < membersPerClass; ++m) {
+                auto member = doc->newElement();
+                member->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i) + "_" + std::to_string(m)));
+                member->setAttributeValuePrimitive("type", Variant(m % 2 ? "method" : "property"));
+                member->setAttributeValuePrimitive("role", Variant("definition"));
+                member->elementsLoaded = true;
+                cls->addChildElementPrimitive(member);
+            }
+            if (i >= perLevel) {
+                auto link = std::make_shared<superClassAssociation>(Variant(classes[i - perLevel]), "weak");
+                link->controllingClass = cls;
+                cls->supers()->append(Variant(link));
+            }
+            classes.push_back(cls);
+        }
+    }
+
+    void refreshAll()
+    {
+        for (auto& cls : classes) cls->InheritanceRefresh(false);
+    }
+};
+
+void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
+{
+    std::size_t handlers = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Hierarchy h(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        h.refreshAll();
+        state.PauseTiming();
+        handlers = 0;
+        for (auto& cls : h.classes) handlers += cls->childElements()->count() - membersPerClass;
+        state.ResumeTiming();
+    }
+    state.counters["handlers"] = static_cast<double>(handlers);
+}
+BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FullRefreshOfEveryClassAfterLoad(benchmark::State& state)
+{
+    Hierarchy h(static_cast<int>(state.range(0)));
+    h.refreshAll();
+    for (auto _ : state) h.refreshAll();
+    state.counters["classes"] = static_cast<double>(h.classes.size());
+}
+BENCHMARK(BM_FullRefreshOfEveryClassAfterLoad)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One conditional refresh of the deepest class when nothing changed since its
+// last synchronisation, as counting a loaded class's children asks for it.
+void BM_ConditionalRefreshWithNoChange(benchmark::State& state)
+{
+    Hierarchy h(static_cast<int>(state.range(0)));
+    h.refreshAll();
+    auto deepest = h.classes.back();
+    for (auto _ : state) {
+        deepest->InheritanceRefresh(true);
+        benchmark::DoNotOptimize(deepest->InheritanceRefreshLocked);
+    }
+}
+BENCHMARK(BM_ConditionalRefreshWithNoChange)->Arg(100)->Arg(1000);
+
+void BM_ChildCountOfALoadedClass(benchmark::State& state)
+{
+    Hierarchy h(static_cast<int>(state.range(0)));
+    h.refreshAll();
+    auto deepest = h.classes.back();
+    for (auto _ : state) benchmark::DoNotOptimize(deepest->childElementCount());
+}
+BENCHMARK(BM_ChildCountOfALoadedClass)->Arg(100)->Arg(1000);
+
+}  // namespace
