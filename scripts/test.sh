@@ -16,6 +16,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
-if [ -x "$build/fuzz/run_fuzzers.sh" ]; then
-  "$build/fuzz/run_fuzzers.sh"
+# The readers and the parser are fuzzed for a bounded time on every run
+# (FUZZ_SECONDS per target, 60 by default; 0 skips the fuzzers).
+if [ "${FUZZ_SECONDS:-60}" != 0 ]; then
+  FUZZ_JOBS=$(nproc) fuzz/run_fuzzers.sh build/fuzz
 fi
