@@ -4,13 +4,13 @@
 
 #include "codegen/product_layout.h"
 #include "codegen/product_plist.h"
-#include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/name_lookup.h"
 #include "model/target_acceptance.h"
 #include "platform/developer_root.h"
 
@@ -170,12 +170,10 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
         if (auto info = VornDocCore::getSDKWithAttValue("CanonicalName", sdk))
             arguments.push_back(" -isysroot " + pathFromShellPath(info->value(Variant("path")).toString()).string());
     }
-    if (VornDocCore::frameworks) {
-        for (const Variant& entry : *VornDocCore::frameworks) {
-            auto framework = entry.as<Document>();
-            ElementPtr root = framework ? framework->root() : nullptr;
-            if (root && frameworkIsAcceptedByTarget(root, target)) arguments.push_back(" -framework " + root->name());
-        }
+    for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
+        auto framework = entry.as<Document>();
+        ElementPtr root = framework ? framework->root() : nullptr;
+        if (root && frameworkIsAcceptedByTarget(root, target)) arguments.push_back(" -framework " + root->name());
     }
     if (platform == ProductPlatform::macOSX) {
         arguments.push_back("-fobjc-gc-only");
@@ -233,13 +231,13 @@ void ObjectiveCCompiler::copyinFiles(const FileItem& destination)
 void ObjectiveCCompiler::copyinFrameworks(const FileItem& destination)
 {
     auto document = mainDocument.lock();
-    if (!document || !VornDocCore::frameworks) return;
+    if (!document) return;
     ElementPtr root = document->root();
     if (!root) return;
     auto imported = root->includedFrameworks();
     auto copied = document->activeTarget()->copyInFrameworks();
     std::string report;
-    for (const Variant& entry : *VornDocCore::frameworks) {
+    for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
         auto framework = entry.as<Document>();
         ElementPtr frameworkRoot = framework ? framework->root() : nullptr;
         if (!frameworkRoot) continue;

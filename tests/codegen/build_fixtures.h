@@ -14,6 +14,8 @@
 #include "codegen/compile_shell.h"
 #include "codegen/compiler_command.h"
 #include "codegen/product_layout.h"
+#include "document/framework_catalogue.h"
+#include "model/name_lookup.h"
 
 #include "foundation/vorn_array.h"
 #include "model/document.h"
@@ -65,6 +67,13 @@ struct ProjectFixture {
         root->addChildElementPrimitive(target);
         target->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
         doc->setActiveTarget(target);
+        // The framework catalogue as the program sees it; tests fill it.
+        VornDocCore::setFrameworkCatalogueAccess({[] { return VornDocCore::frameworks; }, [] { return nullptr; }});
+    }
+    ~ProjectFixture()
+    {
+        VornDocCore::setFrameworkCatalogueAccess({});
+        VornDocCore::resetFrameworkCatalogue();
     }
 
     ElementPtr element(const std::string& name, const std::string& type)
