@@ -177,6 +177,7 @@ MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
             type->type = classReference;
             type->represented = mainClass;
             type->representedResolved = mainClass;
+            type->semanticsApplied = true;
             variable->dataType = std::move(type);
             method->lines.append(variable);
         }

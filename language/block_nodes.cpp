@@ -52,7 +52,13 @@ Method::~Method()
     releaseMeanings();
 }
 
-void Method::forEachChild(ChildVisitor& visitor) { visitLines(lines, visitor); }
+// The declared parameters are visited too: their types must be resolved before the
+// body's names that stand for them are.
+void Method::forEachChild(ChildVisitor& visitor)
+{
+    visitLines(paramaters, visitor);
+    visitLines(lines, visitor);
+}
 
 std::string Method::Event_getObjC()
 {

@@ -3,7 +3,9 @@
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
+#include "language/paramater_member.h"
 #include "model/data_holder.h"
+#include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
 #include "model/super_class_association.h"
@@ -41,22 +43,27 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
     return element && vorn::equalsIgnoreCase(element->type(), kind);
 }
 
-// The class an object element is an instance of: its first superclass link that
-// resolves, else its base link.
-// TODO(model): filter by the active target once Element offers firstSuperForTarget.
-ElementPtr firstSuperOf(const ElementPtr& object)
+// The model lookups end the handler with a nil-object error for an element outside
+// any document; such an element has no members to find.
+bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
+
+ElementPtr memberOf(const ElementPtr& owner, const std::string& name, const char* kinds)
 {
-    if (VornDocCore::ElementArrayPtr links = object->supers()) {
-        for (const Variant& link : *links) {
-            if (auto association = link.as<VornDocCore::superClassAssociation>()) {
-                if (ElementPtr found = association->resolve()) return found;
-            } else if (auto element = link.as<VornDocCore::Element>()) {
-                return element;
-            }
-        }
-    }
-    if (auto base = object->superClassBaseNode()) return base->resolve();
-    return nullptr;
+    return inDocument(owner) ? owner->moduleMemberByNameByMemberType(name, kinds, true) : nullptr;
+}
+
+ElementPtr entryFrom(const ElementPtr& context, const std::string& name, const char* lookingFor)
+{
+    return inDocument(context) ? context->resolveMemberPathEntry(name, lookingFor) : nullptr;
+}
+
+// The selector of an event's forwarder, which the generator names in "objCname";
+// before generation has named it, the name the generator gives it.
+std::string forwarderName(const ElementPtr& event)
+{
+    ElementPtr owner = event->parentElement();
+    const std::string ownerName = owner ? objectiveCNameOf(owner) : std::string();
+    return event->temporaryAtts()->lookup("objCname", "raiseEvent_" + event->name() + "_" + ownerName).toString();
 }
 
 }  // namespace
@@ -132,7 +139,10 @@ std::string FunctionSymbol::Event_getBasic()
 
 std::string FunctionSymbol::Event_getObjC()
 {
-    if (type == intrinsicType) return BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
+    // A member of the class with an intrinsic type is written bare only when it is a
+    // property (its instance variable); a method keeps its receiver and arguments.
+    if (type == intrinsicType && !(needsSelf && !useDotNotation))
+        return BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
     if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
     switch (type) {
     case atDirective:
@@ -172,14 +182,9 @@ std::string FunctionSymbol::buildObjC()
         receiver->represented = top->mainClass;
         receiver->representedResolved = top->mainClass;
         chain.push_back(std::move(receiver));
-    } else if (objectNeeded) {
-        auto receiver = std::make_shared<FunctionSymbol>(lineNumber);
-        receiver->symbol = "Object";
-        receiver->type = classReference;
-        receiver->represented = objectNeeded;
-        receiver->representedResolved = objectNeeded;
-        chain.push_back(std::move(receiver));
     }
+    // objectNeeded is set for "new" only, whose creation form already allocates and
+    // sets the object up; a class receiver in front would send it a second "new".
     for (FunctionSymbolPtr unit = std::static_pointer_cast<FunctionSymbol>(shared_from_this()); unit;
          unit = unit->nextCall)
         chain.push_back(unit);
@@ -223,6 +228,10 @@ std::string FunctionSymbol::buildObjC()
             }
             continue;
         }
+        if (unit.isKeyWord && vorn::equalsIgnoreCase(unit.symbol, "raiseEvent")) {
+            text = unit.raiseEventText(text);
+            continue;
+        }
         if (unit.type == structureMember || unit.useDotNotation) {
             text += "." + unit.symbol;
             continue;
@@ -233,6 +242,32 @@ std::string FunctionSymbol::buildObjC()
         text += "]";
     }
     return text;
+}
+
+// A RaiseEvent statement sends the forwarder that the generator writes for the
+// event definition, with the arguments written after the event's name and the
+// labels its declaration gives them. An event the class does not define is sent by
+// its own name (resolution has warned about it).
+std::string FunctionSymbol::raiseEventText(const std::string& receiver)
+{
+    auto event = represented.as<VornDocCore::Element>();
+    std::string selector = event ? forwarderName(event) : eventToCall ? eventToCall->symbol : std::string();
+    if (selector.empty()) return receiver;
+    VornAppCore::VornArrayPtr declared;
+    if (event)
+        if (ElementPtr paramaters = event->elementByName("paramaters"))
+            declared = BasicLanguage::getParamatersFromString(paramaters->value()->data().toString());
+    std::string text = "[" + receiver + " " + selector;
+    const std::int32_t arguments = eventToCall && eventToCall->paramaters_ ? eventToCall->paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i) {
+        std::string name;
+        if (i > 0) {
+            auto member = declared ? declared->item(i).as<BasicLanguage::ParamaterMember>() : nullptr;
+            name = member ? member->paramaterName : eventToCall->label(i);
+        }
+        text += name + ":" + eventToCall->argumentText(i) + " ";
+    }
+    return text + "]";
 }
 
 // ---- meaning
@@ -260,9 +295,8 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             typeHolder = element->elementByName("dataType");
             useDotNotation = true;
         } else if (vorn::equalsIgnoreCase(kind, "object")) {
-            // The object's class as the target sees it: the first of its superclass
-            // links that the model resolves.
-            representedResolved = firstSuperOf(element);
+            // The object's class as the target sees it.
+            representedResolved = inDocument(element) ? element->firstSuperForTarget(root()->mainTarget) : nullptr;
             type = objectValue;
         } else if (vorn::equalsIgnoreCase(kind, "class")) {
             representedResolved = element;
@@ -281,7 +315,10 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             return;
         }
         CompileAble* top = root();
-        ElementPtr resolved = top && top->mainClass ? top->mainClass->resolveMemberPath(typeName, 0, "") : nullptr;
+        // No element is named by the empty type of a member that answers nothing.
+        ElementPtr resolved = !typeName.empty() && inDocument(top->mainClass)
+                                  ? top->mainClass->resolveMemberPath(typeName, 0, "")
+                                  : nullptr;
         representedResolved = resolved;
         if (hasKind(resolved, "class")) type = objectValue;
         return;
@@ -327,9 +364,82 @@ void FunctionSymbol::Event_applySemantics()
 
 void FunctionSymbol::resolveName()
 {
-    // Name lookup against the model (locals, class members, classes and structures,
-    // the keywords) is the resolver's work; until it is in place a unit keeps the
-    // meaning the parser gave it.
+    CompileAble* top = root();
+    const ElementPtr& cls = top->mainClass;
+    if (isKeyWord) {
+        if (vorn::equalsIgnoreCase(symbol, "new")) {
+            if (lastCall.expired()) objectNeeded = top->newKeywordObject;
+        } else if (vorn::equalsIgnoreCase(symbol, "raiseEvent")) {
+            // The keyword stands for the event definition that its event names, so the
+            // translation can send that event's forwarder.
+            needsSelf = true;
+            if (!eventToCall) return;
+            if (ElementPtr event = memberOf(cls, eventToCall->symbol, "event definition"))
+                applyMeaning(event, true);
+            else if (mainDocument)
+                mainDocument->postError("semantic check", "warning", lineNumber,
+                                        "unknown symbol '" + eventToCall->symbol + "'", top->mainMethod);
+        }
+        return;
+    }
+
+    FunctionSymbolPtr previous = lastCall.lock();
+    if (!previous) {
+        if (isDelceration) {
+            const bool isString = vorn::equalsIgnoreCase(symbol, "string");
+            applyMeaning(entryFrom(cls, isString ? std::string("NSString") : symbol, isString ? "class" : ""), false);
+            return;
+        }
+        bool rewritten = false;
+        if (vorn::equalsIgnoreCase(symbol, "me")) {
+            if (top->mainObject || cls) {
+                symbol = "self";
+                rewritten = true;
+                applyMeaning(top->mainObject ? top->mainObject : cls, true);
+            }
+        } else if (vorn::equalsIgnoreCase(symbol, "self")) {
+            symbol = top->mainObject ? "containerObject" : "self";
+            rewritten = true;
+            applyMeaning(cls, true);
+        }
+        std::shared_ptr<Variable> variable =
+            top->isBlock() ? static_cast<Block*>(top)->findVariable(symbol) : nullptr;
+        // In an object's code "me" is the object; the hidden "self" of the method
+        // body stands for the class and must not take its place.
+        if (variable && rewritten && variable->notIncludeable && top->mainObject) variable = nullptr;
+        if (variable) {
+            applyMeaning(variable, true);
+            return;
+        }
+        if (ElementPtr member = memberOf(cls, symbol, "method,property definition,object")) {
+            needsSelf = true;
+            applyMeaning(member, true);
+            return;
+        }
+        if (!rewritten)
+            if (ElementPtr found = entryFrom(cls, symbol, "")) applyMeaning(found, false);
+        return;
+    }
+
+    if (previous->type == objectValue && previous->representedResolved) {
+        if (ElementPtr member = memberOf(previous->representedResolved, symbol, "method,property definition,object"))
+            applyMeaning(member, true);
+        return;
+    }
+    if (previous->type == classReference && previous->representedResolved) {
+        if (ElementPtr member = memberOf(previous->representedResolved, symbol, "classMethod,classProperty"))
+            applyMeaning(member, true);
+        else if (ElementPtr nested = memberOf(previous->representedResolved, symbol, "class"))
+            applyMeaning(nested, false);
+        return;
+    }
+    if (previous->type == structureValue || previous->type == structureMember) {
+        type = structureMember;
+        return;
+    }
+    if (vorn::equalsIgnoreCase(symbol, "alloc") || !mainDocument) return;
+    mainDocument->postError("semantic check", "warning", lineNumber, "unknown symbol '" + previous->symbol + "'",
+                            top->mainMethod);
 }
 
 }  // namespace VornCodeCore

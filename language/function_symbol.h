@@ -85,6 +85,7 @@ private:
     std::string argumentText(std::int32_t index);
     std::string label(std::int32_t index);
     std::string objectiveCName() const;
+    std::string raiseEventText(const std::string& receiver);
 
     std::shared_ptr<VornArray> paramaters_;
     std::shared_ptr<VornArray> arrayMembers_;

@@ -15,8 +15,11 @@ struct Case {
     std::vector<Posting> postings;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 Posting syntax(int line, std::string message) { return {"syntax", "error", line, std::move(message)}; }
 Posting check(int line, std::string message) { return {"syntax check", "error", line, std::move(message)}; }
+Posting unknown(int line, const std::string& name) { return {"semantic check", "warning", line, "unknown symbol '" + name + "'"}; }
 Posting preCompile(int line) { return {"Pre Compile", "error", line, "Pre Compile Error: Could Not Compile A Loop"}; }
 
 // Constructs that translate without a message.
@@ -26,25 +29,25 @@ const std::vector<Case> constructs = {
     {"BlankLinesAreEmptyStatements", "\r\n", ";\r;\r", {}},
     {"TrailingBlanksAtTheEnd", "a = 1  ", "a=1;\r", {}},
     {"PlainName", "foo\r", "foo;\r", {}},
-    {"MessageWithoutArguments", "items.count", "[items count];\r", {}},
-    {"MessageWithOneArgument", "items.addObject(entry)", "[items addObject:entry ];\r", {}},
-    {"LabelledLaterArgument", "items.insertObject(entry, atIndex: 0)", "[items insertObject:entry atIndex:0 ];\r", {}},
-    {"UnlabelledLaterArgument", "items.insertObject(entry, 0)", "[items insertObject:entry :0 ];\r", {}},
-    {"FirstLabelIsNotWritten", "items.addObject(object: entry)", "[items addObject:entry ];\r", {}},
-    {"ChainOfSends", "a.b.c(1)", "[[a b] c:1 ];\r", {}},
+    {"MessageWithoutArguments", "items.count", "[items count];\r", {unknown(0, "items")}},
+    {"MessageWithOneArgument", "items.addObject(entry)", "[items addObject:entry ];\r", {unknown(0, "items")}},
+    {"LabelledLaterArgument", "items.insertObject(entry, atIndex: 0)", "[items insertObject:entry atIndex:0 ];\r", {unknown(0, "items")}},
+    {"UnlabelledLaterArgument", "items.insertObject(entry, 0)", "[items insertObject:entry :0 ];\r", {unknown(0, "items")}},
+    {"FirstLabelIsNotWritten", "items.addObject(object: entry)", "[items addObject:entry ];\r", {unknown(0, "items")}},
+    {"ChainOfSends", "a.b.c(1)", "[[a b] c:1 ];\r", {unknown(0, "a"), unknown(0, "b")}},
     {"CFunctionCall", "NSMakeRect(0, 0, 100, 20)", "NSMakeRect(0, 0, 100, 20);\r", {}},
     {"EmptyCall", "f()", "f();\r", {}},
     {"Arithmetic", "x = (a + b) * 2 / c - 1", "x=(a+b)*2/c-1;\r", {}},
     {"LeadingMinus", "x = -y", "x=-y;\r", {}},
     {"NumberWithExponent", "x = 1.5e3", "x=1.5e3;\r", {}},
-    {"SendToGroup", "(counter).reset", "[(counter) reset];\r", {}},
+    {"SendToGroup", "(counter).reset", "[(counter) reset];\r", {unknown(0, "")}},
     {"Return", "return total", "return total;\r", {}},
     {"BareReturn", "return", "return ;\r", {}},
     {"StringLiteral", "s = \"hi there\"", "s=@\"hi there\";\r", {}},
     {"LineBreakInStringIsEscapedAndCounted", "s = \"a\rb\"\rx", "s=@\"a\\rb\";\rx;\r", {}},
     {"BooleanLiterals", "b = TRUE\rc = false", "b=YES;\rc=NO;\r", {}},
     {"Directive", "s = @selector(run:)", "s=@selector(run:);\r", {}},
-    {"StringAfterLiteralDropsChain", "x = \"a\".length", "x=@\"a\";\r", {}},
+    {"StringAfterLiteralDropsChain", "x = \"a\".length", "x=@\"a\";\r", {unknown(0, "a")}},
     {"CommentLineAndTrailingComment", "// note\ra = 1 // tail", "a=1;\r", {}},
     {"IfElseIfElse", "If a = 1 Then\r  b = 2\rElseIf a > 1 Then\r  b = 3\rElse\r  b = 4\rEnd If",
      "if(a==1){\rb=2;\r}else if(a>1){\rb=3;\r}else{\rb=4;\r};\r", {}},

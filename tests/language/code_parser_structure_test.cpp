@@ -162,7 +162,9 @@ TEST(CodeParser, ValueExpressionUnderADefaultMethod)
 
     VornBasicCodeParser empty(project.method, "", project.counter, nullptr, nullptr);
     EXPECT_EQ(empty.retrieveBooleanLogicExpression(true)->terms.count(), 0);
-    EXPECT_TRUE(project.document->postings.empty());
+    // items names nothing here, which resolution reports once.
+    EXPECT_EQ(project.document->postings,
+              (std::vector<Posting>{{"semantic check", "warning", 0, "unknown symbol 'items'"}}));
 }
 
 TEST(CodeParser, CodeHolderConstructorReadsTheNodeValue)
@@ -193,8 +195,12 @@ TEST(CodeParser, DeepNestingIsRefusedOnceAndTheTreeStaysUsable)
         auto root = project.parseBody(text);
         root->getObjC();
         root->getBasic();
-        ASSERT_EQ(project.document->postings.size(), 1u) << text.substr(0, 20);
-        EXPECT_EQ(project.document->postings[0].message, "Syntax Error: Code is nested too deeply.");
+        // Name resolution may warn about the unknown names too; the parser speaks once.
+        std::vector<Posting> syntax;
+        for (const Posting& p : project.document->postings)
+            if (p.category != "semantic check") syntax.push_back(p);
+        ASSERT_EQ(syntax.size(), 1u) << text.substr(0, 20);
+        EXPECT_EQ(syntax[0].message, "Syntax Error: Code is nested too deeply.");
     }
 }
 
