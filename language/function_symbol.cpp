@@ -315,10 +315,11 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             return;
         }
         CompileAble* top = root();
-        // No element is named by the empty type of a member that answers nothing.
-        ElementPtr resolved = !typeName.empty() && inDocument(top->mainClass)
-                                  ? top->mainClass->resolveMemberPath(typeName, 0, "")
-                                  : nullptr;
+        // A member typed String holds an NSString, as a declared String does. No
+        // element is named by the empty type of a member that answers nothing.
+        const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
+        ElementPtr resolved =
+            !path.empty() && inDocument(top->mainClass) ? top->mainClass->resolveMemberPath(path, 0, "") : nullptr;
         representedResolved = resolved;
         if (hasKind(resolved, "class")) type = objectValue;
         return;

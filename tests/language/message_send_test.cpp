@@ -50,6 +50,46 @@ const std::vector<Case> worked = {
     {"NewWithAClassMethod", "new Counter.shared", "[[[Counter shared] automatic_assignIvarValues] automatic_setupObjects];\r"},
 };
 
+// Resolution against the model: declarations, own members, framework classes,
+// nested classes, structures, me and self, RaiseEvent and the warnings.
+const std::vector<Case> resolved = {
+    {"DimOfStringIsAnNSString", "Dim s As String", "NSString* s;\r"},
+    {"DimOfAFrameworkClass", "Dim a As NSMutableArray", "NSMutableArray* a;\r"},
+    {"DimOfAProjectClass", "Dim c As Counter", "Counter* c;\r"},
+    {"DimOfAnIntrinsicType", "Dim i As Integer", "int i;\r"},
+    {"DimOfAStructure", "Dim r As NSRect", "NSRect r;\r"},
+    {"DimOfANestedClass", "Dim c As Shapes.Circle", "Circle* c;\r"},
+    {"DeclaredLocalTakesSends", "Dim c As Counter\rc.reset", "Counter* c;\r[c reset];\r"},
+    {"MethodWithIntrinsicResultKeepsReceiverAndArguments", "total = sum(1, total)", "total=[self sum:1 :total ];\r"},
+    {"MethodWithIntrinsicResultWithoutArguments", "If sum Then\rEnd If", "if([self sum]){\r};\r"},
+    {"OwnIntrinsicPropertyIsItsInstanceVariable", "count = count + 1", "count=count+1;\r"},
+    {"ResultOfAClassTypedMethodTakesSends", "total = describe.length", "total=[[self describe] length];\r"},
+    {"PropertyOfTheClassThenASend", "title.length", "[self.title length];\r"},
+    {"ClassMethodOfAFrameworkClass", "color = NSColor.redColor", "color=[NSColor redColor];\r"},
+    {"ClassMethodReturningAStructure", "frame = Counter.defaultFrame", "frame=[Counter defaultFrame];\r"},
+    {"NestedClassIsAClassReference", "x = Shapes.Circle", "x=Circle;\r"},
+    {"FieldAssignment", "frame.origin.x = 5", "frame.origin.x=5;\r"},
+    {"MeInTheClassesCode", "me.reset", "[self reset];\r"},
+    {"SelfInTheClassesCode", "self.title = entry", "self.title=entry;\r"},
+    {"MeInAnObjectsCodeIsTheObject", "me.setEditable(true)", "[self setEditable:YES ];\r", {}, true},
+    {"SelfInAnObjectsCodeIsTheContainer", "self.title = \"t\"", "containerObject.title=@\"t\";\r", {}, true},
+    {"PropertyInAnObjectsCode", "title = \"t\"", "containerObject.title=@\"t\";\r", {}, true},
+    {"IsaAskesIsKindOfClass", "If entry isa NSString Then\rEnd If", "if([entry isKindOfClass:[NSString class]]){\r};\r"},
+    {"RaiseEventSendsTheForwarder", "RaiseEvent Changed(total, \"why not\")",
+     "[self raiseEvent_Changed_Counter:total why:@\"why not\" ];\r"},
+    {"RaiseEventWithoutArguments", "RaiseEvent Changed", "[self raiseEvent_Changed_Counter];\r"},
+    {"RaiseEventInAnObjectsCode", "RaiseEvent Changed(1, entry)", "[containerObject raiseEvent_Changed_Counter:1 why:entry ];\r",
+     {}, true},
+    {"RaiseEventOfAnUnknownEvent", "x\rRaiseEvent Missing(1)", "x;\r[self Missing:1 ];\r", {unknown(1, "Missing")}},
+    {"UnknownFirstLinkWarnsAtTheNextLink", "x\rstray.doIt", "x;\r[stray doIt];\r", {unknown(1, "stray")}},
+    {"UnknownFirstLinkAloneIsQuiet", "stray", "stray;\r"},
+    {"EveryUnresolvedLinkIsNamed", "a.b.c", "[[a b] c];\r", {unknown(0, "a"), unknown(0, "b")}},
+    {"AllocIsAcceptedAfterAnything", "x = stray.alloc", "x=[stray alloc];\r"},
+    {"UnknownMemberOfAClassWarnsAtTheNextLink", "Counter.nothing.reset", "[[Counter nothing] reset];\r",
+     {unknown(0, "nothing")}},
+    {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset;\rreset=1;\r"},
+};
+
 class MessageSend : public testing::TestWithParam<Case> {};
 
 TEST_P(MessageSend, GivesExactObjectiveCAndPostings)
@@ -62,5 +102,77 @@ TEST_P(MessageSend, GivesExactObjectiveCAndPostings)
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, MessageSend, testing::ValuesIn(worked),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Resolution, MessageSend, testing::ValuesIn(resolved),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageSend, ClassesAreWrittenByTheNamesTheGeneratorGaveThem)
+{
+    FixtureProject project;
+    project.counter->temporaryAtts()->setValue(vorn::Variant("objCname"), vorn::Variant("VornCounter"));
+    project.changed->temporaryAtts()->setValue(vorn::Variant("objCname"), vorn::Variant("fireChanged"));
+    EXPECT_EQ(visible(project.translate("Dim c As Counter\rc = new Counter\rRaiseEvent Changed(1, entry)")),
+              visible("VornCounter* c;\rc=[[[VornCounter  new] automatic_assignIvarValues] automatic_setupObjects];\r"
+                      "[self fireChanged:1 why:entry ];\r"));
+}
+
+// With a class "Vorn.Object" in reach, "new" still allocates once.
+TEST(MessageSend, NewAllocatesOnceWhenVornObjectIsReachable)
+{
+    FixtureProject project;
+    auto vorn = project.addTo(project.root, "class", "Vorn");
+    auto object = project.addTo(vorn, "class", "Object");
+    VornCodeCore::VornBasicCodeParser parser(project.run, "x = new Counter(3)", project.counter, nullptr, nullptr);
+    auto body = parser.retrieveBlock("method");
+    EXPECT_EQ(body->newKeywordObject, object);
+    EXPECT_EQ(visible(body->getObjC()),
+              visible("x=[[[[Counter  alloc] constructor:3 ] automatic_assignIvarValues] automatic_setupObjects];\r"));
+}
+
+TEST(MessageSend, UnitsCarryTheirMeaning)
+{
+    FixtureProject project;
+    VornCodeCore::VornBasicCodeParser parser(project.run, "title\rShapes.Circle.shared\ritems.count", project.counter,
+                                             nullptr, nullptr);
+    auto body = parser.retrieveBlock("method");
+    body->getObjC();
+    auto head = [&](int line) {
+        auto statement = std::static_pointer_cast<VornCodeCore::Statement>(body->lines.item(line).object());
+        auto arithmetic = std::static_pointer_cast<VornCodeCore::MathmaticalStatement>(statement->sideLeft);
+        return std::static_pointer_cast<VornCodeCore::FunctionSymbol>(arithmetic->terms.item(0).object());
+    };
+    // Lines 0 and 1 are the hidden self and super.
+    auto title = head(2);
+    EXPECT_TRUE(title->needsSelf);
+    EXPECT_TRUE(title->useDotNotation);
+    EXPECT_EQ(title->type, VornCodeCore::objectValue);
+    EXPECT_EQ(title->representedResolved, frameworkRoot("Foundation")->resolveMemberPathEntry("NSString", "class"));
+
+    auto shapes = head(3);
+    EXPECT_EQ(shapes->type, VornCodeCore::classReference);
+    EXPECT_EQ(shapes->nextCall->type, VornCodeCore::classReference);
+    EXPECT_EQ(shapes->nextCall->representedResolved, project.circle);
+    EXPECT_EQ(shapes->nextCall->nextCall->type, VornCodeCore::objectValue);
+    EXPECT_EQ(shapes->nextCall->nextCall->representedResolved, project.circle);
+
+    auto items = head(4);
+    EXPECT_FALSE(items->needsSelf);
+    EXPECT_EQ(items->type, VornCodeCore::objectValue);
+    EXPECT_EQ(items->represented.as<VornCodeCore::Variable>(), body->findVariable("items"));
+}
+
+TEST(MessageSend, TranslatingTwiceGivesTheSameTextAndWarnsOnce)
+{
+    FixtureProject project;
+    VornCodeCore::VornBasicCodeParser parser(project.run, "stray.doIt(new Counter)", project.counter, nullptr, nullptr);
+    auto body = parser.retrieveBlock("method");
+    const std::string first = body->getObjC();
+    EXPECT_EQ(body->getObjC(), first);
+    EXPECT_EQ(project.document->postings, (std::vector<Posting>{unknown(0, "stray")}));
+}
 
 }  // namespace

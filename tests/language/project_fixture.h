@@ -14,7 +14,7 @@
 //       event Changed(value As Integer, reason As String named why)
 //       object label (an NSTextField) with its handler "refresh"
 //     class Shapes
-//       class Circle: classMethod shared As Circle
+//       class Circle: classMethod shared As Shapes.Circle
 //
 // "run" is the method whose body the tests translate; its parameters are the
 // locals of the worked examples.
@@ -92,7 +92,7 @@ struct FixtureProject {
 
         shapes = addTo(root, "class", "Shapes");
         circle = addTo(shapes, "class", "Circle");
-        member(circle, "classMethod", "shared", "Circle", "");
+        member(circle, "classMethod", "shared", "Shapes.Circle", "");
     }
 
     VornDocCore::ElementPtr element(const std::string& type, const std::string& name)
