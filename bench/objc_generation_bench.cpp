@@ -1,0 +1,112 @@
+// Generating the sources of a target with 1,000 methods (30,000 BASIC lines), beside
+// the compiler's own syntax check of the generated "classes.m".
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "codegen/objective_c_builder.h"
+#include "platform/process_runner.h"
+#include "tests/codegen/generation_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace generation_test;
+
+constexpr int classCount = 50;
+constexpr int methodsPerClass = 20;
+constexpr int linesPerMethod = 30;
+
+// 30 lines: a declaration, then a repeating mix of assignments, sends and branches.
+std::string methodBody(int seed)
+{
+    static const char* const pattern[] = {
+        "k = k + total * 2",  "If k > 100 Then", "k = k - 100",        "End If",
+        "total = total + k",  "self.setTotal(total)", "items.addObject(self)", "If total < 0 Then",
+        "total = 0",          "End If"};
+    std::string body = "Dim k As Integer = " + std::to_string(seed);
+    for (int line = 1; line < linesPerMethod - 1; ++line) body += std::string("\r") + pattern[(line - 1) % 10];
+    body += "\rreturn total";
+    return body;
+}
+
+struct BigProject : ProjectBase {
+    BigProject()
+    {
+        target->setAttributeValuePrimitive("includedFrameworks", Variant(listOf({foundationPath})));
+        for (int c = 0; c < classCount; ++c) {
+            auto cls = addClass(root, "Worker" + std::to_string(c), nsObject);
+            addProperty(cls, "total", "Integer", "0");
+            addProperty(cls, "items", "NSMutableArray");
+            for (int m = 0; m < methodsPerClass; ++m)
+                addMethod(cls, "method", "step" + std::to_string(m), "amount As Integer", "Integer",
+                          methodBody(m));
+        }
+    }
+};
+
+BigProject& project()
+{
+    static BigProject p;
+    return p;
+}
+
+const fs::path& sourcesFolder()
+{
+    static const fs::path folder = [] {
+        fs::path f = fs::temp_directory_path() / "vorn-objc-generation-bench";
+        fs::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+void BM_GenerateTarget(benchmark::State& state)
+{
+    BigProject& p = project();
+    for (auto _ : state) {
+        VornCodeCore::ObjectiveCBuilder builder(p.target);
+        builder.buildSourceFiles(sourcesFolder(), true);
+        benchmark::DoNotOptimize(builder.writerM->lineCount);
+    }
+    state.counters["basic_lines"] = classCount * methodsPerClass * linesPerMethod;
+}
+BENCHMARK(BM_GenerateTarget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+std::vector<std::string> gnustepObjcFlags()
+{
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(30));
+    const std::string out = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"})).output;
+    std::vector<std::string> flags;
+    for (std::size_t start = 0; start < out.size();) {
+        std::size_t end = out.find_first_of(" \n", start);
+        if (end == std::string::npos) end = out.size();
+        std::string flag = out.substr(start, end - start);
+        if (!flag.empty() && flag != "-MMD" && flag != "-MP" && flag != "-g" && flag != "-O2") flags.push_back(flag);
+        start = end + 1;
+    }
+    return flags;
+}
+
+void BM_CompilerSyntaxCheck(benchmark::State& state)
+{
+    {
+        VornCodeCore::ObjectiveCBuilder builder(project().target);
+        builder.buildSourceFiles(sourcesFolder(), true);
+    }
+    std::vector<std::string> arguments = gnustepObjcFlags();
+    arguments.insert(arguments.end(), {"-fsyntax-only", "-x", "objective-c", "classes.m"});
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(300));
+    for (auto _ : state) {
+        auto result = runner.run(vorn::ProcessCommand("gcc", arguments, sourcesFolder(), {{"LC_ALL", "C"}}));
+        if (!result.exit.succeeded()) {
+            state.SkipWithError(("gcc failed: " + result.output.substr(0, 400)).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CompilerSyntaxCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
