@@ -190,3 +190,136 @@ INSTANTIATE_TEST_SUITE_P(Tools, BuildEndToEnd, ::testing::Values("gcc", "clang")
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+// ---- the generator's own sources, built and run
+
+#include "codegen/objective_c_builder.h"
+#include "codegen/source_templates.h"
+#include "generation_fixture.h"
+
+namespace {
+
+// A superclass and a subclass with initial values, the subclass's depending on the
+// superclass's, and the project object owning an instance of the subclass.
+struct SetupProject : generation_test::ProjectBase {
+    ElementPtr base, sub, item;
+    SetupProject()
+    {
+        base = addClass(root, "Base", nsObject);
+        addProperty(base, "level", "Integer", "7");
+        sub = addClass(root, "Sub", base);
+        addProperty(sub, "depth", "Integer", "level + 1");
+        item = addObject(root, "item", sub, "No Assignment", "");
+        target->setAttributeValuePrimitive("productName", Variant("Setup Demo"));
+        target->setAttributeValuePrimitive("productExtension", Variant(".app"));
+        target->setAttributeValuePrimitive("productType", Variant("Application"));
+        target->setAttributeValuePrimitive("productIdentifier", Variant("org.vorn.setup"));
+        target->setAttributeValuePrimitive("architectures", Variant(generation_test::listOf({})));
+    }
+};
+
+struct GeneratedBuild : ::testing::TestWithParam<std::string> {
+    ScratchFolder scratch{"vorn-generated-build"};
+    fs::path desktop = scratch.path / "Desktop";
+    std::shared_ptr<vorn::SynchronousProcessRunner> runner =
+        std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
+    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+    SetupProject project;
+
+    void SetUp() override
+    {
+        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
+            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
+        if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
+        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
+        VornCodeCore::setDesktopFolder(desktop);
+        VornCodeCore::setSourceTemplateFolder(fs::path(VORN_TEST_DATA) / "end_to_end" / "harness");
+        project.doc->file = scratch.path / "Setup Demo.vornproject";
+        project.target->setAttributeValuePrimitive("compiler", Variant(GetParam()));
+    }
+    void TearDown() override
+    {
+        VornCodeCore::setSourceTemplateFolder({});
+        VornCodeCore::setDesktopFolder({});
+        vorn::setDeveloperRoot({});
+    }
+
+    // Generates the sources as Run does and, when that posted no error, compiles them.
+    void build()
+    {
+        auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(project.target);
+        builder->buildSourceFiles(project.doc->file / "sourcefiles", true);
+        ASSERT_FALSE(errorReported()) << describe();
+        compiler->addBuilder(builder);
+        compiler->compile(project.target, true);
+        ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
+    }
+    bool errorReported() const
+    {
+        return project.target->temporaryAtts()->value(Variant("errorReported")).toBool();
+    }
+    bool wouldLaunch() const { return shell->launchWhenFinished && !errorReported(); }
+    std::vector<generation_test::Posting> errors() const
+    {
+        std::vector<generation_test::Posting> found;
+        for (const auto& p : project.doc->postings)
+            if (vorn::equalsIgnoreCase(p.kind, "error") || vorn::equalsIgnoreCase(p.kind, "fatal error"))
+                found.push_back(p);
+        return found;
+    }
+    std::string describe() const
+    {
+        std::string text;
+        for (const auto& p : project.doc->postings)
+            text += p.category + " " + p.kind + " " + std::to_string(p.line) + " " + p.message + "\n";
+        return text + shell->data;
+    }
+};
+
+TEST_P(GeneratedBuild, GeneratedProductSetsUpSuperclassFirstAndReadsItsInfoPlist)
+{
+    build();
+    ASSERT_TRUE(errors().empty()) << describe();
+    ASSERT_TRUE(wouldLaunch());
+    EXPECT_EQ(compiler->executableLocation, desktop / "Setup Demo.app" / "Setup Demo");
+
+    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
+    const auto run = launcher.run(
+        vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+    ASSERT_TRUE(run.exit.succeeded()) << run.output;
+    // depth is level + 1: 8 only when the superclass's initial values were set first.
+    EXPECT_NE(run.output.find("item level 7 depth 8\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Info.plist identifier: org.vorn.setup\n"), std::string::npos) << run.output;
+}
+
+TEST_P(GeneratedBuild, ABrokenMethodIsOneErrorAtItsLineAndNoLaunch)
+{
+    auto broken = project.addMethod(project.sub, "method", "lower", "", "", "level = level - 1\rlevel = undefinedThing");
+    build();
+    const auto found = errors();
+    ASSERT_EQ(found.size(), 1u) << describe();
+    EXPECT_EQ(found[0].category, "compiler");
+    EXPECT_EQ(found[0].element, broken);
+    EXPECT_EQ(found[0].line, 2);
+    EXPECT_TRUE(errorReported());
+    EXPECT_FALSE(wouldLaunch());
+}
+
+TEST_P(GeneratedBuild, ALinkerOnlyFailureStopsTheLaunch)
+{
+    // Without AppKit the application object of main.m is never linked in.
+    project.target->setAttributeValuePrimitive("includedFrameworks",
+                                               Variant(generation_test::listOf({generation_test::foundationPath})));
+    build();
+    EXPECT_FALSE(shell->exitStatus->succeeded());
+    ASSERT_FALSE(errors().empty()) << describe();
+    for (const auto& e : errors()) EXPECT_EQ(e.element, nullptr) << e.message;
+    EXPECT_TRUE(errorReported());
+    EXPECT_FALSE(wouldLaunch());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, GeneratedBuild, ::testing::Values("gcc", "clang"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
