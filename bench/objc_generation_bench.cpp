@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "codegen/code_translation.h"
 #include "codegen/objective_c_builder.h"
 #include "platform/process_runner.h"
 #include "tests/codegen/generation_fixture.h"
@@ -39,7 +40,7 @@ struct BigProject : ProjectBase {
         for (int c = 0; c < classCount; ++c) {
             auto cls = addClass(root, "Worker" + std::to_string(c), nsObject);
             addProperty(cls, "total", "Integer", "0");
-            addProperty(cls, "items", "NSMutableArray");
+            addProperty(cls, "items", "String");
             for (int m = 0; m < methodsPerClass; ++m)
                 addMethod(cls, "method", "step" + std::to_string(m), "amount As Integer", "Integer",
                           methodBody(m));
@@ -74,6 +75,25 @@ void BM_GenerateTarget(benchmark::State& state)
     state.counters["basic_lines"] = classCount * methodsPerClass * linesPerMethod;
 }
 BENCHMARK(BM_GenerateTarget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The share of generation that is the language front-end's: every method body translated
+// on its own, as the method writer does it.
+void BM_TranslateBodiesOnly(benchmark::State& state)
+{
+    BigProject& p = project();
+    VornCodeCore::ObjectiveCBuilder names(p.target);
+    std::vector<std::pair<ElementPtr, ElementPtr>> methods;
+    for (std::int32_t c = 0; c < p.root->childElementCount(); ++c) {
+        ElementPtr cls = p.root->childElement(c);
+        for (std::int32_t m = 0; m < cls->childElementCount(); ++m)
+            if (auto method = cls->childElement(m); method->type() == "method") methods.emplace_back(method, cls);
+    }
+    for (auto _ : state)
+        for (const auto& [method, cls] : methods)
+            benchmark::DoNotOptimize(
+                VornCodeCore::translateMethodBody(method, method->elementByName("code"), cls, nullptr, p.target));
+}
+BENCHMARK(BM_TranslateBodiesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 std::vector<std::string> gnustepObjcFlags()
 {

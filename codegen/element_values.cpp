@@ -10,7 +10,8 @@ Variant attributeOf(const ElementPtr& element, const std::string& name)
 {
     if (!element) return {};
     element->loadAttributes();
-    auto attribute = element->lookUpAttribute(name);
+    const Variant* found = element->childAttributes()->find(Variant(name));
+    auto attribute = found ? found->as<VornDocCore::Attribute>() : nullptr;
     return attribute ? attribute->value()->data() : Variant();
 }
 
