@@ -132,7 +132,12 @@ private:
         auto attribute = std::make_shared<Attribute>();
         attribute->setMainDocument(documentPtr_);
         attribute->tag = xmlNode.attribute("id").value();
-        attribute->setParentLink(owner->selfAsWeakRef());
+        // Elements have many attributes: their weak self-reference is made once.
+        if (owner != linkOwner_) {
+            linkOwner_ = owner;
+            ownerLink_ = owner->selfAsWeakRef();
+        }
+        attribute->setParentLink(ownerLink_);
         owner->childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
         addXMLNodeChildrenToVornNode(xmlNode, *attribute, depth + 1, true);
     }
@@ -186,6 +191,8 @@ private:
     DocumentPtr documentPtr_;
     VornAppCore::StatusResponder* sink_;
     StoreElementPlacement placement_;
+    const Element* linkOwner_ = nullptr;
+    std::weak_ptr<Atom> ownerLink_;
     std::string problem_;
     int problemCount_ = 0;
 };
