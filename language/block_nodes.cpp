@@ -52,6 +52,13 @@ Method::~Method()
     releaseMeanings();
 }
 
+LookupMemo& Method::lookups()
+{
+    if (LookupMemo* shared = LookupMemo::shared()) return *shared;
+    if (!lookups_) lookups_ = std::make_unique<LookupMemo>();
+    return *lookups_;
+}
+
 // The declared parameters are visited too: their types must be resolved before the
 // body's names that stand for them are.
 void Method::forEachChild(ChildVisitor& visitor)

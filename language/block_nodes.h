@@ -5,6 +5,7 @@
 
 #include "language/compile_able.h"
 #include "language/expression_nodes.h"
+#include "language/lookup_memo.h"
 
 namespace VornCodeCore {
 
@@ -15,12 +16,17 @@ public:
     explicit Method(std::int32_t line = 0) : Block(line) {}
     ~Method() override;
     void forEachChild(ChildVisitor& visitor) override;
+    // The memo of this translation's name lookups, or the shared one of a live scope.
+    LookupMemo& lookups();
 
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
     void Event_linkParents() override { CompileAble::Event_linkParents(); }
     void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+
+private:
+    std::unique_ptr<LookupMemo> lookups_;
 };
 
 // If ... End If; its lines are its branches.

@@ -47,14 +47,13 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
 
-ElementPtr memberOf(const ElementPtr& owner, const std::string& name, const char* kinds)
+// The lookups of a unit go through the memo of its tree's translation.
+// A tree without its method (never linked) uses the caller's fallback.
+LookupMemo& memoOf(CompileAble* top, LookupMemo& fallback)
 {
-    return inDocument(owner) ? owner->moduleMemberByNameByMemberType(name, kinds, true) : nullptr;
-}
-
-ElementPtr entryFrom(const ElementPtr& context, const std::string& name, const char* lookingFor)
-{
-    return inDocument(context) ? context->resolveMemberPathEntry(name, lookingFor) : nullptr;
+    if (auto* method = dynamic_cast<Method*>(top)) return method->lookups();
+    if (LookupMemo* shared = LookupMemo::shared()) return *shared;
+    return fallback;
 }
 
 // The selector of an event's forwarder, which the generator names in "objCname";
@@ -318,8 +317,8 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         // A member typed String holds an NSString, as a declared String does. No
         // element is named by the empty type of a member that answers nothing.
         const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
-        ElementPtr resolved =
-            !path.empty() && inDocument(top->mainClass) ? top->mainClass->resolveMemberPath(path, 0, "") : nullptr;
+        LookupMemo fallback;
+        ElementPtr resolved = !path.empty() ? memoOf(top, fallback).path(top->mainClass, path) : nullptr;
         representedResolved = resolved;
         if (hasKind(resolved, "class")) type = objectValue;
         return;
@@ -367,6 +366,8 @@ void FunctionSymbol::resolveName()
 {
     CompileAble* top = root();
     const ElementPtr& cls = top->mainClass;
+    LookupMemo fallback;
+    LookupMemo& memo = memoOf(top, fallback);
     if (isKeyWord) {
         if (vorn::equalsIgnoreCase(symbol, "new")) {
             if (lastCall.expired()) objectNeeded = top->newKeywordObject;
@@ -375,7 +376,7 @@ void FunctionSymbol::resolveName()
             // translation can send that event's forwarder.
             needsSelf = true;
             if (!eventToCall) return;
-            if (ElementPtr event = memberOf(cls, eventToCall->symbol, "event definition"))
+            if (ElementPtr event = memo.member(cls, eventToCall->symbol, "event definition"))
                 applyMeaning(event, true);
             else if (mainDocument)
                 mainDocument->postError("semantic check", "warning", lineNumber,
@@ -388,7 +389,7 @@ void FunctionSymbol::resolveName()
     if (!previous) {
         if (isDelceration) {
             const bool isString = vorn::equalsIgnoreCase(symbol, "string");
-            applyMeaning(entryFrom(cls, isString ? std::string("NSString") : symbol, isString ? "class" : ""), false);
+            applyMeaning(memo.entry(cls, isString ? std::string("NSString") : symbol, isString ? "class" : ""), false);
             return;
         }
         bool rewritten = false;
@@ -412,25 +413,25 @@ void FunctionSymbol::resolveName()
             applyMeaning(variable, true);
             return;
         }
-        if (ElementPtr member = memberOf(cls, symbol, "method,property definition,object")) {
+        if (ElementPtr member = memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
             applyMeaning(member, true);
             return;
         }
         if (!rewritten)
-            if (ElementPtr found = entryFrom(cls, symbol, "")) applyMeaning(found, false);
+            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
         return;
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
-        if (ElementPtr member = memberOf(previous->representedResolved, symbol, "method,property definition,object"))
+        if (ElementPtr member = memo.member(previous->representedResolved, symbol, "method,property definition,object"))
             applyMeaning(member, true);
         return;
     }
     if (previous->type == classReference && previous->representedResolved) {
-        if (ElementPtr member = memberOf(previous->representedResolved, symbol, "classMethod,classProperty"))
+        if (ElementPtr member = memo.member(previous->representedResolved, symbol, "classMethod,classProperty"))
             applyMeaning(member, true);
-        else if (ElementPtr nested = memberOf(previous->representedResolved, symbol, "class"))
+        else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
             applyMeaning(nested, false);
         return;
     }

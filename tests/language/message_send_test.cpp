@@ -176,3 +176,24 @@ TEST(MessageSend, TranslatingTwiceGivesTheSameTextAndWarnsOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A memo scope shares the model's answers across translations; without one, every
+// translation asks the model afresh.
+TEST(MessageSend, LookupMemoScopeSharesAnswersAcrossTranslations)
+{
+    FixtureProject project;
+    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c;\r");
+    {
+        VornCodeCore::LookupMemoScope generation;
+        EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c;\r");
+        project.shapes->setName("Figures");
+        // The old name still finds the class, now written by its new name.
+        EXPECT_EQ(project.translate("Dim c As Shapes"), "Figures* c;\r");
+    }
+    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes c;\r");
+    EXPECT_EQ(project.translate("Dim c As Figures"), "Figures* c;\r");
+}
+
+}  // namespace

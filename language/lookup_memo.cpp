@@ -1,0 +1,68 @@
+#include "language/lookup_memo.h"
+
+#include "foundation/ci_text.h"
+#include "model/element.h"
+
+namespace VornCodeCore {
+
+namespace {
+
+LookupMemo*& innermost()
+{
+    static LookupMemo* memo = nullptr;
+    return memo;
+}
+
+// The model lookups end the handler with a nil-object error for an element outside
+// any document; such an element has no members to find.
+bool inDocument(const VornDocCore::ElementPtr& element) { return element && element->mainDocument(); }
+
+}  // namespace
+
+LookupMemo* LookupMemo::shared() { return innermost(); }
+
+template <class Lookup>
+VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore::ElementPtr& element,
+                                               const std::string& name, const char* detail, Lookup lookup)
+{
+    if (!inDocument(element)) return nullptr;
+    std::string key(1, operation);
+    key.append(reinterpret_cast<const char*>(&element), sizeof(element));
+    key += detail;
+    key += '\0';
+    key += vorn::lowerAscii(name);
+    auto found = answers_.find(key);
+    if (found != answers_.end()) return found->second.second;
+    VornDocCore::ElementPtr answer = lookup();
+    answers_.emplace(std::move(key), std::make_pair(element, answer));
+    return answer;
+}
+
+VornDocCore::ElementPtr LookupMemo::member(const VornDocCore::ElementPtr& owner, const std::string& name,
+                                           const char* kinds)
+{
+    return remembered('m', owner, name, kinds,
+                      [&] { return owner->moduleMemberByNameByMemberType(name, kinds, true); });
+}
+
+VornDocCore::ElementPtr LookupMemo::entry(const VornDocCore::ElementPtr& context, const std::string& name,
+                                          const char* lookingFor)
+{
+    return remembered('e', context, name, lookingFor,
+                      [&] { return context->resolveMemberPathEntry(name, lookingFor); });
+}
+
+VornDocCore::ElementPtr LookupMemo::path(const VornDocCore::ElementPtr& context, const std::string& path)
+{
+    return remembered('p', context, path, "", [&] { return context->resolveMemberPath(path, 0, ""); });
+}
+
+LookupMemoScope::LookupMemoScope()
+{
+    memo_.outer_ = innermost();
+    innermost() = &memo_;
+}
+
+LookupMemoScope::~LookupMemoScope() { innermost() = memo_.outer_; }
+
+}  // namespace VornCodeCore
