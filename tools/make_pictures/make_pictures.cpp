@@ -158,6 +158,19 @@ void bullseye(QPainter& p) {
     p.drawEllipse(QPointF(8, 8), 2.6, 2.6);
 }
 
+// The sloped, rounded end of a tab, from the top of its inner edge down to the foot
+// of its outer edge; the cap's width is the overlap between neighbouring tabs.
+void addTabCap(QPainterPath& path, double w, bool left) {
+    const double x0 = left ? w : 0;          // inner edge
+    const double xb = left ? 0.5 : w - 0.5;  // outer foot
+    const double xt = left ? w * 0.55 : w * 0.45;
+    path.moveTo(x0 + (left ? 1 : -1), 0.5);
+    path.lineTo(xt + (left ? 3 : -3), 0.5);
+    path.quadTo(xt, 0.5, xt + (left ? -0.8 : 0.8), 3);
+    path.lineTo(xb + (left ? 1.5 : -1.5), 19);
+    path.quadTo(xb, 21.5, xb + (left ? -1 : 1), 22.5);
+}
+
 // A tab piece: a column of the tab's body, with the edge drawn on the cap's side.
 QImage tabPiece(int width, bool active, int side /* -1 left, 0 fill, 1 right */) {
     QImage image = canvas(width, 22);
@@ -170,18 +183,9 @@ QImage tabPiece(int width, bool active, int side /* -1 left, 0 fill, 1 right */)
     if (side == 0) {
         body.addRect(QRectF(-1, 0.5, width + 2, 22));
     } else {
-        // A sloped, rounded end: the cap's width is the overlap between neighbouring tabs.
-        const double w = width;
         const bool left = side < 0;
-        const double x0 = left ? w : 0;        // inner edge
-        const double xb = left ? 0.5 : w - 0.5;  // outer foot
-        const double xt = left ? w * 0.55 : w * 0.45;
-        body.moveTo(x0 + (left ? 1 : -1), 0.5);
-        body.lineTo(xt + (left ? 3 : -3), 0.5);
-        body.quadTo(xt, 0.5, xt + (left ? -0.8 : 0.8), 3);
-        body.lineTo(xb + (left ? 1.5 : -1.5), 19);
-        body.quadTo(xb, 21.5, xb + (left ? -1 : 1), 22.5);
-        body.lineTo(x0 + (left ? 1 : -1), 22.5);
+        addTabCap(body, width, left);
+        body.lineTo(left ? width + 1.0 : -1.0, 22.5);  // back along the bottom to the inner edge
         body.closeSubpath();
     }
     p.setPen(Qt::NoPen);
@@ -193,16 +197,7 @@ QImage tabPiece(int width, bool active, int side /* -1 left, 0 fill, 1 right */)
         p.drawLine(QPointF(0, 0.5), QPointF(width, 0.5));
     } else {
         QPainterPath line;
-        const double w = width;
-        const bool left = side < 0;
-        const double x0 = left ? w : 0;
-        const double xb = left ? 0.5 : w - 0.5;
-        const double xt = left ? w * 0.55 : w * 0.45;
-        line.moveTo(x0 + (left ? 1 : -1), 0.5);
-        line.lineTo(xt + (left ? 3 : -3), 0.5);
-        line.quadTo(xt, 0.5, xt + (left ? -0.8 : 0.8), 3);
-        line.lineTo(xb + (left ? 1.5 : -1.5), 19);
-        line.quadTo(xb, 21.5, xb + (left ? -1 : 1), 22.5);
+        addTabCap(line, width, side < 0);
         p.drawPath(line);
     }
     if (active) {
