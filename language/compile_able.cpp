@@ -87,13 +87,27 @@ void CompileAble::releaseMeanings()
 
 std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
 {
-    for (const VornArray* list : {&paramaters, &lines}) {
-        for (const Variant& item : *list) {
-            auto variable = item.as<Variable>();
-            if (variable && vorn::equalsIgnoreCase(variable->symbol, name)) return variable;
-        }
+    if (indexedParamaters_ != paramaters.count() || indexedLines_ != lines.count()) {
+        variablesByName_.clear();
+        for (const VornArray* list : {&paramaters, &lines})
+            for (const Variant& item : *list)
+                if (auto variable = item.as<Variable>())
+                    variablesByName_.emplace(vorn::lowerAscii(variable->symbol), variable);
+        indexedParamaters_ = paramaters.count();
+        indexedLines_ = lines.count();
     }
-    return nullptr;
+    auto found = variablesByName_.find(vorn::lowerAscii(name));
+    if (found == variablesByName_.end()) return nullptr;
+    auto variable = found->second.lock();
+    // A declaration renamed or replaced since the index was made: search the lists.
+    if (!variable || !vorn::equalsIgnoreCase(variable->symbol, name)) {
+        for (const VornArray* list : {&paramaters, &lines})
+            for (const Variant& item : *list)
+                if (auto candidate = item.as<Variable>(); candidate && vorn::equalsIgnoreCase(candidate->symbol, name))
+                    return candidate;
+        return nullptr;
+    }
+    return variable;
 }
 
 void Variable::forEachChild(ChildVisitor& visitor)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/variant.h"
 #include "foundation/vorn_array.h"
@@ -122,6 +123,14 @@ protected:
     // A plain block handles none of the events.
     void Event_linkParents() override {}
     void Event_applySemantics() override {}
+
+private:
+    // The declarations by folded name, first one winning; made on the first search
+    // and again when either list has grown or shrunk since. Declarations keep the
+    // names the parser gave them.
+    mutable std::unordered_map<std::string, std::weak_ptr<class Variable>> variablesByName_;
+    mutable std::int32_t indexedParamaters_ = -1;
+    mutable std::int32_t indexedLines_ = -1;
 };
 
 // A Dim or Static declaration, or a declared parameter; its name is its symbol.
