@@ -31,6 +31,11 @@ TEST(Block, FindVariableIgnoresCaseAndPrefersParameters)
     method->paramaters.append(parameter);
     EXPECT_EQ(method->findVariable("COUNT"), parameter);
     EXPECT_EQ(method->findVariable("other"), nullptr);
+    // A declaration added after a search is found by the next one.
+    auto other = variable("Other");
+    method->lines.append(other);
+    EXPECT_EQ(method->findVariable("other"), other);
+    EXPECT_EQ(method->findVariable("COUNT"), parameter);
 }
 
 TEST(Block, FindVariableDoesNotLookIntoNestedBlocks)
