@@ -1,53 +1,15 @@
-// Feeds arbitrary bytes to the binary store reader. Whatever comes in, reading must end
-// without crash, hang or leak and with the document's read flags cleared; a tree it
-// opened must write out as a store that opens again.
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
+// Feeds arbitrary bytes to the binary store reader (store_reader_fuzz.h says what it checks).
 
 #include "document/binary_project_reader.h"
-#include "document/xml_project_reader.h"
+#include "fuzz/store_reader_fuzz.h"
 #include "model/binary_store.h"
-#include "foundation/interfaces.h"
-#include "model/document.h"
-#include "model/element.h"
-
-namespace {
-
-class SilentNotifier : public vorn::UserNotifier {
-public:
-    void showMessage(const std::string&) override {}
-};
-
-std::shared_ptr<VornDocCore::Document> emptyDocument()
-{
-    auto doc = std::make_shared<VornDocCore::Document>();
-    doc->projectSaveType = "XML";
-    doc->setAttributeValuePrimitive("id", vorn::Variant("vornProjectRoot_"));
-    doc->tag = "vornProjectRoot_";
-    return doc;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SilentNotifier notifier;
-    vorn::setUserNotifier(&notifier);
-
-    auto doc = emptyDocument();
-    std::string text(reinterpret_cast<const char*>(data), size);
-    const auto result = VornDocCore::importBinaryProjectBytes(std::move(text), "fuzz.vbf", *doc);
-    if (doc->disableSigChange || doc->disableDocumentChanged) std::abort();
-    if (!result.loaded) {
-        if (result.problem.empty()) std::abort();
-        return 0;
-    }
-    std::string again;
-    if (!VornDocCore::binaryStoreBytes(*doc, again)) return 0;  // a value the store cannot keep is refused, not written
-    auto second = emptyDocument();
-    if (!VornDocCore::importBinaryProjectBytes(again, "again.vbf", *second).loaded) std::abort();
-    return 0;
+    return vorn_fuzz::fuzzStoreReader(
+        data, size, "XML", ".vbf",
+        [](std::string bytes, const std::string& name, VornDocCore::Document& doc) {
+            return VornDocCore::importBinaryProjectBytes(std::move(bytes), name, doc);
+        },
+        [](VornDocCore::Document& doc, std::string& bytes) { return VornDocCore::binaryStoreBytes(doc, bytes); });
 }
