@@ -159,12 +159,9 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     e->attributeByName("id")->value()->changeValuePrimitive(Variant(elementId));
     // A freshly made element stands for stored data, not for a change.
     e->dirty = false;
-    if (equalsIgnoreCase(projectSaveType, "database")) {
-        if (!masterDatabase) throw vorn::NilObjectException("Document.getNewElementByID (no open database)");
-        e->isInDatabase = masterDatabase->hasTable("E_" + elementId);
-    } else {
-        e->isInDatabase = false;
-    }
+    // A project that was never saved has no store yet: nothing of it is stored.
+    e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
+                      masterDatabase->hasTable("E_" + elementId);
     elementsByID->setValue(Variant(elementId), Variant(e));
     return e;
 }

@@ -232,13 +232,6 @@ TEST(Registry, IdsAndFactories)
     EXPECT_EQ(doc->getElementByID("__2"), custom);
 }
 
-TEST(Registry, DatabaseDocumentWithoutStoreIsANilObjectError)
-{
-    auto doc = std::make_shared<Document>();
-    EXPECT_EQ(doc->projectSaveType, "database");
-    EXPECT_THROW(doc->getNewElementByID("x"), vorn::NilObjectException);
-}
-
 TEST(Events, PostErrorMarksTheActiveTargetOnlyForErrors)
 {
     ModelFixture f;

@@ -1,0 +1,68 @@
+// What the model keeps about stores between saves: the document's set of changed
+// atoms, how elements are made by id before any store exists, and what a closed
+// document leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "model_fakes.h"
+
+using namespace vorn_test;
+
+namespace {
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder()
+    {
+        std::random_device rd;
+        path = std::filesystem::temp_directory_path() / ("vorn_marks_" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+bool markedDirty(Document& doc, const AtomPtr& atom)
+{
+    return doc.dirtyAtoms->value(Variant(atom)).toBool();
+}
+
+TEST(StoreMarks, ANewUnsavedSQLiteProjectMakesElementsByIdWithoutAStore)
+{
+    auto doc = std::make_shared<Document>();
+    ASSERT_EQ(doc->projectSaveType, "database");
+    ASSERT_EQ(doc->masterDatabase, nullptr);
+
+    auto e = doc->getNewElementByID("A1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->isInDatabase);
+    EXPECT_EQ(e->id(), "A1");
+    EXPECT_EQ(doc->getNewElementByID("a1"), e);
+}
+
+TEST(StoreMarks, AClosedDocumentWithAttributesOfItsOwnIsFreed)
+{
+    std::weak_ptr<Document> weakDoc;
+    std::weak_ptr<Element> weakChild;
+    {
+        auto doc = std::make_shared<Document>();
+        doc->projectSaveType = "xml";
+        doc->setAttributeValue("comment", Variant("about the project"));
+        auto child = doc->newElementWithRelativeID();  // notes "lastSmartID" on the document
+        doc->addChildElement(child, false);
+        ASSERT_TRUE(doc->attributeHas("lastSmartID"));
+        ASSERT_TRUE(markedDirty(*doc, doc));
+        weakDoc = doc;
+        weakChild = child;
+    }
+    EXPECT_TRUE(weakDoc.expired());
+    EXPECT_TRUE(weakChild.expired());
+}
+
+}  // namespace
