@@ -246,11 +246,25 @@ void SqliteStore::writeValue(DataHolder& holder)
     const Variant& value = holder.storedValue();
     const std::string table = holder.tableID();
     if (table.empty()) return;
+    // Once the row is as the holder is, the holder is no longer changed; a failed
+    // save puts the mark back.
+    auto settled = [&] {
+        if (db_->failed()) return;
+        const bool wasDirty = holder.dirty;
+        auto self = std::static_pointer_cast<DataHolder>(holder.selfAsWeakRef().lock());
+        journal([&holder, self, doc, wasDirty] {
+            holder.dirty = wasDirty;
+            if (wasDirty) doc->markDirty(self, true);
+        });
+        holder.dirty = false;
+        doc->markDirty(self, false);
+    };
     if (value.isNil()) {
         // A stored value that was set to nil (an undone first assignment, a
         // cleared setting) leaves its row, so that it does not come back.
         if (holder.dataLoaded && holder.isInDatabase && holder.dirty)
             Tables::deleteElementAttribute(*db_, table, holder.rowID(), holder.typeID());
+        settled();
         return;
     }
     bool ok;
@@ -263,7 +277,9 @@ void SqliteStore::writeValue(DataHolder& holder)
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "coded", "",
                                          writer.stringStream, true, holder.isInDatabase, holder.isEmpty());
     }
-    if (!ok || holder.isInDatabase) return;
+    if (!ok) return;
+    settled();
+    if (holder.isInDatabase) return;
     journal([&holder] { holder.isInDatabase = false; });
     holder.isInDatabase = true;
 }

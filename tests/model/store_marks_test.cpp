@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "model/sqlite_store.h"
 #include "model_fakes.h"
 
 using namespace vorn_test;
@@ -63,6 +64,42 @@ TEST(StoreMarks, AClosedDocumentWithAttributesOfItsOwnIsFreed)
     }
     EXPECT_TRUE(weakDoc.expired());
     EXPECT_TRUE(weakChild.expired());
+}
+
+TEST(StoreMarks, ASQLiteSaveClearsTheMarksOfTheValueHoldersItWrote)
+{
+    RecordingNotifier notifier;
+    TempFolder folder;
+    auto doc = std::make_shared<Document>();
+    doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+    doc->tag = "vornProjectRoot_";
+    doc->attributesLoaded = true;
+    auto root = doc->newElement();
+    doc->addChildElement(root, false);
+    root->setName("Project");
+    root->value()->setData(Variant("root value"));
+    root->setAttributeValue("cleared", Variant("soon nil"));
+
+    std::string error;
+    doc->masterDatabase = SqliteStore::open(folder.path / "database.db", true, error);
+    ASSERT_NE(doc->masterDatabase, nullptr) << error;
+    auto store = SqliteStore::of(*doc);
+    ASSERT_TRUE(store->saveDocument(*doc));
+    root->setAttributeValue("cleared", Variant());  // a row that goes away
+    const auto nameHolder = root->attributeByName("name")->value();
+    const auto clearedHolder = root->attributeByName("cleared")->value();
+    ASSERT_TRUE(markedDirty(*doc, clearedHolder));
+    ASSERT_TRUE(store->saveDocument(*doc));
+
+    std::vector<std::string> stillMarked;
+    doc->dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
+        if (!mark.toBool()) return;
+        auto holder = key.as<DataHolder>();
+        if (holder) stillMarked.push_back(holder->tableID() + "/" + holder->rowID());
+    });
+    EXPECT_EQ(stillMarked, std::vector<std::string>{});
+    for (const auto& holder : {root->value(), nameHolder, clearedHolder}) EXPECT_FALSE(holder->dirty);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
 }
 
 }  // namespace
