@@ -63,28 +63,11 @@ FileItem resourcesOf(const FileItem& bundle)
     return current.child("Resources");
 }
 
-// Enters every element below parent in its module's member index unless it is
-// there already. The type structures hand on their members through that index, and
-// not every store reader fills it while it builds the tree.
-void completeModuleIndex(const ElementPtr& parent, int depth)
-{
-    if (!parent || depth > 64) return;
-    const std::int32_t n = parent->childElementCount();
-    for (std::int32_t i = 0; i < n; ++i) {
-        ElementPtr child = parent->childElement(i);
-        if (!child) continue;
-        ElementPtr module = parent->moduleNode();
-        if (!module->moduleChilds()->hasObject(Variant(child))) module->addModuleChildPrimitive(child);
-        completeModuleIndex(child, depth + 1);
-    }
-}
-
 void loadFrameworkProject(const FileItem& item, VornAppCore::StatusResponder* sink)
 {
     report(sink, "Loading Framework: " + item.name());
     auto document = openFrameworkProject(item.path());
     if (!document) return;
-    completeModuleIndex(document->root(), 0);
     frameworks->append(Variant(document));
     primitiveFramework = document;
 }

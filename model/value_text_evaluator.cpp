@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
@@ -36,6 +38,9 @@ public:
     explicit Evaluation(std::string* failure) : failure_(failure) {}
 
     Variant value(const Unit& unit);
+    // Enters every child attached during the evaluation in its module's member
+    // index, parents before children, once the whole tree is known.
+    void indexAttachedChildren();
 
 private:
     Variant call(const Unit& unit);
@@ -55,6 +60,8 @@ private:
 
     std::string* failure_;
     std::vector<const Element*> building_;
+    // Children attached during the evaluation, in the order they were attached.
+    std::vector<ElementPtr> attached_;
 };
 
 Variant Evaluation::value(const Unit& unit)
@@ -196,6 +203,69 @@ void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child,
     }
     element->childElements()->append(Variant(child));
     child->setParent(element);
+    attached_.push_back(child);
+}
+
+// What the element says of itself, read without making missing attributes: the
+// reading must leave the tree as the text gives it.
+std::string storedText(const Element& element, const char* name)
+{
+    auto attribute = const_cast<Element&>(element).lookUpAttribute(name);
+    if (!attribute || !attribute->valueIfAny()) return {};
+    return attribute->valueIfAny()->storedValue().toString();
+}
+
+bool isTransparentAsStored(const Element& element)
+{
+    const std::string type = storedText(element, "type");
+    if (vorn::equalsIgnoreCase(type, "group") || vorn::equalsIgnoreCase(type, "folder")) return true;
+    auto group = const_cast<Element&>(element).lookUpAttribute("isGroup");
+    return group && group->valueIfAny() && group->valueIfAny()->storedValue().toBool();
+}
+
+void Evaluation::indexAttachedChildren()
+{
+    if (attached_.empty()) return;
+    // Trees are built from the leaves up, so a child's module is known only now.
+    // The order is that of a walk from the top: each attached child is entered
+    // before the children attached under it.
+    std::unordered_map<const Element*, std::vector<ElementPtr>> childrenOf;
+    std::unordered_set<const Element*> isAttached;
+    std::vector<ElementPtr> tops;
+    std::unordered_set<const Element*> topSeen;
+    for (const auto& child : attached_) isAttached.insert(child.get());
+    for (const auto& child : attached_) {
+        auto parent = child->parentElement();
+        if (!parent) continue;
+        childrenOf[parent.get()].push_back(child);
+        if (!isAttached.count(parent.get()) && topSeen.insert(parent.get()).second) tops.push_back(parent);
+    }
+    std::vector<ElementPtr> pending;
+    auto pushChildrenOf = [&](const Element* parent) {
+        auto found = childrenOf.find(parent);
+        if (found == childrenOf.end()) return;
+        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) pending.push_back(*it);
+        childrenOf.erase(found);
+    };
+    for (const auto& top : tops) {
+        pushChildrenOf(top.get());
+        while (!pending.empty()) {
+            ElementPtr child = std::move(pending.back());
+            pending.pop_back();
+            ElementPtr module = child->parentElement();
+            for (int steps = 0; module && steps < 1'000'000 && isTransparentAsStored(*module); ++steps) {
+                auto up = module->parentElement();
+                if (!up) break;
+                module = up;
+            }
+            if (!module) continue;
+            module->moduleElementGrid().addToCategoryANameWithValue(storedText(*child, "type"),
+                                                                    storedText(*child, "name"), Variant(child));
+            module->moduleChilds()->append(Variant(child));
+            pushChildrenOf(child.get());
+        }
+    }
+    attached_.clear();
 }
 
 Variant Evaluation::elementStructure(const Unit& unit)
@@ -265,7 +335,9 @@ UncompileCodeUnit::~UncompileCodeUnit()
 Variant UncompileCodeUnit::resolveValue(std::string* failure) const
 {
     Evaluation evaluation(failure);
-    return evaluation.value(*this);
+    Variant result = evaluation.value(*this);
+    evaluation.indexAttachedChildren();
+    return result;
 }
 
 std::shared_ptr<DataHolder> UncompileCodeUnit::resolveInject(std::shared_ptr<DataHolder> holder, std::string* failure) const

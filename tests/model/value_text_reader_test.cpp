@@ -287,6 +287,37 @@ TEST(UncompileCodeUnit, BuildsElementStructuresWithAttributesValuesAndParentLink
     EXPECT_FALSE(bare->mainDocument());
 }
 
+TEST(UncompileCodeUnit, EntersEveryChildInItsModulesMemberIndexWithoutAddingAttributes)
+{
+    // A class whose folder holds a method with a parameter; folders lend their
+    // members to the class, a method is a module of its own.
+    auto doc = newDocument();
+    auto cls = read("e{[1 K],a{[4 type],v{[5 class]}},a{[4 name],v{[4 Shop]}},"
+                    "e{[1 F],a{[4 type],v{[6 folder]}},"
+                    "e{[1 M],a{[4 type],v{[6 method]}},a{[4 name],v{[3 buy]}},e{[1 P],a{[4 name],v{[1 n]}}}}},"
+                    "e{[1 Q],a{[4 type],v{[8 property]}},a{[4 name],v{[5 count]}}}}",
+                    doc)
+                   .as<Element>();
+    ASSERT_TRUE(cls);
+    auto ids = [](const VornArrayPtr& list) {
+        std::vector<std::string> out;
+        for (const auto& v : *list) out.push_back(v.as<Element>()->tag);
+        return out;
+    };
+    EXPECT_EQ(ids(cls->moduleChilds()), (std::vector<std::string>{"F", "M", "Q"}));
+    EXPECT_EQ(ids(doc->getElementByID("M")->moduleChilds()), std::vector<std::string>{"P"});
+    EXPECT_EQ(ids(doc->getElementByID("F")->moduleChilds()), std::vector<std::string>{});
+    EXPECT_EQ(ids(cls->moduleElementGrid().getAllInCategoryWithName("method", "BUY")), std::vector<std::string>{"M"});
+    EXPECT_EQ(ids(cls->moduleElementGrid().getAllInCategoryWithName("property", "count")),
+              std::vector<std::string>{"Q"});
+    // Indexing read what was there and made nothing.
+    for (const char* id : {"K", "F", "M", "P", "Q"}) {
+        auto e = doc->getElementByID(id);
+        EXPECT_FALSE(e->attributeHas("isGroup")) << id;
+        EXPECT_EQ(e->childAttributes()->count(), e->attributeHas("type") + e->attributeHas("name") + 1u) << id;
+    }
+}
+
 TEST(UncompileCodeUnit, RefusesChildrenThatWouldMakeTheTreeCyclic)
 {
     struct Case {
