@@ -181,12 +181,7 @@ void importFramework(Document& document, const std::string& name)
     }
 }
 
-void setupNewFrameworkDocument(Document& document)
-{
-    if (document.file.empty() || !equalsIgnoreCase(document.file.filename().string(), primitiveFrameworkPackageName))
-        importFramework(document, primitiveFrameworkName);
-    setupNewAsDocument(document);
-}
+void setupNewFrameworkDocument(Document& document) { setupNewAsDocument(document); }
 
 void installFrameworkCatalogue()
 {

@@ -1,5 +1,6 @@
 #include "document/project_package.h"
 #include "document/binary_project_reader.h"
+#include "document/framework_catalogue.h"
 #include "document/xml_project_reader.h"
 
 #include <unistd.h>
@@ -213,8 +214,11 @@ bool saveProject(Document& document)
 
 void setupNewAsDocument(Document& document)
 {
-    // Importing the primitive framework's registry belongs to the framework
-    // catalogue, which hooks itself in where it is built.
+    // Every project knows the primitive framework's elements by id, except the
+    // package of that framework itself.
+    if (document.file.empty() ||
+        !equalsIgnoreCase(document.file.filename().string(), primitiveFrameworkPackageName))
+        importFramework(document, primitiveFrameworkName);
     document.setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
     document.tag = "vornProjectRoot_";
     document.attributesLoaded = true;

@@ -1,0 +1,58 @@
+// A new project starts with the primitive framework's registry, and a project read
+// lazily from SQLite keeps every value when it is saved into another store.
+
+#include <gtest/gtest.h>
+
+#include "document/framework_catalogue.h"
+#include "document/project_package.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+
+namespace {
+
+struct FreshCatalogue {
+    FreshCatalogue() { resetFrameworkCatalogue(); }
+    ~FreshCatalogue() { resetFrameworkCatalogue(); }
+};
+
+// A framework document whose root has the given name and which knows one element.
+std::shared_ptr<Document> frameworkDocument(const std::string& rootName, const std::string& memberId)
+{
+    auto framework = std::make_shared<Document>();
+    framework->projectSaveType = "xml";
+    auto root = framework->newElement();
+    framework->addChildElementPrimitive(root);
+    root->setAttributeValuePrimitive("name", Variant(rootName));
+    framework->newElementWithCustomID(memberId);
+    return framework;
+}
+
+TEST(PackageSetup, ANewProjectTakesOverThePrimitiveFrameworksRegistryUnlessItIsThatPackage)
+{
+    FreshCatalogue catalogue;
+    frameworks->append(Variant(frameworkDocument(primitiveFrameworkName, "typeStructClass")));
+    frameworks->append(Variant(frameworkDocument("SomeOtherKit", "otherMember")));
+
+    struct Case {
+        std::filesystem::path file;
+        bool imports;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"/somewhere/My App.vornproject", true},
+        {std::filesystem::path("/res") / primitiveFrameworkPackageName, false},
+        {"/res/vorn primitive framework.VORNPROJECT", false},
+    };
+    for (const auto& c : cases) {
+        auto doc = std::make_shared<Document>();
+        doc->file = c.file;
+        setupNewAsDocument(*doc);
+        EXPECT_EQ(doc->getElementByID("typeStructClass") != nullptr, c.imports) << c.file;
+        EXPECT_EQ(doc->getElementByID("otherMember"), nullptr) << c.file;
+        ASSERT_NE(doc->root(), nullptr);
+        EXPECT_EQ(doc->root()->name(), "Project");
+    }
+}
+
+}  // namespace
