@@ -178,6 +178,16 @@ bool saveProject(Document& document)
             return false;
         }
     }
+    const std::string& type = document.projectSaveType;
+    const bool toSQLite = type.empty() || equalsIgnoreCase(type, "database");
+    // A project read lazily from SQLite and now written to another store comes
+    // into memory whole first: the other writers write only what is in memory.
+    if (!toSQLite && document.masterDatabase) {
+        const std::string saveType = type;
+        document.projectSaveType = "database";
+        document.loadAllDescendants();
+        document.projectSaveType = saveType;
+    }
     struct Saving {
         Document& d;
         explicit Saving(Document& doc) : d(doc) { d.saving = true; }
@@ -185,9 +195,8 @@ bool saveProject(Document& document)
     } saving(document);
 
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
-    const std::string& type = document.projectSaveType;
     bool ok = true;
-    if (type.empty() || equalsIgnoreCase(type, "database")) {
+    if (toSQLite) {
         if (!SqliteStore::of(document)) {
             std::string error;
             auto store = SqliteStore::open(target("database.db"), true, error);

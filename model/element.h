@@ -178,6 +178,11 @@ public:
     // ---- inheritance engine (inheritance.cpp)
     virtual void loadAttributesDignify();
     void loadAllMembers();
+    // Reads everything of the element and its subtree that still waits in the
+    // SQLite store: attributes, children and every value. A project written to
+    // another store must have it all in memory first, as the writers of the other
+    // stores write only what is in memory.
+    void loadAllDescendants();
     void propagateMembersToElement(const ElementPtr& target, const std::string& strength);
     void propagateDefinitionAdd(const ElementPtr& member, const std::string& strength);
     virtual void InheritanceRefresh(bool onlyIfChanged);

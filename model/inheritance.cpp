@@ -1,9 +1,12 @@
 #include "model/inheritance.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/name_lookup.h"
 #include "model/super_tree.h"
@@ -332,6 +335,32 @@ void Element::loadAllMembers()
         pending.pop_back();
         e->loadAttributes();
         e->loadElements();
+        const std::int32_t n = e->childElementCount();
+        for (std::int32_t i = n - 1; i >= 0; --i)
+            if (auto c = e->childElement(i)) pending.push_back(c);
+    }
+}
+
+void Element::loadAllDescendants()
+{
+    auto loadHolder = [](const DataHolderPtr& holder) {
+        if (holder && holder->isInDatabase && !holder->dataLoaded) holder->loadValue();
+    };
+    std::vector<ElementPtr> pending{selfOf(*this)};
+    std::unordered_set<const Element*> seen;
+    while (!pending.empty()) {
+        ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (!e || !seen.insert(e.get()).second) continue;
+        e->loadAttributes();
+        e->loadElements();
+        loadHolder(e->value());
+        if (e->childAttributes_)
+            for (const Variant& v : e->childAttributes_->values())
+                if (auto a = v.as<Attribute>()) {
+                    a->setParentLink(e->selfAsWeakRef());
+                    loadHolder(a->value());
+                }
         const std::int32_t n = e->childElementCount();
         for (std::int32_t i = n - 1; i >= 0; --i)
             if (auto c = e->childElement(i)) pending.push_back(c);

@@ -55,4 +55,39 @@ TEST(PackageSetup, ANewProjectTakesOverThePrimitiveFrameworksRegistryUnlessItIsT
     }
 }
 
+TEST(PackageSetup, ALazilyOpenedSQLiteProjectSavedIntoAnotherStoreKeepsEveryValue)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    const auto sqlitePackage = dir.path / "lazy.vornproject";
+    std::string expected;
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(createNewDocumentAt(*doc, sqlitePackage));
+        buildSampleTree(*doc);
+        ASSERT_TRUE(saveProject(*doc));
+        dump(*doc->root(), expected);
+    }
+    // (The sample holds a NUL byte, which the XML store refuses.)
+    for (const char* type : {"vornDocumentFormat", "VornBinaryFormat"}) {
+        const auto otherPackage = dir.path / (std::string(type) + ".vornproject");
+        std::filesystem::create_directories(otherPackage);
+        {
+            auto lazy = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*lazy, sqlitePackage));
+            ASSERT_TRUE(lazy->root());
+            lazy->file = otherPackage;
+            lazy->projectSaveType = type;
+            ASSERT_TRUE(saveProject(*lazy)) << type;
+        }
+        auto reopened = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*reopened, otherPackage)) << type;
+        ASSERT_TRUE(reopened->root()) << type;
+        std::string got;
+        dump(*reopened->root(), got);
+        EXPECT_EQ(got, expected) << type;
+    }
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+}
+
 }  // namespace
