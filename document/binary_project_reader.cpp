@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "document/document_read_flags.h"
 #include "document/xml_project_reader.h"
 #include "foundation/ci_text.h"
-#include "foundation/file_item.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -32,20 +32,6 @@ std::int32_t leadingNumber(const std::string& text)
     if (n > INT32_MAX || n < INT32_MIN) return 0;
     return static_cast<std::int32_t>(n);
 }
-
-struct ReadFlags {
-    Document& document;
-    explicit ReadFlags(Document& d) : document(d)
-    {
-        document.disableSigChange = true;
-        document.disableDocumentChanged = true;
-    }
-    ~ReadFlags()
-    {
-        document.disableSigChange = false;
-        document.disableDocumentChanged = false;
-    }
-};
 
 }  // namespace
 
@@ -222,7 +208,7 @@ BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string
                                             VornAppCore::StatusResponder* statusSink)
 {
     BinaryImportResult result;
-    ReadFlags flags(document);
+    DocumentReadFlags flags(document);
     if (bytes.empty()) {
         result.problem = "The project store \"" + fileName + "\" is empty. Nothing was opened.";
         return result;
@@ -240,30 +226,20 @@ BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string
                          ". Nothing was opened.";
         return result;
     }
-    result.loaded = true;
-    if (!reader.problem().empty())
-        result.problem = storeDamageMessage(fileName, reader.problem(), reader.problemCount());
-    return result;
+    return storeOpened(fileName, reader.problem(), reader.problemCount());
 }
 
 BinaryImportResult importBinaryProject(const std::filesystem::path& file, Document& document,
                                        VornAppCore::StatusResponder* statusSink)
 {
-    std::string error;
-    auto bytes = vorn::FileItem(file).readAll(&error);
-    if (!bytes) {
-        BinaryImportResult result;
-        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
-        return result;
-    }
-    return importBinaryProjectBytes(std::move(*bytes), file.string(), document, statusSink);
+    return importStoreFile(file, [&](std::string bytes, const std::string& fileName) {
+        return importBinaryProjectBytes(std::move(bytes), fileName, document, statusSink);
+    });
 }
 
 bool readBinaryStore(Document& document, const std::filesystem::path& file)
 {
-    const auto result = importBinaryProject(file, document);
-    if (!result.problem.empty()) vorn::userNotifier().showMessage(result.problem);
-    return result.loaded;
+    return reportStoreImport(importBinaryProject(file, document));
 }
 
 }  // namespace VornDocCore

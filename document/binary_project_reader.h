@@ -15,14 +15,13 @@
 #include <filesystem>
 #include <string>
 
+#include "document/xml_project_reader.h"
 #include "foundation/binary_stream.h"
 #include "foundation/interfaces.h"
 #include "foundation/text_parser.h"
 #include "model/model_fwd.h"
 
 namespace VornDocCore {
-
-class StoreElementPlacement;
 
 class VornBinaryFormatImporter : public ParsingServices::TextParser {
 public:
@@ -65,14 +64,9 @@ private:
     int problemCount_ = 0;
 };
 
-// What a read of a binary store gave.
-struct BinaryImportResult {
-    // False when nothing could be read (unreadable, empty, another version, no
-    // document record or no project root).
-    bool loaded = false;
-    // Empty when the file was whole; otherwise the message for the user, naming the file.
-    std::string problem;
-};
+// What a read of a binary store gave: loaded is false when nothing could be read
+// (unreadable, empty, another version, no document record or no project root).
+using BinaryImportResult = StoreImportResult;
 
 // Reads the file (or the bytes, named fileName in messages) into the document. The
 // document's disableSigChange and disableDocumentChanged are set while it reads and

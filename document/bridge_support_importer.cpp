@@ -1,5 +1,6 @@
 #include "document/bridge_support_importer.h"
 
+#include "document/document_read_flags.h"
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
 #include "model/document.h"
@@ -14,22 +15,6 @@ namespace {
 using vorn::equalsIgnoreCase;
 using vorn::Variant;
 using VornDocCore::Element;
-
-// Raises the document's import flags for the length of an import, and lowers them
-// on every way out.
-struct ImportFlags {
-    Document& d;
-    explicit ImportFlags(Document& doc) : d(doc)
-    {
-        d.disableSigChange = true;
-        d.disableDocumentChanged = true;
-    }
-    ~ImportFlags()
-    {
-        d.disableSigChange = false;
-        d.disableDocumentChanged = false;
-    }
-};
 
 std::string attribute(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
 
@@ -102,7 +87,7 @@ bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornApp
         root->setAttributeValue("frameworkPath", Variant(info->value(Variant("frameworkPath")).toString()));
         root->setAttributeValue("frameworkType", Variant("ObjC"));
     }
-    ImportFlags flags(document);
+    VornDocCore::DocumentReadFlags flags(document);
     set(root, "scope", "g");
 
     // Only element entries count: the indentation of a file changes nothing.

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "document/document_read_flags.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "model/attribute.h"
@@ -42,6 +43,34 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
     if (problemCount > 1) message += " " + std::to_string(problemCount - 1) + " more problem(s) besides.";
     message += " What could be read has been opened; the damaged parts were left out.";
     return message;
+}
+
+StoreImportResult storeOpened(const std::string& fileName, const std::string& firstProblem, int problemCount)
+{
+    StoreImportResult result;
+    result.loaded = true;
+    if (!firstProblem.empty()) result.problem = storeDamageMessage(fileName, firstProblem, problemCount);
+    return result;
+}
+
+StoreImportResult importStoreFile(
+    const std::filesystem::path& file,
+    const std::function<StoreImportResult(std::string bytes, const std::string& fileName)>& readBytes)
+{
+    std::string error;
+    auto bytes = vorn::FileItem(file).readAll(&error);
+    if (!bytes) {
+        StoreImportResult result;
+        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
+        return result;
+    }
+    return readBytes(std::move(*bytes), file.string());
+}
+
+bool reportStoreImport(const StoreImportResult& result)
+{
+    if (!result.problem.empty()) vorn::userNotifier().showMessage(result.problem);
+    return result.loaded;
 }
 
 }  // namespace VornDocCore
@@ -197,28 +226,13 @@ private:
     int problemCount_ = 0;
 };
 
-// The document's read flags are set for the read and clear on every way out.
-struct ReadFlags {
-    Document& document;
-    explicit ReadFlags(Document& d) : document(d)
-    {
-        document.disableSigChange = true;
-        document.disableDocumentChanged = true;
-    }
-    ~ReadFlags()
-    {
-        document.disableSigChange = false;
-        document.disableDocumentChanged = false;
-    }
-};
-
 }  // namespace
 
 ImportResult importXMLProjectText(std::string text, const std::string& fileName, Document& document,
                                   VornAppCore::StatusResponder* progressSink)
 {
     ImportResult result;
-    ReadFlags flags(document);
+    VornDocCore::DocumentReadFlags flags(document);
     pugi::xml_document xml;
     const pugi::xml_parse_result parsed =
         xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8);
@@ -244,23 +258,15 @@ ImportResult importXMLProjectText(std::string text, const std::string& fileName,
         return result;
     }
     root->setAttributeValuePrimitive("scope", Variant("g"));
-    result.loaded = true;
-    if (!reader.problem().empty())
-        result.problem = storeDamageMessage(fileName, reader.problem(), reader.problemCount());
-    return result;
+    return VornDocCore::storeOpened(fileName, reader.problem(), reader.problemCount());
 }
 
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,
                               VornAppCore::StatusResponder* progressSink)
 {
-    std::string error;
-    auto text = vorn::FileItem(file).readAll(&error);
-    if (!text) {
-        ImportResult result;
-        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
-        return result;
-    }
-    return importXMLProjectText(std::move(*text), file.string(), document, progressSink);
+    return VornDocCore::importStoreFile(file, [&](std::string text, const std::string& fileName) {
+        return importXMLProjectText(std::move(text), fileName, document, progressSink);
+    });
 }
 
 }  // namespace VornXMLProjectImporter
@@ -269,9 +275,7 @@ namespace VornDocCore {
 
 bool readXMLStore(Document& document, const std::filesystem::path& file)
 {
-    const auto result = VornXMLProjectImporter::importXMLProject(file, document);
-    if (!result.problem.empty()) vorn::userNotifier().showMessage(result.problem);
-    return result.loaded;
+    return reportStoreImport(VornXMLProjectImporter::importXMLProject(file, document));
 }
 
 }  // namespace VornDocCore

@@ -11,6 +11,7 @@
 // as is anything nested deeper than maxStoreNesting records.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -45,18 +46,35 @@ private:
 // The report of a damaged store: the first problem in full, and how many more.
 std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount);
 
+// What a read of a store gave.
+struct StoreImportResult {
+    // False when nothing could be read; the problem then says why.
+    bool loaded = false;
+    // Empty when the store was whole; otherwise the message for the user, naming the file.
+    std::string problem;
+};
+
+// A read that opened the project, with the damage report when the reader met problems.
+StoreImportResult storeOpened(const std::string& fileName, const std::string& firstProblem, int problemCount);
+
+// Reads the whole file and hands its bytes, named by the file's path, to readBytes; a
+// file that cannot be read answers a problem naming it.
+StoreImportResult importStoreFile(
+    const std::filesystem::path& file,
+    const std::function<StoreImportResult(std::string bytes, const std::string& fileName)>& readBytes);
+
+// The package loader's end of a read: tells the user what was wrong with the store.
+// False when the project could not be read at all.
+bool reportStoreImport(const StoreImportResult& result);
+
 }  // namespace VornDocCore
 
 namespace VornXMLProjectImporter {
 
 using VornDocCore::Document;
 
-// What a read found wrong: empty when the store was whole. Names the file.
-struct ImportResult {
-    // False when nothing could be read (not XML, no document record, no project root).
-    bool loaded = false;
-    std::string problem;
-};
+// loaded is false when nothing could be read (not XML, no document record, no project root).
+using ImportResult = VornDocCore::StoreImportResult;
 
 // Reads the file into the document. The document's disableSigChange and
 // disableDocumentChanged are set while it reads and clear on every way out.
