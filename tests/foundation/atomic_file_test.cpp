@@ -3,35 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <algorithm>
+#include <vector>
+
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using vorn::AtomicFile;
+using vorn_test::readFile;
+using vorn_test::writeFile;
 
 namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("vorn_atomic_file_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    static void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-    static std::string readFile(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
     std::vector<std::string> namesIn(const fs::path& folder) const
     {
         std::vector<std::string> names;
@@ -40,7 +25,8 @@ protected:
         return names;
     }
 
-    fs::path root;
+    vorn_test::TempFolder folder;
+    const fs::path root = folder.path;
     const std::string oldBytes = std::string("old\0contents\r\n", 14);
 };
 

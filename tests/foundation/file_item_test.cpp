@@ -2,35 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using vorn::FileItem;
+using vorn_test::writeFile;
 
 namespace {
 
 // A fresh folder for one test, removed afterwards.
 class FileItemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("vorn_file_item_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    void writeFile(const fs::path& p, const std::string& bytes)
-    {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-
-    fs::path root;
+    vorn_test::TempFolder folder;
+    const fs::path root = folder.path;
 };
 
 }  // namespace

@@ -4,43 +4,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <random>
+#include <vector>
+
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace FolderItemExtends;
 using vorn::FileItem;
+using vorn_test::readFile;
+using vorn_test::writeFile;
 
 namespace {
 
 class FolderItemExtendsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("vorn_folder_items_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        // Trees too deep for paths need a remover that works relative to folders.
-        if (ec) std::system(("rm -rf '" + root.string() + "'").c_str());
-    }
-    static void writeFile(const fs::path& p, const std::string& bytes)
-    {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    static std::string readFile(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
     // Every item below folder as "relative path" plus "/" for a folder, "-> target"
     // for a link and "=contents" for a file, in sorted order.
     static std::vector<std::string> tree(const fs::path& folder)
@@ -59,7 +38,8 @@ protected:
         return lines;
     }
 
-    fs::path root;
+    vorn_test::TempFolder folder;
+    const fs::path root = folder.path;
 };
 
 }  // namespace
