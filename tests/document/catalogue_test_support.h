@@ -19,6 +19,8 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
+#include "recording_notifier.h"
+#include "tests/foundation/temp_folder.h"
 
 namespace cataloguetest {
 
@@ -44,27 +46,8 @@ struct RecordingSink : VornAppCore::StatusResponder {
     }
 };
 
-struct RecordingNotifier : vorn::UserNotifier {
-    std::vector<std::string> messages;
-    RecordingNotifier() { vorn::setUserNotifier(this); }
-    ~RecordingNotifier() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& m) override { messages.push_back(m); }
-};
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir()
-    {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("vorn_cat_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using vorn_test::RecordingNotifier;
+using TempDir = vorn_test::TempFolder;
 
 // Every test starts and ends with an empty catalogue.
 class CatalogueTest : public ::testing::Test {

@@ -21,33 +21,16 @@
 #include "model/element_array.h"
 #include "model/super_class_association.h"
 #include "model/value_text_writer.h"
+#include "recording_notifier.h"
+#include "tests/foundation/temp_folder.h"
 
 namespace storetest {
 
 using namespace VornDocCore;
 using vorn::Variant;
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir()
-    {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("vorn_store_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-struct RecordingNotifier : vorn::UserNotifier {
-    std::vector<std::string> messages;
-    RecordingNotifier() { vorn::setUserNotifier(this); }
-    ~RecordingNotifier() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& m) override { messages.push_back(m); }
-};
+using TempDir = vorn_test::TempFolder;
+using vorn_test::RecordingNotifier;
 
 inline ElementPtr addChild(Document& doc, const ElementPtr& parent, const std::string& name, const std::string& type)
 {
