@@ -40,7 +40,7 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 // Builds products from generated-style sources (tests/codegen/data/end_to_end, CR line
 // ends) with the real compiler drivers and runs them under a virtual display.
 struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
-    ScratchFolder scratch{"vorn-end-to-end"};
+    TempFolder scratch;
     fs::path desktop = scratch.path / "Desk top";
     fs::path sources = scratch.path / "My \"$Demo\" Project.vornproject" / "sourcefiles";
     std::shared_ptr<vorn::SynchronousProcessRunner> runner =
@@ -62,8 +62,8 @@ struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
         auto cocoa = std::make_shared<Document>();
         auto cocoaRoot = cocoa->newElement();
         cocoaRoot->setAttributeValuePrimitive("name", Variant("Cocoa"));
-        cocoaRoot->setAttributeValuePrimitive("platforms", Variant(list({"all"})));
-        cocoaRoot->setAttributeValuePrimitive("architectures", Variant(list({"all"})));
+        cocoaRoot->setAttributeValuePrimitive("platforms", Variant(listOf({"all"})));
+        cocoaRoot->setAttributeValuePrimitive("architectures", Variant(listOf({"all"})));
         cocoaRoot->setAttributeValuePrimitive("frameworkPath", Variant("/Developer/Cocoa.framework"));
         cocoa->addChildElementPrimitive(cocoaRoot);
         VornDocCore::frameworks->append(Variant(cocoa));
@@ -72,8 +72,8 @@ struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
         set("productExtension", Variant(".app"));
         set("productType", Variant("Application"));
         set("productIdentifier", Variant("org.vorn.demo & co"));
-        set("architectures", Variant(list({})));
-        set("includedFrameworks", Variant(list({"/Developer/Cocoa.framework"})));
+        set("architectures", Variant(listOf({})));
+        set("includedFrameworks", Variant(listOf({"/Developer/Cocoa.framework"})));
         set("compiler", Variant(GetParam()));
     }
     void TearDown() override
@@ -106,14 +106,7 @@ struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
         ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
     }
 
-    std::vector<Posting> errors() const
-    {
-        std::vector<Posting> found;
-        for (const auto& p : doc->postings)
-            if (vorn::equalsIgnoreCase(p.kind, "error") || vorn::equalsIgnoreCase(p.kind, "fatal error"))
-                found.push_back(p);
-        return found;
-    }
+    std::vector<Posting> errors() const { return errorsAmong(doc->postings); }
 
     // What the results view decides once the shell has completed.
     bool wouldLaunch() const { return shell->launchWhenFinished && !errorReported(); }
@@ -177,7 +170,7 @@ TEST_P(BuildEndToEnd, ALinkerOnlyFailureAlsoStopsTheLaunch)
 
 TEST_P(BuildEndToEnd, AnIOSTargetIsLaidOutButRefusedByTheDriver)
 {
-    target->setAttributeValuePrimitive("platforms", Variant(list({"Apple iOS"})));
+    target->setAttributeValuePrimitive("platforms", Variant(listOf({"Apple iOS"})));
     build("return;");
     const auto found = errors();
     ASSERT_EQ(found.size(), 1u) << describePostings();
@@ -219,7 +212,7 @@ struct SetupProject : generation_test::ProjectBase {
 };
 
 struct GeneratedBuild : ::testing::TestWithParam<std::string> {
-    ScratchFolder scratch{"vorn-generated-build"};
+    TempFolder scratch;
     fs::path desktop = scratch.path / "Desktop";
     std::shared_ptr<vorn::SynchronousProcessRunner> runner =
         std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
@@ -260,14 +253,7 @@ struct GeneratedBuild : ::testing::TestWithParam<std::string> {
         return project.target->temporaryAtts()->value(Variant("errorReported")).toBool();
     }
     bool wouldLaunch() const { return shell->launchWhenFinished && !errorReported(); }
-    std::vector<generation_test::Posting> errors() const
-    {
-        std::vector<generation_test::Posting> found;
-        for (const auto& p : project.doc->postings)
-            if (vorn::equalsIgnoreCase(p.kind, "error") || vorn::equalsIgnoreCase(p.kind, "fatal error"))
-                found.push_back(p);
-        return found;
-    }
+    std::vector<Posting> errors() const { return errorsAmong(project.doc->postings); }
     std::string describe() const
     {
         std::string text;

@@ -3,10 +3,7 @@
 // A project document with a root and a build target, recording every posting, for the
 // tests of the product build.
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +12,8 @@
 #include "codegen/compiler_command.h"
 #include "codegen/product_layout.h"
 #include "document/framework_catalogue.h"
+#include "foundation/ci_text.h"
+#include "generation_fixture.h"
 #include "model/name_lookup.h"
 
 #include "foundation/vorn_array.h"
@@ -27,30 +26,18 @@ using VornDocCore::Document;
 using VornDocCore::ElementPtr;
 using vorn::Variant;
 
-struct Posting {
-    std::string category, kind;
-    std::int32_t line = 0;
-    std::string message;
-    ElementPtr element;
-};
+using generation_test::Posting;
+using PostingDocument = generation_test::RecordingDocument;
+using generation_test::listOf;
 
-class PostingDocument : public Document {
-public:
-    std::vector<Posting> postings;
-
-protected:
-    void errorPosted(const std::string& category, const std::string& kind, std::int32_t line,
-                     const std::string& message, const ElementPtr& element) override
-    {
-        postings.push_back({category, kind, line, message, element});
-    }
-};
-
-inline VornAppCore::VornArrayPtr list(std::initializer_list<const char*> items)
+// The postings that are errors ("error" or "fatal error"), in order.
+inline std::vector<Posting> errorsAmong(const std::vector<Posting>& postings)
 {
-    auto l = std::make_shared<VornAppCore::VornArray>();
-    for (const char* i : items) l->append(Variant(i));
-    return l;
+    std::vector<Posting> found;
+    for (const auto& p : postings)
+        if (vorn::equalsIgnoreCase(p.kind, "error") || vorn::equalsIgnoreCase(p.kind, "fatal error"))
+            found.push_back(p);
+    return found;
 }
 
 struct ProjectFixture {
@@ -65,7 +52,7 @@ struct ProjectFixture {
         doc->addChildElementPrimitive(root);
         target = element("Demo", "target");
         root->addChildElementPrimitive(target);
-        target->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
+        target->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
         doc->setActiveTarget(target);
         // The framework catalogue as the program sees it; tests fill it.
         VornDocCore::setFrameworkCatalogueAccess({[] { return VornDocCore::frameworks; }, [] { return nullptr; }});
@@ -89,34 +76,6 @@ struct ProjectFixture {
     bool errorReported() const { return target->temporaryAtts()->value(Variant("errorReported")).toBool(); }
 };
 
-// A fresh folder, removed with everything in it at the end of the test.
-struct ScratchFolder {
-    std::filesystem::path path;
-    explicit ScratchFolder(const std::string& stem = "vorn-build-test")
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-inline void writeFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A runner that only records what it was asked to start, like a program that has not
 // finished yet.
 class RecordingRunner : public vorn::ProcessRunner {
@@ -132,7 +91,7 @@ public:
 
 // A package folder with generated sources, a Desktop, and a compiler on a shell.
 struct BuildFixture : ProjectFixture {
-    ScratchFolder scratch;
+    TempFolder scratch;
     std::filesystem::path desktop = scratch.path / "Desktop";
     std::filesystem::path sources = scratch.path / "Demo.vornproject" / "sourcefiles";
     std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
@@ -147,7 +106,7 @@ struct BuildFixture : ProjectFixture {
         set("productName", Variant("Demo"));
         set("productExtension", Variant(".app"));
         set("productType", Variant("Application"));
-        set("architectures", Variant(list({})));
+        set("architectures", Variant(listOf({})));
     }
     ~BuildFixture() { VornCodeCore::setDesktopFolder({}); }
 };

@@ -60,7 +60,7 @@ TEST_F(CompilerCommand, ArgumentVectorPerTargetKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         runner->started.clear();
-        target->setAttributeValuePrimitive("platforms", Variant(list({c.platform})));
+        target->setAttributeValuePrimitive("platforms", Variant(listOf({c.platform})));
         set("productType", Variant(c.productType));
         auto archs = std::make_shared<VornAppCore::VornArray>();
         for (const char* a : c.architectures) archs->append(Variant(a));
@@ -96,8 +96,8 @@ TEST_F(CompilerCommand, SdkAndAcceptedFrameworksComeBeforeThePlatformItems)
         auto frameworkRoot = framework->newElement();
         frameworkRoot->setAttributeValuePrimitive("name", Variant(name));
         frameworkRoot->setAttributeValuePrimitive("type", Variant("project"));
-        frameworkRoot->setAttributeValuePrimitive("platforms", Variant(list({"all"})));
-        frameworkRoot->setAttributeValuePrimitive("architectures", Variant(list({"all"})));
+        frameworkRoot->setAttributeValuePrimitive("platforms", Variant(listOf({"all"})));
+        frameworkRoot->setAttributeValuePrimitive("architectures", Variant(listOf({"all"})));
         frameworkRoot->setAttributeValuePrimitive(
             "frameworkPath", Variant(VornDocCore::shellPath(bundles / (std::string(name) + ".framework"))));
         framework->addChildElementPrimitive(frameworkRoot);

@@ -33,7 +33,7 @@ VornCodeCore::MappedSourceFile mapped(const fs::path& file, std::vector<std::pai
 }
 
 struct ErrorDecoder : ::testing::Test, ProjectFixture {
-    ScratchFolder scratch;
+    TempFolder scratch;
     fs::path sources = scratch.path / "My Demo.vornproject" / "sourcefiles";
     fs::path productFolder = scratch.path / "Desktop" / "Demo";
     std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();

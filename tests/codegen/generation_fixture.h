@@ -4,13 +4,8 @@
 // postings and status texts, small framework documents standing for Foundation and
 // AppKit, and helpers to add members as the user would.
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +16,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/name_lookup.h"
+#include "tests/foundation/temp_folder.h"
 
 namespace generation_test {
 
@@ -208,32 +204,9 @@ struct ProjectBase {
     }
 };
 
-// A fresh folder, removed with everything in it at the end of the test.
-struct Scratch {
-    std::filesystem::path path;
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorn-generation-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        path = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-inline std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using vorn_test::readFile;
+using vorn_test::TempFolder;
+using vorn_test::writeFile;
 
 // CR made visible, one generated line per text line, for readable failure messages.
 inline std::string visible(const std::string& text)

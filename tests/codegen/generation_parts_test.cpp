@@ -488,7 +488,7 @@ TEST_F(Statements, SetterValuesInArgumentOrder)
 // ------------------------------------------------------------------ the sources folder and templates
 
 struct SourcesFolder : ::testing::Test, ProjectBase {
-    Scratch scratch;
+    TempFolder scratch;
     fs::path sources = scratch.path / "sourcefiles";
     void SetUp() override
     {

@@ -147,7 +147,7 @@ Compiled syntaxCheck(const fs::path& folder, const std::vector<std::string>& sou
 bool haveObjectiveC() { return !onPath("gcc").empty() && !onPath("gnustep-config").empty(); }
 
 struct Generation : ::testing::Test {
-    Scratch scratch;
+    TempFolder scratch;
     fs::path sources = scratch.path / "Demo.vornproject" / "sourcefiles";
 
     void SetUp() override { VornCodeCore::setSourceTemplateFolder(templateFolder); }

@@ -55,7 +55,7 @@ TEST_F(ProductLayout, MacProductsOfEveryTypeUseTheFlatLayoutWithResourcesInfoPli
 
 TEST_F(ProductLayout, IOSProductsKeepEverythingInTheProductFolder)
 {
-    target->setAttributeValuePrimitive("platforms", Variant(list({"Apple iOS"})));
+    target->setAttributeValuePrimitive("platforms", Variant(listOf({"Apple iOS"})));
     const fs::path picture = scratch.path / "art" / "icon.png";
     writeFile(picture, "png");
     auto folder = element("Art", "folder");

@@ -46,7 +46,7 @@ TEST_F(ProductPlist, EveryOptionalEntryAndIOSGiveThirtyThreeLinesInTableOrder)
     set("mainNibFile", Variant("MainMenu"));
     set("principalClass", Variant("NSApplication"));
     set("productMacType", Variant("BNDL"));
-    target->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X", "Apple iOS"})));
+    target->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X", "Apple iOS"})));
 
     const Lines lines = crLines(Infoplist(target));
     ASSERT_EQ(lines.size(), 33u);
@@ -65,11 +65,11 @@ TEST_F(ProductPlist, EveryOptionalEntryAndIOSGiveThirtyThreeLinesInTableOrder)
 TEST_F(ProductPlist, DeviceFamilyFollowsPlatformHasNotTheFirstPlatform)
 {
     // The target defers to the project, which lists iOS.
-    target->setAttributeValuePrimitive("platforms", Variant(list({})));
-    root->setAttributeValuePrimitive("platforms", Variant(list({"Apple iOS"})));
+    target->setAttributeValuePrimitive("platforms", Variant(listOf({})));
+    root->setAttributeValuePrimitive("platforms", Variant(listOf({"Apple iOS"})));
     EXPECT_NE(Infoplist(target).find("<key>UIDeviceFamily</key>"), std::string::npos);
 
-    target->setAttributeValuePrimitive("platforms", Variant(list({"All"})));
+    target->setAttributeValuePrimitive("platforms", Variant(listOf({"All"})));
     EXPECT_NE(Infoplist(target).find("<key>UIDeviceFamily</key>"), std::string::npos);
 }
 
