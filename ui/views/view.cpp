@@ -153,30 +153,11 @@ void View::arrangeViewsSideBySide() {
     setWidth(x);
 }
 
-void View::arrangeViewsSideBySideFitted() {
-    const QList<QPointer<View>> list(childs);
-    int n = 0;
-    int last = -1;
-    for (int i = 0; i < list.size(); ++i)
-        if (takesPart(list[i].data())) {
-            ++n;
-            last = i;
-        }
-    if (n == 0) return;
-    const double share = static_cast<double>(Width() - n * splitterSize + 1) / n;
-    int x = 0;
-    for (int i = 0; i <= last; ++i) {
-        View* v = list[i].data();
-        if (!takesPart(v)) continue;
-        v->setWidth(i == last ? Width() - x : whole(share));
-        v->setLeft(x);
-        v->setTop(0);
-        v->setHeight(Height());
-        x = v->Left() + v->Width() + splitterSize;
-    }
-}
+void View::arrangeViewsSideBySideFitted() { arrangeViewsFitted(true); }
 
-void View::arrangeViewsInAListFitted() {
+void View::arrangeViewsInAListFitted() { arrangeViewsFitted(false); }
+
+void View::arrangeViewsFitted(bool sideBySide) {
     const QList<QPointer<View>> list(childs);
     int n = 0;
     int last = -1;
@@ -186,16 +167,26 @@ void View::arrangeViewsInAListFitted() {
             last = i;
         }
     if (n == 0) return;
-    const double share = static_cast<double>(Height() - n * splitterSize + 1) / n;
-    int y = 0;
+    const auto length = [&] { return sideBySide ? Width() : Height(); };
+    const double share = static_cast<double>(length() - n * splitterSize + 1) / n;
+    int at = 0;
     for (int i = 0; i <= last; ++i) {
         View* v = list[i].data();
         if (!takesPart(v)) continue;
-        v->setLeft(0);
-        v->setTop(y);
-        v->setWidth(Width());
-        v->setHeight(i == last ? Height() - y : whole(share));
-        y = v->Top() + v->Height() + splitterSize;
+        const int size = i == last ? length() - at : whole(share);
+        if (sideBySide) {
+            v->setWidth(size);
+            v->setLeft(at);
+            v->setTop(0);
+            v->setHeight(Height());
+            at = v->Left() + v->Width() + splitterSize;
+        } else {
+            v->setLeft(0);
+            v->setTop(at);
+            v->setWidth(Width());
+            v->setHeight(size);
+            at = v->Top() + v->Height() + splitterSize;
+        }
     }
 }
 

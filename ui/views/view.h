@@ -107,4 +107,7 @@ protected:
 
 private:
     void addUnique(View* v);
+    // The sub-views that take part, in a row (sideBySide) or a column, splitterSize
+    // apart, sharing this view's width or height; the last takes what is left.
+    void arrangeViewsFitted(bool sideBySide);
 };
