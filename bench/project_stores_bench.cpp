@@ -9,8 +9,8 @@
 
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 
+#include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "document/xml_project_reader.h"
 #include "foundation/file_item.h"
@@ -25,48 +25,29 @@ using vorn::Variant;
 
 namespace {
 
-constexpr int kClasses = 100;
-constexpr int kMembersPerClass = 99;  // 100 + 100 * 99 = 10,000 elements
-constexpr int kAttributes = 10;       // about 100,000 values
-
-struct Quiet : vorn::UserNotifier {
-    void showMessage(const std::string&) override {}
-};
-
-std::filesystem::path scratch(const std::string& name)
-{
-    auto p = std::filesystem::temp_directory_path() / ("vorn_stores_bench_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
-}
+using namespace vorn_bench;
 
 void fill(Element& e, int i)
 {
     e.setAttributeValuePrimitive("name", Variant("member" + std::to_string(i)));
     e.setAttributeValuePrimitive("type", Variant(i % 100 == 0 ? "class" : "method"));
-    for (int k = 2; k < kAttributes; ++k)
-        e.setAttributeValuePrimitive("attribute" + std::to_string(k),
-                                     Variant("value " + std::to_string(i) + "/" + std::to_string(k) + " of the project"));
+    for (int k = 2; k < kAttributes; ++k) e.setAttributeValuePrimitive(attributeName(k), Variant(valueText(i, k)));
 }
 
 std::shared_ptr<Document> buildProject()
 {
     auto doc = std::make_shared<Document>();
     setupNewAsDocument(*doc);
-    auto root = doc->root();
-    int n = 0;
-    for (int c = 0; c < kClasses; ++c) {
-        auto cls = doc->newElement();
-        root->addChildElementPrimitive(cls);
-        fill(*cls, n++);
-        for (int m = 0; m < kMembersPerClass; ++m) {
-            auto member = doc->newElement();
-            cls->addChildElementPrimitive(member);
-            fill(*member, n++);
-        }
-    }
+    addGeneratedTree(*doc, fill);
     return doc;
+}
+
+// A package folder of its own, made empty.
+std::filesystem::path packageFolder(const std::string& name)
+{
+    auto p = scratch(name);
+    std::filesystem::create_directories(p);
+    return p;
 }
 
 // One package per store type, written once and shared by the open benchmarks.
@@ -75,10 +56,10 @@ const std::filesystem::path& package(const std::string& type)
     static std::map<std::string, std::filesystem::path> packages;
     auto& p = packages[type];
     if (p.empty()) {
-        static Quiet quiet;
+        static QuietNotifier quiet;
         vorn::setUserNotifier(&quiet);
         auto doc = buildProject();
-        p = scratch(type + ".vornproject");
+        p = packageFolder(type + ".vornproject");
         doc->file = p;
         doc->projectSaveType = type;
         if (!saveProject(*doc)) std::abort();
@@ -88,10 +69,10 @@ const std::filesystem::path& package(const std::string& type)
 
 void save(benchmark::State& state, const std::string& type)
 {
-    static Quiet quiet;
+    static QuietNotifier quiet;
     vorn::setUserNotifier(&quiet);
     auto doc = buildProject();
-    doc->file = scratch("save_" + type + ".vornproject");
+    doc->file = packageFolder("save_" + type + ".vornproject");
     doc->projectSaveType = type;
     for (auto _ : state)
         if (!saveProject(*doc)) state.SkipWithError("save failed");

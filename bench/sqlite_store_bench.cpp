@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "foundation/interfaces.h"
 #include "model/attribute.h"
@@ -23,20 +24,7 @@ using vorn::Variant;
 
 namespace {
 
-constexpr int kClasses = 100;
-constexpr int kMembersPerClass = 99;  // 100 + 100 * 99 = 10,000 elements
-constexpr int kAttributes = 10;       // about 100,000 values
-
-std::filesystem::path scratch(const std::string& name)
-{
-    auto p = std::filesystem::temp_directory_path() / ("vorn_bench_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p.parent_path());
-    return p;
-}
-
-std::string attributeName(int k) { return "attribute" + std::to_string(k); }
-std::string valueText(int i, int k) { return "value " + std::to_string(i) + "/" + std::to_string(k) + " of the project"; }
+using namespace vorn_bench;
 
 void fill(Element& e, int i)
 {
@@ -47,18 +35,7 @@ std::shared_ptr<Document> buildProject(const std::filesystem::path& package)
 {
     auto doc = std::make_shared<Document>();
     createNewDocumentAt(*doc, package);
-    auto root = doc->root();
-    int n = 0;
-    for (int c = 0; c < kClasses; ++c) {
-        auto cls = doc->newElement();
-        root->addChildElementPrimitive(cls);
-        fill(*cls, n++);
-        for (int m = 0; m < kMembersPerClass; ++m) {
-            auto member = doc->newElement();
-            cls->addChildElementPrimitive(member);
-            fill(*member, n++);
-        }
-    }
+    addGeneratedTree(*doc, fill);
     return doc;
 }
 
@@ -76,13 +53,9 @@ std::int64_t walk(Element& e)
     return bytes;
 }
 
-struct Quiet : vorn::UserNotifier {
-    void showMessage(const std::string&) override {}
-};
-
 void BM_ModelSaveWholeProject(benchmark::State& state)
 {
-    Quiet quiet;
+    QuietNotifier quiet;
     vorn::setUserNotifier(&quiet);
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,0 +1,60 @@
+#pragma once
+
+// The project the store benchmarks save and open: under the root, 100 classes of 99
+// members each (10,000 elements), every element carrying about ten attribute values.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "foundation/interfaces.h"
+#include "model/document.h"
+#include "model/element.h"
+
+namespace vorn_bench {
+
+constexpr int kClasses = 100;
+constexpr int kMembersPerClass = 99;  // 100 + 100 * 99 = 10,000 elements
+constexpr int kAttributes = 10;       // about 100,000 values
+
+inline std::string attributeName(int k) { return "attribute" + std::to_string(k); }
+inline std::string valueText(int i, int k)
+{
+    return "value " + std::to_string(i) + "/" + std::to_string(k) + " of the project";
+}
+
+struct QuietNotifier : vorn::UserNotifier {
+    void showMessage(const std::string&) override {}
+};
+
+// A path for the benchmark's files in a folder of this process under the temporary
+// folder: emptied, its parent made.
+inline std::filesystem::path scratch(const std::string& name)
+{
+    auto p = std::filesystem::temp_directory_path() / ("vorn_bench_" + std::to_string(::getpid())) / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p.parent_path());
+    return p;
+}
+
+// Adds the classes and their members under the document's root, numbering the
+// elements in order from 0 and handing each, once in the tree, to fill.
+inline void addGeneratedTree(VornDocCore::Document& doc, const std::function<void(VornDocCore::Element&, int)>& fill)
+{
+    auto root = doc.root();
+    int n = 0;
+    for (int c = 0; c < kClasses; ++c) {
+        auto cls = doc.newElement();
+        root->addChildElementPrimitive(cls);
+        fill(*cls, n++);
+        for (int m = 0; m < kMembersPerClass; ++m) {
+            auto member = doc.newElement();
+            cls->addChildElementPrimitive(member);
+            fill(*member, n++);
+        }
+    }
+}
+
+}  // namespace vorn_bench
