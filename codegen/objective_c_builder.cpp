@@ -9,6 +9,7 @@
 #include "codegen/element_values.h"
 #include "codegen/member_writers.h"
 #include "codegen/source_templates.h"
+#include "language/lookup_memo.h"
 #include "model/document.h"
 #include "model/name_lookup.h"
 #include "model/target_acceptance.h"
@@ -267,6 +268,10 @@ void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
     }
     clearSourcesFolder(folder);
     createAllNecessaryNibless(folder);
+
+    // The project stays as it is while the sources are written, so every method body
+    // can share the answers of the name lookups.
+    VornCodeCore::LookupMemoScope lookups;
 
     writerM = std::make_unique<DocumentWriter>(folder / "classes.m");
     writerM->trackLineCount = true;

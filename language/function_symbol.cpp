@@ -413,13 +413,15 @@ void FunctionSymbol::resolveName()
             applyMeaning(variable, true);
             return;
         }
+        // A rewritten "me" or "self" already stands for its object or class; the
+        // receiver word it became is no member name to look up.
+        if (rewritten) return;
         if (ElementPtr member = memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
             applyMeaning(member, true);
             return;
         }
-        if (!rewritten)
-            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
+        if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
         return;
     }
 
