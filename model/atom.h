@@ -38,8 +38,28 @@ public:
     const std::weak_ptr<Document>& mainDocumentLink() const { return mainDocument_; }
 
     AtomPtr parent() const { return parent_.lock(); }
-    void setParent(const AtomPtr& parent) { parent_ = parent; }
-    void setParentLink(const std::weak_ptr<Atom>& link) { parent_ = link; }
+    void setParent(const AtomPtr& parent)
+    {
+        parent_ = parent;
+        linkedParent_ = parent.get();
+    }
+    void setParentLink(const std::weak_ptr<Atom>& link)
+    {
+        parent_ = link;
+        linkedParent_ = nullptr;
+    }
+    // The same, for a caller that knows where the link leads.
+    void setParentLink(const std::weak_ptr<Atom>& link, const Atom* parent)
+    {
+        parent_ = link;
+        linkedParent_ = parent;
+    }
+    // Whether the parent link is known to lead to candidate, which is alive; a cheap
+    // test for the hot paths that relink on every read.
+    bool parentLinkLeadsTo(const Atom* candidate) const
+    {
+        return candidate && linkedParent_ == candidate && !parent_.expired();
+    }
     const std::weak_ptr<Atom>& parentLink() const { return parent_; }
 
     AtomPtr savedParent() const { return savedParent_.lock(); }
@@ -73,6 +93,8 @@ protected:
 private:
     std::weak_ptr<Document> mainDocument_;
     std::weak_ptr<Atom> parent_;
+    // Where parent_ was last set to lead, when the setter knew it; nullptr otherwise.
+    const Atom* linkedParent_ = nullptr;
     std::weak_ptr<Atom> savedParent_;
 };
 

@@ -156,8 +156,13 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     if (auto found = elementsByID->value(Variant(elementId)).as<Element>()) return found;
     auto e = makeBoundElement();
     e->tag = elementId;
-    e->attributeByName("id")->value()->changeValuePrimitive(Variant(elementId));
-    // A freshly made element stands for stored data, not for a change.
+    // A freshly made element stands for stored data, not for a change: its id is
+    // entered without a changed mark.
+    auto idAttribute = newAttribute();
+    idAttribute->tag = "id";
+    idAttribute->setParentLink(e->selfAsWeakRef(), e.get());
+    e->addAttributePrimitive(idAttribute);
+    idAttribute->value()->changeValuePrimitive(Variant(elementId));
     e->dirty = false;
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&

@@ -33,21 +33,63 @@ Element::Clock::time_point tenYearsBefore(Element::Clock::time_point t)
     return sys_days{earlier} + (t - day);
 }
 
+// tenYearsBefore for the present moment. The shift is the same all through a
+// calendar day, so it is worked out once a day rather than once an element.
+Element::Clock::time_point tenYearsBeforeNow(Element::Clock::time_point now)
+{
+    using namespace std::chrono;
+    thread_local sys_days cachedDay{};
+    thread_local Element::Clock::duration cachedShift{};
+    thread_local bool cached = false;
+    const auto day = floor<days>(now);
+    if (!cached || day != cachedDay) {
+        cachedShift = now - tenYearsBefore(now);
+        cachedDay = day;
+        cached = true;
+    }
+    return now - cachedShift;
+}
+
 }  // namespace
 
 Element::Element()
 {
-    dateChangedForNewSync = Clock::now();
-    superClassLastSync = tenYearsBefore(Clock::now());
+    const auto now = Clock::now();
+    dateChangedForNewSync = now;
+    superClassLastSync = tenYearsBeforeNow(now);
 }
+
+namespace {
+
+// The attribute node stored under name, without taking a share of it.
+Attribute* attributeIn(const vorn::DictionaryPtr& attributes, const std::string& name)
+{
+    if (!attributes) return nullptr;
+    const Variant* v = attributes->find(Variant(name));
+    if (!v || !v->isObject()) return nullptr;
+    return dynamic_cast<Attribute*>(v->object().get());
+}
+
+}  // namespace
 
 Element::~Element() = default;
 
 // ---------------------------------------------------------------- properties
 
-std::string Element::textAttribute(const char* key) { return attributeValue(key).toString(); }
+const Variant& Element::storedAttributeValue(const std::string& key)
+{
+    // attributeValue without the copy: the value stays where it is stored.
+    loadAttributes();
+    Attribute* attribute = attributeIn(childAttributes_, key);
+    if (!attribute) attribute = createAttribute(key).get();
+    DataHolder& holder = *attribute->value();
+    holder.loadValue();
+    return holder.storedValue();
+}
 
-bool Element::booleanAttribute(const char* key) { return attributeValue(key).toBool(); }
+std::string Element::textAttribute(const char* key) { return storedAttributeValue(key).toString(); }
+
+bool Element::booleanAttribute(const char* key) { return storedAttributeValue(key).toBool(); }
 
 std::string Element::name() { return textAttribute("name"); }
 void Element::setName(const std::string& v) { setAttributeValue("name", Variant(v)); }
@@ -102,8 +144,8 @@ template <class List>
 std::shared_ptr<List> Element::listAttribute(const char* key, bool acceptAnyList)
 {
     loadAttributes();
-    if (attributeHas(key)) {
-        Variant v = attributeValue(key);
+    if (attributeIn(childAttributes_, key)) {
+        const Variant& v = storedAttributeValue(key);
         if (acceptAnyList) {
             if (auto list = v.as<VornArray>()) return std::static_pointer_cast<List>(list);
         } else if (auto list = v.as<List>()) {
@@ -122,8 +164,8 @@ VornArrayPtr Element::platforms()
 {
     // Accepts any list, but a new one is an element list.
     loadAttributes();
-    if (attributeHas("platforms"))
-        if (auto list = attributeValue("platforms").as<VornArray>()) return list;
+    if (attributeIn(childAttributes_, "platforms"))
+        if (auto list = storedAttributeValue("platforms").as<VornArray>()) return list;
     VornArrayPtr list = makeList(true);
     setAttributeValuePrimitive("platforms", Variant(list));
     return list;
@@ -195,7 +237,7 @@ AttributePtr Element::createAttribute(const std::string& attributeName)
     if (!doc) throw NilObjectException("Element.attributeValue (the element belongs to no document)");
     AttributePtr attribute = doc->newAttribute();
     attribute->tag = attributeName;
-    attribute->setParentLink(selfAsWeakRef());
+    attribute->setParentLink(selfAsWeakRef(), this);
     addAttribute(attribute);
     return attribute;
 }
@@ -209,11 +251,17 @@ void Element::addAttribute(const AttributePtr& attribute)
     doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
 }
 
+void Element::addAttributePrimitive(const AttributePtr& attribute)
+{
+    if (!attribute) throw NilObjectException("Element.addAttribute");
+    childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
+}
+
 AttributePtr Element::lookUpAttribute(const std::string& attributeName)
 {
     if (!childAttributes_) return nullptr;
     auto attribute = childAttributes_->value(Variant(attributeName)).as<Attribute>();
-    if (attribute) attribute->setParentLink(selfAsWeakRef());
+    if (attribute && !attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
     return attribute;
 }
 
@@ -225,9 +273,8 @@ bool Element::attributeHas(const std::string& attributeName) const
 Variant Element::attributeValue(const std::string& attributeName)
 {
     loadAttributes();
-    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
-    if (!attribute) attribute = createAttribute(attributeName);
-    return attribute->value()->data();
+    if (Attribute* attribute = attributeIn(childAttributes_, attributeName)) return attribute->value()->data();
+    return createAttribute(attributeName)->value()->data();
 }
 
 void Element::setAttributeValue(const std::string& attributeName, const Variant& value)
@@ -243,9 +290,9 @@ void Element::setAttributeValue(const std::string& attributeName, const Variant&
 void Element::setAttributeValuePrimitive(const std::string& attributeName, const Variant& value)
 {
     loadAttributes();
-    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
+    Attribute* attribute = attributeIn(childAttributes_, attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
-    if (!attribute) attribute = createAttribute(attributeName);
+    if (!attribute) attribute = createAttribute(attributeName).get();
     attribute->value()->changeValuePrimitive(value);
     indicateNewSyncNeeded();
 }
@@ -255,7 +302,7 @@ AttributePtr Element::attributeByName(const std::string& attributeName)
     loadAttributes();
     auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
     if (!attribute) attribute = createAttribute(attributeName);
-    attribute->setParentLink(selfAsWeakRef());
+    if (!attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
     return attribute;
 }
 

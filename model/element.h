@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/dictionary.h"
 #include "foundation/vorn_array.h"
@@ -112,6 +114,8 @@ public:
     // The silent assignment ("=attributeValuePrimitive").
     void setAttributeValuePrimitive(const std::string& name, const Variant& value);
     void addAttribute(const AttributePtr& attribute);
+    // Enters an attribute read from a store: no changed mark, as nothing changed.
+    void addAttributePrimitive(const AttributePtr& attribute);
     AttributePtr attributeByName(const std::string& name);
     AttributePtr lookUpAttribute(const std::string& name);
     bool attributeHas(const std::string& name) const;
@@ -236,10 +240,22 @@ private:
     friend class Document;
 
     AttributePtr createAttribute(const std::string& name);
+    const Variant& storedAttributeValue(const std::string& key);
     std::string textAttribute(const char* key);
     bool booleanAttribute(const char* key);
     template <class List>
     std::shared_ptr<List> listAttribute(const char* key, bool acceptAnyList);
+
+    // The weak handlers among the children by folded name, kept while a refresh
+    // hands members on, so that matching a member does not walk every child.
+    struct WeakHandlerIndex {
+        const VornArray* list = nullptr;
+        std::int32_t scanned = 0;
+        // Folded name -> positions in the child list, in order.
+        std::unordered_map<std::string, std::vector<std::int32_t>> byName;
+    };
+    friend class WeakHandlerIndexScope;
+    std::unique_ptr<WeakHandlerIndex> weakHandlerIndex_;
 
     bool renaming_ = false;
     vorn::DictionaryPtr childAttributes_;

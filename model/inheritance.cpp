@@ -60,6 +60,22 @@ private:
     Element& e_;
 };
 
+}  // namespace
+
+// Keeps an element's weak-handler index for one refresh.
+class WeakHandlerIndexScope {
+public:
+    explicit WeakHandlerIndexScope(Element& e) : e_(e) { e_.weakHandlerIndex_ = std::make_unique<Element::WeakHandlerIndex>(); }
+    ~WeakHandlerIndexScope() { e_.weakHandlerIndex_.reset(); }
+    WeakHandlerIndexScope(const WeakHandlerIndexScope&) = delete;
+    WeakHandlerIndexScope& operator=(const WeakHandlerIndexScope&) = delete;
+
+private:
+    Element& e_;
+};
+
+namespace {
+
 bool holds(Element& e, const char* key)
 {
     e.loadAttributes();
@@ -203,6 +219,7 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
         c->setDisconnectedFromDefinition(true);
     }
     const auto now = Clock::now();
+    WeakHandlerIndexScope index(*this);
     for (const Variant& v : links) {
         auto link = v.as<superClassAssociation>();
         if (!link) continue;
@@ -305,6 +322,51 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     const std::string memberId = strong ? member->id() : std::string();
     VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
     const std::int32_t n = childElementCount();
+    if (weak && weakHandlerIndex_) {
+        // The first weak handler in child order with the member's name and
+        // platforms, found among the handlers of that name. Children added since
+        // the last call are taken in; any other change of the list starts anew.
+        auto& index = *weakHandlerIndex_;
+        auto scan = [&](bool restart) {
+            if (restart || index.list != childElements_.get() || n < index.scanned) {
+                index.byName.clear();
+                index.scanned = 0;
+                index.list = childElements_.get();
+            }
+            for (; index.scanned < n; ++index.scanned) {
+                auto c = childElement(index.scanned);
+                if (!c || !equalsIgnoreCase(c->role(), "handler") || !c->isWeak()) continue;
+                index.byName[vorn::lowerAscii(c->name())].push_back(index.scanned);
+            }
+        };
+        scan(false);
+        const std::string folded = vorn::lowerAscii(memberName);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto found = index.byName.find(folded);
+            if (found == index.byName.end()) return false;
+            bool stale = false;
+            for (const std::int32_t position : found->second) {
+                auto c = childElement(position);
+                if (!c || !equalsIgnoreCase(c->role(), "handler") || !c->isWeak() ||
+                    !equalsIgnoreCase(c->name(), memberName)) {
+                    // The list changed in place since it was indexed.
+                    stale = true;
+                    break;
+                }
+                if (!c->platformMatches(*memberPlatforms)) continue;
+                if (reconnect) {
+                    c->setDisconnectedFromDefinition(false);
+                    c->setDefinition(member);
+                    c->setMemberIndex(member->memberIndex());
+                    member->propagateMembersToElement(c, "weak");
+                }
+                return true;
+            }
+            if (!stale) return false;
+            scan(true);
+        }
+        return false;
+    }
     for (std::int32_t i = 0; i < n; ++i) {
         auto c = childElement(i);
         if (!c || !equalsIgnoreCase(c->role(), "handler")) continue;

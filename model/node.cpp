@@ -7,22 +7,35 @@ namespace VornDocCore {
 
 Node::~Node() = default;
 
+namespace {
+
+template <class A, class B>
+bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
 void Node::setupDataHolder()
 {
     if (loadedDataHolder) return;
     value_ = std::make_shared<DataHolder>();
-    value_->setParentLink(selfAsWeakRef());
+    value_->setParentLink(selfAsWeakRef(), this);
     loadedDataHolder = true;
 }
 
 void Node::bindHolder()
 {
     if (!value_) return;
+    // Most reads find the holder bound already; relinking costs atomic counts.
+    if (!isDocument_ && value_->parentLinkLeadsTo(this) && sameOwner(value_->mainDocumentLink(), mainDocumentLink()))
+        return;
     value_->setMainDocumentLink(isDocument_ ? std::weak_ptr<Document>(mainDocument()) : mainDocumentLink());
-    value_->setParentLink(selfAsWeakRef());
+    value_->setParentLink(selfAsWeakRef(), this);
 }
 
-DataHolderPtr Node::value()
+const DataHolderPtr& Node::value()
 {
     setupDataHolder();
     bindHolder();

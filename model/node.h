@@ -22,7 +22,7 @@ public:
 
     // The node's value holder, made on first read and bound to the node and its
     // document at every read.
-    DataHolderPtr value();
+    const DataHolderPtr& value();
     // Installs a holder; callers set loadedDataHolder first so the next read keeps it.
     void setValue(const DataHolderPtr& holder);
     // The holder without making one; nullptr when none was set up.

@@ -285,7 +285,7 @@ Variant Evaluation::elementStructure(const Unit& unit)
         if (auto child = v.as<Element>()) {
             attachChild(element, child, *members[i]);
         } else if (auto attribute = v.as<Attribute>()) {
-            element->addAttribute(attribute);
+            element->addAttributePrimitive(attribute);
             attribute->setParent(element);
         } else if (auto holder = v.as<DataHolder>()) {
             element->loadedDataHolder = true;
