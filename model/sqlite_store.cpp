@@ -257,7 +257,9 @@ void SqliteStore::writeValue(DataHolder& holder)
             if (wasDirty) doc->markDirty(self, true);
         });
         holder.dirty = false;
-        doc->markDirty(self, false);
+        // Only an entry already there is cleared: a holder never marked needs none.
+        if (self)
+            if (Variant* mark = doc->dirtyAtoms->find(Variant(std::static_pointer_cast<Atom>(self)))) *mark = Variant(false);
     };
     if (value.isNil()) {
         // A stored value that was set to nil (an undone first assignment, a
