@@ -2,6 +2,23 @@
 
 namespace vorn {
 
+namespace {
+constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+}
+
+std::size_t Dictionary::position(const Variant& key) const
+{
+    if (indexed_) {
+        auto it = index_.find(key);
+        return it == index_.end() ? kAbsent : it->second;
+    }
+    if (live_ == 0) return kAbsent;
+    const std::size_t h = key.hash();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (hashes_[i] == h && entries_[i] && entries_[i]->first == key) return i;
+    return kAbsent;
+}
+
 Variant Dictionary::value(const Variant& key) const
 {
     const Variant* v = find(key);
@@ -16,14 +33,14 @@ Variant Dictionary::lookup(const Variant& key, const Variant& fallback) const
 
 const Variant* Dictionary::find(const Variant& key) const
 {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second]->second;
+    const std::size_t i = position(key);
+    return i == kAbsent ? nullptr : &entries_[i]->second;
 }
 
 Variant* Dictionary::find(const Variant& key)
 {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second]->second;
+    const std::size_t i = position(key);
+    return i == kAbsent ? nullptr : &entries_[i]->second;
 }
 
 void Dictionary::setValue(const Variant& key, Variant value)
@@ -32,25 +49,35 @@ void Dictionary::setValue(const Variant& key, Variant value)
         *v = std::move(value);
         return;
     }
-    index_.emplace(key, entries_.size());
+    if (indexed_) {
+        index_.emplace(key, entries_.size());
+    } else {
+        hashes_.push_back(key.hash());
+    }
     entries_.emplace_back(Entry(key, std::move(value)));
+    ++live_;
+    if (!indexed_ && live_ > kLinearLimit) buildIndex();
 }
 
 bool Dictionary::remove(const Variant& key)
 {
-    auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    entries_[it->second].reset();
-    index_.erase(it);
+    const std::size_t i = position(key);
+    if (i == kAbsent) return false;
+    if (indexed_) index_.erase(entries_[i]->first);
+    entries_[i].reset();
+    --live_;
     // Keep removal O(1) amortised: compact once half the slots are empty.
-    if (entries_.size() > 16 && index_.size() * 2 < entries_.size()) compact();
+    if (entries_.size() > 16 && live_ * 2 < entries_.size()) compact();
     return true;
 }
 
 void Dictionary::clear()
 {
     entries_.clear();
+    hashes_.clear();
     index_.clear();
+    live_ = 0;
+    indexed_ = false;
 }
 
 std::vector<Variant> Dictionary::keys() const
@@ -69,16 +96,31 @@ std::vector<Variant> Dictionary::values() const
     return out;
 }
 
+void Dictionary::buildIndex()
+{
+    index_.clear();
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]) index_.emplace(entries_[i]->first, i);
+    hashes_.clear();
+    hashes_.shrink_to_fit();
+    indexed_ = true;
+}
+
 void Dictionary::compact()
 {
     std::vector<std::optional<Entry>> kept;
-    kept.reserve(index_.size());
-    for (auto& e : entries_) {
+    std::vector<std::size_t> keptHashes;
+    kept.reserve(live_);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        auto& e = entries_[i];
         if (!e) continue;
-        index_[e->first] = kept.size();
+        if (indexed_) index_[e->first] = kept.size();
+        else keptHashes.push_back(hashes_[i]);
         kept.push_back(std::move(e));
     }
     entries_ = std::move(kept);
+    if (!indexed_) hashes_ = std::move(keptHashes);
 }
 
 }  // namespace vorn

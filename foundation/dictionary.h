@@ -18,9 +18,9 @@ class Dictionary : public Object {
 public:
     using Entry = std::pair<Variant, Variant>;
 
-    std::size_t count() const { return index_.size(); }
-    bool empty() const { return index_.empty(); }
-    bool hasKey(const Variant& key) const { return index_.count(key) != 0; }
+    std::size_t count() const { return live_; }
+    bool empty() const { return live_ == 0; }
+    bool hasKey(const Variant& key) const { return find(key) != nullptr; }
 
     // The value of key; nil when the key is absent.
     Variant value(const Variant& key) const;
@@ -47,10 +47,21 @@ public:
     }
 
 private:
+    // Most dictionaries (an element's attributes, its transient values) hold a
+    // handful of keys: they are searched in place, comparing hashes first as the
+    // hash index does, and get the index only when they grow past this size.
+    static constexpr std::size_t kLinearLimit = 8;
+
+    std::size_t position(const Variant& key) const;
+    void buildIndex();
     void compact();
 
     std::vector<std::optional<Entry>> entries_;
+    // The hash of each slot's key while the dictionary is searched in place.
+    std::vector<std::size_t> hashes_;
     std::unordered_map<Variant, std::size_t, VariantHash> index_;
+    std::size_t live_ = 0;
+    bool indexed_ = false;
 };
 
 using DictionaryPtr = std::shared_ptr<Dictionary>;

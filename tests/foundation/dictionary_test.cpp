@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/ci_text.h"
+
 using vorn::Dictionary;
 using vorn::Variant;
 
@@ -44,4 +51,59 @@ TEST(Dictionary, ObjectKeysMatchByIdentity)
     EXPECT_FALSE(d.hasKey(b));
     d.setValue(3, "three");
     EXPECT_EQ(d.value(3.0).text(), "three");
+}
+
+// Small dictionaries are searched in place and large ones through their index;
+// a dictionary growing, shrinking and growing again across that line answers like
+// a plain ordered map with keys folded for case, whatever its size.
+TEST(Dictionary, AnswersAlikeWhenSmallAndWhenLarge)
+{
+    Dictionary d;
+    std::vector<std::pair<std::string, int>> model;  // the expected entries, in order
+    auto find = [&](const std::string& key) {
+        for (auto it = model.begin(); it != model.end(); ++it)
+            if (vorn::equalsIgnoreCase(it->first, key)) return it;
+        return model.end();
+    };
+    auto check = [&](const char* when) {
+        ASSERT_EQ(d.count(), model.size()) << when;
+        std::vector<std::pair<std::string, int>> got;
+        d.forEach([&](const Variant& k, const Variant& v) { got.emplace_back(k.text(), v.toInt32()); });
+        EXPECT_EQ(got, model) << when;
+        for (const auto& [k, v] : model) {
+            std::string upper = k;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(d.hasKey(Variant(upper))) << when << " " << k;
+            EXPECT_EQ(d.value(Variant(upper)).toInt32(), v) << when << " " << k;
+        }
+        EXPECT_FALSE(d.hasKey("absent")) << when;
+        EXPECT_FALSE(d.hasKey(Variant(std::int64_t(3)))) << when;
+    };
+    auto put = [&](const std::string& k, int v) {
+        d.setValue(Variant(k), v);
+        if (auto it = find(k); it != model.end()) it->second = v;
+        else model.emplace_back(k, v);
+    };
+    auto drop = [&](const std::string& k) {
+        const bool had = find(k) != model.end();
+        EXPECT_EQ(d.remove(Variant(k)), had) << k;
+        if (had) model.erase(find(k));
+    };
+    for (int i = 0; i < 6; ++i) put("key" + std::to_string(i), i);
+    check("small");
+    put("KEY3", 33);
+    drop("key1");
+    drop("key1");
+    check("small after changes");
+    for (int i = 6; i < 40; ++i) put("key" + std::to_string(i), i);
+    check("large");
+    for (int i = 0; i < 38; ++i) drop("Key" + std::to_string(i));
+    check("shrunk");
+    for (int i = 0; i < 12; ++i) put("again" + std::to_string(i), 100 + i);
+    check("grown again");
+    d.clear();
+    model.clear();
+    check("cleared");
+    put("after", 1);
+    check("after clear");
 }
