@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/ci_text.h"
+#include "language/lookup_memo.h"
 #include "model/element.h"
 
 namespace BasicLanguage {
@@ -30,7 +31,10 @@ bool listHolds(const List& list, std::string_view name)
 VornDocCore::ElementPtr classNamed(const std::string& typeName, const VornDocCore::ElementPtr& contextClass)
 {
     if (!contextClass || typeName.empty()) return nullptr;
-    VornDocCore::ElementPtr found = contextClass->resolveMemberPath(typeName, 1, "class");
+    // A generation names the same few types in every method head.
+    VornCodeCore::LookupMemo* memo = contextClass->mainDocument() ? VornCodeCore::LookupMemo::shared() : nullptr;
+    VornDocCore::ElementPtr found =
+        memo ? memo->classPath(contextClass, typeName) : contextClass->resolveMemberPath(typeName, 1, "class");
     if (found && vorn::equalsIgnoreCase(found->type(), "class")) return found;
     return nullptr;
 }

@@ -175,7 +175,8 @@ void BlockFor::forEachChild(ChildVisitor& visitor)
 
 void BlockFor::reportUncompilable()
 {
-    auto* method = root();
+    auto* top = root();
+    auto* method = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (method && method->mainDocument)
         method->mainDocument->postError("Pre Compile", "error", lineNumber, "Pre Compile Error: Could Not Compile A Loop",
                                         method->mainMethod);

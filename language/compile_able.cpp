@@ -39,16 +39,18 @@ public:
 
 CompileAble* CompileAble::parentCompileable() const
 {
-    // The parent owns this node, so it outlives the lock below.
-    return static_cast<CompileAble*>(parentLink_.lock().get());
+    // A parent that is gone has expired its link; one that lives owns this node.
+    return parentLink_.expired() ? nullptr : parent_;
 }
 
 void CompileAble::setParentCompileable(CompileAble* parent)
 {
     if (parent)
         parent->adopt(*this);
-    else
+    else {
         parentLink_.reset();
+        parent_ = nullptr;
+    }
 }
 
 CompileAble* CompileAble::root()

@@ -43,21 +43,14 @@ public:
     explicit CompileAble(std::int32_t line = 0) : lineNumber(line) {}
     ~CompileAble() override = default;
 
-    DocumentPtr mainDocument;
+    // Every node has these; what only the root or a code unit needs lives there, so
+    // that a tree of many thousand nodes stays small.
     std::string symbol;
-    ElementPtr mainClass;
-    ElementPtr mainMethod;
     Variant represented;
     ElementPtr representedResolved;
-    // Declared for the build target; nothing sets it, consumers fall back to the
-    // document's active target.
-    ElementPtr mainTarget;
-    std::string representedReturnTypeString;
-    ElementPtr newKeywordObject;
+    std::int32_t lineNumber = 0;
     bool semanticsApplied = false;
     bool notIncludeable = false;
-    std::int32_t lineNumber = 0;
-    ElementPtr mainObject;
 
     std::string getBasic() { return Event_getBasic(); }
     std::string getObjC() { return Event_getObjC(); }
@@ -91,7 +84,11 @@ protected:
     virtual void Event_applySemantics();
 
     // Makes this node the parent of child.
-    void adopt(CompileAble& child) { child.parentLink_ = weak_from_this(); }
+    void adopt(CompileAble& child)
+    {
+        child.parentLink_ = weak_from_this();
+        child.parent_ = this;
+    }
 
 private:
     friend class Method;
@@ -99,7 +96,10 @@ private:
     // declaration of its own tree never keeps that declaration alive.
     void releaseMeanings();
 
+    // The parent as a weak link, which says whether it still lives, and as a pointer,
+    // which reaches it without taking a reference: the passes climb to the root often.
     std::weak_ptr<vorn::Object> parentLink_;
+    CompileAble* parent_ = nullptr;
 };
 
 using CompileAblePtr = std::shared_ptr<CompileAble>;
@@ -109,6 +109,16 @@ class Block : public CompileAble {
 public:
     explicit Block(std::int32_t line = 0) : CompileAble(line) {}
 
+    // The frame of the translation, set on the root: the project, class, method and
+    // object whose code the tree is.
+    DocumentPtr mainDocument;
+    ElementPtr mainClass;
+    ElementPtr mainMethod;
+    // Declared for the build target; nothing sets it, consumers fall back to the
+    // document's active target.
+    ElementPtr mainTarget;
+    ElementPtr newKeywordObject;
+    ElementPtr mainObject;
     // Declared; never set or read.
     std::int32_t parentBlock = 0;
     VornArray lines;

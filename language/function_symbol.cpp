@@ -47,12 +47,21 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
 
+// The frame a unit is translated in: its tree's root block, or an empty frame for a
+// unit that was never linked into a tree.
+const Block& frameOf(CompileAble* top)
+{
+    static const Block none;
+    return top->isBlock() ? static_cast<const Block&>(*top) : none;
+}
+
 // The lookups of a unit go through the memo of its tree's translation.
 // A tree without its method (never linked) uses the caller's fallback.
 LookupMemo& memoOf(CompileAble* top, LookupMemo& fallback)
 {
-    if (auto* method = dynamic_cast<Method*>(top)) return method->lookups();
+    // A live scope's memo is every method's.
     if (LookupMemo* shared = LookupMemo::shared()) return *shared;
+    if (auto* method = dynamic_cast<Method*>(top)) return method->lookups();
     return fallback;
 }
 
@@ -172,14 +181,15 @@ std::vector<FunctionSymbolPtr> FunctionSymbol::truncate(const std::vector<Functi
 std::string FunctionSymbol::buildObjC()
 {
     CompileAble* top = root();
+    const Block& frame = frameOf(top);
     CompileAble* headParent = parentCompileable();
     std::vector<FunctionSymbolPtr> chain;
     if (needsSelf) {
         auto receiver = std::make_shared<FunctionSymbol>(lineNumber);
-        receiver->symbol = top->mainObject ? "containerObject" : "self";
+        receiver->symbol = frame.mainObject ? "containerObject" : "self";
         receiver->type = implicitReceiver;
-        receiver->represented = top->mainClass;
-        receiver->representedResolved = top->mainClass;
+        receiver->represented = frame.mainClass;
+        receiver->representedResolved = frame.mainClass;
         chain.push_back(std::move(receiver));
     }
     // objectNeeded is set for "new" only, whose creation form already allocates and
@@ -206,7 +216,7 @@ std::string FunctionSymbol::buildObjC()
                     text += unit.argumentText(i);
                 }
                 text += ")";
-            } else if (unit.type == classReference && top->mainClass) {
+            } else if (unit.type == classReference && frame.mainClass) {
                 text += unit.objectiveCName();
                 if (isNewStatement && position + 1 == chain.size()) {
                     text = "[" + text + " ";
@@ -295,7 +305,7 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             useDotNotation = true;
         } else if (vorn::equalsIgnoreCase(kind, "object")) {
             // The object's class as the target sees it.
-            representedResolved = inDocument(element) ? element->firstSuperForTarget(root()->mainTarget) : nullptr;
+            representedResolved = inDocument(element) ? element->firstSuperForTarget(frameOf(root()).mainTarget) : nullptr;
             type = objectValue;
         } else if (vorn::equalsIgnoreCase(kind, "class")) {
             representedResolved = element;
@@ -314,11 +324,12 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             return;
         }
         CompileAble* top = root();
+    const Block& frame = frameOf(top);
         // A member typed String holds an NSString, as a declared String does. No
         // element is named by the empty type of a member that answers nothing.
         const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
         LookupMemo fallback;
-        ElementPtr resolved = !path.empty() ? memoOf(top, fallback).path(top->mainClass, path) : nullptr;
+        ElementPtr resolved = !path.empty() ? memoOf(top, fallback).path(frame.mainClass, path) : nullptr;
         representedResolved = resolved;
         if (hasKind(resolved, "class")) type = objectValue;
         return;
@@ -365,12 +376,13 @@ void FunctionSymbol::Event_applySemantics()
 void FunctionSymbol::resolveName()
 {
     CompileAble* top = root();
-    const ElementPtr& cls = top->mainClass;
+    const Block& frame = frameOf(top);
+    const ElementPtr& cls = frame.mainClass;
     LookupMemo fallback;
     LookupMemo& memo = memoOf(top, fallback);
     if (isKeyWord) {
         if (vorn::equalsIgnoreCase(symbol, "new")) {
-            if (lastCall.expired()) objectNeeded = top->newKeywordObject;
+            if (lastCall.expired()) objectNeeded = frame.newKeywordObject;
         } else if (vorn::equalsIgnoreCase(symbol, "raiseEvent")) {
             // The keyword stands for the event definition that its event names, so the
             // translation can send that event's forwarder.
@@ -380,7 +392,7 @@ void FunctionSymbol::resolveName()
                 applyMeaning(event, true);
             else if (mainDocument)
                 mainDocument->postError("semantic check", "warning", lineNumber,
-                                        "unknown symbol '" + eventToCall->symbol + "'", top->mainMethod);
+                                        "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
         }
         return;
     }
@@ -394,13 +406,13 @@ void FunctionSymbol::resolveName()
         }
         bool rewritten = false;
         if (vorn::equalsIgnoreCase(symbol, "me")) {
-            if (top->mainObject || cls) {
+            if (frame.mainObject || cls) {
                 symbol = "self";
                 rewritten = true;
-                applyMeaning(top->mainObject ? top->mainObject : cls, true);
+                applyMeaning(frame.mainObject ? frame.mainObject : cls, true);
             }
         } else if (vorn::equalsIgnoreCase(symbol, "self")) {
-            symbol = top->mainObject ? "containerObject" : "self";
+            symbol = frame.mainObject ? "containerObject" : "self";
             rewritten = true;
             applyMeaning(cls, true);
         }
@@ -408,7 +420,7 @@ void FunctionSymbol::resolveName()
             top->isBlock() ? static_cast<Block*>(top)->findVariable(symbol) : nullptr;
         // In an object's code "me" is the object; the hidden "self" of the method
         // body stands for the class and must not take its place.
-        if (variable && rewritten && variable->notIncludeable && top->mainObject) variable = nullptr;
+        if (variable && rewritten && variable->notIncludeable && frame.mainObject) variable = nullptr;
         if (variable) {
             applyMeaning(variable, true);
             return;
@@ -443,7 +455,7 @@ void FunctionSymbol::resolveName()
     }
     if (vorn::equalsIgnoreCase(symbol, "alloc") || !mainDocument) return;
     mainDocument->postError("semantic check", "warning", lineNumber, "unknown symbol '" + previous->symbol + "'",
-                            top->mainMethod);
+                            frame.mainMethod);
 }
 
 }  // namespace VornCodeCore

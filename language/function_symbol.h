@@ -35,6 +35,9 @@ public:
     explicit FunctionSymbol(std::int32_t line = 0) : CompileAble(line) {}
 
     std::int32_t type = stringLiteral;
+    // The project, for the warnings of resolution.
+    DocumentPtr mainDocument;
+    std::string representedReturnTypeString;
     FunctionSymbolPtr nextCall;
     std::weak_ptr<FunctionSymbol> lastCall;
     bool needsSelf = false;

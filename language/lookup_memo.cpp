@@ -57,6 +57,11 @@ VornDocCore::ElementPtr LookupMemo::path(const VornDocCore::ElementPtr& context,
     return remembered('p', context, path, "", [&] { return context->resolveMemberPath(path, 0, ""); });
 }
 
+VornDocCore::ElementPtr LookupMemo::classPath(const VornDocCore::ElementPtr& context, const std::string& path)
+{
+    return remembered('c', context, path, "class", [&] { return context->resolveMemberPath(path, 1, "class"); });
+}
+
 LookupMemoScope::LookupMemoScope()
 {
     memo_.outer_ = innermost();

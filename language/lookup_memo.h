@@ -24,6 +24,8 @@ public:
                                   const char* lookingFor);
     // resolveMemberPath(path, 0, "") of context.
     VornDocCore::ElementPtr path(const VornDocCore::ElementPtr& context, const std::string& path);
+    // resolveMemberPath(path, 1, "class") of context: a type named in a declaration.
+    VornDocCore::ElementPtr classPath(const VornDocCore::ElementPtr& context, const std::string& path);
 
     // The memo of the innermost live scope, or nullptr.
     static LookupMemo* shared();
