@@ -165,14 +165,14 @@ void VornBasicCodeParser::countLinesIn(std::string_view text)
 
 MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
 {
-    auto method = std::make_shared<Method>(lineNumber());
+    auto method = make<Method>(lineNumber());
     if (vorn::equalsIgnoreCase(kind, "method")) {
         for (const char* name : {"self", "super"}) {
-            auto variable = std::make_shared<Variable>(lineNumber());
+            auto variable = make<Variable>(lineNumber());
             variable->symbol = name;
             variable->notIncludeable = true;
             variable->semanticsApplied = true;
-            auto type = std::make_shared<FunctionSymbol>(lineNumber());
+            auto type = make<FunctionSymbol>(lineNumber());
             type->mainDocument = mainDocument;
             type->type = classReference;
             type->represented = mainClass;
@@ -207,33 +207,33 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         return root;
     }
     if (vorn::equalsIgnoreCase(kind, "if")) {
-        auto node = std::make_shared<BlockIf>(lineNumber());
+        auto node = make<BlockIf>(lineNumber());
         if (guard.ok()) readIfLines(*node);
         return node;
     }
     if (vorn::equalsIgnoreCase(kind, "ifnode")) {
-        auto node = std::make_shared<BlockIfNode>(lineNumber());
+        auto node = make<BlockIfNode>(lineNumber());
         if (!guard.ok()) return node;
         readIfNodeHead(*node);
         readBodyLines(*node, kind);
         return node;
     }
     if (vorn::equalsIgnoreCase(kind, "while")) {
-        auto node = std::make_shared<BlockWhile>(lineNumber());
+        auto node = make<BlockWhile>(lineNumber());
         if (!guard.ok()) return node;
         readWhileHead(*node);
         readBodyLines(*node, kind);
         return node;
     }
     if (vorn::equalsIgnoreCase(kind, "for")) {
-        auto node = std::make_shared<BlockFor>(lineNumber());
+        auto node = make<BlockFor>(lineNumber());
         if (!guard.ok()) return node;
         readForHead(*node);
         readBodyLines(*node, kind);
         return node;
     }
     skipBlanks();
-    auto node = std::make_shared<Block>(lineNumber());
+    auto node = make<Block>(lineNumber());
     if (guard.ok()) readBodyLines(*node, kind);
     return node;
 }
@@ -383,7 +383,7 @@ void VornBasicCodeParser::readIfLines(Block& block)
 
 std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
 {
-    auto variable = std::make_shared<Variable>(lineNumber());
+    auto variable = make<Variable>(lineNumber());
     if (wordIs("static")) variable->varType = "static";
     acceptWord();
     skipBlanks();
@@ -411,7 +411,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
 
 StatementPtr VornBasicCodeParser::retrieveStatement()
 {
-    auto statement = std::make_shared<Statement>(lineNumber());
+    auto statement = make<Statement>(lineNumber());
     skipBlanks();
     statement->sideLeft = retrieveMathmaticalStatement(true);
     if (letter1() == "=") {
@@ -427,7 +427,7 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
 
 BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bool allowEmpty)
 {
-    auto expression = std::make_shared<BooleanLogicExpression>(lineNumber());
+    auto expression = make<BooleanLogicExpression>(lineNumber());
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     while (!atEnd()) {
         skipBlanks();
@@ -453,7 +453,7 @@ BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bo
 
 BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bool allowEmpty)
 {
-    auto comparison = std::make_shared<BooleanValueExpression>(lineNumber());
+    auto comparison = make<BooleanValueExpression>(lineNumber());
     setFlag("valueExpression", true);
     ++comparisonDepth_;
     skipBlanks();
@@ -484,7 +484,7 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
 
 MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool allowEmpty)
 {
-    auto arithmetic = std::make_shared<MathmaticalStatement>();
+    auto arithmetic = make<MathmaticalStatement>();
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     bool operandRead = false;
     bool lastWasOperand = false;
@@ -522,7 +522,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
 {
     NestingGuard guard(*this);
     skipBlanks();
-    auto unit = std::make_shared<FunctionSymbol>(lineNumber());
+    auto unit = make<FunctionSymbol>(lineNumber());
     unit->mainDocument = mainDocument;
     unit->lastCall = lastCall;
     if (!guard.ok() || atEnd()) return unit;
@@ -690,7 +690,7 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
 
 std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
 {
-    auto variable = std::make_shared<Variable>(lineNumber());
+    auto variable = make<Variable>(lineNumber());
     skipBlanks();
     variable->symbol = std::string(currentWord());
     acceptWord();

@@ -14,6 +14,7 @@
 #include "language/block_nodes.h"
 #include "language/expression_nodes.h"
 #include "language/function_symbol.h"
+#include "language/node_arena.h"
 
 namespace VornCodeCore {
 
@@ -81,6 +82,14 @@ private:
     void countLinesIn(std::string_view text);
     void loadArguments(FunctionSymbol* unit, Block* block);
 
+    // A node of the tree, made in the parser's arena.
+    template <class Node, class... Arguments>
+    std::shared_ptr<Node> make(Arguments&&... arguments)
+    {
+        return std::allocate_shared<Node>(NodeAllocator<Node>(arena_), std::forward<Arguments>(arguments)...);
+    }
+
+    std::shared_ptr<NodeArena> arena_ = std::make_shared<NodeArena>();
     int nesting_ = 0;
     bool nestingReported_ = false;
     // Inside the counter and increment clauses of a For head, a single "=" of the

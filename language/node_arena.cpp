@@ -1,0 +1,34 @@
+#include "language/node_arena.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace VornCodeCore {
+
+namespace {
+
+// Blocks grow from a page to this, so a one-line expression costs little and a long
+// body few blocks.
+constexpr std::size_t largestBlock = 64 * 1024;
+
+}  // namespace
+
+void* NodeArena::allocate(std::size_t bytes, std::size_t alignment)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(next_);
+    std::size_t padding = next_ ? (alignment - address % alignment) % alignment : 0;
+    if (!next_ || padding + bytes > left_) {
+        const std::size_t size = std::max(nextBlockSize_, bytes + alignment);
+        nextBlockSize_ = std::min(nextBlockSize_ * 2, largestBlock);
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        next_ = blocks_.back().get();
+        left_ = size;
+        padding = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+    }
+    std::byte* memory = next_ + padding;
+    next_ = memory + bytes;
+    left_ -= padding + bytes;
+    return memory;
+}
+
+}  // namespace VornCodeCore
