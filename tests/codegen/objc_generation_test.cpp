@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path expectedFolder = fs::path(VORN_TEST_DATA) / "generation";
-const fs::path templateFolder = fs::path(VORN_TEST_DATA) / ".." / ".." / ".." / "resources" / "templates";
+const fs::path templateFolder = fs::path(VORN_SOURCE_DIR) / "resources" / "templates";
 
 // The demo project: a window class in a folder with a property, a value setter, an owned
 // button, an event and a method; a structure; a subclass that handles the event; and the

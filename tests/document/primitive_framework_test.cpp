@@ -15,7 +15,7 @@ using namespace cataloguetest;
 
 namespace {
 
-const std::filesystem::path shippedFolder = VORN_TEST_DATA "/../../../resources/frameworks";
+const std::filesystem::path shippedFolder = VORN_SOURCE_DIR "/resources/frameworks";
 const std::filesystem::path shippedPackage = shippedFolder / "Vorn Primitive Framework.vornproject";
 
 struct TypeStructure {

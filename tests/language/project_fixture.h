@@ -31,7 +31,7 @@ namespace vorn_test {
 
 inline std::filesystem::path shippedFrameworks()
 {
-    return std::filesystem::path(VORN_TEST_DATA) / ".." / ".." / ".." / "resources" / "frameworks";
+    return std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks";
 }
 
 // Loads the shipped frameworks into the catalogue the first time it is asked.
