@@ -211,27 +211,19 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         if (guard.ok()) readIfLines(*node);
         return node;
     }
-    if (vorn::equalsIgnoreCase(kind, "ifnode")) {
-        auto node = make<BlockIfNode>(lineNumber());
+    // A block with a head line: the head is read, then the body up to its closing word.
+    auto headedBlock = [&](auto node, auto readHead) -> BlockPtr {
         if (!guard.ok()) return node;
-        readIfNodeHead(*node);
+        (this->*readHead)(*node);
         readBodyLines(*node, kind);
         return node;
-    }
-    if (vorn::equalsIgnoreCase(kind, "while")) {
-        auto node = make<BlockWhile>(lineNumber());
-        if (!guard.ok()) return node;
-        readWhileHead(*node);
-        readBodyLines(*node, kind);
-        return node;
-    }
-    if (vorn::equalsIgnoreCase(kind, "for")) {
-        auto node = make<BlockFor>(lineNumber());
-        if (!guard.ok()) return node;
-        readForHead(*node);
-        readBodyLines(*node, kind);
-        return node;
-    }
+    };
+    if (vorn::equalsIgnoreCase(kind, "ifnode"))
+        return headedBlock(make<BlockIfNode>(lineNumber()), &VornBasicCodeParser::readIfNodeHead);
+    if (vorn::equalsIgnoreCase(kind, "while"))
+        return headedBlock(make<BlockWhile>(lineNumber()), &VornBasicCodeParser::readWhileHead);
+    if (vorn::equalsIgnoreCase(kind, "for"))
+        return headedBlock(make<BlockFor>(lineNumber()), &VornBasicCodeParser::readForHead);
     skipBlanks();
     auto node = make<Block>(lineNumber());
     if (guard.ok()) readBodyLines(*node, kind);
