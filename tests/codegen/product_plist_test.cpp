@@ -35,7 +35,7 @@ TEST_F(ProductPlist, PlainMacTargetGivesTwentyTwoLinesEachEndingInCarriageReturn
                      "<key>CFBundleInfoDictionaryVersion</key>", "<string>6.0</string>",
                      "<key>CFBundleName</key>", "<string>Demo</string>",
                      "<key>CFBundlePackageType</key>", "<string>APPL</string>",
-                     "<key>CFBundleSignature</key>", "<string>??" "??</string>",
+                     "<key>CFBundleSignature</key>", "<string>\?\?\?\?</string>",
                      "<key>CFBundleVersion</key>", "<string>1.0</string>",
                      "</dict>", "</plist>"}));
 }

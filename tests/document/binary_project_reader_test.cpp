@@ -142,7 +142,9 @@ TEST(BinaryProjectReader, DamageIsReportedWithItsOffsetAndTheRestIsRead)
         EXPECT_NE(result.problem.find(c.says), std::string::npos) << c.name << ": " << result.problem;
         EXPECT_FALSE(doc->disableSigChange);
         EXPECT_FALSE(doc->disableDocumentChanged);
-        if (c.loaded) EXPECT_EQ(doc->root()->tag, "R") << c.name;
+        if (c.loaded) {
+            EXPECT_EQ(doc->root()->tag, "R") << c.name;
+        }
     }
 }
 
@@ -180,7 +182,9 @@ TEST(BinaryProjectReader, EveryTruncationAndRandomBitFlipsLoadOrAreRefusedCleanl
         for (int f = 0; f < flips; ++f) damaged[random() % damaged.size()] ^= static_cast<char>(1u << (random() % 8));
         auto doc = emptyDocument();
         const auto result = read(*doc, damaged);
-        if (result.loaded) EXPECT_TRUE(doc->root());
+        if (result.loaded) {
+            EXPECT_TRUE(doc->root());
+        }
         EXPECT_FALSE(doc->disableSigChange);
         EXPECT_FALSE(doc->disableDocumentChanged);
     }

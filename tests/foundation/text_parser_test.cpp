@@ -541,7 +541,9 @@ TEST_F(TextParserTest, RandomMovesKeepTheFieldsInsideTheText)
             ASSERT_EQ(p.currentPositionIsWord(), !p.currentWord().empty());
             // Every operation below refreshes after it moved; the end flag follows the cursor.
             const bool refreshed = op <= 1 || op == 3 || (op >= 5 && op <= 8) || op == 10;
-            if (refreshed && p.iteration() >= p.length()) ASSERT_TRUE(p.canNotProgress()) << text;
+            if (refreshed && p.iteration() >= p.length()) {
+                ASSERT_TRUE(p.canNotProgress()) << text;
+            }
         }
     }
 }

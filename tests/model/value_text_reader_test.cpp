@@ -378,7 +378,9 @@ TEST(UncompileCodeUnit, WhatCannotBeBuiltGivesNilAndIsReported)
         auto doc = c.withDocument ? newDocument() : nullptr;
         const Variant v = read(c.text, doc, &failure);
         EXPECT_NE(failure.find(c.failure), std::string::npos) << c.text << " -> " << failure;
-        if (std::string(c.text).rfind("array", 0) != 0) EXPECT_TRUE(v.isNil()) << c.text;
+        if (std::string(c.text).rfind("array", 0) != 0) {
+            EXPECT_TRUE(v.isNil()) << c.text;
+        }
     }
 }
 

@@ -140,7 +140,9 @@ TEST(ValueTextRoundTrip, EveryConstructReadsBackAsWritten)
         // Numbers come back as texts; from then on the text stays the same.
         const std::string again = write(reading.value);
         EXPECT_EQ(write(readValueText(again, newDocument()).value), again);
-        if (!v.isNumber() && !v.as<VornAppCore::VornObjectCounter>()) EXPECT_EQ(again, text);
+        if (!v.isNumber() && !v.as<VornAppCore::VornObjectCounter>()) {
+            EXPECT_EQ(again, text);
+        }
     }
 }
 

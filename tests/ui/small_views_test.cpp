@@ -132,12 +132,20 @@ TEST(AppPictures, EveryPictureLoadsWithItsNamedSize) {
     for (const QString& name : vorn::resources::pictureFileNames()) {
         const QPixmap p = vorn::resources::resourcePicture(name);
         ASSERT_FALSE(p.isNull()) << name.toStdString();
-        for (const char* suffix : {"16.png", "_16.png", "_small.png"})
-            if (name.endsWith(suffix)) EXPECT_EQ(p.size(), QSize(16, 16)) << name.toStdString();
-        if (name.endsWith("_32.png")) EXPECT_EQ(p.size(), QSize(32, 32)) << name.toStdString();
-        if (name.startsWith("IW_") && name.contains("Tab") && !name.contains("Close"))
+        for (const char* suffix : {"16.png", "_16.png", "_small.png"}) {
+            if (name.endsWith(suffix)) {
+                EXPECT_EQ(p.size(), QSize(16, 16)) << name.toStdString();
+            }
+        }
+        if (name.endsWith("_32.png")) {
+            EXPECT_EQ(p.size(), QSize(32, 32)) << name.toStdString();
+        }
+        if (name.startsWith("IW_") && name.contains("Tab") && !name.contains("Close")) {
             EXPECT_EQ(p.height(), 22) << name.toStdString();
-        if (name.contains("Close")) EXPECT_EQ(p.size(), QSize(15, 15)) << name.toStdString();
+        }
+        if (name.contains("Close")) {
+            EXPECT_EQ(p.size(), QSize(15, 15)) << name.toStdString();
+        }
     }
     EXPECT_EQ(vorn::resources::vornprojecticon_256().size(), QSize(256, 256));
     EXPECT_EQ(vorn::resources::XcodeGenericTarget().size(), QSize(16, 16));
