@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "foundation/atomic_file.h"
 #include "foundation/binary_stream.h"
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/store_file.h"
 #include "model/xml_store.h"
 
 namespace VornDocCore {
@@ -44,19 +44,7 @@ bool binaryStoreBytes(Document& document, std::string& bytes, std::string* probl
 
 bool writeBinaryStore(Document& document, const std::filesystem::path& target)
 {
-    std::string bytes;
-    std::string problem;
-    if (!binaryStoreBytes(document, bytes, &problem)) {
-        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
-                                         ". The file on disk is as it was at the last save.");
-        return false;
-    }
-    std::string error;
-    if (!vorn::writeFileAtomically(target, bytes, &error)) {
-        vorn::userNotifier().showMessage(error);
-        return false;
-    }
-    return true;
+    return writeStoreFile(target, [&](std::string& out, std::string* problem) { return binaryStoreBytes(document, out, problem); });
 }
 
 // ---------------------------------------------------------------- the binary events of the model

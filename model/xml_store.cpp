@@ -5,12 +5,12 @@
 
 #include <pugixml.hpp>
 
-#include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/store_file.h"
 #include "model/value_text_writer.h"
 
 namespace VornDocCore {
@@ -120,19 +120,7 @@ bool xmlStoreText(Document& document, std::string& text, std::string* problem)
 
 bool writeXMLStore(Document& document, const std::filesystem::path& target)
 {
-    std::string text;
-    std::string problem;
-    if (!xmlStoreText(document, text, &problem)) {
-        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
-                                         ". The file on disk is as it was at the last save.");
-        return false;
-    }
-    std::string error;
-    if (!vorn::writeFileAtomically(target, text, &error)) {
-        vorn::userNotifier().showMessage(error);
-        return false;
-    }
-    return true;
+    return writeStoreFile(target, [&](std::string& out, std::string* problem) { return xmlStoreText(document, out, problem); });
 }
 
 // ---------------------------------------------------------------- the XML events of the model

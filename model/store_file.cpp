@@ -1,0 +1,26 @@
+#include "model/store_file.h"
+
+#include "foundation/atomic_file.h"
+#include "foundation/interfaces.h"
+
+namespace VornDocCore {
+
+bool writeStoreFile(const std::filesystem::path& target,
+                    const std::function<bool(std::string& bytes, std::string* problem)>& make)
+{
+    std::string bytes;
+    std::string problem;
+    if (!make(bytes, &problem)) {
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
+                                         ". The file on disk is as it was at the last save.");
+        return false;
+    }
+    std::string error;
+    if (!vorn::writeFileAtomically(target, bytes, &error)) {
+        vorn::userNotifier().showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace VornDocCore

@@ -1,0 +1,17 @@
+#pragma once
+
+// Writing a whole project store file ("database.xml", "database.vbf") in one piece.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace VornDocCore {
+
+// Makes the store's bytes with make (which answers false and a problem when it cannot)
+// and replaces target with them atomically. Any failure is told to the user, and the
+// file on disk stays as it was at the last save.
+bool writeStoreFile(const std::filesystem::path& target,
+                    const std::function<bool(std::string& bytes, std::string* problem)>& make);
+
+}  // namespace VornDocCore
