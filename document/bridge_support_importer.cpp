@@ -32,6 +32,16 @@ void attach(const ElementPtr& parent, const ElementPtr& child)
     if (child && !child->parentElement()) parent->addChildElementPrimitive(child);
 }
 
+// A new global element of the given type, named as the node is.
+ElementPtr newGlobal(const pugi::xml_node& node, Document& document, const char* type)
+{
+    ElementPtr element = document.newElementWithRelativeID();
+    set(element, "name", attribute(node, "name"));
+    set(element, "type", type);
+    set(element, "scope", "g");
+    return element;
+}
+
 ElementPtr translateEntry(const pugi::xml_node& entry, Document& document)
 {
     if (named(entry, "constant")) return translateNodeAsConstant(entry, document);
@@ -136,28 +146,17 @@ ElementPtr translateNodeAsMethodFunctionSelector(const pugi::xml_node& node, Doc
 
 ElementPtr translateNodeAsConstant(const pugi::xml_node& node, Document& document)
 {
-    ElementPtr element = document.newElementWithRelativeID();
-    set(element, "name", attribute(node, "name"));
-    set(element, "type", "constant");
-    set(element, "scope", "g");
-    return element;
+    return newGlobal(node, document, "constant");
 }
 
 ElementPtr translateNodeAsEnum(const pugi::xml_node& node, Document& document)
 {
-    ElementPtr element = document.newElementWithRelativeID();
-    set(element, "name", attribute(node, "name"));
-    set(element, "type", "enum");
-    set(element, "scope", "g");
-    return element;
+    return newGlobal(node, document, "enum");
 }
 
 ElementPtr translateNodeAsStructure(const pugi::xml_node& node, Document& document)
 {
-    ElementPtr element = document.newElementWithRelativeID();
-    set(element, "name", attribute(node, "name"));
-    set(element, "type", "structure");
-    set(element, "scope", "g");
+    ElementPtr element = newGlobal(node, document, "structure");
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element || !named(child, "field")) continue;
         ElementPtr field = document.newElementWithRelativeID();

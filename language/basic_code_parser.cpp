@@ -373,6 +373,18 @@ void VornBasicCodeParser::readIfLines(Block& block)
     }
 }
 
+void VornBasicCodeParser::readDeclaredType(Variable& variable)
+{
+    acceptWord();
+    skipBlanks();
+    FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
+    if (type->symbol.empty() && type->type == stringLiteral)
+        post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
+    type->isDelceration = true;
+    variable.dataType = std::move(type);
+    skipBlanks();
+}
+
 std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
 {
     auto variable = make<Variable>(lineNumber());
@@ -384,14 +396,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     skipBlanks();
     if (!wordIs("as") && !wordIs("asWeak"))
         post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
-    acceptWord();
-    skipBlanks();
-    FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
-    if (type->symbol.empty() && type->type == stringLiteral)
-        post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
-    type->isDelceration = true;
-    variable->dataType = std::move(type);
-    skipBlanks();
+    readDeclaredType(*variable);
     if (letter1() == "=" && letter2() != "==") {
         iterateProgress(1);
         skipBlanks();
@@ -692,14 +697,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
     variable->passedByReference = wordIs("asRef");
     if (!wordIs("as") && !wordIs("asWeak") && !variable->passedByReference)
         post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
-    acceptWord();
-    skipBlanks();
-    FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
-    if (type->symbol.empty() && type->type == stringLiteral)
-        post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
-    type->isDelceration = true;
-    variable->dataType = std::move(type);
-    skipBlanks();
+    readDeclaredType(*variable);
     if (wordIs("named")) {
         acceptWord();
         skipBlanks();

@@ -81,6 +81,9 @@ private:
     void readWhileHead(BlockWhile& node);
     void countLinesIn(std::string_view text);
     void loadArguments(FunctionSymbol* unit, Block* block);
+    // From the word "as" (or "asWeak", "asRef") at the cursor: the type after it
+    // becomes the variable's declared type; blanks after it are skipped.
+    void readDeclaredType(Variable& variable);
 
     // A node of the tree, made in the parser's arena.
     template <class Node, class... Arguments>

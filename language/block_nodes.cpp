@@ -43,6 +43,18 @@ std::string braced(CompileAble& owner, VornArray& lines)
     return text;
 }
 
+// "(condition)" when there is a condition, then the braced lines; the condition
+// and every line take owner as parent.
+std::string conditionAndBody(CompileAble& owner, const BooleanLogicExpressionPtr& condition, VornArray& lines)
+{
+    std::string text;
+    if (condition) {
+        condition->setParentCompileable(&owner);
+        text += "(" + condition->getObjC() + ")";
+    }
+    return text + braced(owner, lines);
+}
+
 }  // namespace
 
 // ---- Method
@@ -121,11 +133,7 @@ std::string BlockIfNode::Event_getObjC()
         text = "else if";
     else if (vorn::equalsIgnoreCase(symbol, "else"))
         text = "else";
-    if (argument) {
-        adopt(*argument);
-        text += "(" + argument->getObjC() + ")";
-    }
-    return text + braced(*this, lines);
+    return text + conditionAndBody(*this, argument, lines);
 }
 
 std::string BlockIfNode::Event_getBasic()
@@ -147,12 +155,7 @@ void BlockWhile::forEachChild(ChildVisitor& visitor)
 
 std::string BlockWhile::Event_getObjC()
 {
-    std::string text = "while";
-    if (argument) {
-        adopt(*argument);
-        text += "(" + argument->getObjC() + ")";
-    }
-    return text + braced(*this, lines);
+    return "while" + conditionAndBody(*this, argument, lines);
 }
 
 std::string BlockWhile::Event_getBasic()

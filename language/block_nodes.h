@@ -9,11 +9,22 @@
 
 namespace VornCodeCore {
 
+// The base of the root and of every block statement: unlike a plain Block, it links
+// and resolves its children.
+class LinkingBlock : public Block {
+public:
+    explicit LinkingBlock(std::int32_t line = 0) : Block(line) {}
+
+protected:
+    void Event_linkParents() override { CompileAble::Event_linkParents(); }
+    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+};
+
 // The root of every tree: a method body, or the frame of a single value
 // expression. Its getObjC links and resolves the whole tree first.
-class Method : public Block {
+class Method : public LinkingBlock {
 public:
-    explicit Method(std::int32_t line = 0) : Block(line) {}
+    explicit Method(std::int32_t line = 0) : LinkingBlock(line) {}
     ~Method() override;
     void forEachChild(ChildVisitor& visitor) override;
     // The memo of this translation's name lookups, or the shared one of a live scope.
@@ -22,44 +33,38 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
-    void Event_linkParents() override { CompileAble::Event_linkParents(); }
-    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
 
 private:
     std::unique_ptr<LookupMemo> lookups_;
 };
 
 // If ... End If; its lines are its branches.
-class BlockIf : public Block {
+class BlockIf : public LinkingBlock {
 public:
-    explicit BlockIf(std::int32_t line = 0) : Block(line) {}
+    explicit BlockIf(std::int32_t line = 0) : LinkingBlock(line) {}
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
-    void Event_linkParents() override { CompileAble::Event_linkParents(); }
-    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
 };
 
 // One if / elseif / else branch; symbol is the word as written.
-class BlockIfNode : public Block {
+class BlockIfNode : public LinkingBlock {
 public:
-    explicit BlockIfNode(std::int32_t line = 0) : Block(line) {}
+    explicit BlockIfNode(std::int32_t line = 0) : LinkingBlock(line) {}
     BooleanLogicExpressionPtr argument;
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
-    void Event_linkParents() override { CompileAble::Event_linkParents(); }
-    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
 };
 
 // For c To|DownTo l [Step s] ... Next, or For c While t With|Using u ... Next.
-class BlockFor : public Block {
+class BlockFor : public LinkingBlock {
 public:
-    explicit BlockFor(std::int32_t line = 0) : Block(line) {}
+    explicit BlockFor(std::int32_t line = 0) : LinkingBlock(line) {}
     BooleanLogicExpressionPtr counter;
     BooleanLogicExpressionPtr toDownTo;
     // "to" or "downto" as written, "while", or "" when the head had none of them.
@@ -70,8 +75,6 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
-    void Event_linkParents() override { CompileAble::Event_linkParents(); }
-    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
 
 private:
     std::string countingHead();
@@ -81,9 +84,9 @@ private:
 };
 
 // While ... Wend.
-class BlockWhile : public Block {
+class BlockWhile : public LinkingBlock {
 public:
-    explicit BlockWhile(std::int32_t line = 0) : Block(line) {}
+    explicit BlockWhile(std::int32_t line = 0) : LinkingBlock(line) {}
     BooleanLogicExpressionPtr argument;
     // Declared; nothing sets it and the Objective-C text ignores it.
     BooleanLogicExpressionPtr endArgument;
@@ -92,8 +95,6 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
-    void Event_linkParents() override { CompileAble::Event_linkParents(); }
-    void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
 };
 
 using MethodPtr = std::shared_ptr<Method>;

@@ -21,21 +21,24 @@ void visitSides(const CompileAblePtr& left, const CompileAblePtr& right, ChildVi
 std::string basicOf(const CompileAblePtr& node) { return node ? node->getBasic() : std::string(); }
 std::string objCOf(const CompileAblePtr& node) { return node ? node->getObjC() : std::string(); }
 
-}  // namespace
-
-void BooleanLogicExpression::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
-
-std::string BooleanLogicExpression::Event_getBasic()
+// The BASIC text of a list of words, operators and nodes, as written.
+std::string basicOfTerms(const VornArray& terms)
 {
     std::string text;
     for (const Variant& item : terms) {
-        if (CompileAble* node = nodeOf(item))
+        if (CompileAble* node = CompileAble::nodeOf(item))
             text += node->getBasic();
         else
             text += item.toString();
     }
     return text;
 }
+
+}  // namespace
+
+void BooleanLogicExpression::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
+
+std::string BooleanLogicExpression::Event_getBasic() { return basicOfTerms(terms); }
 
 std::string BooleanLogicExpression::Event_getObjC()
 {
@@ -79,17 +82,7 @@ std::string BooleanValueExpression::Event_getObjC()
 
 void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
 
-std::string MathmaticalStatement::Event_getBasic()
-{
-    std::string text;
-    for (const Variant& item : terms) {
-        if (CompileAble* node = nodeOf(item))
-            text += node->getBasic();
-        else
-            text += item.toString();
-    }
-    return text;
-}
+std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms); }
 
 std::string MathmaticalStatement::Event_getObjC()
 {

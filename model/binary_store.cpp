@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "foundation/binary_stream.h"
-#include "foundation/ci_text.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -53,27 +52,9 @@ void Element::saveAsVornBinaryEvent(vorn::WritableStream& stream)
 {
     writeOpening(stream, 'e', tag);
     if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveAsVornBinary(stream);
-    if (auto attributes = childAttributes()) {
-        attributes->forEach([&](const Variant&, const Variant& item) {
-            auto attribute = item.as<Attribute>();
-            if (!attribute || attribute->isEmpty() || vorn::equalsIgnoreCase(attribute->tag, "id")) return;
-            attribute->setParentLink(selfAsWeakRef());
-            attribute->saveAsVornBinary(stream);
-        });
-    }
-    if (auto children = childElements()) {
-        const std::vector<Variant> list = children->items();
-        for (const Variant& item : list) {
-            auto child = item.as<Element>();
-            if (!child) continue;
-            if (child->isInFileStore) {
-                child->saveToFile();
-                continue;
-            }
-            if (isEmptyWeakLeaf(*child)) continue;
-            child->saveAsVornBinary(stream);
-        }
-    }
+    saveElementContents(
+        *this, [&](Attribute& attribute) { attribute.saveAsVornBinary(stream); },
+        [&](Element& child) { child.saveAsVornBinary(stream); });
     writeClosing(stream);
 }
 

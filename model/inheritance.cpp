@@ -322,6 +322,16 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     const std::string memberId = strong ? member->id() : std::string();
     VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
     const std::int32_t n = childElementCount();
+    // The weak handler found; asked to, it takes the member as its definition again.
+    auto matched = [&](const ElementPtr& handler) {
+        if (reconnect) {
+            handler->setDisconnectedFromDefinition(false);
+            handler->setDefinition(member);
+            handler->setMemberIndex(member->memberIndex());
+            member->propagateMembersToElement(handler, "weak");
+        }
+        return true;
+    };
     if (weak && weakHandlerIndex_) {
         // The first weak handler in child order with the member's name and
         // platforms, found among the handlers of that name. Children added since
@@ -354,13 +364,7 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
                     break;
                 }
                 if (!c->platformMatches(*memberPlatforms)) continue;
-                if (reconnect) {
-                    c->setDisconnectedFromDefinition(false);
-                    c->setDefinition(member);
-                    c->setMemberIndex(member->memberIndex());
-                    member->propagateMembersToElement(c, "weak");
-                }
-                return true;
+                return matched(c);
             }
             if (!stale) return false;
             scan(true);
@@ -373,13 +377,7 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
         if (weak) {
             if (!c->isWeak() || !equalsIgnoreCase(c->name(), memberName) || !c->platformMatches(*memberPlatforms))
                 continue;
-            if (reconnect) {
-                c->setDisconnectedFromDefinition(false);
-                c->setDefinition(member);
-                c->setMemberIndex(member->memberIndex());
-                member->propagateMembersToElement(c, "weak");
-            }
-            return true;
+            return matched(c);
         }
         if (c->isWeak()) continue;
         if (auto d = c->definition(); d && equalsIgnoreCase(d->id(), memberId)) return true;

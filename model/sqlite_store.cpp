@@ -74,14 +74,18 @@ void SqliteStore::reportReadFailure(const std::string& what)
 
 // ---------------------------------------------------------------- lazy loading
 
+const ElementRows* SqliteStore::rowsToLoad(Element& element, const char* whatOf)
+{
+    if (saving_ && db_->failed()) return nullptr;
+    const ElementRows* rows = db_->rowsOf(element.tag);
+    if (!rows && db_->failed() && !saving_) reportReadFailure(whatOf + element.tag + "\"");
+    return rows;
+}
+
 void SqliteStore::loadAttributes(Element& element)
 {
-    if (saving_ && db_->failed()) return;
-    const ElementRows* rows = db_->rowsOf(element.tag);
-    if (!rows) {
-        if (db_->failed() && !saving_) reportReadFailure("the element \"" + element.tag + "\"");
-        return;
-    }
+    const ElementRows* rows = rowsToLoad(element, "the element \"");
+    if (!rows) return;
     auto doc = element.mainDocument();
     auto attributes = element.childAttributes();
     for (const StoredRow& row : rows->attributes) {
@@ -105,12 +109,8 @@ void SqliteStore::loadAttributes(Element& element)
 
 void SqliteStore::loadElements(Element& element)
 {
-    if (saving_ && db_->failed()) return;
-    const ElementRows* rows = db_->rowsOf(element.tag);
-    if (!rows) {
-        if (db_->failed() && !saving_) reportReadFailure("the children of \"" + element.tag + "\"");
-        return;
-    }
+    const ElementRows* rows = rowsToLoad(element, "the children of \"");
+    if (!rows) return;
     auto doc = element.mainDocument();
     if (!doc) throw vorn::NilObjectException("Element.loadElements (the element belongs to no document)");
     auto self = selfOf(element);

@@ -57,6 +57,10 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // The rows of the element's table, or nullptr when there is nothing to load. A
+    // read that fails outside a save is reported, naming whatOf, the element's id and
+    // a closing quote ("the element \"" + id + "\"").
+    const ElementRows* rowsToLoad(Element& element, const char* whatOf);
     void settleRelocations(Document& document, std::vector<ElementPtr>& pending);
 
     std::unique_ptr<ProjectDatabase> db_;

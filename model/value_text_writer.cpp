@@ -123,6 +123,16 @@ void FileBuilderUnit::writeHolder(DataHolder& holder)
     write("}");
 }
 
+void FileBuilderUnit::writePair(const Variant& left, const Variant& right)
+{
+    writeSubstituteable("pair");
+    write("{");
+    writeVariant(left);
+    write(",");
+    writeVariant(right);
+    write("}");
+}
+
 void FileBuilderUnit::writeVariant(const Variant& value)
 {
     switch (value.kind()) {
@@ -159,23 +169,13 @@ void FileBuilderUnit::writeVariant(const Variant& value)
         counter->elements().forEach([&](const Variant& key, const Variant& count) {
             if (!first) write(",");
             first = false;
-            writeSubstituteable("pair");
-            write("{");
-            writeVariant(key);
-            write(",");
-            writeVariant(count);
-            write("}");
+            writePair(key, count);
         });
         write("}");
         leave();
     } else if (auto* pair = dynamic_cast<const vorn::Pair*>(object)) {
         if (!enter(object)) return;
-        writeSubstituteable("pair");
-        write("{");
-        writeVariant(pair->left);
-        write(",");
-        writeVariant(pair->right);
-        write("}");
+        writePair(pair->left, pair->right);
         leave();
     } else if (auto element = value.as<Element>()) {
         // A document too: every element is written as a reference by its id.

@@ -53,6 +53,8 @@ public:
 private:
     void writeText(std::string_view text);
     void writeHolder(DataHolder& holder);
+    // "pair{left,right}": a Pair, and each entry of an object counter.
+    void writePair(const Variant& left, const Variant& right);
     void writeStructure(Element& element);
     bool enter(const void* object);
     void leave() { active_.pop_back(); }

@@ -76,6 +76,33 @@ bool isEmptyWeakLeaf(Element& element)
     return !element.valueIfAny() || element.valueIfAny()->isEmpty();
 }
 
+void saveElementContents(Element& element, const std::function<void(Attribute&)>& saveAttribute,
+                         const std::function<void(Element&)>& saveChild)
+{
+    if (auto attributes = element.childAttributes()) {
+        attributes->forEach([&](const Variant&, const Variant& item) {
+            auto attribute = item.as<Attribute>();
+            if (!attribute || attribute->isEmpty() || vorn::equalsIgnoreCase(attribute->tag, "id")) return;
+            // The holder names its element in messages.
+            attribute->setParentLink(element.selfAsWeakRef());
+            saveAttribute(*attribute);
+        });
+    }
+    if (auto children = element.childElements()) {
+        const std::vector<Variant> list = children->items();
+        for (const Variant& item : list) {
+            auto child = item.as<Element>();
+            if (!child) continue;
+            if (child->isInFileStore) {
+                child->saveToFile();
+                continue;
+            }
+            if (isEmptyWeakLeaf(*child)) continue;
+            saveChild(*child);
+        }
+    }
+}
+
 std::string codedValueText(const Variant& value, DataHolder& holder)
 {
     FileBuilderUnit writer;
@@ -132,28 +159,9 @@ void Element::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_d
     record.set_name("e");
     setText(record.append_attribute("id"), tag, "element", nullptr, tag);
     if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveToXMLDatabase(record, xmlDocument);
-    if (auto attributes = childAttributes()) {
-        attributes->forEach([&](const Variant&, const Variant& item) {
-            auto attribute = item.as<Attribute>();
-            if (!attribute || attribute->isEmpty() || vorn::equalsIgnoreCase(attribute->tag, "id")) return;
-            // The holder names its element in messages.
-            attribute->setParentLink(selfAsWeakRef());
-            attribute->saveToXMLDatabase(record, xmlDocument);
-        });
-    }
-    if (auto children = childElements()) {
-        const std::vector<Variant> list = children->items();
-        for (const Variant& item : list) {
-            auto child = item.as<Element>();
-            if (!child) continue;
-            if (child->isInFileStore) {
-                child->saveToFile();
-                continue;
-            }
-            if (isEmptyWeakLeaf(*child)) continue;
-            child->saveToXMLDatabase(record, xmlDocument);
-        }
-    }
+    saveElementContents(
+        *this, [&](Attribute& attribute) { attribute.saveToXMLDatabase(record, xmlDocument); },
+        [&](Element& child) { child.saveToXMLDatabase(record, xmlDocument); });
 }
 
 void Attribute::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)

@@ -8,6 +8,7 @@
 // header adds the file around them.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "foundation/variant.h"
@@ -33,6 +34,11 @@ bool writeXMLStore(Document& document, const std::filesystem::path& target);
 
 // A weak handler with no children in memory and an empty value: not worth a record.
 bool isEmptyWeakLeaf(Element& element);
+// What a file store keeps of an element after its value, in order: its attributes
+// but "id" and the empty ones, then its children; a child with a file of its own is
+// saved to that file and an empty weak leaf is left out.
+void saveElementContents(Element& element, const std::function<void(Attribute&)>& saveAttribute,
+                         const std::function<void(Element&)>& saveChild);
 // The value text of a value that is not a text, as every store keeps it. Anything
 // the value text writer could not write is noted as a store problem.
 std::string codedValueText(const Variant& value, DataHolder& holder);
