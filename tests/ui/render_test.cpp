@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 
 #include "qt_app.h"
 #include "ui/views/cell.h"
@@ -114,8 +115,10 @@ TEST(Render, EveryViewToAPicture) {
         panel.setAutoFillBackground(true);
         panel.resize(420, 40);
         int x = 8;
+        VornAquaButton* held = nullptr;
         for (int kind = 0; kind < 4; ++kind) {
             auto* b = new VornAquaButton(&panel);
+            if (kind == 1) held = b;
             b->Caption = kind == 0 ? "Push" : kind == 1 ? "Pressed" : kind == 2 ? "On" : "Off";
             b->icon = kind == 0 ? res::run_32().scaled(16, 16) : QPixmap();
             b->textalignment = kind == 0 ? 0 : 2;
@@ -125,7 +128,11 @@ TEST(Render, EveryViewToAPicture) {
             b->setBounds(x, 8, 96, 24);
             x += 102;
         }
+        panel.show();
+        QTest::mousePress(held, Qt::LeftButton, {}, QPoint(48, 12));
+        ASSERT_TRUE(held->Pressed());
         saveShot(panel, "aqua_buttons");
+        QTest::mouseRelease(held, Qt::LeftButton, {}, QPoint(48, 12));
     }
     {
         SmallToolbar bar;
