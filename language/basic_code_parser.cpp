@@ -549,7 +549,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         }
     } else if (byte == "{") {
         unit->symbol = "array";
-        loadParentheticalCurlyBracketDataInto(*unit);
+        if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::bare;
         unit->type = structureValue;
     } else if (byte == "[") {
         return unit;
@@ -569,7 +569,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
             loadParentheticalInto(*unit);
             unit->type = callWithArguments;
         } else if (letter1() == "{") {
-            loadParentheticalCurlyBracketDataInto(*unit);
+            if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::named;
             unit->type = structureValue;
         } else if (vorn::equalsIgnoreCase(unit->symbol, "true") || vorn::equalsIgnoreCase(unit->symbol, "false")) {
             unit->type = booleanLiteral;
@@ -610,24 +610,33 @@ void VornBasicCodeParser::loadDirectiveInto(FunctionSymbol& unit)
     iterateProgress(1);
 }
 
-void VornBasicCodeParser::loadParentheticalCurlyBracketDataInto(FunctionSymbol& unit)
+// Every item is kept, plain names included: the list is written out item by item. A
+// list that breaks off posts an error and is not written as a list.
+bool VornBasicCodeParser::loadParentheticalCurlyBracketDataInto(FunctionSymbol& unit)
 {
     iterateProgress(1);
     while (!atEnd()) {
         skipBlanks();
-        FunctionSymbolPtr item = retrieveCodeUnit(nullptr);
-        if (item->type != plainName) unit.arrayMembers().append(item);
         if (letter1() == "}") {
             iterateProgress(1);
-            return;
+            return true;
         }
-        if (letter1() == ",") {
+        const auto before = iteration();
+        FunctionSymbolPtr item = retrieveCodeUnit(nullptr);
+        if (iteration() == before) break;
+        unit.arrayMembers().append(item);
+        if (letter1() == "}") {
             iterateProgress(1);
-            continue;
+            return true;
         }
-        if (!atEnd()) abandonList("'}'");
-        return;
+        if (letter1() != ",") break;
+        iterateProgress(1);
     }
+    if (atEnd())
+        post("syntax", "Syntax Error: Unexpected End of Line.");
+    else
+        abandonList("'}'");
+    return false;
 }
 
 void VornBasicCodeParser::loadParentheticalInto(FunctionSymbol& unit) { loadArguments(&unit, nullptr); }

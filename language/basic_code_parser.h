@@ -46,7 +46,8 @@ public:
     FunctionSymbolPtr retrieveCodeUnit(const FunctionSymbolPtr& lastCall);
     MathmaticalStatementPtr retrieveMathmaticalStatement(bool allowEmpty);
     void loadDirectiveInto(FunctionSymbol& unit);
-    void loadParentheticalCurlyBracketDataInto(FunctionSymbol& unit);
+    // True when the list was read to its closing "}".
+    bool loadParentheticalCurlyBracketDataInto(FunctionSymbol& unit);
     void loadParentheticalInto(FunctionSymbol& unit);
     void loadParentheticalParamatersIntoBlock(Block& block);
     std::shared_ptr<Variable> retrieveVarialbeDeclaration();

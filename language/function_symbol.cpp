@@ -149,7 +149,7 @@ std::string FunctionSymbol::Event_getObjC()
 {
     // A member of the class with an intrinsic type is written bare only when it is a
     // property (its instance variable); a method keeps its receiver and arguments.
-    if (type == intrinsicType && !(needsSelf && !useDotNotation))
+    if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none)
         return BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
     if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
     switch (type) {
@@ -209,6 +209,8 @@ std::string FunctionSymbol::buildObjC()
                 text += unit.symbol + " " + unit.argumentText(0);
             } else if (isKeyWord && vorn::equalsIgnoreCase(symbol, "new")) {
                 if (newClass) text = "[[" + newClass->getObjC() + " automatic_assignIvarValues] automatic_setupObjects]";
+            } else if (unit.curlyList != CurlyList::none) {
+                text += unit.curlyListText();
             } else if (unit.type == parenthesized || unit.type == callWithArguments) {
                 text += unit.symbol + "(";
                 for (std::int32_t i = 0; i < arguments; ++i) {
@@ -251,6 +253,44 @@ std::string FunctionSymbol::buildObjC()
         text += "]";
     }
     return text;
+}
+
+// A bare list is a C initializer list, {1, 2, x}; a list after a name is a compound
+// literal of that type, (NSRect){0, 0, w, h}. Items are separated as call arguments are.
+std::string FunctionSymbol::curlyListText()
+{
+    std::string text;
+    if (curlyList == CurlyList::named) {
+        std::string name = symbol;
+        if (type == classReference && representedResolved)
+            name = objectiveCName();
+        else if (type == intrinsicType)
+            name = BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
+        text = "(" + name + ")";
+    }
+    text += '{';
+    const std::int32_t count = arrayMembers_ ? arrayMembers_->count() : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i > 0) text += ", ";
+        if (CompileAble* item = nodeOf(arrayMembers_->item(i))) text += item->getObjC();
+    }
+    return text + '}';
+}
+
+// A list can be written only where it starts the chain, once the class names that
+// qualify it are dropped; anywhere else (after a receiver, on a member of the class,
+// on a keyword) its items would be lost, so the line is refused.
+void FunctionSymbol::checkCurlyListPlacement()
+{
+    const FunctionSymbolPtr previous = lastCall.lock();
+    const bool qualified =
+        previous && previous->type == classReference && (type == classReference || type == structureValue);
+    if (!isKeyWord && !needsSelf && (!previous || qualified)) return;
+    if (!mainDocument) return;
+    const std::string& name = curlyList == CurlyList::bare && previous ? previous->symbol : symbol;
+    mainDocument->postError("semantic check", "error", lineNumber,
+                            "Syntax Error: Unexpected list in curly brackets after '" + name + "'",
+                            frameOf(root()).mainMethod);
 }
 
 // A RaiseEvent statement sends the forwarder that the generator writes for the
@@ -357,8 +397,12 @@ void FunctionSymbol::Event_applySemantics()
     if (semanticsApplied) return;
     semanticsApplied = true;
 
-    if (lastCall.expired() && BasicLanguage::isIntrinsicType(symbol)) type = intrinsicType;
-    resolveName();
+    // The word "array" of a bare list names nothing.
+    if (curlyList != CurlyList::bare) {
+        if (lastCall.expired() && BasicLanguage::isIntrinsicType(symbol)) type = intrinsicType;
+        resolveName();
+    }
+    if (curlyList != CurlyList::none) checkCurlyListPlacement();
 
     if (nextCall) {
         nextCall->isNewStatement = isNewStatement;

@@ -27,6 +27,10 @@ enum FunctionSymbolType : std::int32_t {
     parenthesized = 15,
 };
 
+// Whether a unit carries a list in curly brackets that the parser read to its "}":
+// a bare list ({1, 2, x}) or one after a name (NSRect{0, 0, w, h}).
+enum class CurlyList : std::uint8_t { none, bare, named };
+
 class FunctionSymbol;
 using FunctionSymbolPtr = std::shared_ptr<FunctionSymbol>;
 
@@ -49,6 +53,7 @@ public:
     FunctionSymbolPtr newClass;
     FunctionSymbolPtr eventToCall;
     bool useDotNotation = false;
+    CurlyList curlyList = CurlyList::none;
     // Declared; nothing reads or sets it.
     bool needsContainerObject = false;
 
@@ -89,6 +94,8 @@ private:
     std::string label(std::int32_t index);
     std::string objectiveCName() const;
     std::string raiseEventText(const std::string& receiver);
+    std::string curlyListText();
+    void checkCurlyListPlacement();
 
     std::shared_ptr<VornArray> paramaters_;
     std::shared_ptr<VornArray> arrayMembers_;

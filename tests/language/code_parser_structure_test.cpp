@@ -94,7 +94,7 @@ TEST(CodeParser, UnitKindsAndChains)
     auto list = firstUnit(valueExpression(project, "{1, 2, x}"));
     EXPECT_EQ(list->type, structureValue);
     EXPECT_EQ(list->symbol, "array");
-    EXPECT_EQ(list->arrayMembers().count(), 2);
+    EXPECT_EQ(list->arrayMembers().count(), 3);
 
     auto number = firstUnit(valueExpression(project, "1.5"));
     EXPECT_EQ(number->type, numberLiteral);

@@ -1,0 +1,106 @@
+// Lists in curly brackets: a bare list is written as a C initializer list and a list
+// after a name as a compound literal of that type, every item written out; a list
+// that cannot be written is refused with an error. BASIC in, exact Objective-C and
+// exact postings out, over the fixture project (frame is an NSRect, total an Integer).
+
+#include <gtest/gtest.h>
+
+#include "project_fixture.h"
+
+using namespace vorn_test;
+
+namespace {
+
+struct ListCase {
+    const char* name;
+    std::string basic;
+    std::string objC;
+    std::vector<Posting> postings = {};
+    bool inObject = false;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
+
+Posting brokenList(int line, std::string message) { return {"syntax", "error", line, std::move(message)}; }
+
+Posting misplaced(int line, const std::string& after)
+{
+    return {"semantic check", "error", line, "Syntax Error: Unexpected list in curly brackets after '" + after + "'"};
+}
+
+const std::vector<ListCase> lists = {
+    {"BareListKeepsEveryItem", "Dim r As NSRect = {0, 0, total, 20}", "NSRect r={0, 0, total, 20};\r"},
+    {"NamedListIsACompoundLiteral", "Dim r As NSRect = NSRect{0, 0, 10, 20}", "NSRect r=(NSRect){0, 0, 10, 20};\r"},
+    {"NamedListInAnAssignment", "frame = NSRect{0, 0, total, 20}", "frame=(NSRect){0, 0, total, 20};\r"},
+    {"NestedNamedLists", "frame = NSRect{NSPoint{0, 0}, NSSize{total, 20}}",
+     "frame=(NSRect){(NSPoint){0, 0}, (NSSize){total, 20}};\r"},
+    {"NestedBareLists", "Dim r As NSRect = {{0, 0}, {total, 20}}", "NSRect r={{0, 0}, {total, 20}};\r"},
+    {"ListAsACFunctionArgument", "frame = NSInsetRect(NSRect{0, 0, 10, 20}, 2, 2)",
+     "frame=NSInsetRect((NSRect){0, 0, 10, 20}, 2, 2);\r"},
+    {"ListAsAMessageArgument", "entry = NSStringFromRange(NSRange{0, total})",
+     "entry=NSStringFromRange((NSRange){0, total});\r"},
+    {"ListAsALabelledMessageArgument", "items.insertObject(entry, atRange: NSRange{1, 2})",
+     "[items insertObject:entry atRange:(NSRange){1, 2} ];\r"},
+    {"EmptyBareList", "Dim r As NSRect = {}", "NSRect r={};\r"},
+    {"EmptyNamedList", "frame = NSRect{ }", "frame=(NSRect){};\r"},
+    {"TrailingCommaClosesTheList", "frame = NSRect{1, 2, }", "frame=(NSRect){1, 2};\r"},
+    {"ItemsAreTranslatedChains", "frame = NSRect{frame.origin, frame.size}", "frame=(NSRect){frame.origin, frame.size};\r"},
+    {"ItemsResolveAgainstTheClass", "x = {title, describe, \"a\", true, count}",
+     "x={self.title, [self describe], @\"a\", YES, count};\r"},
+    {"IntrinsicTypeNameIsConverted", "total = Integer{7}", "total=(int){7};\r"},
+    {"FieldOfAList", "total = NSSize{3, 4}.width", "total=(NSSize){3, 4}.width;\r"},
+    {"ClassBeforeAStructureNameIsDropped", "x = Shapes.Point{1, 2}", "x=(Point){1, 2};\r"},
+    {"ClassesBeforeANestedClassAreDropped", "x = Shapes.Circle{1}", "x=(Circle){1};\r"},
+    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){0, 0, count, 1};\r", {}, true},
+    // A list whose items would be lost is refused.
+    {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\r[other frame];\r", {misplaced(1, "frame")}},
+    {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\r", {misplaced(0, "title")}},
+    {"BareListAfterAValueIsRefused", "total.{1}", "[total array];\r", {misplaced(0, "total")}},
+    {"ListOnAKeywordIsRefused", "return{1}", "return ;\r", {misplaced(0, "return")}},
+    // A list that breaks off is reported and not written as a list.
+    {"ListEndingWithTheTextIsReported", "x = {1, 2", "x=array;\r", {brokenList(0, "Syntax Error: Unexpected End of Line.")}},
+    {"EmptyItemIsReported", "x = NSRect{1, , 2}\ry", "x=NSRect;\ry;\r",
+     {brokenList(0, "Syntax Error: Unexpected End of Line. Expected ' or '}' but got ','")}},
+};
+
+class CurlyLists : public testing::TestWithParam<ListCase> {};
+
+TEST_P(CurlyLists, GivesExactObjectiveCAndPostings)
+{
+    const ListCase& c = GetParam();
+    FixtureProject project;
+    EXPECT_EQ(visible(project.translate(c.basic, c.inObject)), visible(c.objC));
+    EXPECT_EQ(project.document->postings, c.postings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, CurlyLists, testing::ValuesIn(lists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CurlyLists, PlainNamesStayItemsOfTheList)
+{
+    using namespace VornCodeCore;
+    TinyProject project;
+    VornBasicCodeParser parser(project.method, "NSRect{a, 1, b.c}", project.counter, nullptr, nullptr);
+    auto expression = parser.retrieveBooleanLogicExpression(true);
+    auto comparison = expression->terms.item(0).as<BooleanValueExpression>();
+    auto list = std::static_pointer_cast<MathmaticalStatement>(comparison->sideLeft)->terms.item(0).as<FunctionSymbol>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->curlyList, VornCodeCore::CurlyList::named);
+    ASSERT_EQ(list->arrayMembers().count(), 3);
+    EXPECT_EQ(list->arrayMembers().item(0).as<FunctionSymbol>()->symbol, "a");
+    EXPECT_TRUE(project.document->postings.empty());
+}
+
+TEST(CurlyLists, TranslatingTwiceGivesTheSameTextAndRefusesOnce)
+{
+    FixtureProject project;
+    VornCodeCore::VornBasicCodeParser parser(project.run, "frame = NSRect{1, 2}\rother.frame{1}", project.counter,
+                                             nullptr, nullptr);
+    auto body = parser.retrieveBlock("method");
+    const std::string first = body->getObjC();
+    EXPECT_EQ(visible(first), visible("frame=(NSRect){1, 2};\r[other frame];\r"));
+    EXPECT_EQ(body->getObjC(), first);
+    EXPECT_EQ(project.document->postings, (std::vector<Posting>{misplaced(1, "frame")}));
+}
+
+}  // namespace
