@@ -311,20 +311,8 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
     auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
     auto parentEl = parentElement();
     if (equalsIgnoreCase(attributeName, "name")) {
-        // Handlers follow their definition's name; a handler chain that leads back
-        // here is renamed once.
-        if (handlerNodes_ && !renaming_) {
-            renaming_ = true;
-            try {
-                const std::int32_t n = handlerNodes_->count();
-                for (std::int32_t i = 0; i < n; ++i)
-                    if (auto handler = handlerNodes_->item(i).as<Element>()) handler->setName(newValue.toString());
-            } catch (...) {
-                renaming_ = false;
-                throw;
-            }
-            renaming_ = false;
-        }
+        // Handlers follow their definition's name.
+        renameHandlers(newValue.toString());
         if (parentEl) {
             auto module = parentEl->moduleNode();
             module->moduleElementGrid().removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));
@@ -364,6 +352,17 @@ void forgetDeletion(const DocumentPtr& doc, const ElementPtr& child)
     // its stored tables must survive the next save.
     if (!doc || !doc->deletedElements) return;
     while (doc->deletedElements->hasObject(Variant(child))) doc->deletedElements->removeObject(Variant(child));
+}
+
+// A stored element attached under a parent other than the one whose table holds
+// its reference row (the undo or redo of a move, which attaches through the
+// primitive form) is listed as moved, so that the next SQLite save moves the row.
+void noteRelocation(const DocumentPtr& doc, const ElementPtr& child, const Element* newParent)
+{
+    if (!doc || !doc->relocatedElements || !child->isInDatabase) return;
+    const AtomPtr saved = child->savedParent();
+    if (!saved || saved.get() == newParent) return;
+    if (!doc->relocatedElements->hasObject(Variant(child))) doc->relocatedElements->append(Variant(child));
 }
 
 std::string displayName(Element& e)
@@ -468,6 +467,7 @@ bool Element::addChildElementPrimitiveSorted(const ElementPtr& child, std::int32
     if (position >= 0 && position < list->count()) list->insertAtIndex(Variant(child), position);
     else list->append(Variant(child));
     forgetDeletion(mainDocument(), child);
+    noteRelocation(mainDocument(), child, this);
     moduleNode()->addModuleChildPrimitive(child);
     return true;
 }

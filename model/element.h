@@ -136,7 +136,8 @@ public:
     ElementPtr childByDefinitionNode(const ElementPtr& definitionNode);
     void removeChildElementForRelocation(const ElementPtr& child);
     // Links, appends and indexes without undo step, notice or dirty mark. Refuses
-    // (false) the element itself or one of its ancestors.
+    // (false) the element itself or one of its ancestors. A stored element that
+    // lands under another parent than its saved one is noted as relocated.
     bool addChildElementPrimitive(const ElementPtr& child);
     // As addChildElementPrimitive, placing the child at the 0-based position
     // (clamped to the list).
@@ -192,6 +193,10 @@ public:
     virtual void InheritanceRefresh(bool onlyIfChanged);
     virtual void inheritanceHandle(const ElementPtr& member, const std::string& powerManner);
     bool hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect);
+    // Gives every strong handler (and, through theirs, their handlers) the
+    // element's new name, as inheritance maintenance: only the user's rename of
+    // the element is an undo step, and undoing it renames the handlers back.
+    void renameHandlers(const std::string& newName);
     virtual void indicateNewSyncNeeded();
 
     // ---- name lookup and member paths (name_lookup.cpp)

@@ -385,6 +385,24 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     return false;
 }
 
+// ---------------------------------------------------------------- renaming
+
+void Element::renameHandlers(const std::string& newName)
+{
+    // A handler chain that leads back here is renamed once.
+    if (!handlerNodes_ || renaming_) return;
+    renaming_ = true;
+    struct RenamingDone {
+        bool& flag;
+        ~RenamingDone() { flag = false; }
+    } done{renaming_};
+    QuietMaintenance quiet(mainDocument());
+    std::vector<ElementPtr> handlers;
+    for (const Variant& v : *handlerNodes_)
+        if (auto handler = v.as<Element>()) handlers.push_back(handler);
+    for (const auto& handler : handlers) handler->setName(newName);
+}
+
 // ---------------------------------------------------------------- whole subtree
 
 void Element::loadAllMembers()
