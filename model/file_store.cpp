@@ -20,6 +20,13 @@ using vorn::FileItem;
 
 bool isPicture(const Variant& v) { return v.as<vorn::Picture>() != nullptr; }
 
+bool sameItem(const FileItem& a, const FileItem& b)
+{
+    if (a.path() == b.path()) return true;
+    std::error_code ec;
+    return a.exists() && b.exists() && std::filesystem::equivalent(a.path(), b.path(), ec) && !ec;
+}
+
 }  // namespace
 
 ElementPtr openFileAsElement(const std::filesystem::path& item, const ElementPtr& parent, const DocumentPtr& document)
@@ -172,35 +179,50 @@ void Element::saveToFileEvent()
     auto doc = mainDocument();
     const bool placeable = parentEl && !parentEl->isInFileStore && doc && !fileSavedLocation.empty();
     const bool copyIn = equalsIgnoreCase(actionOnSave, "copyIn");
+    bool placed = true;
     if (placeable && (copyIn || (actionOnSave.empty() && isInFileStore))) {
         const FileItem source(fileSavedLocation);
         const std::string itemName = source.name();
         const std::filesystem::path store = createFileStore(*doc, parentEl->tag);
-        if (!store.empty()) {
+        placed = !store.empty();
+        if (placed) {
             const FileItem elements = FileItem(store).child("elements");
             const FileItem target = elements.child(itemName);
             std::string report;
-            bool ok = true;
-            if (copyIn) {
-                ok = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report);
-            } else if (!(target.path() == source.path())) {
+            const bool inPlace = !copyIn && sameItem(source, target);
+            if (!inPlace && target.exists()) {
+                // Another item of that name (in any letter case) is the user's too.
+                report = "\"" + target.path().string() + "\" is already there";
+                placed = false;
+            } else if (copyIn) {
+                placed = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report);
+            } else if (!inPlace) {
                 std::error_code ec;
                 std::filesystem::rename(source.path(), target.path(), ec);
                 if (ec) {
                     // Another device: copy, then remove the old item.
-                    ok = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report) &&
-                         FolderItemExtends::DeleteFileorFolder(source, &report);
+                    placed = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report) &&
+                             FolderItemExtends::DeleteFileorFolder(source, &report);
                 }
             }
-            if (!ok)
+            if (placed) {
+                file = target.path();
+                fileSavedLocation = target.path();
+            } else {
+                // The element keeps naming the item where it still is, and a dropped
+                // file is copied again at the next save rather than moved.
                 vorn::userNotifier().showMessage("Could not place \"" + source.path().string() +
                                                  "\" in the project's file store: " + report);
-            file = target.path();
-            fileSavedLocation = target.path();
+            }
         }
     }
-    actionOnSave.clear();
+    if (placed || !copyIn) actionOnSave.clear();
     auto holder = value();
+    // The value lives in the element's own file and follows it to its new place.
+    if (holder->fileSameAsParent) {
+        holder->file = file;
+        holder->fileSavedLocation = fileSavedLocation;
+    }
     if (holder->dirty) holder->saveToFile();
 }
 
