@@ -237,9 +237,4 @@ BinaryImportResult importBinaryProject(const std::filesystem::path& file, Docume
     });
 }
 
-bool readBinaryStore(Document& document, const std::filesystem::path& file)
-{
-    return reportStoreImport(importBinaryProject(file, document));
-}
-
 }  // namespace VornDocCore

@@ -76,8 +76,4 @@ BinaryImportResult importBinaryProject(const std::filesystem::path& file, Docume
 BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string& fileName, Document& document,
                                             VornAppCore::StatusResponder* statusSink = nullptr);
 
-// The package loader's binary branch: reads the store and tells the user what was
-// wrong with it. False when the project could not be read at all.
-bool readBinaryStore(Document& document, const std::filesystem::path& file);
-
 }  // namespace VornDocCore

@@ -3,7 +3,12 @@
 #include "document/framework_catalogue.h"
 #include "document/xml_project_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
@@ -48,19 +53,145 @@ struct LoadingFlags {
     }
 };
 
-bool readValueTextStore(Document& document, const FileItem& item)
+using StoreReader = std::function<StoreImportResult(Document&, const std::filesystem::path&)>;
+
+// The value-text store is one element structure: the project root with everything
+// below it. Text that gives no element is not a project.
+StoreImportResult importValueTextStore(Document& document, const std::filesystem::path& file)
 {
+    return importStoreFile(file, [&](std::string text, const std::string& fileName) {
+        ValueTextReading reading =
+            readValueText(text, std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()));
+        std::string problem = reading.ok ? std::string() : reading.message;
+        while (!problem.empty() && problem.back() == '.') problem.pop_back();
+        auto root = reading.value.as<Element>();
+        if (!root || root->tag.empty()) {
+            StoreImportResult refused;
+            refused.problem = "The project store \"" + fileName + "\" holds no project tree" +
+                              (problem.empty() ? std::string() : " (" + problem + ")") + ". Nothing was opened.";
+            return refused;
+        }
+        document.addChildElementPrimitive(root);
+        return storeOpened(fileName, problem, problem.empty() ? 0 : 1);
+    });
+}
+
+// How many names a kept copy of a damaged store may try before giving up.
+constexpr int maxDamagedCopies = 100;
+
+std::filesystem::path damagedCopyName(const std::filesystem::path& store, int n)
+{
+    std::string name = store.filename().string() + ".damaged";
+    if (n > 1) name += "-" + std::to_string(n);
+    return store.parent_path() / name;
+}
+
+enum class NewFile { Written, Taken, Failed };
+
+// Writes bytes into a file that must not exist yet; whatever is at that name stays.
+NewFile writeNewFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        if (errno == EEXIST) return NewFile::Taken;
+        error = std::strerror(errno);
+        return NewFile::Failed;
+    }
+    int failure = 0;
+    for (std::size_t done = 0; done < bytes.size() && !failure;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0)
+            done += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            failure = errno;
+    }
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure) return NewFile::Written;
+    error = std::strerror(failure);
+    ::unlink(path.c_str());
+    return NewFile::Failed;
+}
+
+// A plain file, not the store under another name, holding exactly bytes.
+bool isSameCopy(const std::filesystem::path& candidate, const std::filesystem::path& store, const std::string& bytes)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(candidate, ec))) return false;
+    if (std::filesystem::equivalent(candidate, store, ec) || ec) return false;
+    if (std::filesystem::file_size(candidate, ec) != bytes.size() || ec) return false;
+    auto held = FileItem(candidate).readAll();
+    return held && *held == bytes;
+}
+
+struct KeptCopy {
+    std::filesystem::path path;  // empty when no copy could be kept
     std::string error;
-    auto text = item.readAll(&error);
-    if (!text) {
-        vorn::userNotifier().showMessage("Could not read \"" + item.path().string() + "\": " + error);
+};
+
+// Keeps the bytes of a damaged store beside it under a name no earlier copy has, so
+// that the next save, which writes only what could be read, loses nothing. Opening
+// the same damaged store again finds its earlier copy and makes no second one.
+KeptCopy keepDamagedStore(const std::filesystem::path& store)
+{
+    KeptCopy kept;
+    std::string error;
+    const auto bytes = FileItem(store).readAll(&error);
+    if (!bytes) {
+        kept.error = error;
+        return kept;
+    }
+    struct stat info {};
+    const mode_t mode = ::stat(store.c_str(), &info) == 0 ? (info.st_mode & 0666) : 0666;
+    for (int n = 1; n <= maxDamagedCopies; ++n) {
+        const std::filesystem::path candidate = damagedCopyName(store, n);
+        switch (writeNewFile(candidate, *bytes, mode, error)) {
+        case NewFile::Written: kept.path = candidate; return kept;
+        case NewFile::Failed:
+            kept.error = "\"" + candidate.string() + "\" could not be written: " + error;
+            return kept;
+        case NewFile::Taken:
+            if (isSameCopy(candidate, store, *bytes)) {
+                kept.path = candidate;
+                return kept;
+            }
+            break;
+        }
+    }
+    kept.error = "the names \"" + damagedCopyName(store, 1).filename().string() + "\" to \"" +
+                 damagedCopyName(store, maxDamagedCopies).filename().string() + "\" are all taken";
+    return kept;
+}
+
+// Reads one store file and tells the user what was wrong with it. False when the
+// project could not be opened; then, or when a damaged store could not be kept, the
+// document is not saveable, so the file is never written over.
+bool openStoreFile(Document& document, const std::filesystem::path& file, const StoreReader& reader)
+{
+    if (!reader) {
+        vorn::userNotifier().showMessage("The project store \"" + file.string() + "\" cannot be read by this build.");
+        document.saveable = false;
         return false;
     }
-    ValueTextReading reading = readValueText(*text, std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()));
-    if (!reading.ok)
-        vorn::userNotifier().showMessage("The project store \"" + item.path().string() + "\" is damaged: " +
-                                         reading.message);
-    if (auto root = reading.value.as<Element>()) document.addChildElementPrimitive(root);
+    const StoreImportResult result = reader(document, file);
+    if (!result.loaded) {
+        vorn::userNotifier().showMessage(result.problem.empty()
+                                             ? "The project store \"" + file.string() + "\" could not be read."
+                                             : result.problem);
+        document.saveable = false;
+        return false;
+    }
+    if (result.problem.empty()) return true;
+    const KeptCopy kept = keepDamagedStore(file);
+    std::string message = result.problem;
+    if (!kept.path.empty()) {
+        message += " The damaged file is kept unchanged as \"" + kept.path.string() + "\".";
+    } else {
+        message += " The damaged file could not be kept beside it (" + kept.error +
+                   "), so this project cannot be saved: a save would write over it.";
+        document.saveable = false;
+    }
+    vorn::userNotifier().showMessage(message);
     return true;
 }
 
@@ -80,7 +211,13 @@ bool writeValueTextStore(Document& document, const std::filesystem::path& target
 
 PackageStoreFormats& packageStoreFormats()
 {
-    static PackageStoreFormats formats{readXMLStore, writeXMLStore, readBinaryStore, writeBinaryStore};
+    static PackageStoreFormats formats{
+        [](Document& document, const std::filesystem::path& file) {
+            return VornXMLProjectImporter::importXMLProject(file, document);
+        },
+        writeXMLStore,
+        [](Document& document, const std::filesystem::path& file) { return importBinaryProject(file, document); },
+        writeBinaryStore};
     return formats;
 }
 
@@ -123,25 +260,13 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             const bool isXML = xml.exists();
             document.disableSigChange = true;
             document.projectSaveType = isXML ? "xml" : "XML";
-            auto& reader = isXML ? packageStoreFormats().readXML : packageStoreFormats().readBinary;
-            if (!reader) {
-                vorn::userNotifier().showMessage("The project store \"" + (isXML ? xml : vbf).path().string() +
-                                                 "\" cannot be read by this build.");
-                document.saveable = false;
-                return false;
-            }
-            if (!reader(document, (isXML ? xml : vbf).path())) {
-                document.saveable = false;
-                return false;
-            }
+            const auto& reader = isXML ? packageStoreFormats().readXML : packageStoreFormats().readBinary;
+            if (!openStoreFile(document, (isXML ? xml : vbf).path(), reader)) return false;
             if (isXML) document.recordUndoRedo = true;
         } else if (vdf.exists()) {
             document.disableSigChange = true;
             document.projectSaveType = "vornDocumentFormat";
-            if (!readValueTextStore(document, vdf)) {
-                document.saveable = false;
-                return false;
-            }
+            if (!openStoreFile(document, vdf.path(), importValueTextStore)) return false;
         }
     }
     document.hasFileStoreFolder = packageHasFileStoreFolder(package);

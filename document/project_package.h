@@ -9,24 +9,29 @@
 #include <filesystem>
 #include <functional>
 
+#include "document/store_import.h"
 #include "model/model_fwd.h"
 
 namespace VornDocCore {
 
 // Readers and writers of the XML and binary stores, installed by their layers.
-// A reader answers false after telling the user what was wrong with the file; a
-// writer answers false when the store could not be written.
+// A reader tells nobody: it answers whether the project could be opened and what
+// was wrong with the file, and the loader tells the user. A writer answers false
+// when the store could not be written.
 struct PackageStoreFormats {
-    std::function<bool(Document&, const std::filesystem::path&)> readXML;
+    std::function<StoreImportResult(Document&, const std::filesystem::path&)> readXML;
     std::function<bool(Document&, const std::filesystem::path&)> writeXML;
-    std::function<bool(Document&, const std::filesystem::path&)> readBinary;
+    std::function<StoreImportResult(Document&, const std::filesystem::path&)> readBinary;
     std::function<bool(Document&, const std::filesystem::path&)> writeBinary;
 };
 PackageStoreFormats& packageStoreFormats();
 
 // Binds the document to the package and reads it. False when the store could not
 // be opened (the user has been told; the document is then not saveable, so the
-// damaged file is never written over).
+// damaged file is never written over). A store file that opens with damage inside
+// is first copied, byte for byte, to "<store name>.damaged" (or "….damaged-2", …)
+// beside it, since the next save writes only what could be read; when no copy can
+// be made the document is not saveable. The user is told either way.
 bool loadProject(Document& document, const std::filesystem::path& package);
 // Writes the package in the store of projectSaveType. False when nothing or not
 // everything was written (the user has been told; the project stays dirty).

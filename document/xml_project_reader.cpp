@@ -67,12 +67,6 @@ StoreImportResult importStoreFile(
     return readBytes(std::move(*bytes), file.string());
 }
 
-bool reportStoreImport(const StoreImportResult& result)
-{
-    if (!result.problem.empty()) vorn::userNotifier().showMessage(result.problem);
-    return result.loaded;
-}
-
 }  // namespace VornDocCore
 
 namespace VornXMLProjectImporter {
@@ -270,12 +264,3 @@ ImportResult importXMLProject(const std::filesystem::path& file, Document& docum
 }
 
 }  // namespace VornXMLProjectImporter
-
-namespace VornDocCore {
-
-bool readXMLStore(Document& document, const std::filesystem::path& file)
-{
-    return reportStoreImport(VornXMLProjectImporter::importXMLProject(file, document));
-}
-
-}  // namespace VornDocCore

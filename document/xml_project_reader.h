@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/store_import.h"
 #include "foundation/interfaces.h"
 #include "model/model_fwd.h"
 
@@ -46,14 +47,6 @@ private:
 // The report of a damaged store: the first problem in full, and how many more.
 std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount);
 
-// What a read of a store gave.
-struct StoreImportResult {
-    // False when nothing could be read; the problem then says why.
-    bool loaded = false;
-    // Empty when the store was whole; otherwise the message for the user, naming the file.
-    std::string problem;
-};
-
 // A read that opened the project, with the damage report when the reader met problems.
 StoreImportResult storeOpened(const std::string& fileName, const std::string& firstProblem, int problemCount);
 
@@ -62,10 +55,6 @@ StoreImportResult storeOpened(const std::string& fileName, const std::string& fi
 StoreImportResult importStoreFile(
     const std::filesystem::path& file,
     const std::function<StoreImportResult(std::string bytes, const std::string& fileName)>& readBytes);
-
-// The package loader's end of a read: tells the user what was wrong with the store.
-// False when the project could not be read at all.
-bool reportStoreImport(const StoreImportResult& result);
 
 }  // namespace VornDocCore
 
@@ -85,11 +74,3 @@ ImportResult importXMLProjectText(std::string text, const std::string& fileName,
                                   VornAppCore::StatusResponder* progressSink = nullptr);
 
 }  // namespace VornXMLProjectImporter
-
-namespace VornDocCore {
-
-// The package loader's XML branch: reads the store and tells the user what was
-// wrong with it. False when the project could not be read at all.
-bool readXMLStore(Document& document, const std::filesystem::path& file);
-
-}  // namespace VornDocCore
