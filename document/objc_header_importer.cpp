@@ -147,6 +147,7 @@ std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
     const std::vector<vorn::FileItem> items = folder.child("Headers").resolved().children();
     const std::int32_t count = static_cast<std::int32_t>(items.size());
     std::int32_t c = 0;
+    std::string unreadable;
     for (std::int32_t i = 1; i <= count; ++i) {
         if (progressSink && c == 10) {
             progressSink->statusUpdated("", "", i, count);
@@ -156,10 +157,19 @@ std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
         }
         const vorn::FileItem& item = items[static_cast<std::size_t>(i - 1)];
         if (!equalsIgnoreCase(FolderItemExtends::Extension(item), "h")) continue;
-        if (auto text = item.readAll()) {
+        if (item.resolved().isFolder()) continue;  // sub-folders are not entered, whatever their name
+        std::string error;
+        if (auto text = item.readAll(&error)) {
             ObjectiveCHeaderParcer scanned(*document, std::move(*text));
+        } else {
+            unreadable += "\n" + error;
         }
     }
+    // One message for the whole bundle: a folder of unreadable headers must not bury
+    // start-up under one message box per file.
+    if (!unreadable.empty())
+        vorn::userNotifier().showMessage("Some headers of the framework \"" + folder.path().string() +
+                                         "\" could not be read and were left out:" + unreadable);
     return document;
 }
 

@@ -20,6 +20,8 @@ using VornDocCore::ElementPtr;
 // A new, unsaveable framework document named after the bundle (its "Headers"
 // folder's ".h" files read in name order). With a sink, a report comes before items
 // 11, 21, 31 ... of the folder. A missing "Headers" folder gives the root alone.
+// Headers that cannot be read are left out and named to the user in one message
+// after the others have been imported.
 std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
                                                  VornAppCore::StatusResponder* progressSink);
 

@@ -4,6 +4,7 @@
 
 #include "document/property_list.h"
 #include "foundation/ci_text.h"
+#include "foundation/folder_item_extends.h"
 #include "foundation/interfaces.h"
 
 namespace VornDocCore {
@@ -40,7 +41,14 @@ void loadSDKInformation(const std::optional<FileItem>& folder)
         const std::string path = shellPath(folder->path() / item.name());
         if (isSDKLoaded(path)) continue;
         const FileItem plist = item.child("SDKSettings.plist");
-        if (!plist.exists()) continue;
+        if (!plist.exists()) {
+            // Only a folder that calls itself an SDK is expected to describe itself;
+            // plain files and other folders beside the SDKs are none of the scan's business.
+            if (item.resolved().isFolder() && vorn::equalsIgnoreCase(FolderItemExtends::Extension(item), "sdk"))
+                vorn::userNotifier().showMessage("The SDK settings file \"" + plist.path().string() +
+                                                 "\" is missing; that SDK was not loaded.");
+            continue;
+        }
         std::string error;
         vorn::DictionaryPtr sdk = readPropertyListFile(plist.path(), &error);
         if (!sdk) {

@@ -29,7 +29,10 @@ std::string shellPath(const std::filesystem::path& path);
 // Scans a folder of SDK folders and appends a dictionary for each SDK folder holding a
 // readable "SDKSettings.plist" that is not listed yet (same path, ignoring letter case).
 // A missing folder (nullopt or not on disk) is told to the user, naming it; an SDK
-// whose plist cannot be parsed is told to the user, naming the file, and the scan goes on.
+// whose plist cannot be parsed, and a folder named "*.sdk" without one, are told to the
+// user, naming the file, and the scan goes on. Other items without a plist (plain files,
+// unrelated folders) are passed over silently, and an empty folder of SDK folders (the
+// iOS ones laid out on a machine without an iOS SDK) gives no message at all.
 void loadSDKInformation(const std::optional<vorn::FileItem>& folder);
 
 // Whether an SDK with this "path" (shell form, ignoring letter case) is listed.

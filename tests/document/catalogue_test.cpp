@@ -77,6 +77,35 @@ TEST_F(SDKCatalogue, ScanningTheThreeFoldersListsEachSDKOnceWithItsShellPath)
     EXPECT_EQ(SDKes->count(), 2);
 }
 
+TEST_F(SDKCatalogue, AnSDKFolderWithoutSettingsIsNamedAndTheOthersStillLoad)
+{
+    TempDir dir;
+    const auto sdks = dir.path / "SDKs";
+    for (const char* name : {"A.sdk", "Z.sdk"}) {
+        std::filesystem::create_directories(sdks / name);
+        vorn_test::writeFile(sdks / name / "SDKSettings.plist",
+                             std::string("<plist><dict><key>CanonicalName</key><string>") + name + "</string></dict></plist>");
+    }
+    std::filesystem::create_directories(sdks / "Missing.SDK" / "System" / "Library");
+    std::filesystem::create_directories(sdks / "Plain folder");
+    vorn_test::writeFile(sdks / "file.sdk", "a file, not an SDK folder");
+    // The iOS folders of SDK folders that the build lays out on a machine without an iOS SDK.
+    const auto emptyPlatform = dir.path / "Platforms/iPhoneOS.platform/Developer/SDKs/";
+    std::filesystem::create_directories(emptyPlatform);
+
+    RecordingNotifier notifier;
+    loadSDKInformation(vorn::FileItem(sdks));
+    loadSDKInformation(vorn::FileItem(emptyPlatform));
+
+    ASSERT_EQ(SDKes->count(), 2);
+    EXPECT_EQ(sdkValue(0, "CanonicalName"), "A.sdk");
+    EXPECT_EQ(sdkValue(1, "CanonicalName"), "Z.sdk");
+    ASSERT_EQ(notifier.messages.size(), 1u) << ::testing::PrintToString(notifier.messages);
+    EXPECT_NE(notifier.messages[0].find((sdks / "Missing.SDK" / "SDKSettings.plist").string()), std::string::npos)
+        << notifier.messages[0];
+    EXPECT_NE(notifier.messages[0].find("missing"), std::string::npos) << notifier.messages[0];
+}
+
 TEST_F(SDKCatalogue, LookupsCompareIgnoringCase)
 {
     RecordingNotifier quiet;

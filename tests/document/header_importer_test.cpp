@@ -108,6 +108,25 @@ TEST_F(HeaderImport, ProgressComesAtItemsElevenAndTwentyOneCountingEveryItem)
     EXPECT_EQ(doc->root()->childElementCount(), 20);
 }
 
+TEST_F(HeaderImport, AnUnreadableHeaderIsNamedAndTheOthersStillImport)
+{
+    TempDir dir;
+    const auto headers = dir.path / "Partly.framework" / "Headers";
+    std::filesystem::create_directories(headers / "Folder.h");
+    std::ofstream(headers / "A.h") << "@interface A : NSObject\n@end\n";
+    std::filesystem::create_symlink(dir.path / "nowhere.h", headers / "B.h");
+    std::ofstream(headers / "C.h") << "@interface C : A\n@end\n";
+
+    RecordingNotifier notifier;
+    auto doc = ObjectiveCFileImporter::importFrameworkHeaders(vorn::FileItem(dir.path / "Partly.framework"), nullptr);
+    EXPECT_EQ(describeChildren(doc->root()), (std::vector<std::string>{"_fw_A class A <NSObject>", "_fw_C class C <A>"}));
+    // One message for the bundle, naming the header that was left out and nothing else.
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_NE(notifier.messages[0].find((headers / "B.h").string()), std::string::npos) << notifier.messages[0];
+    EXPECT_EQ(notifier.messages[0].find("A.h"), std::string::npos) << notifier.messages[0];
+    EXPECT_EQ(notifier.messages[0].find("Folder.h"), std::string::npos) << notifier.messages[0];
+}
+
 TEST_F(HeaderImport, AFolderWithoutHeadersGivesTheRootAlone)
 {
     TempDir dir;

@@ -30,6 +30,10 @@ const std::vector<TypeStructure> typeStructures = {
     {"event", {"paramaters", "returnType", "code"}},
     {"property", {"dataType", "value"}},
     {"classProperty", {"dataType", "value"}},
+    // No structure for "valueSetter": its values are "argument" children that whoever
+    // makes the value setter adds (the value setter editor's "+", the palette's
+    // commands), and the generated set-up statement joins every argument it finds; an
+    // argument handed on by a structure would stand beside those as an empty extra value.
 };
 
 std::string structureId(const TypeStructure& s) { return std::string("vornPrimitive_") + s.kind; }
@@ -72,11 +76,7 @@ void buildPrimitiveFramework(const std::filesystem::path& package)
     ASSERT_TRUE(saveProject(*doc));
 }
 
-std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn_test::readFile;
 
 }  // namespace
 
@@ -148,6 +148,37 @@ TEST_F(PrimitiveFramework, ANewMethodGetsItsParametersReturnTypeAndCodeConnected
         EXPECT_FALSE(child->disconnectedFromDefinition()) << name;
         EXPECT_EQ(child->definition(), primitiveFramework->getElementByID("vornPrimitive_method_" + std::string(name)));
     }
+}
+
+TEST_F(PrimitiveFramework, ANewValueSetterHoldsOnlyTheArgumentsItsMakerAdds)
+{
+    loadAFrameworkOrSDK(vorn::FileItem(shippedPackage), nullptr);
+    ASSERT_TRUE(primitiveFramework);
+    EXPECT_FALSE(getElementTypeStructure("valueSetter"));
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "xml";
+    setupNewFrameworkDocument(*doc);
+    auto window = doc->newElement();
+    window->setRole("class");
+    window->setType("class");
+    window->setName("MyNSWindow1");
+    doc->root()->addChildElement(window, true);
+    // A window class's "setContentSize" with its one unnamed argument, made member by
+    // member as the class-making commands make it.
+    auto setter = doc->newElement();
+    setter->setRole("definition");
+    setter->setType("valueSetter");
+    setter->setName("setContentSize");
+    setter->setAttributeValue("setterScheme", Variant("Setter Method"));
+    window->addChildElement(setter, true);
+    EXPECT_EQ(setter->childElementCount(), 0);
+    auto argument = doc->newElement();
+    argument->setName("");
+    argument->setRole("definition");
+    argument->setType("argument");
+    setter->addChildElement(argument, true);
+    ASSERT_EQ(setter->childElementCount(), 1);
+    EXPECT_EQ(setter->childElement(0), argument);
 }
 
 TEST_F(PrimitiveFramework, TheShippedFolderGivesFoundationAppKitAndCocoaAsObjectiveCFrameworks)
