@@ -9,6 +9,7 @@
 #include "codegen/code_translation.h"
 #include "codegen/objective_c_builder.h"
 #include "platform/process_runner.h"
+#include "tests/codegen/compiler_tools.h"
 #include "tests/codegen/generation_fixture.h"
 
 namespace {
@@ -95,28 +96,13 @@ void BM_TranslateBodiesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_TranslateBodiesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-std::vector<std::string> gnustepObjcFlags()
-{
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(30));
-    const std::string out = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"})).output;
-    std::vector<std::string> flags;
-    for (std::size_t start = 0; start < out.size();) {
-        std::size_t end = out.find_first_of(" \n", start);
-        if (end == std::string::npos) end = out.size();
-        std::string flag = out.substr(start, end - start);
-        if (!flag.empty() && flag != "-MMD" && flag != "-MP" && flag != "-g" && flag != "-O2") flags.push_back(flag);
-        start = end + 1;
-    }
-    return flags;
-}
-
 void BM_CompilerSyntaxCheck(benchmark::State& state)
 {
     {
         VornCodeCore::ObjectiveCBuilder builder(project().target);
         builder.buildSourceFiles(sourcesFolder(), true);
     }
-    std::vector<std::string> arguments = gnustepObjcFlags();
+    std::vector<std::string> arguments = objcFlags();
     arguments.insert(arguments.end(), {"-fsyntax-only", "-x", "objective-c", "classes.m"});
     vorn::SynchronousProcessRunner runner(std::chrono::seconds(300));
     for (auto _ : state) {

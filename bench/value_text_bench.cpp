@@ -20,18 +20,14 @@
 #include "model/value_text_evaluator.h"
 #include "model/value_text_tokenizer.h"
 #include "model/value_text_writer.h"
+#include "tests/model/value_text_fixture.h"
 
 using namespace VornDocCore;
 using vorn::Variant;
 
-namespace {
+using valuetext::newDocument;
 
-DocumentPtr newDocument()
-{
-    auto doc = std::make_shared<Document>();
-    doc->projectSaveType = "vornDocumentFormat";
-    return doc;
-}
+namespace {
 
 std::string methodBody(int n)
 {

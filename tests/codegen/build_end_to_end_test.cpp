@@ -1,35 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "build_fixtures.h"
+#include "compiler_tools.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
 #include "platform/developer_root.h"
 
 using namespace vorn_test;
+using generation_test::onPath;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program of the PATH, or an empty path.
-fs::path onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
-        if (!candidate.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
 
 std::string replaced(std::string text, const std::string& what, const std::string& with)
 {
@@ -37,18 +19,17 @@ std::string replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-// Builds products from generated-style sources (tests/codegen/data/end_to_end, CR line
-// ends) with the real compiler drivers and runs them under a virtual display.
-struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
+// A build with the real compiler driver the test's parameter names, into a desktop
+// folder of the given name; skipped where the compilers, GNUstep or xvfb-run are missing.
+struct RealBuild : ::testing::TestWithParam<std::string> {
     TempFolder scratch;
-    fs::path desktop = scratch.path / "Desk top";
-    fs::path sources = scratch.path / "My \"$Demo\" Project.vornproject" / "sourcefiles";
+    fs::path desktop;
     std::shared_ptr<vorn::SynchronousProcessRunner> runner =
         std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
     VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
     VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
-    ElementPtr base = element("Base", "class"), special = element("Special", "class"),
-               greet = element("greet", "method");
+
+    explicit RealBuild(const std::string& desktopName) : desktop(scratch.path / desktopName) {}
 
     void SetUp() override
     {
@@ -57,6 +38,35 @@ struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
         if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
         vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
         VornCodeCore::setDesktopFolder(desktop);
+    }
+    void TearDown() override
+    {
+        VornCodeCore::setDesktopFolder({});
+        vorn::setDeveloperRoot({});
+    }
+
+    // The built product run under a virtual display, in the desktop folder.
+    vorn::SynchronousProcessRunner::Result launchProduct() const
+    {
+        vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
+        return launcher.run(
+            vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+    }
+};
+
+// Builds products from generated-style sources (tests/codegen/data/end_to_end, CR line
+// ends) with the real compiler drivers and runs them under a virtual display.
+struct BuildEndToEnd : RealBuild, ProjectFixture {
+    fs::path sources = scratch.path / "My \"$Demo\" Project.vornproject" / "sourcefiles";
+    ElementPtr base = element("Base", "class"), special = element("Special", "class"),
+               greet = element("greet", "method");
+
+    BuildEndToEnd() : RealBuild("Desk top") {}
+
+    void SetUp() override
+    {
+        RealBuild::SetUp();
+        if (IsSkipped()) return;
         doc->file = sources.parent_path();
 
         auto cocoa = std::make_shared<Document>();
@@ -78,8 +88,7 @@ struct BuildEndToEnd : ::testing::TestWithParam<std::string>, ProjectFixture {
     }
     void TearDown() override
     {
-        VornCodeCore::setDesktopFolder({});
-        vorn::setDeveloperRoot({});
+        RealBuild::TearDown();
         VornDocCore::resetFrameworkCatalogue();
     }
 
@@ -129,9 +138,7 @@ TEST_P(BuildEndToEnd, ProductRunsItsSetupSuperclassFirstAndReadsItsInfoPlist)
     EXPECT_EQ(compiler->executableLocation, product / "Tom's \"$Demo\"");
     ASSERT_TRUE(fs::is_regular_file(product / "Resources" / "Info.plist"));
 
-    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
-    const auto run = launcher.run(vorn::ProcessCommand(
-        onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+    const auto run = launchProduct();
     ASSERT_TRUE(run.exit.succeeded()) << run.output;
     const std::size_t baseRan = run.output.find("Base setup ran\n");
     const std::size_t specialRan = run.output.find("Special setup ran\n");
@@ -211,22 +218,15 @@ struct SetupProject : generation_test::ProjectBase {
     }
 };
 
-struct GeneratedBuild : ::testing::TestWithParam<std::string> {
-    TempFolder scratch;
-    fs::path desktop = scratch.path / "Desktop";
-    std::shared_ptr<vorn::SynchronousProcessRunner> runner =
-        std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
-    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+struct GeneratedBuild : RealBuild {
     SetupProject project;
+
+    GeneratedBuild() : RealBuild("Desktop") {}
 
     void SetUp() override
     {
-        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
-            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
-        if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
-        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
-        VornCodeCore::setDesktopFolder(desktop);
+        RealBuild::SetUp();
+        if (IsSkipped()) return;
         VornCodeCore::setSourceTemplateFolder(fs::path(VORN_TEST_DATA) / "end_to_end" / "harness");
         project.doc->file = scratch.path / "Setup Demo.vornproject";
         project.target->setAttributeValuePrimitive("compiler", Variant(GetParam()));
@@ -234,8 +234,7 @@ struct GeneratedBuild : ::testing::TestWithParam<std::string> {
     void TearDown() override
     {
         VornCodeCore::setSourceTemplateFolder({});
-        VornCodeCore::setDesktopFolder({});
-        vorn::setDeveloperRoot({});
+        RealBuild::TearDown();
     }
 
     // Generates the sources as Run does and, when that posted no error, compiles them.
@@ -270,9 +269,7 @@ TEST_P(GeneratedBuild, GeneratedProductSetsUpSuperclassFirstAndReadsItsInfoPlist
     ASSERT_TRUE(wouldLaunch());
     EXPECT_EQ(compiler->executableLocation, desktop / "Setup Demo.app" / "Setup Demo");
 
-    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
-    const auto run = launcher.run(
-        vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+    const auto run = launchProduct();
     ASSERT_TRUE(run.exit.succeeded()) << run.output;
     // depth is level + 1: 8 only when the superclass's initial values were set first.
     EXPECT_NE(run.output.find("item level 7 depth 8\n"), std::string::npos) << run.output;

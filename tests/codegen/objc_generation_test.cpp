@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "codegen/objective_c_builder.h"
 #include "codegen/source_templates.h"
 #include "foundation/ci_text.h"
+#include "compiler_tools.h"
 #include "generation_fixture.h"
 #include "platform/process_runner.h"
 
@@ -70,54 +69,6 @@ void expectFile(const std::string& name, const std::string& generated)
     const fs::path file = expectedFolder / name;
     if (std::getenv("VORN_UPDATE_EXPECTED")) writeFile(file, generated);
     EXPECT_EQ(visible(generated), visible(readFile(file))) << name;
-}
-
-fs::path onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
-// gcc's flags for GNU Objective-C with GNUstep, without those that write files or
-// optimise.
-std::vector<std::string> objcFlags()
-{
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(30));
-    auto result = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
-    std::vector<std::string> flags;
-    std::size_t start = 0;
-    const std::string& out = result.output;
-    while (start < out.size()) {
-        std::size_t end = out.find_first_of(" \n", start);
-        if (end == std::string::npos) end = out.size();
-        std::string flag = out.substr(start, end - start);
-        if (!flag.empty() && flag != "-MMD" && flag != "-MP" && flag != "-g" && flag != "-O2") flags.push_back(flag);
-        start = end + 1;
-    }
-    return flags;
-}
-
-std::vector<std::string> libraryFlags(const char* which)
-{
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(30));
-    auto result = runner.run(vorn::ProcessCommand("gnustep-config", {which}));
-    std::vector<std::string> flags;
-    std::size_t start = 0;
-    while (start < result.output.size()) {
-        std::size_t end = result.output.find_first_of(" \n", start);
-        if (end == std::string::npos) end = result.output.size();
-        if (end > start) flags.push_back(result.output.substr(start, end - start));
-        start = end + 1;
-    }
-    return flags;
 }
 
 struct Compiled {
@@ -294,7 +245,7 @@ TEST_F(Generation, SubclassInstancesGetTheirSuperclassInitialValues)
               "  printf(\"sub %d %d item %d %d\\n\", [sub level], [sub depth], [item level], [item depth]);\n"
               "  [pool release];\n  return 0;\n}\n");
     const Compiled built =
-        runGcc(sources, {"-o", (sources / "probe").string(), "classes.m", "probe.m"}, libraryFlags("--base-libs"));
+        runGcc(sources, {"-o", (sources / "probe").string(), "classes.m", "probe.m"}, gnustepConfig("--base-libs"));
     ASSERT_TRUE(built.succeeded) << built.output;
     vorn::SynchronousProcessRunner runner(std::chrono::seconds(60));
     auto result = runner.run(vorn::ProcessCommand((sources / "probe").string(), {}, sources));

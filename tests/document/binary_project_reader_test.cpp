@@ -155,12 +155,7 @@ TEST(BinaryProjectReader, DeepNestingIsCutAtTheLimitWithoutExhaustingTheStack)
     for (int i = 0; i < depth; ++i) bytes += opening('e', "n" + std::to_string(i));
     bytes += std::string(depth + 1, '/');
     auto doc = emptyDocument();
-    const auto result = read(*doc, bytes);
-    ASSERT_TRUE(result.loaded);
-    EXPECT_NE(result.problem.find("nested deeper than"), std::string::npos) << result.problem;
-    int levels = 0;
-    for (auto e = doc->root(); e; e = e->childElement(0)) ++levels;
-    EXPECT_EQ(levels, maxStoreNesting);
+    expectCutAtTheNestingLimit(read(*doc, bytes), *doc);
 }
 
 TEST(BinaryProjectReader, EveryTruncationAndRandomBitFlipsLoadOrAreRefusedCleanly)

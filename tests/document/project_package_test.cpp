@@ -25,6 +25,21 @@ std::filesystem::path makeProject(const TempDir& dir, std::function<void(Documen
     return package;
 }
 
+struct SampleProject {
+    std::filesystem::path package;
+    std::string subId;  // the tag of the sample tree's class "Sub"
+};
+
+SampleProject makeSampleProject(const TempDir& dir)
+{
+    SampleProject sample;
+    sample.package = makeProject(dir, [&](Document& doc) {
+        buildSampleTree(doc);
+        sample.subId = doc.root()->elementByName("Sub")->tag;
+    });
+    return sample;
+}
+
 std::shared_ptr<Document> open(const std::filesystem::path& package)
 {
     auto doc = std::make_shared<Document>();
@@ -106,11 +121,7 @@ TEST(ProjectPackage, RoundTripKeepsEveryKindOfValueAndASecondSaveChangesNothing)
 TEST(ProjectPackage, OpeningReadsOnlyTheDocumentAndEachElementsRowsAtItsFirstUse)
 {
     TempDir dir;
-    std::string subId;
-    const auto package = makeProject(dir, [&](Document& doc) {
-        buildSampleTree(doc);
-        subId = doc.root()->elementByName("Sub")->tag;
-    });
+    const auto [package, subId] = makeSampleProject(dir);
     auto doc = open(package);
     // The document's table and the root's (the root is shown, and the frameworks
     // it imports are looked up), one select each, and nothing else.
@@ -222,11 +233,7 @@ TEST(ProjectPackage, MovedElementsAreFoundUnderTheirNewParentAndOnlyThere)
 TEST(ProjectPackage, DeletingASubtreeDropsItsTablesAndUndoAfterTheSaveWritesItAgain)
 {
     TempDir dir;
-    std::string gone;
-    const auto package = makeProject(dir, [&](Document& doc) {
-        buildSampleTree(doc);
-        gone = doc.root()->elementByName("Sub")->tag;
-    });
+    const auto [package, gone] = makeSampleProject(dir);
     const int before = tableCount(package);
     std::string expected;
     {
@@ -361,11 +368,7 @@ TEST(ProjectPackage, ACommitThatCannotHappenIsReportedNotTakenForSuccess)
 TEST(ElementCloning, CopiesOfStoredElementsHoldEveryValueWithFreshOrSameIdentity)
 {
     TempDir dir;
-    std::string subId;
-    const auto package = makeProject(dir, [&](Document& doc) {
-        buildSampleTree(doc);
-        subId = doc.root()->elementByName("Sub")->tag;
-    });
+    const auto [package, subId] = makeSampleProject(dir);
     auto doc = open(package);
     doc->root()->childElementCount();
     auto sub = doc->getElementByID(subId);  // nothing of it read yet

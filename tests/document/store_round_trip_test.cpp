@@ -16,13 +16,7 @@ using namespace storetest;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vorn_test::readFile;
 
 std::string randomText(std::mt19937& random)
 {

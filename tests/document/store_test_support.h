@@ -3,6 +3,8 @@
 // What the package tests share: a temporary folder, a recording notifier, a
 // project tree with every kind of value, and a canonical dump of a tree.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <algorithm>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/xml_project_reader.h"
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
 #include "foundation/vorn_array.h"
@@ -126,6 +129,18 @@ inline std::string dumpDocument(Document& doc)
     std::string out;
     dump(doc, out);
     return out;
+}
+
+// A store nested deeper than the readers allow loads, says so, and keeps exactly the
+// allowed levels (each level the first child of the one above).
+template <class ImportResult>
+void expectCutAtTheNestingLimit(const ImportResult& result, Document& doc)
+{
+    ASSERT_TRUE(result.loaded);
+    EXPECT_NE(result.problem.find("nested deeper than"), std::string::npos) << result.problem;
+    int levels = 0;
+    for (auto e = doc.root(); e; e = e->childElement(0)) ++levels;
+    EXPECT_EQ(levels, maxStoreNesting);
 }
 
 }  // namespace storetest

@@ -166,12 +166,7 @@ TEST(XMLProjectReader, NestingDeeperThanTheLimitIsSkippedWithoutExhaustingTheSta
     for (int i = 0; i < depth; ++i) xml += "</e>";
     xml += "</e>";
     auto doc = emptyDocument();
-    const auto result = read(*doc, xml);
-    ASSERT_TRUE(result.loaded);
-    EXPECT_NE(result.problem.find("nested deeper than"), std::string::npos) << result.problem;
-    int levels = 0;
-    for (auto e = doc->root(); e; e = e->childElement(0)) ++levels;
-    EXPECT_EQ(levels, maxStoreNesting);
+    expectCutAtTheNestingLimit(read(*doc, xml), *doc);
 }
 
 TEST(XMLProjectReader, AnElementReferencedBeforeItsRecordReceivesTheRecord)

@@ -8,22 +8,12 @@ using namespace vorn_test;
 
 namespace {
 
-struct Case {
-    const char* name;
-    std::string basic;
-    std::string objC;
-    std::vector<Posting> postings;
-};
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-
 Posting syntax(int line, std::string message) { return {"syntax", "error", line, std::move(message)}; }
 Posting check(int line, std::string message) { return {"syntax check", "error", line, std::move(message)}; }
-Posting unknown(int line, const std::string& name) { return {"semantic check", "warning", line, "unknown symbol '" + name + "'"}; }
 Posting preCompile(int line) { return {"Pre Compile", "error", line, "Pre Compile Error: Could Not Compile A Loop"}; }
 
 // Constructs that translate without a message.
-const std::vector<Case> constructs = {
+const std::vector<TranslationCase> constructs = {
     {"EmptyBody", "", "", {}},
     {"Assignment", "a = 1", "a=1;\r", {}},
     {"BlankLinesAreEmptyStatements", "\r\n", ";\r;\r", {}},
@@ -76,11 +66,11 @@ const std::vector<Case> constructs = {
     {"ThenInsideAnAssignmentEndsIt", "x = a", "x=a;\r", {}},
 };
 
-class Translation : public testing::TestWithParam<Case> {};
+class Translation : public testing::TestWithParam<TranslationCase> {};
 
 TEST_P(Translation, GivesExactObjectiveCAndPostings)
 {
-    const Case& c = GetParam();
+    const TranslationCase& c = GetParam();
     TinyProject project;
     const std::string objC = project.translate(c.basic);
     EXPECT_EQ(visible(objC), visible(c.objC));
@@ -91,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Constructs, Translation, testing::ValuesIn(constructs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every message of the parser and of the loops, with what is still translated.
-const std::vector<Case> errors = {
+const std::vector<TranslationCase> errors = {
     {"ForWithoutToDownToOrWhile", "For i = 1\rx\rNext", ";\r",
      {syntax(0, "Syntax Error: Expected 'to', 'downto' or 'while' but got '\rx\rNext'")}},
     {"ForWhileWithoutWith", "For i = 0 While i < 3\rNext", ";\r",

@@ -99,4 +99,22 @@ inline std::ostream& operator<<(std::ostream& out, const Posting& p)
     return out << p.category << " | " << p.kind << " | " << p.line << " | " << visible(p.message);
 }
 
+// A BASIC method body with the exact Objective-C and postings it translates to; an
+// object's code when inObject is set, its class's code otherwise.
+struct TranslationCase {
+    const char* name;
+    std::string basic;
+    std::string objC;
+    std::vector<Posting> postings = {};
+    bool inObject = false;
+};
+
+inline void PrintTo(const TranslationCase& c, std::ostream* out) { *out << c.name; }
+
+// The warning for a name that resolves to nothing.
+inline Posting unknown(int line, const std::string& name)
+{
+    return {"semantic check", "warning", line, "unknown symbol '" + name + "'"};
+}
+
 }  // namespace vorn_test

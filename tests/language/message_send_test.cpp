@@ -9,22 +9,7 @@ using namespace vorn_test;
 
 namespace {
 
-struct Case {
-    const char* name;
-    std::string basic;
-    std::string objC;
-    std::vector<Posting> postings = {};
-    bool inObject = false;
-};
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-
-Posting unknown(int line, const std::string& name)
-{
-    return {"semantic check", "warning", line, "unknown symbol '" + name + "'"};
-}
-
-const std::vector<Case> worked = {
+const std::vector<TranslationCase> worked = {
     {"Variable", "total", "total;\r"},
     {"MemberOfTheClass", "reset", "[self reset];\r"},
     {"MemberInAnObjectsCode", "reset", "[containerObject reset];\r", {}, true},
@@ -52,7 +37,7 @@ const std::vector<Case> worked = {
 
 // Resolution against the model: declarations, own members, framework classes,
 // nested classes, structures, me and self, RaiseEvent and the warnings.
-const std::vector<Case> resolved = {
+const std::vector<TranslationCase> resolved = {
     {"DimOfStringIsAnNSString", "Dim s As String", "NSString* s;\r"},
     {"DimOfAFrameworkClass", "Dim a As NSMutableArray", "NSMutableArray* a;\r"},
     {"DimOfAProjectClass", "Dim c As Counter", "Counter* c;\r"},
@@ -90,11 +75,11 @@ const std::vector<Case> resolved = {
     {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset;\rreset=1;\r"},
 };
 
-class MessageSend : public testing::TestWithParam<Case> {};
+class MessageSend : public testing::TestWithParam<TranslationCase> {};
 
 TEST_P(MessageSend, GivesExactObjectiveCAndPostings)
 {
-    const Case& c = GetParam();
+    const TranslationCase& c = GetParam();
     FixtureProject project;
     EXPECT_EQ(visible(project.translate(c.basic, c.inObject)), visible(c.objC));
     EXPECT_EQ(project.document->postings, c.postings);

@@ -4,9 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "foundation/binary_stream.h"
 #include "foundation/vorn_array.h"
@@ -16,19 +13,14 @@
 #include "model/element.h"
 #include "model/file_store.h"
 #include "model/value_text_writer.h"
+#include "tests/foundation/temp_folder.h"
 
 namespace {
 
 using namespace VornDocCore;
 using vorn::Variant;
 
-std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vorn_test::readFile;
 
 std::string recordOf(Element& element)
 {
@@ -134,8 +126,8 @@ TEST_F(BinaryStore, TheWholeStoreIsTheDocumentsOwnRecord)
 
 TEST_F(BinaryStore, AFailedWriteLeavesThePreviousFileByteForByte)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("vorn_vbf_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    vorn_test::TempFolder folder;
+    const auto& dir = folder.path;
     const auto target = dir / "database.vbf";
     std::ofstream(target, std::ios::binary) << "previous";
     auto root = doc->newElementWithCustomID("R");
@@ -167,7 +159,6 @@ TEST_F(BinaryStore, AFailedWriteLeavesThePreviousFileByteForByte)
     ASSERT_TRUE(writeBinaryStore(*doc, target));
     vorn::setUserNotifier(nullptr);
     EXPECT_EQ(readFile(target), opening('e', doc->tag) + opening('e', "R") + "/" + "/");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -122,18 +122,31 @@ TEST_F(Lookup, PathSegmentsWalkDownClassesAndTheLastSegmentMustBeWhatIsLookedFor
     auto proto = child(root, "Proto", "protocol");
     child(root, "Informal", "informal_protocol");
 
-    EXPECT_EQ(root->resolveMemberPath("Vorn.Object", 0, "class"), object);
-    EXPECT_EQ(root->resolveMemberPath("vorn.rect", 0, "structure"), rect);
-    EXPECT_EQ(root->resolveMemberPath("Vorn.Rect", 0, ""), rect);
-    EXPECT_EQ(root->resolveMemberPath("Vorn.Rect", 0, "class"), nullptr);
-    EXPECT_EQ(root->resolveMemberPath("Shape.Inner", 0, "class"), nullptr);
-    EXPECT_EQ(root->resolveMemberPath("Shape", 0, "structure"), shape);
-    EXPECT_EQ(root->resolveMemberPath("Vorn.Object.Missing", 0, "class"), nullptr);
-    EXPECT_EQ(root->resolveMemberPath("Proto", 0, "protocol"), proto);
-    EXPECT_EQ(root->resolveMemberPath("Informal", 0, "protocol"), nullptr);
-    EXPECT_EQ(root->resolveMemberPath("Vorn.Object", 0, "nonsense"), nullptr);
-    EXPECT_EQ(object->resolveMemberPath("Vorn.Object", 2, "class"), nullptr);
-    EXPECT_EQ(vorn->resolveMemberPath("Vorn.Object", 2, "class"), object);
+    struct Case {
+        ElementPtr from;
+        const char* path;
+        int depth;
+        const char* lookingFor;
+        ElementPtr found;
+    };
+    const Case cases[] = {
+        {root, "Vorn.Object", 0, "class", object},
+        {root, "vorn.rect", 0, "structure", rect},
+        {root, "Vorn.Rect", 0, "", rect},
+        {root, "Vorn.Rect", 0, "class", nullptr},
+        {root, "Shape.Inner", 0, "class", nullptr},
+        {root, "Shape", 0, "structure", shape},
+        {root, "Vorn.Object.Missing", 0, "class", nullptr},
+        {root, "Proto", 0, "protocol", proto},
+        {root, "Informal", 0, "protocol", nullptr},
+        {root, "Vorn.Object", 0, "nonsense", nullptr},
+        {object, "Vorn.Object", 2, "class", nullptr},
+        {vorn, "Vorn.Object", 2, "class", object},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from->name() + ": " + c.path + " at " + std::to_string(c.depth) + " as " + c.lookingFor);
+        EXPECT_EQ(c.from->resolveMemberPath(c.path, c.depth, c.lookingFor), c.found);
+    }
     EXPECT_TRUE(root->resolveMatchesLookingFor("Project", "class"));
     EXPECT_FALSE(root->resolveMatchesLookingFor("project", "structure"));
 

@@ -17,10 +17,12 @@
 #include "model/super_class_association.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_tokenizer.h"
+#include "tests/model/value_text_fixture.h"
 
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
+using valuetext::newDocument;
 
 namespace {
 
@@ -31,13 +33,6 @@ public:
     void showMessage(const std::string& message) override { messages.push_back(message); }
     std::vector<std::string> messages;
 };
-
-DocumentPtr newDocument()
-{
-    auto doc = std::make_shared<Document>();
-    doc->projectSaveType = "vornDocumentFormat";
-    return doc;
-}
 
 std::unique_ptr<UncompileCodeUnit> cut(const std::string& text, UncompileString* keep = nullptr)
 {

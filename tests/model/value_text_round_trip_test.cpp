@@ -18,19 +18,16 @@
 #include "model/super_class_association.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_writer.h"
+#include "tests/model/value_text_fixture.h"
 
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
+using valuetext::listOf;
+using valuetext::newDocument;
+using valuetext::written;
 
 namespace {
-
-DocumentPtr newDocument()
-{
-    auto doc = std::make_shared<Document>();
-    doc->projectSaveType = "vornDocumentFormat";
-    return doc;
-}
 
 std::string dump(const Variant& v);
 
@@ -80,21 +77,6 @@ std::string dump(const Variant& v)
     return "?";
 }
 
-std::string write(const Variant& v)
-{
-    FileBuilderUnit writer;
-    writer.writeVariant(v);
-    return writer.stringStream;
-}
-
-template <class List = VornArray>
-std::shared_ptr<List> listOf(std::initializer_list<Variant> items)
-{
-    auto list = std::make_shared<List>();
-    for (const auto& i : items) list->append(i);
-    return list;
-}
-
 }  // namespace
 
 TEST(ValueTextRoundTrip, EveryConstructReadsBackAsWritten)
@@ -132,14 +114,14 @@ TEST(ValueTextRoundTrip, EveryConstructReadsBackAsWritten)
         Variant(holder),
     };
     for (const auto& v : values) {
-        const std::string text = write(v);
+        const std::string text = written(v);
         auto other = newDocument();
         auto reading = readValueText(text, other);
         EXPECT_TRUE(reading.ok) << text << ": " << reading.message;
         EXPECT_EQ(dump(reading.value), dump(v)) << text;
         // Numbers come back as texts; from then on the text stays the same.
-        const std::string again = write(reading.value);
-        EXPECT_EQ(write(readValueText(again, newDocument()).value), again);
+        const std::string again = written(reading.value);
+        EXPECT_EQ(written(readValueText(again, newDocument()).value), again);
         if (!v.isNumber() && !v.as<VornAppCore::VornObjectCounter>()) {
             EXPECT_EQ(again, text);
         }

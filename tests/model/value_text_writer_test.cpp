@@ -18,34 +18,16 @@
 #include "model/element_array.h"
 #include "model/super_class_association.h"
 #include "model/value_text_writer.h"
+#include "tests/model/value_text_fixture.h"
 
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
+using valuetext::listOf;
+using valuetext::newDocument;
+using valuetext::written;
 
 namespace {
-
-std::string written(const Variant& v)
-{
-    FileBuilderUnit writer;
-    writer.writeVariant(v);
-    return writer.stringStream;
-}
-
-template <class List = VornArray>
-std::shared_ptr<List> listOf(std::initializer_list<Variant> items)
-{
-    auto list = std::make_shared<List>();
-    for (const auto& i : items) list->append(i);
-    return list;
-}
-
-DocumentPtr newDocument()
-{
-    auto doc = std::make_shared<Document>();
-    doc->projectSaveType = "vornDocumentFormat";
-    return doc;
-}
 
 std::shared_ptr<DataHolder> holderOf(const Variant& v)
 {

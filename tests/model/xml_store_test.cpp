@@ -4,10 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <pugixml.hpp>
-#include <unistd.h>
 
 #include "foundation/vorn_array.h"
 #include "model/attribute.h"
@@ -16,6 +14,7 @@
 #include "model/element.h"
 #include "model/xml_store.h"
 #include "small_tree_fixture.h"
+#include "tests/foundation/temp_folder.h"
 
 namespace {
 
@@ -24,13 +23,7 @@ using smalltree::smallTree;
 using namespace VornDocCore;
 using vorn::Variant;
 
-std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vorn_test::readFile;
 
 struct Recording : vorn::UserNotifier {
     std::vector<std::string> messages;
@@ -70,9 +63,8 @@ TEST(XMLStore, ATextWithANulByteIsRefusedAndThePreviousFileStays)
     Recording notifier;
     auto doc = smallTree();
     doc->root()->setAttributeValuePrimitive("code", Variant(std::string("a\0b", 3)));
-    const auto dir = std::filesystem::temp_directory_path() / ("vorn_xml_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto target = dir / "database.xml";
+    vorn_test::TempFolder folder;
+    const auto target = folder.path / "database.xml";
     std::ofstream(target, std::ios::binary) << "previous";
 
     EXPECT_FALSE(writeXMLStore(*doc, target));
@@ -86,7 +78,6 @@ TEST(XMLStore, ATextWithANulByteIsRefusedAndThePreviousFileStays)
     std::string text;
     ASSERT_TRUE(xmlStoreText(*doc, text));
     EXPECT_EQ(readFile(target), text);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(XMLStore, AttributeNamesAndIdsKeepTabsLineBreaksAndMarkup)

@@ -9,34 +9,20 @@
 #include <vector>
 
 #include "platform_test_support.h"
+#include "tests/platform/process_contract_cases.h"
 
 using namespace std::chrono_literals;
 using vorn::OutputChannel;
 using vorn::ProcessCommand;
 using vorn::ProcessExit;
 using vorn::SynchronousProcessRunner;
-
-namespace {
-
-// sh -c script, with an optional argument that the script sees as $0.
-ProcessCommand shell(const std::string& script, const std::string& argument = "sh")
-{
-    return ProcessCommand{"/bin/sh", {"-c", script, argument}};
-}
-
-}  // namespace
+using vorn::testing::shell;
 
 TEST(SynchronousProcessRunner, PassesEveryArgumentThroughVerbatim)
 {
-    const std::vector<std::string> arguments = {
-        "it's \"quoted\"", "two  spaces", "$HOME", "`date`; rm -rf /", "*", "back\\slash", "",
-    };
     SynchronousProcessRunner runner;
-    auto result = runner.run(ProcessCommand{"/bin/echo", arguments});
-
-    // echo joins its arguments with single spaces: the empty last one leaves a trailing space.
-    const std::string expected = "it's \"quoted\" two  spaces $HOME `date`; rm -rf / * back\\slash \n";
-    EXPECT_EQ(result.output, expected);
+    auto result = runner.run(ProcessCommand{"/bin/echo", vorn::testing::verbatimArguments});
+    EXPECT_EQ(result.output, vorn::testing::verbatimEcho);
     EXPECT_TRUE(result.exit.succeeded());
 }
 
@@ -50,19 +36,7 @@ TEST(SynchronousProcessRunner, FindsABareProgramNameInThePath)
 
 TEST(SynchronousProcessRunner, ReportsHowTheProgramEnded)
 {
-    struct Case {
-        const char* script;
-        ProcessExit::Kind kind;
-        int exitCode;
-        int signal;
-    };
-    const Case cases[] = {
-        {"exit 0", ProcessExit::Kind::exited, 0, 0},
-        {"exit 3", ProcessExit::Kind::exited, 3, 0},
-        {"exit 255", ProcessExit::Kind::exited, 255, 0},
-        {"kill -TERM $$", ProcessExit::Kind::signalled, -1, SIGTERM},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : vorn::testing::exitCases) {
         SCOPED_TRACE(c.script);
         SynchronousProcessRunner runner;
         auto exit = runner.run(shell(c.script)).exit;

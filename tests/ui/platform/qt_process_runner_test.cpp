@@ -17,19 +17,16 @@
 #include <vector>
 
 #include "../qt_app.h"
+#include "tests/platform/process_contract_cases.h"
 
 using namespace std::chrono_literals;
 using vorn::OutputChannel;
 using vorn::ProcessCommand;
 using vorn::ProcessExit;
 using vorn::QtProcessRunner;
+using vorn::testing::shell;
 
 namespace {
-
-ProcessCommand shell(const std::string& script, const std::string& argument = "sh")
-{
-    return ProcessCommand{"/bin/sh", {"-c", script, argument}};
-}
 
 struct Outcome {
     std::string output;
@@ -81,14 +78,9 @@ bool processExists(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0;
 
 TEST(QtProcessRunner, PassesEveryArgumentThroughVerbatim)
 {
-    const std::vector<std::string> arguments = {
-        "it's \"quoted\"", "two  spaces", "$HOME", "`date`; rm -rf /", "*", "back\\slash", "",
-    };
     QtProcessRunner runner;
-    Outcome o = runToEnd(runner, ProcessCommand{"/bin/echo", arguments});
-
-    // echo joins its arguments with single spaces: the empty last one leaves a trailing space.
-    EXPECT_EQ(o.output, "it's \"quoted\" two  spaces $HOME `date`; rm -rf / * back\\slash \n");
+    Outcome o = runToEnd(runner, ProcessCommand{"/bin/echo", vorn::testing::verbatimArguments});
+    EXPECT_EQ(o.output, vorn::testing::verbatimEcho);
     ASSERT_EQ(o.exits.size(), 1u);
     EXPECT_TRUE(o.exits[0].succeeded());
     EXPECT_TRUE(o.runningAfterStart);
@@ -98,20 +90,8 @@ TEST(QtProcessRunner, PassesEveryArgumentThroughVerbatim)
 
 TEST(QtProcessRunner, ReportsHowTheProgramEnded)
 {
-    struct Case {
-        const char* script;
-        ProcessExit::Kind kind;
-        int exitCode;
-        int signal;
-    };
-    const Case cases[] = {
-        {"exit 0", ProcessExit::Kind::exited, 0, 0},
-        {"exit 3", ProcessExit::Kind::exited, 3, 0},
-        {"exit 255", ProcessExit::Kind::exited, 255, 0},
-        {"kill -TERM $$", ProcessExit::Kind::signalled, -1, SIGTERM},
-    };
     QtProcessRunner runner;
-    for (const auto& c : cases) {
+    for (const auto& c : vorn::testing::exitCases) {
         SCOPED_TRACE(c.script);
         Outcome o = runToEnd(runner, shell(c.script));
         ASSERT_EQ(o.exits.size(), 1u);
