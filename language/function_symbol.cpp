@@ -397,8 +397,11 @@ void FunctionSymbol::Event_applySemantics()
     if (semanticsApplied) return;
     semanticsApplied = true;
 
-    // The word "array" of a bare list names nothing.
-    if (curlyList != CurlyList::bare) {
+    // Literals and the word "array" of a bare list name nothing: a quoted "Counter"
+    // stays a text even where a class of that name exists.
+    const bool namesSomething = type != stringLiteral && type != numberLiteral && type != booleanLiteral &&
+                                type != atDirective && curlyList != CurlyList::bare;
+    if (namesSomething) {
         if (lastCall.expired() && BasicLanguage::isIntrinsicType(symbol)) type = intrinsicType;
         resolveName();
     }

@@ -72,6 +72,9 @@ const std::vector<TranslationCase> resolved = {
     {"AllocIsAcceptedAfterAnything", "x = stray.alloc", "x=[stray alloc];\r"},
     {"UnknownMemberOfAClassWarnsAtTheNextLink", "Counter.nothing.reset", "[[Counter nothing] reset];\r",
      {unknown(0, "nothing")}},
+    {"AQuotedClassNameStaysAText", "title = \"Counter\"", "self.title=@\"Counter\";\r"},
+    {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\r"},
+    {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\r"},
     {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset;\rreset=1;\r"},
 };
 
