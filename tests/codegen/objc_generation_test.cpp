@@ -20,37 +20,6 @@ namespace {
 const fs::path expectedFolder = fs::path(VORN_TEST_DATA) / "generation";
 const fs::path templateFolder = fs::path(VORN_SOURCE_DIR) / "resources" / "templates";
 
-// The demo project: a window class in a folder with a property, a value setter, an owned
-// button, an event and a method; a structure; a subclass that handles the event; and the
-// project object owning an instance of the subclass.
-struct DemoProject : ProjectBase {
-    ElementPtr ui, mainWindow, count, closed, okButton, special, handler, window;
-
-    DemoProject()
-    {
-        ui = add(root, "folder", "UI");
-        mainWindow = addClass(ui, "MainWindow", nsWindow);
-        count = addProperty(mainWindow, "count", "Integer", "3");
-        addProperty(mainWindow, "caption", "String");
-        addValueSetter(mainWindow, "setTitle", "Setter Method", {{"title", "\"Hello\""}});
-        okButton = addObject(mainWindow, "okButton", nsButton, "Setter Method", "setContentView");
-        addValueSetter(okButton, "setTitle", "Setter Method", {{"title", "\"OK\""}});
-        addMethod(okButton, "action", "pressed", "", "", "self.setState(1)");
-        closed = addMethod(mainWindow, "event", "closed", "reason As String", "Boolean", "");
-        addMethod(mainWindow, "method", "countUp", "amount As Integer", "Integer",
-                  "count = count + amount\rreturn count");
-        add(root, "structure", "Point3D");
-        special = addClass(root, "Special", mainWindow);
-        handler = special->elementByName("closed");
-        if (!handler) {
-            handler = add(special, "event", "closed", "handler");
-            handler->setAttributeValuePrimitive("definition", Variant(closed));
-        }
-        addValue(handler, "code", "return true");
-        window = addObject(root, "window", special, "No Assignment", "");
-    }
-};
-
 struct Generated {
     std::string header, implementation, main;
 };
