@@ -1,6 +1,7 @@
 #include "document/binary_project_reader.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "document/document_read_flags.h"
 #include "document/xml_project_reader.h"
@@ -50,8 +51,12 @@ void VornBinaryFormatImporter::note(const std::string& problem, std::uint64_t of
 
 char VornBinaryFormatImporter::readTag()
 {
-    const std::string tag = getChr();
-    return tag.empty() ? '\0' : tag[0];
+    // getChr, without making a text of the byte.
+    if (!dataB()) return '\0';
+    const std::uint64_t at = iteration();
+    const std::string& bytes = dataB()->bytes();
+    if (at != UINT64_MAX) setIteration(at + 1);
+    return at < bytes.size() ? bytes[static_cast<std::size_t>(at)] : '\0';
 }
 
 std::string VornBinaryFormatImporter::readText(const char* what)
@@ -114,24 +119,25 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         skipNested(start);
         return;
     }
-    const std::string text = readText(kind == 'e' ? "an element id" : kind == 'a' ? "an attribute name" : "a value");
+    std::string text = readText(kind == 'e' ? "an element id" : kind == 'a' ? "an attribute name" : "a value");
     if (depth > maxStoreNesting) {
         note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels", start);
         skipNested(start);
         return;
     }
-    auto* owner = dynamic_cast<Element*>(node);
+    // Only element and attribute records need their owner as an element.
+    auto* owner = kind == 'a' || kind == 'e' ? dynamic_cast<Element*>(node) : nullptr;
     if (kind == 'a') {
         if (!owner) {
             note("an attribute record stands where no element can take it", start);
             skipNested(start);
             return;
         }
-        auto attribute = std::make_shared<Attribute>();
+        auto attribute = makeAtom<Attribute>();
         attribute->setMainDocument(documentPtr_);
         attribute->tag = text;
-        attribute->setParentLink(owner->selfAsWeakRef());
-        owner->childAttributes()->setValue(Variant(text), Variant(attribute));
+        attribute->setParentLink(owner->selfAsWeakRef(), owner);
+        owner->childAttributes()->setValue(Variant(std::move(text)), Variant(attribute));
         readNested(attribute.get(), statusSink, depth, start);
         return;
     }
@@ -150,7 +156,7 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         }
         element->isInDatabase = false;
         element->tag = text;
-        element->setParentLink(owner->selfAsWeakRef());
+        element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_->enter(*element);
         readNested(element.get(), statusSink, depth, start);
         placement_->leave(*element);
@@ -170,9 +176,9 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         if (!reading.ok) note("a coded value is damaged (" + reading.message + ")", start);
         value = std::move(reading.value);
     } else {
-        value = Variant(text);
+        value = Variant(std::move(text));
     }
-    node->value()->changeValuePrimitive(value);
+    node->value()->changeValuePrimitive(std::move(value));
     // Nothing belongs between the value and its "/".
     readNested(nullptr, statusSink, depth, start);
 }

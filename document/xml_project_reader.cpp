@@ -1,6 +1,7 @@
 #include "document/xml_project_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <pugixml.hpp>
 
@@ -27,7 +28,7 @@ std::string StoreElementPlacement::refusal(const Element& element, const std::st
     const bool enclosing = vorn::equalsIgnoreCase(id, document_.tag) ||
                            std::find(open_.begin(), open_.end(), &element) != open_.end();
     if (enclosing) return "the element " + id + " is recorded inside itself";
-    if (placed_.count(&element)) return "the id " + id + " is recorded twice; the second record is left out";
+    if (placed_.contains(&element)) return "the id " + id + " is recorded twice; the second record is left out";
     return {};
 }
 
@@ -35,6 +36,40 @@ void StoreElementPlacement::leave(Element& element)
 {
     if (!open_.empty() && open_.back() == &element) open_.pop_back();
     placed_.insert(&element);
+}
+
+std::size_t StoreElementPlacement::PlacedSet::home(const Element* element) const
+{
+    // Fibonacci hashing of the address: its top bits pick the place.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(element) * 0x9e3779b97f4a7c15ull) >> shift_);
+}
+
+bool StoreElementPlacement::PlacedSet::contains(const Element* element) const
+{
+    if (table_.empty()) return false;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = home(element);; i = (i + 1) & mask) {
+        if (table_[i] == element) return true;
+        if (!table_[i]) return false;
+    }
+}
+
+void StoreElementPlacement::PlacedSet::insert(const Element* element)
+{
+    if (!element || contains(element)) return;
+    if ((count_ + 1) * 2 > table_.size()) {
+        std::vector<const Element*> old = std::move(table_);
+        shift_ = old.empty() ? 58 : shift_ - 1;  // 64 places at first, then doubling
+        table_.assign(std::size_t(1) << (64 - shift_), nullptr);
+        count_ = 0;
+        for (const Element* e : old)
+            if (e) insert(e);
+    }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = home(element);
+    while (table_[i]) i = (i + 1) & mask;
+    table_[i] = element;
+    ++count_;
 }
 
 std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount)
@@ -106,10 +141,12 @@ public:
     // progress message after each record (not for the document record's children).
     void addXMLNodeChildrenToVornNode(const pugi::xml_node& xmlNode, Node& node, int depth, bool reportEach)
     {
+        static const std::string noTitle;
+        static const std::string opening = "Opening Document\xE2\x80\xA6";
         for (pugi::xml_node child = xmlNode.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             addXMLNodeToVornNode(child, node, depth);
-            if (reportEach && sink_) sink_->statusUpdated("", "Opening Document\xE2\x80\xA6", -1, -1);
+            if (reportEach && sink_) sink_->statusUpdated(noTitle, opening, -1, -1);
         }
     }
 
@@ -152,15 +189,10 @@ private:
             note("an attribute record stands inside " + where(parent));
             return;
         }
-        auto attribute = std::make_shared<Attribute>();
+        auto attribute = makeAtom<Attribute>();
         attribute->setMainDocument(documentPtr_);
         attribute->tag = xmlNode.attribute("id").value();
-        // Elements have many attributes: their weak self-reference is made once.
-        if (owner != linkOwner_) {
-            linkOwner_ = owner;
-            ownerLink_ = owner->selfAsWeakRef();
-        }
-        attribute->setParentLink(ownerLink_);
+        attribute->setParentLink(owner->selfAsWeakRef(), owner);
         owner->childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
         addXMLNodeChildrenToVornNode(xmlNode, *attribute, depth + 1, true);
     }
@@ -181,7 +213,7 @@ private:
         }
         element->isInDatabase = false;
         element->tag = id;
-        element->setParentLink(owner->selfAsWeakRef());
+        element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_.enter(*element);
         addXMLNodeChildrenToVornNode(xmlNode, *element, depth + 1, true);
         placement_.leave(*element);
@@ -207,15 +239,13 @@ private:
         } else {
             value = Variant(std::string(text));
         }
-        parent.value()->changeValuePrimitive(value);
+        parent.value()->changeValuePrimitive(std::move(value));
     }
 
     Document& document_;
     DocumentPtr documentPtr_;
     VornAppCore::StatusResponder* sink_;
     StoreElementPlacement placement_;
-    const Element* linkOwner_ = nullptr;
-    std::weak_ptr<Atom> ownerLink_;
     std::string problem_;
     int problemCount_ = 0;
 };

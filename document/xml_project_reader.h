@@ -14,7 +14,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "document/store_import.h"
@@ -39,9 +38,24 @@ public:
     void leave(Element& element);
 
 private:
+    // The elements already placed, by address: an open-addressed table (nullptr
+    // marks a free place) kept at most half full. A read asks it for every element
+    // it meets; unlike a node-based set it stays in cache while the tree is built.
+    class PlacedSet {
+    public:
+        bool contains(const Element* element) const;
+        void insert(const Element* element);
+
+    private:
+        std::size_t home(const Element* element) const;
+        std::vector<const Element*> table_;
+        std::size_t count_ = 0;
+        int shift_ = 64;
+    };
+
     Document& document_;
     std::vector<const Element*> open_;
-    std::unordered_set<const Element*> placed_;
+    PlacedSet placed_;
 };
 
 // The report of a damaged store: the first problem in full, and how many more.

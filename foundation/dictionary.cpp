@@ -3,19 +3,46 @@
 namespace vorn {
 
 namespace {
+
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+constexpr std::size_t kRemoved = static_cast<std::size_t>(-1);
+
+// Spreads a hash over every bit: pointers and small integers hash to themselves.
+std::size_t spread(std::size_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
 }
 
-std::size_t Dictionary::position(const Variant& key) const
+// The smallest power of two that keeps the index at most half full for count keys.
+std::size_t indexCapacityFor(std::size_t count)
+{
+    std::size_t capacity = 32;
+    while (capacity < count * 2) capacity *= 2;
+    return capacity;
+}
+
+}  // namespace
+
+std::size_t Dictionary::position(const Variant& key, std::size_t hash) const
 {
     if (indexed_) {
-        auto it = index_.find(key);
-        return it == index_.end() ? kAbsent : it->second;
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t i = spread(hash) & mask;; i = (i + 1) & mask) {
+            const std::size_t place = index_[i];
+            if (place == 0) return kAbsent;
+            if (place == kRemoved) continue;
+            const Slot& slot = slots_[place - 1];
+            if (slot.hash == hash && slot.entry && slot.entry->first == key) return place - 1;
+        }
     }
     if (live_ == 0) return kAbsent;
-    const std::size_t h = key.hash();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (hashes_[i] == h && entries_[i] && entries_[i]->first == key) return i;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash && slot.entry && slot.entry->first == key) return i;
+    }
     return kAbsent;
 }
 
@@ -33,49 +60,61 @@ Variant Dictionary::lookup(const Variant& key, const Variant& fallback) const
 
 const Variant* Dictionary::find(const Variant& key) const
 {
-    const std::size_t i = position(key);
-    return i == kAbsent ? nullptr : &entries_[i]->second;
+    const std::size_t i = position(key, key.hash());
+    return i == kAbsent ? nullptr : &slots_[i].entry->second;
 }
 
 Variant* Dictionary::find(const Variant& key)
 {
-    const std::size_t i = position(key);
-    return i == kAbsent ? nullptr : &entries_[i]->second;
+    const std::size_t i = position(key, key.hash());
+    return i == kAbsent ? nullptr : &slots_[i].entry->second;
 }
 
-void Dictionary::setValue(const Variant& key, Variant value)
+void Dictionary::setValue(Variant key, Variant value)
 {
-    if (Variant* v = find(key)) {
-        *v = std::move(value);
+    const std::size_t hash = key.hash();
+    if (const std::size_t i = position(key, hash); i != kAbsent) {
+        slots_[i].entry->second = std::move(value);
         return;
     }
-    if (indexed_) {
-        index_.emplace(key, entries_.size());
-    } else {
-        hashes_.push_back(key.hash());
-    }
-    entries_.emplace_back(Entry(key, std::move(value)));
+    // Most dictionaries get several keys (an element's attributes about ten): room
+    // for a few is made at once.
+    if (slots_.capacity() == 0) slots_.reserve(8);
+    slots_.push_back(Slot{hash, Entry(std::move(key), std::move(value))});
     ++live_;
-    if (!indexed_ && live_ > kLinearLimit) buildIndex();
+    if (indexed_) {
+        if ((indexUsed_ + 1) * 2 > index_.size()) buildIndex(indexCapacityFor(live_));
+        else indexSlot(slots_.size() - 1);
+    } else if (live_ > kLinearLimit) {
+        buildIndex(indexCapacityFor(live_));
+    }
 }
 
 bool Dictionary::remove(const Variant& key)
 {
-    const std::size_t i = position(key);
+    const std::size_t hash = key.hash();
+    const std::size_t i = position(key, hash);
     if (i == kAbsent) return false;
-    if (indexed_) index_.erase(entries_[i]->first);
-    entries_[i].reset();
+    if (indexed_) {
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t p = spread(hash) & mask;; p = (p + 1) & mask)
+            if (index_[p] == i + 1) {
+                index_[p] = kRemoved;
+                break;
+            }
+    }
+    slots_[i].entry.reset();
     --live_;
     // Keep removal O(1) amortised: compact once half the slots are empty.
-    if (entries_.size() > 16 && live_ * 2 < entries_.size()) compact();
+    if (slots_.size() > 16 && live_ * 2 < slots_.size()) compact();
     return true;
 }
 
 void Dictionary::clear()
 {
-    entries_.clear();
-    hashes_.clear();
+    slots_.clear();
     index_.clear();
+    indexUsed_ = 0;
     live_ = 0;
     indexed_ = false;
 }
@@ -96,31 +135,32 @@ std::vector<Variant> Dictionary::values() const
     return out;
 }
 
-void Dictionary::buildIndex()
+void Dictionary::indexSlot(std::size_t slot)
 {
-    index_.clear();
-    index_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]) index_.emplace(entries_[i]->first, i);
-    hashes_.clear();
-    hashes_.shrink_to_fit();
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = spread(slots_[slot].hash) & mask;
+    while (index_[i] != 0 && index_[i] != kRemoved) i = (i + 1) & mask;
+    if (index_[i] == 0) ++indexUsed_;
+    index_[i] = slot + 1;
+}
+
+void Dictionary::buildIndex(std::size_t capacity)
+{
+    index_.assign(capacity, 0);
+    indexUsed_ = 0;
     indexed_ = true;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].entry) indexSlot(i);
 }
 
 void Dictionary::compact()
 {
-    std::vector<std::optional<Entry>> kept;
-    std::vector<std::size_t> keptHashes;
+    std::vector<Slot> kept;
     kept.reserve(live_);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        auto& e = entries_[i];
-        if (!e) continue;
-        if (indexed_) index_[e->first] = kept.size();
-        else keptHashes.push_back(hashes_[i]);
-        kept.push_back(std::move(e));
-    }
-    entries_ = std::move(kept);
-    if (!indexed_) hashes_ = std::move(keptHashes);
+    for (auto& slot : slots_)
+        if (slot.entry) kept.push_back(std::move(slot));
+    slots_ = std::move(kept);
+    if (indexed_) buildIndex(indexCapacityFor(live_));
 }
 
 }  // namespace vorn

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,7 +30,7 @@ public:
 
     // Sets the value; a new key goes last, an existing key keeps its place and
     // keeps the spelling it was first added with.
-    void setValue(const Variant& key, Variant value);
+    void setValue(Variant key, Variant value);
     bool remove(const Variant& key);
     void clear();
 
@@ -42,24 +41,34 @@ public:
     template <class F>
     void forEach(F&& f) const
     {
-        for (const auto& e : entries_)
-            if (e) f(e->first, e->second);
+        for (const auto& slot : slots_)
+            if (slot.entry) f(slot.entry->first, slot.entry->second);
     }
 
 private:
     // Most dictionaries (an element's attributes, its transient values) hold a
-    // handful of keys: they are searched in place, comparing hashes first as the
-    // hash index does, and get the index only when they grow past this size.
-    static constexpr std::size_t kLinearLimit = 8;
+    // handful of keys: they are searched in place, comparing hashes first, and get
+    // the index only when they grow past this size.
+    static constexpr std::size_t kLinearLimit = 16;
 
-    std::size_t position(const Variant& key) const;
-    void buildIndex();
+    // An entry in insertion order with its key's hash; a removed entry leaves an
+    // empty slot until the next compaction.
+    struct Slot {
+        std::size_t hash = 0;
+        std::optional<Entry> entry;
+    };
+
+    std::size_t position(const Variant& key, std::size_t hash) const;
+    void buildIndex(std::size_t capacity);
+    void indexSlot(std::size_t slot);
     void compact();
 
-    std::vector<std::optional<Entry>> entries_;
-    // The hash of each slot's key while the dictionary is searched in place.
-    std::vector<std::size_t> hashes_;
-    std::unordered_map<Variant, std::size_t, VariantHash> index_;
+    std::vector<Slot> slots_;
+    // The index of a large dictionary: an open-addressed table of slot numbers plus
+    // one (0: free, kRemoved: a removed entry's place), probed by the stored hashes,
+    // so that keys are neither copied nor hashed again as it grows.
+    std::vector<std::size_t> index_;
+    std::size_t indexUsed_ = 0;  // places of index_ that are not free
     std::size_t live_ = 0;
     bool indexed_ = false;
 };

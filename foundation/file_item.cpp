@@ -141,7 +141,16 @@ std::optional<std::string> FileItem::readAll(std::string* error) const
         setError(error, "Could not open \"" + path_.string() + "\" for reading");
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A regular file is read in one piece into a buffer of its size; whatever
+    // follows (a file that grew meanwhile, a pipe) is read on to its end.
+    std::string bytes;
+    const auto size = fs::is_regular_file(path_, ec) ? fs::file_size(path_, ec) : std::uintmax_t(0);
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.bad() && !in.eof()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
         setError(error, "Could not read \"" + path_.string() + "\"");
         return std::nullopt;

@@ -65,8 +65,9 @@ public:
     AtomPtr savedParent() const { return savedParent_.lock(); }
     void setSavedParent(const AtomPtr& parent) { savedParent_ = parent; }
 
-    // A weak reference to the atom itself; empty while no shared_ptr owns it.
-    std::weak_ptr<Atom> selfAsWeakRef() const;
+    // A weak reference to the atom itself; empty while no shared_ptr owns it. Kept
+    // once made: models hand it out for every attribute and value they link.
+    const std::weak_ptr<Atom>& selfAsWeakRef() const;
 
     // Store operations; each raises the event of its name (see the protected hooks).
     // Records the present parent as the saved parent first.
@@ -91,11 +92,34 @@ protected:
     bool isDocument_ = false;
 
 private:
+    template <class T, class... Args>
+    friend std::shared_ptr<T> makeAtom(Args&&... args);
+
     std::weak_ptr<Document> mainDocument_;
     std::weak_ptr<Atom> parent_;
     // Where parent_ was last set to lead, when the setter knew it; nullptr otherwise.
     const Atom* linkedParent_ = nullptr;
     std::weak_ptr<Atom> savedParent_;
+    // selfAsWeakRef's answer, made on its first call while an owner exists; an owned
+    // atom keeps its owner until it is destroyed. A copy of an atom is another object
+    // and starts without it.
+    struct SelfLink {
+        std::weak_ptr<Atom> link;
+        SelfLink() = default;
+        SelfLink(const SelfLink&) {}
+        SelfLink& operator=(const SelfLink&) { return *this; }
+    };
+    mutable SelfLink self_;
 };
+
+// make_shared for atoms: the new atom's weak self-reference is kept from the start,
+// for the readers and factories that make thousands of them and link each.
+template <class T, class... Args>
+std::shared_ptr<T> makeAtom(Args&&... args)
+{
+    auto atom = std::make_shared<T>(std::forward<Args>(args)...);
+    static_cast<Atom&>(*atom).self_.link = atom;
+    return atom;
+}
 
 }  // namespace VornDocCore

@@ -27,15 +27,22 @@ void CollectionGrid::removeFromCategoryANameWithValue(const std::string& categor
 void CollectionGrid::addToCategoryANameWithValue(const std::string& category, const std::string& name,
                                                  const Variant& value)
 {
-    auto names = ByCategory->value(Variant(category)).as<Dictionary>();
+    // Found in place, without taking shares of the lists on the way.
+    Variant categoryKey(category);
+    const Variant* found = ByCategory->find(categoryKey);
+    auto* names = found ? dynamic_cast<Dictionary*>(found->object().get()) : nullptr;
     if (!names) {
-        names = std::make_shared<Dictionary>();
-        ByCategory->setValue(Variant(category), Variant(names));
+        auto made = std::make_shared<Dictionary>();
+        names = made.get();
+        ByCategory->setValue(std::move(categoryKey), Variant(std::move(made)));
     }
-    auto list = names->value(Variant(name)).as<VornArray>();
+    Variant nameKey(name);
+    found = names->find(nameKey);
+    auto* list = found ? dynamic_cast<VornArray*>(found->object().get()) : nullptr;
     if (!list) {
-        list = std::make_shared<VornArray>();
-        names->setValue(Variant(name), Variant(list));
+        auto made = std::make_shared<VornArray>();
+        list = made.get();
+        names->setValue(std::move(nameKey), Variant(std::move(made)));
     }
     list->append(value);
 }

@@ -66,10 +66,10 @@ void DataHolder::changeValueTo(const Variant& value)
     if (wasLoaded && node) node->valueChanged(oldValue, value);
 }
 
-void DataHolder::changeValuePrimitive(const Variant& value)
+void DataHolder::changeValuePrimitive(Variant value)
 {
     dataLoaded = true;
-    data_ = value;
+    data_ = std::move(value);
 }
 
 bool DataHolder::isEmpty() const

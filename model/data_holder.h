@@ -22,7 +22,7 @@ public:
 
     virtual void changeValueTo(const Variant& value);
     // Stores the value and counts as loaded: no undo step, no dirty mark, no notice.
-    virtual void changeValuePrimitive(const Variant& value);
+    virtual void changeValuePrimitive(Variant value);
     virtual void loadValue();
     // Whether the value in memory is empty (nil, empty list, empty text, false);
     // never loads.

@@ -103,12 +103,15 @@ void Document::releaseOwnedElements()
 
 void Document::bind(Atom& atom)
 {
-    atom.setMainDocument(std::static_pointer_cast<Document>(std::const_pointer_cast<vorn::Object>(shared_from_this())));
+    if (documentLink_.expired())
+        documentLink_ =
+            std::static_pointer_cast<Document>(std::const_pointer_cast<vorn::Object>(shared_from_this()));
+    atom.setMainDocumentLink(documentLink_);
 }
 
 ElementPtr Document::makeBoundElement()
 {
-    auto e = std::make_shared<Element>();
+    auto e = makeAtom<Element>();
     bind(*e);
     return e;
 }
@@ -153,7 +156,9 @@ ElementPtr Document::newElementWithRelativeID()
 
 ElementPtr Document::getNewElementByID(const std::string& elementId)
 {
-    if (auto found = elementsByID->value(Variant(elementId)).as<Element>()) return found;
+    Variant key(elementId);
+    if (const Variant* found = elementsByID->find(key))
+        if (auto element = found->as<Element>()) return element;
     auto e = makeBoundElement();
     e->tag = elementId;
     // A freshly made element stands for stored data, not for a change: its id is
@@ -167,7 +172,7 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
                       masterDatabase->hasTable("E_" + elementId);
-    elementsByID->setValue(Variant(elementId), Variant(e));
+    elementsByID->setValue(std::move(key), Variant(e));
     return e;
 }
 
@@ -178,7 +183,7 @@ ElementPtr Document::getElementByID(const std::string& elementId) const
 
 AttributePtr Document::newAttribute()
 {
-    auto a = std::make_shared<Attribute>();
+    auto a = makeAtom<Attribute>();
     bind(*a);
     a->dirty = true;
     return a;

@@ -120,6 +120,8 @@ private:
     VornArrayPtr stackUndo;
     VornArrayPtr stackRedo;
     ElementPtr activeTarget_;
+    // The link every bound atom shares, made at the first bind.
+    std::weak_ptr<Document> documentLink_;
     bool capturingUndoRedos = false;
 };
 

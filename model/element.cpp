@@ -260,7 +260,8 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
 AttributePtr Element::lookUpAttribute(const std::string& attributeName)
 {
     if (!childAttributes_) return nullptr;
-    auto attribute = childAttributes_->value(Variant(attributeName)).as<Attribute>();
+    const Variant* found = childAttributes_->find(Variant(attributeName));
+    auto attribute = found ? found->as<Attribute>() : nullptr;
     if (attribute && !attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
     return attribute;
 }
@@ -414,7 +415,7 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo)
         }
     }
     child->setMainDocument(doc);
-    child->setParentLink(selfAsWeakRef());
+    child->setParentLink(selfAsWeakRef(), this);
     childElements()->append(Variant(child));
     forgetDeletion(doc, child);
     informEditorsOfChange("addedElement", Variant(child), Variant(), Variant());
@@ -462,12 +463,13 @@ bool Element::addChildElementPrimitiveSorted(const ElementPtr& child, std::int32
 {
     if (!child) throw NilObjectException("Element.addChildElementPrimitive");
     if (isSelfOrAncestor(child.get())) return false;
-    child->setParentLink(selfAsWeakRef());
+    child->setParentLink(selfAsWeakRef(), this);
     auto list = childElements();
     if (position >= 0 && position < list->count()) list->insertAtIndex(Variant(child), position);
     else list->append(Variant(child));
-    forgetDeletion(mainDocument(), child);
-    noteRelocation(mainDocument(), child, this);
+    const auto doc = mainDocument();
+    forgetDeletion(doc, child);
+    noteRelocation(doc, child, this);
     moduleNode()->addModuleChildPrimitive(child);
     return true;
 }

@@ -119,6 +119,8 @@ public:
     AttributePtr attributeByName(const std::string& name);
     AttributePtr lookUpAttribute(const std::string& name);
     bool attributeHas(const std::string& name) const;
+    // The same for a name already made a key, for callers that ask often.
+    bool attributeHasKey(const Variant& key) const { return childAttributes_ && childAttributes_->hasKey(key); }
     // The element's reaction to a change of one of its attributes.
     void attributeChanged(const std::string& name, const Variant& oldValue, const Variant& newValue);
 

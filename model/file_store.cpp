@@ -135,7 +135,7 @@ void DataHolder::loadValueFromFile()
             if (!reading.ok)
                 vorn::userNotifier().showMessage("The value file \"" + file.string() + "\" is damaged: " +
                                                  reading.message);
-            changeValuePrimitive(reading.value);
+            changeValuePrimitive(std::move(reading.value));
         }
     } else if (equalsIgnoreCase(ext, "jpg") || equalsIgnoreCase(ext, "png") || equalsIgnoreCase(ext, "jpeg") ||
                equalsIgnoreCase(ext, "tiff")) {

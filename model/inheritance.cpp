@@ -76,10 +76,24 @@ private:
 
 namespace {
 
-bool holds(Element& e, const char* key)
+bool holds(Element& e, const Variant& key)
 {
     e.loadAttributes();
-    return e.attributeHas(key);
+    return e.attributeHasKey(key);
+}
+
+// The attribute names asked for after every element read, made keys once.
+struct LinkKeys {
+    Variant supers{"supers"};
+    Variant superBase{"superBase"};
+    Variant superPrototypeNodes{"superPrototypeNodes"};
+    Variant definition{"definition"};
+};
+
+const LinkKeys& linkKeys()
+{
+    static const LinkKeys keys;
+    return keys;
 }
 
 // The module that holds a member: its parent's module node.
@@ -108,7 +122,7 @@ void Element::loadAttributesDignify()
     auto self = selfOf(*this);
     if (!self) return;
     QuietMaintenance quiet(mainDocument());
-    if (holds(*this, "supers")) {
+    if (holds(*this, linkKeys().supers)) {
         auto list = supers();
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
@@ -125,15 +139,15 @@ void Element::loadAttributesDignify()
         if (!equalsIgnoreCase(link->powerManner, "strong")) return;
         if (auto s = link->resolve(); s && s != self) s->subClassNodes()->addUniqueObject(Variant(self));
     };
-    if (holds(*this, "superBase"))
+    if (holds(*this, linkKeys().superBase))
         if (auto base = superClassBaseNode()) registerWith(base);
-    if (holds(*this, "supers")) {
+    if (holds(*this, linkKeys().supers)) {
         auto list = supers();
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto link = list->item(i).as<superClassAssociation>()) registerWith(link);
     }
-    if (holds(*this, "superPrototypeNodes")) {
+    if (holds(*this, linkKeys().superPrototypeNodes)) {
         auto list = superPrototypeNodes();
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
@@ -142,7 +156,7 @@ void Element::loadAttributesDignify()
                 p->subPrototypeNodes->addUniqueObject(Variant(self));
             }
     }
-    if (holds(*this, "definition"))
+    if (holds(*this, linkKeys().definition))
         if (auto d = definition(); d && !isWeak()) d->handlerNodes()->addUniqueObject(Variant(self));
 }
 
@@ -292,7 +306,7 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
         auto platformsCopy = member->moduleNode()->platforms()->cloneObject(false).as<VornArray>();
         h->setAttributeValue("platforms", Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
     }
-    if (holds(*member, "superBase"))
+    if (holds(*member, linkKeys().superBase))
         if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
     addChildElementPrimitive(h);
 

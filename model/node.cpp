@@ -21,6 +21,9 @@ void Node::setupDataHolder()
 {
     if (loadedDataHolder) return;
     value_ = std::make_shared<DataHolder>();
+    // Linked to the node's document here too, so that the binding at the next read
+    // finds it done.
+    if (!isDocument_) value_->setMainDocumentLink(mainDocumentLink());
     value_->setParentLink(selfAsWeakRef(), this);
     loadedDataHolder = true;
 }

@@ -169,7 +169,7 @@ bool SqliteStore::loadValue(DataHolder& holder)
             vorn::userNotifier().showMessage("The value \"" + rowId + "\" of the element \"" + table +
                                              "\" in the project store \"" + db_->file().string() +
                                              "\" is damaged: " + reading.message);
-        holder.changeValuePrimitive(reading.value);
+        holder.changeValuePrimitive(std::move(reading.value));
     } else if (equalsIgnoreCase(row->style, "URL")) {
         holder.URL = row->data;
     } else {

@@ -178,7 +178,14 @@ Variant Evaluation::composite(const Unit& unit)
     if (wordIs(word, {"a", "attStruct"})) return attributeStructure(unit);
     if (wordIs(word, {"v", "valueStruc"})) {
         auto holder = std::make_shared<DataHolder>();
-        if (!members.empty()) holder->setData(value(*members.front()));
+        if (!members.empty()) {
+            // The new holder belongs to no node or document yet, so setting its value
+            // through data is storing it and marking it changed unless it stays nil;
+            // done here without copying the value.
+            Variant v = value(*members.front());
+            holder->dirty = !v.isNil();
+            holder->changeValuePrimitive(std::move(v));
+        }
         return holder;
     }
     return {};
@@ -202,7 +209,7 @@ void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child,
         return;
     }
     element->childElements()->append(Variant(child));
-    child->setParent(element);
+    child->setParentLink(element->selfAsWeakRef(), element.get());
     attached_.push_back(child);
 }
 
@@ -240,29 +247,34 @@ void Evaluation::indexAttachedChildren()
         childrenOf[parent.get()].push_back(child);
         if (!isAttached.count(parent.get()) && topSeen.insert(parent.get()).second) tops.push_back(parent);
     }
-    std::vector<ElementPtr> pending;
-    auto pushChildrenOf = [&](const Element* parent) {
-        auto found = childrenOf.find(parent);
+    // Each child with the module of its parent: the siblings share it, so it is
+    // looked for once per parent.
+    std::vector<std::pair<ElementPtr, ElementPtr>> pending;
+    auto moduleOf = [](ElementPtr module) {
+        for (int steps = 0; module && steps < 1'000'000 && isTransparentAsStored(*module); ++steps) {
+            auto up = module->parentElement();
+            if (!up) break;
+            module = up;
+        }
+        return module;
+    };
+    auto pushChildrenOf = [&](const ElementPtr& parent) {
+        auto found = childrenOf.find(parent.get());
         if (found == childrenOf.end()) return;
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) pending.push_back(*it);
+        const ElementPtr module = moduleOf(parent);
+        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) pending.emplace_back(*it, module);
         childrenOf.erase(found);
     };
     for (const auto& top : tops) {
-        pushChildrenOf(top.get());
+        pushChildrenOf(top);
         while (!pending.empty()) {
-            ElementPtr child = std::move(pending.back());
+            auto [child, module] = std::move(pending.back());
             pending.pop_back();
-            ElementPtr module = child->parentElement();
-            for (int steps = 0; module && steps < 1'000'000 && isTransparentAsStored(*module); ++steps) {
-                auto up = module->parentElement();
-                if (!up) break;
-                module = up;
-            }
             if (!module) continue;
             module->moduleElementGrid().addToCategoryANameWithValue(storedText(*child, "type"),
                                                                     storedText(*child, "name"), Variant(child));
             module->moduleChilds()->append(Variant(child));
-            pushChildrenOf(child.get());
+            pushChildrenOf(child);
         }
     }
     attached_.clear();
@@ -281,15 +293,17 @@ Variant Evaluation::elementStructure(const Unit& unit)
     building_.push_back(element.get());
     for (std::size_t i = 1; i < members.size(); ++i) {
         const Variant v = value(*members[i]);
-        if (!v.isObject()) continue;
-        if (auto child = v.as<Element>()) {
-            attachChild(element, child, *members[i]);
-        } else if (auto attribute = v.as<Attribute>()) {
+        const vorn::ObjectPtr& object = v.object();
+        if (!object) continue;
+        if (dynamic_cast<Element*>(object.get())) {
+            attachChild(element, std::static_pointer_cast<Element>(object), *members[i]);
+        } else if (dynamic_cast<Attribute*>(object.get())) {
+            const auto attribute = std::static_pointer_cast<Attribute>(object);
             element->addAttributePrimitive(attribute);
-            attribute->setParent(element);
-        } else if (auto holder = v.as<DataHolder>()) {
+            attribute->setParentLink(element->selfAsWeakRef(), element.get());
+        } else if (dynamic_cast<DataHolder*>(object.get())) {
             element->loadedDataHolder = true;
-            element->setValue(holder);
+            element->setValue(std::static_pointer_cast<DataHolder>(object));
         }
     }
     building_.pop_back();
@@ -299,7 +313,7 @@ Variant Evaluation::elementStructure(const Unit& unit)
 Variant Evaluation::attributeStructure(const Unit& unit)
 {
     const auto& members = unit.ArrayMembers();
-    auto attribute = std::make_shared<Attribute>();
+    auto attribute = makeAtom<Attribute>();
     attribute->setMainDocument(unit.mainDocument);
     if (!members.empty()) attribute->tag = value(*members[0]).toString();
     if (members.size() < 2) return fail(unit, "the attribute \"" + attribute->tag + "\" has no value");

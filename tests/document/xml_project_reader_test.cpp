@@ -134,6 +134,33 @@ TEST(XMLProjectReader, IdsThatWouldMakeACycleOrAttachTwiceAreReportedAndSkipped)
     EXPECT_EQ(doc->childElements()->count(), 1);
 }
 
+// A large store: repeats of ids placed long before, early and late in the read, are
+// still found and left out, and every other record is placed once, in order.
+TEST(XMLProjectReader, RepeatedIdsAreFoundAmongThousandsOfPlacedElements)
+{
+    std::string xml = "<e id=\"vornProjectRoot_\"><e id=\"R\">";
+    const int count = 3000;
+    const std::vector<int> repeatedAfter = {0, 63, 64, 1000, 2999};  // repeat of element k written after it
+    for (int i = 0; i < count; ++i) {
+        xml += "<e id=\"E" + std::to_string(i) + "\"><a id=\"name\"><v>n" + std::to_string(i) + "</v></a></e>";
+        for (int k : repeatedAfter)
+            if (k == i) xml += "<e id=\"e" + std::to_string(k / 2) + "\"><a id=\"name\"><v>repeat</v></a></e>";
+    }
+    xml += "</e></e>";
+    auto doc = emptyDocument();
+    const auto result = read(*doc, xml);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_NE(result.problem.find("the id e0 is recorded twice"), std::string::npos) << result.problem;
+    EXPECT_NE(result.problem.find("4 more problem(s) besides"), std::string::npos) << result.problem;
+    auto root = doc->root();
+    ASSERT_EQ(root->childElements()->count(), count);
+    for (int i = 0; i < count; ++i) {
+        auto e = root->childElement(i);
+        ASSERT_EQ(e->tag, "E" + std::to_string(i));
+        ASSERT_EQ(text(*e, "name"), "n" + std::to_string(i));
+    }
+}
+
 TEST(XMLProjectReader, DamagedStoresAreRefusedWithTheFileNameAndTheFlagsCleared)
 {
     struct Case {

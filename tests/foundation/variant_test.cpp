@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "foundation/ci_text.h"
+
 using vorn::Object;
 using vorn::Variant;
 
@@ -29,6 +33,27 @@ TEST(Variant, EqualityFollowsTheSystemRules)
             EXPECT_EQ(c.a.hash(), c.b.hash());
         }
     }
+}
+
+// Texts are hashed several bytes at a time: every byte value, at every place of a
+// word and its tail, hashes like its folded form, and only ASCII capitals fold.
+TEST(Variant, TextHashFoldsExactlyTheAsciiCapitals)
+{
+    for (int b = 0; b < 256; ++b)
+        for (std::size_t length = 1; length <= 17; ++length)
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'q');
+                text[at] = static_cast<char>(b);
+                const std::string folded = vorn::lowerAscii(text);
+                EXPECT_EQ(vorn::hashIgnoreCase(text), vorn::hashIgnoreCase(folded)) << b << " " << length << " " << at;
+            }
+    const std::pair<std::string, std::string> unlike[] = {{"@", "`"},
+                                                          {"[", "{"},
+                                                          {"\xC1", "\xE1"},
+                                                          {"name", "namf"},
+                                                          {"attribute10", "attribute11"},
+                                                          {"", std::string(1, '\0')}};
+    for (const auto& [a, b] : unlike) EXPECT_NE(vorn::hashIgnoreCase(a), vorn::hashIgnoreCase(b)) << a << " vs " << b;
 }
 
 TEST(Variant, SameAsComparesTextsExactly)
