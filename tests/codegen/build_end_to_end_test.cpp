@@ -19,41 +19,6 @@ std::string replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-// A build with the real compiler driver the test's parameter names, into a desktop
-// folder of the given name; skipped where the compilers, GNUstep or xvfb-run are missing.
-struct RealBuild : ::testing::TestWithParam<std::string> {
-    TempFolder scratch;
-    fs::path desktop;
-    std::shared_ptr<vorn::SynchronousProcessRunner> runner =
-        std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
-    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
-
-    explicit RealBuild(const std::string& desktopName) : desktop(scratch.path / desktopName) {}
-
-    void SetUp() override
-    {
-        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
-            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
-        if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
-        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
-        VornCodeCore::setDesktopFolder(desktop);
-    }
-    void TearDown() override
-    {
-        VornCodeCore::setDesktopFolder({});
-        vorn::setDeveloperRoot({});
-    }
-
-    // The built product run under a virtual display, in the desktop folder.
-    vorn::SynchronousProcessRunner::Result launchProduct() const
-    {
-        vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
-        return launcher.run(
-            vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
-    }
-};
-
 // Builds products from generated-style sources (tests/codegen/data/end_to_end, CR line
 // ends) with the real compiler drivers and runs them under a virtual display.
 struct BuildEndToEnd : RealBuild, ProjectFixture {

@@ -3,6 +3,8 @@
 // A project document with a root and a build target, recording every posting, for the
 // tests of the product build.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,10 +13,13 @@
 #include "codegen/compile_shell.h"
 #include "codegen/compiler_command.h"
 #include "codegen/product_layout.h"
+#include "compiler_tools.h"
 #include "document/framework_catalogue.h"
 #include "foundation/ci_text.h"
 #include "generation_fixture.h"
 #include "model/name_lookup.h"
+#include "platform/developer_root.h"
+#include "platform/process_runner.h"
 
 #include "foundation/vorn_array.h"
 #include "model/document.h"
@@ -29,6 +34,7 @@ using vorn::Variant;
 using generation_test::Posting;
 using PostingDocument = generation_test::RecordingDocument;
 using generation_test::listOf;
+using generation_test::onPath;
 
 // The postings that are errors ("error" or "fatal error"), in order.
 inline std::vector<Posting> errorsAmong(const std::vector<Posting>& postings)
@@ -124,5 +130,40 @@ inline std::vector<std::string> crLines(const std::string& text)
     }
     return lines;
 }
+
+// A build with the real compiler driver the test's parameter names, into a desktop
+// folder of the given name; skipped where the compilers, GNUstep or xvfb-run are missing.
+struct RealBuild : ::testing::TestWithParam<std::string> {
+    TempFolder scratch;
+    std::filesystem::path desktop;
+    std::shared_ptr<vorn::SynchronousProcessRunner> runner =
+        std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
+    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+
+    explicit RealBuild(const std::string& desktopName) : desktop(scratch.path / desktopName) {}
+
+    void SetUp() override
+    {
+        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
+            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
+        if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
+        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
+        VornCodeCore::setDesktopFolder(desktop);
+    }
+    void TearDown() override
+    {
+        VornCodeCore::setDesktopFolder({});
+        vorn::setDeveloperRoot({});
+    }
+
+    // The built product run under a virtual display, in the desktop folder.
+    vorn::SynchronousProcessRunner::Result launchProduct() const
+    {
+        vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
+        return launcher.run(
+            vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+    }
+};
 
 }  // namespace vorn_test

@@ -65,22 +65,15 @@ pid_t processRunning(const fs::path& executable)
     return 0;
 }
 
-struct DemoProjectBuild : ::testing::TestWithParam<std::string> {
-    vorn_test::TempFolder scratch;
-    fs::path desktop = scratch.path / "Desktop";
-    std::shared_ptr<vorn::SynchronousProcessRunner> runner =
-        std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(180));
-    VornCodeCore::ObjectiveCCompileShellPtr shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+struct DemoProjectBuild : vorn_test::RealBuild {
     SpeakingDemoProject project;
+
+    DemoProjectBuild() : RealBuild("Desktop") {}
 
     void SetUp() override
     {
-        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
-            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
-        if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
-        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
-        VornCodeCore::setDesktopFolder(desktop);
+        RealBuild::SetUp();
+        if (IsSkipped()) return;
         VornCodeCore::setSourceTemplateFolder(templateFolder);
         project.doc->file = scratch.path / "Demo Project.vornproject";
         project.target->setAttributeValuePrimitive("compiler", Variant(GetParam()));
@@ -88,8 +81,7 @@ struct DemoProjectBuild : ::testing::TestWithParam<std::string> {
     void TearDown() override
     {
         VornCodeCore::setSourceTemplateFolder({});
-        VornCodeCore::setDesktopFolder({});
-        vorn::setDeveloperRoot({});
+        RealBuild::TearDown();
     }
 
     std::string describe() const

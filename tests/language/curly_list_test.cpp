@@ -11,16 +11,6 @@ using namespace vorn_test;
 
 namespace {
 
-struct ListCase {
-    const char* name;
-    std::string basic;
-    std::string objC;
-    std::vector<Posting> postings = {};
-    bool inObject = false;
-};
-
-void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
-
 Posting brokenList(int line, std::string message) { return {"syntax", "error", line, std::move(message)}; }
 
 Posting misplaced(int line, const std::string& after)
@@ -28,7 +18,7 @@ Posting misplaced(int line, const std::string& after)
     return {"semantic check", "error", line, "Syntax Error: Unexpected list in curly brackets after '" + after + "'"};
 }
 
-const std::vector<ListCase> lists = {
+const std::vector<TranslationCase> lists = {
     {"BareListKeepsEveryItem", "Dim r As NSRect = {0, 0, total, 20}", "NSRect r={0, 0, total, 20};\r"},
     {"NamedListIsACompoundLiteral", "Dim r As NSRect = NSRect{0, 0, 10, 20}", "NSRect r=(NSRect){0, 0, 10, 20};\r"},
     {"NamedListInAnAssignment", "frame = NSRect{0, 0, total, 20}", "frame=(NSRect){0, 0, total, 20};\r"},
@@ -63,14 +53,11 @@ const std::vector<ListCase> lists = {
      {brokenList(0, "Syntax Error: Unexpected End of Line. Expected ' or '}' but got ','")}},
 };
 
-class CurlyLists : public testing::TestWithParam<ListCase> {};
+class CurlyLists : public testing::TestWithParam<TranslationCase> {};
 
 TEST_P(CurlyLists, GivesExactObjectiveCAndPostings)
 {
-    const ListCase& c = GetParam();
-    FixtureProject project;
-    EXPECT_EQ(visible(project.translate(c.basic, c.inObject)), visible(c.objC));
-    EXPECT_EQ(project.document->postings, c.postings);
+    expectTranslation(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, CurlyLists, testing::ValuesIn(lists),

@@ -82,10 +82,7 @@ class MessageSend : public testing::TestWithParam<TranslationCase> {};
 
 TEST_P(MessageSend, GivesExactObjectiveCAndPostings)
 {
-    const TranslationCase& c = GetParam();
-    FixtureProject project;
-    EXPECT_EQ(visible(project.translate(c.basic, c.inObject)), visible(c.objC));
-    EXPECT_EQ(project.document->postings, c.postings);
+    expectTranslation(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, MessageSend, testing::ValuesIn(worked),

@@ -146,4 +146,13 @@ struct FixtureProject {
     }
 };
 
+// Translates a case's BASIC over a fresh fixture project and checks the exact text and
+// postings.
+inline void expectTranslation(const TranslationCase& c)
+{
+    FixtureProject project;
+    EXPECT_EQ(visible(project.translate(c.basic, c.inObject)), visible(c.objC));
+    EXPECT_EQ(project.document->postings, c.postings);
+}
+
 }  // namespace vorn_test
