@@ -45,7 +45,7 @@ bool isStopWord(std::string_view word)
     };
     if (word.empty() || word.size() > 6) return false;
     for (std::string_view stop : words)
-        if (vorn::equalsIgnoreCase(stop, word)) return true;
+        if (stop.size() == word.size() && vorn::equalsIgnoreCase(stop, word)) return true;
     return false;
 }
 
@@ -103,7 +103,9 @@ void VornBasicCodeParser::setBackgroundTaskHook(std::function<void()> hook) { ba
 
 bool VornBasicCodeParser::wordIs(std::string_view keyword) const
 {
-    return vorn::equalsIgnoreCase(currentWord(), keyword);
+    // Lines test the word against many keywords; most differ in length already.
+    const std::string_view word = currentWord();
+    return word.size() == keyword.size() && vorn::equalsIgnoreCase(word, keyword);
 }
 
 bool VornBasicCodeParser::atLineEnd() const
@@ -186,7 +188,10 @@ MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
     method->mainDocument = mainDocument;
     method->mainMethod = mainMethod;
     method->mainObject = mainObject;
-    if (mainDocument) method->newKeywordObject = mainDocument->resolveMemberPath("Vorn.Object", 0, "class");
+    if (mainDocument) {
+        static const std::string newKeywordClass = "Vorn.Object";
+        method->newKeywordObject = method->lookups().newClassPath(mainDocument, newKeywordClass);
+    }
     return method;
 }
 

@@ -27,32 +27,41 @@ std::string basicLines(VornArray& lines)
 }
 
 // "{", CR, each line's text with ";" and CR, "}"; every line takes owner as parent.
-std::string braced(CompileAble& owner, VornArray& lines)
+void appendBraced(CompileAble& owner, VornArray& lines, std::string& out)
 {
-    std::string text = "{";
-    text += CR;
+    out += '{';
+    out += CR;
     for (const Variant& item : lines) {
         if (CompileAble* node = CompileAble::nodeOf(item)) {
             node->setParentCompileable(&owner);
-            text += node->getObjC();
+            node->appendObjC(out);
         }
-        text += ';';
-        text += CR;
+        out += ';';
+        out += CR;
     }
-    text += '}';
-    return text;
+    out += '}';
 }
 
 // "(condition)" when there is a condition, then the braced lines; the condition
 // and every line take owner as parent.
-std::string conditionAndBody(CompileAble& owner, const BooleanLogicExpressionPtr& condition, VornArray& lines)
+void appendConditionAndBody(CompileAble& owner, const BooleanLogicExpressionPtr& condition, VornArray& lines,
+                            std::string& out)
 {
-    std::string text;
     if (condition) {
         condition->setParentCompileable(&owner);
-        text += "(" + condition->getObjC() + ")";
+        out += '(';
+        condition->appendObjC(out);
+        out += ')';
     }
-    return text + braced(owner, lines);
+    appendBraced(owner, lines, out);
+}
+
+// The text of a writer that appends, as a string of its own.
+std::string textOf(CompileAble& node)
+{
+    std::string text;
+    node.appendObjC(text);
+    return text;
 }
 
 }  // namespace
@@ -79,19 +88,41 @@ void Method::forEachChild(ChildVisitor& visitor)
     visitLines(lines, visitor);
 }
 
-std::string Method::Event_getObjC()
+std::string Method::Event_getObjC() { return textOf(*this); }
+
+namespace {
+
+// Links and resolves one parameter or line at a time, as the root's linkParents and
+// applySemantics would: resolution reads only the parent links of the node's own
+// line and the root's declaration lists, so a line is resolved while it is still
+// in the cache from its linking.
+class MethodPreparer final : public ChildVisitor {
+public:
+    explicit MethodPreparer(Method& root) : root_(root) {}
+    void visit(CompileAble& child) override
+    {
+        child.setParentCompileable(&root_);
+        child.linkParents();
+        child.applySemantics();
+    }
+
+private:
+    Method& root_;
+};
+
+}  // namespace
+
+void Method::Event_appendObjC(std::string& out)
 {
-    linkParents();
-    applySemantics();
-    std::string text;
+    MethodPreparer preparer(*this);
+    forEachChild(preparer);
     for (const Variant& item : lines) {
         CompileAble* node = nodeOf(item);
         if (node && node->notIncludeable) continue;
-        if (node) text += node->getObjC();
-        text += ';';
-        text += CR;
+        if (node) node->appendObjC(out);
+        out += ';';
+        out += CR;
     }
-    return text;
 }
 
 std::string Method::Event_getBasic() { return basicLines(lines); }
@@ -100,12 +131,12 @@ std::string Method::Event_getBasic() { return basicLines(lines); }
 
 void BlockIf::forEachChild(ChildVisitor& visitor) { visitLines(lines, visitor); }
 
-std::string BlockIf::Event_getObjC()
+std::string BlockIf::Event_getObjC() { return textOf(*this); }
+
+void BlockIf::Event_appendObjC(std::string& out)
 {
-    std::string text;
     for (const Variant& item : lines)
-        if (CompileAble* node = nodeOf(item)) text += node->getObjC();
-    return text;
+        if (CompileAble* node = nodeOf(item)) node->appendObjC(out);
 }
 
 std::string BlockIf::Event_getBasic()
@@ -124,16 +155,17 @@ void BlockIfNode::forEachChild(ChildVisitor& visitor)
     visitLines(lines, visitor);
 }
 
-std::string BlockIfNode::Event_getObjC()
+std::string BlockIfNode::Event_getObjC() { return textOf(*this); }
+
+void BlockIfNode::Event_appendObjC(std::string& out)
 {
-    std::string text;
     if (vorn::equalsIgnoreCase(symbol, "if"))
-        text = "if";
+        out += "if";
     else if (vorn::equalsIgnoreCase(symbol, "elseif"))
-        text = "else if";
+        out += "else if";
     else if (vorn::equalsIgnoreCase(symbol, "else"))
-        text = "else";
-    return text + conditionAndBody(*this, argument, lines);
+        out += "else";
+    appendConditionAndBody(*this, argument, lines, out);
 }
 
 std::string BlockIfNode::Event_getBasic()
@@ -153,9 +185,12 @@ void BlockWhile::forEachChild(ChildVisitor& visitor)
     visitLines(lines, visitor);
 }
 
-std::string BlockWhile::Event_getObjC()
+std::string BlockWhile::Event_getObjC() { return textOf(*this); }
+
+void BlockWhile::Event_appendObjC(std::string& out)
 {
-    return "while" + conditionAndBody(*this, argument, lines);
+    out += "while";
+    appendConditionAndBody(*this, argument, lines, out);
 }
 
 std::string BlockWhile::Event_getBasic()
@@ -183,11 +218,6 @@ void BlockFor::reportUncompilable()
     if (method && method->mainDocument)
         method->mainDocument->postError("Pre Compile", "error", lineNumber, "Pre Compile Error: Could Not Compile A Loop",
                                         method->mainMethod);
-}
-
-std::string BlockFor::bracedLines()
-{
-    return braced(*this, lines);
 }
 
 // For c While t With u: "for (c;t;u){" with the counter and increment clauses
@@ -235,15 +265,18 @@ std::string BlockFor::countingHead()
     return "for (" + counter->getObjC() + ";" + variable + test + limit + ";" + advance + ")";
 }
 
-std::string BlockFor::Event_getObjC()
+std::string BlockFor::Event_getObjC() { return textOf(*this); }
+
+void BlockFor::Event_appendObjC(std::string& out)
 {
     std::string head;
     if (vorn::equalsIgnoreCase(incrimentType, "while"))
         head = conditionalHead();
     else if (vorn::equalsIgnoreCase(incrimentType, "to") || vorn::equalsIgnoreCase(incrimentType, "downto"))
         head = countingHead();
-    if (head.empty()) return {};
-    return head + bracedLines();
+    if (head.empty()) return;
+    out += head;
+    appendBraced(*this, lines, out);
 }
 
 std::string BlockFor::Event_getBasic()

@@ -26,6 +26,7 @@ class Method : public LinkingBlock {
 public:
     explicit Method(std::int32_t line = 0) : LinkingBlock(line) {}
     ~Method() override;
+    bool isMethod() const override { return true; }
     void forEachChild(ChildVisitor& visitor) override;
     // The memo of this translation's name lookups, or the shared one of a live scope.
     LookupMemo& lookups();
@@ -33,6 +34,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 
 private:
     std::unique_ptr<LookupMemo> lookups_;
@@ -47,6 +49,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 // One if / elseif / else branch; symbol is the word as written.
@@ -59,6 +62,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 // For c To|DownTo l [Step s] ... Next, or For c While t With|Using u ... Next.
@@ -75,11 +79,11 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 
 private:
     std::string countingHead();
     std::string conditionalHead();
-    std::string bracedLines();
     void reportUncompilable();
 };
 
@@ -95,6 +99,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 using MethodPtr = std::shared_ptr<Method>;

@@ -25,14 +25,29 @@ public:
     void visit(CompileAble& child) override { child.applySemantics(); }
 };
 
+// A meaning that is a node of the tree is always a declaration (a Variable), and only
+// a declaration's own type and initial value can reach back to it; so a cycle always
+// runs through the subtree of a declaration. Outside declarations only the blocks,
+// which hold them, are searched; a body's many statements are passed over.
 class MeaningReleaser final : public ChildVisitor {
 public:
     void visit(CompileAble& child) override
     {
-        if (child.represented.isObject() && dynamic_cast<CompileAble*>(child.represented.object().get()))
-            child.represented = Variant();
-        child.forEachChild(*this);
+        if (insideDeclaration_) {
+            if (child.represented.isObject() && dynamic_cast<CompileAble*>(child.represented.object().get()))
+                child.represented = Variant();
+            child.forEachChild(*this);
+        } else if (child.isDeclaration()) {
+            insideDeclaration_ = true;
+            visit(child);
+            insideDeclaration_ = false;
+        } else if (child.isBlock()) {
+            child.forEachChild(*this);
+        }
     }
+
+private:
+    bool insideDeclaration_ = false;
 };
 
 }  // namespace
@@ -45,6 +60,9 @@ CompileAble* CompileAble::parentCompileable() const
 
 void CompileAble::setParentCompileable(CompileAble* parent)
 {
+    // The writers set parents that the link pass has already set; a live link to the
+    // same node needs no new weak reference.
+    if (parent && parent == parent_ && !parentLink_.expired()) return;
     if (parent)
         parent->adopt(*this);
     else {
@@ -127,13 +145,22 @@ std::string Variable::Event_getBasic()
 
 std::string Variable::Event_getObjC()
 {
-    if (!dataType) return {};
-    std::string text = vorn::equalsIgnoreCase(varType, "static") ? "static " : "";
-    text += dataType->getObjC();
-    text += dataType->type == classReference ? "* " : " ";
-    text += symbol;
-    if (initialValue) text += "=" + initialValue->getObjC();
+    std::string text;
+    Event_appendObjC(text);
     return text;
+}
+
+void Variable::Event_appendObjC(std::string& out)
+{
+    if (!dataType) return;
+    if (vorn::equalsIgnoreCase(varType, "static")) out += "static ";
+    dataType->appendObjC(out);
+    out += dataType->type == classReference ? "* " : " ";
+    out += symbol;
+    if (initialValue) {
+        out += '=';
+        initialValue->appendObjC(out);
+    }
 }
 
 }  // namespace VornCodeCore

@@ -54,6 +54,9 @@ public:
 
     std::string getBasic() { return Event_getBasic(); }
     std::string getObjC() { return Event_getObjC(); }
+    // Appends the text getObjC answers to out: the writers of a tree fill one buffer
+    // instead of joining a string per node.
+    void appendObjC(std::string& out) { Event_appendObjC(out); }
     // The top of the tree; the node itself when it has no parent.
     CompileAble* root();
     void linkParents() { Event_linkParents(); }
@@ -65,6 +68,10 @@ public:
     void setParentCompileable(CompileAble* parent);
 
     virtual bool isBlock() const { return false; }
+    // A Dim or Static declaration, or a declared parameter.
+    virtual bool isDeclaration() const { return false; }
+    // The root of a method body or value expression.
+    virtual bool isMethod() const { return false; }
     // The direct children, in pass order; none by default.
     virtual void forEachChild(ChildVisitor& /*visitor*/) {}
 
@@ -78,6 +85,9 @@ protected:
     // Handlers of the four events; a class without a handler answers "" and does nothing.
     virtual std::string Event_getBasic() { return {}; }
     virtual std::string Event_getObjC() { return {}; }
+    // A class that writes into the buffer itself overrides this and answers its
+    // Event_getObjC from it.
+    virtual void Event_appendObjC(std::string& out) { out += Event_getObjC(); }
     // By default: each child takes this node as its parent and links its own children.
     virtual void Event_linkParents();
     // By default: each child resolves its names.
@@ -156,11 +166,13 @@ public:
     // A parameter declared "AsRef": its head declares a pointer to the type.
     bool passedByReference = false;
 
+    bool isDeclaration() const override { return true; }
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 }  // namespace VornCodeCore

@@ -19,7 +19,19 @@ void visitSides(const CompileAblePtr& left, const CompileAblePtr& right, ChildVi
 }
 
 std::string basicOf(const CompileAblePtr& node) { return node ? node->getBasic() : std::string(); }
-std::string objCOf(const CompileAblePtr& node) { return node ? node->getObjC() : std::string(); }
+void appendObjCOf(const CompileAblePtr& node, std::string& out)
+{
+    if (node) node->appendObjC(out);
+}
+
+// A word or operator item as written.
+void appendWord(const Variant& item, std::string& out)
+{
+    if (item.isText())
+        out += item.text();
+    else
+        out += item.toString();
+}
 
 // The BASIC text of a list of words, operators and nodes, as written.
 std::string basicOfTerms(const VornArray& terms)
@@ -43,30 +55,39 @@ std::string BooleanLogicExpression::Event_getBasic() { return basicOfTerms(terms
 std::string BooleanLogicExpression::Event_getObjC()
 {
     std::string text;
+    Event_appendObjC(text);
+    return text;
+}
+
+void BooleanLogicExpression::Event_appendObjC(std::string& out)
+{
     bool afterNot = false;
     for (const Variant& item : terms) {
         if (CompileAble* node = nodeOf(item)) {
             // "not a = b" negates the comparison, not its left side.
             auto* comparison = afterNot ? dynamic_cast<BooleanValueExpression*>(node) : nullptr;
-            if (comparison && !comparison->sign.empty())
-                text += "(" + node->getObjC() + ")";
-            else
-                text += node->getObjC();
+            if (comparison && !comparison->sign.empty()) {
+                out += '(';
+                node->appendObjC(out);
+                out += ')';
+            } else {
+                node->appendObjC(out);
+            }
             afterNot = false;
             continue;
         }
-        const std::string word = item.toString();
+        std::string converted;
+        const std::string_view word = item.isText() ? std::string_view(item.text()) : (converted = item.toString());
         afterNot = vorn::equalsIgnoreCase(word, "not");
         if (vorn::equalsIgnoreCase(word, "and"))
-            text += " && ";
+            out += " && ";
         else if (vorn::equalsIgnoreCase(word, "or"))
-            text += " || ";
+            out += " || ";
         else if (afterNot)
-            text += " ! ";
+            out += " ! ";
         else
-            text += word;
+            out += word;
     }
-    return text;
 }
 
 void BooleanValueExpression::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideRight, visitor); }
@@ -75,9 +96,24 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 
 std::string BooleanValueExpression::Event_getObjC()
 {
-    if (vorn::equalsIgnoreCase(sign, "isa"))
-        return "[" + objCOf(sideLeft) + " isKindOfClass:[" + objCOf(sideRight) + " class]]";
-    return objCOf(sideLeft) + (sign == "<>" ? std::string("!=") : sign) + objCOf(sideRight);
+    std::string text;
+    Event_appendObjC(text);
+    return text;
+}
+
+void BooleanValueExpression::Event_appendObjC(std::string& out)
+{
+    if (vorn::equalsIgnoreCase(sign, "isa")) {
+        out += '[';
+        appendObjCOf(sideLeft, out);
+        out += " isKindOfClass:[";
+        appendObjCOf(sideRight, out);
+        out += " class]]";
+        return;
+    }
+    appendObjCOf(sideLeft, out);
+    out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
+    appendObjCOf(sideRight, out);
 }
 
 void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
@@ -87,21 +123,38 @@ std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms);
 std::string MathmaticalStatement::Event_getObjC()
 {
     std::string text;
+    Event_appendObjC(text);
+    return text;
+}
+
+void MathmaticalStatement::Event_appendObjC(std::string& out)
+{
     for (const Variant& item : terms) {
         if (CompileAble* node = nodeOf(item)) {
-            adopt(*node);
-            text += node->getObjC();
+            node->setParentCompileable(this);
+            node->appendObjC(out);
         } else {
-            text += item.toString();
+            appendWord(item, out);
         }
     }
-    return text;
 }
 
 void Statement::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideRight, visitor); }
 
 std::string Statement::Event_getBasic() { return basicOf(sideLeft) + sign + basicOf(sideRight); }
 
-std::string Statement::Event_getObjC() { return objCOf(sideLeft) + sign + objCOf(sideRight); }
+std::string Statement::Event_getObjC()
+{
+    std::string text;
+    Event_appendObjC(text);
+    return text;
+}
+
+void Statement::Event_appendObjC(std::string& out)
+{
+    appendObjCOf(sideLeft, out);
+    out += sign;
+    appendObjCOf(sideRight, out);
+}
 
 }  // namespace VornCodeCore

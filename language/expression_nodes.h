@@ -18,6 +18,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 // One comparison, or one arithmetic expression when sign is empty. The sign "="
@@ -34,6 +35,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 // Items: the operators "+", "-", "*", "/" and operand code units.
@@ -46,6 +48,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 // One simple line: an expression, or an assignment when sign is "=".
@@ -60,6 +63,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
 };
 
 using BooleanLogicExpressionPtr = std::shared_ptr<BooleanLogicExpression>;

@@ -15,10 +15,8 @@ namespace VornCodeCore {
 namespace {
 
 // A raw line break would end an Objective-C string literal; write it as an escape.
-std::string escapedLiteral(const std::string& text)
+void appendEscapedLiteral(const std::string& text, std::string& out)
 {
-    std::string out;
-    out.reserve(text.size() + 3);
     out += "@\"";
     for (char c : text) {
         if (c == '\r')
@@ -29,13 +27,23 @@ std::string escapedLiteral(const std::string& text)
             out += c;
     }
     out += '"';
-    return out;
+}
+
+// A class reference that only qualifies the unit after it (a nested class or a
+// structure) is left out of the written chain.
+bool qualifiesNext(const FunctionSymbol& unit)
+{
+    return unit.type == classReference && unit.nextCall &&
+           (unit.nextCall->type == classReference || unit.nextCall->type == structureValue);
 }
 
 std::string objectiveCNameOf(const ElementPtr& element)
 {
     if (!element) return {};
-    return element->temporaryAtts()->lookup("objCname", element->name()).toString();
+    // The name is read only when the generator has not named the element.
+    static const Variant key("objCname");
+    if (const Variant* named = element->temporaryAtts()->find(key)) return named->toString();
+    return element->name();
 }
 
 bool hasKind(const ElementPtr& element, std::string_view kind)
@@ -61,7 +69,7 @@ LookupMemo& memoOf(CompileAble* top, LookupMemo& fallback)
 {
     // A live scope's memo is every method's.
     if (LookupMemo* shared = LookupMemo::shared()) return *shared;
-    if (auto* method = dynamic_cast<Method*>(top)) return method->lookups();
+    if (top->isMethod()) return static_cast<Method*>(top)->lookups();
     return fallback;
 }
 
@@ -117,8 +125,15 @@ void FunctionSymbol::Event_linkParents()
 
 std::string FunctionSymbol::argumentText(std::int32_t index)
 {
-    CompileAble* argument = paramaters_ ? nodeOf(paramaters_->item(index)) : nullptr;
-    return argument ? argument->getObjC() : std::string();
+    std::string text;
+    appendArgument(index, text);
+    return text;
+}
+
+void FunctionSymbol::appendArgument(std::int32_t index, std::string& out)
+{
+    if (!paramaters_ || index < 0 || index >= paramaters_->count()) return;
+    if (CompileAble* argument = nodeOf(paramaters_->items()[static_cast<std::size_t>(index)])) argument->appendObjC(out);
 }
 
 std::string FunctionSymbol::label(std::int32_t index)
@@ -141,28 +156,52 @@ std::string FunctionSymbol::Event_getBasic()
         }
         text += ')';
     }
-    if (nextCall) text += "." + nextCall->getBasic();
+    if (nextCall) {
+        text += '.';
+        text += nextCall->getBasic();
+    }
     return text;
 }
 
 std::string FunctionSymbol::Event_getObjC()
 {
+    std::string text;
+    Event_appendObjC(text);
+    return text;
+}
+
+void FunctionSymbol::Event_appendObjC(std::string& out)
+{
     // A member of the class with an intrinsic type is written bare only when it is a
     // property (its instance variable); a method keeps its receiver and arguments.
-    if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none)
-        return BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
+    if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none) {
+        out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
+        return;
+    }
     if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
     switch (type) {
     case atDirective:
-        return symbol + "(" + directiveString + ")";
+        out += symbol;
+        out += '(';
+        out += directiveString;
+        out += ')';
+        return;
     case stringLiteral:
-        return escapedLiteral(symbol);
+        appendEscapedLiteral(symbol, out);
+        return;
     case booleanLiteral:
-        if (vorn::equalsIgnoreCase(symbol, "true")) return "YES";
-        if (vorn::equalsIgnoreCase(symbol, "false")) return "NO";
-        return {};
+        if (vorn::equalsIgnoreCase(symbol, "true"))
+            out += "YES";
+        else if (vorn::equalsIgnoreCase(symbol, "false"))
+            out += "NO";
+        return;
     default:
-        return buildObjC();
+        // A chain that wraps no message in another is written in place.
+        if (!needsSelf && !nextCall && !(isNewStatement && type == classReference)) {
+            appendChainHead(*this, true, frameOf(root()), out);
+            return;
+        }
+        out += buildObjC();
     }
 }
 
@@ -170,11 +209,8 @@ std::vector<FunctionSymbolPtr> FunctionSymbol::truncate(const std::vector<Functi
 {
     std::vector<FunctionSymbolPtr> kept;
     kept.reserve(chain.size());
-    for (const FunctionSymbolPtr& unit : chain) {
-        const bool qualifiesNext = unit->type == classReference && unit->nextCall &&
-                                   (unit->nextCall->type == classReference || unit->nextCall->type == structureValue);
-        if (!qualifiesNext) kept.push_back(unit);
-    }
+    for (const FunctionSymbolPtr& unit : chain)
+        if (!qualifiesNext(*unit)) kept.push_back(unit);
     return kept;
 }
 
@@ -183,76 +219,104 @@ std::string FunctionSymbol::buildObjC()
     CompileAble* top = root();
     const Block& frame = frameOf(top);
     CompileAble* headParent = parentCompileable();
-    std::vector<FunctionSymbolPtr> chain;
+    std::string text;
+    bool first = true;
+    auto write = [&](FunctionSymbol& unit, bool last) {
+        unit.setParentCompileable(headParent);
+        if (first)
+            appendChainHead(unit, last, frame, text);
+        else
+            unit.appendChainLink(text);
+        first = false;
+    };
     if (needsSelf) {
         auto receiver = std::make_shared<FunctionSymbol>(lineNumber);
         receiver->symbol = frame.mainObject ? "containerObject" : "self";
         receiver->type = implicitReceiver;
         receiver->represented = frame.mainClass;
         receiver->representedResolved = frame.mainClass;
-        chain.push_back(std::move(receiver));
+        write(*receiver, false);
     }
     // objectNeeded is set for "new" only, whose creation form already allocates and
     // sets the object up; a class receiver in front would send it a second "new".
-    for (FunctionSymbolPtr unit = std::static_pointer_cast<FunctionSymbol>(shared_from_this()); unit;
-         unit = unit->nextCall)
-        chain.push_back(unit);
-    chain = truncate(chain);
-
-    std::string text;
-    for (std::size_t position = 0; position < chain.size(); ++position) {
-        FunctionSymbol& unit = *chain[position];
-        unit.setParentCompileable(headParent);
-        const std::int32_t arguments = unit.paramaters_ ? unit.paramaters_->count() : 0;
-        if (position == 0) {
-            if (isKeyWord && vorn::equalsIgnoreCase(symbol, "return")) {
-                text += unit.symbol + " " + unit.argumentText(0);
-            } else if (isKeyWord && vorn::equalsIgnoreCase(symbol, "new")) {
-                if (newClass) text = "[[" + newClass->getObjC() + " automatic_assignIvarValues] automatic_setupObjects]";
-            } else if (unit.curlyList != CurlyList::none) {
-                text += unit.curlyListText();
-            } else if (unit.type == parenthesized || unit.type == callWithArguments) {
-                text += unit.symbol + "(";
-                for (std::int32_t i = 0; i < arguments; ++i) {
-                    if (i > 0) text += ", ";
-                    text += unit.argumentText(i);
-                }
-                text += ")";
-            } else if (unit.type == classReference && frame.mainClass) {
-                text += unit.objectiveCName();
-                if (isNewStatement && position + 1 == chain.size()) {
-                    text = "[" + text + " ";
-                    if (arguments == 0) {
-                        text += " new";
-                    } else {
-                        text = "[" + text + " alloc] ";
-                        for (std::int32_t i = 0; i < arguments; ++i) {
-                            std::string name = unit.label(i);
-                            if (i == 0 && name.empty()) name = "constructor";
-                            text += name + ":" + unit.argumentText(i) + " ";
-                        }
-                    }
-                    text += "]";
-                }
-            } else {
-                text += unit.symbol;
-            }
-            continue;
-        }
-        if (unit.isKeyWord && vorn::equalsIgnoreCase(unit.symbol, "raiseEvent")) {
-            text = unit.raiseEventText(text);
-            continue;
-        }
-        if (unit.type == structureMember || unit.useDotNotation) {
-            text += "." + unit.symbol;
-            continue;
-        }
-        text = "[" + text + " " + (unit.type == classReference ? unit.objectiveCName() : unit.symbol);
-        for (std::int32_t i = 0; i < arguments; ++i)
-            text += (i == 0 ? std::string() : unit.label(i)) + ":" + unit.argumentText(i) + " ";
-        text += "]";
-    }
+    // The chain's last link never qualifies another, so it is always written last.
+    for (FunctionSymbol* unit = this; unit; unit = unit->nextCall.get())
+        if (!qualifiesNext(*unit)) write(*unit, !unit->nextCall);
     return text;
+}
+
+void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text)
+{
+    const std::int32_t arguments = unit.paramaters_ ? unit.paramaters_->count() : 0;
+    if (isKeyWord && vorn::equalsIgnoreCase(symbol, "return")) {
+        text += unit.symbol;
+        text += ' ';
+        unit.appendArgument(0, text);
+    } else if (isKeyWord && vorn::equalsIgnoreCase(symbol, "new")) {
+        if (newClass) {
+            text += "[[";
+            newClass->appendObjC(text);
+            text += " automatic_assignIvarValues] automatic_setupObjects]";
+        }
+    } else if (unit.curlyList != CurlyList::none) {
+        text += unit.curlyListText();
+    } else if (unit.type == parenthesized || unit.type == callWithArguments) {
+        text += unit.symbol;
+        text += '(';
+        for (std::int32_t i = 0; i < arguments; ++i) {
+            if (i > 0) text += ", ";
+            unit.appendArgument(i, text);
+        }
+        text += ')';
+    } else if (unit.type == classReference && frame.mainClass) {
+        const std::size_t start = text.size();
+        text += unit.objectiveCName();
+        if (isNewStatement && last) {
+            text.insert(start, "[");
+            text += ' ';
+            if (arguments == 0) {
+                text += " new";
+            } else {
+                text.insert(start, "[");
+                text += " alloc] ";
+                for (std::int32_t i = 0; i < arguments; ++i) {
+                    std::string name = unit.label(i);
+                    if (i == 0 && name.empty()) name = "constructor";
+                    text += name;
+                    text += ':';
+                    unit.appendArgument(i, text);
+                    text += ' ';
+                }
+            }
+            text += ']';
+        }
+    } else {
+        text += unit.symbol;
+    }
+}
+
+void FunctionSymbol::appendChainLink(std::string& text)
+{
+    if (isKeyWord && vorn::equalsIgnoreCase(symbol, "raiseEvent")) {
+        text = raiseEventText(text);
+        return;
+    }
+    if (type == structureMember || useDotNotation) {
+        text += '.';
+        text += symbol;
+        return;
+    }
+    text.insert(0, "[");
+    text += ' ';
+    text += type == classReference ? objectiveCName() : symbol;
+    const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i) {
+        if (i > 0) text += label(i);
+        text += ':';
+        appendArgument(i, text);
+        text += ' ';
+    }
+    text += ']';
 }
 
 // A bare list is a C initializer list, {1, 2, x}; a list after a name is a compound
@@ -328,9 +392,10 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
     if (!followType) {
         if (!element) return;
         representedResolved = element;
-        if (hasKind(element, "class"))
+        const std::string kind = element->type();
+        if (vorn::equalsIgnoreCase(kind, "class"))
             type = classReference;
-        else if (hasKind(element, "structure"))
+        else if (vorn::equalsIgnoreCase(kind, "structure"))
             type = structureValue;
         return;
     }
@@ -352,8 +417,8 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             type = isDelceration || isNewStatement ? classReference : objectValue;
         }
         if (!typeHolder) return;
-        if (!vorn::equalsIgnoreCase(typeHolder->name(), "returnType") &&
-            !vorn::equalsIgnoreCase(typeHolder->name(), "dataType"))
+        const std::string holderName = typeHolder->name();
+        if (!vorn::equalsIgnoreCase(holderName, "returnType") && !vorn::equalsIgnoreCase(holderName, "dataType"))
             return;
         const Variant data = typeHolder->value()->data();
         if (!data.isText()) return;
@@ -364,7 +429,7 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             return;
         }
         CompileAble* top = root();
-    const Block& frame = frameOf(top);
+        const Block& frame = frameOf(top);
         // A member typed String holds an NSString, as a declared String does. No
         // element is named by the empty type of a member that answers nothing.
         const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;

@@ -84,6 +84,7 @@ public:
 protected:
     std::string Event_getBasic() override;
     std::string Event_getObjC() override;
+    void Event_appendObjC(std::string& out) override;
     void Event_linkParents() override;
     void Event_applySemantics() override;
 
@@ -91,6 +92,11 @@ private:
     // The meaning of this unit's name from the project model.
     void resolveName();
     std::string argumentText(std::int32_t index);
+    void appendArgument(std::int32_t index, std::string& out);
+    // Writes this unit where the chain starts; last says no link follows it.
+    void appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text);
+    // Wraps text, the receiver written so far, in this unit's message or member.
+    void appendChainLink(std::string& text);
     std::string label(std::int32_t index);
     std::string objectiveCName() const;
     std::string raiseEventText(const std::string& receiver);

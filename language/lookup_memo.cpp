@@ -25,16 +25,24 @@ template <class Lookup>
 VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore::ElementPtr& element,
                                                const std::string& name, const char* detail, Lookup lookup)
 {
-    if (!inDocument(element)) return nullptr;
-    std::string key(1, operation);
+    // The key is made in a buffer kept between lookups, so a name met again costs no
+    // allocation; it is copied only when an answer is stored.
+    std::string& key = key_;
+    key.assign(1, operation);
     key.append(reinterpret_cast<const char*>(&element), sizeof(element));
     key += detail;
     key += '\0';
-    key += vorn::lowerAscii(name);
+    const std::size_t nameStart = key.size();
+    key += name;
+    for (std::size_t i = nameStart; i < key.size(); ++i) key[i] = vorn::foldAscii(key[i]);
     auto found = answers_.find(key);
+    // Answers are stored only for elements in a document, and the model stays as it
+    // is while the memo lives: a stored answer needs no second look at the element.
     if (found != answers_.end()) return found->second.second;
+    if (!inDocument(element)) return nullptr;
+    std::string stored = key;
     VornDocCore::ElementPtr answer = lookup();
-    answers_.emplace(std::move(key), std::make_pair(element, answer));
+    answers_.emplace(std::move(stored), std::make_pair(element, answer));
     return answer;
 }
 
@@ -60,6 +68,11 @@ VornDocCore::ElementPtr LookupMemo::path(const VornDocCore::ElementPtr& context,
 VornDocCore::ElementPtr LookupMemo::classPath(const VornDocCore::ElementPtr& context, const std::string& path)
 {
     return remembered('c', context, path, "class", [&] { return context->resolveMemberPath(path, 1, "class"); });
+}
+
+VornDocCore::ElementPtr LookupMemo::newClassPath(const VornDocCore::ElementPtr& context, const std::string& path)
+{
+    return remembered('n', context, path, "class", [&] { return context->resolveMemberPath(path, 0, "class"); });
 }
 
 LookupMemoScope::LookupMemoScope()

@@ -26,6 +26,8 @@ public:
     VornDocCore::ElementPtr path(const VornDocCore::ElementPtr& context, const std::string& path);
     // resolveMemberPath(path, 1, "class") of context: a type named in a declaration.
     VornDocCore::ElementPtr classPath(const VornDocCore::ElementPtr& context, const std::string& path);
+    // resolveMemberPath(path, 0, "class") of context: the class a "new" makes.
+    VornDocCore::ElementPtr newClassPath(const VornDocCore::ElementPtr& context, const std::string& path);
 
     // The memo of the innermost live scope, or nullptr.
     static LookupMemo* shared();
@@ -40,6 +42,7 @@ private:
     // cannot be taken by another while the memo lives.
     std::unordered_map<std::string, std::pair<VornDocCore::ElementPtr, VornDocCore::ElementPtr>> answers_;
     LookupMemo* outer_ = nullptr;
+    std::string key_;
 };
 
 // While alive, every translation shares one memo. Only for spans in which the project
