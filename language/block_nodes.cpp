@@ -56,14 +56,6 @@ void appendConditionAndBody(CompileAble& owner, const BooleanLogicExpressionPtr&
     appendBraced(owner, lines, out);
 }
 
-// The text of a writer that appends, as a string of its own.
-std::string textOf(CompileAble& node)
-{
-    std::string text;
-    node.appendObjC(text);
-    return text;
-}
-
 }  // namespace
 
 // ---- Method
@@ -87,8 +79,6 @@ void Method::forEachChild(ChildVisitor& visitor)
     visitLines(paramaters, visitor);
     visitLines(lines, visitor);
 }
-
-std::string Method::Event_getObjC() { return textOf(*this); }
 
 namespace {
 
@@ -131,8 +121,6 @@ std::string Method::Event_getBasic() { return basicLines(lines); }
 
 void BlockIf::forEachChild(ChildVisitor& visitor) { visitLines(lines, visitor); }
 
-std::string BlockIf::Event_getObjC() { return textOf(*this); }
-
 void BlockIf::Event_appendObjC(std::string& out)
 {
     for (const Variant& item : lines)
@@ -154,8 +142,6 @@ void BlockIfNode::forEachChild(ChildVisitor& visitor)
     if (argument) visitor.visit(*argument);
     visitLines(lines, visitor);
 }
-
-std::string BlockIfNode::Event_getObjC() { return textOf(*this); }
 
 void BlockIfNode::Event_appendObjC(std::string& out)
 {
@@ -184,8 +170,6 @@ void BlockWhile::forEachChild(ChildVisitor& visitor)
     if (endArgument) visitor.visit(*endArgument);
     visitLines(lines, visitor);
 }
-
-std::string BlockWhile::Event_getObjC() { return textOf(*this); }
 
 void BlockWhile::Event_appendObjC(std::string& out)
 {
@@ -264,8 +248,6 @@ std::string BlockFor::countingHead()
     }
     return "for (" + counter->getObjC() + ";" + variable + test + limit + ";" + advance + ")";
 }
-
-std::string BlockFor::Event_getObjC() { return textOf(*this); }
 
 void BlockFor::Event_appendObjC(std::string& out)
 {

@@ -33,7 +33,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 
 private:
@@ -48,7 +47,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 
@@ -61,7 +59,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 
@@ -78,7 +75,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 
 private:
@@ -98,7 +94,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 

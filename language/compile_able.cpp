@@ -143,13 +143,6 @@ std::string Variable::Event_getBasic()
     return text;
 }
 
-std::string Variable::Event_getObjC()
-{
-    std::string text;
-    Event_appendObjC(text);
-    return text;
-}
-
 void Variable::Event_appendObjC(std::string& out)
 {
     if (!dataType) return;

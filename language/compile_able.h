@@ -53,9 +53,14 @@ public:
     bool notIncludeable = false;
 
     std::string getBasic() { return Event_getBasic(); }
-    std::string getObjC() { return Event_getObjC(); }
-    // Appends the text getObjC answers to out: the writers of a tree fill one buffer
-    // instead of joining a string per node.
+    // The node's Objective-C; the writers of a tree append into one buffer instead of
+    // joining a string per node.
+    std::string getObjC()
+    {
+        std::string text;
+        appendObjC(text);
+        return text;
+    }
     void appendObjC(std::string& out) { Event_appendObjC(out); }
     // The top of the tree; the node itself when it has no parent.
     CompileAble* root();
@@ -85,8 +90,7 @@ protected:
     // Handlers of the four events; a class without a handler answers "" and does nothing.
     virtual std::string Event_getBasic() { return {}; }
     virtual std::string Event_getObjC() { return {}; }
-    // A class that writes into the buffer itself overrides this and answers its
-    // Event_getObjC from it.
+    // A class that writes into the buffer itself overrides this instead of Event_getObjC.
     virtual void Event_appendObjC(std::string& out) { out += Event_getObjC(); }
     // By default: each child takes this node as its parent and links its own children.
     virtual void Event_linkParents();
@@ -171,7 +175,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 

@@ -52,13 +52,6 @@ void BooleanLogicExpression::forEachChild(ChildVisitor& visitor) { visitNodes(te
 
 std::string BooleanLogicExpression::Event_getBasic() { return basicOfTerms(terms); }
 
-std::string BooleanLogicExpression::Event_getObjC()
-{
-    std::string text;
-    Event_appendObjC(text);
-    return text;
-}
-
 void BooleanLogicExpression::Event_appendObjC(std::string& out)
 {
     bool afterNot = false;
@@ -94,13 +87,6 @@ void BooleanValueExpression::forEachChild(ChildVisitor& visitor) { visitSides(si
 
 std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) + sign + basicOf(sideRight); }
 
-std::string BooleanValueExpression::Event_getObjC()
-{
-    std::string text;
-    Event_appendObjC(text);
-    return text;
-}
-
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
     if (vorn::equalsIgnoreCase(sign, "isa")) {
@@ -120,13 +106,6 @@ void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(term
 
 std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms); }
 
-std::string MathmaticalStatement::Event_getObjC()
-{
-    std::string text;
-    Event_appendObjC(text);
-    return text;
-}
-
 void MathmaticalStatement::Event_appendObjC(std::string& out)
 {
     for (const Variant& item : terms) {
@@ -142,13 +121,6 @@ void MathmaticalStatement::Event_appendObjC(std::string& out)
 void Statement::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideRight, visitor); }
 
 std::string Statement::Event_getBasic() { return basicOf(sideLeft) + sign + basicOf(sideRight); }
-
-std::string Statement::Event_getObjC()
-{
-    std::string text;
-    Event_appendObjC(text);
-    return text;
-}
 
 void Statement::Event_appendObjC(std::string& out)
 {

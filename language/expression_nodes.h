@@ -17,7 +17,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 
@@ -34,7 +33,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 
@@ -47,7 +45,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 
@@ -62,7 +59,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
 };
 

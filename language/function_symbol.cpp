@@ -163,13 +163,6 @@ std::string FunctionSymbol::Event_getBasic()
     return text;
 }
 
-std::string FunctionSymbol::Event_getObjC()
-{
-    std::string text;
-    Event_appendObjC(text);
-    return text;
-}
-
 void FunctionSymbol::Event_appendObjC(std::string& out)
 {
     // A member of the class with an intrinsic type is written bare only when it is a

@@ -83,7 +83,6 @@ public:
 
 protected:
     std::string Event_getBasic() override;
-    std::string Event_getObjC() override;
     void Event_appendObjC(std::string& out) override;
     void Event_linkParents() override;
     void Event_applySemantics() override;
