@@ -1,5 +1,9 @@
 #include "document/framework_catalogue.h"
 
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
 #include "document/bridge_support_importer.h"
 #include "document/objc_header_importer.h"
 #include "document/project_package.h"
@@ -119,6 +123,14 @@ void loadFrameworkBundle(const FileItem& item, VornAppCore::StatusResponder* sin
     report(sink, "Done.");
 }
 
+// The SDK folders being loaded, by real path: an SDK whose frameworks folder leads
+// back into itself (a link) is entered once, not once per level of the path.
+std::vector<std::filesystem::path>& sdksBeingLoaded()
+{
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
 void loadSDKFolder(const FileItem& item, VornAppCore::StatusResponder* sink)
 {
     report(sink, "Loading Framework: " + item.name());
@@ -127,6 +139,15 @@ void loadSDKFolder(const FileItem& item, VornAppCore::StatusResponder* sink)
         folder = folder.child(step);
         if (!folder.exists()) return;
     }
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(item.path(), ec);
+    auto& active = sdksBeingLoaded();
+    if (ec || std::find(active.begin(), active.end(), real) != active.end()) return;
+    active.push_back(real);
+    struct Leave {
+        std::vector<std::filesystem::path>& active;
+        ~Leave() { active.pop_back(); }
+    } leave{active};
     for (const FileItem& entry : folder.resolved().children())
         if (!isFrameworkLoaded(entry)) loadAFrameworkOrSDK(entry, sink);
 }

@@ -71,11 +71,13 @@ void ObjectiveCHeaderParcer::startParcing()
     }
 }
 
-std::string ObjectiveCHeaderParcer::retrieveName()
+std::string ObjectiveCHeaderParcer::retrieveName(bool* generic)
 {
     const auto& words = standardWordDelimiters();
     std::string name = retrieveWordUsingDelimiter(words);
+    if (generic) *generic = false;
     if (name == genericClassMacro && letter1() == "(") {
+        if (generic) *generic = true;
         iterateProgress(1);
         iteratePastWhiteSpaces(false);
         name = retrieveWordUsingDelimiter(words);
@@ -84,16 +86,28 @@ std::string ObjectiveCHeaderParcer::retrieveName()
     return name;
 }
 
+void ObjectiveCHeaderParcer::skipBlanksBeforeColon(bool generic)
+{
+    iteratePastWhiteSpaces(false);
+    if (!generic || (letter1() != "\n" && letter1() != "\r")) return;
+    const std::uint64_t lineEnd = iteration();
+    iteratePastWhiteSpaces(true);
+    if (letter1() == ":") return;
+    setIteration(lineEnd);
+    iterateUpdate(true);
+}
+
 ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
 {
     iteratePastWhiteSpaces(false);
-    const std::string name = retrieveName();
-    iteratePastWhiteSpaces(false);
+    bool generic = false;
+    const std::string name = retrieveName(&generic);
+    skipBlanksBeforeColon(generic);
     std::string superName;
     bool category = false;
     if (letter1() == ":") {
         iterateProgress(1);
-        iteratePastWhiteSpaces(false);
+        iteratePastWhiteSpaces(generic);
         superName = retrieveName();
         iteratePastWhiteSpaces(false);
     } else {

@@ -39,7 +39,11 @@ public:
     ElementPtr retrieveClass(const std::string& kind);
 
 private:
-    std::string retrieveName();
+    // The word at the cursor; for GS_GENERIC_CLASS(Name, ...) the Name, with generic set.
+    std::string retrieveName(bool* generic = nullptr);
+    // Skips blanks; within a GS_GENERIC_CLASS declaration, which GNUstep spreads over
+    // several lines, also the line ends before a ":" (the cursor stays when none follows).
+    void skipBlanksBeforeColon(bool generic);
 };
 
 }  // namespace ObjectiveCFileImporter

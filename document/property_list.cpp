@@ -30,9 +30,7 @@ void appendText(pugi::xml_node parent, const char* name, const std::string& text
     parent.append_child(name).append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
-}  // namespace
-
-vorn::DictionaryPtr convertXMLNodeToDictionary(const pugi::xml_node& node)
+vorn::DictionaryPtr readDict(const pugi::xml_node& node, int depth)
 {
     auto dictionary = std::make_shared<vorn::Dictionary>();
     pugi::xml_node keyNode = nextElement(node.first_child());
@@ -45,21 +43,22 @@ vorn::DictionaryPtr convertXMLNodeToDictionary(const pugi::xml_node& node)
             const pugi::xml_node valueText = firstContent(valueNode);
             if (isText(valueText))
                 dictionary->setValue(Variant(key), Variant(std::string(valueText.value())));
-            else if (vorn::equalsIgnoreCase(valueNode.name(), "dict"))
-                dictionary->setValue(Variant(key), Variant(convertXMLNodeToDictionary(valueNode)));
+            else if (vorn::equalsIgnoreCase(valueNode.name(), "dict") && depth < maxPropertyListNesting)
+                dictionary->setValue(Variant(key), Variant(readDict(valueNode, depth + 1)));
         }
         keyNode = nextElement(valueNode.next_sibling());
     }
     return dictionary;
 }
 
-pugi::xml_node convertDictionaryToXMLNode(const vorn::Dictionary& dictionary, pugi::xml_node parent)
+pugi::xml_node writeDict(const vorn::Dictionary& dictionary, pugi::xml_node parent, int depth)
 {
     pugi::xml_node dict = parent.append_child("dict");
     dictionary.forEach([&](const Variant& key, const Variant& value) {
         appendText(dict, "key", key.toString());
-        if (auto nested = value.as<vorn::Dictionary>()) {
-            convertDictionaryToXMLNode(*nested, dict);
+        auto nested = value.as<vorn::Dictionary>();
+        if (nested && depth < maxPropertyListNesting) {
+            writeDict(*nested, dict, depth + 1);
         } else if (value.isText()) {
             appendText(dict, "string", value.text());
         } else if (value.isInteger()) {
@@ -73,6 +72,15 @@ pugi::xml_node convertDictionaryToXMLNode(const vorn::Dictionary& dictionary, pu
         }
     });
     return dict;
+}
+
+}  // namespace
+
+vorn::DictionaryPtr convertXMLNodeToDictionary(const pugi::xml_node& node) { return readDict(node, 1); }
+
+pugi::xml_node convertDictionaryToXMLNode(const vorn::Dictionary& dictionary, pugi::xml_node parent)
+{
+    return writeDict(dictionary, parent, 1);
 }
 
 vorn::DictionaryPtr readPropertyListFile(const std::filesystem::path& file, std::string* error)

@@ -17,6 +17,11 @@
 
 namespace VornDocCore {
 
+// How deep dicts nest at most, in reading and in writing; a dict nested deeper is
+// passed over like a value of an unsupported kind (a damaged or hostile file must
+// not exhaust the stack, nor a dictionary that holds itself).
+inline constexpr int maxPropertyListNesting = 200;
+
 // The pairs of a dict element as a new dictionary (keys ignore letter case; a later
 // key replaces the value of an earlier equal one). Only element children count, so
 // the whitespace and comments of an indented file change nothing. A key left without

@@ -202,6 +202,25 @@ TEST_F(FrameworkCatalogue, AFolderLoadsBundleBridgeSupportAndProjectInNameOrder)
     EXPECT_TRUE(beta->file.empty());
 }
 
+TEST_F(FrameworkCatalogue, ADamagedDescriptionIsNamedAndTheRestOfTheFolderStillLoads)
+{
+    std::filesystem::copy_file(data / "bridgesupport" / "Broken.bridgesupport", folder / "Alpha2.bridgesupport");
+    std::filesystem::copy_file(data / "bridgesupport" / "Broken.bridgesupport",
+                               folder / "Alpha.framework" / "Versions" / "A" / "Resources" / "BridgeSupport" /
+                                   "AlphaFull.bridgesupport",
+                               std::filesystem::copy_options::overwrite_existing);
+    RecordingNotifier notifier;
+    loadFrameworks(vorn::FileItem(folder), nullptr);
+    ASSERT_EQ(notifier.messages.size(), 2u) << ::testing::PrintToString(notifier.messages);
+    EXPECT_NE(notifier.messages[0].find("AlphaFull.bridgesupport"), std::string::npos) << notifier.messages[0];
+    EXPECT_NE(notifier.messages[1].find("Alpha2.bridgesupport"), std::string::npos) << notifier.messages[1];
+    ASSERT_EQ(frameworks->count(), 3);
+    // The bundle keeps what its headers gave.
+    EXPECT_EQ(describeChildren(framework(0)->root()), std::vector<std::string>{"_fw_AlphaView class AlphaView <NSView>"});
+    EXPECT_EQ(framework(1)->root()->name(), "Beta");
+    EXPECT_EQ(primitiveFramework, framework(2));
+}
+
 TEST_F(FrameworkCatalogue, TheSameBundleLoadsOnceAndIsStillReported)
 {
     RecordingSink sink;
@@ -240,6 +259,26 @@ TEST_F(FrameworkCatalogue, AnSDKFolderLoadsTheBundlesOfItsFrameworksFolder)
     loadAFrameworkOrSDK(vorn::FileItem(data / "Developer/SDKs/MacOSX10.6.sdk"), &sink);
     loadAFrameworkOrSDK(vorn::FileItem(folder / "Gamma.txt"), &sink);
     EXPECT_EQ(sink.reports, (std::vector<Report>{{"", "Loading Framework: MacOSX10.6.sdk", -1, -1}}));
+    EXPECT_EQ(frameworks->count(), 1);
+}
+
+TEST_F(FrameworkCatalogue, AnSDKWhoseFrameworksFolderLinksBackIntoItselfIsEnteredOnce)
+{
+    const auto sdk = dir.path / "Loop.sdk";
+    const auto frameworksFolder = sdk / "System/Library/Frameworks";
+    std::filesystem::create_directories(frameworksFolder);
+    std::filesystem::create_directory_symlink(folder / "Alpha.framework", frameworksFolder / "Alpha.framework");
+    std::filesystem::create_directory_symlink("../../..", frameworksFolder / "Again.sdk");
+    RecordingSink sink;
+    loadAFrameworkOrSDK(vorn::FileItem(sdk), &sink);
+    ASSERT_EQ(frameworks->count(), 1);
+    EXPECT_EQ(framework(0)->root()->name(), "Alpha");
+    EXPECT_EQ(sink.reports, (std::vector<Report>{{"", "Loading Framework: Loop.sdk", -1, -1},
+                                                 {"", "Loading Framework: Again.sdk", -1, -1},
+                                                 {"", "Loading Framework: Alpha.framework", -1, -1},
+                                                 {"", "Done.", -1, -1}}));
+    // Loaded again later, the SDK is entered again (and finds its bundle loaded).
+    loadAFrameworkOrSDK(vorn::FileItem(sdk), nullptr);
     EXPECT_EQ(frameworks->count(), 1);
 }
 

@@ -47,6 +47,13 @@ TEST_F(HeaderImport, DeclarationsAtLineStartsBecomeClassesCategoriesAndProtocols
         {"@interface CR : NSObject\r@end\r@interface Missed : NSObject\r@end\r", {"_fw_CR class CR <NSObject>"}},
         {"@interface GS_GENERIC_CLASS(NSMutableArray, ElementT) : GS_GENERIC_CLASS(NSArray, ElementT)\n@end\n",
          {"_fw_NSMutableArray class NSMutableArray <NSArray>"}},
+        {"@interface GS_GENERIC_CLASS(NSDictionary,\n  KeyT:id<NSCopying>, ValT)\n  : NSObject <NSCoding>\n+ (id) d;\n@end\n"
+         "@interface GS_GENERIC_CLASS(NSCountedSet, ElementT) :\n  GS_GENERIC_CLASS(NSMutableSet, ElementT)\n@end\n",
+         {"_fw_NSDictionary class NSDictionary <NSObject>", "_fw_NSCountedSet class NSCountedSet <NSMutableSet>"}},
+        {"@interface GS_GENERIC_CLASS(NSMapTable, K, V)\n- (void) x;\n@end\n@interface Plain\n  : NSObject\n@end\n"
+         "@interface GS_GENERIC_CLASS(NSSet, E)\n\n@end\n@protocol Seen\n",
+         {"_fw_NSMapTable class NSMapTable", "_fw_Plain class Plain", "_fw_NSSet class NSSet",
+          "_fw_protocol_Seen protocol Seen"}},
         {"@interface\n@end\n@interface : NSObject\n@end\n", {}},
         {"@interface Twice : NSObject\n@end\n@interface Twice : NSObject\n@end\n", {"_fw_Twice class Twice <NSObject>"}},
         {"", {}},
@@ -159,6 +166,9 @@ TEST_F(HeaderImport, TheInstalledGNUstepHeadersGiveTheFamiliarClassesWithTheirSu
         {foundation, "_fw_NSString", "_fw_NSString class NSString <NSObject>"},
         {foundation, "_fw_NSMutableString", "_fw_NSMutableString class NSMutableString <NSString>"},
         {foundation, "_fw_NSArray", "_fw_NSArray class NSArray <NSObject>"},
+        {foundation, "_fw_NSDictionary", "_fw_NSDictionary class NSDictionary <NSObject>"},
+        {foundation, "_fw_NSMutableDictionary", "_fw_NSMutableDictionary class NSMutableDictionary <NSDictionary>"},
+        {foundation, "_fw_NSCountedSet", "_fw_NSCountedSet class NSCountedSet <NSMutableSet>"},
         {foundation, "_fw_protocol_NSCoding", "_fw_protocol_NSCoding protocol NSCoding"},
         {appKit, "_fw_NSWindow", "_fw_NSWindow class NSWindow <NSResponder>"},
         {appKit, "_fw_NSButton", "_fw_NSButton class NSButton <NSControl>"},

@@ -131,3 +131,31 @@ TEST(PropertyList, ReadingAFileNamesItWhenItIsNotXML)
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->value(Variant("CanonicalName")).toString(), "macosx10.6");
 }
+
+TEST(PropertyList, DictsNestedBeyondTheLimitArePassedOverInReadingAndWriting)
+{
+    // Far deeper than the stack would allow to follow.
+    constexpr int levels = 200000;
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<dict><key>k</key>";
+    text += "<dict/>";
+    for (int i = 0; i < levels; ++i) text += "</dict>";
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(text.c_str()));
+    auto read = convertXMLNodeToDictionary(xml.document_element());
+    int dicts = 0;
+    for (auto level = read; level; level = level->value(Variant("k")).as<Dictionary>()) ++dicts;
+    EXPECT_EQ(dicts, maxPropertyListNesting);
+
+    auto deep = std::make_shared<Dictionary>();
+    for (int i = 0; i < maxPropertyListNesting + 50; ++i) {
+        auto outer = std::make_shared<Dictionary>();
+        outer->setValue(Variant("k"), Variant(deep));
+        deep = outer;
+    }
+    pugi::xml_document out;
+    int written = 0;
+    for (pugi::xml_node dict = convertDictionaryToXMLNode(*deep, out); dict; dict = dict.child("dict")) ++written;
+    EXPECT_EQ(written, maxPropertyListNesting);
+    EXPECT_EQ(convertXMLNodeToDictionary(out.document_element())->count(), 1u);
+}
