@@ -85,4 +85,33 @@ TEST_F(InheritanceUndo, RenamingAHandlerItselfIsTheUsersStepAndLeavesTheDefiniti
     EXPECT_EQ(handlersOf(mid), Names{"run"});
 }
 
+TEST_F(InheritanceUndo, HandlersMadeWhileBrowsingLeaveTheUndoMenuWithTheUsersLastStep)
+{
+    auto view = newClass("View");
+    view->addSuperClass(Variant(weakLink("NSObject")), false);
+    view->setAttributeValue("comment", Variant("mine"));
+    const auto steps = doc->undoStack().count();
+    ASSERT_EQ(undoItem.text, "Undo Change Value of comment");
+
+    // Showing the class reads its children, which synchronises it with its supers;
+    // so does showing it again after the framework class gained a member.
+    EXPECT_EQ(view->childElementCount(), 2);
+    quietChild(*fw, nsObject, "ns_copy", "copy", "method", "definition");
+    doc->significantChangeDate = view->superClassLastSync + std::chrono::seconds(1);
+    nsObject->dateChangedForNewSync = doc->significantChangeDate;
+    EXPECT_EQ(view->childElementCount(), 3);
+
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak", "copy weak"}));
+    EXPECT_EQ(doc->undoStack().count(), steps);
+    EXPECT_EQ(undoItem.text, "Undo Change Value of comment");
+    EXPECT_EQ(doc->redoStack().count(), 0);
+    EXPECT_TRUE(doc->recordUndoRedo);
+
+    // Edit > Undo takes back the user's edit and leaves the handlers alone.
+    doc->invoke_Undo();
+    EXPECT_TRUE(view->attributeValue("comment").isNil());
+    EXPECT_EQ(redoTitles(), Names{"Redo Change Value of comment"});
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak", "copy weak"}));
+}
+
 }  // namespace
