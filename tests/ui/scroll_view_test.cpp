@@ -125,6 +125,16 @@ TEST(ViewScrollView, ResizingTheScrollViewUpdatesTheBars) {
     EXPECT_EQ(s.view.scrollY->Left(), 384);
     EXPECT_EQ(s.barX()->maximum(), 116);
     EXPECT_EQ(s.barY()->maximum(), 66);
+    // The corner between two bars shows neither bar nor the content under it; with one
+    // bar hidden the other runs through the corner.
+    const QPoint corner(392, 92);
+    QWidget* atCorner = s.view.childAt(corner);
+    ASSERT_NE(atCorner, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{s.view.scrollArea, s.view.scrollX, s.view.scrollY})
+        EXPECT_FALSE(atCorner == w || w->isAncestorOf(atCorner));
+    s.view.setScrollBarXVisible(false);
+    atCorner = s.view.childAt(corner);
+    EXPECT_TRUE(atCorner == s.view.scrollY || s.view.scrollY->isAncestorOf(atCorner));
 }
 
 TEST(ViewScrollView, ReplacingTheContent) {
@@ -139,6 +149,7 @@ TEST(ViewScrollView, ReplacingTheContent) {
     EXPECT_TRUE(first->isClosed());
     EXPECT_FALSE(s.view.childs.contains(first));
     EXPECT_EQ(s.view.scrollArea, second);
+    EXPECT_EQ(s.barY()->maximum(), 700);  // the new content's own size sets the range at once
     second->setHeight(1000);  // the new content's size changes reach the bars
     EXPECT_EQ(s.barY()->maximum(), 800);
 }

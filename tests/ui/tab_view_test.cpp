@@ -54,6 +54,10 @@ TEST(TabsCell, FirstTabIsSelectedAtOnceLaterOnesAreNot) {
     EXPECT_EQ(s.selected(), "A");
     EXPECT_TRUE(s.cell.tabs[0]->value);
     EXPECT_FALSE(s.cell.tabs[1]->value);
+    // Where the two overlap, the highlighted tab lies in front of the one added after it.
+    const SingleTabCell* b = s.cell.tabs[1];
+    const QPoint overlap(b->Left() + capWidth() / 2, b->Top() + b->Height() / 2);
+    EXPECT_EQ(s.cell.Canvas1->childAt(overlap), s.cell.tabs[0]);
 }
 
 TEST(TabsCell, ClosingATabSelectsTheTabNowInItsPlace) {

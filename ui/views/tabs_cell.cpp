@@ -107,6 +107,9 @@ void TabsCell::addTab(const QString& title, bool closable, const QPixmap& icon, 
     tabs.append(tab);
     tab->embedWithin(Canvas1, 0, 0, 100, 22);
     if (tabs.size() == 1) setSelectedIndex(0);
+    // A new tab lands in front; the highlighted tab keeps its caps over both neighbours.
+    if (selectedIndex_ >= 0 && selectedIndex_ < tabs.size() && tabs[selectedIndex_]->value)
+        tabs[selectedIndex_]->raise();
     arrangeTabs();
 }
 

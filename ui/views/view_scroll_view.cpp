@@ -34,6 +34,12 @@ void ViewScrollView::openEvent() {
     setEdgeLocks(scrollX, true, false, true, true);
     scrollX->actionDelegate = [this] { action_scrollX(); };
 
+    corner_ = new QWidget(this);
+    corner_->setAutoFillBackground(true);
+    corner_->setGeometry(Width() - 16, Height() - 16, 16, 16);
+    setEdgeLocks(corner_, false, false, true, true);
+    corner_->setVisible(scrollBarXVisible_really && scrollBarYVisible_really);
+
     View::openEvent();
 }
 
@@ -49,12 +55,16 @@ void ViewScrollView::setScrollArea(View* v) {
     scrollArea = v;
     // The bars stay in front of any content, also a content that replaced the first one.
     if (v->parentWidget() == this) v->lower();
+    // A content that comes with its size already set sends no size notice, so the ranges
+    // are brought up to date here.
+    updateScrollers();
 }
 
 void ViewScrollView::updateScrollers() {
     if (!scrollX || !scrollY) return;
     scrollX->setVisible(scrollBarXVisible_really);
     scrollY->setVisible(scrollBarYVisible_really);
+    if (corner_) corner_->setVisible(scrollBarXVisible_really && scrollBarYVisible_really);
     if (scrollBarXVisible_really && scrollBarYVisible_really) {
         scrollX->setWidth(Width() - 16);
         scrollY->setHeight(Height() - 16);

@@ -38,4 +38,8 @@ protected:
     void subViewSizeChangedEvent(View* v) override;
     void moved() override;
     void resized() override;
+
+private:
+    // Covers the content in the bottom-right corner that two bars leave free.
+    QWidget* corner_ = nullptr;
 };
