@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -204,9 +205,47 @@ void PugixmlParseSameTree(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// Both reads timed in the same run. "ratio" compares time per byte (value text read
+// into a tree over pugixml's parse), "tree_ratio" the times for the same tree.
+void ReadOverPugixmlRatio(benchmark::State& state)
+{
+    const std::string& text = valueText();
+    const std::string& xml = xmlText();
+    double valueSeconds = 0, xmlSeconds = 0;
+    for (auto _ : state) {
+        auto doc = newDocument();
+        auto t0 = std::chrono::steady_clock::now();
+        auto reading = readValueText(text, doc);
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(reading.value);
+        pugi::xml_document parsed;
+        auto t2 = std::chrono::steady_clock::now();
+        auto result = parsed.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_eol);
+        auto t3 = std::chrono::steady_clock::now();
+        if (!reading.ok || !result) state.SkipWithError("a read failed");
+        benchmark::DoNotOptimize(parsed.first_child());
+        valueSeconds += std::chrono::duration<double>(t1 - t0).count();
+        xmlSeconds += std::chrono::duration<double>(t3 - t2).count();
+        state.PauseTiming();
+        reading = {};
+        doc.reset();
+        parsed.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (valueSeconds > 0 && xmlSeconds > 0) {
+        state.counters["value_MBps"] = static_cast<double>(text.size()) * n / valueSeconds / 1e6;
+        state.counters["xml_MBps"] = static_cast<double>(xml.size()) * n / xmlSeconds / 1e6;
+        state.counters["ratio"] =
+            (valueSeconds / static_cast<double>(text.size())) / (xmlSeconds / static_cast<double>(xml.size()));
+        state.counters["tree_ratio"] = valueSeconds / xmlSeconds;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(WriteValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenizeValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadValueTextIntoTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlParseSameTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOverPugixmlRatio)->Unit(benchmark::kMillisecond);

@@ -43,20 +43,35 @@ public:
     void indexAttachedChildren();
 
 private:
-    Variant call(const Unit& unit);
-    Variant composite(const Unit& unit);
-    Variant elementStructure(const Unit& unit);
-    Variant attributeStructure(const Unit& unit);
-    Variant elementList(const Unit& unit, const std::string& text, bool elementArray);
-    DocumentPtr document(const Unit& unit, const std::string& what);
-    void attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at);
+    // Nested units are evaluated by recursion through value(), the composite steps and
+    // elementStructure, so each of those keeps its own frame small: every construct is
+    // a step of its own, and messages are made outside the recursive path. A thousand
+    // levels (the tokenizer's limit) then fit on the stack in every build.
+    enum class Construct {
+        None, List, ElementList, Reference, Counter, Pair, Link, Inheritance, Element, Attribute, Holder
+    };
+    static Construct constructNamed(const std::string& word);
 
-    Variant fail(const Unit& unit, const std::string& what)
-    {
-        if (failure_ && failure_->empty())
-            *failure_ = "Value text at byte " + std::to_string(unit.position) + ": " + what + ".";
-        return {};
-    }
+    [[gnu::noinline]] Variant call(const Unit& unit);
+    [[gnu::noinline]] Variant composite(const Unit& unit);
+    [[gnu::noinline]] Variant list(const Unit& unit, bool elementArray);
+    [[gnu::noinline]] Variant reference(const Unit& unit);
+    [[gnu::noinline]] Variant counter(const Unit& unit);
+    [[gnu::noinline]] Variant pair(const Unit& unit);
+    [[gnu::noinline]] Variant link(const Unit& unit);
+    [[gnu::noinline]] Variant inheritance(const Unit& unit);
+    [[gnu::noinline]] Variant holder(const Unit& unit);
+    [[gnu::noinline]] Variant elementStructure(const Unit& unit);
+    [[gnu::noinline]] Variant attributeStructure(const Unit& unit);
+    [[gnu::noinline]] Variant elementList(const Unit& unit, const std::string& text, bool elementArray);
+    [[gnu::noinline]] DocumentPtr document(const Unit& unit, std::string_view what);
+    [[gnu::noinline]] void attachMember(const ElementPtr& element, const Variant& member, const Unit& at);
+    [[gnu::noinline]] void attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at);
+
+    // Leaves the first failure in *failure_, naming the unit's byte position; the
+    // problem is the three pieces joined.
+    [[gnu::noinline]] Variant fail(const Unit& unit, std::string_view before, std::string_view name = {},
+                                   std::string_view after = {});
 
     std::string* failure_;
     std::vector<const Element*> building_;
@@ -76,9 +91,18 @@ Variant Evaluation::value(const Unit& unit)
     }
 }
 
-DocumentPtr Evaluation::document(const Unit& unit, const std::string& what)
+Variant Evaluation::fail(const Unit& unit, std::string_view before, std::string_view name, std::string_view after)
 {
-    if (!unit.mainDocument) fail(unit, what + " needs a document to find elements in, and there is none");
+    if (failure_ && failure_->empty()) {
+        *failure_ = "Value text at byte " + std::to_string(unit.position) + ": ";
+        failure_->append(before).append(name).append(after).append(".");
+    }
+    return {};
+}
+
+DocumentPtr Evaluation::document(const Unit& unit, std::string_view what)
+{
+    if (!unit.mainDocument) fail(unit, what, " needs a document to find elements in, and there is none");
     return unit.mainDocument;
 }
 
@@ -101,7 +125,7 @@ Variant Evaluation::elementList(const Unit& unit, const std::string& text, bool 
 Variant Evaluation::call(const Unit& unit)
 {
     const auto& params = unit.paramaters();
-    if (params.empty()) return fail(unit, "the call \"" + unit.symbol + "\" has no parameter");
+    if (params.empty()) return fail(unit, "the call \"", unit.symbol, "\" has no parameter");
     const std::string text = value(*params.front()).toString();
     const std::string& word = unit.symbol;
     if (wordIs(word, {"VornArrayByString", "VAByStr"})) return elementList(unit, text, false);
@@ -115,80 +139,138 @@ Variant Evaluation::call(const Unit& unit)
         return doc ? Variant(doc->getNewElementByID(text)) : Variant();
     }
     vorn::userNotifier().showMessage("error");
-    return fail(unit, "the call \"" + word + "\" is unknown");
+    return fail(unit, "the call \"", word, "\" is unknown");
+}
+
+Evaluation::Construct Evaluation::constructNamed(const std::string& word)
+{
+    if (vorn::equalsIgnoreCase(word, "array")) return Construct::List;
+    if (vorn::equalsIgnoreCase(word, "eleArray")) return Construct::ElementList;
+    if (vorn::equalsIgnoreCase(word, "eleRef")) return Construct::Reference;
+    if (vorn::equalsIgnoreCase(word, "objectCounter")) return Construct::Counter;
+    if (vorn::equalsIgnoreCase(word, "pair")) return Construct::Pair;
+    if (wordIs(word, {"superClassAssociation", "supCA"})) return Construct::Link;
+    if (wordIs(word, {"inheritanceAssociation", "inhA"})) return Construct::Inheritance;
+    if (wordIs(word, {"e", "eleStruct"})) return Construct::Element;
+    if (wordIs(word, {"a", "attStruct"})) return Construct::Attribute;
+    if (wordIs(word, {"v", "valueStruc"})) return Construct::Holder;
+    return Construct::None;
 }
 
 Variant Evaluation::composite(const Unit& unit)
 {
-    const std::string& word = unit.symbol;
-    const auto& members = unit.ArrayMembers();
-
-    if (wordIs(word, {"array", "eleArray"})) {
-        std::shared_ptr<VornAppCore::VornArray> list;
-        if (vorn::equalsIgnoreCase(word, "array"))
-            list = std::make_shared<VornAppCore::VornArray>();
-        else
-            list = std::make_shared<ElementArray>();
-        for (const auto& member : members) list->append(value(*member));
-        return list;
-    }
-    if (wordIs(word, {"eleRef"})) {
-        if (members.empty()) return {};
-        const std::string id = value(*members.front()).toString();
-        auto doc = document(unit, "an element reference");
-        return doc ? Variant(doc->getNewElementByID(id)) : Variant();
-    }
-    if (wordIs(word, {"objectCounter"})) {
-        auto counter = std::make_shared<VornAppCore::VornObjectCounter>();
-        for (const auto& member : members) {
-            const Variant v = value(*member);
-            auto pair = v.as<vorn::Pair>();
-            if (!pair) return fail(*member, "a counted bag holds something other than a pair");
-            counter->elements().setValue(pair->left, pair->right);
-        }
-        return counter;
-    }
-    if (wordIs(word, {"pair"})) {
-        if (members.size() < 2) return fail(unit, "a pair needs two values");
-        Variant left = value(*members[0]);
-        Variant right = value(*members[1]);
-        return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
-    }
-    if (wordIs(word, {"superClassAssociation", "supCA"})) {
-        auto link = std::make_shared<superClassAssociation>();
-        std::vector<Variant> values;
-        values.reserve(members.size());
-        for (const auto& member : members) values.push_back(value(*member));
-        if (!values.empty()) link->powerManner = values[0].toString();
-        if (values.size() == 2) link->value = values[1];
-        if (values.size() == 3) link->value = values[2];
-        return link;
-    }
-    if (wordIs(word, {"inheritanceAssociation", "inhA"})) {
-        auto link = std::make_shared<superClassAssociation>();
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            Variant v = value(*members[i]);
-            if (i == 0) link->powerManner = v.toString();
-            if (i == 1) link->value = std::move(v);
-            if (i == 2) link->type = v.toString();
-        }
-        return link;
-    }
-    if (wordIs(word, {"e", "eleStruct"})) return elementStructure(unit);
-    if (wordIs(word, {"a", "attStruct"})) return attributeStructure(unit);
-    if (wordIs(word, {"v", "valueStruc"})) {
-        auto holder = std::make_shared<DataHolder>();
-        if (!members.empty()) {
-            // The new holder belongs to no node or document yet, so setting its value
-            // through data is storing it and marking it changed unless it stays nil;
-            // done here without copying the value.
-            Variant v = value(*members.front());
-            holder->dirty = !v.isNil();
-            holder->changeValuePrimitive(std::move(v));
-        }
-        return holder;
+    switch (constructNamed(unit.symbol)) {
+    case Construct::List: return list(unit, false);
+    case Construct::ElementList: return list(unit, true);
+    case Construct::Reference: return reference(unit);
+    case Construct::Counter: return counter(unit);
+    case Construct::Pair: return pair(unit);
+    case Construct::Link: return link(unit);
+    case Construct::Inheritance: return inheritance(unit);
+    case Construct::Element: return elementStructure(unit);
+    case Construct::Attribute: return attributeStructure(unit);
+    case Construct::Holder: return holder(unit);
+    case Construct::None: break;
     }
     return {};
+}
+
+Variant Evaluation::list(const Unit& unit, bool elementArray)
+{
+    std::shared_ptr<VornAppCore::VornArray> list;
+    if (elementArray)
+        list = std::make_shared<ElementArray>();
+    else
+        list = std::make_shared<VornAppCore::VornArray>();
+    for (const auto& member : unit.ArrayMembers()) list->append(value(*member));
+    return list;
+}
+
+Variant Evaluation::reference(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    if (members.empty()) return {};
+    const std::string id = value(*members.front()).toString();
+    auto doc = document(unit, "an element reference");
+    return doc ? Variant(doc->getNewElementByID(id)) : Variant();
+}
+
+Variant Evaluation::counter(const Unit& unit)
+{
+    auto counter = std::make_shared<VornAppCore::VornObjectCounter>();
+    for (const auto& member : unit.ArrayMembers()) {
+        const Variant v = value(*member);
+        auto pair = v.as<vorn::Pair>();
+        if (!pair) return fail(*member, "a counted bag holds something other than a pair");
+        counter->elements().setValue(pair->left, pair->right);
+    }
+    return counter;
+}
+
+Variant Evaluation::pair(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    if (members.size() < 2) return fail(unit, "a pair needs two values");
+    Variant left = value(*members[0]);
+    Variant right = value(*members[1]);
+    return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
+}
+
+Variant Evaluation::link(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    auto link = std::make_shared<superClassAssociation>();
+    std::vector<Variant> values;
+    values.reserve(members.size());
+    for (const auto& member : members) values.push_back(value(*member));
+    if (!values.empty()) link->powerManner = values[0].toString();
+    if (values.size() == 2) link->value = values[1];
+    if (values.size() == 3) link->value = values[2];
+    return link;
+}
+
+Variant Evaluation::inheritance(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    auto link = std::make_shared<superClassAssociation>();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        Variant v = value(*members[i]);
+        if (i == 0) link->powerManner = v.toString();
+        if (i == 1) link->value = std::move(v);
+        if (i == 2) link->type = v.toString();
+    }
+    return link;
+}
+
+Variant Evaluation::holder(const Unit& unit)
+{
+    const auto& members = unit.ArrayMembers();
+    auto holder = std::make_shared<DataHolder>();
+    if (!members.empty()) {
+        // The new holder belongs to no node or document yet, so setting its value
+        // through data is storing it and marking it changed unless it stays nil;
+        // done here without copying the value.
+        Variant v = value(*members.front());
+        holder->dirty = !v.isNil();
+        holder->changeValuePrimitive(std::move(v));
+    }
+    return holder;
+}
+
+void Evaluation::attachMember(const ElementPtr& element, const Variant& member, const Unit& at)
+{
+    const vorn::ObjectPtr& object = member.object();
+    if (!object) return;
+    if (dynamic_cast<Element*>(object.get())) {
+        attachChild(element, std::static_pointer_cast<Element>(object), at);
+    } else if (dynamic_cast<Attribute*>(object.get())) {
+        const auto attribute = std::static_pointer_cast<Attribute>(object);
+        element->addAttributePrimitive(attribute);
+        attribute->setParentLink(element->selfAsWeakRef(), element.get());
+    } else if (dynamic_cast<DataHolder*>(object.get())) {
+        element->loadedDataHolder = true;
+        element->setValue(std::static_pointer_cast<DataHolder>(object));
+    }
 }
 
 void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at)
@@ -197,7 +279,7 @@ void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child,
     // those still being read around it), or that already hangs somewhere, is refused.
     const bool building = std::find(building_.begin(), building_.end(), child.get()) != building_.end();
     if (building || element->isSelfOrAncestor(child.get())) {
-        fail(at, "the element \"" + child->tag + "\" cannot be a child of itself or of its own descendant");
+        fail(at, "the element \"", child->tag, "\" cannot be a child of itself or of its own descendant");
         return;
     }
     if (!child->mainDocument()) {
@@ -205,7 +287,7 @@ void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child,
         return;
     }
     if (child->parent()) {
-        fail(at, "the element \"" + child->tag + "\" already has a parent");
+        fail(at, "the element \"", child->tag, "\" already has a parent");
         return;
     }
     element->childElements()->append(Variant(child));
@@ -291,21 +373,7 @@ Variant Evaluation::elementStructure(const Unit& unit)
     ElementPtr element = doc->getNewElementByID(id);
 
     building_.push_back(element.get());
-    for (std::size_t i = 1; i < members.size(); ++i) {
-        const Variant v = value(*members[i]);
-        const vorn::ObjectPtr& object = v.object();
-        if (!object) continue;
-        if (dynamic_cast<Element*>(object.get())) {
-            attachChild(element, std::static_pointer_cast<Element>(object), *members[i]);
-        } else if (dynamic_cast<Attribute*>(object.get())) {
-            const auto attribute = std::static_pointer_cast<Attribute>(object);
-            element->addAttributePrimitive(attribute);
-            attribute->setParentLink(element->selfAsWeakRef(), element.get());
-        } else if (dynamic_cast<DataHolder*>(object.get())) {
-            element->loadedDataHolder = true;
-            element->setValue(std::static_pointer_cast<DataHolder>(object));
-        }
-    }
+    for (std::size_t i = 1; i < members.size(); ++i) attachMember(element, value(*members[i]), *members[i]);
     building_.pop_back();
     return element;
 }
@@ -316,10 +384,10 @@ Variant Evaluation::attributeStructure(const Unit& unit)
     auto attribute = makeAtom<Attribute>();
     attribute->setMainDocument(unit.mainDocument);
     if (!members.empty()) attribute->tag = value(*members[0]).toString();
-    if (members.size() < 2) return fail(unit, "the attribute \"" + attribute->tag + "\" has no value");
+    if (members.size() < 2) return fail(unit, "the attribute \"", attribute->tag, "\" has no value");
     const Variant v = value(*members[1]);
     auto holder = v.as<DataHolder>();
-    if (!holder) return fail(*members[1], "the value of the attribute \"" + attribute->tag + "\" is not a value record");
+    if (!holder) return fail(*members[1], "the value of the attribute \"", attribute->tag, "\" is not a value record");
     attribute->loadedDataHolder = true;
     attribute->setValue(holder);
     return attribute;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "model/element_array.h"
 #include "model/super_class_association.h"
 #include "model/value_text_evaluator.h"
+#include "model/value_text_tokenizer.h"
 #include "model/value_text_writer.h"
 #include "tests/model/value_text_fixture.h"
 
@@ -195,4 +197,45 @@ TEST(ValueTextRoundTrip, AGeneratedProjectTreeReadsBackIdentically)
     EXPECT_EQ(once_more.stringStream, again.stringStream);
     // Every child read has its parent link.
     for (const auto& item : *readRoot->childElements()) EXPECT_EQ(item.as<Element>()->parent(), readRoot);
+}
+
+TEST(ValueTextRoundTrip, ValuesNestedToTheReadersLimitReadBackWhole)
+{
+    const std::size_t depth = UncompileString::maxNesting;
+    struct Case {
+        const char* name;
+        std::function<std::string(std::size_t)> open;
+        const char* innermost;
+    } cases[] = {
+        // The innermost element is a level of its own.
+        {"elements", [](std::size_t i) { return "e{" + written(Variant("id" + std::to_string(i))) + ","; }, "e{[1 x]}"},
+        {"lists", [](std::size_t) { return std::string("array{"); }, "[1 x]"},
+        {"element lists", [](std::size_t) { return std::string("eleArray{"); }, "[1 x]"},
+        {"value records", [](std::size_t) { return std::string("v{"); }, "[1 x]"},
+        {"pairs", [](std::size_t) { return std::string("pair{[1 l],"); }, "[1 x]"},
+        {"superclass links", [](std::size_t) { return std::string("supCA{[4 weak],"); }, "[1 x]"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t levels = c.innermost[0] == 'e' ? depth - 1 : depth;
+        std::string text;
+        for (std::size_t i = 0; i < levels; ++i) text += c.open(i);
+        text += c.innermost;
+        text.append(levels, '}');
+        auto doc = newDocument();
+        auto reading = readValueText(text, doc);
+        EXPECT_TRUE(reading.ok) << c.name << ": " << reading.message;
+        FileBuilderUnit writer;
+        if (auto element = reading.value.as<Element>())
+            writer.writeElementStructure(element);
+        else
+            writer.writeVariant(reading.value);
+        EXPECT_TRUE(writer.problem().empty()) << c.name << ": " << writer.problem();
+        EXPECT_EQ(writer.stringStream, text) << c.name;
+    }
+    // Calls nest as deep; they read without a value to write back.
+    std::string calls;
+    for (std::size_t i = 0; i < depth; ++i) calls += "EByID(";
+    calls += "[1 x]";
+    calls.append(depth, ')');
+    EXPECT_TRUE(readValueText(calls, newDocument()).ok);
 }
