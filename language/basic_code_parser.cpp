@@ -596,6 +596,8 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "raiseEvent")) {
         unit->isKeyWord = true;
         unit->eventToCall = retrieveCodeUnit(nullptr);
+        if (unit->eventToCall->symbol.empty() && unit->eventToCall->type == stringLiteral)
+            post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got '" + std::string(letter10()) + "'");
     } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "return")) {
         unit->isKeyWord = true;
         unit->paramaters().append(retrieveBooleanLogicExpression(true));

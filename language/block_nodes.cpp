@@ -218,7 +218,7 @@ std::string BlockFor::conditionalHead()
 // For c = a To l [Step s]: "for (c=a;c<=l;c++){", or with a step "c+=s" (a step
 // written with a leading minus counts down, so the test becomes ">="). DownTo
 // counts down: "c>=l" and "c--" or "c-=s". The limit is evaluated on every pass,
-// as C evaluates it.
+// as C evaluates it. A "Step" without a value cannot be written.
 std::string BlockFor::countingHead()
 {
     const BooleanValueExpression* assignment = nullptr;
@@ -228,12 +228,12 @@ std::string BlockFor::countingHead()
                                ? assignment->sideLeft->getObjC()
                                : std::string();
     std::string limit = toDownTo ? toDownTo->getObjC() : std::string();
-    if (variable.empty() || limit.empty()) {
+    std::string step = incrimenter ? incrimenter->getObjC() : std::string();
+    if (variable.empty() || limit.empty() || (incrimenter && step.empty())) {
         reportUncompilable();
         return {};
     }
     const bool down = vorn::equalsIgnoreCase(incrimentType, "downto");
-    std::string step = incrimenter ? incrimenter->getObjC() : std::string();
     std::string test;
     std::string advance;
     if (step.empty()) {

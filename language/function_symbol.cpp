@@ -283,9 +283,20 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
             }
             text += ']';
         }
+    } else if (unit.standsForValueByReference()) {
+        text += "(*";
+        text += unit.symbol;
+        text += ')';
     } else {
         text += unit.symbol;
     }
+}
+
+bool FunctionSymbol::standsForValueByReference() const
+{
+    if (lastCall.lock() || type == objectValue) return false;
+    auto variable = represented.as<Variable>();
+    return variable && variable->passedByReference;
 }
 
 void FunctionSymbol::appendChainLink(std::string& text)
@@ -492,7 +503,8 @@ void FunctionSymbol::resolveName()
             // The keyword stands for the event definition that its event names, so the
             // translation can send that event's forwarder.
             needsSelf = true;
-            if (!eventToCall) return;
+            // A RaiseEvent without an event name has had its syntax error.
+            if (!eventToCall || eventToCall->symbol.empty()) return;
             if (ElementPtr event = memo.member(cls, eventToCall->symbol, "event definition"))
                 applyMeaning(event, true);
             else if (mainDocument)

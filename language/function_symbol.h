@@ -98,6 +98,9 @@ private:
     void appendChainLink(std::string& text);
     std::string label(std::int32_t index);
     std::string objectiveCName() const;
+    // A parameter declared AsRef whose type is no class: the method receives a pointer
+    // to the value, so the body reads and writes the value through it.
+    bool standsForValueByReference() const;
     std::string raiseEventText(const std::string& receiver);
     std::string curlyListText();
     void checkCurlyListPlacement();

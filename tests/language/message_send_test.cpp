@@ -118,6 +118,22 @@ TEST(MessageSend, NewAllocatesOnceWhenVornObjectIsReachable)
               visible("x=[[[[Counter  alloc] constructor:3 ] automatic_assignIvarValues] automatic_setupObjects];\r"));
 }
 
+// A parameter declared AsRef with a type that is no class arrives as a pointer to
+// the value: the body reads and writes the value through it. A class-typed one is
+// an object pointer either way and is used as it stands.
+TEST(MessageSend, ReferenceParametersAreReadAndWrittenThroughTheirPointer)
+{
+    FixtureProject project;
+    auto bump = project.member(project.counter, "method", "bump", "",
+                               "n AsRef Integer, r AsRef NSRect, c AsRef Counter, m As Integer");
+    VornCodeCore::VornBasicCodeParser parser(
+        bump, "n = n + m\rr.origin.x = 1\rc.reset\rIf n > 1 Then\rEnd If\rFor n = 1 To m\rNext", project.counter, nullptr,
+        nullptr);
+    EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
+              visible("(*n)=(*n)+m;\r(*r).origin.x=1;\r[c reset];\rif((*n)>1){\r};\rfor ((*n)=1;(*n)<=m;(*n)++){\r};\r"));
+    EXPECT_EQ(project.document->postings, std::vector<Posting>{});
+}
+
 TEST(MessageSend, UnitsCarryTheirMeaning)
 {
     FixtureProject project;

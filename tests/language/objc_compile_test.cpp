@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "language/paramater_member.h"
 #include "platform/process_runner.h"
 #include "project_fixture.h"
 
@@ -96,7 +97,17 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
     FixtureProject project;
     VornCodeCore::VornBasicCodeParser parser(project.run, body, project.counter, nullptr, nullptr);
     auto root = parser.retrieveBlock("method");
-    const std::string objC = root->getObjC();
+    std::string objC = root->getObjC();
+    ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
+
+    // Parameters passed by reference, with the head the generator writes for them.
+    const std::string references = "n AsRef Integer, r AsRef NSRect, c AsRef Counter";
+    auto bump = project.member(project.counter, "method", "bump", "", references);
+    VornCodeCore::VornBasicCodeParser bumpParser(
+        bump, "n = n + 1\rr.origin.x = n\rc.reset\rFor n = 1 To 3\rNext\rIf n > 2 Then\rn = 0\rEnd If", project.counter,
+        nullptr, nullptr);
+    objC += "}\r- (void)bump" + BasicLanguage::convertBasicParamatersToObjectiveC(references, project.counter, nullptr) +
+            "{\r" + bumpParser.retrieveBlock("method")->getObjC();
     ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
 
     std::random_device random;
@@ -105,7 +116,11 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
         std::ofstream out(source, std::ios::binary);
         out << classInterface << objC << "}\r@end\r";
     }
-    std::vector<std::string> arguments = words(flags.output);
+    // Dependency files are of no use to a syntax check and would be left in the
+    // working folder.
+    std::vector<std::string> arguments;
+    for (std::string& flag : words(flags.output))
+        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
     for (const char* extra : {"-fsyntax-only", "-Wno-unused-variable", "-Wno-shadow", "-x", "objective-c"})
         arguments.push_back(extra);
     arguments.push_back(source.string());
