@@ -29,11 +29,26 @@ struct QuietNotifier : vorn::UserNotifier {
     void showMessage(const std::string&) override {}
 };
 
-// A path for the benchmark's files in a folder of this process under the temporary
-// folder: emptied, its parent made.
+// The folder of this process's benchmark files under the temporary folder.
+inline std::filesystem::path scratchFolder()
+{
+    return std::filesystem::temp_directory_path() / ("vorn_bench_" + std::to_string(::getpid()));
+}
+
+// Removes the scratch folder when the program ends: the projects in it are large.
+struct ScratchFolderRemover {
+    ~ScratchFolderRemover()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(scratchFolder(), ec);
+    }
+};
+
+// A path for the benchmark's files in the scratch folder: emptied, its parent made.
 inline std::filesystem::path scratch(const std::string& name)
 {
-    auto p = std::filesystem::temp_directory_path() / ("vorn_bench_" + std::to_string(::getpid())) / name;
+    static ScratchFolderRemover remover;
+    auto p = scratchFolder() / name;
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p.parent_path());
     return p;

@@ -85,13 +85,14 @@ void BM_RawInsertSameRows(benchmark::State& state)
             db.exec("create table \"E_" + id + "\" (id String , type String , style String, dataType String, data Blob)");
             if (!parent.empty()) {
                 SQLite::Statement ref(db, "insert into \"E_" + parent + "\" (id, type, style, dataType, data) values (?, 'elementRef', '', '', ?)");
-                ref.bind(1, id);
+                ref.bind(1, id.data(), static_cast<int>(id.size()));  // row keys are blobs, as the store binds them
                 ref.bind(2, "", 0);
                 ref.exec();
             }
             SQLite::Statement ins(db, "insert into \"E_" + id + "\" (id, type, style, dataType, data) values (?, 'attribute', '', 'String', ?)");
             for (int k = 0; k < kAttributes + 1; ++k) {
-                ins.bind(1, attributeName(k));
+                const std::string name = attributeName(k);
+                ins.bind(1, name.data(), static_cast<int>(name.size()));
                 ins.bind(2, valueText(n, k));
                 ins.exec();
                 ins.reset();

@@ -20,6 +20,7 @@
 #include "model/binary_store.h"
 #include "model/file_store.h"
 #include "model/sqlite_store.h"
+#include "model/store_file.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_writer.h"
 #include "model/xml_store.h"
@@ -197,14 +198,17 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
 
 bool writeValueTextStore(Document& document, const std::filesystem::path& target)
 {
-    FileBuilderUnit writer;
-    if (auto root = document.root()) writer.writeElementStructure(root);
-    std::string error;
-    if (!vorn::writeFileAtomically(target, writer.stringStream, &error)) {
-        vorn::userNotifier().showMessage(error);
-        return false;
-    }
-    return true;
+    return writeStoreFile(target, [&](std::string& bytes, std::string* problem) {
+        FileBuilderUnit writer;
+        if (auto root = document.root()) writer.writeElementStructure(root);
+        // A value the text cannot hold whole is not saved in part.
+        if (!writer.problem().empty()) {
+            *problem = writer.problem();
+            return false;
+        }
+        bytes = std::move(writer.stringStream);
+        return true;
+    });
 }
 
 }  // namespace

@@ -300,6 +300,15 @@ namespace VornElementAdjacencyListHandler {
 
 namespace {
 
+// The "id" column is declared "String", which SQLite gives numeric affinity: a row
+// key bound as text that looks like a number ("0012", "1e3") would be kept as that
+// number and come back changed. Keys are therefore bound as blobs, which are kept
+// byte for byte. A key is found either way, so rows of earlier saves, written as
+// text, are still matched.
+constexpr const char* kRowKeyMatches = "(id=?1 or id=cast(?1 as text))";
+
+void bindRowKey(SQLite::Statement& s, const std::string& key) { s.bind(1, key.data(), static_cast<int>(key.size())); }
+
 bool usable(ProjectDatabase& db, const std::string& elementId)
 {
     if (db.failed()) return false;
@@ -313,9 +322,9 @@ bool usable(ProjectDatabase& db, const std::string& elementId)
 bool referenceExists(ProjectDatabase& db, const std::string& elementId, const std::string& parentId, bool& exists)
 {
     SQLite::Statement* s = db.prepare("select 1 from " + ProjectDatabase::quotedTableName(parentId) +
-                                      " where type='elementRef' and id=? limit 1");
+                                      " where type='elementRef' and " + kRowKeyMatches + " limit 1");
     if (!s) return false;
-    s->bind(1, elementId);
+    bindRowKey(*s, elementId);
     const int rc = s->tryExecuteStep();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         db.fail(sqlite3_errmsg(db.connection().getHandle()));
@@ -333,7 +342,7 @@ bool insertRow(ProjectDatabase& db, const std::string& elementId, const std::str
     SQLite::Statement* s = db.prepare("insert into " + ProjectDatabase::quotedTableName(elementId) +
                                       " (id, type, style, dataType, data) values (?, ?, ?, ?, ?)");
     if (!s) return false;
-    s->bind(1, rowId);
+    bindRowKey(*s, rowId);
     s->bind(2, rowType);
     s->bind(3, style);
     s->bind(4, dataType);
@@ -372,9 +381,10 @@ bool removeElementReferenceFromParent(ProjectDatabase& db, const std::string& el
     if (!usable(db, elementId) || !usable(db, parentId)) return false;
     if (!db.hasTable(ProjectDatabase::tableName(parentId))) return true;
     SQLite::Statement* s =
-        db.prepare("delete from " + ProjectDatabase::quotedTableName(parentId) + " where id=? and type='elementRef'");
+        db.prepare("delete from " + ProjectDatabase::quotedTableName(parentId) + " where " + kRowKeyMatches +
+                   " and type='elementRef'");
     if (!s) return false;
-    s->bind(1, elementId);
+    bindRowKey(*s, elementId);
     db.forgetRows(parentId);
     return db.run(*s);
 }
@@ -435,9 +445,9 @@ bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, cons
         SQLite::Statement* s = db.prepare("update " + table +
                                           " set id=?1, type=?2, style=?3, dataType=?4, data=?5 where rowid=(select "
                                           "rowid from " +
-                                          table + " where type=?2 and id=?1 order by rowid limit 1)");
+                                          table + " where type=?2 and " + kRowKeyMatches + " order by rowid limit 1)");
         if (!s) return false;
-        s->bind(1, rowId);
+        bindRowKey(*s, rowId);
         s->bind(2, rowType);
         s->bind(3, style);
         s->bind(4, dataType);
@@ -456,10 +466,10 @@ bool deleteElementAttribute(ProjectDatabase& db, const std::string& elementId, c
     if (!usable(db, elementId)) return false;
     if (!db.hasTable(ProjectDatabase::tableName(elementId))) return true;
     SQLite::Statement* s =
-        db.prepare("delete from " + ProjectDatabase::quotedTableName(elementId) + " where type=? and id=?");
+        db.prepare("delete from " + ProjectDatabase::quotedTableName(elementId) + " where type=?2 and " + kRowKeyMatches);
     if (!s) return false;
-    s->bind(1, rowType);
-    s->bind(2, rowId);
+    bindRowKey(*s, rowId);
+    s->bind(2, rowType);
     db.forgetRows(elementId);
     return db.run(*s);
 }

@@ -202,6 +202,9 @@ void SqliteStore::writeElement(Element& element)
             if (db_->failed()) return;
             auto child = item.as<Element>();
             if (!child) continue;
+            // It stands in the list now, whether a store read put it there or it was
+            // made in memory: reading the element's rows later must not add it twice.
+            child->addedToParent = true;
             if (child->isInFileStore) {
                 child->saveToFile();
                 continue;
@@ -276,6 +279,14 @@ void SqliteStore::writeValue(DataHolder& holder)
     } else {
         FileBuilderUnit writer;
         writer.writeVariant(value);
+        // A value the text cannot hold whole is not saved in part: the save stops.
+        if (!writer.problem().empty()) {
+            std::string problem = writer.problem();
+            while (!problem.empty() && problem.back() == '.') problem.pop_back();
+            db_->fail("the value \"" + holder.rowID() + "\" of the element \"" + table + "\" cannot be stored (" +
+                      problem + ")");
+            return;
+        }
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "coded", "",
                                          writer.stringStream, true, holder.isInDatabase, holder.isEmpty());
     }

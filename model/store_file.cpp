@@ -11,6 +11,7 @@ bool writeStoreFile(const std::filesystem::path& target,
     std::string bytes;
     std::string problem;
     if (!make(bytes, &problem)) {
+        while (!problem.empty() && problem.back() == '.') problem.pop_back();
         vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
                                          ". The file on disk is as it was at the last save.");
         return false;

@@ -167,6 +167,39 @@ TEST(ProjectPackage, QuotesInIdsNamesAndValuesChangeNoStatement)
     EXPECT_EQ(e->attributeValue("na\"me").toString(), "\"");
 }
 
+TEST(ProjectPackage, NamesAndIdsThatLookLikeNumbersComeBackAsWritten)
+{
+    // Each name is a different attribute; none may turn into another on the way.
+    const std::vector<std::string> names = {"0012", "12", "1e3", "1000", " 5", "1.50", "-0"};
+    TempDir dir;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        auto e = doc.newElementWithCustomID("007");
+        doc.root()->addChildElement(e, false);
+        for (std::size_t i = 0; i < names.size(); ++i) e->setAttributeValue(names[i], Variant("v" + std::to_string(i)));
+        auto child = doc.newElementWithCustomID("1.50");
+        e->addChildElement(child, false);
+        child->setAttributeValue("name", Variant("child"));
+    });
+    auto check = [&](Document& doc, const std::string& firstValue) {
+        ASSERT_EQ(doc.root()->childElementCount(), 1);
+        auto e = doc.root()->childElement(0);
+        EXPECT_EQ(e->tag, "007");
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(e->attributeValue(names[i]).toString(), i == 0 ? firstValue : "v" + std::to_string(i)) << names[i];
+        ASSERT_EQ(e->childElementCount(), 1);
+        EXPECT_EQ(e->childElement(0)->tag, "1.50");
+        EXPECT_EQ(e->childElement(0)->name(), "child");
+    };
+    auto doc = open(package);
+    check(*doc, "v0");
+    // Saving a change rewrites that one row and adds none.
+    const auto rowsBefore = rowsOf(package, "007").size();
+    doc->root()->childElement(0)->setAttributeValue("0012", Variant("changed"));
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_EQ(rowsOf(package, "007").size(), rowsBefore);
+    check(*open(package), "changed");
+}
+
 TEST(ProjectPackage, AValueSetToNilLeavesItsRowAndUndoGivesTheStoredValueBack)
 {
     TempDir dir;
@@ -315,7 +348,7 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     {
         SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
         db.exec("create trigger boom before insert on " + ProjectDatabase::quotedTableName(cid) +
-                " when new.id = 'fails' begin select raise(abort, 'disk is full'); end");
+                " when cast(new.id as text) = 'fails' begin select raise(abort, 'disk is full'); end");
     }
     auto doc = open(package);
     doc->root()->childElementCount();

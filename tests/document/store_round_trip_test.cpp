@@ -118,6 +118,67 @@ TEST(StoreRoundTrip, OneGeneratedProjectComesBackTheSameFromEveryStore)
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
 }
 
+TEST(StoreRoundTrip, ATreeMadeInMemoryListsEachChildOnceAfterItsFirstSQLiteSave)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    // Nothing of the tree has been counted yet, as after opening another store.
+    auto source = generatedProject(60, 11);
+    auto saveAs = [&](const char* type) {
+        const auto package = dir.path / (std::string(type) + ".vornproject");
+        std::filesystem::create_directories(package);
+        source->file = package;
+        source->projectSaveType = type;
+        EXPECT_TRUE(saveProject(*source)) << type;
+        return package;
+    };
+    const auto xmlPackage = saveAs("xml");
+    saveAs("database");
+    // Now stored in SQLite, each element reads its rows at its first count; the
+    // children already in memory must not be listed a second time.
+    auto fromXML = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*fromXML, xmlPackage));
+    EXPECT_EQ(firstDifference(dumpRoot(*source), dumpRoot(*fromXML)), "");
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+}
+
+TEST(StoreRoundTrip, AValueNoStoreCanHoldWholeRefusesTheSaveAndKeepsTheLastOne)
+{
+    const std::pair<const char*, const char*> stores[] = {{"xml", "database.xml"},
+                                                          {"VornBinaryFormat", "database.vbf"},
+                                                          {"vornDocumentFormat", "database.vdf"},
+                                                          {"database", "database.db"}};
+    for (const auto& [type, fileName] : stores) {
+        SCOPED_TRACE(type);
+        TempDir dir;
+        auto doc = generatedProject(20, 5);
+        const auto package = dir.path / "L.vornproject";
+        std::filesystem::create_directories(package);
+        doc->file = package;
+        doc->projectSaveType = type;
+        ASSERT_TRUE(saveProject(*doc));
+        const std::string expected = dumpRoot(*doc);
+
+        auto loop = std::make_shared<VornAppCore::VornArray>();
+        loop->append(Variant("a"));
+        loop->append(Variant(loop));
+        doc->root()->setAttributeValue("loop", Variant(loop));
+        {
+            RecordingNotifier notifier;
+            EXPECT_FALSE(saveProject(*doc));
+            EXPECT_EQ(notifier.messages.size(), 1u);
+            const std::string message = notifier.messages.empty() ? std::string() : notifier.messages[0];
+            EXPECT_NE(message.find("contains itself"), std::string::npos) << message;
+            EXPECT_NE(message.find((package / fileName).string()), std::string::npos) << message;
+        }
+        loop->removeAll();  // break the circle so the list is freed
+
+        auto reopened = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*reopened, package));
+        EXPECT_EQ(firstDifference(dumpRoot(*reopened), expected), "");
+    }
+}
+
 TEST(StoreRoundTrip, ABinaryOnlyPackageLoadsAsXMLAndSavesBesideTheBinaryStore)
 {
     RecordingNotifier notifier;
@@ -143,6 +204,42 @@ TEST(StoreRoundTrip, ABinaryOnlyPackageLoadsAsXMLAndSavesBesideTheBinaryStore)
     EXPECT_EQ(again->projectSaveType, "xml");
     EXPECT_EQ(again->root()->name(), "Renamed");
     EXPECT_EQ(firstDifference(dumpRoot(*again), dumpRoot(*doc)), "");
+}
+
+TEST(StoreRoundTrip, LoadingTakesTheFirstOfTheDatabaseXMLBinaryAndValueTextStores)
+{
+    struct Store {
+        const char* type;
+        const char* file;
+        const char* loadedAs;
+    };
+    const Store stores[] = {{"database", "database.db", "database"},
+                            {"xml", "database.xml", "xml"},
+                            {"VornBinaryFormat", "database.vbf", "XML"},
+                            {"vornDocumentFormat", "database.vdf", "vornDocumentFormat"}};
+    RecordingNotifier notifier;
+    TempDir dir;
+    const auto package = dir.path / "All.vornproject";
+    std::filesystem::create_directories(package);
+    // One package holding the four stores, each with a root named after its type.
+    for (const Store& store : stores) {
+        auto doc = generatedProject(3, 1);
+        doc->root()->setAttributeValuePrimitive("name", Variant(store.type));
+        doc->file = package;
+        doc->projectSaveType = store.type;
+        ASSERT_TRUE(saveProject(*doc)) << store.type;
+    }
+    for (const Store& store : stores) {
+        SCOPED_TRACE(store.type);
+        {
+            auto doc = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*doc, package));
+            EXPECT_EQ(doc->root()->name(), store.type);
+            EXPECT_EQ(doc->projectSaveType, store.loadedAs);
+        }
+        std::filesystem::remove(package / store.file);
+    }
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
 }
 
 TEST(StoreRoundTrip, TheSmallTreeAsValueTextStoreIsWrittenTextForText)
