@@ -324,18 +324,28 @@ bool saveProject(Document& document)
     } saving(document);
 
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
+    if (toSQLite && !SqliteStore::of(document)) {
+        std::string error;
+        auto store = SqliteStore::open(target("database.db"), true, error);
+        if (!store) {
+            vorn::userNotifier().showMessage(
+                "Error. Could not save this project becasue the database could not be created.\n" + error);
+            return false;
+        }
+        document.masterDatabase = store;
+    }
+
+    // The file elements removed since the last save leave the file store first, so
+    // that items of the same name can take their places during the save.
+    std::vector<ElementPtr> removedFileElements;
+    if (document.deletedElements)
+        for (const Variant& item : *document.deletedElements)
+            if (auto element = item.as<Element>(); element && element->isInFileStore)
+                removedFileElements.push_back(element);
+    const RemovedFileItems removedItems = moveRemovedFileElementsOut(document, removedFileElements);
+
     bool ok = true;
     if (toSQLite) {
-        if (!SqliteStore::of(document)) {
-            std::string error;
-            auto store = SqliteStore::open(target("database.db"), true, error);
-            if (!store) {
-                vorn::userNotifier().showMessage(
-                    "Error. Could not save this project becasue the database could not be created.\n" + error);
-                return false;
-            }
-            document.masterDatabase = store;
-        }
         ok = SqliteStore::of(document)->saveDocument(document);
     } else if (equalsIgnoreCase(type, "xml")) {
         auto& writer = packageStoreFormats().writeXML;
@@ -346,6 +356,12 @@ bool saveProject(Document& document)
         auto& writer = packageStoreFormats().writeBinary;
         ok = writer && writer(document, target("database.vbf"));
     }
+    if (!ok) putRemovedFileItemsBack(removedItems);
+    // An item that could not be moved is tried again at the next save (the SQLite
+    // save empties the list).
+    for (const ElementPtr& element : removedItems.stuck)
+        if (document.deletedElements && !document.deletedElements->hasObject(Variant(element)))
+            document.deletedElements->append(Variant(element));
     if (ok) document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
     return ok;
 }

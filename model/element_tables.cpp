@@ -83,6 +83,13 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         error = describe(file, db->lastError());
         return nullptr;
     }
+    // Only a store being made may be empty: an existing one that holds nothing (an
+    // empty file among them, which SQLite takes for a new database) is no project.
+    if (!create && db->tableNames_.empty()) {
+        const auto size = std::filesystem::file_size(file, ec);
+        error = describe(file, !ec && size == 0 ? "the file is empty." : "it holds no Vorn project.");
+        return nullptr;
+    }
     if (!db->tableNames_.empty()) {
         if (!db->hasTable(kRootTable)) {
             error = describe(file, "it holds no Vorn project.");

@@ -56,10 +56,11 @@ struct ElementRows {
 class ProjectDatabase {
 public:
     // Opens the project store at file. With create, a missing file is made;
-    // without it a missing file is an error. A file that is not an SQLite database,
-    // is damaged, or holds tables of something other than a Vorn project is
-    // refused: nullptr, and error names the file and the problem. Opening writes
-    // nothing (beyond SQLite rolling back a save that a crash interrupted).
+    // without it a missing file is an error, and so is one that holds no tables (an
+    // empty file among them). A file that is not an SQLite database, is damaged, or
+    // holds tables of something other than a Vorn project is refused: nullptr, and
+    // error names the file and the problem. Opening writes nothing (beyond SQLite
+    // rolling back a save that a crash interrupted).
     static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error);
 
     ~ProjectDatabase();

@@ -27,6 +27,35 @@ bool sameItem(const FileItem& a, const FileItem& b)
     return a.exists() && b.exists() && std::filesystem::equivalent(a.path(), b.path(), ec) && !ec;
 }
 
+// How many places "removed" offers an item before giving up.
+constexpr int maxRemovedPlaces = 100;
+
+// The folder of the store that holds the file element's item, when the item lies
+// in "elements" of a store of the package's "fileStores".
+std::optional<FileItem> holdingStore(const Element& element, const FileItem& stores)
+{
+    const std::filesystem::path& item = element.fileSavedLocation;
+    if (item.empty() || !equalsIgnoreCase(item.parent_path().filename().string(), "elements")) return std::nullopt;
+    const std::filesystem::path store = item.parent_path().parent_path();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(item, ec)) ||
+        !std::filesystem::equivalent(store.parent_path(), stores.path(), ec) || ec)
+        return std::nullopt;
+    return FileItem(store);
+}
+
+// Where the element and its value holder find the item from now on.
+void relocateFileElement(Element& element, const std::filesystem::path& place)
+{
+    element.file = place;
+    element.fileSavedLocation = place;
+    auto holder = element.value();
+    if (holder->fileSameAsParent) {
+        holder->file = place;
+        holder->fileSavedLocation = place;
+    }
+}
+
 }  // namespace
 
 ElementPtr openFileAsElement(const std::filesystem::path& item, const ElementPtr& parent, const DocumentPtr& document)
@@ -112,6 +141,57 @@ void attachFileStoreElements(Element& element)
         element.childElements()->append(Variant(child));
         if (!module) module = element.moduleNode();
         if (module) module->addModuleChild(child, true);
+    }
+}
+
+RemovedFileItems moveRemovedFileElementsOut(Document& document, const std::vector<ElementPtr>& removed)
+{
+    RemovedFileItems result;
+    if (document.file.empty()) return result;
+    const FileItem stores = FileItem(document.file).child("fileStores");
+    for (const ElementPtr& element : removed) {
+        if (!element || !element->isInFileStore) continue;
+        // Attached again since (an undo replay): it stays where it is.
+        auto parent = element->parentElement();
+        if (parent && parent->childElements()->hasObject(Variant(element))) continue;
+        const auto store = holdingStore(*element, stores);
+        if (!store) continue;
+        const FileItem item(element->fileSavedLocation);
+        const std::string name = item.name();
+        const FileItem removedFolder = store->child("removed");
+        std::string report;
+        std::filesystem::path target;
+        for (int n = 1; n <= maxRemovedPlaces && target.empty() && report.empty(); ++n) {
+            const FileItem folder = n == 1 ? removedFolder : removedFolder.child(std::to_string(n));
+            if ((folder.exists() && !folder.isFolder()) || folder.child(name).exists()) continue;
+            if (!folder.createAsFolder(&report)) break;
+            std::error_code ec;
+            std::filesystem::rename(item.path(), folder.path() / name, ec);
+            if (ec) report = ec.message();
+            else target = folder.path() / name;
+        }
+        if (target.empty()) {
+            if (report.empty()) report = "every place in \"" + removedFolder.path().string() + "\" is taken";
+            vorn::userNotifier().showMessage("Could not take \"" + item.path().string() +
+                                             "\" out of the project's file store: " + report +
+                                             ". It is tried again at the next save.");
+            result.stuck.push_back(element);
+            continue;
+        }
+        result.moved.emplace_back(element, item.path());
+        relocateFileElement(*element, target);
+    }
+    return result;
+}
+
+void putRemovedFileItemsBack(const RemovedFileItems& items)
+{
+    for (auto it = items.moved.rbegin(); it != items.moved.rend(); ++it) {
+        const auto& [element, former] = *it;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(former, ec))) continue;
+        std::filesystem::rename(element->fileSavedLocation, former, ec);
+        if (!ec) relocateFileElement(*element, former);
     }
 }
 

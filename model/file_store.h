@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/model_fwd.h"
 
@@ -33,5 +35,25 @@ bool packageHasFileStoreFolder(const std::filesystem::path& package);
 
 // Appends the file elements of the element's file-store folder to its children.
 void attachFileStoreElements(Element& element);
+
+// The items that a save takes out of the file store for removed file elements.
+struct RemovedFileItems {
+    // Each element whose item moved, and where the item was.
+    std::vector<std::pair<ElementPtr, std::filesystem::path>> moved;
+    // Elements whose item could not be moved (the user has been told).
+    std::vector<ElementPtr> stuck;
+};
+
+// Called by a save, before it writes the store, with the file elements removed from
+// the tree since the last save. The item of each one still removed moves out of its
+// "elements" folder into "removed" beside it (or "removed" / 2, …, when that name
+// is taken), so that reopening the project does not bring it back and a new item of
+// the same name can take its place; the element names it there: attached again (an
+// undo), it takes the item back at its next save. An item outside the document's
+// file store (a dropped file never saved) is the user's and stays where it is.
+RemovedFileItems moveRemovedFileElementsOut(Document& document, const std::vector<ElementPtr>& removed);
+// For a save that failed: the moved items go back where they were, where that
+// place is still free.
+void putRemovedFileItemsBack(const RemovedFileItems& items);
 
 }  // namespace VornDocCore

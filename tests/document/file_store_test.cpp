@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "document/project_package.h"
+#include "model/element_tables.h"
 #include "model/file_store.h"
 #include "store_test_support.h"
 
@@ -121,7 +124,120 @@ TEST_P(FileStoreInEveryStore, DroppedItemsAreCopiedInSavedToTheirFilesAndComeBac
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
 }
 
+TEST_P(FileStoreInEveryStore, ARemovedFileElementLeavesTheStoreAtTheSaveAndUndoBringsItBack)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    auto p = makeFileProject(dir, GetParam());
+    writeFile(dir.path / "notes.txt", "kept");
+    writeFile(dir.path / "draft.txt", "the user's");
+    drop(p, p.a, dir.path / "notes.txt");
+    ASSERT_TRUE(saveProject(*p.doc));
+    const fs::path stored = elementsFolder(p, p.a) / "notes.txt";
+    ASSERT_EQ(readFile(stored), "kept");
+
+    auto doc = open(p.package);
+    auto A = childNamed(*doc->root(), "A");
+    auto notes = childNamed(*A, "notes.txt");
+    ASSERT_TRUE(notes);
+    // Removed and put back before a save: the item never moves.
+    A->removeChildElement(notes, true);
+    EXPECT_EQ(readFile(stored), "kept");
+    doc->invoke_Undo();
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_EQ(readFile(stored), "kept");
+    // A dropped file removed before any save is the user's, and stays where it is.
+    auto B = childNamed(*doc->root(), "B");
+    auto draft = openFileAsElement(dir.path / "draft.txt", B, doc);
+    draft->actionOnSave = "copyIn";
+    B->addChildElement(draft, true);
+    B->removeChildElement(draft, true);
+
+    A->removeChildElement(notes, true);
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_EQ(readFile(p.package / "fileStores" / A->tag / "removed" / "notes.txt"), "kept");
+    EXPECT_EQ(readFile(dir.path / "draft.txt"), "the user's");
+    EXPECT_FALSE(fs::exists(elementsFolder(p, B) / "draft.txt"));
+    {
+        auto reopened = open(p.package);
+        EXPECT_EQ(childNamed(*reopened->root(), "A")->childElementCount(), 0);
+        EXPECT_EQ(childNamed(*reopened->root(), "B")->childElementCount(), 0);
+    }
+
+    // Undone after the save, the element and its file come back at the next one.
+    doc->invoke_Undo();
+    ASSERT_EQ(A->childElementCount(), 1);
+    EXPECT_EQ(notes->value()->data().toString(), "kept");
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_EQ(readFile(stored), "kept");
+    auto again = open(p.package);
+    auto back = childNamed(*childNamed(*again->root(), "A"), "notes.txt");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value()->data().toString(), "kept");
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, FileStoreInEveryStore, ::testing::Values("database", "xml"));
+
+TEST(FileStore, AFileDroppedInPlaceOfARemovedOneOfTheSameNameTakesItsPlace)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    auto p = makeFileProject(dir);
+    for (const char* version : {"old", "new"}) {
+        fs::create_directories(dir.path / version);
+        writeFile(dir.path / version / "notes.txt", version);
+    }
+    auto old = drop(p, p.a, dir.path / "old" / "notes.txt");
+    ASSERT_TRUE(saveProject(*p.doc));
+    p.a->removeChildElement(old, true);
+    drop(p, p.a, dir.path / "new" / "notes.txt");
+    ASSERT_TRUE(saveProject(*p.doc));
+    EXPECT_EQ(readFile(elementsFolder(p, p.a) / "notes.txt"), "new");
+    EXPECT_EQ(readFile(old->file), "old");
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+    auto reopened = open(p.package);
+    auto A = childNamed(*reopened->root(), "A");
+    ASSERT_EQ(A->childElementCount(), 1);
+    EXPECT_EQ(A->childElement(0)->value()->data().toString(), "new");
+}
+
+TEST(FileStore, ASaveThatFailsPutsTheItemOfARemovedFileElementBack)
+{
+    TempDir dir;
+    auto p = makeFileProject(dir);
+    writeFile(dir.path / "notes.txt", "kept");
+    drop(p, p.a, dir.path / "notes.txt");
+    ASSERT_TRUE(saveProject(*p.doc));
+    const fs::path stored = elementsFolder(p, p.a) / "notes.txt";
+    auto trigger = [&](const std::string& sql) {
+        SQLite::Database db((p.package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec(sql);
+    };
+    trigger("create trigger boom before insert on " + ProjectDatabase::quotedTableName(p.a->tag) +
+            " when cast(new.id as text) = 'fails' begin select raise(abort, 'disk is full'); end");
+
+    auto doc = open(p.package);
+    auto A = childNamed(*doc->root(), "A");
+    auto notes = childNamed(*A, "notes.txt");
+    ASSERT_TRUE(notes);
+    A->removeChildElement(notes, true);
+    A->setAttributeValue("fails", Variant("x"));
+    {
+        RecordingNotifier notifier;
+        EXPECT_FALSE(saveProject(*doc));
+        ASSERT_EQ(notifier.messages.size(), 1u);
+    }
+    EXPECT_EQ(readFile(stored), "kept");
+    EXPECT_EQ(notes->fileSavedLocation, stored);
+    EXPECT_EQ(childNamed(*open(p.package)->root(), "A")->childElementCount(), 1);
+
+    trigger("drop trigger boom");
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_EQ(childNamed(*open(p.package)->root(), "A")->childElementCount(), 0);
+}
 
 TEST(FileStore, AMovedFileElementTakesItsFileToTheNewParentsStoreAndStillReadsIt)
 {

@@ -289,19 +289,27 @@ TEST(ProjectPackage, DamagedOrForeignStoresAreRefusedWithTheirNameAndNotWritten)
 {
     struct Case {
         const char* name;
+        const char* problem;  // a part of the message that names what is wrong
         std::function<void(const std::filesystem::path&)> make;
     };
     const std::vector<Case> cases = {
-        {"random bytes",
+        {"empty file", "the file is empty",
+         [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary).flush(); }},
+        {"random bytes", "file is not a database",
          [](const std::filesystem::path& f) {
              std::ofstream(f, std::ios::binary) << std::string(4096, '\x5a') << "not sqlite";
          }},
-        {"foreign database",
+        {"database without tables", "it holds no Vorn project",
+         [](const std::filesystem::path& f) {
+             SQLite::Database db(f.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("PRAGMA user_version = 7");
+         }},
+        {"foreign database", "it holds no Vorn project",
          [](const std::filesystem::path& f) {
              SQLite::Database db(f.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              db.exec("create table customers (name text)");
          }},
-        {"damaged pages",
+        {"damaged pages", "the database is damaged",
          [](const std::filesystem::path& f) {
              {
                  SQLite::Database db(f.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -332,6 +340,7 @@ TEST(ProjectPackage, DamagedOrForeignStoresAreRefusedWithTheirNameAndNotWritten)
         EXPECT_FALSE(loadProject(*doc, package));
         ASSERT_FALSE(notes.messages.empty());
         EXPECT_NE(notes.messages[0].find(file.string()), std::string::npos) << notes.messages[0];
+        EXPECT_NE(notes.messages[0].find(c.problem), std::string::npos) << notes.messages[0];
         EXPECT_FALSE(saveProject(*doc));
         std::ifstream again(file, std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
