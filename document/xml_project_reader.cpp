@@ -115,9 +115,18 @@ enum class Record { Element, Attribute, Value, Other };
 Record recordKind(const char* name)
 {
     const std::string_view n(name);
-    if (vorn::equalsIgnoreCase(n, "e") || vorn::equalsIgnoreCase(n, "element")) return Record::Element;
-    if (vorn::equalsIgnoreCase(n, "a") || vorn::equalsIgnoreCase(n, "attribute")) return Record::Attribute;
-    if (vorn::equalsIgnoreCase(n, "v") || vorn::equalsIgnoreCase(n, "value")) return Record::Value;
+    // The store writes the one-letter names; they are told apart by their letter.
+    if (n.size() == 1) {
+        switch (vorn::foldAscii(n[0])) {
+        case 'e': return Record::Element;
+        case 'a': return Record::Attribute;
+        case 'v': return Record::Value;
+        default: return Record::Other;
+        }
+    }
+    if (vorn::equalsIgnoreCase(n, "element")) return Record::Element;
+    if (vorn::equalsIgnoreCase(n, "attribute")) return Record::Attribute;
+    if (vorn::equalsIgnoreCase(n, "value")) return Record::Value;
     return Record::Other;
 }
 
@@ -139,18 +148,21 @@ public:
 
     // Reads every child node of the XML node as a record of node; reportEach sends a
     // progress message after each record (not for the document record's children).
-    void addXMLNodeChildrenToVornNode(const pugi::xml_node& xmlNode, Node& node, int depth, bool reportEach)
+    // nodeAsElement is node when it is an element (the only place for attribute and
+    // element records), else nullptr: the caller knows, so no record has to ask.
+    void addXMLNodeChildrenToVornNode(const pugi::xml_node& xmlNode, Node& node, Element* nodeAsElement, int depth,
+                                      bool reportEach)
     {
         static const std::string noTitle;
         static const std::string opening = "Opening Document\xE2\x80\xA6";
         for (pugi::xml_node child = xmlNode.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
-            addXMLNodeToVornNode(child, node, depth);
+            addXMLNodeToVornNode(child, node, nodeAsElement, depth);
             if (reportEach && sink_) sink_->statusUpdated(noTitle, opening, -1, -1);
         }
     }
 
-    void addXMLNodeToVornNode(const pugi::xml_node& xmlNode, Node& parent, int depth)
+    void addXMLNodeToVornNode(const pugi::xml_node& xmlNode, Node& parent, Element* parentAsElement, int depth)
     {
         const Record kind = recordKind(xmlNode.name());
         if (kind == Record::Other) return;
@@ -159,8 +171,8 @@ public:
             return;
         }
         switch (kind) {
-        case Record::Attribute: readAttribute(xmlNode, parent, depth); break;
-        case Record::Element: readElement(xmlNode, parent, depth); break;
+        case Record::Attribute: readAttribute(xmlNode, parent, parentAsElement, depth); break;
+        case Record::Element: readElement(xmlNode, parent, parentAsElement, depth); break;
         case Record::Value: readValue(xmlNode, parent); break;
         case Record::Other: break;
         }
@@ -182,9 +194,8 @@ private:
         return "the element record " + node.tag;
     }
 
-    void readAttribute(const pugi::xml_node& xmlNode, Node& parent, int depth)
+    void readAttribute(const pugi::xml_node& xmlNode, Node& parent, Element* owner, int depth)
     {
-        auto* owner = dynamic_cast<Element*>(&parent);
         if (!owner) {
             note("an attribute record stands inside " + where(parent));
             return;
@@ -194,12 +205,11 @@ private:
         attribute->tag = xmlNode.attribute("id").value();
         attribute->setParentLink(owner->selfAsWeakRef(), owner);
         owner->childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
-        addXMLNodeChildrenToVornNode(xmlNode, *attribute, depth + 1, true);
+        addXMLNodeChildrenToVornNode(xmlNode, *attribute, nullptr, depth + 1, true);
     }
 
-    void readElement(const pugi::xml_node& xmlNode, Node& parent, int depth)
+    void readElement(const pugi::xml_node& xmlNode, Node& parent, Element* owner, int depth)
     {
-        auto* owner = dynamic_cast<Element*>(&parent);
         if (!owner) {
             note("an element record stands inside " + where(parent));
             return;
@@ -215,7 +225,7 @@ private:
         element->tag = id;
         element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_.enter(*element);
-        addXMLNodeChildrenToVornNode(xmlNode, *element, depth + 1, true);
+        addXMLNodeChildrenToVornNode(xmlNode, *element, element.get(), depth + 1, true);
         placement_.leave(*element);
         element->loadAttributesDignify();
         owner->addChildElementPrimitive(element);
@@ -275,7 +285,7 @@ ImportResult importXMLProjectText(std::string text, const std::string& fileName,
         if (wrapped) record = wrapped;
     }
     Reader reader(document, progressSink);
-    reader.addXMLNodeChildrenToVornNode(record, document, 1, false);
+    reader.addXMLNodeChildrenToVornNode(record, document, &document, 1, false);
     ElementPtr root = document.root();
     if (!root) {
         result.problem = "The project store \"" + fileName + "\" holds no project root element. Nothing was opened.";

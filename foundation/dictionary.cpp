@@ -39,10 +39,9 @@ std::size_t Dictionary::position(const Variant& key, std::size_t hash) const
         }
     }
     if (live_ == 0) return kAbsent;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const Slot& slot = slots_[i];
-        if (slot.hash == hash && slot.entry && slot.entry->first == key) return i;
-    }
+    for (const Slot& slot : slots_)
+        if (slot.hash == hash && slot.entry && slot.entry->first == key)
+            return static_cast<std::size_t>(&slot - slots_.data());
     return kAbsent;
 }
 
@@ -78,9 +77,11 @@ void Dictionary::setValue(Variant key, Variant value)
         return;
     }
     // Most dictionaries get several keys (an element's attributes about ten): room
-    // for a few is made at once.
-    if (slots_.capacity() == 0) slots_.reserve(8);
-    slots_.push_back(Slot{hash, Entry(std::move(key), std::move(value))});
+    // for sixteen is made at once, so that an element's seldom has to grow, which
+    // would move every entry.
+    if (slots_.capacity() == 0) slots_.reserve(16);
+    // Built in place: an entry's two Variants are moved once, not through a temporary.
+    slots_.emplace_back(hash, std::move(key), std::move(value));
     ++live_;
     if (indexed_) {
         if ((indexUsed_ + 1) * 2 > index_.size()) buildIndex(indexCapacityFor(live_));

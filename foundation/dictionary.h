@@ -54,6 +54,10 @@ private:
     // An entry in insertion order with its key's hash; a removed entry leaves an
     // empty slot until the next compaction.
     struct Slot {
+        Slot(std::size_t keyHash, Variant&& key, Variant&& value)
+            : hash(keyHash), entry(std::in_place, std::move(key), std::move(value))
+        {
+        }
         std::size_t hash = 0;
         std::optional<Entry> entry;
     };

@@ -10,7 +10,9 @@ namespace VornDocCore {
 
 class Attribute : public Node {
 public:
-    Attribute() = default;
+    // Provided rather than defaulted, as DataHolder's: no zeroing before the members'
+    // own initialisers run.
+    Attribute() {}
 
     // Whether the value in memory is empty; never loads.
     bool isEmpty() const;

@@ -13,7 +13,10 @@ namespace VornDocCore {
 
 class DataHolder : public Atom {
 public:
-    DataHolder() = default;
+    // Provided rather than defaulted: make_shared then builds a holder in place
+    // without first zeroing all of it, which a store read pays for every value.
+    // Every member has its own initialiser.
+    DataHolder() {}
 
     // Loads the value on first use and answers it.
     Variant data();
