@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::uint64_t>::max();
 
-// Position arithmetic that neither wraps below 0 nor above the largest position.
-std::uint64_t advance(std::uint64_t position, std::int64_t count)
-{
-    if (count < 0) {
-        const std::uint64_t back = static_cast<std::uint64_t>(-(count + 1)) + 1;
-        return back > position ? 0 : position - back;
-    }
-    const std::uint64_t forward = static_cast<std::uint64_t>(count);
-    return forward > kMaxPosition - position ? kMaxPosition : position + forward;
-}
-
 std::uint64_t plus(std::uint64_t position, std::uint64_t n)
 {
     return n > kMaxPosition - position ? kMaxPosition : position + n;
@@ -132,8 +121,9 @@ std::uint64_t TextParser::scan(const DelimiterSet* set, bool wanted, std::uint64
     if (!set) return wanted ? plus(length_, 1) : from;
     ScanCache& c = cache_[wanted ? 1 : 0];
     // No position in [c.from, c.result) qualified, so from any cursor in that range the
-    // answer is the same.
-    if (c.valid && c.serial == set->serial() && c.length == length_ && c.from <= from && from <= c.result)
+    // answer is the same. The range is tested first: a walk from word to word leaves it
+    // at every new word.
+    if (c.from <= from && from <= c.result && c.valid && c.serial == set->serial() && c.length == length_)
         return c.result;
     const std::uint64_t result = scanUncached(*set, wanted, from);
     c = ScanCache{true, set->serial(), length_, from, result};
@@ -175,29 +165,13 @@ std::string TextParser::midBytes(std::int64_t start, std::int64_t count)
 
 // ---- Moving ----
 
-void TextParser::iterateUpdate(bool full)
+void TextParser::refreshWord(const DelimiterSet& set, std::string_view rest)
 {
-    canNotProgress_ |= length_ <= iteration_;
-    // The text from the cursor on; empty before position 1 (where iteration_ - 1 wraps)
-    // and past the last byte.
-    std::string_view rest;
-    const std::uint64_t offset = iteration_ - 1;
-    if (offset < data_.size()) rest = std::string_view(data_.data() + offset, data_.size() - offset);
-    letter1_ = rest.substr(0, 1);
-    letter2_ = rest.substr(0, 2);
-    letter10_ = rest.substr(0, 10);
-    if (!full) return;
-
+    const bool number = rest[0] >= '0' && rest[0] <= '9';
+    const std::uint64_t end = number ? scan(&numberSet(), false, iteration_) : scan(&set, true, iteration_);
     std::size_t wordLength = 0;
-    const DelimiterSet* set = currentWordDelimiters_.get();
-    if (set && !rest.empty() && !set->contains(rest[0])) {
-        const bool number = rest[0] >= '0' && rest[0] <= '9';
-        const std::uint64_t end = number ? scan(&numberSet(), false, iteration_) : scan(set, true, iteration_);
-        if (end > iteration_) wordLength = static_cast<std::size_t>(std::min<std::uint64_t>(end - iteration_, rest.size()));
-    }
-    currentWord_ = rest.substr(0, wordLength);
-    currentPositionIsWord_ = wordLength != 0;
-    nextLetter1_ = rest.substr(wordLength, 1);
+    if (end > iteration_) wordLength = static_cast<std::size_t>(std::min<std::uint64_t>(end - iteration_, rest.size()));
+    setCurrentWord(rest, wordLength);
 }
 
 void TextParser::moveTo(std::uint64_t position)
@@ -212,11 +186,7 @@ void TextParser::countLines(std::int64_t lines)
     lineNumber_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineNumber_) + static_cast<std::uint32_t>(lines));
 }
 
-void TextParser::iterateProgress(std::int64_t count) { moveTo(advance(iteration_, count)); }
-
 void TextParser::iterateProgressPrimitive(std::int64_t count) { iteration_ = advance(iteration_, count); }
-
-void TextParser::acceptWord() { iterateProgress(static_cast<std::int64_t>(currentWord_.size())); }
 
 void TextParser::iteratePastWhiteSpaces(bool includeLineBreaks)
 {
@@ -335,7 +305,7 @@ std::string TextParser::retrieveQuotedStringData()
 
 std::string TextParser::retrieveWordEncompassedBy(std::string_view opening, std::string_view closing)
 {
-    if (!vorn::equalsIgnoreCase(letter1_, opening)) vorn::userNotifier().showMessage("Error!");
+    if (!vorn::equalsIgnoreCase(letter1(), opening)) vorn::userNotifier().showMessage("Error!");
     iterateProgress(1);
     const std::uint64_t p = findCharacter(closing);
     std::string text(slice(iteration_, p));

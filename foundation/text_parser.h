@@ -17,7 +17,9 @@
 // they stay valid until the scanner loads another text or is destroyed. Copy what
 // must live longer.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,9 +59,9 @@ public:
     void setLength(std::uint64_t endPosition) { length_ = endPosition; }
 
     // The 1, 2 and 10 bytes from the cursor; fewer near the end, empty at the end.
-    std::string_view letter1() const { return letter1_; }
-    std::string_view letter2() const { return letter2_; }
-    std::string_view letter10() const { return letter10_; }
+    std::string_view letter1() const { return firstBytes(1); }
+    std::string_view letter2() const { return firstBytes(2); }
+    std::string_view letter10() const { return firstBytes(10); }
     // The cursor has reached the end position; once true it stays true.
     bool canNotProgress() const { return canNotProgress_; }
 
@@ -67,7 +69,7 @@ public:
     void setCurrentWordDelimiters(DelimiterSetPtr set) { currentWordDelimiters_ = std::move(set); }
     // The word or number that starts at the cursor; empty on a delimiter or at the end.
     std::string_view currentWord() const { return currentWord_; }
-    bool currentPositionIsWord() const { return currentPositionIsWord_; }
+    bool currentPositionIsWord() const { return !currentWord_.empty(); }
     // The byte after currentWord (letter1 when there is no word); empty at the end.
     std::string_view nextLetter1() const { return nextLetter1_; }
 
@@ -158,11 +160,25 @@ private:
         std::uint64_t result = 0;
     };
 
+    // The first count bytes of rest_, or all of it when shorter. Built directly rather
+    // than with substr, whose range check keeps the parsers' letter tests from inlining.
+    std::string_view firstBytes(std::size_t count) const { return {rest_.data(), std::min(rest_.size(), count)}; }
+    // Position arithmetic that neither wraps below 0 nor above the largest position.
+    static std::uint64_t advance(std::uint64_t position, std::int64_t count);
     std::string_view byteAt(std::uint64_t position) const;
     std::string_view slice(std::uint64_t from, std::uint64_t to) const;
     std::uint64_t scan(const DelimiterSet* set, bool wanted, std::uint64_t from) const;
     std::uint64_t scanUncached(const DelimiterSet& set, bool wanted, std::uint64_t from) const;
     std::uint64_t findCharacter(std::string_view character) const;
+    // The current word's part of a full refresh, given the text from the cursor.
+    // refreshWord runs when rest[0] is not in set and scans for the end of the word or
+    // number; setCurrentWord stores the word of that length and the byte after it.
+    void refreshWord(const DelimiterSet& set, std::string_view rest);
+    void setCurrentWord(std::string_view rest, std::size_t wordLength)
+    {
+        currentWord_ = rest.substr(0, wordLength);
+        nextLetter1_ = rest.substr(wordLength, 1);
+    }
     void moveTo(std::uint64_t position);
     void countLines(std::int64_t lines);
 
@@ -170,13 +186,13 @@ private:
     vorn::BinaryInputStreamPtr dataB_;
     std::uint64_t iteration_ = 1;
     std::uint64_t length_ = 1;
-    std::string_view letter1_;
-    std::string_view letter2_;
-    std::string_view letter10_;
+    // The text from the cursor at the last refresh (empty before position 1 and past the
+    // last byte). The letters are its first bytes, cut when they are read rather than
+    // stored at every move.
+    std::string_view rest_;
     bool canNotProgress_ = false;
     DelimiterSetPtr currentWordDelimiters_;
     std::string_view currentWord_;
-    bool currentPositionIsWord_ = false;
     std::int32_t lineNumber_ = 0;
     std::string_view nextLetter1_;
     vorn::Dictionary currentEnvironment_;
@@ -188,5 +204,47 @@ private:
     // long word finds the same end again without rescanning it.
     mutable ScanCache cache_[2];
 };
+
+// The refresh and the plain moves are defined here, where a scanner's loop can inline
+// them: it moves about once per byte of its text, and the calls alone took about a
+// third of a word-by-word walk. The scan for the end of a word stays out of line.
+
+inline std::uint64_t TextParser::advance(std::uint64_t position, std::int64_t count)
+{
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    if (count < 0) {
+        const std::uint64_t back = static_cast<std::uint64_t>(-(count + 1)) + 1;
+        return back > position ? 0 : position - back;
+    }
+    const std::uint64_t forward = static_cast<std::uint64_t>(count);
+    return forward > largest - position ? largest : position + forward;
+}
+
+inline void TextParser::iterateUpdate(bool full)
+{
+    // Once set the flag stays set; it is written only when it changes.
+    if (length_ <= iteration_) canNotProgress_ = true;
+    // The text from the cursor on; empty before position 1 (where iteration_ - 1 wraps)
+    // and past the last byte.
+    std::string_view rest;
+    const std::uint64_t offset = iteration_ - 1;
+    if (offset < data_.size()) rest = std::string_view(data_.data() + offset, data_.size() - offset);
+    rest_ = rest;
+    if (!full) return;
+
+    const DelimiterSet* set = currentWordDelimiters_.get();
+    if (set && !rest.empty() && !set->contains(rest[0]))
+        refreshWord(*set, rest);
+    else
+        setCurrentWord(rest, 0);
+}
+
+inline void TextParser::iterateProgress(std::int64_t count)
+{
+    iteration_ = advance(iteration_, count);
+    iterateUpdate(true);
+}
+
+inline void TextParser::acceptWord() { iterateProgress(static_cast<std::int64_t>(currentWord_.size())); }
 
 }  // namespace ParsingServices
