@@ -110,7 +110,7 @@ bool VornBasicCodeParser::wordIs(std::string_view keyword) const
 
 bool VornBasicCodeParser::atLineEnd() const
 {
-    return atEnd() || letter1() == "\r" || letter1() == "\n";
+    return atEnd() || at('\r') || at('\n');
 }
 
 void VornBasicCodeParser::abandonText()
@@ -124,13 +124,13 @@ void VornBasicCodeParser::post(const char* category, const std::string& message)
     if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", lineNumber(), message, mainMethod);
 }
 
-bool VornBasicCodeParser::flag(const char* name) const
+bool VornBasicCodeParser::reading(std::string_view construct) const
 {
-    const vorn::Variant* value = currentEnvironment().find(vorn::Variant(name));
-    return value && value->toBool();
+    if (vorn::equalsIgnoreCase(construct, "if")) return readingIf_;
+    if (vorn::equalsIgnoreCase(construct, "for")) return readingFor_;
+    if (vorn::equalsIgnoreCase(construct, "valueExpression")) return readingValueExpression_;
+    return false;
 }
-
-void VornBasicCodeParser::setFlag(const char* name, bool on) { currentEnvironment().setValue(vorn::Variant(name), on); }
 
 void VornBasicCodeParser::backgroundTask()
 {
@@ -140,7 +140,7 @@ void VornBasicCodeParser::backgroundTask()
 void VornBasicCodeParser::expectLineEnd()
 {
     skipBlanks();
-    if (atLineEnd() || letter2() == "//") return;
+    if (atLineEnd() || at("//")) return;
     post("syntax", "Syntax Error: Expected end of line but got '" + std::string(letter10()) + "'");
 }
 
@@ -239,10 +239,10 @@ void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 {
     node.symbol = std::string(currentWord());
     if (wordIs("if") || wordIs("elseif")) {
-        setFlag("if", true);
+        readingIf_ = true;
         acceptWord();
         node.argument = retrieveBooleanLogicExpression(false);
-        setFlag("if", false);
+        readingIf_ = false;
         skipBlanks();
         if (wordIs("then")) acceptWord();
     } else {
@@ -264,7 +264,7 @@ void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 
 void VornBasicCodeParser::readForHead(BlockFor& node)
 {
-    setFlag("for", true);
+    readingFor_ = true;
     node.symbol = std::string(currentWord());
     acceptWord();
     assignmentClause_ = true;
@@ -301,7 +301,7 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     }
     if (!reported) expectLineEnd();
     iterateToNextLine();
-    setFlag("for", false);
+    readingFor_ = false;
 }
 
 void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
@@ -336,10 +336,10 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
         } else if (wordIs("dim") || wordIs("static")) {
             block.lines.append(retrieveDim());
             iterateToNextLine();
-        } else if (letter2() == "//") {
+        } else if (at("//")) {
             iterateToNextLine();
         } else if (wordIs("then")) {
-            if (!flag("if")) post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
+            if (!readingIf_) post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
             acceptWord();
             iterateToNextLine();
         } else if (wordIs("for")) {
@@ -402,7 +402,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     if (!wordIs("as") && !wordIs("asWeak"))
         post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
     readDeclaredType(*variable);
-    if (letter1() == "=" && letter2() != "==") {
+    if (at('=') && !at("==")) {
         iterateProgress(1);
         skipBlanks();
         variable->initialValue = retrieveMathmaticalStatement(false);
@@ -416,7 +416,7 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
     auto statement = make<Statement>(lineNumber());
     skipBlanks();
     statement->sideLeft = retrieveMathmaticalStatement(true);
-    if (letter1() == "=") {
+    if (at('=')) {
         statement->sign = "=";
         iterateProgress(1);
         skipBlanks();
@@ -439,10 +439,12 @@ BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bo
             acceptWord();
             continue;
         }
-        if (letter2() == "//") break;
-        const std::string construct = BasicLanguage::endOfFieldWordFor(currentWord());
+        if (at("//")) break;
+        // Only the stop words end a construct; any other word needs no lookup.
+        const std::string construct =
+            isStopWord(currentWord()) ? BasicLanguage::endOfFieldWordFor(currentWord()) : std::string();
         if (!construct.empty()) {
-            if (!flag(construct.c_str())) post("syntax", "Syntax Error: Unexpected End of Line.");
+            if (!reading(construct)) post("syntax", "Syntax Error: Unexpected End of Line.");
             break;
         }
         if (words.contains(letter1()[0]) && !isOneOf(letter1(), "\"({<=-+*/")) break;
@@ -456,20 +458,18 @@ BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bo
 BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bool allowEmpty)
 {
     auto comparison = make<BooleanValueExpression>(lineNumber());
-    setFlag("valueExpression", true);
+    readingValueExpression_ = true;
     ++comparisonDepth_;
     skipBlanks();
     comparison->sideLeft = retrieveMathmaticalStatement(allowEmpty);
-    const std::string_view pair = letter2();
-    const std::string_view byte = letter1();
     bool compared = true;
-    if (pair == "<=" || pair == ">=" || pair == "<>" || pair == "==") {
-        comparison->sign = std::string(pair);
+    if (at("<=") || at(">=") || at("<>") || at("==")) {
+        comparison->sign = std::string(letter2());
         iterateProgress(2);
-    } else if (byte == "<" || byte == ">") {
-        comparison->sign = std::string(byte);
+    } else if (at('<') || at('>')) {
+        comparison->sign = std::string(letter1());
         iterateProgress(1);
-    } else if (byte == "=") {
+    } else if (at('=')) {
         comparison->sign = assignmentClause_ && comparisonDepth_ == 1 ? "=" : "==";
         iterateProgress(1);
     } else if (wordIs("isa")) {
@@ -480,7 +480,7 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     }
     if (compared) comparison->sideRight = retrieveMathmaticalStatement(allowEmpty);
     --comparisonDepth_;
-    setFlag("valueExpression", false);
+    readingValueExpression_ = false;
     return comparison;
 }
 
@@ -494,8 +494,8 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
         skipBlanks();
         if (atEnd()) break;
         const std::string_view byte = letter1();
-        if (isOneOf(byte, "+-*/") && letter2() != "//") {
-            if (!operandRead && (byte == "*" || byte == "/"))
+        if (isOneOf(byte, "+-*/") && !at("//")) {
+            if (!operandRead && (at('*') || at('/')))
                 post("syntax check", "Syntax Error: Unexpected character '" + std::string(byte) + "'");
             arithmetic->terms.append(std::string(byte));
             iterateProgress(1);
@@ -529,22 +529,21 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     unit->lastCall = lastCall;
     if (!guard.ok() || atEnd()) return unit;
 
-    const std::string_view byte = letter1();
     bool mayBeKeyword = true;
-    if (byte == "\"") {
+    if (at('"')) {
         unit->symbol = retrieveQuotedStringData();
         countLinesIn(unit->symbol);
         unit->type = stringLiteral;
         mayBeKeyword = false;
-    } else if (byte == "@") {
+    } else if (at('@')) {
         unit->symbol = std::string(currentWord());
         acceptWord();
         skipBlanks();
         mayBeKeyword = false;
-        if (letter1() == "(") {
+        if (at('(')) {
             unit->type = atDirective;
             loadDirectiveInto(*unit);
-        } else if (letter1() == "\"") {
+        } else if (at('"')) {
             post("syntax", "Syntax Error: Unsupported @ Directive");
             unit->symbol = retrieveQuotedStringData();
             countLinesIn(unit->symbol);
@@ -552,16 +551,16 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         } else {
             post("syntax", "Syntax Error: Expected '(' but got '" + std::string(letter1()) + "'");
         }
-    } else if (byte == "{") {
+    } else if (at('{')) {
         unit->symbol = "array";
         if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::bare;
         unit->type = structureValue;
-    } else if (byte == "[") {
+    } else if (at('[')) {
         return unit;
-    } else if (byte == "(") {
+    } else if (at('(')) {
         loadParentheticalInto(*unit);
         unit->type = parenthesized;
-    } else if (byte[0] >= '0' && byte[0] <= '9') {
+    } else if (letter1()[0] >= '0' && letter1()[0] <= '9') {
         unit->symbol = std::string(currentWord());
         acceptWord();
         skipBlanks();
@@ -570,10 +569,10 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         unit->symbol = std::string(currentWord());
         acceptWord();
         skipBlanks();
-        if (letter1() == "(") {
+        if (at('(')) {
             loadParentheticalInto(*unit);
             unit->type = callWithArguments;
-        } else if (letter1() == "{") {
+        } else if (at('{')) {
             if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::named;
             unit->type = structureValue;
         } else if (vorn::equalsIgnoreCase(unit->symbol, "true") || vorn::equalsIgnoreCase(unit->symbol, "false")) {
@@ -584,7 +583,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     }
 
     skipBlanks();
-    if (letter1() == ".") {
+    if (at('.')) {
         iterateProgress(1);
         unit->nextCall = retrieveCodeUnit(unit);
     } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "new") && !lastCall) {
@@ -610,7 +609,7 @@ void VornBasicCodeParser::loadDirectiveInto(FunctionSymbol& unit)
     iterateProgress(1);
     skipBlanks();
     unit.directiveString = retrieveWordUsingDelimiter(directiveSet());
-    if (letter1() != ")") {
+    if (!at(')')) {
         post("syntax check", "Syntax Error: Expected ')' but got '" + std::string(letter1()) + "'");
         return;  // a line break stays for the line loops to count
     }
@@ -624,7 +623,7 @@ bool VornBasicCodeParser::loadParentheticalCurlyBracketDataInto(FunctionSymbol& 
     iterateProgress(1);
     while (!atEnd()) {
         skipBlanks();
-        if (letter1() == "}") {
+        if (at('}')) {
             iterateProgress(1);
             return true;
         }
@@ -632,11 +631,11 @@ bool VornBasicCodeParser::loadParentheticalCurlyBracketDataInto(FunctionSymbol& 
         FunctionSymbolPtr item = retrieveCodeUnit(nullptr);
         if (iteration() == before) break;
         unit.arrayMembers().append(item);
-        if (letter1() == "}") {
+        if (at('}')) {
             iterateProgress(1);
             return true;
         }
-        if (letter1() != ",") break;
+        if (!at(',')) break;
         iterateProgress(1);
     }
     if (atEnd())
@@ -656,7 +655,7 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
 {
     iterateProgress(1);
     skipBlanks();
-    if (letter1() == ")") {
+    if (at(')')) {
         iterateProgress(1);
         return;
     }
@@ -681,16 +680,16 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
         }
         first = false;
         skipBlanks();
-        if (letter1() == ")") {
+        if (at(')')) {
             iterateProgress(1);
             return;
         }
-        if (letter1() == ",") {
+        if (at(',')) {
             iterateProgress(1);
             continue;
         }
         if (atEnd()) continue;
-        if (atLineEnd() || letter2() == "//") {
+        if (atLineEnd() || at("//")) {
             post("syntax", "Syntax Error: Unexpected End of Line. Expected ' or ')' but got '" +
                                std::string(letter1()) + "'");
             abandonText();

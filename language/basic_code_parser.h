@@ -6,6 +6,7 @@
 // the project document against the member whose code is read, and the pass goes
 // on; it never hangs and never nests deeper than maximumNesting.
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -64,12 +65,25 @@ private:
 
     bool atEnd() const { return iteration() >= length(); }
     bool wordIs(std::string_view keyword) const;
+    // The byte at the cursor is byte; the text at the cursor starts with bytes (at most
+    // ten). The readers test the cursor many times per line: a byte test needs no text
+    // comparison.
+    bool at(char byte) const { return !letter1().empty() && letter1().front() == byte; }
+    bool at(std::string_view bytes) const
+    {
+        const std::string_view ahead = letter10();
+        return ahead.size() >= bytes.size() && std::memcmp(ahead.data(), bytes.data(), bytes.size()) == 0;
+    }
     bool atLineEnd() const;
-    void skipBlanks() { iteratePastWhiteSpaces(false); }
+    // The scanner is asked only when there is a blank to skip: most calls find none.
+    void skipBlanks()
+    {
+        if (at(' ') || at('\t')) iteratePastWhiteSpaces(false);
+    }
     void abandonText();
     void post(const char* category, const std::string& message);
-    bool flag(const char* name) const;
-    void setFlag(const char* name, bool on);
+    // Whether the construct of that name ("if", "for", "valueExpression") is being read.
+    bool reading(std::string_view construct) const;
     void backgroundTask();
     // Posts when anything but a comment is left on the line (which is about to be skipped).
     void expectLineEnd();
@@ -86,20 +100,26 @@ private:
     // becomes the variable's declared type; blanks after it are skipped.
     void readDeclaredType(Variable& variable);
 
-    // A node of the tree, made in the parser's arena.
+    // A node of the tree, made in the parser's arena. The allocator is kept, not made
+    // per node: each copy of it is a reference to the arena taken and given back.
     template <class Node, class... Arguments>
     std::shared_ptr<Node> make(Arguments&&... arguments)
     {
-        return std::allocate_shared<Node>(NodeAllocator<Node>(arena_), std::forward<Arguments>(arguments)...);
+        return std::allocate_shared<Node>(nodes_, std::forward<Arguments>(arguments)...);
     }
 
     std::shared_ptr<NodeArena> arena_ = std::make_shared<NodeArena>();
+    NodeAllocator<CompileAble> nodes_{arena_};
     int nesting_ = 0;
     bool nestingReported_ = false;
     // Inside the counter and increment clauses of a For head, a single "=" of the
     // clause's own comparison assigns.
     bool assignmentClause_ = false;
     int comparisonDepth_ = 0;
+    // The constructs being read, which decide whether a word that ends one is in place.
+    bool readingIf_ = false;
+    bool readingFor_ = false;
+    bool readingValueExpression_ = false;
 };
 
 }  // namespace VornCodeCore

@@ -23,8 +23,9 @@ constexpr std::array<std::string_view, 7> furtherIntrinsicTypes = {
 template <class List>
 bool listHolds(const List& list, std::string_view name)
 {
+    // Every name of a body is tested: most differ from each entry in length already.
     for (std::string_view entry : list)
-        if (vorn::equalsIgnoreCase(entry, name)) return true;
+        if (entry.size() == name.size() && vorn::equalsIgnoreCase(entry, name)) return true;
     return false;
 }
 

@@ -50,6 +50,14 @@ private:
     bool insideDeclaration_ = false;
 };
 
+// The declaration a list item holds, or nullptr. Most lines are statements: asking
+// the node first spares them a failing type cast.
+std::shared_ptr<Variable> declarationOf(const Variant& item)
+{
+    const CompileAble* node = CompileAble::nodeOf(item);
+    return node && node->isDeclaration() ? item.as<Variable>() : nullptr;
+}
+
 }  // namespace
 
 CompileAble* CompileAble::parentCompileable() const
@@ -111,19 +119,19 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
         variablesByName_.clear();
         for (const VornArray* list : {&paramaters, &lines})
             for (const Variant& item : *list)
-                if (auto variable = item.as<Variable>())
-                    variablesByName_.emplace(vorn::lowerAscii(variable->symbol), variable);
+                if (auto variable = declarationOf(item))
+                    variablesByName_.emplace(variable->symbol, variable);
         indexedParamaters_ = paramaters.count();
         indexedLines_ = lines.count();
     }
-    auto found = variablesByName_.find(vorn::lowerAscii(name));
+    auto found = variablesByName_.find(name);
     if (found == variablesByName_.end()) return nullptr;
     auto variable = found->second.lock();
     // A declaration renamed or replaced since the index was made: search the lists.
     if (!variable || !vorn::equalsIgnoreCase(variable->symbol, name)) {
         for (const VornArray* list : {&paramaters, &lines})
             for (const Variant& item : *list)
-                if (auto candidate = item.as<Variable>(); candidate && vorn::equalsIgnoreCase(candidate->symbol, name))
+                if (auto candidate = declarationOf(item); candidate && vorn::equalsIgnoreCase(candidate->symbol, name))
                     return candidate;
         return nullptr;
     }

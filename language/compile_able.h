@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/ci_text.h"
 #include "foundation/variant.h"
 #include "foundation/vorn_array.h"
 #include "model/model_fwd.h"
@@ -149,10 +150,18 @@ protected:
     void Event_applySemantics() override {}
 
 private:
-    // The declarations by folded name, first one winning; made on the first search
-    // and again when either list has grown or shrunk since. Declarations keep the
-    // names the parser gave them.
-    mutable std::unordered_map<std::string, std::weak_ptr<class Variable>> variablesByName_;
+    // The declarations by name, letter case ignored, first one winning; made on the
+    // first search and again when either list has grown or shrunk since. Declarations
+    // keep the names the parser gave them. A search needs no folded copy of its name.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return vorn::hashIgnoreCase(name); }
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return vorn::equalsIgnoreCase(a, b); }
+    };
+    mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
     mutable std::int32_t indexedParamaters_ = -1;
     mutable std::int32_t indexedLines_ = -1;
 };

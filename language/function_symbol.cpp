@@ -1,5 +1,7 @@
 #include "language/function_symbol.h"
 
+#include <optional>
+
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
@@ -64,13 +66,14 @@ const Block& frameOf(CompileAble* top)
 }
 
 // The lookups of a unit go through the memo of its tree's translation.
-// A tree without its method (never linked) uses the caller's fallback.
-LookupMemo& memoOf(CompileAble* top, LookupMemo& fallback)
+// A tree without its method (never linked) uses a fallback the caller keeps, made
+// only then: most units are resolved in a method.
+LookupMemo& memoOf(CompileAble* top, std::optional<LookupMemo>& fallback)
 {
     // A live scope's memo is every method's.
     if (LookupMemo* shared = LookupMemo::shared()) return *shared;
     if (top->isMethod()) return static_cast<Method*>(top)->lookups();
-    return fallback;
+    return fallback.emplace();
 }
 
 // The selector of an event's forwarder, which the generator names in "objCname";
@@ -437,7 +440,7 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         // A member typed String holds an NSString, as a declared String does. No
         // element is named by the empty type of a member that answers nothing.
         const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
-        LookupMemo fallback;
+        std::optional<LookupMemo> fallback;
         ElementPtr resolved = !path.empty() ? memoOf(top, fallback).path(frame.mainClass, path) : nullptr;
         representedResolved = resolved;
         if (hasKind(resolved, "class")) type = objectValue;
@@ -494,7 +497,7 @@ void FunctionSymbol::resolveName()
     CompileAble* top = root();
     const Block& frame = frameOf(top);
     const ElementPtr& cls = frame.mainClass;
-    LookupMemo fallback;
+    std::optional<LookupMemo> fallback;
     LookupMemo& memo = memoOf(top, fallback);
     if (isKeyWord) {
         if (vorn::equalsIgnoreCase(symbol, "new")) {
