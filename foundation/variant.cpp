@@ -113,11 +113,7 @@ const std::string& Variant::text() const
     return isText() ? std::get<std::string>(value_) : empty;
 }
 
-const ObjectPtr& Variant::object() const
-{
-    static const ObjectPtr none;
-    return isObject() ? std::get<ObjectPtr>(value_) : none;
-}
+const ObjectPtr Variant::noObject_;
 
 bool operator==(const Variant& a, const Variant& b)
 {

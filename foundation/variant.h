@@ -70,7 +70,12 @@ public:
 
     // Direct access; the text reference is only valid while the Variant holds a text.
     const std::string& text() const;
-    const ObjectPtr& object() const;
+    // Inline: every visit of a tree node reads its node through here.
+    const ObjectPtr& object() const
+    {
+        if (const ObjectPtr* held = std::get_if<ObjectPtr>(&value_)) return *held;
+        return noObject_;
+    }
 
     template <class T>
     std::shared_ptr<T> as() const {
@@ -93,6 +98,7 @@ private:
     static Storage fromObject(ObjectPtr o) { return o ? Storage(std::move(o)) : Storage(); }
 
     Storage value_;
+    static const ObjectPtr noObject_;
 };
 
 struct VariantHash {

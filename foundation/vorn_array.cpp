@@ -14,6 +14,14 @@ void VornArray::append(const Variant& v)
     notifyTracker();
 }
 
+void VornArray::append(Variant&& v)
+{
+    elements_.push_back(std::move(v));
+    // The event sees the stored item: the caller's has been moved from.
+    itemAdded(elements_.back());
+    notifyTracker();
+}
+
 Variant VornArray::item(std::int32_t i) const
 {
     if (i < 0 || i >= count()) return {};

@@ -27,6 +27,8 @@ public:
     VornArray() = default;
 
     void append(const Variant& v);
+    // Takes the item over: a node or text appended as a temporary is not copied.
+    void append(Variant&& v);
     std::int32_t count() const { return static_cast<std::int32_t>(elements_.size()); }
     Variant item(std::int32_t i) const;
     Variant lastItem() const;
@@ -54,6 +56,7 @@ public:
 
 protected:
     virtual void itemRemoved(const Variant& /*item*/) {}
+    // The item may be the list's own: an event that changes the list must copy it first.
     virtual void itemAdded(const Variant& /*item*/) {}
     virtual void settingTracker(const std::shared_ptr<Tracker>& /*tracker*/) {}
     // The cloneObject event: answer the copy, or nil to let the list copy itself.
