@@ -599,7 +599,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
             post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got '" + std::string(letter10()) + "'");
     } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "return")) {
         unit->isKeyWord = true;
-        unit->paramaters().append(retrieveBooleanLogicExpression(true));
+        unit->paramaters(nodes_).append(retrieveBooleanLogicExpression(true));
     }
     return unit;
 }
@@ -673,8 +673,8 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
             iterateProgress(1);
         }
         if (unit) {
-            unit->paramaterNames().append(label);
-            unit->paramaters().append(retrieveBooleanLogicExpression(!first));
+            unit->paramaterNames(nodes_).append(label);
+            unit->paramaters(nodes_).append(retrieveBooleanLogicExpression(!first));
         } else {
             block->paramaters.append(retrieveVarialbeDeclaration());
         }

@@ -59,11 +59,13 @@ bool inDocument(const ElementPtr& element) { return element && element->mainDocu
 
 // The frame a unit is translated in: its tree's root block, or an empty frame for a
 // unit that was never linked into a tree.
-const Block& frameOf(CompileAble* top)
+const Block& noFrame()
 {
     static const Block none;
-    return top->isBlock() ? static_cast<const Block&>(*top) : none;
+    return none;
 }
+
+const Block& frameOf(CompileAble* top) { return top->isBlock() ? static_cast<const Block&>(*top) : noFrame(); }
 
 // The lookups of a unit go through the memo of its tree's translation.
 // A tree without its method (never linked) uses a fallback the caller keeps, made
@@ -102,6 +104,18 @@ VornArray& FunctionSymbol::arrayMembers()
 VornArray& FunctionSymbol::paramaterNames()
 {
     if (!ParamaterNames_) ParamaterNames_ = std::make_shared<VornArray>();
+    return *ParamaterNames_;
+}
+
+VornArray& FunctionSymbol::paramaters(const NodeAllocator<CompileAble>& arena)
+{
+    if (!paramaters_) paramaters_ = std::allocate_shared<VornArray>(arena);
+    return *paramaters_;
+}
+
+VornArray& FunctionSymbol::paramaterNames(const NodeAllocator<CompileAble>& arena)
+{
+    if (!ParamaterNames_) ParamaterNames_ = std::allocate_shared<VornArray>(arena);
     return *ParamaterNames_;
 }
 
@@ -194,7 +208,9 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
     default:
         // A chain that wraps no message in another is written in place.
         if (!needsSelf && !nextCall && !(isNewStatement && type == classReference)) {
-            appendChainHead(*this, true, frameOf(root()), out);
+            // Only a class named at the head reads the frame: other heads spare the
+            // climb to the root.
+            appendChainHead(*this, true, type == classReference ? frameOf(root()) : noFrame(), out);
             return;
         }
         out += buildObjC();
@@ -521,7 +537,7 @@ void FunctionSymbol::resolveName()
     if (!previous) {
         if (isDelceration) {
             const bool isString = vorn::equalsIgnoreCase(symbol, "string");
-            applyMeaning(memo.entry(cls, isString ? std::string("NSString") : symbol, isString ? "class" : ""), false);
+            applyMeaning(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false);
             return;
         }
         bool rewritten = false;

@@ -7,6 +7,7 @@
 
 #include "language/compile_able.h"
 #include "language/expression_nodes.h"
+#include "language/node_arena.h"
 
 namespace VornCodeCore {
 
@@ -64,6 +65,10 @@ public:
     VornArray& arrayMembers();
     // One label per argument, "" when the argument has none.
     VornArray& paramaterNames();
+    // The same lists, made in the arena of the unit's tree when the unit has none yet:
+    // a parser keeps them beside its nodes instead of asking the allocator for each.
+    VornArray& paramaters(const NodeAllocator<CompileAble>& arena);
+    VornArray& paramaterNames(const NodeAllocator<CompileAble>& arena);
     void setParamaters(std::shared_ptr<VornArray> list) { paramaters_ = std::move(list); }
     void setArrayMembers(std::shared_ptr<VornArray> list) { arrayMembers_ = std::move(list); }
     void setParamaterNames(std::shared_ptr<VornArray> list) { ParamaterNames_ = std::move(list); }

@@ -1,5 +1,7 @@
 #include "language/lookup_memo.h"
 
+#include <cstdint>
+
 #include "foundation/ci_text.h"
 #include "model/element.h"
 
@@ -26,38 +28,50 @@ VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore
                                                const std::string& name, const char* detail, Lookup lookup)
 {
     // The key is made in a buffer kept between lookups, so a name met again costs no
-    // allocation; it is copied only when an answer is stored.
-    std::string& key = key_;
-    key.assign(1, operation);
-    key.append(reinterpret_cast<const char*>(&element), sizeof(element));
-    key += detail;
-    key += '\0';
-    const std::size_t nameStart = key.size();
-    key += name;
-    for (std::size_t i = nameStart; i < key.size(); ++i) key[i] = vorn::foldAscii(key[i]);
+    // allocation; it is copied only when an answer is stored. The kinds are text
+    // written in the code (LookupKinds), so their address stands for them; two copies
+    // of the same text at two addresses only store the same answer twice.
+    Key& key = key_;
+    key.operation = operation;
+    key.element = element.get();
+    key.detail = detail;
+    // The name is folded and hashed in one pass (FNV-1a); the element, the kinds and
+    // the operation are mixed in after.
+    key.name.resize(name.size());
+    std::size_t hash = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char folded = vorn::foldAscii(name[i]);
+        key.name[i] = folded;
+        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ULL;
+    }
+    const auto mix = [&hash](std::size_t part) { hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    mix(reinterpret_cast<std::uintptr_t>(key.element));
+    mix(reinterpret_cast<std::uintptr_t>(detail));
+    mix(static_cast<unsigned char>(operation));
+    key.hash = hash;
     auto found = answers_.find(key);
     // Answers are stored only for elements in a document, and the model stays as it
     // is while the memo lives: a stored answer needs no second look at the element.
     if (found != answers_.end()) return found->second.second;
     if (!inDocument(element)) return nullptr;
-    std::string stored = key;
+    Key stored = key;
     VornDocCore::ElementPtr answer = lookup();
     answers_.emplace(std::move(stored), std::make_pair(element, answer));
     return answer;
 }
 
 VornDocCore::ElementPtr LookupMemo::member(const VornDocCore::ElementPtr& owner, const std::string& name,
-                                           const char* kinds)
+                                           LookupKinds kinds)
 {
-    return remembered('m', owner, name, kinds,
-                      [&] { return owner->moduleMemberByNameByMemberType(name, kinds, true); });
+    return remembered('m', owner, name, kinds.text,
+                      [&] { return owner->moduleMemberByNameByMemberType(name, kinds.text, true); });
 }
 
 VornDocCore::ElementPtr LookupMemo::entry(const VornDocCore::ElementPtr& context, const std::string& name,
-                                          const char* lookingFor)
+                                          LookupKinds lookingFor)
 {
-    return remembered('e', context, name, lookingFor,
-                      [&] { return context->resolveMemberPathEntry(name, lookingFor); });
+    return remembered('e', context, name, lookingFor.text,
+                      [&] { return context->resolveMemberPathEntry(name, lookingFor.text); });
 }
 
 VornDocCore::ElementPtr LookupMemo::path(const VornDocCore::ElementPtr& context, const std::string& path)

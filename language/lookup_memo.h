@@ -15,13 +15,20 @@
 
 namespace VornCodeCore {
 
+// The kinds of a lookup, as text written in the code: the memo tells kinds apart by
+// address, so only a constant (a literal) is taken, checked when the code is compiled.
+struct LookupKinds {
+    consteval LookupKinds(const char* kinds) : text(kinds) {}
+    const char* text;
+};
+
 class LookupMemo {
 public:
     // moduleMemberByNameByMemberType(name, kinds, true) of owner.
-    VornDocCore::ElementPtr member(const VornDocCore::ElementPtr& owner, const std::string& name, const char* kinds);
+    VornDocCore::ElementPtr member(const VornDocCore::ElementPtr& owner, const std::string& name, LookupKinds kinds);
     // resolveMemberPathEntry(name, lookingFor) of context.
     VornDocCore::ElementPtr entry(const VornDocCore::ElementPtr& context, const std::string& name,
-                                  const char* lookingFor);
+                                  LookupKinds lookingFor);
     // resolveMemberPath(path, 0, "") of context.
     VornDocCore::ElementPtr path(const VornDocCore::ElementPtr& context, const std::string& path);
     // resolveMemberPath(path, 1, "class") of context: a type named in a declaration.
@@ -38,11 +45,29 @@ private:
     VornDocCore::ElementPtr remembered(char operation, const VornDocCore::ElementPtr& element, const std::string& name,
                                        const char* detail, Lookup lookup);
 
+    // One lookup: which operation, of which element, for which kinds, of which name
+    // (folded, as names are found regardless of case). The kinds are told apart by
+    // address, so a key is cheap to hash and compare.
+    struct Key {
+        // Of all the rest, made while the name is folded.
+        std::size_t hash = 0;
+        char operation = 0;
+        const VornDocCore::Element* element = nullptr;
+        const char* detail = nullptr;
+        std::string name;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const { return key.hash; }
+    };
+
     // Key -> (the element asked, the answer); the element is held so that its address
     // cannot be taken by another while the memo lives.
-    std::unordered_map<std::string, std::pair<VornDocCore::ElementPtr, VornDocCore::ElementPtr>> answers_;
+    std::unordered_map<Key, std::pair<VornDocCore::ElementPtr, VornDocCore::ElementPtr>, KeyHash> answers_;
     LookupMemo* outer_ = nullptr;
-    std::string key_;
+    // The key of the lookup at hand, kept between lookups so that its name buffer is
+    // reused.
+    Key key_;
 };
 
 // While alive, every translation shares one memo. Only for spans in which the project
