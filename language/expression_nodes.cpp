@@ -6,10 +6,10 @@ namespace VornCodeCore {
 
 namespace {
 
-void visitNodes(VornArray& terms, ChildVisitor& visitor)
+void visitNodes(const TermList& terms, ChildVisitor& visitor)
 {
-    for (const Variant& item : terms)
-        if (CompileAble* node = CompileAble::nodeOf(item)) visitor.visit(*node);
+    for (std::int32_t i = 0; i < terms.count(); ++i)
+        if (CompileAble* node = CompileAble::nodeOf(terms.at(i))) visitor.visit(*node);
 }
 
 void visitSides(const CompileAblePtr& left, const CompileAblePtr& right, ChildVisitor& visitor)
@@ -34,10 +34,11 @@ void appendWord(const Variant& item, std::string& out)
 }
 
 // The BASIC text of a list of words, operators and nodes, as written.
-std::string basicOfTerms(const VornArray& terms)
+std::string basicOfTerms(const TermList& terms)
 {
     std::string text;
-    for (const Variant& item : terms) {
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        const Variant& item = terms.at(i);
         if (CompileAble* node = CompileAble::nodeOf(item))
             text += node->getBasic();
         else
@@ -55,7 +56,8 @@ std::string BooleanLogicExpression::Event_getBasic() { return basicOfTerms(terms
 void BooleanLogicExpression::Event_appendObjC(std::string& out)
 {
     bool afterNot = false;
-    for (const Variant& item : terms) {
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        const Variant& item = terms.at(i);
         if (CompileAble* node = nodeOf(item)) {
             // "not a = b" negates the comparison, not its left side.
             auto* comparison = afterNot ? dynamic_cast<BooleanValueExpression*>(node) : nullptr;
@@ -108,7 +110,8 @@ std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms);
 
 void MathmaticalStatement::Event_appendObjC(std::string& out)
 {
-    for (const Variant& item : terms) {
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        const Variant& item = terms.at(i);
         if (CompileAble* node = nodeOf(item)) {
             node->setParentCompileable(this);
             node->appendObjC(out);

@@ -4,15 +4,48 @@
 // an expression statement or assignment, comparisons joined by and/or/not, one
 // comparison, and operands joined by arithmetic operators.
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "language/compile_able.h"
 
 namespace VornCodeCore {
+
+// The items of an expression node, read like a list. Nearly every expression
+// holds a single item, so the first one is kept in the node itself and only the
+// later ones take a heap buffer: one allocation per expression node was a large
+// share of the time spent parsing a method.
+class TermList {
+public:
+    std::int32_t count() const { return count_; }
+    // The item at i, or nil outside the list.
+    Variant item(std::int32_t i) const { return i >= 0 && i < count_ ? at(i) : Variant(); }
+    // The item at i, which must be inside the list.
+    const Variant& at(std::int32_t i) const { return i == 0 ? first_ : more_[static_cast<std::size_t>(i - 1)]; }
+    void append(Variant item)
+    {
+        if (count_ == 0) {
+            first_ = std::move(item);
+        } else {
+            // An operator comes with the operand after it: room for both at once.
+            if (more_.empty()) more_.reserve(2);
+            more_.push_back(std::move(item));
+        }
+        ++count_;
+    }
+
+private:
+    Variant first_;
+    std::vector<Variant> more_;
+    std::int32_t count_ = 0;
+};
 
 // Items: the words "and", "or", "not" as written, and comparison nodes.
 class BooleanLogicExpression : public CompileAble {
 public:
     explicit BooleanLogicExpression(std::int32_t line = 0) : CompileAble(line) {}
-    VornArray terms;
+    TermList terms;
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
@@ -40,7 +73,7 @@ protected:
 class MathmaticalStatement : public CompileAble {
 public:
     MathmaticalStatement() = default;
-    VornArray terms;
+    TermList terms;
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
