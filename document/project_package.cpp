@@ -14,6 +14,7 @@
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
+#include "foundation/string_operations.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -63,8 +64,8 @@ StoreImportResult importValueTextStore(Document& document, const std::filesystem
     return importStoreFile(file, [&](std::string text, const std::string& fileName) {
         ValueTextReading reading =
             readValueText(text, std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()));
-        std::string problem = reading.ok ? std::string() : reading.message;
-        while (!problem.empty() && problem.back() == '.') problem.pop_back();
+        const std::string problem =
+            reading.ok ? std::string() : std::string(StringOperations::withoutFinalFullStops(reading.message));
         auto root = reading.value.as<Element>();
         if (!root || root->tag.empty()) {
             StoreImportResult refused;

@@ -15,6 +15,13 @@ namespace StringOperations {
 // trimmed.
 std::string SingleAllSpaces(std::string_view s);
 
+// A sentence without its closing full stops, to be quoted inside a longer message.
+inline std::string_view withoutFinalFullStops(std::string_view s)
+{
+    while (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    return s;
+}
+
 // Decodes the value text format's entities, in this order and ignoring letter
 // case: "&quote;" (with the final "e"), "&lt;", "&gt;", "&amp;". The usual
 // four-letter quote entity is not one of them.

@@ -2,6 +2,7 @@
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
+#include "foundation/string_operations.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -281,10 +282,8 @@ void SqliteStore::writeValue(DataHolder& holder)
         writer.writeVariant(value);
         // A value the text cannot hold whole is not saved in part: the save stops.
         if (!writer.problem().empty()) {
-            std::string problem = writer.problem();
-            while (!problem.empty() && problem.back() == '.') problem.pop_back();
             db_->fail("the value \"" + holder.rowID() + "\" of the element \"" + table + "\" cannot be stored (" +
-                      problem + ")");
+                      std::string(StringOperations::withoutFinalFullStops(writer.problem())) + ")");
             return;
         }
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "coded", "",

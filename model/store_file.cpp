@@ -2,6 +2,7 @@
 
 #include "foundation/atomic_file.h"
 #include "foundation/interfaces.h"
+#include "foundation/string_operations.h"
 
 namespace VornDocCore {
 
@@ -11,8 +12,8 @@ bool writeStoreFile(const std::filesystem::path& target,
     std::string bytes;
     std::string problem;
     if (!make(bytes, &problem)) {
-        while (!problem.empty() && problem.back() == '.') problem.pop_back();
-        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " +
+                                         std::string(StringOperations::withoutFinalFullStops(problem)) +
                                          ". The file on disk is as it was at the last save.");
         return false;
     }
