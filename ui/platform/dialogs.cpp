@@ -1,0 +1,101 @@
+#include "ui/platform/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+namespace vorn {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+class QtDialogs final : public Dialogs {
+public:
+    void inform(QWidget* parent, const std::string& message, const std::string& detail) override
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Vorn"), q(message), QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        if (!detail.empty())
+            box.setInformativeText(q(detail));
+        box.exec();
+    }
+
+    int ask(QWidget* parent, const Question& question) override
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Vorn"), q(question.message), QMessageBox::NoButton,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        if (!question.detail.empty())
+            box.setInformativeText(q(question.detail));
+        std::vector<QPushButton*> buttons;
+        for (size_t i = 0; i < question.buttons.size(); ++i) {
+            const bool cancels = static_cast<int>(i) == question.cancelButton;
+            buttons.push_back(box.addButton(q(question.buttons[i]),
+                                            cancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        }
+        if (question.defaultButton >= 0 && question.defaultButton < static_cast<int>(buttons.size()))
+            box.setDefaultButton(buttons[question.defaultButton]);
+        if (question.cancelButton >= 0 && question.cancelButton < static_cast<int>(buttons.size()))
+            box.setEscapeButton(buttons[question.cancelButton]);
+        box.exec();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (box.clickedButton() == buttons[i])
+                return static_cast<int>(i);
+        return question.cancelButton;
+    }
+
+    Choice askToSaveChanges(QWidget* parent, const std::string& documentName) override
+    {
+        Question question;
+        question.message = "Do you want to save the changes you made in \"" + documentName + "\"?";
+        question.detail = "Your changes will be lost if you don't save them.";
+        question.buttons = {"Don't Save", "Cancel", "Save"};
+        question.defaultButton = 2;
+        question.cancelButton = 1;
+        switch (ask(parent, question)) {
+        case 0: return Choice::DontSave;
+        case 2: return Choice::Save;
+        default: return Choice::Cancel;
+        }
+    }
+
+    std::optional<std::string> chooseOpenPath(QWidget* parent, const std::string& title,
+                                              const std::vector<std::string>& filters, bool folders) override
+    {
+        QStringList nameFilters;
+        for (const auto& filter : filters)
+            nameFilters << q(filter);
+        QString path = folders ? QFileDialog::getExistingDirectory(parent, q(title))
+                               : QFileDialog::getOpenFileName(parent, q(title), QString(), nameFilters.join(";;"));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path.toStdString();
+    }
+
+    std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
+                                              const std::string& suggestedName) override
+    {
+        QString path = QFileDialog::getSaveFileName(parent, q(title), q(suggestedName));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path.toStdString();
+    }
+};
+
+QtDialogs& qtDialogs()
+{
+    static QtDialogs instance;
+    return instance;
+}
+
+Dialogs* installed = nullptr;
+
+}  // namespace
+
+Dialogs& dialogs() { return installed ? *installed : qtDialogs(); }
+
+void setDialogs(Dialogs* replacement) { installed = replacement; }
+
+}  // namespace vorn

@@ -1,0 +1,49 @@
+#pragma once
+
+// Every message box and file dialog of the desktop program goes through Dialogs, so
+// that tests answer them without a modal window ever waiting for a click.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vorn {
+
+class Dialogs {
+public:
+    enum class Choice { Save, DontSave, Cancel };
+
+    struct Question {
+        std::string message;              // the bold first line
+        std::string detail;               // the smaller text below it; may be empty
+        std::vector<std::string> buttons; // captions, left to right as the user reads them
+        int defaultButton = 0;            // the button Return presses
+        int cancelButton = -1;            // the button Escape presses; -1: none
+    };
+
+    virtual ~Dialogs() = default;
+
+    // A message with an OK button.
+    virtual void inform(QWidget* parent, const std::string& message, const std::string& detail = {}) = 0;
+    // Answers the index of the button pressed (the cancel button when the box is dismissed).
+    virtual int ask(QWidget* parent, const Question& question) = 0;
+    // "Do you want to save the changes you made in <name>?" with Save, Don't Save and Cancel.
+    virtual Choice askToSaveChanges(QWidget* parent, const std::string& documentName) = 0;
+    // An existing file or folder (a ".vornproject" package is a folder); nullopt: cancelled.
+    // filters are Qt name filters ("Projects (*.vornproject)").
+    virtual std::optional<std::string> chooseOpenPath(QWidget* parent, const std::string& title,
+                                                      const std::vector<std::string>& filters,
+                                                      bool folders) = 0;
+    // A new path to save to; nullopt: cancelled.
+    virtual std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
+                                                      const std::string& suggestedName) = 0;
+};
+
+// The dialogs in use: Qt's own unless a test installed others.
+Dialogs& dialogs();
+// Installs dialogs (nullptr restores Qt's); the caller keeps them alive.
+void setDialogs(Dialogs* replacement);
+
+}  // namespace vorn
