@@ -23,7 +23,14 @@ Document::FrameworkLoader& frameworkLoader()
     return loader;
 }
 
-// A path in shell form: every character after a backslash stands for itself.
+template <class A, class B>
+bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
 std::filesystem::path fromShellForm(const std::string& text)
 {
     std::string out;
@@ -34,14 +41,6 @@ std::filesystem::path fromShellForm(const std::string& text)
     }
     return std::filesystem::path(out);
 }
-
-template <class A, class B>
-bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
-{
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
-}  // namespace
 
 Document::Document()
 {

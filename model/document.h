@@ -19,6 +19,10 @@
 
 namespace VornDocCore {
 
+// A path in shell form (as the catalogue's "frameworkPath" and a project's framework
+// lists hold it) back as a path: every character after a backslash stands for itself.
+std::filesystem::path fromShellForm(const std::string& text);
+
 class Document : public Element, public VornAppCore::StatusResponder {
 public:
     Document();

@@ -1,0 +1,145 @@
+#include "ui/windows/element_editor_list.h"
+
+#include <QScrollBar>
+
+#include "model/element.h"
+#include "model/node.h"
+#include "ui/views/cell.h"
+#include "ui/views/view_shells.h"
+
+ElementEditorList::ElementEditorList(QWidget* parent) : ViewGroupEditor(parent)
+{
+    setBounds(0, 0, 300, 300);
+    ViewScrollViewCC1 = new ViewScrollViewCC;
+    ViewScrollViewCC1->setScrollBarYVisible(true);
+    ViewScrollViewCC1->setScrollBarXVisible(false);
+    ViewScrollViewCC1->embedWithin(this, 0, 0, 300, 300);
+    setEdgeLocks(ViewScrollViewCC1, true, true, true, true);
+}
+
+ElementEditorList::~ElementEditorList()
+{
+    // The views' editors leave their nodes' lists as they are destroyed with the list.
+    lastEditedNode_.reset();
+}
+
+bool ElementEditorList::settingupElement(const VornDocCore::ElementPtr& element)
+{
+    return onSettingupElement ? onSettingupElement(element) : false;
+}
+
+NodeValueEditor* ElementEditorList::editorForElement(const VornDocCore::ElementPtr& element)
+{
+    return onEditorForElement ? onEditorForElement(element) : nullptr;
+}
+
+void ElementEditorList::resized()
+{
+    ViewGroupEditor::resized();
+    View* area = ViewScrollViewCC1 ? ViewScrollViewCC1->scrollArea.data() : nullptr;
+    if (!area) return;
+    area->setWidth(contentWidth());
+    for (const QPointer<View>& v : editorViews_)
+        if (v) v->setWidth(contentWidth());
+    area->arrangeViewsInAList();
+}
+
+void ElementEditorList::closeViews()
+{
+    View* area = ViewScrollViewCC1->scrollArea.data();
+    for (const QPointer<View>& v : editorViews_) {
+        if (!v) continue;
+        // Every editor inside leaves its node's list now, not when the deferred delete
+        // runs, so no notice reaches a view on its way out.
+        for (NodeValueEditor* editor : v->findChildren<NodeValueEditor*>()) editor->openNode(nullptr);
+        if (auto* self = qobject_cast<NodeValueEditor*>(v.data())) self->openNode(nullptr);
+        if (area && area->childs.contains(v))
+            area->removeSubView(v);
+        else
+            v->closeControl();
+    }
+    editorViews_.clear();
+}
+
+void ElementEditorList::clear()
+{
+    closeViews();
+    lastEditedNode_.reset();
+    openNode(nullptr);
+    finish();
+}
+
+void ElementEditorList::Event_openingNode(const VornDocCore::NodePtr& node, std::int32_t index)
+{
+    if (node && node == lastEditedNode_) return;
+    lastEditedNode_ = node;
+
+    ViewScrollViewCC1->setVisible(true);
+    View* area = ViewScrollViewCC1->scrollArea.data();
+    if (area) {
+        area->setWidth(contentWidth());
+        area->setVisible(true);
+        area->snapSize = true;
+        area->arrangeInList = true;
+    }
+    borderBottom = true;
+    borderLeft = true;
+
+    const bool wasOpening = opening;
+    opening = true;
+    closeViews();
+    auto element = std::dynamic_pointer_cast<VornDocCore::Element>(node);
+    if (element) {
+        if (!settingupElement(element)) {
+            const std::int32_t count = element->childElementCount();
+            for (std::int32_t i = 0; i < count; ++i) {
+                auto child = element->childElement(i);
+                if (!child) continue;
+                if (NodeValueEditor* editor = editorForElement(child)) {
+                    addSomeView(editor);
+                    editor->openNode(child, -1);
+                }
+            }
+        }
+    }
+    opening = wasOpening;
+    finish();
+    // The group binds direct child editors; the views built here live in the scroll
+    // area, so there is nothing more for it to do.
+    ViewGroupEditor::Event_openingNode(node, index);
+}
+
+void ElementEditorList::finish()
+{
+    ViewScrollViewCC1->setVisible(true);
+    View* area = ViewScrollViewCC1->scrollArea.data();
+    if (area) area->setVisible(true);
+    ViewScrollViewCC1->setScrollBarYVisible(true);
+    if (ViewScrollViewCC1->scrollX) ViewScrollViewCC1->scrollX->ScrollBar1->setValue(0);
+    if (ViewScrollViewCC1->scrollY) ViewScrollViewCC1->scrollY->ScrollBar1->setValue(0);
+    ViewScrollViewCC1->action_scrollX();
+    ViewScrollViewCC1->action_scrollY();
+    ViewScrollViewCC1->updateScrollers();
+    if (area) area->arrangeViewsInAList();
+}
+
+void ElementEditorList::addSomeView(View* view)
+{
+    View* area = ViewScrollViewCC1->scrollArea.data();
+    if (area) area->setWidth(contentWidth());
+    if (view && area) {
+        editorViews_.append(view);
+        view->setLeft(0);
+        view->setTop(0);
+        view->setWidth(contentWidth());
+        // Shown before it joins, so that the column's arrangement counts it.
+        view->setVisible(true);
+        area->addSubView(view);
+        view->setLeft(0);
+        view->setTop(0);
+        view->setWidth(contentWidth());
+        area->setWidth(contentWidth());
+    }
+    ViewScrollViewCC1->updateScrollers();
+    if (!opening && area) area->arrangeViewsInAList();
+}
