@@ -2,6 +2,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "qt_app.h"
 #include "ui/views/cell.h"
@@ -163,4 +165,41 @@ TEST(ViewScrollView, BarsWaitForTheViewToOpen) {
     ASSERT_NE(v.scrollY, nullptr);
     EXPECT_TRUE(v.scrollY->Visible());
     EXPECT_FALSE(v.scrollX->Visible());
+}
+
+TEST(ViewScrollView, TheWheelOverTheContentMovesTheShownBars) {
+    struct Case {
+        bool x, y;
+        QPoint pixels, angle;
+        Qt::KeyboardModifiers modifiers;
+        int valueX, valueY;
+        bool accepted;
+    };
+    const int notch = QApplication::wheelScrollLines() * 20;
+    const Case cases[] = {
+        {true, true, {}, {0, -120}, Qt::NoModifier, 0, notch, true},         // a notch down
+        {true, true, {}, {0, -240}, Qt::ShiftModifier, 2 * notch, 0, true},  // Shift: sideways
+        {true, true, {}, {-120, 0}, Qt::NoModifier, notch, 0, true},         // a sideways wheel
+        {true, true, {0, -35}, {0, -120}, Qt::NoModifier, 0, 35, true},      // touchpad pixels win
+        {true, true, {}, {0, 120}, Qt::NoModifier, 0, 0, true},              // up at the top: stays
+        {true, false, {}, {0, -120}, Qt::NoModifier, 0, 0, false},           // hidden bar: not taken
+    };
+    for (const Case& c : cases) {
+        Scroller s(c.x, c.y);
+        s.view.scrollArea->setBounds(0, 0, 900, 1000);
+        s.view.show();
+        // The wheel reaches the content first, as it does under the mouse, and goes up to
+        // the scroll view when the content does not take it.
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, s.view.scrollArea->mapToGlobal(at), c.pixels, c.angle, Qt::NoButton, c.modifiers,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        // notify() keeps the event spontaneous, as the window system's events are.
+        qApp->notify(s.view.scrollArea, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), c.accepted);
+        EXPECT_EQ(s.barX()->value(), c.valueX);
+        EXPECT_EQ(s.barY()->value(), c.valueY);
+        EXPECT_EQ(s.view.scrollArea->Top(), -c.valueY);
+        EXPECT_EQ(s.view.scrollArea->Left(), -c.valueX);
+    }
 }

@@ -1,6 +1,8 @@
 #include "ui/views/view_scroll_view.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "ui/views/cell.h"
 
@@ -110,4 +112,24 @@ void ViewScrollView::moved() {
 void ViewScrollView::resized() {
     updateScrollers();
     View::resized();
+}
+
+bool ViewScrollView::scrollBy(ScrollCell* bar, bool shown, int pixels) {
+    if (!bar || !shown || bar->ScrollBar1->maximum() <= 0) return false;
+    bar->ScrollBar1->setValue(bar->ScrollBar1->value() - pixels);
+    return true;
+}
+
+void ViewScrollView::wheelEvent(QWheelEvent* event) {
+    // A touchpad reports pixels; a wheel reports eighths of a degree, 120 to a notch, and a
+    // notch scrolls the system's number of lines of 20 pixels.
+    QPoint delta = event->pixelDelta();
+    if (delta.isNull()) delta = event->angleDelta() * QApplication::wheelScrollLines() * 20 / 120;
+    // Shift turns the vertical wheel into a horizontal one, as in other programs.
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
+    bool scrolled = false;
+    if (delta.y() != 0) scrolled = scrollBy(scrollY, scrollBarYVisible_really, delta.y()) || scrolled;
+    if (delta.x() != 0) scrolled = scrollBy(scrollX, scrollBarXVisible_really, delta.x()) || scrolled;
+    // Nothing to scroll here: an enclosing scroll view may take the wheel.
+    event->setAccepted(scrolled);
 }

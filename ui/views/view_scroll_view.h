@@ -38,8 +38,12 @@ protected:
     void subViewSizeChangedEvent(View* v) override;
     void moved() override;
     void resized() override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Moves a shown bar by pixels; false when that bar is hidden or has nothing to scroll.
+    bool scrollBy(ScrollCell* bar, bool shown, int pixels);
+
     // Covers the content in the bottom-right corner that two bars leave free.
     QWidget* corner_ = nullptr;
 };

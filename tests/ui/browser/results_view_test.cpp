@@ -1,0 +1,451 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTreeWidget>
+#include <functional>
+
+#include "codegen/product_layout.h"
+#include "codegen/source_templates.h"
+#include "document/framework_catalogue.h"
+#include "platform/developer_root.h"
+#include "tests/codegen/compiler_tools.h"
+#include "tests/codegen/generation_fixture.h"
+#include "tests/ui/qt_app.h"
+#include "ui/browser/results_view.h"
+#include "ui/platform/qt_process_runner.h"
+
+namespace fs = std::filesystem;
+using generation_test::listOf;
+using generation_test::newElement;
+using VornDocCore::Document;
+using VornDocCore::ElementPtr;
+using vorn::Variant;
+using vorn_test::TempFolder;
+using vorn_test::writeFile;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+void writeScript(const fs::path& file, const std::string& body)
+{
+    writeFile(file, "#!/bin/sh\n" + body + "\n");
+    ::chmod(file.c_str(), 0755);
+}
+
+// A project document as the project window handles it: its postings become rows of the
+// results view, its selections are recorded.
+class WindowDocument : public Document {
+public:
+    struct Selection {
+        ElementPtr element;
+        bool open;
+        std::int32_t line;
+    };
+    QPointer<ResultsView> results;
+    std::vector<Selection> selections;
+    int postings = 0;
+
+protected:
+    void errorPosted(const std::string& category, const std::string& kind, std::int32_t line,
+                     const std::string& message, const ElementPtr& element) override
+    {
+        ++postings;
+        if (results) results->addPosting(category, kind, line, message, element);
+    }
+    void elementSelected(const ElementPtr& element, bool open, std::int32_t line) override
+    {
+        selections.push_back({element, open, line});
+    }
+};
+
+std::string visible(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r') c = '|';
+    return text;
+}
+
+// A results view whose compile shell runs a small script instead of a compiler.
+struct ScriptedBuild {
+    TempFolder scratch;
+    std::shared_ptr<WindowDocument> doc = std::make_shared<WindowDocument>();
+    ElementPtr root, target;
+    std::unique_ptr<ResultsView> view = std::make_unique<ResultsView>();
+    VornCodeCore::ObjectiveCCompilerPtr compiler = VornCodeCore::ObjectiveCCompiler::create(view->Shell1);
+    fs::path product = scratch.path / "Demo.app";
+    fs::path executable = product / "Demo";
+
+    explicit ScriptedBuild(std::initializer_list<std::string> platforms)
+    {
+        root = newElement(*doc, "project", "Project");
+        doc->addChildElementPrimitive(root);
+        target = newElement(*doc, "target", "Demo");
+        root->addChildElementPrimitive(target);
+        target->setAttributeValuePrimitive("platforms", Variant(listOf(platforms)));
+        doc->setActiveTarget(target);
+        doc->results = view.get();
+        compiler->mainDocument = doc;
+        compiler->product = vorn::FileItem(product);
+        compiler->executableLocation = executable;
+        fs::create_directories(product);
+        writeScript(executable, "echo hello from product");
+    }
+
+    // Runs the "compiler" and waits until the compile and any launch have ended.
+    void run(bool launch)
+    {
+        view->Shell1->launchWhenFinished = launch;
+        ASSERT_TRUE(view->Shell1->executeCommand(vorn::ProcessCommand("/bin/sh", {"-c", "echo compiling"})));
+        ASSERT_TRUE(waitUntil([&] { return view->Shell1->exitStatus && !view->LaunchShell->isRunning(); }, 20000));
+    }
+};
+
+TEST(ResultsView, TheEndOfACompileLaunchesTheProductByPlatform)
+{
+    struct Case {
+        std::initializer_list<std::string> platforms;
+        bool launch, errorReported;
+        std::string tail;  // what follows the compiler output; @ stands for the product path
+    };
+    const Case cases[] = {
+        {{"Mac OS X"}, true, false, "\r\rLaunching:@\rhello from product\n"},
+        {{}, true, false, "\r\rLaunching:@\rhello from product\n"},  // no platform: the Mac way
+        {{"Mac OS X"}, false, false, "\r"},                          // build without run
+        {{"Mac OS X"}, true, true, "\r"},                            // the build posted an error
+        {{"Apple iOS"}, false, false, "\r"},
+    };
+    for (const Case& c : cases) {
+        ScriptedBuild build(c.platforms);
+        build.target->temporaryAtts()->setValue(Variant("errorReported"), Variant(c.errorReported));
+        build.run(c.launch);
+        std::string tail = c.tail;
+        if (auto at = tail.find('@'); at != std::string::npos) tail.replace(at, 1, build.product.string());
+        EXPECT_EQ(visible(build.view->text()), visible("compiling\n" + tail));
+        EXPECT_EQ(build.view->launchCommand().has_value(), tail.size() > 1);
+        // The text area shows each carriage return as one line break.
+        EXPECT_EQ(build.view->TextArea1->toPlainText().count('\n'),
+                  QString::fromStdString(build.view->text()).count('\r') + QString::fromStdString(build.view->text()).count('\n'));
+    }
+}
+
+TEST(ResultsView, AnIOSTargetIsHandedToTheSimulatorToolOfTheResources)
+{
+    TempFolder resources;
+    writeScript(resources.path / "iphonesim", "echo \"simulator: $*\"; exit 1");
+    vorn::resources::setResourcesFolderForTesting(QString::fromStdString(resources.path.string()));
+    {
+        ScriptedBuild build({"APPLE ios"});  // the platform is matched ignoring case
+        build.run(true);
+        ASSERT_TRUE(build.view->launchCommand());
+        EXPECT_EQ(build.view->launchCommand()->program, (resources.path / "iphonesim").string());
+        EXPECT_EQ(visible(build.view->text()),
+                  visible("compiling\n\rLaunching iPhone Simulator.simulator: launch " + build.product.string() +
+                          " 3.2 ipad\n"));
+    }
+    // Without the tool in the Resources folder the one beside the program is run, and its
+    // absence says why nothing starts.
+    fs::remove(resources.path / "iphonesim");
+    {
+        ScriptedBuild build({"Apple iOS"});
+        build.run(true);
+        ASSERT_TRUE(build.view->launchCommand());
+        EXPECT_EQ(build.view->launchCommand()->program,
+                  QDir(QCoreApplication::applicationDirPath()).filePath("iphonesim").toStdString());
+        EXPECT_EQ(build.view->launchCommand()->arguments,
+                  (std::vector<std::string>{"launch", build.product.string(), "3.2", "ipad"}));
+        EXPECT_NE(build.view->text().find("No iPhone simulator is available on this system."), std::string::npos)
+            << visible(build.view->text());
+    }
+    vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
+}
+
+TEST(ResultsView, AFailedCompilerIsNotLaunchedEvenWithoutAnErrorMessage)
+{
+    ScriptedBuild build({"Mac OS X"});
+    build.view->Shell1->launchWhenFinished = true;
+    ASSERT_TRUE(build.view->Shell1->executeCommand(vorn::ProcessCommand("/bin/sh", {"-c", "echo dying; exit 3"})));
+    ASSERT_TRUE(waitUntil([&] { return build.view->Shell1->exitStatus.has_value(); }, 20000));
+    EXPECT_FALSE(build.view->launchCommand());
+    EXPECT_EQ(build.view->text().substr(0, 7), "dying\n\r");
+}
+
+TEST(ResultsView, DoubleClickingARowOpensItsElementAtTheRowsLine)
+{
+    ScriptedBuild build({"Mac OS X"});
+    ElementPtr method = newElement(*build.doc, "method", "lower");
+    ElementPtr cls = newElement(*build.doc, "class", "Greeter");
+    auto stray = std::make_shared<Document>();
+    ElementPtr orphan = newElement(*stray, "method", "gone");
+    ResultsView& view = *build.view;
+    view.addPosting("compiler", "error", 7, "undeclared", method);
+    view.addPosting("Compiler", "Error", -1, "No Platform Selected.", cls);
+    view.addPosting("compiler", "warning", 3, "unused", nullptr);
+    view.addPosting("compiler", "error", 2, "old", orphan);
+    stray.reset();  // the last row's document is closed since
+    EXPECT_EQ(view.Listbox1->topLevelItem(0)->text(4), "lower");
+    EXPECT_EQ(view.Listbox1->topLevelItem(1)->text(2), "-1");
+    EXPECT_EQ(view.Listbox1->topLevelItem(2)->text(4), "");
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    for (int row = 0; row < 4; ++row) {
+        QTreeWidgetItem* item = view.Listbox1->topLevelItem(row);
+        const QPoint at = view.Listbox1->visualItemRect(item).center();
+        QTest::mouseClick(view.Listbox1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view.Listbox1->viewport(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(build.doc->selections.size(), 2u);
+    EXPECT_EQ(build.doc->selections[0].element, method);
+    EXPECT_TRUE(build.doc->selections[0].open);
+    EXPECT_EQ(build.doc->selections[0].line, 7);
+    EXPECT_EQ(build.doc->selections[1].element, cls);
+    EXPECT_EQ(build.doc->selections[1].line, -1);
+
+    view.Listbox1->clearSelection();
+    view.Listbox1_DoubleClick();  // no row selected
+    EXPECT_EQ(build.doc->selections.size(), 2u);
+    EXPECT_EQ(view.Listbox1->topLevelItemCount(), 4);  // the view changes nothing in its list
+}
+
+TEST(ResultsView, ClosingTheViewStopsTheRunningCompileAndHearsNothingMore)
+{
+    ScriptedBuild build({"Mac OS X"});
+    const fs::path marker = build.scratch.path / "finished";
+    auto shell = build.view->Shell1;  // someone else may still hold the shell
+    shell->launchWhenFinished = true;
+    ASSERT_TRUE(shell->executeCommand(
+        vorn::ProcessCommand("/bin/sh", {"-c", "echo started; sleep 1; touch '" + marker.string() + "'"})));
+    waitUntil([&] { return !shell->data.empty(); }, 5000);
+    build.view.reset();
+    EXPECT_FALSE(waitUntil([&] { return fs::exists(marker); }, 2500));
+    EXPECT_EQ(build.doc->postings, 0);
+    EXPECT_EQ(shell->view, nullptr);
+}
+
+TEST(ResultsView, ResizingChangesOnlyTheListsHeight)
+{
+    ResultsView view;
+    view.setBounds(0, 0, 900, 500);
+    EXPECT_EQ(view.Listbox1->geometry(), QRect(0, 0, 900, 389));
+    EXPECT_EQ(view.TextArea1->geometry(), QRect(0, 389, 900, 111));
+    const QHeaderView* header = view.Listbox1->header();
+    EXPECT_EQ(header->sectionSize(0), 100);
+    EXPECT_EQ(header->sectionSize(2), 50);
+    EXPECT_EQ(header->sectionSize(4), 300);
+    EXPECT_EQ(header->sectionResizeMode(3), QHeaderView::Stretch);
+}
+
+// ---- real builds with GNU Objective-C, the product run on a virtual display
+
+// One Xvfb for the suite; the launched products find it through DISPLAY.
+class VirtualDisplay {
+public:
+    bool start()
+    {
+        if (generation_test::onPath("Xvfb").empty()) return false;
+        server_.setProgram("Xvfb");
+        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        server_.start();
+        if (!server_.waitForStarted(10000)) return false;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && clock.elapsed() < 20000) {
+            server_.waitForReadyRead(200);
+            number += server_.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) return false;
+        qputenv("DISPLAY", ":" + number.trimmed());
+        return true;
+    }
+    ~VirtualDisplay()
+    {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+        server_.waitForFinished(5000);
+    }
+
+private:
+    QProcess server_;
+};
+
+struct RealBuild : ::testing::Test {
+    static inline std::unique_ptr<VirtualDisplay> display;
+    TempFolder scratch;
+    std::shared_ptr<WindowDocument> doc = std::make_shared<WindowDocument>();
+    generation_test::Framework foundation{"Foundation", generation_test::foundationPath};
+    generation_test::Framework appKit{"AppKit", generation_test::appKitPath};
+    VornAppCore::VornArrayPtr frameworks = std::make_shared<VornAppCore::VornArray>();
+    ElementPtr root, target, greeter;
+    ResultsView view;
+
+    static void SetUpTestSuite()
+    {
+        display = std::make_unique<VirtualDisplay>();
+        if (!display->start()) display.reset();
+    }
+    static void TearDownTestSuite() { display.reset(); }
+
+    void SetUp() override
+    {
+        if (generation_test::onPath("gcc").empty() || generation_test::onPath("gnustep-config").empty() || !display)
+            GTEST_SKIP() << "gcc, GNUstep or Xvfb is missing";
+        vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
+        VornCodeCore::setDesktopFolder(scratch.path / "Desktop");
+        VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "tests/ui/browser/data/harness");
+
+        auto nsObject = foundation.addClass("NSObject");
+        appKit.addClass("NSResponder", nsObject);
+        frameworks->append(Variant(foundation.doc));
+        frameworks->append(Variant(appKit.doc));
+        VornDocCore::setFrameworkCatalogueAccess({[this] { return frameworks; }, [] { return nullptr; }});
+
+        doc->projectSaveType = "xml";
+        doc->file = scratch.path / "Greeter.vornproject";
+        doc->results = &view;
+        root = newElement(*doc, "project", "Project");
+        doc->addChildElementPrimitive(root);
+        root->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
+        root->setAttributeValuePrimitive("architectures", Variant(listOf({"all"})));
+        target = add(root, "target", "Demo");
+        target->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
+        target->setAttributeValuePrimitive("architectures", Variant(listOf({"x86_64"})));
+        target->setAttributeValuePrimitive("includedFrameworks",
+                                           Variant(listOf({generation_test::foundationPath, generation_test::appKitPath})));
+        target->setAttributeValuePrimitive("productName", Variant("Greeter"));
+        target->setAttributeValuePrimitive("productExtension", Variant(".app"));
+        target->setAttributeValuePrimitive("productType", Variant("Application"));
+        target->setAttributeValuePrimitive("productIdentifier", Variant("org.vorn.greeter"));
+        doc->setActiveTarget(target);
+
+        greeter = add(root, "class", "Greeter");
+        greeter->addSuperClass(Variant(nsObject), true);
+        auto level = add(greeter, "property", "level", "definition");
+        addValue(level, "dataType", "Integer");
+        level->setAttributeValuePrimitive("applyValue", Variant(true));
+        addValue(level, "value", "7");
+    }
+    void TearDown() override
+    {
+        VornDocCore::setFrameworkCatalogueAccess({});
+        VornCodeCore::setSourceTemplateFolder({});
+        VornCodeCore::setDesktopFolder({});
+        vorn::setDeveloperRoot({});
+    }
+
+    ElementPtr add(const ElementPtr& parent, const std::string& type, const std::string& name,
+                   const std::string& role = "")
+    {
+        auto e = newElement(*doc, type, name, role);
+        parent->addChildElementPrimitive(e);
+        return e;
+    }
+    void addValue(const ElementPtr& parent, const std::string& name, const std::string& value)
+    {
+        add(parent, name, name)->value()->changeValuePrimitive(Variant(value));
+    }
+    ElementPtr addMethod(const std::string& name, const std::string& code)
+    {
+        auto m = add(greeter, "method", name, "definition");
+        addValue(m, "paramaters", "");
+        addValue(m, "code", code);
+        return m;
+    }
+
+    // Generates the sources as Run does and compiles them in the view.
+    VornCodeCore::ObjectiveCCompilerPtr build()
+    {
+        target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
+        auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
+        builder->buildSourceFiles(doc->file / "sourcefiles", true);
+        EXPECT_EQ(doc->postings, 0) << "generation posted";
+        return view.compile(target, true, builder);
+    }
+
+    void grab(const char* name)
+    {
+        QDir().mkpath(VORN_RENDER_DIR);
+        view.grab().save(QString(VORN_RENDER_DIR) + "/" + name + ".png");
+    }
+};
+
+TEST_F(RealBuild, ACleanBuildLaunchesTheProduct)
+{
+    addMethod("lower", "level = level - 1");
+    auto phone = add(root, "target", "Phone");
+    phone->setAttributeValuePrimitive("platforms", Variant(listOf({"Apple iOS"})));
+    auto compiler = build();
+    // Choosing another target while the compiler runs does not change what is launched.
+    doc->setActiveTarget(phone);
+    const auto productSpoke = [&] {
+        const std::size_t at = view.text().find("product running");
+        return at != std::string::npos && view.text().find('\n', at) != std::string::npos;
+    };
+    ASSERT_TRUE(waitUntil(productSpoke, 240000))
+        << visible(view.text());
+    EXPECT_EQ(view.Listbox1->topLevelItemCount(), 0);
+    ASSERT_TRUE(view.launchCommand());
+    EXPECT_EQ(view.launchCommand()->program, compiler->executableLocation.string());
+    EXPECT_NE(view.text().find("\r\rLaunching:" + compiler->product.path().string() + "\r"), std::string::npos);
+    // The product ran the compiled method: 7 less 1.
+    EXPECT_NE(view.text().find("product running: level 6\n"), std::string::npos)
+        << visible(view.text()) << vorn_test::readFile(doc->file / "sourcefiles" / "classes.h");
+    // The product keeps running in its event loop until it is ended.
+    EXPECT_TRUE(view.LaunchShell->isRunning());
+    view.show();
+    grab("results_view_clean_build");
+    view.LaunchShell->kill();
+    EXPECT_TRUE(waitUntil([&] { return !view.LaunchShell->isRunning(); }, 10000));
+}
+
+TEST_F(RealBuild, ABrokenMethodGivesItsErrorRowAndNoLaunchAndOpensAtItsLine)
+{
+    auto broken = addMethod("lower", "level = level - 1\rlevel = undefinedThing");
+    build();
+    ASSERT_TRUE(waitUntil([&] { return view.Shell1->exitStatus.has_value(); }, 240000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.launchCommand());
+    EXPECT_FALSE(view.LaunchShell->isRunning());
+    int errorRow = -1;
+    for (int row = 0; row < view.Listbox1->topLevelItemCount(); ++row)
+        if (view.Listbox1->topLevelItem(row)->text(1).compare("error", Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(errorRow, -1) << "a second error: " << view.Listbox1->topLevelItem(row)->text(3).toStdString();
+            errorRow = row;
+        }
+    ASSERT_NE(errorRow, -1) << visible(view.text());
+    QTreeWidgetItem* item = view.Listbox1->topLevelItem(errorRow);
+    EXPECT_EQ(item->text(0), "compiler");
+    EXPECT_EQ(item->text(2), "2");
+    EXPECT_EQ(item->text(4), "lower");
+    EXPECT_EQ(view.rowElement(errorRow), broken);
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    grab("results_view_broken_method");
+    const QPoint at = view.Listbox1->visualItemRect(item).center();
+    QTest::mouseClick(view.Listbox1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.Listbox1->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(doc->selections.size(), 1u);
+    EXPECT_EQ(doc->selections[0].element, broken);
+    EXPECT_TRUE(doc->selections[0].open);
+    EXPECT_EQ(doc->selections[0].line, 2);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "ui/browser/results_view.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+#include "codegen/objective_c_builder.h"
+#include "foundation/ci_text.h"
+#include "foundation/dictionary.h"
+#include "foundation/vorn_array.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/platform/qt_process_runner.h"
+
+using VornDocCore::ElementPtr;
+using vorn::Variant;
+
+namespace {
+
+constexpr int elementColumn = 4;
+constexpr int lineColumn = 2;
+
+// The element of a row's "affected element" cell; the row does not keep it alive.
+class PostingRow : public QTreeWidgetItem {
+public:
+    explicit PostingRow(const QStringList& cells) : QTreeWidgetItem(cells) {}
+    std::weak_ptr<VornDocCore::Element> element;
+};
+
+QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+// ---- the compile shell
+
+ResultsViewShell::ResultsViewShell(std::shared_ptr<vorn::ProcessRunner> runner, ResultsView* owner)
+    : ObjectiveCCompileShell(std::move(runner)), view(owner)
+{
+}
+
+void ResultsViewShell::dataAvailable(const std::string& text)
+{
+    if (view) view->Shell1_dataAvailable(text);
+}
+
+void ResultsViewShell::completed()
+{
+    if (view) view->Shell1_completed();
+}
+
+// ---- the view
+
+ResultsView::ResultsView(QWidget* parent) : View(parent)
+{
+    setBounds(0, 0, 837, 300);
+
+    Listbox1 = new QTreeWidget(this);
+    Listbox1->setObjectName("Listbox1");
+    Listbox1->setGeometry(0, 0, 837, 189);
+    setEdgeLocks(Listbox1, true, true, true, true);
+    Listbox1->setColumnCount(5);
+    Listbox1->setHeaderLabels({"source", "type", "line", "message", "affected element"});
+    Listbox1->setRootIsDecorated(false);
+    Listbox1->setItemsExpandable(false);
+    Listbox1->setUniformRowHeights(true);
+    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setDragEnabled(false);
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listbox1->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QFont listFont = Listbox1->font();
+    listFont.setPixelSize(11);
+    Listbox1->setFont(listFont);
+    // "100,100,50,,300": the message column takes the width the others leave.
+    QHeaderView* header = Listbox1->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    const int widths[] = {100, 100, 50, 0, 300};
+    for (int column = 0; column < 5; ++column) {
+        if (column == 3) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(column, QHeaderView::Fixed);
+            header->resizeSection(column, widths[column]);
+        }
+    }
+
+    TextArea1 = new QPlainTextEdit(this);
+    TextArea1->setObjectName("TextArea1");
+    TextArea1->setGeometry(0, 189, 837, 111);
+    setEdgeLocks(TextArea1, true, false, true, true);
+    TextArea1->setTabChangesFocus(true);
+    TextArea1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont textFont = TextArea1->font();
+    textFont.setPixelSize(10);
+    TextArea1->setFont(textFont);
+    QPalette colours = TextArea1->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    TextArea1->setPalette(colours);
+    setTabOrder(Listbox1, TextArea1);
+
+    auto compileRunner = std::make_shared<vorn::QtProcessRunner>();
+    Shell1 = std::make_shared<ResultsViewShell>(compileRunner, this);
+    LaunchShell = new vorn::QtProcessRunner(std::chrono::milliseconds::zero(), this);
+
+    connect(Listbox1, &QTreeWidget::itemDoubleClicked, this, [this] { Listbox1_DoubleClick(); });
+}
+
+ResultsView::~ResultsView()
+{
+    // A compile still running ends here, and its completion reaches neither this view nor
+    // the document (no postings of a build the user closed). The launched product is
+    // ended by LaunchShell's own destruction with this view.
+    Shell1->view = nullptr;
+    Shell1->objCCompiler.reset();
+    if (Shell1->runner().isRunning()) Shell1->runner().kill();
+}
+
+void ResultsView::addPosting(const std::string& category, const std::string& kind, std::int32_t line,
+                             const std::string& message, const ElementPtr& element)
+{
+    auto* row = new PostingRow({qtext(category), qtext(kind), QString::number(line), qtext(message),
+                                element ? qtext(element->name()) : QString()});
+    row->element = element;
+    row->setToolTip(3, qtext(message));
+    Listbox1->addTopLevelItem(row);
+}
+
+ElementPtr ResultsView::rowElement(int row) const
+{
+    auto* item = dynamic_cast<PostingRow*>(Listbox1->topLevelItem(row));
+    return item ? item->element.lock() : nullptr;
+}
+
+VornCodeCore::ObjectiveCCompilerPtr ResultsView::compile(
+    const ElementPtr& target, bool launch, const std::shared_ptr<VornCodeCore::ObjectiveCBuilder>& builder)
+{
+    auto compiler = VornCodeCore::ObjectiveCCompiler::create(Shell1);
+    if (builder) compiler->addBuilder(builder);
+    compiledTarget_ = target;
+    compiler->compile(target, launch);
+    return compiler;
+}
+
+void ResultsView::append(const std::string& piece)
+{
+    if (piece.empty()) return;
+    text_ += piece;
+    // The text area shows a carriage return as a line break; a CR LF pair is one break,
+    // also when the pair arrives in two pieces.
+    QString shown;
+    shown.reserve(static_cast<int>(piece.size()));
+    const QString incoming = QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+    for (QChar c : incoming) {
+        if (c == '\n' && lastWasReturn_) {
+            lastWasReturn_ = false;
+            continue;
+        }
+        lastWasReturn_ = c == '\r';
+        shown += c == '\r' ? QChar('\n') : c;
+    }
+    // Appending at the end leaves the user's selection and scroll position alone.
+    QTextCursor end(TextArea1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown);
+}
+
+void ResultsView::Shell1_dataAvailable(const std::string& data) { append(data); }
+
+void ResultsView::LaunchShell_dataAvailable(std::string_view data) { append(std::string(data)); }
+
+void ResultsView::Shell1_completed()
+{
+    append("\r");
+    if (!Shell1->launchWhenFinished) return;
+    auto compiler = Shell1->objCCompiler;
+    if (!compiler) return;
+    ElementPtr target = compiledTarget_.lock();
+    if (!target) {
+        auto document = compiler->mainDocument.lock();
+        if (!document) return;
+        target = document->activeTarget();
+    }
+    if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) return;
+    // A compiler that failed is never launched, even when none of its messages read as an
+    // error (its product may be missing or stale).
+    if (Shell1->exitStatus && !Shell1->exitStatus->succeeded()) return;
+
+    auto platforms = target->platforms();
+    const std::string platform = platforms->count() > 0 ? platforms->item(0).toString() : std::string();
+    const std::string product = compiler->product.path().string();
+    if (vorn::equalsIgnoreCase(platform, "Apple iOS"))
+        launchIOSProduct(compiler, product);
+    else
+        launchMacProduct(compiler);
+}
+
+void ResultsView::launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler)
+{
+    append("\rLaunching:" + compiler->product.path().string() + "\r");
+    startLaunch(vorn::ProcessCommand(compiler->executableLocation.string()), false);
+}
+
+void ResultsView::launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr&, const std::string& product)
+{
+    // The simulator tool in the bundle's Resources folder, else the one beside the program.
+    QString tool;
+    const QString resources = vorn::resources::resourcesFolder();
+    if (!resources.isEmpty() && QFileInfo(QDir(resources).filePath("iphonesim")).isFile())
+        tool = QDir(resources).filePath("iphonesim");
+    else
+        tool = QDir(QCoreApplication::applicationDirPath()).filePath("iphonesim");
+    append("Launching iPhone Simulator.");
+    startLaunch(vorn::ProcessCommand(tool.toStdString(), {"launch", product, "3.2", "ipad"}), true);
+}
+
+void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
+{
+    launchCommand_ = command;
+    QPointer<ResultsView> guard(this);
+    LaunchShell->start(
+        command,
+        [guard](vorn::OutputChannel, std::string_view chunk) {
+            if (guard) guard->LaunchShell_dataAvailable(chunk);
+        },
+        [guard, iOS](const vorn::ProcessExit& exit) {
+            // A product that cannot be started at all would otherwise leave no trace.
+            if (!guard || exit.kind != vorn::ProcessExit::Kind::failedToStart) return;
+            std::string why = "\r" + exit.error;
+            if (iOS) why += "\rNo iPhone simulator is available on this system.";
+            guard->append(why + "\r");
+        });
+}
+
+void ResultsView::Listbox1_DoubleClick()
+{
+    QTreeWidgetItem* selected = Listbox1->currentItem();
+    if (!selected || !selected->isSelected()) return;
+    auto* row = dynamic_cast<PostingRow*>(selected);
+    if (!row) return;
+    ElementPtr element = row->element.lock();
+    if (!element) return;
+    auto document = element->mainDocument();
+    // An element no longer in a document has nothing to open it.
+    if (!document) return;
+    bool numeric = false;
+    const int line = selected->text(lineColumn).trimmed().toInt(&numeric);
+    document->invoke_selectElement(element, true, numeric ? line : 0);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// ResultsView: what one build produced. A list of the build's errors and warnings (the
+// project window appends a row for every posting), the compiler's output as it arrives,
+// and then the output of the launched product. The view owns the two processes of a
+// build: the compile shell the compiler runs in (Shell1) and the launch of the product
+// (LaunchShell). Closing the view stops both; nothing reaches a closed view.
+
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "codegen/compile_shell.h"
+#include "codegen/compiler_command.h"
+#include "model/model_fwd.h"
+#include "platform/process_runner.h"
+#include "ui/views/view.h"
+
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace VornCodeCore {
+class ObjectiveCBuilder;
+}
+namespace vorn {
+class QtProcessRunner;
+}
+
+class ResultsView;
+
+// The compile shell of a results view: hands output and completion to its view while the
+// view exists.
+class ResultsViewShell : public VornCodeCore::ObjectiveCCompileShell {
+public:
+    ResultsViewShell(std::shared_ptr<vorn::ProcessRunner> runner, ResultsView* view);
+
+    QPointer<ResultsView> view;
+
+protected:
+    void dataAvailable(const std::string& text) override;
+    void completed() override;
+};
+
+class ResultsView : public View {
+    Q_OBJECT
+public:
+    explicit ResultsView(QWidget* parent = nullptr);
+    ~ResultsView() override;
+
+    // Controls, reached from outside by these names.
+    QTreeWidget* Listbox1 = nullptr;
+    QPlainTextEdit* TextArea1 = nullptr;
+    std::shared_ptr<ResultsViewShell> Shell1;
+    vorn::QtProcessRunner* LaunchShell = nullptr;
+
+    // Appends the row of one posting: its category, kind, line, message and the name of
+    // its element (the project window's handler of the document's errorPosted).
+    void addPosting(const std::string& category, const std::string& kind, std::int32_t line,
+                    const std::string& message, const VornDocCore::ElementPtr& element);
+
+    // Binds a new compiler to Shell1, gives it the builder's line maps and compiles the
+    // target. The launch after the compile reads this target, not whatever target is
+    // active by then.
+    VornCodeCore::ObjectiveCCompilerPtr compile(const VornDocCore::ElementPtr& target, bool launch,
+                                                const std::shared_ptr<VornCodeCore::ObjectiveCBuilder>& builder);
+
+    // Everything shown in TextArea1, in order of arrival, carriage returns as appended.
+    const std::string& text() const { return text_; }
+    // The command of the product launch; nullopt while there was none.
+    const std::optional<vorn::ProcessCommand>& launchCommand() const { return launchCommand_; }
+    // The element a row stands for (nullptr for none).
+    VornDocCore::ElementPtr rowElement(int row) const;
+
+    // Handlers of the controls' events.
+    void Listbox1_DoubleClick();
+    void Shell1_dataAvailable(const std::string& data);
+    void Shell1_completed();
+    void LaunchShell_dataAvailable(std::string_view data);
+
+private:
+    void append(const std::string& piece);
+    void launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler);
+    void launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler, const std::string& product);
+    void startLaunch(const vorn::ProcessCommand& command, bool iOS);
+
+    std::string text_;
+    bool lastWasReturn_ = false;
+    std::weak_ptr<VornDocCore::Element> compiledTarget_;
+    std::optional<vorn::ProcessCommand> launchCommand_;
+};
