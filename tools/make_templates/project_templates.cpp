@@ -223,7 +223,7 @@ const std::vector<TemplateRecipe>& templateRecipes()
     static const std::vector<TemplateRecipe> recipes = {
         {"Cocoa Application", "window_32.png", buildCocoaApplication},
         {"Empty Project", "folder_32.png", buildEmptyProject},
-        {"Bundle", "Xcode-GenericTarget.png", buildBundle},
+        {"Bundle", "target_32.png", buildBundle},
         {"Framework", "framework_16.png", buildFramework},
     };
     return recipes;
