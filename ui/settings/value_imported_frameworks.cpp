@@ -13,9 +13,11 @@
 #include "model/data_holder.h"
 #include "model/element.h"
 #include "model/node.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
+#include "ui/settings/settings_lists.h"
 
 using VornAppCore::VornArray;
 using VornAppCore::VornArrayPtr;
@@ -41,9 +43,7 @@ ValueImportedFrameworks::ValueImportedFrameworks(QWidget* parent) : NodeValueEdi
     Listbox1->setHeadings({"Framework", "Location", "Enabled"});
     Listbox1->setColumnWidths(",,80");
     Listbox1->setColumnType(2, ListBox::ColumnType::CheckBox);
-    QFont font = Listbox1->font();
-    font.setPointSize(11);
-    Listbox1->setFont(font);
+    Listbox1->setFont(vorn::editors::systemFont11());
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -97,6 +97,7 @@ void ValueImportedFrameworks::openingNode(const VornDocCore::NodePtr& node, std:
         const vorn::FileItem item(VornDocCore::fromShellForm(text));
         const int row = Listbox1->addRow(QStringList{QString::fromStdString(item.name()),
                                                      QString::fromStdString(text), QString()});
+        vorn::settings::setRowHeight(Listbox1, row);
         Listbox1->setCellTag(row, 0, Variant(text));
         Listbox1->setCellHelpTag(row, 0, QString::fromStdString(text));
         Listbox1->setRowPicture(row, icon);

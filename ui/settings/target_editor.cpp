@@ -1,0 +1,251 @@
+#include "ui/settings/target_editor.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <vector>
+
+#include "ui/editors/list_box.h"
+#include "ui/editors/value_popup_editor.h"
+#include "ui/editors/value_text_editors.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/settings/settings_choices.h"
+#include "ui/settings/settings_lists.h"
+
+using vorn::settings::ValueListBoxExcludeClass;
+using vorn::settings::ValueListBoxIncludeClassOrFolder;
+using vorn::settings::ValueListBoxIncludeInArray;
+
+namespace {
+
+enum class Kind { Label, Popup, Text, Tabs, ExcludeTree, IncludeTree, CheckList };
+enum Page { Above = -1, Classes, Product, Frameworks, Architecture, Build, Info };
+
+constexpr bool L = true, T = true, R = true, B = true, o = false;
+
+// One control of the form, in the order the form creates them.
+struct ControlSpec {
+    const char* name;
+    Kind kind;
+    int left, top, width, height;
+    bool lockLeft, lockTop, lockRight, lockBottom;
+    int page;
+    const char* text;      // a label's text; empty for editors
+    const char* property;  // an editor's propertyName
+    int textSize = 0;      // 0: the system size
+    bool bold = false;
+    bool alignLeft = false;
+    const char* help = "";
+};
+
+// clang-format off
+const std::vector<ControlSpec>& formControls()
+{
+    static const std::vector<ControlSpec> controls = {
+        {"StaticText1", Kind::Label, 14, 39, 148, 20, L, T, o, o, Above, "Platform:", "", 10},
+        {"StaticText3", Kind::Label, 14, 67, 148, 20, L, T, o, o, Above, "Product Name:", "", 10},
+        {"ValueTextEditor1", Kind::Text, 167, 65, 427, 22, L, T, R, o, Above, "", "productName", 0, false, false, "${PRODUCT_NAME}"},
+        {"StaticText5", Kind::Label, 14, 14, 148, 20, L, T, o, o, Above, "Product Type:", "", 10},
+        {"ValuePopupEditor1", Kind::Popup, 167, 14, 427, 20, L, T, R, o, Above, "", "productType"},
+        {"TabPanel1", Kind::Tabs, 0, 124, 614, 435, L, T, R, B, Above, "", ""},
+        {"ValueListBoxIncludeInArray2", Kind::CheckList, 14, 188, 580, 351, L, T, R, o, Architecture, "", "architectures"},
+        {"StaticText2", Kind::Label, 14, 167, 300, 20, L, T, o, o, Frameworks, "Frameworks (Link Binary With):", "", 0, false, true, "$(FRAMEOWKRS)"},
+        {"ValueListBoxIncludeInArrayTwoValues1", Kind::CheckList, 14, 192, 580, 347, L, T, R, o, Frameworks, "", "includedFrameworks"},
+        {"StaticText9", Kind::Label, 14, 510, 586, 39, L, o, R, B, Classes,
+         "Uncheck all the classes that you wish to disable for this target. New classes are automatically enabled for all targets.",
+         "", 0, false, true},
+        {"ValueListBoxExcludeClass1", Kind::ExcludeTree, 14, 167, 580, 337, L, T, R, B, Classes, "", "disabledClasses"},
+        {"StaticText10", Kind::Label, 14, 169, 300, 20, L, T, o, o, Product, "Copy Into /Resources:", "", 0, true, true},
+        {"ValueListBoxIncludeClassOrFolder1", Kind::IncludeTree, 14, 195, 580, 192, L, T, R, B, Product, "", "copyIntoResources"},
+        {"StaticText13", Kind::Label, 14, 399, 300, 20, L, o, o, B, Product, "Copy Into /Frameworks", "", 0, true, true},
+        {"CopyIntoFrameworks", Kind::CheckList, 14, 423, 580, 116, L, o, R, B, Product, "", "copyInFrameworks"},
+        {"ValueTextEditor2", Kind::Text, 167, 189, 143, 22, L, T, R, o, Info, "", "principalClass"},
+        {"StaticText4", Kind::Label, 38, 189, 124, 20, L, T, o, o, Info, "Principal Class:", "", 10},
+        {"ValueTextEditor4", Kind::Text, 167, 215, 143, 22, L, T, R, o, Info, "", "iconFile"},
+        {"StaticText12", Kind::Label, 38, 215, 124, 20, L, T, o, o, Info, "Icon File:", "", 10},
+        {"ValueTextEditor5", Kind::Text, 167, 162, 427, 22, L, T, R, o, Build, "", "compiler"},
+        {"StaticText8", Kind::Label, 14, 162, 148, 20, L, T, o, o, Build, "Compiler:", ""},
+        {"ValuePopupEditor4", Kind::Popup, 167, 194, 427, 20, L, T, R, o, Build, "", "sdk"},
+        {"StaticText11", Kind::Label, 14, 194, 148, 20, L, T, o, o, Build, "SDK:", ""},
+        {"ValueTextEditor6", Kind::Text, 451, 215, 143, 22, o, T, R, o, Info, "", "mainNibFile"},
+        {"StaticText14", Kind::Label, 322, 215, 124, 20, o, T, R, o, Info, "Main Interface (NIB/XIB):", "", 10},
+        {"ValueTextEditor7", Kind::Text, 167, 163, 143, 22, L, T, R, o, Info, "", "productIdentifier"},
+        {"StaticText15", Kind::Label, 38, 163, 124, 20, L, T, o, o, Info, "Indeintifier:", "", 10},
+        {"StaticText18", Kind::Label, 322, 189, 124, 20, o, T, R, o, Info, "Version:", "", 10},
+        {"ValueTextEditor10", Kind::Text, 451, 189, 143, 22, o, T, R, o, Info, "", "productVersion"},
+        {"ValueTextEditor11", Kind::Text, 451, 163, 143, 22, o, T, R, o, Info, "", "productMacType"},
+        {"StaticText19", Kind::Label, 322, 163, 124, 20, o, T, R, o, Info, "Type:", "", 10},
+        {"ValuePopupEditor3", Kind::Popup, 167, 39, 427, 20, L, T, R, o, Above, "", "platforms"},
+        {"ValueTextEditor3", Kind::Text, 167, 92, 427, 22, L, T, R, o, Above, "", "productExtension"},
+        {"StaticText7", Kind::Label, 14, 92, 148, 20, L, T, o, o, Above, "Extension:", "", 10},
+    };
+    return controls;
+}
+// clang-format on
+
+const char* const pageTitles[] = {"Classes", "Product", "Frameworks", "Architecture", "Build", "Info"};
+
+}  // namespace
+
+TargetEditor::TargetEditor(QWidget* parent) : ViewGroupEditor(parent)
+{
+    setBounds(0, 0, 614, 559);
+    CreateControls();
+}
+
+void TargetEditor::CreateControls()
+{
+    std::vector<Control*> toOpen;
+    for (const ControlSpec& spec : formControls()) {
+        QWidget* widget = nullptr;
+        NodeValueEditor* editor = nullptr;
+        switch (spec.kind) {
+        case Kind::Label: {
+            auto* label = new QLabel(QString::fromUtf8(spec.text), this);
+            QFont font = label->font();
+            if (spec.textSize) font.setPointSize(spec.textSize);
+            font.setBold(spec.bold);
+            // Our system font runs wider than the one the form was drawn for: a one-line
+            // label that would be cut off gets a smaller size instead.
+            if (spec.height <= 30) {
+                while (font.pointSize() > 7 &&
+                       QFontMetrics(font).horizontalAdvance(QString::fromUtf8(spec.text)) > spec.width - 2)
+                    font.setPointSize(font.pointSize() - 1);
+            }
+            label->setFont(font);
+            label->setAlignment((spec.alignLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            label->setWordWrap(spec.height > 30);
+            if (spec.height > 30) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case Kind::Tabs: {
+            TabPanel1 = new QTabWidget(this);
+            QFont font = TabPanel1->font();
+            font.setPointSize(11);
+            TabPanel1->tabBar()->setFont(font);
+            for (const char* title : pageTitles) TabPanel1->addTab(new QWidget, title);
+            widget = TabPanel1;
+            break;
+        }
+        case Kind::Popup: editor = new ValuePopupEditor(this); break;
+        case Kind::Text: editor = new ValueTextEditor(this); break;
+        case Kind::ExcludeTree: editor = new ValueListBoxExcludeClass(this); break;
+        case Kind::IncludeTree: editor = new ValueListBoxIncludeClassOrFolder(this); break;
+        case Kind::CheckList: editor = new ValueListBoxIncludeInArray(this); break;
+        }
+        if (editor) {
+            editor->propertyName = spec.property;
+            widget = editor;
+            toOpen.push_back(editor);
+        }
+        widget->setObjectName(spec.name);
+        widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        widget->setProperty("page", spec.page);
+        if (*spec.help) widget->setToolTip(QString::fromUtf8(spec.help));
+        setEdgeLocks(widget, spec.lockLeft, spec.lockTop, spec.lockRight, spec.lockBottom);
+    }
+
+    auto named = [this](const char* name) { return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly); };
+    ValuePopupEditor1 = static_cast<ValuePopupEditor*>(named("ValuePopupEditor1"));
+    ValuePopupEditor3 = static_cast<ValuePopupEditor*>(named("ValuePopupEditor3"));
+    ValuePopupEditor4 = static_cast<ValuePopupEditor*>(named("ValuePopupEditor4"));
+    ValueTextEditor1 = static_cast<ValueTextEditor*>(named("ValueTextEditor1"));
+    ValueTextEditor3 = static_cast<ValueTextEditor*>(named("ValueTextEditor3"));
+    ValueListBoxExcludeClass1 = static_cast<ValueListBoxExcludeClass*>(named("ValueListBoxExcludeClass1"));
+    ValueListBoxIncludeClassOrFolder1 =
+        static_cast<ValueListBoxIncludeClassOrFolder*>(named("ValueListBoxIncludeClassOrFolder1"));
+    CopyIntoFrameworks = static_cast<ValueListBoxIncludeInArray*>(named("CopyIntoFrameworks"));
+    ValueListBoxIncludeInArrayTwoValues1 =
+        static_cast<ValueListBoxIncludeInArray*>(named("ValueListBoxIncludeInArrayTwoValues1"));
+    ValueListBoxIncludeInArray2 = static_cast<ValueListBoxIncludeInArray*>(named("ValueListBoxIncludeInArray2"));
+
+    ValuePopupEditor3->setArrayValue = true;
+    ValuePopupEditor4->useTag = true;
+    CopyIntoFrameworks->useRowTag = true;
+    ValueListBoxIncludeInArrayTwoValues1->useRowTag = true;
+
+    // The handlers go on once every control has its settings, so building the form
+    // raises none of them.
+    ValuePopupEditor1->onSetupPopupMenu = [this](QComboBox*) { ValuePopupEditor1_setupPopupMenu(); };
+    ValuePopupEditor3->onSetupPopupMenu = [this](QComboBox*) { ValuePopupEditor3_setupPopupMenu(); };
+    ValuePopupEditor3->onValueChanged = [this] { ValuePopupEditor3_valueChanged(); };
+    ValuePopupEditor4->onSetupPopupMenu = [this](QComboBox*) { ValuePopupEditor4_setupPopupMenu(); };
+    ValueListBoxIncludeInArray2->onSetupListBox = [this](const VornDocCore::NodePtr&) {
+        ValueListBoxIncludeInArray2_setupListBox();
+    };
+    ValueListBoxIncludeInArray2->onValueChanged = [this] { ValueListBoxIncludeInArray2_valueChanged(); };
+    ValueListBoxIncludeInArrayTwoValues1->onSetupListBox = [this](const VornDocCore::NodePtr& node) {
+        ValueListBoxIncludeInArrayTwoValues1_setupListBox(node);
+    };
+    CopyIntoFrameworks->onSetupListBox = [this](const VornDocCore::NodePtr& node) {
+        CopyIntoFrameworks_setupListBox(node);
+    };
+
+    // Opening a control makes it one of the form's fields, in creation order.
+    for (Control* control : toOpen) control->open();
+    connect(TabPanel1, &QTabWidget::currentChanged, this, &TargetEditor::showPage);
+    TabPanel1->setCurrentIndex(Classes);
+    showPage(Classes);
+}
+
+void TargetEditor::showPage(int page)
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QVariant onPage = child->property("page");
+        if (!onPage.isValid() || onPage.toInt() == Above) continue;
+        child->setVisible(onPage.toInt() == page);
+    }
+}
+
+void TargetEditor::ValuePopupEditor1_setupPopupMenu()
+{
+    for (const std::string& type : vorn::settings::productTypes()) ValuePopupEditor1->addRow(QString::fromStdString(type));
+}
+
+void TargetEditor::ValuePopupEditor3_setupPopupMenu()
+{
+    for (const std::string& platform : vorn::settings::targetPlatforms())
+        ValuePopupEditor3->addRow(QString::fromStdString(platform));
+}
+
+void TargetEditor::ValuePopupEditor4_setupPopupMenu()
+{
+    for (const auto& sdk : vorn::settings::sdkRows())
+        ValuePopupEditor4->addRow(QString::fromStdString(sdk.text), vorn::Variant(sdk.tag));
+}
+
+void TargetEditor::ValueListBoxIncludeInArray2_setupListBox()
+{
+    ValueListBoxIncludeInArray2->Listbox1->deleteAllRows();
+    for (const std::string& architecture : vorn::settings::targetArchitectures())
+        ValueListBoxIncludeInArray2->addRow(QString::fromStdString(architecture));
+}
+
+namespace {
+
+void fillFrameworks(ValueListBoxIncludeInArray* list, const VornDocCore::NodePtr& node)
+{
+    list->Listbox1->deleteAllRows();
+    const QIcon icon(vorn::resources::framework_16());
+    for (const auto& framework : vorn::settings::enabledFrameworkRows(node))
+        list->addRow(QString::fromStdString(framework.text), vorn::Variant(framework.tag), icon);
+}
+
+}  // namespace
+
+void TargetEditor::ValueListBoxIncludeInArrayTwoValues1_setupListBox(const VornDocCore::NodePtr& node)
+{
+    fillFrameworks(ValueListBoxIncludeInArrayTwoValues1, node);
+}
+
+void TargetEditor::CopyIntoFrameworks_setupListBox(const VornDocCore::NodePtr& node)
+{
+    fillFrameworks(CopyIntoFrameworks, node);
+}
+
+void TargetEditor::ValueListBoxIncludeInArray2_valueChanged() { ValueListBoxIncludeInArrayTwoValues1->reloadNode(); }
+
+void TargetEditor::ValuePopupEditor3_valueChanged() { ValueListBoxIncludeInArrayTwoValues1->reloadNode(); }
