@@ -87,10 +87,10 @@ Variant ValueListBoxIncludeInArray::rowKey(int row) const
 void ValueListBoxIncludeInArray::openingNode(const VornDocCore::NodePtr& node, std::int32_t)
 {
     setupListBox(node);
+    // Hosts that keep their rows (the inspector's lists) see the marks follow the value.
     auto list = nodeValue().as<VornArray>();
-    if (!list) return;
     for (int row = 0; row < Listbox1->rowCount(); ++row)
-        if (list->hasObject(rowKey(row))) Listbox1->setCellCheck(row, 1, true);
+        Listbox1->setCellCheck(row, 1, list && list->hasObject(rowKey(row)));
 }
 
 void ValueListBoxIncludeInArray::Listbox1_CellAction(int, int column)
