@@ -510,3 +510,27 @@ TEST(ProjectWindow, AClassOpensInAClassBrowserThatShowsItsMembers)
     EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (applicationDidFinishLaunching)");
     render(*demo.window, "project_window_class_tab");
 }
+
+TEST(ProjectWindow, TheApplicationReachesTheCommandsByItemName)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->mainDocument->invoke_selectElement(demo.root, false, -1);
+    demo.window->Toolbar11_Action("addClass");
+    bool handled = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(demo.window, "_EditUndo_Action", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, handled)));
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(demo.named("Class1"));
+    EXPECT_FALSE(demo.window->menuCommand("ProjectBuild"));  // answered by nobody here
+}
+
+TEST(ProjectWindow, RowsLeftExpandedAreNoChangeToAskAbout)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.named("Views")->setAttributeValue("un.d_eB", vorn::Variant(true));
+    EXPECT_FALSE(demo.window->hasUnsavedChanges());
+    demo.named("Views")->setName("Screens");
+    EXPECT_TRUE(demo.window->hasUnsavedChanges());
+}
