@@ -149,6 +149,31 @@ TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
               "object||myObject1 isGroup=False instance=True assignment= setterScheme= super=NSObject/weak\n");
 }
 
+TEST_F(AddMemberBarTest, TouchViewsAndMethodCallersHaveRecipesToo)
+{
+    auto touchView = classNamed("TouchView", "UIView");
+    browser.openElement(touchView);
+    click("Sub UIView");
+    EXPECT_EQ(dump(lastChild(touchView)),
+              "object||subView1 isGroup=False instance=True assignment=addSubview setterScheme=Setter Method "
+              "super=UIView/weak\n"
+              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=CGRectMake(0,0,100,100)\n"
+              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=true\n"
+              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=36\n");
+
+    auto vs = member(cls, "setIt", "valueSetter", "definition");
+    browser.openElement(cls);
+    browser.activateElement(vs, -1);
+    click("Method Caller");
+    EXPECT_EQ(dump(lastChild(vs)), "methodCaller|definition|methodCaller1 setterScheme=Method\n");
+    EXPECT_EQ(topUndoAction(), "add");
+    browser.activateElement(lastChild(vs), -1);
+    EXPECT_EQ(browser.currentPage(), 6);
+}
+
 TEST_F(AddMemberBarTest, NewMembersGetUnusedNamesInTheModule)
 {
     browser.openElement(cls);
