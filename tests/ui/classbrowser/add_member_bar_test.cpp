@@ -114,7 +114,11 @@ TEST_F(AddMemberBarTest, SingleElementRecipesBuildTheirSubtreeAsOneAdditionLast)
 
 TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
 {
+    // A window whose content area is 600 by 600, so the designer, which keeps the content
+    // view at the window's content size, leaves the recipe's size as it is.
     auto windowClass = classNamed("MainWindow", "NSWindow");
+    auto frame = member(windowClass, "setFrame", "valueSetter", "definition");
+    valueChild(frame, "", "NSMakeRect(0,0,600,623)", "argument");
     browser.openElement(windowClass);
     click("Content NSView");
     EXPECT_EQ(dump(lastChild(windowClass)),
@@ -122,6 +126,7 @@ TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
               "super=NSView/weak\n"
               "  valueSetter|definition|setContentSize isGroup=False setterScheme=Setter Method\n"
               "    argument|definition| value=NSMakeSize(600,600)\n");
+    EXPECT_EQ(topUndoAction(), "add");
     click("Content NSView");
     EXPECT_EQ(lastChild(windowClass)->name(), "myContentView1");
 
