@@ -190,7 +190,12 @@ void ClassLayoutEditorOverlay::paintStyle2(QPainter& g)
 {
     const int W = std::max(0, Width());
     const int H = std::max(0, Height());
-    if (style2Picture.size() != QSize(W, H)) style2Picture = QImage(W, H, QImage::Format_ARGB32);
+    // The frame depends on the size alone: it is drawn again only when the size changed.
+    if (style2Picture.size() == QSize(W, H) && !style2Picture.isNull()) {
+        g.drawImage(0, 0, style2Picture);
+        return;
+    }
+    style2Picture = QImage(W, H, QImage::Format_ARGB32);
     if (W == 0 || H == 0) return;
 
     // The mask: black opaque, white transparent.

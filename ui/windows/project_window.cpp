@@ -405,13 +405,14 @@ void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent,
 void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& node, const std::string& what,
                                                     const Variant& detail1)
 {
-    unsavedChanges_ = true;
     auto element = std::dynamic_pointer_cast<Element>(node);
+    auto attribute = detail1.as<VornDocCore::Attribute>();
+    const bool viewState = attribute && equalsIgnoreCase(std::string_view(attribute->tag).substr(0, 3), "un.");
+    if (!viewState) unsavedChanges_ = true;
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
     } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
-        auto attribute = detail1.as<VornDocCore::Attribute>();
         if (attribute && equalsIgnoreCase(attribute->tag, "name")) ElementBrowser1->refreshElement(element);
     }
 }

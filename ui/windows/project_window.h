@@ -111,10 +111,12 @@ public:
     // sends the commands of its shared menu bar here while this window is the last
     // active project window.
     bool menuCommand(std::string_view name);
-    bool _EditUndo_Action();
-    bool _EditRedo_Action();
-    bool _FileSave_Action();
-    bool _ProjectRun_Action();
+    // The handlers of the four items the window answers itself; each answers true (the
+    // command is handled). Invokable, so the application can find them by item name.
+    Q_INVOKABLE bool _EditUndo_Action();
+    Q_INVOKABLE bool _EditRedo_Action();
+    Q_INVOKABLE bool _FileSave_Action();
+    Q_INVOKABLE bool _ProjectRun_Action();
 
     // ---- build and run
     void buildProject(bool run);
@@ -124,8 +126,12 @@ public:
     void setupAreas();
     bool StatusText_MouseDown(int x, int y);
 
-    // Whether the project changed since it was loaded or last saved.
-    bool hasUnsavedChanges() const { return unsavedChanges_; }
+    // Whether the project changed since it was loaded or last saved. Changes of the view
+    // state kept in the project (the "un." attributes: rows left expanded) do not count.
+    // Closing the window with unsaved changes asks Save / Don't Save / Cancel first.
+    Q_INVOKABLE bool hasUnsavedChanges() const { return unsavedChanges_; }
+    // Forgets the unsaved changes, so that closing asks nothing (the user has been asked).
+    void discardUnsavedChanges() { unsavedChanges_ = false; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
