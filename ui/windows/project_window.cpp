@@ -381,10 +381,14 @@ void VornProjectWindow::mainDocument_statusUpdated(const std::string&, const std
     ProgressBar1->setVisible(value < maximum);
     ProgressBar1->setRange(std::min(0, maximum), maximum);
     ProgressBar1->setValue(value);
-    if (ProgressBar1->isVisible()) ProgressBar1->repaint();
-    if (!message.empty()) {
-        StatusText->setText(QString::fromStdString(message));
+    if (!message.empty()) StatusText->setText(QString::fromStdString(message));
+    // Drawn at once while a long operation holds the event loop, but at most about 30
+    // times a second: a generator reports every class it writes. The last report is
+    // drawn as soon as the loop runs again.
+    if (!lastStatusPaint_.isValid() || lastStatusPaint_.elapsed() >= 33) {
+        if (ProgressBar1->isVisible()) ProgressBar1->repaint();
         if (StatusText->isVisible()) StatusText->repaint();
+        lastStatusPaint_.start();
     }
 }
 

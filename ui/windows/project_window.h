@@ -9,6 +9,7 @@
 // Window bounds ("windowFrame", Left/Top/Width/Height) are those of the content area: its
 // position on the screen and the size of the area below the menu bar and the toolbar.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
@@ -146,6 +147,7 @@ private:
     bool compileRunning() const;
 
     bool unsavedChanges_ = false;
+    QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
 };
 
