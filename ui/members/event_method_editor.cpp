@@ -6,6 +6,7 @@
 #include "foundation/ci_text.h"
 #include "model/element.h"
 #include "ui/editors/editor_controls.h"
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/members/member_form.h"
 
@@ -28,9 +29,7 @@ EventMethodEditor::EventMethodEditor(QWidget* parent) : ViewGroupEditor(parent)
     ValueTextEditor2 = new ValueTextEditor(this);
     ValueTextEditor2->elementName = "returnType";
     place(ValueTextEditor2, 120, 86, 469, 20, "LTR");
-    auto* code = new ValueTextAreaEditor(this);
-    code->TextArea1->setFont(vorn::editors::fixedFont());
-    codeEditor = code;
+    codeEditor = new ValueTextAreaEditorTwoScrollBars(this);
     codeEditor->elementName = "code";
     place(codeEditor, 0, 113, 601, 380, "LTRB");
     Separator1 = vorn::members::separator(this, 0, 112, 600, "LTR");
@@ -42,7 +41,7 @@ EventMethodEditor::EventMethodEditor(QWidget* parent) : ViewGroupEditor(parent)
 
 QPlainTextEdit* EventMethodEditor::codeTextArea() const
 {
-    return static_cast<ValueTextAreaEditor*>(codeEditor)->TextArea1;
+    return codeEditor->TextArea1;
 }
 
 void EventMethodEditor::openingNode(const VornDocCore::NodePtr& node, std::int32_t)

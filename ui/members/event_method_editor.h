@@ -11,6 +11,7 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class ValueTextAreaEditor;
+class ValueTextAreaEditorTwoScrollBars;
 class ValueTextEditor;
 
 class EventMethodEditor : public ViewGroupEditor {
@@ -21,7 +22,7 @@ public:
     ValueTextEditor* ValueTextEditor1 = nullptr;       // name
     ValueTextAreaEditor* ValueTextAreaEditor1 = nullptr;  // paramaters
     ValueTextEditor* ValueTextEditor2 = nullptr;       // returnType
-    NodeValueEditor* codeEditor = nullptr;             // code
+    ValueTextAreaEditorTwoScrollBars* codeEditor = nullptr;  // code
     QFrame* Separator1 = nullptr;
 
     // The text area of the code editor.

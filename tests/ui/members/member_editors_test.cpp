@@ -9,6 +9,7 @@
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_popup_editor.h"
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/members/method_caller_editor.h"
