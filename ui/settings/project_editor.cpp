@@ -4,10 +4,8 @@
 
 #include "ui/editors/list_box.h"
 #include "ui/settings/settings_choices.h"
-#include "ui/settings/settings_lists.h"
+#include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/settings/value_imported_frameworks.h"
-
-using vorn::settings::ValueListBoxIncludeInArray;
 
 ProjectEditor::ProjectEditor(QWidget* parent) : ViewGroupEditor(parent)
 {
@@ -57,12 +55,12 @@ void ProjectEditor::ValueListBoxIncludeInArray2_setupListBox()
 {
     ValueListBoxIncludeInArray2->Listbox1->deleteAllRows();
     for (const std::string& architecture : vorn::settings::projectArchitectures())
-        ValueListBoxIncludeInArray2->addRow(QString::fromStdString(architecture));
+        ValueListBoxIncludeInArray2->addRow(QString::fromStdString(architecture), QString());
 }
 
 void ProjectEditor::ValueListBoxIncludeInArray3_setupListBox()
 {
     ValueListBoxIncludeInArray3->Listbox1->deleteAllRows();
     for (const std::string& platform : vorn::settings::projectPlatforms())
-        ValueListBoxIncludeInArray3->addRow(QString::fromStdString(platform));
+        ValueListBoxIncludeInArray3->addRow(QString::fromStdString(platform), QString());
 }

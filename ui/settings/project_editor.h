@@ -11,17 +11,15 @@
 
 class ValueImportedFrameworks;
 
-namespace vorn::settings {
 class ValueListBoxIncludeInArray;
-}
 
 class ProjectEditor : public ViewGroupEditor {
     Q_OBJECT
 public:
     explicit ProjectEditor(QWidget* parent = nullptr);
 
-    vorn::settings::ValueListBoxIncludeInArray* ValueListBoxIncludeInArray2 = nullptr;  // architectures
-    vorn::settings::ValueListBoxIncludeInArray* ValueListBoxIncludeInArray3 = nullptr;  // platforms
+    ValueListBoxIncludeInArray* ValueListBoxIncludeInArray2 = nullptr;  // architectures
+    ValueListBoxIncludeInArray* ValueListBoxIncludeInArray3 = nullptr;  // platforms
     ValueImportedFrameworks* ValueImportedFrameworks1 = nullptr;
 
     void ValueListBoxIncludeInArray2_setupListBox();

@@ -12,11 +12,8 @@
 #include "ui/editors/value_text_editors.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/settings/settings_choices.h"
-#include "ui/settings/settings_lists.h"
-
-using vorn::settings::ValueListBoxExcludeClass;
-using vorn::settings::ValueListBoxIncludeClassOrFolder;
-using vorn::settings::ValueListBoxIncludeInArray;
+#include "ui/editors/value_list_box_class_tree.h"
+#include "ui/editors/value_list_box_include_in_array.h"
 
 namespace {
 
@@ -221,7 +218,7 @@ void TargetEditor::ValueListBoxIncludeInArray2_setupListBox()
 {
     ValueListBoxIncludeInArray2->Listbox1->deleteAllRows();
     for (const std::string& architecture : vorn::settings::targetArchitectures())
-        ValueListBoxIncludeInArray2->addRow(QString::fromStdString(architecture));
+        ValueListBoxIncludeInArray2->addRow(QString::fromStdString(architecture), QString());
 }
 
 namespace {
@@ -231,7 +228,7 @@ void fillFrameworks(ValueListBoxIncludeInArray* list, const VornDocCore::NodePtr
     list->Listbox1->deleteAllRows();
     const QIcon icon(vorn::resources::framework_16());
     for (const auto& framework : vorn::settings::enabledFrameworkRows(node))
-        list->addRow(QString::fromStdString(framework.text), vorn::Variant(framework.tag), icon);
+        list->addRow(QString::fromStdString(framework.text), QString::fromStdString(framework.tag), icon);
 }
 
 }  // namespace

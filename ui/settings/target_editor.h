@@ -19,11 +19,9 @@ class QTabWidget;
 class ValuePopupEditor;
 class ValueTextEditor;
 
-namespace vorn::settings {
-class ValueListBoxIncludeInArray;
 class ValueListBoxExcludeClass;
 class ValueListBoxIncludeClassOrFolder;
-}  // namespace vorn::settings
+class ValueListBoxIncludeInArray;
 
 class TargetEditor : public ViewGroupEditor {
     Q_OBJECT
@@ -36,11 +34,11 @@ public:
     ValueTextEditor* ValueTextEditor1 = nullptr;    // productName
     ValueTextEditor* ValueTextEditor3 = nullptr;    // productExtension
     QTabWidget* TabPanel1 = nullptr;
-    vorn::settings::ValueListBoxExcludeClass* ValueListBoxExcludeClass1 = nullptr;
-    vorn::settings::ValueListBoxIncludeClassOrFolder* ValueListBoxIncludeClassOrFolder1 = nullptr;
-    vorn::settings::ValueListBoxIncludeInArray* CopyIntoFrameworks = nullptr;
-    vorn::settings::ValueListBoxIncludeInArray* ValueListBoxIncludeInArrayTwoValues1 = nullptr;
-    vorn::settings::ValueListBoxIncludeInArray* ValueListBoxIncludeInArray2 = nullptr;
+    ValueListBoxExcludeClass* ValueListBoxExcludeClass1 = nullptr;
+    ValueListBoxIncludeClassOrFolder* ValueListBoxIncludeClassOrFolder1 = nullptr;
+    ValueListBoxIncludeInArray* CopyIntoFrameworks = nullptr;
+    ValueListBoxIncludeInArray* ValueListBoxIncludeInArrayTwoValues1 = nullptr;
+    ValueListBoxIncludeInArray* ValueListBoxIncludeInArray2 = nullptr;
 
     // The handlers of the fields' events.
     void ValuePopupEditor1_setupPopupMenu();

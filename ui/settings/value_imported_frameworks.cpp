@@ -1,6 +1,7 @@
 #include "ui/settings/value_imported_frameworks.h"
 
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <QResizeEvent>
 
 #include "document/framework_catalogue.h"
@@ -17,7 +18,6 @@
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
-#include "ui/settings/settings_lists.h"
 
 using VornAppCore::VornArray;
 using VornAppCore::VornArrayPtr;
@@ -97,7 +97,7 @@ void ValueImportedFrameworks::openingNode(const VornDocCore::NodePtr& node, std:
         const vorn::FileItem item(VornDocCore::fromShellForm(text));
         const int row = Listbox1->addRow(QStringList{QString::fromStdString(item.name()),
                                                      QString::fromStdString(text), QString()});
-        vorn::settings::setRowHeight(Listbox1, row);
+        if (QTreeWidgetItem* item = Listbox1->itemAt(row)) item->setSizeHint(0, QSize(0, 22));
         Listbox1->setCellTag(row, 0, Variant(text));
         Listbox1->setCellHelpTag(row, 0, QString::fromStdString(text));
         Listbox1->setRowPicture(row, icon);

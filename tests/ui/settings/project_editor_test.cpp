@@ -7,7 +7,8 @@
 #include "tests/ui/qt_app.h"
 #include "ui/editors/list_box.h"
 #include "ui/settings/project_editor.h"
-#include "ui/settings/settings_lists.h"
+#include "ui/editors/value_list_box_class_tree.h"
+#include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/settings/value_imported_frameworks.h"
 
 using namespace settings_test;

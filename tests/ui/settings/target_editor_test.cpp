@@ -15,7 +15,8 @@
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_popup_editor.h"
 #include "ui/editors/value_text_editors.h"
-#include "ui/settings/settings_lists.h"
+#include "ui/editors/value_list_box_class_tree.h"
+#include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/settings/target_editor.h"
 
 using namespace settings_test;
