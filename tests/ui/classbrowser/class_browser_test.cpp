@@ -1,7 +1,13 @@
 #include "ui/classbrowser/class_browser.h"
 
 #include "browser_fixture.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
 #include "ui/editors/list_box.h"
+#include "ui/views/small_toolbar.h"
+#include "ui/views/vorn_aqua_button.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/members/property_editor.h"
 
@@ -307,6 +313,23 @@ TEST_F(ClassBrowserTest, ClosingTheBrowserLeavesNoRegistration)
     // A notice after the browser is gone reaches nobody (ASan would tell otherwise).
     box->setName("crate");
     EXPECT_EQ(box->editors().count(), 0);
+}
+
+TEST_F(ClassBrowserTest, TheDesignerShowsTheClassAndItsPickedViewBecomesTheSelectedElement)
+{
+    auto box = member(cls, "box", "object");
+    box->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSView"), "weak")), false);
+    browser.openElement(cls);
+    ASSERT_TRUE(browser.ClassLayoutScrollViewCC1->theClassLayout);
+    EXPECT_EQ(browser.ClassLayoutScrollViewCC1->theClassLayout->representedNode, cls);
+    doc->selections.clear();
+    browser.ClassLayoutScrollViewCC1->invoke_elementSelected(box);
+    ASSERT_EQ(doc->selections.size(), 1u);
+    EXPECT_EQ(doc->selections[0].element, box);
+    EXPECT_FALSE(doc->selections[0].open);
+    EXPECT_EQ(browser.selectedElement, box);
+    EXPECT_EQ(browser.currentPage(), 4);
+    EXPECT_TRUE(browser.SmallToolbar1->buttonByIdentifier(Variant("addSubNSView"))->Visible());
 }
 
 TEST_F(ClassBrowserTest, ABuildErrorAtLineTwelveOpensTheMethodWithThatLineSelected)
