@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "document/framework_catalogue.h"
+#include "document/project_package.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
 #include "foundation/delimiter_sets.h"
@@ -23,6 +24,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/special_folders.h"
 #include "ui/windows/about_box.h"
+#include "ui/windows/project_window.h"
 #include "ui/windows/application_folders.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
@@ -112,9 +114,7 @@ App::App(Places places) : places_(std::move(places))
     editItems_.reset(new EditItems{ActionEditItem(bar.item("EditUndo")), ActionEditItem(bar.item("EditRedo"))});
     VornDocCore::setEditMenuItems(&editItems_->undo, &editItems_->redo);
 
-    hooks_.isProjectWindow = [](QWidget* window) { return window && window->inherits("VornProjectWindow"); };
-    hooks_.handleCommand = invokeCommandMethod;
-    hooks_.save = [](QWidget* window) { return invokeCommandMethod(window, "FileSave"); };
+    useProjectWindows();
 
     setAppServices(this);
     qApp->installEventFilter(this);
@@ -130,6 +130,45 @@ App::~App()
 }
 
 App* App::instance() { return runningApp; }
+
+namespace {
+VornProjectWindow* projectWindowOf(QWidget* window) { return qobject_cast<VornProjectWindow*>(window); }
+}  // namespace
+
+void App::useProjectWindows()
+{
+    hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
+    hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
+        QPointer<VornProjectWindow> window = new VornProjectWindow;
+        window->mainDocument->setId("vornProjectRoot_");
+        window->mainDocument->projectSaveType = saveType;
+        const bool made = VornDocCore::createNewDocumentAt(*window->mainDocument, package);
+        if (!window) return nullptr;
+        if (!made) {
+            window->close();
+            return nullptr;
+        }
+        return window;
+    };
+    hooks_.isProjectWindow = [](QWidget* window) { return projectWindowOf(window) != nullptr; };
+    hooks_.packageOf = [](QWidget* window) {
+        VornProjectWindow* project = projectWindowOf(window);
+        return project && project->mainDocument ? project->mainDocument->file : fs::path();
+    };
+    hooks_.hasUnsavedChanges = [](QWidget* window) {
+        VornProjectWindow* project = projectWindowOf(window);
+        return project && project->hasUnsavedChanges();
+    };
+    hooks_.save = [](QWidget* window) {
+        VornProjectWindow* project = projectWindowOf(window);
+        return project && project->_FileSave_Action();
+    };
+    hooks_.handleCommand = [](QWidget* window, const QString& itemName) {
+        if (VornProjectWindow* project = projectWindowOf(window))
+            return project->menuCommand(itemName.toStdString());
+        return invokeCommandMethod(window, itemName);
+    };
+}
 
 void App::setProjectWindowHooks(ProjectWindowHooks hooks)
 {
@@ -328,8 +367,10 @@ bool App::advancedEditingEnabled() const
 std::vector<QWidget*> App::projectWidgets() const
 {
     std::vector<QWidget*> windows;
+    for (VornProjectWindow* window : projectWindows()) windows.push_back(window);
     for (const QPointer<QWidget>& window : projectWidgets_)
-        if (window) windows.push_back(window);
+        if (window && std::find(windows.begin(), windows.end(), window.data()) == windows.end())
+            windows.push_back(window);
     return windows;
 }
 
@@ -525,12 +566,15 @@ void App::showDeveloperReference()
 void App::unregisterProjectWindow(VornProjectWindow* window)
 {
     AppServices::unregisterProjectWindow(window);
+    forgetProjectWidget(window);
+    afterWindowClosed();
 }
 
 void App::noteWindowActivated(QWidget* window)
 {
     if (!hooks_.isProjectWindow || !hooks_.isProjectWindow(window)) return;
     lastActiveWidget_ = window;
+    if (VornProjectWindow* project = projectWindowOf(window)) lastActive_ = project;
     if (std::find(projectWidgets_.begin(), projectWidgets_.end(), window) == projectWidgets_.end())
         projectWidgets_.emplace_back(window);
 }
@@ -586,7 +630,8 @@ bool App::eventFilter(QObject* watched, QEvent* event)
             noteWindowActivated(widget);
             break;
         case QEvent::Close:
-            if (hooks_.isProjectWindow && hooks_.isProjectWindow(widget) && !quitting_) {
+            // The project window asks about its unsaved changes itself, in its own close.
+            if (hooks_.isProjectWindow && hooks_.isProjectWindow(widget) && !projectWindowOf(widget) && !quitting_) {
                 if (!mayCloseProjectWindow(widget)) {
                     event->ignore();
                     return true;

@@ -76,6 +76,8 @@ public:
     // The running application object (nullptr when there is none).
     static App* instance();
 
+    // Hooks left empty keep what was set before; the program's own project window is the
+    // default.
     void setProjectWindowHooks(ProjectWindowHooks hooks);
     void setPaletteHooks(PaletteHooks hooks) { palettes_ = std::move(hooks); }
 
@@ -151,6 +153,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void useProjectWindows();
     void setStatus(const QString& text);
     void noteWindowActivated(QWidget* window);
     void forgetProjectWidget(QWidget* window);
