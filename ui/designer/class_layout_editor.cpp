@@ -620,7 +620,12 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
     if (!dragged || !target) return;
     const auto document = target->mainDocument();
     if (!document) return;
-    const ElementPtr copy = elementOf(dragged->cloneObject(true, document));
+    // Giving the copy its fresh ids is part of making it, not a change of the project.
+    ElementPtr copy;
+    {
+        FlagScope quiet(document->recordUndoRedo, false);
+        copy = elementOf(dragged->cloneObject(true, document));
+    }
     if (!copy) return;
     copy->setName(target->getUnusedName(copy->name(), true, 1));
     for (std::int32_t i = 0; i < copy->childElementCount(); ++i) {

@@ -11,6 +11,7 @@
 #include "ui/views/tabs_cell.h"
 #include "ui/windows/project_window_editors.h"
 #include "ui/editors/node_value_editor.h"
+#include "ui/classbrowser/class_browser.h"
 
 using namespace projwin_test;
 
@@ -493,4 +494,19 @@ TEST(ProjectWindow, ClosingWithUnsavedChangesAsksFirst)
     ASSERT_TRUE(reopened);
     EXPECT_FALSE(reopened->mainDocument->root()->elementByName("Class2"));
     EXPECT_EQ(demo.env.dialogs.saveQuestions.size(), 3u);
+}
+
+TEST(ProjectWindow, AClassOpensInAClassBrowserThatShowsItsMembers)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    ElementPtr app = demo.named("AppDelegate");
+    ElementPtr method = app->childElement(0);
+    demo.window->mainDocument->invoke_selectElement(method, true, 3);
+    auto* browser = dynamic_cast<ClassBrowser*>(demo.window->ViewTabView1->getTabWithTag(vorn::Variant(app)));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->representedElement(), app);
+    EXPECT_EQ(browser->selectedElement, method);
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (applicationDidFinishLaunching)");
+    render(*demo.window, "project_window_class_tab");
 }
