@@ -160,8 +160,8 @@ void App::useProjectWindows()
         return project && project->hasUnsavedChanges();
     };
     hooks_.save = [](QWidget* window) {
-        VornProjectWindow* project = projectWindowOf(window);
-        return project && project->_FileSave_Action();
+        if (VornProjectWindow* project = projectWindowOf(window)) return project->_FileSave_Action();
+        return invokeCommandMethod(window, "FileSave");
     };
     hooks_.handleCommand = [](QWidget* window, const QString& itemName) {
         if (VornProjectWindow* project = projectWindowOf(window))
