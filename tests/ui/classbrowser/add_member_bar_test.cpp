@@ -1,0 +1,199 @@
+#include "browser_fixture.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/editors/list_box.h"
+#include "ui/views/small_toolbar.h"
+#include "ui/views/vorn_aqua_button.h"
+
+namespace classbrowser_test {
+namespace {
+
+struct AddMemberBarTest : BrowserFixture {
+    ClassBrowser browser;
+
+    // The captions of the visible buttons, left to right, after checking that they start
+    // at x 15 and follow each other without gaps.
+    QStringList visibleButtons()
+    {
+        QStringList captions;
+        int x = 15;
+        for (const QPointer<View>& p : browser.SmallToolbar1->childs) {
+            auto* b = qobject_cast<VornAquaButton*>(p.data());
+            if (!b || !b->Visible()) continue;
+            EXPECT_EQ(b->Left(), x) << b->Caption.toStdString();
+            EXPECT_EQ(b->Top(), 2);
+            x = b->Left() + b->Width();
+            captions << b->Caption;
+        }
+        return captions;
+    }
+
+    void click(const char* caption)
+    {
+        VornAquaButton* b = browser.SmallToolbar1->buttonByCaption(caption);
+        ASSERT_NE(b, nullptr) << caption;
+        b->push();
+    }
+
+    ElementPtr lastChild(const ElementPtr& parent) { return parent->childElement(parent->childElementCount() - 1); }
+};
+
+TEST_F(AddMemberBarTest, TheBarHoldsThirteenButtonsAndIsDisabledUntilOpened)
+{
+    EXPECT_EQ(browser.SmallToolbar1->childs.size(), 13);
+    EXPECT_FALSE(browser.SmallToolbar1->isEnabled() && browser.selectedElement);
+    browser.openElement(cls);
+    EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
+}
+
+TEST_F(AddMemberBarTest, TheBarShowsWhatFitsTheSelectedElement)
+{
+    auto windowClass = classNamed("MainWindow", "NSWindow");
+    auto customView = classNamed("CustomView", "NSView");
+    auto viewSubclass = classNamed("FancyView", "CustomView");
+    auto touchView = classNamed("TouchView", "UIView");
+    auto touchWindow = classNamed("TouchWindow", "UIWindow");
+    auto viewObject = member(cls, "box", "object");
+    viewObject->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSView"), "weak")), false);
+    auto windowObject = member(cls, "win", "object");
+    windowObject->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSWindow"), "weak")), false);
+
+    const QStringList six = {"Property", "Method", "Class Method", "Event", "Value Setter", "Object Instance"};
+    struct Case {
+        ElementPtr element;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {cls, six},
+        {root, six},
+        {windowClass, six + QStringList{"Content NSView"}},
+        {customView, six + QStringList{"Sub NSView"}},
+        {viewSubclass, six + QStringList{"Sub NSView"}},
+        {touchView, six + QStringList{"Sub UIView"}},
+        {touchWindow, six + QStringList{"Sub UIView"}},
+        {viewObject, {"Method", "Value Setter", "Object Instance", "Sub NSView", "Action"}},
+        {windowObject, {"Method", "Value Setter", "Object Instance", "Action"}},
+        {member(cls, "size", "property", "definition"), {"Value Setter", "Object Instance"}},
+        {member(cls, "setIt", "valueSetter", "definition"), {"Method Caller"}},
+        {member(cls, "caller", "methodCaller", "definition"), {"Method Caller"}},
+        {member(cls, "draw", "method"), {}},
+        {member(cls, "handler", "property", "handler"), {}},
+        {member(root, "Shapes", "folder"), {}},
+    };
+    browser.openElement(cls);
+    for (const Case& c : cases) {
+        browser.activateElement(c.element, -1);
+        EXPECT_EQ(visibleButtons(), c.shown) << c.element->name();
+        EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
+    }
+}
+
+TEST_F(AddMemberBarTest, SingleElementRecipesBuildTheirSubtreeAsOneAdditionLast)
+{
+    struct Case {
+        const char* caption;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Property", "property|definition|property1 isGroup=False\n"},
+        {"Value Setter",
+         "valueSetter|definition|setValue1 setterScheme=Setter Method\n  argument|definition| value=0\n"},
+        {"Event", "event|definition|event1\n"},
+        {"Method", "method||method1\n"},
+        {"Class Method", "classMethod||classMethod1\n"},
+        {"Action", "action||Circle_myAction1\n"},
+    };
+    browser.openElement(cls);
+    for (const Case& c : cases) {
+        const std::int32_t before = cls->childElementCount();
+        click(c.caption);
+        ASSERT_EQ(cls->childElementCount(), before + 1) << c.caption;
+        EXPECT_EQ(dump(lastChild(cls)), c.expected) << c.caption;
+        EXPECT_EQ(topUndoAction(), "add");
+    }
+}
+
+TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
+{
+    auto windowClass = classNamed("MainWindow", "NSWindow");
+    browser.openElement(windowClass);
+    click("Content NSView");
+    EXPECT_EQ(dump(lastChild(windowClass)),
+              "object||myContentView isGroup=False instance=True assignment=setContentView setterScheme=Setter Method "
+              "super=NSView/weak\n"
+              "  valueSetter|definition|setContentSize isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=NSMakeSize(600,600)\n");
+    click("Content NSView");
+    EXPECT_EQ(lastChild(windowClass)->name(), "myContentView1");
+
+    auto box = member(cls, "box", "object");
+    box->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSView"), "weak")), false);
+    browser.openElement(cls);
+    browser.activateElement(box, -1);
+    click("Sub NSView");
+    EXPECT_EQ(dump(lastChild(box)),
+              "object||subView1 isGroup=False instance=True assignment=addSubview setterScheme=Setter Method "
+              "super=NSView/weak\n"
+              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=NSMakeRect(0,0,100,100)\n"
+              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=true\n"
+              "  valueSetter|definition|setFocusRingType isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=NSFocusRingTypeDefault\n"
+              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=12\n");
+    EXPECT_EQ(topUndoAction(), "add");
+    EXPECT_EQ(doc->undoStack().lastItem().as<UndoRedo>()->Subject.as<Element>(), lastChild(box));
+
+    click("Object Instance");
+    EXPECT_EQ(dump(lastChild(box)),
+              "object||myObject1 isGroup=False instance=True assignment= setterScheme= super=NSObject/weak\n");
+}
+
+TEST_F(AddMemberBarTest, NewMembersGetUnusedNamesInTheModule)
+{
+    browser.openElement(cls);
+    click("Property");
+    click("Property");
+    click("Property");
+    EXPECT_EQ(cls->childElement(0)->name(), "property1");
+    EXPECT_EQ(cls->childElement(1)->name(), "property2");
+    EXPECT_EQ(cls->childElement(2)->name(), "property3");
+
+    auto other = classNamed("Other", "NSObject");
+    member(other, "Method1", "method");
+    browser.openElement(other);
+    click("Method");
+    EXPECT_EQ(lastChild(other)->name(), "method2");
+
+    auto button = member(cls, "button1", "object");
+    browser.openElement(cls);
+    browser.activateElement(button, -1);
+    click("Action");
+    EXPECT_EQ(lastChild(button)->name(), "button1_myAction1");
+}
+
+TEST_F(AddMemberBarTest, ACreationLeavesSelectionPageAndBarAsTheyWere)
+{
+    auto size = member(cls, "size", "property", "definition");
+    cls->setAttributeValuePrimitive("un.exp_cb_property_definition", Variant(true));
+    browser.openElement(cls);
+    browser.activateElement(size, -1);
+    ASSERT_EQ(browser.currentPage(), 2);
+    const QStringList before = visibleButtons();
+    click("Object Instance");
+    EXPECT_EQ(dump(size->childElement(0)),
+              "object||myObject1 isGroup=False instance=True assignment= setterScheme= super=NSObject/weak\n");
+    EXPECT_EQ(browser.selectedElement, size);
+    EXPECT_EQ(browser.currentPage(), 2);
+    EXPECT_EQ(visibleButtons(), before);
+    // The member list was rebuilt through the property's notice.
+    bool listed = false;
+    for (int r = 0; r < browser.ClassListBox->rowCount(); ++r) listed |= browser.ClassListBox->cell(r, 0) == "myObject1";
+    EXPECT_FALSE(listed);  // the property's row is collapsed
+    EXPECT_EQ(topUndoAction(), "add");
+    doc->invoke_Undo();
+    EXPECT_EQ(size->childElementCount(), 0);
+}
+
+}  // namespace
+}  // namespace classbrowser_test

@@ -1,0 +1,310 @@
+#include "ui/classbrowser/class_browser.h"
+
+#include "browser_fixture.h"
+#include "ui/editors/list_box.h"
+#include "ui/members/event_method_editor.h"
+#include "ui/members/property_editor.h"
+
+namespace classbrowser_test {
+namespace {
+
+struct ClassBrowserTest : BrowserFixture {
+    ClassBrowser browser;
+
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int r = 0; r < browser.ClassListBox->rowCount(); ++r) {
+            const int depth = browser.ClassListBox->rowDepth(r);
+            texts << QString(depth * 2, ' ') + browser.ClassListBox->cell(r, 0);
+        }
+        return texts;
+    }
+    int rowOf(const QString& text) const
+    {
+        for (int r = 0; r < browser.ClassListBox->rowCount(); ++r)
+            if (browser.ClassListBox->cell(r, 0).trimmed() == text) return r;
+        return -1;
+    }
+};
+
+TEST_F(ClassBrowserTest, OpeningListsTheNineFoldersInOrderWithKeysAndPicturesAndShowsTheDesigner)
+{
+    const std::int32_t before = undoCount();
+    browser.openElement(cls);
+    EXPECT_EQ(rows(), QStringList({"Classes", "Objects", "Event Definitions", "Event Handlers", "Methods", "Properties",
+                                   "Value Setter Definitions", "Value Setter Handlers", "Class Methods"}));
+    const char* keys[] = {"un.exp_cb_class_", "un.exp_cb_object_", "un.exp_cb_valuesetter_eventDefinition",
+                          "un.exp_cb_valuesetter_eventHandler", "un.exp_cb_method_", "un.exp_cb_property_definition",
+                          "un.exp_cb_valuesetter_definition", "un.exp_cb_valuesetter_handler", "un.exp_cb_classmethod_"};
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_EQ(browser.ClassListBox->cellTag(r, 1).toString(), keys[r]);
+        EXPECT_EQ(browser.ClassListBox->rowTag(r).as<Element>(), cls);
+        EXPECT_TRUE(browser.ClassListBox->isFolder(r));
+        EXPECT_FALSE(browser.ClassListBox->itemAt(r)->icon(0).isNull()) << r;
+        // Nothing was expanded, and reading the states created no attribute.
+        EXPECT_FALSE(cls->attributeHas(keys[r]));
+    }
+    EXPECT_EQ(browser.currentPage(), 4);
+    EXPECT_EQ(browser.selectedElement, cls);
+    EXPECT_EQ(undoCount(), before);
+}
+
+TEST_F(ClassBrowserTest, StoredExpansionOpensFoldersAndMembersWithNestedRowsInPlace)
+{
+    auto move = member(cls, "move", "method");
+    valueChild(move, "paramaters", "x as Integer, to:y as Integer");
+    member(cls, "draw", "method");
+    auto box = member(cls, "box", "object");
+    member(box, "inner", "object");
+    member(box, "click", "action");
+    member(cls, "other", "object");
+    member(cls, "make", "classMethod");
+    cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
+    cls->setAttributeValuePrimitive("un.exp_cb_object_", Variant(true));
+    box->setAttributeValuePrimitive("un.exp_cb_", Variant(true));
+
+    browser.openElement(cls);
+    EXPECT_EQ(rows(), QStringList({"Classes", "Objects", "  box", "    inner", "    click", "  other", "Event Definitions",
+                                   "Event Handlers", "Methods", "  move:to:", "  draw", "Properties",
+                                   "Value Setter Definitions", "Value Setter Handlers", "Class Methods"}));
+    EXPECT_FALSE(browser.ClassListBox->isFolder(rowOf("move:to:")));
+    EXPECT_TRUE(browser.ClassListBox->isFolder(rowOf("box")));
+    // Every listed member tells the browser of its changes.
+    EXPECT_TRUE(move->editors().hasObject(&browser));
+    EXPECT_TRUE(box->childElement(0)->editors().hasObject(&browser));
+}
+
+TEST_F(ClassBrowserTest, FoldersAdmitTheirTypeAndRoleIgnoringCase)
+{
+    member(cls, "eventDef", "event", "definition");
+    member(cls, "eventHandler", "event", "handler");
+    member(cls, "vsDef", "ValueSetter", "Definition");
+    member(cls, "vsHandler", "valueSetter", "handler");
+    member(cls, "propDef", "property", "definition");
+    member(cls, "propHandler", "property", "handler");
+    member(cls, "make", "classMethod");
+    member(cls, "Square", "class");
+    for (const auto& f : ClassBrowser::folders) cls->setAttributeValuePrimitive(f.key, Variant(true));
+    browser.openElement(cls);
+    EXPECT_EQ(rows(), QStringList({"Classes", "  Square", "Objects", "Event Definitions", "  eventDef", "Event Handlers",
+                                   "  eventHandler", "Methods", "Properties", "  propDef", "Value Setter Definitions",
+                                   "  vsDef", "Value Setter Handlers", "  vsHandler", "Class Methods", "  make"}));
+}
+
+TEST_F(ClassBrowserTest, MemberRowsExpandToTheChildrenTheirKindLists)
+{
+    auto prop = member(cls, "size", "property", "definition");
+    for (const char* type : {"method", "object", "valueSetter", "action", "getter", "setter", "methodCaller", "event"})
+        member(prop, std::string("p_") + type, type, "x");
+    auto vs = member(cls, "setIt", "valueSetter", "definition");
+    member(vs, "arg", "argument", "definition");
+    member(vs, "caller", "methodCaller", "definition");
+    cls->setAttributeValuePrimitive("un.exp_cb_property_definition", Variant(true));
+    cls->setAttributeValuePrimitive("un.exp_cb_valuesetter_definition", Variant(true));
+    browser.openElement(cls);
+
+    browser.ClassListBox->setExpanded(rowOf("size"), true);
+    browser.ClassListBox->setExpanded(rowOf("setIt"), true);
+    EXPECT_EQ(rows().mid(rowOf("size")),
+              QStringList({"  size", "    p_method", "    p_object", "    p_valueSetter", "    p_action", "    p_getter",
+                           "    p_setter", "    p_methodCaller", "Value Setter Definitions", "  setIt", "    caller",
+                           "Value Setter Handlers", "Class Methods"}));
+    EXPECT_TRUE(prop->attributeValue("un.exp_cb_").toBool());
+}
+
+TEST_F(ClassBrowserTest, CollapseStoresFalseWithoutUndoAndReleasesTheMembers)
+{
+    auto draw = member(cls, "draw", "method");
+    auto box = member(cls, "box", "object");
+    auto inner = member(box, "inner", "object");
+    box->setAttributeValuePrimitive("un.exp_cb_", Variant(true));
+    browser.openElement(cls);
+    const std::int32_t before = undoCount();
+    browser.ClassListBox->setExpanded(rowOf("Methods"), true);
+    browser.ClassListBox->setExpanded(rowOf("Objects"), true);
+    EXPECT_TRUE(cls->attributeValue("un.exp_cb_method_").toBool());
+    EXPECT_TRUE(draw->editors().hasObject(&browser));
+    EXPECT_TRUE(inner->editors().hasObject(&browser));
+
+    browser.ClassListBox->setExpanded(rowOf("Objects"), false);
+    EXPECT_FALSE(cls->attributeValue("un.exp_cb_object_").toBool());
+    EXPECT_TRUE(cls->attributeHas("un.exp_cb_object_"));
+    EXPECT_FALSE(box->editors().hasObject(&browser));
+    EXPECT_FALSE(inner->editors().hasObject(&browser));
+    // The member's own state stays: reopening the folder shows it expanded again.
+    EXPECT_TRUE(box->attributeValue("un.exp_cb_").toBool());
+    EXPECT_EQ(undoCount(), before);
+
+    // A notice of a released member no longer reaches the browser.
+    box->setName("crate");
+    EXPECT_EQ(rowOf("crate"), -1);
+    browser.ClassListBox->setExpanded(rowOf("Objects"), true);
+    EXPECT_NE(rowOf("inner"), -1);
+    EXPECT_NE(rowOf("crate"), -1);
+}
+
+TEST_F(ClassBrowserTest, AddingOrRemovingAMemberRebuildsAndRenamingRewritesOnlyItsRow)
+{
+    auto draw = member(cls, "draw", "method");
+    cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
+    browser.openElement(cls);
+
+    auto erase = element("new_1", "erase", "method");
+    cls->addChildElement(erase, true);
+    EXPECT_NE(rowOf("erase"), -1);
+
+    draw->setName("paint");
+    EXPECT_EQ(rowOf("draw"), -1);
+    EXPECT_NE(rowOf("paint"), -1);
+    // Renaming the browsed class changes no row.
+    cls->setName("Ring");
+    EXPECT_EQ(rows().size(), 11);
+
+    cls->removeChildElement(erase, true);
+    EXPECT_EQ(rowOf("erase"), -1);
+    EXPECT_EQ(rows().size(), 10);
+}
+
+TEST_F(ClassBrowserTest, RebuildKeepsTheSelectedRowNumberAndTheDocumentFollowsIt)
+{
+    auto a = member(cls, "alpha", "method");
+    auto b = member(cls, "beta", "method");
+    cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
+    browser.openElement(cls);
+    browser.ClassListBox->setListIndex(rowOf("beta"));
+    ASSERT_EQ(browser.selectedElement, b);
+    EXPECT_EQ(browser.currentPage(), 1);
+    const int selectedRow = browser.ClassListBox->listIndex();
+
+    // A member added above the selected row: the same row number is selected again, the
+    // document selects the element now there, the page and selectedElement stay.
+    doc->selections.clear();
+    auto first = element("new_2", "first", "method");
+    cls->addChildElementPrimitiveSorted(first, 0);
+    cls->informEditorsOfChange("addedElement", Variant(first), Variant(), Variant());
+    EXPECT_EQ(browser.ClassListBox->listIndex(), selectedRow);
+    ASSERT_EQ(doc->selections.size(), 1u);
+    EXPECT_EQ(doc->selections[0].element, a);
+    EXPECT_FALSE(doc->selections[0].open);
+    EXPECT_EQ(browser.selectedElement, b);
+    EXPECT_EQ(browser.currentPage(), 1);
+}
+
+TEST_F(ClassBrowserTest, SelectingAFolderShowsTheDesignerAndClearingLeavesTheDocumentAlone)
+{
+    member(cls, "draw", "method");
+    browser.openElement(cls);
+    browser.ClassListBox->setListIndex(rowOf("Methods"));
+    ASSERT_EQ(doc->selections.size(), 1u);
+    EXPECT_EQ(doc->selections[0].element, cls);
+    EXPECT_EQ(browser.currentPage(), 4);
+    browser.ClassListBox->setListIndex(-1);
+    EXPECT_EQ(doc->selections.size(), 1u);
+    EXPECT_EQ(browser.selectedElement, cls);
+    EXPECT_EQ(browser.currentPage(), 4);
+}
+
+TEST_F(ClassBrowserTest, ActivationShowsThePageOfTheMembersKind)
+{
+    struct Case {
+        const char* type;
+        const char* role;
+        int page;
+    };
+    const Case cases[] = {
+        {"method", "", 1},          {"classMethod", "", 1},       {"Action", "", 1},
+        {"event", "definition", 1}, {"event", "handler", 1},      {"property", "definition", 2},
+        {"valueSetter", "definition", 3}, {"object", "", 5},      {"methodCaller", "definition", 6},
+        {"property", "handler", -1}, {"valueSetter", "handler", -1}, {"getter", "", -1},
+        {"class", "", -1},
+    };
+    browser.openElement(cls);
+    for (const Case& c : cases) {
+        auto m = member(cls, std::string("m_") + c.type + c.role, c.type, c.role);
+        browser.activateElement(cls, -1);
+        ASSERT_EQ(browser.currentPage(), 4);
+        browser.activateElement(m, -1);
+        EXPECT_EQ(browser.currentPage(), c.page < 0 ? 4 : c.page) << c.type << " " << c.role;
+        EXPECT_EQ(browser.selectedElement, m);
+    }
+}
+
+TEST_F(ClassBrowserTest, ValueChangedOfTheOpenedElementReopensIt)
+{
+    auto draw = member(cls, "draw", "method");
+    browser.openElement(cls);
+    browser.activateElement(draw, -1);
+    ASSERT_EQ(browser.currentPage(), 1);
+    cls->value()->data();
+    cls->value()->setData(Variant("x"));
+    EXPECT_EQ(browser.currentPage(), 4);
+    EXPECT_EQ(browser.selectedElement, cls);
+}
+
+TEST_F(ClassBrowserTest, ASecondaryNodeOpensItsPageWithoutChangingTheList)
+{
+    auto draw = member(cls, "draw", "method");
+    valueChild(draw, "code", "line 1\nline 2\nline 3\n");
+    browser.openElement(cls);
+    browser.openNodeAsSecondary(draw, 2);
+    EXPECT_EQ(browser.currentPage(), 1);
+    EXPECT_EQ(browser.selectedElement, draw);
+    EXPECT_EQ(browser.EventMethodEditor1->representedNode, draw);
+    EXPECT_EQ(browser.ClassListBox->listIndex(), -1);
+    EXPECT_EQ(browser.representedNode, cls);
+    // The opened element itself brings the designer forward; a non-element does nothing.
+    browser.openNodeAsSecondary(cls, -1);
+    EXPECT_EQ(browser.currentPage(), 4);
+    browser.openNodeAsSecondary(cls->attributeByName("name"), -1);
+    EXPECT_EQ(browser.currentPage(), 4);
+}
+
+TEST_F(ClassBrowserTest, FolderAndProjectOpenAsAClassDoes)
+{
+    auto folder = member(root, "Shapes", "folder");
+    member(folder, "Square", "class");
+    folder->setAttributeValuePrimitive("un.exp_cb_class_", Variant(true));
+    browser.openElement(folder);
+    EXPECT_EQ(rows().mid(0, 2), QStringList({"Classes", "  Square"}));
+    EXPECT_EQ(browser.currentPage(), 4);
+    ClassBrowser projectBrowser;
+    root->setAttributeValuePrimitive("un.exp_cb_class_", Variant(true));
+    projectBrowser.openElement(root);
+    EXPECT_EQ(projectBrowser.ClassListBox->cell(1, 0), "NSObject");
+}
+
+TEST_F(ClassBrowserTest, ExpansionIsKeptInTheProjectForTheNextBrowser)
+{
+    member(cls, "draw", "method");
+    browser.openElement(cls);
+    browser.ClassListBox->setExpanded(rowOf("Methods"), true);
+    // What the project keeps is the Boolean attribute of the class.
+    const Variant stored = cls->attributeValue("un.exp_cb_method_");
+    EXPECT_TRUE(stored.isBoolean());
+    ClassBrowser second;
+    second.openElement(cls);
+    EXPECT_TRUE(second.ClassListBox->expanded(4));
+}
+
+TEST_F(ClassBrowserTest, ClosingTheBrowserLeavesNoRegistration)
+{
+    auto box = member(cls, "box", "object");
+    cls->setAttributeValuePrimitive("un.exp_cb_object_", Variant(true));
+    {
+        auto* b = new ClassBrowser;
+        b->openElement(cls);
+        EXPECT_TRUE(box->editors().hasObject(b));
+        // Move the listed member elsewhere: the browser is still registered on it.
+        auto other = member(root, "Other", "class");
+        cls->removeChildElementForRelocation(box);
+        other->addChildElementPrimitive(box);
+        delete b;
+    }
+    // A notice after the browser is gone reaches nobody (ASan would tell otherwise).
+    box->setName("crate");
+    EXPECT_EQ(box->editors().count(), 0);
+}
+
+}  // namespace
+}  // namespace classbrowser_test

@@ -1,0 +1,213 @@
+#include "ui/editors/value_text_editors.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "ui/editors/editor_controls.h"
+
+using namespace editors_test;
+
+namespace {
+
+struct TextEditors : EditorFixture {
+    AttributePtr name = cls->attributeByName("name");
+
+    // A window holding the editors under test and a second field to move the focus to.
+    QWidget window;
+    QLineEdit* elsewhere = new QLineEdit(&window);
+
+    TextEditors()
+    {
+        window.resize(400, 300);
+        elsewhere->setGeometry(0, 260, 100, 22);
+    }
+
+    template <class E>
+    E* place(int top)
+    {
+        auto* e = new E(&window);
+        e->move(0, top);
+        e->open();
+        return e;
+    }
+
+    void showWindow()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+TEST_F(TextEditors, FieldCommitsOnReturnAndOnEveryFocusLossAsOneUndoStepEach)
+{
+    auto* field = place<ValueTextEditor>(0);
+    showWindow();
+    field->openNode(name);
+    EXPECT_EQ(field->TextField1->text(), "Circle");
+    field->TextField1->setFocus();
+    QTest::keyClicks(field->TextField1, "X");
+    EXPECT_EQ(name->value()->data().toString(), "Circle");  // nothing written while typing
+    const auto before = undoCount();
+    QTest::keyClick(field->TextField1, Qt::Key_Return);
+    EXPECT_EQ(name->value()->data().toString(), "CircleX");
+    EXPECT_EQ(field->TextField1->text(), "CircleX");  // Return inserts nothing
+    EXPECT_EQ(undoCount(), before + 1);
+    // Unchanged text still writes, on Return and on leaving the field.
+    QTest::keyClick(field->TextField1, Qt::Key_Return);
+    EXPECT_EQ(undoCount(), before + 2);
+    elsewhere->setFocus();
+    EXPECT_EQ(undoCount(), before + 3);
+    EXPECT_TRUE(name->value()->data().isText());
+    // Undo through the document restores the field.
+    doc->invoke_Undo();
+    doc->invoke_Undo();
+    doc->invoke_Undo();
+    EXPECT_EQ(field->TextField1->text(), "Circle");
+    render(window, "value_text_editor");
+}
+
+TEST_F(TextEditors, ReturnIsConsumedWhileOpeningButWritesNothing)
+{
+    ValueTextEditor field;
+    field.openNode(name);
+    struct Probe : ValueTextEditor {
+        bool returnWhileOpening(const NodePtr& n)
+        {
+            bool consumed = false;
+            onLoad = [&] { consumed = TextField1_KeyDown("\r"); };
+            openNode(n);
+            return consumed;
+        }
+        std::function<void()> onLoad;
+        void openingNode(const NodePtr& n, std::int32_t i) override
+        {
+            ValueTextEditor::openingNode(n, i);
+            if (onLoad) onLoad();
+        }
+    } probe;
+    const auto before = undoCount();
+    EXPECT_TRUE(probe.returnWhileOpening(name));
+    EXPECT_EQ(undoCount(), before);
+    EXPECT_FALSE(field.TextField1_KeyDown("a"));
+    EXPECT_FALSE(field.TextField1_KeyDown("\x03"));  // Enter is not Return
+}
+
+TEST_F(TextEditors, ACommitReloadsOtherEditorsOfTheNodeButNotItself)
+{
+    auto* a = place<ValueTextEditor>(0);
+    auto* b = place<ValueTextEditor>(30);
+    auto* label = place<ValueTextDisplay>(60);
+    EXPECT_EQ(label->StaticText1->text(), "Untitled");
+    a->openNode(name);
+    b->openNode(name);
+    label->openNode(name);
+    a->TextField1->setText("Oval");
+    b->TextField1->setText("typed, not committed");
+    a->TextField1->setCursorPosition(2);
+    a->TextField1_KeyDown("\r");
+    EXPECT_EQ(b->TextField1->text(), "Oval");
+    EXPECT_EQ(label->StaticText1->text(), "Oval");
+    EXPECT_EQ(a->TextField1->cursorPosition(), 2);  // not reloaded
+    render(window, "value_text_display");
+    // A nil value shows as empty text, not "Untitled".
+    name->value()->setData(Variant());
+    EXPECT_EQ(label->StaticText1->text(), "");
+    EXPECT_EQ(a->TextField1->text(), "");
+}
+
+TEST_F(TextEditors, UnboundFieldWritesNothing)
+{
+    ValueTextEditor field;
+    field.TextField1->setText("x");
+    const auto before = undoCount();
+    EXPECT_TRUE(field.TextField1_KeyDown("\r"));
+    field.TextField1_LostFocus();
+    EXPECT_EQ(undoCount(), before);
+}
+
+TEST_F(TextEditors, TextAreaWritesTheWholeTextOnEveryChange)
+{
+    auto* area = place<ValueTextAreaEditor>(0);
+    showWindow();
+    auto code = child(cls, "code_1", "code", Variant());
+    std::vector<std::string> written;
+    struct Spy : NodeEditor {
+        std::vector<std::string>* out;
+        void informNodeChanged(const NodePtr& n, const std::string&, const Variant&, const Variant&,
+                               const Variant& v) override
+        {
+            out->push_back(v.toString());
+        }
+    } spy;
+    spy.out = &written;
+    area->openNode(code);
+    code->editors().append(&spy);
+    area->TextArea1->setFocus();
+    const auto before = undoCount();
+    QTest::keyClicks(area->TextArea1, "abc");
+    EXPECT_EQ(written, (std::vector<std::string>{"a", "ab", "abc"}));
+    EXPECT_EQ(undoCount(), before + 3);
+    EXPECT_TRUE(code->value()->data().isText());
+    // Return inserts a line break unless disallowReturn; Enter always does.
+    QTest::keyClick(area->TextArea1, Qt::Key_Return);
+    EXPECT_EQ(code->value()->data().toString(), "abc\n");
+    area->disallowReturn = true;
+    QTest::keyClick(area->TextArea1, Qt::Key_Return);
+    EXPECT_EQ(code->value()->data().toString(), "abc\n");
+    EXPECT_EQ(undoCount(), before + 4);
+    QTest::keyClick(area->TextArea1, Qt::Key_Enter);
+    EXPECT_EQ(code->value()->data().toString(), "abc\n\n");
+    // Undo reloads the area; loading writes nothing back.
+    const auto depth = undoCount();
+    doc->invoke_Undo();
+    EXPECT_EQ(area->TextArea1->toPlainText(), "abc\n");
+    EXPECT_EQ(undoCount(), depth - 1);
+    render(window, "value_text_area_editor");
+}
+
+TEST_F(TextEditors, CheckBoxStoresBooleansAndShowsNilUnchecked)
+{
+    auto* box = place<ValueBooleanEditor>(0);
+    showWindow();
+    auto flag = cls->attributeByName("applyValue");
+    box->openNode(flag);
+    EXPECT_FALSE(box->CheckBox1->isChecked());
+    const auto before = undoCount();
+    QTest::mouseClick(box->CheckBox1, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_TRUE(flag->value()->data().isBoolean());
+    EXPECT_TRUE(flag->value()->data().toBool());
+    QTest::mouseClick(box->CheckBox1, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_TRUE(flag->value()->data().isBoolean());
+    EXPECT_FALSE(flag->value()->data().toBool());
+    EXPECT_EQ(undoCount(), before + 2);
+    doc->invoke_Undo();
+    EXPECT_TRUE(box->CheckBox1->isChecked());
+    EXPECT_EQ(undoCount(), before + 1);
+    render(window, "value_boolean_editor");
+}
+
+TEST_F(TextEditors, UndoShortcutsAreLeftToTheEditMenu)
+{
+    auto* field = place<ValueTextEditor>(0);
+    auto* area = place<ValueTextAreaEditor>(30);
+    QAction undo(&window);
+    undo.setShortcut(QKeySequence::Undo);
+    window.addAction(&undo);
+    int triggered = 0;
+    QObject::connect(&undo, &QAction::triggered, [&] { ++triggered; });
+    showWindow();
+    field->openNode(name);
+    field->TextField1->setFocus();
+    QTest::keyClicks(field->TextField1, "Z");
+    QTest::keyClick(field->TextField1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->TextField1->text(), "CircleZ");  // the field did not undo its typing
+    area->TextArea1->setFocus();
+    QTest::keyClick(area->TextArea1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 2);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The class browser's add-member bar: thirteen small buttons, those that fit the selected
+// element shown, each creating a member from a fixed recipe through the model.
+
+#include "foundation/ci_text.h"
+#include "foundation/vorn_array.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/super_class_association.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/views/small_toolbar.h"
+#include "ui/views/vorn_aqua_button.h"
+
+using VornDocCore::ElementPtr;
+using vorn::equalsIgnoreCase;
+using vorn::Variant;
+
+namespace {
+
+struct BarButton {
+    const char* caption;
+    const char* identifier;
+    const char* icon;
+};
+
+const BarButton barButtons[13] = {
+    {"Property", "addProperty", "genericobject_small.png"},
+    {"Method", "addMethod", "study16.png"},
+    {"Class Method", "addClassMethod", "study16.png"},
+    {"Event", "addEvent", "study16.png"},
+    {"Value Setter", "addValueSetter", "valueSetter_16.png"},
+    {"Method Caller", "addMethodCaller", "genericobject_small.png"},
+    {"Object Instance", "addObjectInstance", "blue_box_small.png"},
+    {"Sub NSView", "addSubNSView", "sub_view_16.png"},
+    {"Content NSView", "addContentNSView", "sub_view_16.png"},
+    {"Sub UIView", "addSubUIView", "sub_view_16.png"},
+    {"Sub NSMenu", "addNSMenu", "menu_16.png"},
+    {"Sub NSMenuItem", "addNSMenuItem", "menuitem_16.png"},
+    {"Action", "addAction", "linkCursor.png"},
+};
+
+bool isAny(const std::string& text, std::initializer_list<const char*> choices)
+{
+    for (const char* c : choices)
+        if (equalsIgnoreCase(text, c)) return true;
+    return false;
+}
+
+}  // namespace
+
+void ClassBrowser::SmallToolbar1_open()
+{
+    for (const BarButton& b : barButtons)
+        SmallToolbar1->addItemWithCaptionWithIconWithIdentifier(
+            QString::fromUtf8(b.caption), vorn::resources::resourcePicture(QString::fromUtf8(b.icon)),
+            Variant(b.identifier));
+}
+
+std::string ClassBrowser::viewButtonFor(const ElementPtr& element, bool forClass)
+{
+    VornAppCore::VornArray links;
+    ElementPtr target;
+    if (const auto doc = element->mainDocument()) target = doc->activeTarget();
+    element->superTreeBuild(links, "", target);
+    for (const Variant& item : links) {
+        const auto link = item.as<VornDocCore::superClassAssociation>();
+        if (!link) continue;
+        const ElementPtr super = link->resolve();
+        if (!super) continue;
+        const std::string name = super->name();
+        if (equalsIgnoreCase(name, "NSWindow")) {
+            if (forClass) return "addContentNSView";
+        } else if (equalsIgnoreCase(name, "UIWindow")) {
+            if (forClass) return "addSubUIView";
+        } else if (equalsIgnoreCase(name, "NSView")) {
+            return "addSubNSView";
+        } else if (equalsIgnoreCase(name, "UIView")) {
+            return "addSubUIView";
+        }
+    }
+    return {};
+}
+
+void ClassBrowser::updateSmallToolbar()
+{
+    SmallToolbar1->setEnabled(false);
+    if (!selectedElement) return;
+    SmallToolbar1->setEnabled(true);
+    for (const BarButton& b : barButtons) SmallToolbar1->buttonByIdentifier(Variant(b.identifier))->setVisible(false);
+    auto show = [this](const std::string& identifier) {
+        if (!identifier.empty()) SmallToolbar1->buttonByIdentifier(Variant(identifier))->setVisible(true);
+    };
+    const std::string type = selectedElement->type();
+    const std::string role = selectedElement->role();
+    if (isAny(type, {"class", "project"})) {
+        for (const char* id : {"addEvent", "addMethod", "addProperty", "addClassMethod"}) show(id);
+        show(viewButtonFor(selectedElement, true));
+        for (const char* id : {"addObjectInstance", "addValueSetter"}) show(id);
+    } else if (equalsIgnoreCase(type, "property") && equalsIgnoreCase(role, "definition")) {
+        for (const char* id : {"addObjectInstance", "addValueSetter"}) show(id);
+    } else if (equalsIgnoreCase(type, "object")) {
+        for (const char* id : {"addObjectInstance", "addValueSetter", "addAction", "addMethod"}) show(id);
+        show(viewButtonFor(selectedElement, false));
+    } else if (isAny(type, {"methodCaller", "valueSetter"})) {
+        show("addMethodCaller");
+    }
+    SmallToolbar1->arrangeSubViews();
+}
+
+ElementPtr ClassBrowser::newMember(const std::string& role, const std::string& type)
+{
+    if (!mainDocument) throw vorn::NilObjectException("ClassBrowser.SmallToolbar1_action (no document)");
+    ElementPtr member = mainDocument->newElement();
+    member->setRole(role);
+    member->setType(type);
+    return member;
+}
+
+void ClassBrowser::addViewSetter(const ElementPtr& owner, const std::string& setter, const std::string& argument)
+{
+    ElementPtr valueSetter = mainDocument->newElement();
+    valueSetter->setIsGroup(false);
+    valueSetter->setName(setter);
+    valueSetter->setRole("definition");
+    valueSetter->setType("valueSetter");
+    valueSetter->setAttributeValue("setterScheme", Variant("Setter Method"));
+    owner->addChildElement(valueSetter, true);
+    ElementPtr arg = mainDocument->newElement();
+    arg->setName("");
+    arg->setRole("definition");
+    arg->setType("argument");
+    arg->value()->setData(Variant(argument));
+    valueSetter->addChildElement(arg, true);
+}
+
+void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
+{
+    if (!button) return;
+    // The parent is the element selected when the button was clicked, even if a notice
+    // changes the selection while the recipe runs.
+    const ElementPtr parent = selectedElement;
+    if (!parent) return;
+    const std::string caption = button->Caption.toStdString();
+    auto is = [&caption](const char* c) { return equalsIgnoreCase(caption, c); };
+
+    struct Single {
+        const char* caption;
+        const char* type;
+        const char* role;
+        const char* base;
+    };
+    static const Single singles[] = {
+        {"Property", "property", "definition", "property"},
+        {"Value Setter", "valueSetter", "definition", "setValue"},
+        {"Event", "event", "definition", "event"},
+        {"Method", "method", "", "method"},
+        {"Class Method", "classMethod", "", "classMethod"},
+        {"Action", "action", "", nullptr},
+    };
+    for (const Single& s : singles) {
+        if (!is(s.caption)) continue;
+        ElementPtr member = newMember(s.role, s.type);
+        if (equalsIgnoreCase(s.type, "property")) member->setIsGroup(false);
+        if (equalsIgnoreCase(s.type, "valueSetter"))
+            member->setAttributeValue("setterScheme", Variant("Setter Method"));
+        const std::string base = s.base ? std::string(s.base) : parent->name() + "_myAction";
+        member->setName(parent->getUnusedName(base, true, 1));
+        if (equalsIgnoreCase(s.type, "valueSetter")) {
+            ElementPtr arg = mainDocument->newElement();
+            arg->setName("");
+            arg->setRole("definition");
+            arg->setType("argument");
+            arg->value()->setData(Variant("0"));
+            member->addChildElement(arg, true);
+        }
+        parent->addChildElement(member, true);
+        return;
+    }
+
+    if (is("Object Instance")) {
+        ElementPtr object = mainDocument->newElement();
+        object->setIsGroup(false);
+        object->setName(parent->getUnusedName("myObject", true, 1));
+        object->setType("object");
+        object->setInstance(true);
+        object->setRole("");
+        object->setAttributeValue("assignment", Variant(""));
+        object->setAttributeValue("setterScheme", Variant(""));
+        parent->addChildElement(object, true);
+        object->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSObject"), "weak")),
+                              false);
+        return;
+    }
+
+    if (is("Sub NSView")) {
+        ElementPtr view = mainDocument->newElement();
+        view->setIsGroup(false);
+        view->setName(parent->getUnusedName("subView", true, 1));
+        view->setType("object");
+        view->setInstance(true);
+        view->setRole("");
+        view->setAttributeValue("assignment", Variant("addSubview"));
+        view->setAttributeValue("setterScheme", Variant("Setter Method"));
+        view->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")),
+                            false);
+        addViewSetter(view, "setFrame", "NSMakeRect(0,0,100,100)");
+        addViewSetter(view, "setAutoresizesSubviews", "true");
+        addViewSetter(view, "setFocusRingType", "NSFocusRingTypeDefault");
+        addViewSetter(view, "setAutoresizingMask", "12");
+        parent->addChildElement(view, true);
+        return;
+    }
+
+    if (is("Content NSView")) {
+        ElementPtr view = mainDocument->newElement();
+        view->setIsGroup(false);
+        view->setName(parent->getUnusedName("myContentView", true, 0));
+        view->setType("object");
+        view->setInstance(true);
+        view->setRole("");
+        view->setAttributeValue("assignment", Variant("setContentView"));
+        view->setAttributeValue("setterScheme", Variant("Setter Method"));
+        // A content size is a size: the designer reads and writes only this form.
+        addViewSetter(view, "setContentSize", "NSMakeSize(600,600)");
+        parent->addChildElement(view, true);
+        view->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")),
+                            false);
+        return;
+    }
+    // "Method Caller", "Sub UIView", "Sub NSMenu" and "Sub NSMenuItem" have no recipe yet.
+}

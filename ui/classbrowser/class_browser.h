@@ -1,0 +1,116 @@
+#pragma once
+
+// ClassBrowser: the editor tab in which the user works on one class (or a folder, or the
+// project element). Across the top the add-member bar creates new members from fixed
+// recipes; on the left the member list shows the members under nine category folders;
+// on the right the page panel shows the picked member in the editor page of its kind,
+// or the opened element in the layout designer.
+//
+// The browser is an editor of the opened element and of every member it lists: the
+// model tells it of every change there. An added or removed child rebuilds the list;
+// any other change rewrites the rows of the changed member.
+//
+// Expansion of the list's rows is kept in "un." attributes of the elements themselves
+// (the folders' on the opened element, a member's on the member), so it is saved with
+// the project and never recorded for undo.
+
+#include <QStackedWidget>
+#include <cstdint>
+#include <string>
+
+#include "model/model_fwd.h"
+#include "ui/editors/node_value_editor.h"
+
+class HierarchicalListBox;
+class SmallToolbar;
+class VornAquaButton;
+class EventMethodEditor;
+class PropertyEditor;
+class ValueSetterEditor;
+class ObjectEditor;
+class MethodCallerEditor;
+
+class ClassBrowser : public ViewGroupEditor {
+    Q_OBJECT
+public:
+    explicit ClassBrowser(QWidget* parent = nullptr);
+    ~ClassBrowser() override;
+
+    // The element the add-member bar works on: the opened element, the member last
+    // activated, or the element last picked in the layout designer.
+    VornDocCore::ElementPtr selectedElement;
+    // True while buildListBox rebuilds the member list.
+    bool rebuildingList = false;
+    // The project document of the opened element.
+    VornDocCore::DocumentPtr mainDocument;
+
+    // Opens the browser on a class, folder or project element (openNode with -1).
+    void openElement(const VornDocCore::ElementPtr& element);
+
+    // ---- member list
+    void buildListBox(const VornDocCore::ElementPtr& element);
+    void addRow(const VornDocCore::ElementPtr& element, const std::string& specification);
+    // Makes element the selected element and shows its page; index is handed to the
+    // page's openNode (a 1-based code line for methods, -1 for none).
+    void activateElement(const VornDocCore::ElementPtr& element, std::int32_t index);
+    void refreshListBoxNames(const VornDocCore::NodePtr& node);
+
+    // ---- add-member bar
+    void updateSmallToolbar();
+    // Runs the recipe of the button with this caption (ignoring case), as a click does.
+    void SmallToolbar1_action(VornAquaButton* button);
+
+    // The designer's report of a picked view.
+    void ClassLayoutScrollViewCC1_elementSelected(const VornDocCore::ElementPtr& element);
+
+    // The page panel's page in front (0 to 7).
+    int currentPage() const;
+
+    // ---- the form's controls
+    SmallToolbar* SmallToolbar1 = nullptr;
+    HierarchicalListBox* ClassListBox = nullptr;
+    QStackedWidget* PagePanel1 = nullptr;
+    EventMethodEditor* EventMethodEditor1 = nullptr;
+    PropertyEditor* PropertyEditor1 = nullptr;
+    ValueSetterEditor* ValueSetterEditor1 = nullptr;
+    View* ClassLayoutScrollViewCC1 = nullptr;
+    ObjectEditor* ObjectEditor1 = nullptr;
+    MethodCallerEditor* MethodCallerEditor1 = nullptr;
+
+    // The nine category folders: caption, specification, expansion key, picture.
+    struct Folder {
+        const char* caption;
+        const char* specification;
+        const char* key;
+        const char* picture;
+    };
+    static const Folder folders[9];
+    // The specification a member row gets for its element's kind.
+    static std::string memberSpecification(const VornDocCore::ElementPtr& element);
+    // Whether a specification admits a child of this type and role.
+    static bool specificationAdmits(const std::string& specification, const std::string& type,
+                                    const std::string& role);
+
+protected:
+    void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
+    void nodeChanged(const VornDocCore::NodePtr& node, const std::string& kind, const vorn::Variant& value1,
+                     const vorn::Variant& value2, const vorn::Variant& value3) override;
+    void openingNodeAsSecondary(const VornDocCore::NodePtr& node, std::int32_t index) override;
+    void opened() override;
+
+private:
+    void buildForm();
+    QWidget* page(int number) const;
+    void ClassListBox_ExpandRow(int row);
+    void ClassListBox_CollapseRow(int row);
+    void ClassListBox_Change();
+    void SmallToolbar1_open();
+    VornDocCore::ElementPtr rowElement(int row) const;
+    void storeExpansion(int row, bool expanded);
+    void setRowLook(int row, const VornDocCore::ElementPtr& element);
+    // The view button (identifier) that the selected class or object's super tree calls for.
+    std::string viewButtonFor(const VornDocCore::ElementPtr& element, bool forClass);
+    // Recipes.
+    VornDocCore::ElementPtr newMember(const std::string& role, const std::string& type);
+    void addViewSetter(const VornDocCore::ElementPtr& owner, const std::string& setter, const std::string& argument);
+};

@@ -1,0 +1,243 @@
+// The class browser's member list: nine category folders of the opened element, member
+// rows that expand in place, expansion kept in "un." attributes, and the activation of
+// the picked member.
+
+#include <vector>
+
+#include "codegen/member_writers.h"
+#include "foundation/ci_text.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_icons.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/editors/list_box.h"
+#include "ui/pictures/app_pictures.h"
+
+using VornDocCore::Element;
+using VornDocCore::ElementPtr;
+using VornDocCore::NodePtr;
+using vorn::equalsIgnoreCase;
+using vorn::Variant;
+
+const ClassBrowser::Folder ClassBrowser::folders[9] = {
+    {"Classes", "class", "un.exp_cb_class_", "blue_box_small.png"},
+    {"Objects", "object", "un.exp_cb_object_", "sub_view_16.png"},
+    {"Event Definitions", "event definition", "un.exp_cb_valuesetter_eventDefinition", "study16.png"},
+    {"Event Handlers", "event handler", "un.exp_cb_valuesetter_eventHandler", "study16.png"},
+    {"Methods", "method", "un.exp_cb_method_", "study16.png"},
+    {"Properties", "property definition", "un.exp_cb_property_definition", "genericobject_small.png"},
+    {"Value Setter Definitions", "valuesetter definition", "un.exp_cb_valuesetter_definition", "valueSetter_16.png"},
+    {"Value Setter Handlers", "valuesetter handler", "un.exp_cb_valuesetter_handler", "valueSetter_16.png"},
+    {"Class Methods", "classmethod", "un.exp_cb_classmethod_", "study16.png"},
+};
+
+namespace {
+
+// The expansion key of a member row, on the member itself.
+constexpr const char* memberKey = "un.exp_cb_";
+
+// Restores a flag when the scope ends, also by an exception.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = old_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+// A specification parsed: each admitted type with its wanted role; a type named twice
+// keeps the role of its later entry.
+struct Entry {
+    std::string type;
+    std::string role;
+};
+
+std::vector<Entry> parseSpecification(const std::string& specification)
+{
+    std::vector<Entry> entries;
+    std::size_t start = 0;
+    while (start <= specification.size()) {
+        std::size_t end = specification.find(',', start);
+        if (end == std::string::npos) end = specification.size();
+        const std::string entry = specification.substr(start, end - start);
+        if (!entry.empty()) {
+            const std::size_t space = entry.find(' ');
+            Entry e;
+            e.type = entry.substr(0, space);
+            if (space != std::string::npos) {
+                const std::size_t next = entry.find(' ', space + 1);
+                e.role = entry.substr(space + 1, next == std::string::npos ? std::string::npos : next - space - 1);
+            }
+            bool replaced = false;
+            for (Entry& known : entries)
+                if (equalsIgnoreCase(known.type, e.type)) {
+                    known.role = e.role;
+                    replaced = true;
+                }
+            if (!replaced && !e.type.empty()) entries.push_back(e);
+        }
+        start = end + 1;
+    }
+    return entries;
+}
+
+bool admits(const std::vector<Entry>& entries, const std::string& type, const std::string& role)
+{
+    for (const Entry& e : entries)
+        if (equalsIgnoreCase(e.type, type)) return e.role.empty() || equalsIgnoreCase(e.role, role);
+    return false;
+}
+
+// A stored expansion state: a missing or empty attribute reads as collapsed, and reading
+// it never creates the attribute.
+bool storedExpansion(Element& element, const std::string& key)
+{
+    if (!element.attributeHas(key)) return false;
+    return element.attributeValue(key).toBool();
+}
+
+bool isLeafKind(const std::string& type)
+{
+    return equalsIgnoreCase(type, "method") || equalsIgnoreCase(type, "action") || equalsIgnoreCase(type, "event");
+}
+
+QString rowText(const ElementPtr& element)
+{
+    if (isLeafKind(element->type())) return QString::fromStdString(VornCodeCore::getMethodSelectorName(element));
+    return QString::fromStdString(element->name());
+}
+
+QIcon elementPicture(const ElementPtr& element)
+{
+    const std::string name = VornDocCore::getSize16IconForElement(element);
+    if (name.empty()) return {};
+    return QIcon(vorn::resources::resourcePicture(QString::fromStdString(name) + ".png"));
+}
+
+}  // namespace
+
+bool ClassBrowser::specificationAdmits(const std::string& specification, const std::string& type,
+                                       const std::string& role)
+{
+    return admits(parseSpecification(specification), type, role);
+}
+
+std::string ClassBrowser::memberSpecification(const ElementPtr& element)
+{
+    const std::string type = element->type();
+    if (equalsIgnoreCase(type, "object")) return "method,action,event,object,valuesetter,valuegetter";
+    if (equalsIgnoreCase(type, "property") && equalsIgnoreCase(element->role(), "definition"))
+        return "method,object,valuesetter,action,getter,setter,methodCaller";
+    if (equalsIgnoreCase(type, "methodCaller")) return "methodCaller";
+    if (equalsIgnoreCase(type, "valueSetter")) return "methodCaller";
+    return "";
+}
+
+ElementPtr ClassBrowser::rowElement(int row) const
+{
+    return ClassListBox->rowTag(row).as<Element>();
+}
+
+void ClassBrowser::buildListBox(const ElementPtr& element)
+{
+    FlagScope rebuilding(rebuildingList, true);
+    const int selected = ClassListBox->listIndex();
+    ClassListBox->setUpdatesEnabled(false);
+    ClassListBox->deleteAllRows();
+    if (element) {
+        for (const Folder& folder : folders) {
+            const int row = ClassListBox->addFolder(QString::fromUtf8(folder.caption));
+            ClassListBox->setCellTag(row, 0, Variant(folder.specification));
+            ClassListBox->setRowTag(row, Variant(element));
+            ClassListBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture(QString::fromUtf8(folder.picture))));
+            ClassListBox->setCellTag(row, 1, Variant(folder.key));
+            if (storedExpansion(*element, folder.key)) ClassListBox->setExpanded(row, true);
+        }
+    }
+    ClassListBox->setUpdatesEnabled(true);
+    if (selected >= 0 && selected < ClassListBox->rowCount()) ClassListBox->setListIndex(selected);
+}
+
+void ClassBrowser::addRow(const ElementPtr& element, const std::string& specification)
+{
+    const int row = isLeafKind(element->type()) ? ClassListBox->addRow(rowText(element))
+                                                : ClassListBox->addFolder(rowText(element));
+    element->editors().addUniqueObject(this);
+    ClassListBox->setRowTag(row, Variant(element));
+    ClassListBox->setCellTag(row, 0, Variant(specification));
+    ClassListBox->setRowPicture(row, elementPicture(element));
+    if (!isLeafKind(element->type()) && storedExpansion(*element, memberKey)) ClassListBox->setExpanded(row, true);
+}
+
+void ClassBrowser::storeExpansion(int row, bool expanded)
+{
+    const ElementPtr element = rowElement(row);
+    if (!element) return;
+    if (element == representedNode) {
+        const std::string key = ClassListBox->cellTag(row, 1).toString();
+        if (!key.empty()) element->setAttributeValue(key, Variant(expanded));
+    } else {
+        element->setAttributeValue(memberKey, Variant(expanded));
+    }
+}
+
+void ClassBrowser::ClassListBox_ExpandRow(int row)
+{
+    const ElementPtr element = rowElement(row);
+    if (!element) return;
+    const auto entries = parseSpecification(ClassListBox->cellTag(row, 0).toString());
+    // The children are taken first: a notice raised while rows are added must not
+    // change the list being walked.
+    std::vector<ElementPtr> matching;
+    const std::int32_t count = element->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementPtr child = element->childElement(i);
+        if (child && admits(entries, child->type(), child->role())) matching.push_back(child);
+    }
+    for (const ElementPtr& child : matching) addRow(child, memberSpecification(child));
+    storeExpansion(row, true);
+}
+
+void ClassBrowser::ClassListBox_CollapseRow(int row)
+{
+    const ElementPtr element = rowElement(row);
+    if (!element) return;
+    const auto entries = parseSpecification(ClassListBox->cellTag(row, 0).toString());
+    const std::int32_t count = element->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementPtr child = element->childElement(i);
+        if (child && admits(entries, child->type(), child->role())) {
+            child->editors().removeObject(this);
+            child->removeEditorFromAllDescendents(this);
+        }
+    }
+    storeExpansion(row, false);
+}
+
+void ClassBrowser::ClassListBox_Change()
+{
+    ElementPtr element = representedElement();
+    const int row = ClassListBox->listIndex();
+    if (row >= 0) {
+        element = rowElement(row);
+        if (element)
+            if (const auto doc = element->mainDocument()) doc->invoke_selectElement(element, false, -1);
+    }
+    activateElement(element, -1);
+}
+
+void ClassBrowser::refreshListBoxNames(const NodePtr& node)
+{
+    const ElementPtr element = std::dynamic_pointer_cast<Element>(node);
+    if (!element || node == representedNode) return;
+    const int rows = ClassListBox->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (rowElement(row) != element) continue;
+        ClassListBox->setCell(row, 0, rowText(element));
+        ClassListBox->setRowPicture(row, elementPicture(element));
+    }
+}

@@ -1,0 +1,3 @@
+#include "ui/members/property_editor.h"
+
+PropertyEditor::PropertyEditor(QWidget* parent) : ViewGroupEditor(parent) {}

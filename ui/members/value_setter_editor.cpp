@@ -1,0 +1,3 @@
+#include "ui/members/value_setter_editor.h"
+
+ValueSetterEditor::ValueSetterEditor(QWidget* parent) : ViewGroupEditor(parent) {}

@@ -1,0 +1,779 @@
+#include "ui/windows/project_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
+
+#include "codegen/objective_c_builder.h"
+#include "document/project_package.h"
+#include "foundation/ci_text.h"
+#include "foundation/file_item.h"
+#include "foundation/folder_item_extends.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/edit_menu.h"
+#include "model/element.h"
+#include "model/element_icons.h"
+#include "model/super_class_association.h"
+#include "model/undo_redo.h"
+#include "ui/app_services.h"
+#include "ui/browser/results_view.h"
+#include "ui/editors/node_value_editor.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/popup_menu_extends.h"
+#include "ui/views/control.h"
+#include "ui/views/view_shells.h"
+#include "ui/windows/project_toolbar.h"
+#include "ui/windows/project_window_editors.h"
+#include "ui/windows/project_window_tree.h"
+#include "ui/windows/proxy_icon.h"
+
+using VornDocCore::Element;
+using VornDocCore::ElementPtr;
+using vorn::equalsIgnoreCase;
+using vorn::Variant;
+
+namespace {
+
+constexpr int formWidth = 1162;
+constexpr int formHeight = 748;
+constexpr int minimumSide = 64;
+
+// The content area: tells the window after every change of its size.
+class ProjectWindowContent : public Control {
+public:
+    using Control::Control;
+    std::function<void()> onResized;
+
+protected:
+    void controlResized() override
+    {
+        if (onResized) onResized();
+    }
+};
+
+// The number at the start of a field, as a whole number; 0 when the field starts with none.
+int leadingNumber(const std::string& field)
+{
+    const char* start = field.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end == start || !(value == value)) return 0;
+    return static_cast<int>(std::clamp(value, -1.0e9, 1.0e9));
+}
+
+// Fields of a text split at single spaces.
+std::vector<std::string> fieldsOf(const std::string& text)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = text.find(' ', start);
+        fields.push_back(text.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        if (space == std::string::npos) break;
+        start = space + 1;
+    }
+    return fields;
+}
+
+QPixmap iconForElement(const ElementPtr& element)
+{
+    const std::string name = VornDocCore::getSize16IconForElement(element);
+    if (name.empty()) return {};
+    if (name == "XcodeGenericTarget") return vorn::resources::XcodeGenericTarget();
+    return vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
+}
+
+bool isPicture(const Variant& value) { return value.as<vorn::Picture>() != nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the document's events
+
+void VornProjectWindow::MainDocument::statusUpdatedEvent(const std::string& title, const std::string& message,
+                                                         std::int32_t value, std::int32_t maximum)
+{
+    if (window) window->mainDocument_statusUpdated(title, message, value, maximum);
+}
+
+void VornProjectWindow::MainDocument::documentLoaded()
+{
+    if (window) window->mainDocument_documentLoaded();
+}
+
+void VornProjectWindow::MainDocument::elementAddedChild(const ElementPtr& parentElement, const ElementPtr& child)
+{
+    if (window) window->mainDocument_elementAddedChild(parentElement, child);
+}
+
+void VornProjectWindow::MainDocument::errorPosted(const std::string& category, const std::string& kind,
+                                                  std::int32_t line, const std::string& message,
+                                                  const ElementPtr& element)
+{
+    if (window) window->mainDocument_errorPosted(category, kind, line, message, element);
+}
+
+void VornProjectWindow::MainDocument::elementSelected(const ElementPtr& element, bool open, std::int32_t line)
+{
+    if (window) window->mainDocument_elementSelected(element, open, line);
+}
+
+void VornProjectWindow::MainDocument::documentCanDisplay()
+{
+    if (window) window->mainDocument_documentCanDisplay();
+}
+
+void VornProjectWindow::MainDocument::elementChanged(const VornDocCore::NodePtr& node, const std::string& what,
+                                                     const Variant& first, const Variant&, const Variant&)
+{
+    if (window) window->mainDocument_elementChanged(node, what, first);
+}
+
+// ---------------------------------------------------------------- form and lifecycle
+
+VornProjectWindow::VornProjectWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (QMenuBar* bar = vorn::appServices().makeMenuBar(this)) setMenuBar(bar);
+    setWindowTitle(QString::fromUtf8("Loading\u2026"));
+    setMinimumSize(minimumSide, minimumSide);
+    setMaximumSize(32000, 32000);
+
+    mainDocument = std::make_shared<MainDocument>();
+    mainDocument->projectSaveType = "database";
+    mainDocument->saveable = true;
+    mainDocument->saving = false;
+    mainDocument->disableSigChange = false;
+    mainDocument->disableDocumentChanged = false;
+    mainDocument->hasFileStoreFolder = false;
+    mainDocument->recordUndoRedo = true;
+
+    CreateControls();
+    mainDocument->window = this;
+    vorn::appServices().registerProjectWindow(this);
+}
+
+VornProjectWindow::~VornProjectWindow()
+{
+    Event_Close();
+    if (mainDocument) mainDocument->window = nullptr;
+}
+
+void VornProjectWindow::CreateControls()
+{
+    // The toolbar and the menu bar first, so that the window can take the size that gives
+    // the content area the form's size before the content is placed.
+    Toolbar11 = new Toolbar1(this);
+    addToolBar(Qt::TopToolBarArea, Toolbar11);
+    const int chrome = (menuBar() && menuWidget() ? menuWidget()->sizeHint().height() : 0) +
+                       Toolbar11->sizeHint().height();
+    resize(formWidth, formHeight + chrome);
+
+    auto* area = new ProjectWindowContent(this);
+    area->setObjectName("ProjectWindowContent");
+    area->setBounds(0, 0, formWidth, formHeight);
+    content = area;
+
+    ElementBrowser1 = new ProjectWindowTree(area);
+    ElementBrowser1->setObjectName("ElementBrowser1");
+    ElementBrowser1->setBounds(0, 29, 250, 687);
+    setEdgeLocks(ElementBrowser1, true, true, false, true);
+    ElementBrowser1->acceptableMemberTypes = "project,class,target,file,folder,protocol";
+    ElementBrowser1->setFocusPolicy(Qt::NoFocus);
+
+    ViewTabView1 = new ViewTabViewCC(area);
+    ViewTabView1->setObjectName("ViewTabView1");
+    ViewTabView1->setBounds(249, -1, 913, 717);
+    setEdgeLocks(ViewTabView1, true, true, true, true);
+    ViewTabView1->setFocusPolicy(Qt::NoFocus);
+
+    QFont small = font();
+    small.setPixelSize(11);
+
+    targetPopupMenu = new QComboBox(area);
+    targetPopupMenu->setObjectName("targetPopupMenu");
+    targetPopupMenu->setGeometry(90, 5, 153, 20);
+    targetPopupMenu->setFont(small);
+    setEdgeLocks(targetPopupMenu, true, true, false, false);
+
+    StaticText1 = new QLabel("Active Target:", area);
+    StaticText1->setObjectName("StaticText1");
+    StaticText1->setGeometry(7, 4, 78, 20);
+    StaticText1->setFont(small);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setEdgeLocks(StaticText1, true, true, false, false);
+
+    ProgressBar1 = new QProgressBar(area);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(7, 723, 236, 20);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    setEdgeLocks(ProgressBar1, true, false, false, true);
+
+    StatusText = new QLabel("Fine", area);
+    StatusText->setObjectName("StatusText");
+    StatusText->setGeometry(255, 723, 901, 20);
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setEdgeLocks(StatusText, true, false, true, true);
+
+    setTabOrder(ElementBrowser1, ViewTabView1);
+    setTabOrder(ViewTabView1, targetPopupMenu);
+    setCentralWidget(area);
+    setContentSize(formWidth, formHeight);
+
+    // Open the views (the tab view builds its strip), then connect the handlers.
+    ElementBrowser1->embedWithin(area);
+    ViewTabView1->handlers.open = [this] {
+        ViewTabView1->borderLeft = true;
+        ViewTabView1->borderTop = true;
+        ViewTabView1->borderBottom = true;
+    };
+    ViewTabView1->embedWithin(area);
+    Toolbar11_Open();
+
+    area->onResized = [this] { setupAreas(); };
+    connect(Toolbar11, &QToolBar::actionTriggered, this,
+            [this](QAction* item) { Toolbar11_Action(item->objectName().toStdString()); });
+    connect(targetPopupMenu, &QComboBox::currentIndexChanged, this, [this] { targetPopupMenu_Change(); });
+    StatusText->installEventFilter(this);
+}
+
+void VornProjectWindow::setContentSize(int width, int height)
+{
+    if (QLayout* l = layout()) l->activate();
+    const QSize now = centralWidget() ? centralWidget()->size() : QSize(width, height);
+    const QSize chrome = size() - now;
+    resize(width + chrome.width(), height + chrome.height());
+    if (QLayout* l = layout()) l->activate();
+}
+
+int VornProjectWindow::Left() const { return geometry().x(); }
+int VornProjectWindow::Top() const { return geometry().y(); }
+int VornProjectWindow::Width() const { return content ? content->width() : 0; }
+int VornProjectWindow::Height() const { return content ? content->height() : 0; }
+
+void VornProjectWindow::setBounds(int left, int top, int width, int height)
+{
+    if (QLayout* l = layout()) l->activate();
+    const QSize chrome = size() - (content ? content->size() : size());
+    QScreen* at = QGuiApplication::screenAt(QPoint(left, top));
+    if (!at) at = screen() ? screen() : QGuiApplication::primaryScreen();
+    width = std::max(width, minimumSide);
+    height = std::max(height, minimumSide);
+    if (at) {
+        // Kept on the screen: no larger than the screen's free area, and wholly on it.
+        const QRect free = at->availableGeometry();
+        width = std::max(minimumSide, std::min(width, free.width() - chrome.width()));
+        height = std::max(minimumSide, std::min(height, free.height() - chrome.height()));
+        left = std::clamp(left, free.left(), std::max(free.left(), free.right() + 1 - width - chrome.width()));
+        top = std::clamp(top, free.top(), std::max(free.top(), free.bottom() + 1 - height - chrome.height()));
+    }
+    setGeometry(left, top, width + chrome.width(), height + chrome.height());
+    if (QLayout* l = layout()) l->activate();
+}
+
+void VornProjectWindow::setupAreas()
+{
+    if (ViewTabView1 && ElementBrowser1 && content) ViewTabView1->setWidth(content->width() - ElementBrowser1->Width());
+}
+
+bool VornProjectWindow::StatusText_MouseDown(int, int)
+{
+    ElementBrowser1->acceptableMemberTypes.clear();
+    return false;
+}
+
+bool VornProjectWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StatusText && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return StatusText_MouseDown(at.x(), at.y());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void VornProjectWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refreshEditMenu();
+    QMainWindow::changeEvent(event);
+}
+
+void VornProjectWindow::closeEvent(QCloseEvent* event)
+{
+    if (unsavedChanges_ && isVisible()) {
+        const std::string name = mainDocument->file.empty()
+                                     ? std::string("Untitled")
+                                     : FolderItemExtends::nameWithOutExtension(vorn::FileItem(mainDocument->file));
+        switch (vorn::dialogs().askToSaveChanges(this, name)) {
+        case vorn::Dialogs::Choice::Cancel:
+            event->ignore();
+            return;
+        case vorn::Dialogs::Choice::Save:
+            if (!_FileSave_Action() || unsavedChanges_) {
+                event->ignore();
+                return;
+            }
+            break;
+        case vorn::Dialogs::Choice::DontSave:
+            break;
+        }
+    }
+    Event_Close();
+    event->accept();
+}
+
+void VornProjectWindow::Event_Close()
+{
+    if (closed_) return;
+    closed_ = true;
+    vorn::appServices().unregisterProjectWindow(this);
+    // The inspector lets go of what it shows of this project before the project goes.
+    if (mainDocument) vorn::appServices().documentClosing(*mainDocument);
+}
+
+void VornProjectWindow::refreshEditMenu()
+{
+    if (!mainDocument) return;
+    auto refresh = [](VornDocCore::EditMenuItem* item, const VornDocCore::VornArray& stack, const char* emptyText) {
+        if (!item) return;
+        if (auto top = stack.lastItem().as<VornDocCore::UndoRedo>()) {
+            item->setText(top->title());
+            item->setEnabled(true);
+        } else {
+            item->setText(emptyText);
+            item->setEnabled(false);
+        }
+    };
+    refresh(VornDocCore::EditUndo(), mainDocument->undoStack(), "Undo");
+    refresh(VornDocCore::EditRedo(), mainDocument->redoStack(), "Redo");
+}
+
+// ---------------------------------------------------------------- document event handlers
+
+void VornProjectWindow::mainDocument_documentCanDisplay()
+{
+    updateTargetPopup();
+    // A package without a project shows nothing; its opener says why.
+    if (mainDocument->root()) {
+        show();
+        raise();
+        activateWindow();
+    }
+    if (mainDocument->attributeHas("windowFrame")) {
+        const std::vector<std::string> fields = fieldsOf(mainDocument->attributeValue("windowFrame").toString());
+        auto field = [&](std::size_t i) { return i < fields.size() ? leadingNumber(fields[i]) : 0; };
+        setBounds(field(0), field(1), field(2), field(3));
+    }
+    updateTitleBar();
+}
+
+void VornProjectWindow::mainDocument_statusUpdated(const std::string&, const std::string& message,
+                                                   std::int32_t value, std::int32_t maximum)
+{
+    ProgressBar1->setVisible(value < maximum);
+    ProgressBar1->setRange(std::min(0, maximum), maximum);
+    ProgressBar1->setValue(value);
+    if (ProgressBar1->isVisible()) ProgressBar1->repaint();
+    if (!message.empty()) {
+        StatusText->setText(QString::fromStdString(message));
+        if (StatusText->isVisible()) StatusText->repaint();
+    }
+}
+
+void VornProjectWindow::mainDocument_documentLoaded()
+{
+    ElementBrowser1->openElement(mainDocument->root(), mainDocument);
+    updateTitleBar();
+    unsavedChanges_ = false;
+}
+
+void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent, const ElementPtr& child)
+{
+    unsavedChanges_ = true;
+    if (parent) ElementBrowser1->refreshElement(parent);
+    if (child && equalsIgnoreCase(child->type(), "target")) updateTargetPopup();
+}
+
+void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& node, const std::string& what,
+                                                    const Variant& detail1)
+{
+    unsavedChanges_ = true;
+    auto element = std::dynamic_pointer_cast<Element>(node);
+    if (!element) return;
+    if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
+        ElementBrowser1->refreshElement(element);
+    } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
+        auto attribute = detail1.as<VornDocCore::Attribute>();
+        if (attribute && equalsIgnoreCase(attribute->tag, "name")) ElementBrowser1->refreshElement(element);
+    }
+}
+
+void VornProjectWindow::mainDocument_errorPosted(const std::string& category, const std::string& kind,
+                                                 std::int32_t line, const std::string& message,
+                                                 const ElementPtr& element)
+{
+    // A results tab the user has closed counts as none: the posting opens a new one.
+    if (!currentResultsView) newResultsView();
+    currentResultsView->addPosting(category, kind, line, message, element);
+}
+
+void VornProjectWindow::mainDocument_elementSelected(const ElementPtr& element, bool open, std::int32_t line)
+{
+    selectedElement = element;
+    updateTitleBar();
+    updateToolbar();
+    vorn::appServices().elementSelected(element, line);
+    if (open && element) elementSelected(element, line);
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void VornProjectWindow::Toolbar11_Open()
+{
+    for (int i = 0; i < 6; ++i) Toolbar11->removeFirstItem();
+}
+
+void VornProjectWindow::Toolbar11_Action(std::string_view name)
+{
+    const ElementPtr selected = selectedElement;
+    if (equalsIgnoreCase(name, "runProject")) {
+        buildProject(true);
+        return;
+    }
+    // Every other command works on the selected element; without one it does nothing.
+    if (!selected) return;
+    auto& doc = *mainDocument;
+    if (equalsIgnoreCase(name, "addClass")) {
+        ElementPtr cls = doc.newElement();
+        cls->setName(selected->getUnusedName("Class", true, 1));
+        cls->setType("class");
+        cls->setRole("");
+        selected->addChildElement(cls, true);
+    } else if (equalsIgnoreCase(name, "addNSWindow")) {
+        ElementPtr cls = doc.newElement();
+        cls->setName(selected->getUnusedName("MyNSWindow", true, 1));
+        cls->setType("class");
+        cls->setRole("class");
+        cls->setIsGroup(false);
+        auto link = std::make_shared<VornDocCore::superClassAssociation>(Variant("NSWindow"), "weak");
+        cls->addSuperClass(Variant(link), false);
+        ElementPtr setter = doc.newElement();
+        setter->setIsGroup(false);
+        setter->setName("setContentSize");
+        setter->setRole("definition");
+        setter->setType("valueSetter");
+        setter->setAttributeValue("setterScheme", Variant("Setter Method"));
+        cls->addChildElement(setter, true);
+        ElementPtr argument = doc.newElement();
+        argument->setName("");
+        argument->setRole("definition");
+        argument->setType("argument");
+        argument->value()->setData(Variant("NSMakeSize(600,600)"));
+        setter->addChildElement(argument, true);
+        selected->addChildElement(cls, true);
+    } else if (equalsIgnoreCase(name, "newFolder")) {
+        ElementPtr folder = doc.newElement();
+        folder->setName(selected->getUnusedName("Folder", true, 1));
+        folder->setIsGroup(true);
+        folder->setType("folder");
+        selected->addChildElement(folder, true);
+    } else if (equalsIgnoreCase(name, "addTarget")) {
+        ElementPtr target = doc.newElement();
+        target->setName(selected->getUnusedName("Target", true, 1));
+        target->setType("target");
+        target->setRole("");
+        selected->addChildElement(target, true);
+    } else if (equalsIgnoreCase(name, "Remove")) {
+        vorn::Dialogs::Question question;
+        question.message = "Are you sure you want to delete the Element '" + selected->name() + "'?";
+        question.detail = "If you don't save, your changes will be lost.";
+        question.buttons = {"Delete", "Cancel"};
+        question.defaultButton = 1;
+        question.cancelButton = 1;
+        if (vorn::dialogs().ask(this, question) != 0) return;
+        const ElementPtr parent = selected->parentElement();
+        // The project root stays: without it the next save would write an empty project.
+        if (!parent || std::dynamic_pointer_cast<VornDocCore::Document>(parent)) return;
+        parent->removeChildElement(selected, true);
+    }
+}
+
+void VornProjectWindow::updateToolbar()
+{
+    Toolbar11->setEnabled(false);
+    if (!selectedElement) return;
+    Toolbar11->setEnabled(true);
+    Toolbar11->addClass->setEnabled(false);
+    Toolbar11->addNSWindow->setEnabled(false);
+    Toolbar11->addTarget->setEnabled(false);
+    const std::string type = selectedElement->type();
+    if (equalsIgnoreCase(type, "class")) {
+        Toolbar11->addClass->setEnabled(true);
+        Toolbar11->addNSWindow->setEnabled(true);
+    } else if (equalsIgnoreCase(type, "project")) {
+        Toolbar11->addClass->setEnabled(true);
+        Toolbar11->addNSWindow->setEnabled(true);
+        Toolbar11->addTarget->setEnabled(true);
+    }
+    const ElementPtr parent = selectedElement->parentElement();
+    Toolbar11->Remove->setEnabled(parent && !std::dynamic_pointer_cast<VornDocCore::Document>(parent));
+}
+
+// ---------------------------------------------------------------- editor tabs, popup, title
+
+void VornProjectWindow::elementSelected(const ElementPtr& element, std::int32_t line)
+{
+    if (!element) return;
+    const Variant tag(element);
+    if (ViewTabView1->hasTabWithTag(tag)) {
+        ViewTabView1->selectTabWithTag(tag);
+        return;
+    }
+    using ProjectWindowEditors::Kind;
+    auto addTab = [&](Kind kind) {
+        NodeValueEditor* editor = ProjectWindowEditors::makeEditor(kind, nullptr);
+        if (!editor) return;
+        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, iconForElement(element), tag);
+        editor->openNode(element, -1);
+    };
+    const std::string type = element->type();
+    if (equalsIgnoreCase(type, "class")) {
+        addTab(Kind::ClassBrowser);
+    } else if (equalsIgnoreCase(type, "project")) {
+        addTab(Kind::ProjectEditor);
+        addTab(Kind::ClassBrowser);
+    } else if (equalsIgnoreCase(type, "target")) {
+        addTab(Kind::TargetEditor);
+    } else if (equalsIgnoreCase(type, "folder")) {
+        addTab(Kind::ClassBrowser);
+    } else if (isPicture(element->value()->data())) {
+        addTab(Kind::ImageViewerEditor);
+    } else if (!element->file.empty()) {
+        return;
+    } else {
+        ElementPtr owner = element->getParentElementOfMemberType("class");
+        if (!owner) owner = element->getParentElementOfMemberType("project");
+        // An element outside the project tree has no editor to show it in.
+        if (!owner || owner == element) return;
+        elementSelected(owner, -1);
+        if (auto* editor = dynamic_cast<NodeValueEditor*>(ViewTabView1->getTabWithTag(Variant(owner))))
+            editor->openNodeAsSecondary(element, line);
+    }
+}
+
+void VornProjectWindow::updateTargetPopup()
+{
+    const std::string rememberedText = PopUpMenuExtends::selectedString(*targetPopupMenu);
+    const Variant rememberedTarget = PopUpMenuExtends::selectedTag(*targetPopupMenu);
+    {
+        const QSignalBlocker quiet(targetPopupMenu);
+        targetPopupMenu->clear();
+        targetPopupMenu->setCurrentIndex(-1);
+        if (ElementPtr root = mainDocument->root()) {
+            const std::int32_t n = root->childElementCount();
+            for (std::int32_t i = 0; i < n; ++i) {
+                ElementPtr child = root->childElement(i);
+                if (!child || !equalsIgnoreCase(child->type(), "Target")) continue;
+                targetPopupMenu->addItem(QString::fromStdString(child->name()));
+                PopUpMenuExtends::setRowTag(*targetPopupMenu, targetPopupMenu->count() - 1, Variant(child));
+            }
+        }
+    }
+    // The target chosen before stays chosen, under a new name too; a row without a target
+    // is never made.
+    int row = -1;
+    if (auto target = rememberedTarget.as<Element>())
+        for (int i = 0; i < targetPopupMenu->count() && row < 0; ++i)
+            if (PopUpMenuExtends::rowTag(*targetPopupMenu, i).as<Element>() == target) row = i;
+    if (row < 0 && !rememberedText.empty())
+        for (int i = 0; i < targetPopupMenu->count() && row < 0; ++i)
+            if (equalsIgnoreCase(targetPopupMenu->itemText(i).toStdString(), rememberedText)) row = i;
+    if (row < 0 && targetPopupMenu->count() > 0) row = 0;
+    if (row >= 0) {
+        targetPopupMenu->setCurrentIndex(row);
+        targetPopupMenu_Change();
+    }
+}
+
+void VornProjectWindow::targetPopupMenu_Change()
+{
+    const int row = targetPopupMenu->currentIndex();
+    if (row < 0) return;
+    if (auto target = PopUpMenuExtends::rowTag(*targetPopupMenu, row).as<Element>())
+        mainDocument->setActiveTarget(target);
+}
+
+void VornProjectWindow::updateTitleBar()
+{
+    const std::filesystem::path& file = mainDocument->file;
+    std::string title =
+        file.empty() ? std::string("Untitled") : FolderItemExtends::nameWithOutExtension(vorn::FileItem(file));
+    if (selectedElement) title += " (" + selectedElement->name() + ")";
+    if (!equalsIgnoreCase(mainDocument->projectSaveType, "xml")) title += " [" + mainDocument->projectSaveType + "]";
+    setWindowTitle(QString::fromStdString(title));
+    CarbonToolbox::SetWindowProxyAlias(this, file);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool VornProjectWindow::menuCommand(std::string_view name)
+{
+    if (equalsIgnoreCase(name, "EditUndo")) return _EditUndo_Action();
+    if (equalsIgnoreCase(name, "EditRedo")) return _EditRedo_Action();
+    if (equalsIgnoreCase(name, "FileSave")) return _FileSave_Action();
+    if (equalsIgnoreCase(name, "ProjectRun")) return _ProjectRun_Action();
+
+    // The text commands act on the text control that has the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this) return false;
+    auto apply = [&](auto* edit) {
+        if (equalsIgnoreCase(name, "EditCut")) edit->cut();
+        else if (equalsIgnoreCase(name, "EditCopy")) edit->copy();
+        else if (equalsIgnoreCase(name, "EditPaste")) edit->paste();
+        else if (equalsIgnoreCase(name, "EditSelectAll")) edit->selectAll();
+        else if (equalsIgnoreCase(name, "EditClear")) edit->insert(QString());
+        else return false;
+        return true;
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) return apply(line);
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        if (equalsIgnoreCase(name, "EditClear")) {
+            text->textCursor().removeSelectedText();
+            return true;
+        }
+        if (equalsIgnoreCase(name, "EditCut")) text->cut();
+        else if (equalsIgnoreCase(name, "EditCopy")) text->copy();
+        else if (equalsIgnoreCase(name, "EditPaste")) text->paste();
+        else if (equalsIgnoreCase(name, "EditSelectAll")) text->selectAll();
+        else return false;
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        if (equalsIgnoreCase(name, "EditClear")) {
+            plain->textCursor().removeSelectedText();
+            return true;
+        }
+        if (equalsIgnoreCase(name, "EditCut")) plain->cut();
+        else if (equalsIgnoreCase(name, "EditCopy")) plain->copy();
+        else if (equalsIgnoreCase(name, "EditPaste")) plain->paste();
+        else if (equalsIgnoreCase(name, "EditSelectAll")) plain->selectAll();
+        else return false;
+        return true;
+    }
+    return false;
+}
+
+bool VornProjectWindow::_EditUndo_Action()
+{
+    mainDocument->invoke_Undo();
+    return true;
+}
+
+bool VornProjectWindow::_EditRedo_Action()
+{
+    mainDocument->invoke_Redo();
+    return true;
+}
+
+bool VornProjectWindow::_FileSave_Action()
+{
+    const std::string frame = std::to_string(Left()) + " " + std::to_string(Top()) + " " + std::to_string(Width()) +
+                              " " + std::to_string(Height());
+    mainDocument->setAttributeValue("windowFrame", Variant(frame));
+    if (VornDocCore::saveProject(*mainDocument)) unsavedChanges_ = false;
+    updateTitleBar();
+    return true;
+}
+
+bool VornProjectWindow::_ProjectRun_Action()
+{
+    buildProject(true);
+    return true;
+}
+
+// ---------------------------------------------------------------- build and run
+
+bool VornProjectWindow::compileRunning() const
+{
+    if (!currentResultsView || !currentResultsView->Shell1) return false;
+    return currentResultsView->Shell1->runner().isRunning();
+}
+
+void VornProjectWindow::buildProject(bool run)
+{
+    const int row = targetPopupMenu->currentIndex();
+    if (row < 0) return;
+    const ElementPtr target = PopUpMenuExtends::rowTag(*targetPopupMenu, row).as<Element>();
+    if (!target) return;
+    if (mainDocument->file.empty()) {
+        vorn::dialogs().inform(this, "The project has no folder yet to build it in.",
+                               "Save the project with File > Save, then run it again.");
+        return;
+    }
+    // A second build would write the sources under the compiler that still reads them.
+    if (compileRunning()) {
+        StatusText->setText("The project is still being built. Run again when the build has ended.");
+        return;
+    }
+    newResultsView();
+    target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
+    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
+    builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
+    if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {
+        vorn::dialogs().inform(this, "Error building");
+        return;
+    }
+    if (currentResultsView) currentResultsView->compile(target, run, builder);
+}
+
+ResultsView* VornProjectWindow::newResultsView()
+{
+    auto* view = new ResultsView;
+    currentResultsView = view;
+    const Variant tag = objectTag(view);
+    ViewTabView1->addTabArea(view, "Results (Errors and Warnings)", true, vorn::resources::alret_16(), tag);
+    ViewTabView1->selectTabWithTag(tag);
+    return view;
+}
+
+// ---------------------------------------------------------------- opening
+
+VornProjectWindow* openProjectWindow(const std::filesystem::path& package)
+{
+    std::error_code ec;
+    const std::string shown = package.filename().empty() ? package.string() : package.filename().string();
+    if (!std::filesystem::is_directory(package, ec)) {
+        vorn::dialogs().inform(nullptr, "The project \"" + shown + "\" cannot be opened.",
+                               "\"" + package.string() + "\" is not a project package folder.");
+        return nullptr;
+    }
+    QPointer<VornProjectWindow> window = new VornProjectWindow;
+    const bool loaded = VornDocCore::loadProject(*window->mainDocument, package);
+    if (!window) return nullptr;
+    if (!loaded || !window->mainDocument->root()) {
+        if (loaded)
+            vorn::dialogs().inform(window, "The project \"" + shown + "\" cannot be opened.",
+                                   "The package holds no project store (database.db, database.xml, "
+                                   "database.vbf or database.vdf).");
+        delete window.data();
+        return nullptr;
+    }
+    return window;
+}

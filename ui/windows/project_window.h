@@ -1,0 +1,148 @@
+#pragma once
+
+// VornProjectWindow: the window of one open project. The element tree on the left, the
+// editor tabs on the right, the "Active Target:" popup above the tree, the toolbar with
+// its element recipes, Run and Remove, and the progress bar and status line along the
+// bottom. The window owns its project document (mainDocument) and learns everything
+// about the project from the document's events.
+//
+// Window bounds ("windowFrame", Left/Top/Width/Height) are those of the content area: its
+// position on the screen and the size of the area below the menu bar and the toolbar.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/document.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class Control;
+class NodeValueEditor;
+class ProjectWindowTree;
+class ResultsView;
+class Toolbar1;
+class View;
+class ViewTabViewCC;
+
+class VornProjectWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The window's project document: its events reach the window while the window lives.
+    class MainDocument : public VornDocCore::Document {
+    public:
+        QPointer<VornProjectWindow> window;
+
+    protected:
+        void statusUpdatedEvent(const std::string& title, const std::string& message, std::int32_t value,
+                                std::int32_t maximum) override;
+        void documentLoaded() override;
+        void elementAddedChild(const VornDocCore::ElementPtr& parentElement,
+                               const VornDocCore::ElementPtr& child) override;
+        void errorPosted(const std::string& category, const std::string& kind, std::int32_t line,
+                         const std::string& message, const VornDocCore::ElementPtr& element) override;
+        void elementSelected(const VornDocCore::ElementPtr& element, bool open, std::int32_t line) override;
+        void documentCanDisplay() override;
+        void elementChanged(const VornDocCore::NodePtr& node, const std::string& what, const vorn::Variant& first,
+                            const vorn::Variant& second, const vorn::Variant& third) override;
+    };
+
+    // Builds the whole form hidden, titled "Loading…", and enters the window in the
+    // application's list. The creator then loads or creates the project in mainDocument.
+    VornProjectWindow();
+    ~VornProjectWindow() override;
+
+    // ---- controls
+    std::shared_ptr<MainDocument> mainDocument;
+    Toolbar1* Toolbar11 = nullptr;
+    ProjectWindowTree* ElementBrowser1 = nullptr;
+    ViewTabViewCC* ViewTabView1 = nullptr;
+    QComboBox* targetPopupMenu = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StatusText = nullptr;
+    // The area below the toolbar that holds the controls above.
+    Control* content = nullptr;
+
+    // ---- properties
+    QPointer<ResultsView> currentResultsView;
+    VornDocCore::ElementPtr selectedElement;
+
+    // ---- bounds of the content area
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    // Places the window, kept on the available screen.
+    void setBounds(int left, int top, int width, int height);
+
+    // ---- document events
+    void mainDocument_documentCanDisplay();
+    void mainDocument_statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                                    std::int32_t maximum);
+    void mainDocument_documentLoaded();
+    void mainDocument_elementAddedChild(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
+    void mainDocument_elementChanged(const VornDocCore::NodePtr& node, const std::string& what,
+                                     const vorn::Variant& detail1);
+    void mainDocument_errorPosted(const std::string& category, const std::string& kind, std::int32_t line,
+                                  const std::string& message, const VornDocCore::ElementPtr& element);
+    void mainDocument_elementSelected(const VornDocCore::ElementPtr& element, bool open, std::int32_t line);
+
+    // ---- toolbar
+    void Toolbar11_Open();
+    // Runs the recipe of the item named name (letter case ignored).
+    void Toolbar11_Action(std::string_view name);
+    void updateToolbar();
+
+    // ---- editor tabs, target popup, title
+    void elementSelected(const VornDocCore::ElementPtr& element, std::int32_t line);
+    void updateTargetPopup();
+    void targetPopupMenu_Change();
+    void updateTitleBar();
+
+    // ---- commands
+    // The menu command of the item named name, for this window's project; false when the
+    // window has no handler for it (the application then answers it). The application
+    // sends the commands of its shared menu bar here while this window is the last
+    // active project window.
+    bool menuCommand(std::string_view name);
+    bool _EditUndo_Action();
+    bool _EditRedo_Action();
+    bool _FileSave_Action();
+    bool _ProjectRun_Action();
+
+    // ---- build and run
+    void buildProject(bool run);
+    ResultsView* newResultsView();
+
+    // ---- layout and status line
+    void setupAreas();
+    bool StatusText_MouseDown(int x, int y);
+
+    // Whether the project changed since it was loaded or last saved.
+    bool hasUnsavedChanges() const { return unsavedChanges_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void Event_Close();
+    void setContentSize(int width, int height);
+    void refreshEditMenu();
+    bool compileRunning() const;
+
+    bool unsavedChanges_ = false;
+    bool closed_ = false;
+};
+
+// Opens the project package in a new project window and shows it; nullptr (after the user
+// has been told why) when the package cannot be opened.
+VornProjectWindow* openProjectWindow(const std::filesystem::path& package);
