@@ -27,7 +27,6 @@
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/element.h"
-#include "model/element_icons.h"
 #include "model/super_class_association.h"
 #include "model/undo_redo.h"
 #include "ui/app_services.h"
@@ -89,14 +88,6 @@ std::vector<std::string> fieldsOf(const std::string& text)
         start = space + 1;
     }
     return fields;
-}
-
-QPixmap iconForElement(const ElementPtr& element)
-{
-    const std::string name = VornDocCore::getSize16IconForElement(element);
-    if (name.empty()) return {};
-    if (name == "XcodeGenericTarget") return vorn::resources::XcodeGenericTarget();
-    return vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
 }
 
 bool isPicture(const Variant& value) { return value.as<vorn::Picture>() != nullptr; }
@@ -550,7 +541,7 @@ void VornProjectWindow::elementSelected(const ElementPtr& element, std::int32_t 
     auto addTab = [&](Kind kind) {
         NodeValueEditor* editor = ProjectWindowEditors::makeEditor(kind, nullptr);
         if (!editor) return;
-        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, iconForElement(element), tag);
+        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, elementIcon16(element), tag);
         editor->openNode(element, -1);
     };
     const std::string type = element->type();

@@ -5,6 +5,9 @@
 #include "ui/members/event_method_editor.h"
 #include "ui/members/property_editor.h"
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
 namespace classbrowser_test {
 namespace {
 
@@ -304,6 +307,55 @@ TEST_F(ClassBrowserTest, ClosingTheBrowserLeavesNoRegistration)
     // A notice after the browser is gone reaches nobody (ASan would tell otherwise).
     box->setName("crate");
     EXPECT_EQ(box->editors().count(), 0);
+}
+
+TEST_F(ClassBrowserTest, ABuildErrorAtLineTwelveOpensTheMethodWithThatLineSelected)
+{
+    auto draw = member(cls, "draw", "method");
+    std::string code;
+    for (int i = 1; i <= 14; ++i) code += "dim v" + std::to_string(i) + " as Integer\n";
+    valueChild(draw, "code", code);
+    browser.openElement(cls);
+    browser.openNodeAsSecondary(draw, 12);
+    EXPECT_EQ(browser.currentPage(), 1);
+    EXPECT_EQ(browser.EventMethodEditor1->codeTextArea()->textCursor().selectedText(), "dim v12 as Integer\u2029");
+}
+
+TEST_F(ClassBrowserTest, EveryPageRendersInTheBrowser)
+{
+    auto draw = member(cls, "draw", "method");
+    valueChild(draw, "paramaters", "x as Integer, to:y as Integer");
+    valueChild(draw, "returnType", "Integer");
+    valueChild(draw, "code", "dim total as Integer\ntotal = x + y\nreturn total\n");
+    auto size = member(cls, "size", "property", "definition");
+    valueChild(size, "dataType", "Integer");
+    valueChild(size, "value", "10");
+    auto setter = member(cls, "setTitle", "valueSetter", "definition");
+    valueChild(setter, "", "\"Hello\"", "argument");
+    auto box = member(cls, "box", "object");
+    box->setAttributeValuePrimitive("setterScheme", Variant("Setter Method"));
+    box->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+    auto caller = member(box, "caller", "methodCaller", "definition");
+    valueChild(caller, "width", "10", "argument");
+    for (const auto& f : ClassBrowser::folders) cls->setAttributeValuePrimitive(f.key, Variant(true));
+    box->setAttributeValuePrimitive("un.exp_cb_", Variant(true));
+    browser.resize(900, 420);
+    browser.openElement(cls);
+    struct Case {
+        ElementPtr element;
+        int page;
+        const char* name;
+    };
+    const Case cases[] = {{cls, 4, "class_browser_designer"},   {draw, 1, "class_browser_method"},
+                          {size, 2, "class_browser_property"},  {setter, 3, "class_browser_value_setter"},
+                          {box, 5, "class_browser_object"},     {caller, 6, "class_browser_method_caller"}};
+    for (const Case& c : cases) {
+        browser.activateElement(c.element, -1);
+        EXPECT_EQ(browser.currentPage(), c.page);
+        const QImage picture = browser.grab().toImage();
+        EXPECT_EQ(picture.size(), QSize(900, 420));
+        EXPECT_FALSE(render(browser, c.name).isEmpty());
+    }
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/views/view_shells.h"
-#include "ui/windows/project_window_tree.h"
+#include "ui/browser/results_view.h"
+#include "ui/platform/popup_menu_extends.h"
+#include "ui/views/tabs_cell.h"
+#include "ui/windows/project_window_editors.h"
+#include "ui/editors/node_value_editor.h"
+#include "ui/classbrowser/class_browser.h"
 
 using namespace projwin_test;
 
@@ -87,4 +92,421 @@ TEST(ProjectWindow, APackageThatCannotBeOpenedGivesNoWindowAndSaysWhy)
     EXPECT_NE(env.dialogs.informed[0].find("holds no project store"), std::string::npos);
     EXPECT_NE(env.dialogs.informed[1].find("is not a project package folder"), std::string::npos);
     EXPECT_TRUE(env.app.projectWindows().empty());
+}
+
+namespace {
+
+// The demo project open in a window.
+struct OpenDemo {
+    Environment env;
+    Scratch scratch;
+    VornProjectWindow* window = nullptr;
+    ElementPtr root;
+
+    explicit OpenDemo(const std::string& saveType = "xml")
+    {
+        window = openProjectWindow(makeDemo(scratch.path, saveType));
+        if (!window) ADD_FAILURE() << "the demo project did not open";
+        else root = window->mainDocument->root();
+    }
+    ElementPtr named(const std::string& name) const { return root->elementByName(name); }
+};
+
+}  // namespace
+
+TEST(ProjectWindow, TheStatusLineAndProgressBarFollowTheDocumentsReports)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    struct Case {
+        std::string message;
+        int value, maximum;
+        bool barShown;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Loading: Foundation", 0, 100, true, "Loading: Foundation"},
+        {"", 40, 100, true, "Loading: Foundation"},  // an empty message keeps the text
+        {"", 100, 100, false, "Loading: Foundation"},
+        {"Compiling: AppDelegate", 0, 0, false, "Compiling: AppDelegate"},
+        {"", 5, 0, false, "Compiling: AppDelegate"},
+        {"Done.", -1, -1, false, "Done."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + " " + std::to_string(c.value) + "/" + std::to_string(c.maximum));
+        demo.window->mainDocument->statusUpdated("title", c.message, c.value, c.maximum);
+        EXPECT_EQ(!demo.window->ProgressBar1->isHidden(), c.barShown);
+        EXPECT_EQ(demo.window->StatusText->text().toStdString(), c.status);
+        if (c.barShown) EXPECT_EQ(demo.window->ProgressBar1->value(), c.value);
+    }
+}
+
+TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    auto& doc = *demo.window->mainDocument;
+    struct Case {
+        std::string saveType, selection, title;
+        bool hasFile = true;
+    };
+    const Case cases[] = {
+        {"database", "AppDelegate", "Demo (AppDelegate) [database]"},
+        {"xml", "", "Demo"},
+        {"XML", "", "Demo"},
+        {"vornDocumentFormat", "Views", "Demo (Views) [vornDocumentFormat]"},
+        {"xml", "Mac", "Untitled (Mac)", false},
+    };
+    const auto package = doc.file;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        doc.projectSaveType = c.saveType;
+        doc.file = c.hasFile ? package : std::filesystem::path();
+        doc.invoke_selectElement(c.selection.empty() ? nullptr : demo.named(c.selection), false, -1);
+        EXPECT_EQ(demo.window->windowTitle().toStdString(), c.title);
+        // The proxy stays the package's, also while the document has no folder.
+        EXPECT_EQ(demo.window->windowFilePath().toStdString(), package.string());
+    }
+}
+
+TEST(ProjectWindow, ASelectionUpdatesTheInspectorAndOpensOnlyWhenAsked)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    ElementPtr app = demo.named("AppDelegate");
+    demo.window->mainDocument->invoke_selectElement(app, false, 7);
+    ASSERT_FALSE(demo.env.inspected.empty());
+    EXPECT_EQ(demo.env.inspected.back().first, app);
+    EXPECT_EQ(demo.env.inspected.back().second, 7);
+    EXPECT_EQ(demo.window->selectedElement, app);
+    EXPECT_TRUE(demo.window->ViewTabView1->tabContainers.isEmpty());
+    demo.window->mainDocument->invoke_selectElement(app, true, -1);
+    EXPECT_EQ(demo.window->ViewTabView1->tabContainers.size(), 1);
+}
+
+TEST(ProjectWindow, RenamesAndAdditionsRefreshTheirRows)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QTreeWidgetItem* rootRow = demo.window->ElementBrowser1->Listbox1->topLevelItem(0);
+    ElementPtr views = demo.named("Views");
+    views->setName("Screens");
+    EXPECT_EQ(rootRow->child(1)->text(0), "Screens");
+    // The Objective-C name is not watched, although the row shows it.
+    views->setObjectiveCname("VScreens");
+    EXPECT_EQ(rootRow->child(1)->text(0), "Screens");
+    // Adding a class leaves the target popup alone; adding a target rebuilds it.
+    demo.window->targetPopupMenu->setCurrentIndex(1);
+    auto add = [&](const std::string& type, const std::string& name) {
+        ElementPtr e = demo.window->mainDocument->newElement();
+        e->setName(name);
+        e->setType(type);
+        demo.root->addChildElement(e, true);
+    };
+    add("class", "Extra");
+    EXPECT_EQ(demo.window->targetPopupMenu->count(), 2);
+    EXPECT_EQ(rootRow->child(rootRow->childCount() - 1)->text(0), "Extra");
+    add("Target", "Linux");
+    EXPECT_EQ(demo.window->targetPopupMenu->count(), 3);
+    EXPECT_EQ(demo.window->targetPopupMenu->currentText(), "iPhone");
+    EXPECT_EQ(demo.window->mainDocument->activeTarget()->name(), "iPhone");
+    EXPECT_EQ(rootRow->child(rootRow->childCount() - 1)->text(0), "Linux");
+}
+
+TEST(ProjectWindow, RebuildingThePopupKeepsTheChosenTargetEvenRenamed)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QComboBox& popup = *demo.window->targetPopupMenu;
+    ElementPtr phone = demo.named("iPhone");
+    popup.setCurrentIndex(1);  // the user chooses iPhone
+    EXPECT_EQ(demo.window->mainDocument->activeTarget(), phone);
+
+    demo.window->updateTargetPopup();
+    EXPECT_EQ(popup.currentText(), "iPhone");
+    EXPECT_EQ(demo.window->mainDocument->activeTarget(), phone);
+
+    phone->setName("Phone");
+    demo.window->updateTargetPopup();
+    ASSERT_EQ(popup.count(), 2);  // no row without a target is made
+    EXPECT_EQ(popup.currentText(), "Phone");
+    EXPECT_EQ(PopUpMenuExtends::rowTag(popup, popup.currentIndex()).as<VornDocCore::Element>(), phone);
+    EXPECT_EQ(demo.window->mainDocument->activeTarget(), phone);
+}
+
+TEST(ProjectWindow, ErrorsBecomeRowsOfTheNewestResultsTab)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    auto& doc = *demo.window->mainDocument;
+    ElementPtr app = demo.named("AppDelegate");
+    doc.postError("Compiler", "error", 12, "undeclared name", app);
+    doc.postError("Generator", "warning", -1, "no element", nullptr);
+    ResultsView* results = demo.window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->Listbox1->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = results->Listbox1->topLevelItem(0);
+    EXPECT_EQ(QStringList({first->text(0), first->text(1), first->text(2), first->text(3), first->text(4)}),
+              QStringList({"Compiler", "error", "12", "undeclared name", "AppDelegate"}));
+    EXPECT_EQ(results->rowElement(0), app);
+    EXPECT_EQ(results->Listbox1->topLevelItem(1)->text(2), "-1");
+    EXPECT_EQ(results->Listbox1->topLevelItem(1)->text(4), "");
+    EXPECT_EQ(results->rowElement(1), nullptr);
+    EXPECT_TRUE(doc.activeTarget()->temporaryAtts()->value(vorn::Variant("errorReported")).toBool());
+    EXPECT_TRUE(demo.window->ViewTabView1->hasTabWithTag(objectTag(results)));
+
+    // Once the user has closed the tab, the next error opens a new one.
+    demo.window->ViewTabView1->tabs->cellTabClosed(demo.window->ViewTabView1->tabs->tabs.first());
+    Environment::flushDeletes();
+    EXPECT_FALSE(demo.window->currentResultsView);
+    doc.postError("Compiler", "error", 3, "again", app);
+    ASSERT_TRUE(demo.window->currentResultsView);
+    EXPECT_EQ(demo.window->currentResultsView->Listbox1->topLevelItemCount(), 1);
+}
+
+TEST(ProjectWindow, ResizingGivesTheTabsTheWidthBesideTheTree)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->setBounds(20, 30, 700, 500);
+    EXPECT_EQ(demo.window->Width(), 700);
+    EXPECT_EQ(demo.window->Height(), 500);
+    EXPECT_EQ(demo.window->ViewTabView1->Width(), 700 - 250);
+    EXPECT_EQ(demo.window->ElementBrowser1->geometry(), QRect(0, 29, 250, 500 - 61));
+    EXPECT_EQ(demo.window->StatusText->geometry(), QRect(255, 500 - 25, 700 - 261, 20));
+    EXPECT_EQ(demo.window->ProgressBar1->geometry().top(), 500 - 25);
+}
+
+TEST(ProjectWindow, AClickOnTheStatusLineListsEveryKindFromThenOn)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QTreeWidget* tree = demo.window->ElementBrowser1->Listbox1;
+    QTreeWidgetItem* app = tree->topLevelItem(0)->child(0);
+    app->setExpanded(true);
+    EXPECT_EQ(app->childCount(), 0);  // a method is not listed under the filter
+    app->setExpanded(false);
+    QTest::mouseClick(demo.window->StatusText, Qt::LeftButton);
+    EXPECT_EQ(demo.window->ElementBrowser1->acceptableMemberTypes, "");
+    EXPECT_EQ(app->childCount(), 0);  // rows listed before keep their children
+    demo.window->ElementBrowser1->refreshElement(demo.named("AppDelegate"));
+    app = tree->topLevelItem(0)->child(0);
+    app->setExpanded(true);
+    ASSERT_EQ(app->childCount(), 1);
+    EXPECT_EQ(app->child(0)->text(0), "applicationDidFinishLaunching");
+}
+
+namespace {
+
+// An editor that records how the window used it.
+class RecordingEditor : public NodeValueEditor {
+public:
+    RecordingEditor(ProjectWindowEditors::Kind kind) : kind(kind) {}
+    ProjectWindowEditors::Kind kind;
+    std::vector<std::pair<VornDocCore::NodePtr, std::int32_t>> opened, secondary;
+
+protected:
+    void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override { opened.emplace_back(node, index); }
+    void openingNodeAsSecondary(const VornDocCore::NodePtr& node, std::int32_t index) override
+    {
+        secondary.emplace_back(node, index);
+    }
+};
+
+struct RecordingEditors {
+    std::vector<RecordingEditor*> made;
+    RecordingEditors()
+    {
+        ProjectWindowEditors::setEditorFactory([this](ProjectWindowEditors::Kind kind, QWidget*) {
+            made.push_back(new RecordingEditor(kind));
+            return made.back();
+        });
+    }
+    ~RecordingEditors() { ProjectWindowEditors::setEditorFactory({}); }
+};
+
+}  // namespace
+
+TEST(ProjectWindow, EditorTabsAreChosenByTheKindOfElement)
+{
+    using Kind = ProjectWindowEditors::Kind;
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    RecordingEditors editors;
+    ViewTabView& tabs = *demo.window->ViewTabView1;
+    auto& doc = *demo.window->mainDocument;
+    auto open = [&](const ElementPtr& e, std::int32_t line = -1) { doc.invoke_selectElement(e, true, line); };
+
+    // The project: its settings, then a class browser in front.
+    open(demo.root);
+    ASSERT_EQ(editors.made.size(), 2u);
+    EXPECT_EQ(editors.made[0]->kind, Kind::ProjectEditor);
+    EXPECT_EQ(editors.made[1]->kind, Kind::ClassBrowser);
+    EXPECT_EQ(tabs.tabs->selectedIndex(), 1);
+    EXPECT_EQ(tabs.tabs->tabs[0]->title(), "Project");
+    EXPECT_EQ(editors.made[1]->opened.front().first, demo.root);
+    EXPECT_EQ(editors.made[1]->opened.front().second, -1);
+    // Opening it again brings forward the first of the two.
+    open(demo.root);
+    EXPECT_EQ(editors.made.size(), 2u);
+    EXPECT_EQ(tabs.tabs->selectedIndex(), 0);
+
+    struct Case {
+        const char* element;
+        Kind kind;
+    };
+    for (const Case& c : {Case{"Mac", Kind::TargetEditor}, Case{"Resources", Kind::ClassBrowser}}) {
+        open(demo.named(c.element));
+        EXPECT_EQ(editors.made.back()->kind, c.kind) << c.element;
+        EXPECT_EQ(tabs.tabs->tabs.back()->title(), c.element);
+    }
+
+    // A method opened at a line opens its class and is shown there.
+    ElementPtr app = demo.named("AppDelegate");
+    ElementPtr method = app->childElement(0);
+    const std::size_t before = editors.made.size();
+    open(method, 12);
+    ASSERT_EQ(editors.made.size(), before + 1);
+    RecordingEditor* browser = editors.made.back();
+    EXPECT_EQ(browser->kind, Kind::ClassBrowser);
+    EXPECT_EQ(browser->opened.front().first, app);
+    ASSERT_EQ(browser->secondary.size(), 1u);
+    EXPECT_EQ(browser->secondary[0].first, method);
+    EXPECT_EQ(browser->secondary[0].second, 12);
+    // Its class tab open, the class is only brought forward.
+    tabs.tabs->setSelectedIndex(0);
+    open(app);
+    EXPECT_EQ(editors.made.size(), before + 1);
+    EXPECT_EQ(tabs.getTabWithTag(vorn::Variant(app)), browser);
+    EXPECT_EQ(tabs.tabs->selectedIndex(), tabs.tabs->tabs.size() - 1);
+
+    // A file opens nothing.
+    ElementPtr file = addElement(doc, demo.named("Resources"), "file", "notes.txt");
+    file->file = demo.scratch.path / "notes.txt";
+    open(file);
+    EXPECT_EQ(editors.made.size(), before + 1);
+}
+
+TEST(ProjectWindow, SaveStoresTheWindowFrameAsAnUndoableChangeAndReopeningRestoresIt)
+{
+    for (const char* saveType : {"xml", "database"}) {
+        SCOPED_TRACE(saveType);
+        Environment env;
+        Scratch scratch;
+        const fs::path package = makeDemo(scratch.path, saveType);
+        VornProjectWindow* window = openProjectWindow(package);
+        ASSERT_TRUE(window);
+        window->setBounds(12, 44, 600, 400);
+        const std::string frame = std::to_string(window->Left()) + " " + std::to_string(window->Top()) + " 600 400";
+        ASSERT_TRUE(window->menuCommand("FileSave"));
+        EXPECT_EQ(window->mainDocument->attributeValue("windowFrame").toString(), frame);
+        EXPECT_FALSE(window->hasUnsavedChanges());
+        ASSERT_TRUE(window->menuCommand("EditUndo"));
+        EXPECT_FALSE(window->mainDocument->attributeHas("windowFrame") &&
+                     !window->mainDocument->attributeValue("windowFrame").toString().empty());
+        EXPECT_TRUE(window->hasUnsavedChanges());
+        ASSERT_TRUE(window->menuCommand("EditRedo"));
+        delete window;
+
+        VornProjectWindow* again = openProjectWindow(package);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(std::to_string(again->Left()) + " " + std::to_string(again->Top()) + " " +
+                      std::to_string(again->Width()) + " " + std::to_string(again->Height()),
+                  frame);
+        EXPECT_EQ(again->ViewTabView1->Width(), 600 - 250);
+    }
+}
+
+TEST(ProjectWindow, AStoredFrameIsReadFieldByFieldAndKeptOnTheScreen)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    const QRect free = demo.window->screen()->availableGeometry();
+    auto& doc = *demo.window->mainDocument;
+    struct Case {
+        std::string frame;
+        int left, top, width, height;
+    };
+    const QSize chrome = demo.window->size() - demo.window->content->size();
+    const Case cases[] = {
+        {"40 60 500 300", 40, 60, 500, 300},
+        {"40 60 500", 40, 60, 500, 64},            // a missing height is 0, kept at the minimum
+        {"10.7 x20 300abc 200", 10, 0, 300, 200},  // each field's leading number
+        {"-5000 90000 400 300", free.left(), free.bottom() + 1 - 300 - chrome.height(), 400, 300},
+        {"0 0 90000 90000", 0, 0, free.width() - chrome.width(), free.height() - chrome.height()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        doc.setAttributeValuePrimitive("windowFrame", vorn::Variant(c.frame));
+        demo.window->mainDocument_documentCanDisplay();
+        EXPECT_EQ(demo.window->Left(), std::max(c.left, free.left()));
+        EXPECT_EQ(demo.window->Top(), std::max(c.top, free.top()));
+        EXPECT_EQ(demo.window->Width(), c.width);
+        EXPECT_EQ(demo.window->Height(), c.height);
+    }
+}
+
+TEST(ProjectWindow, ClosingLeavesTheApplicationsListAndTheInspector)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QPointer<VornProjectWindow> window = demo.window;
+    const Document* doc = window->mainDocument.get();
+    std::weak_ptr<Document> alive = window->mainDocument;
+    EXPECT_TRUE(window->close());
+    Environment::flushDeletes();
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(demo.env.app.projectWindows().empty());
+    EXPECT_EQ(demo.env.closedDocuments, std::vector<const Document*>{doc});
+    EXPECT_TRUE(alive.expired());  // the project goes with its window
+}
+
+TEST(ProjectWindow, ClosingWithUnsavedChangesAsksFirst)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QPointer<VornProjectWindow> window = demo.window;
+    window->mainDocument->invoke_selectElement(demo.root, false, -1);
+    window->Toolbar11_Action("addClass");
+    ASSERT_TRUE(window->hasUnsavedChanges());
+
+    demo.env.dialogs.saveChoice = vorn::Dialogs::Choice::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(demo.env.dialogs.saveQuestions, std::vector<std::string>{"Demo"});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(demo.env.app.projectWindows().size(), 1u);
+
+    demo.env.dialogs.saveChoice = vorn::Dialogs::Choice::Save;
+    const fs::path package = window->mainDocument->file;
+    EXPECT_TRUE(window->close());
+    Environment::flushDeletes();
+    EXPECT_FALSE(window);
+    VornProjectWindow* reopened = openProjectWindow(package);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->mainDocument->root()->elementByName("Class1"));
+
+    reopened->mainDocument->invoke_selectElement(reopened->mainDocument->root(), false, -1);
+    reopened->Toolbar11_Action("addClass");
+    demo.env.dialogs.saveChoice = vorn::Dialogs::Choice::DontSave;
+    EXPECT_TRUE(reopened->close());
+    Environment::flushDeletes();
+    reopened = openProjectWindow(package);
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(reopened->mainDocument->root()->elementByName("Class2"));
+    EXPECT_EQ(demo.env.dialogs.saveQuestions.size(), 3u);
+}
+
+TEST(ProjectWindow, AClassOpensInAClassBrowserThatShowsItsMembers)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    ElementPtr app = demo.named("AppDelegate");
+    ElementPtr method = app->childElement(0);
+    demo.window->mainDocument->invoke_selectElement(method, true, 3);
+    auto* browser = dynamic_cast<ClassBrowser*>(demo.window->ViewTabView1->getTabWithTag(vorn::Variant(app)));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->representedElement(), app);
+    EXPECT_EQ(browser->selectedElement, method);
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (applicationDidFinishLaunching)");
+    render(*demo.window, "project_window_class_tab");
 }

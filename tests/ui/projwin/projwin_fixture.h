@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QTreeWidget>
 #include <QEvent>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "ui/app_services.h"
 #include "ui/platform/dialogs.h"
 #include "ui/windows/project_window.h"
+#include "ui/windows/project_window_tree.h"
 
 namespace projwin_test {
 

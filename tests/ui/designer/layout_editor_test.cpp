@@ -1,0 +1,275 @@
+// The layout designer's editor tree, frame and size texts read from the value setters,
+// and the look each kind of view is drawn with.
+
+#include "designer_fixture.h"
+
+#include <QImage>
+
+#include "ui/designer/aqua_control_representation.h"
+
+namespace designer_test {
+namespace {
+
+using Editors = DesignerFixture;
+
+TEST_F(Editors, TreeMirrorsTheObjectsAttachedWithAddSubviewEachFollowedByItsOverlay)
+{
+    auto cls = makeClass("Panel", "NSView");
+    setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+    auto a = object(cls, "a", "NSView", "addSubview", "NSMakeRect(10,20,100,50)");
+    auto loose = object(cls, "loose", "NSView", "", "NSMakeRect(0,0,10,10)");
+    auto c = object(cls, "c", "NSView", "addSubview", "NSMakeRect(150,20,200,200)");
+    auto g = object(c, "g", "NSView", "addSubview", "NSMakeRect(5,5,20,20)");
+    page->openElement(cls);
+
+    ASSERT_EQ(top()->childs.size(), 4);
+    auto* ea = qobject_cast<ClassLayoutEditor*>(top()->childs[0].data());
+    auto* ec = qobject_cast<ClassLayoutEditor*>(top()->childs[2].data());
+    ASSERT_TRUE(ea && ec);
+    EXPECT_EQ(ea->representedElement(), a);
+    EXPECT_EQ(ec->representedElement(), c);
+    EXPECT_EQ(top()->childs[1].data(), ea->overlay.data());
+    EXPECT_EQ(top()->childs[3].data(), ec->overlay.data());
+    EXPECT_EQ(editorOf(top(), loose), nullptr);
+    EXPECT_EQ(loose->attributeValue("assignment").toString(), "");
+    auto* eg = editorOf(ec, g);
+    ASSERT_NE(eg, nullptr);
+    EXPECT_EQ(eg->mainClassLayoutEditor(), top());
+    EXPECT_EQ(eg->parentClassLayoutEditor(), ec);
+    EXPECT_EQ(top()->parentClassLayoutEditor(), top());
+    EXPECT_TRUE(ea->moveable && ea->Resizeable && ea->drawHolder && ea->Visible());
+    // Opening again builds the tree anew and drops the first registrations.
+    page->openElement(cls);
+    EXPECT_EQ(top()->childs.size(), 4);
+    EXPECT_FALSE(a->editors().hasObject(ea));
+    render(*page, "designer_tree");
+}
+
+TEST_F(Editors, FrameTextsAreReadBottomOrTopBasedAndRejectedWhenMalformed)
+{
+    struct Case {
+        const char* parentClass;
+        const char* frame;
+        QRect expected;  // left, top, width, height in the parent
+    };
+    const Case cases[] = {
+        {"NSView", "NSMakeRect(10,20,100,50)", QRect(10, 230, 100, 50)},
+        {"NSView", "CGRectMake(0,0,320,44)", QRect(0, 256, 320, 44)},
+        {"NSView", "nsmakerect(10,20,100,50)", QRect(10, 230, 100, 50)},
+        {"NSView", "NSMakeRect(-5,12,40,40)", QRect(-5, 248, 40, 40)},
+        {"NSView", "NSMakeRect(10.4,20,99.6,50)", QRect(10, 230, 100, 50)},
+        {"NSScrollView", "NSMakeRect(10,20,100,50)", QRect(10, 20, 100, 50)},
+        {"UIView", "CGRectMake(10,20,100,50)", QRect(10, 20, 100, 50)},
+        // Not a frame: the view keeps the size and place it had.
+        {"NSView", "NSMakeRect(1,2,3)", QRect(0, 0, 100, 100)},
+        {"NSView", "NSMakeSize(1,2)", QRect(0, 0, 100, 100)},
+        {"NSView", "NSMakeRect(1,2,3,", QRect(0, 0, 100, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parentClass) + " " + c.frame);
+        auto cls = makeClass(std::string("C") + c.parentClass, c.parentClass);
+        setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+        auto v = object(cls, "v", "NSView", "addSubview", c.frame);
+        const auto before = doc->undoStack().count();
+        page->openElement(cls);
+        auto* e = editorOf(top(), v);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->geometry(), c.expected);
+        // Opening writes nothing.
+        EXPECT_EQ(doc->undoStack().count(), before);
+    }
+}
+
+TEST_F(Editors, ConstructorCaseIsKeptAndOriginalRectHoldsTheReadNumbers)
+{
+    auto cls = makeClass("Panel", "NSView");
+    setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+    auto v = object(cls, "v", "NSView", "addSubview", "");
+    auto arg = setter(v, "setFrame", "cgrectmake(10,20,100,50)");
+    page->openElement(cls);
+    auto* e = editorOf(top(), v);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->originalRect, (CoreGraphics::CGRect{10, 20, 100, 50}));
+    e->setLeft(15);
+    EXPECT_EQ(text(arg), "cgrectmake(15,20,100,50)");
+}
+
+TEST_F(Editors, WindowGetsTitleBarInsetAndItsContentViewFillsItBelowTheBar)
+{
+    auto cls = makeClass("MainWindow", "NSWindow");
+    auto frame = setter(cls, "setFrame", "NSMakeRect(0,0,600,600)");
+    auto size = setter(cls, "setContentSize", "nsmakesize(600,600)");
+    auto content = object(cls, "content", "NSView", "setContentView", "NSMakeRect(0,0,600,600)");
+    page->openElement(cls);
+    EXPECT_EQ(top()->insetFrameTop, 23);
+    EXPECT_FALSE(top()->drawHolder);
+    EXPECT_TRUE(top()->doNotEditLeftTop);
+    EXPECT_EQ(top()->size(), QSize(600, 623));
+    auto* ce = editorOf(top(), content);
+    ASSERT_NE(ce, nullptr);
+    EXPECT_EQ(ce->geometry(), QRect(0, 23, 600, 600));
+    EXPECT_FALSE(ce->moveable || ce->Resizeable || ce->drawHolder);
+
+    // Resized, the window writes frame (title bar included) and content size; the content
+    // view follows through its locks.
+    top()->setWidth(700);
+    top()->setHeight(723);
+    EXPECT_EQ(text(frame), "NSMakeRect(0,0,700,723)");
+    EXPECT_EQ(text(size), "NSMakeSize(700,700)");
+    EXPECT_EQ(ce->geometry(), QRect(0, 23, 700, 700));
+}
+
+TEST_F(Editors, ContentSizeInTheFormOfARectangleIsNeitherReadNorRewritten)
+{
+    auto cls = makeClass("MainWindow", "NSWindow");
+    setter(cls, "setFrame", "NSMakeRect(0,0,300,200)");
+    auto size = setter(cls, "setContentSize", "NSMakeRect(0,0,600,600)");
+    page->openElement(cls);
+    EXPECT_EQ(top()->size(), QSize(300, 200));
+    top()->setWidth(320);
+    EXPECT_EQ(text(size), "NSMakeRect(0,0,600,600)");
+}
+
+TEST_F(Editors, ChangedArgumentTextReloadsTheFrameAndDeletingTheObjectRemovesItsEditor)
+{
+    auto cls = makeClass("Panel", "NSView");
+    setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+    auto v = object(cls, "v", "NSView", "addSubview", "");
+    auto arg = setter(v, "setFrame", "NSMakeRect(10,20,100,50)");
+    page->openElement(cls);
+    arg->value()->setData(Variant("NSMakeRect(30,40,60,70)"));
+    auto* e = editorOf(top(), v);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->geometry(), QRect(30, 190, 60, 70));
+    // Applying the new text records no step of its own.
+    EXPECT_EQ(stepsSince(0), (std::vector<std::string>{"Change Value NSMakeRect(30,40,60,70)"}));
+
+    cls->removeChildElement(v, true);
+    EXPECT_EQ(editorOf(top(), v), nullptr);
+    EXPECT_EQ(top()->childs.size(), 0);
+    EXPECT_FALSE(arg->editors().hasObject(e));
+    doc->invoke_Undo();
+    EXPECT_NE(editorOf(top(), v), nullptr);
+}
+
+TEST_F(Editors, SplitViewPlacesItsViewsSideBySide)
+{
+    auto cls = makeClass("Split", "NSSplitView");
+    setter(cls, "setFrame", "NSMakeRect(0,0,320,100)");
+    std::vector<ElementPtr> parts;
+    for (const char* n : {"a", "b", "c"}) parts.push_back(object(cls, n, "NSView", "addSubview", "NSMakeRect(0,0,5,5)"));
+    page->openElement(cls);
+    // (320 - 3 * 10 + 1) / 3 = 97 each, the last what is left.
+    EXPECT_EQ(editorOf(top(), parts[0])->geometry(), QRect(0, 0, 97, 100));
+    EXPECT_EQ(editorOf(top(), parts[1])->geometry(), QRect(107, 0, 97, 100));
+    EXPECT_EQ(editorOf(top(), parts[2])->geometry(), QRect(214, 0, 106, 100));
+}
+
+TEST_F(Editors, ButtonLookComesFromButtonTypeBeforeBezelStyle)
+{
+    struct Case {
+        const char* type;
+        const char* bezel;
+        int kind;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"NSSwitchButton", "NSCircularBezelStyle", 1, false},
+        {"4", "", 2, false},
+        {"0", "NSCircularBezelStyle", 0, false},  // unknown type: kind unchanged, shown
+        {"", "NSCircularBezelStyle", 12, false},
+        {"", "nsroundedbezelstyle", 15, false},
+        {"", "10", 31, false},
+        {"", "NSNoSuchStyle", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "/" + c.bezel);
+        auto cls = makeClass("Panel", "NSView");
+        setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+        auto b = object(cls, "b", "NSButton", "addSubview", "NSMakeRect(10,10,90,30)");
+        if (*c.type) setter(b, "setButtonType", c.type);
+        if (*c.bezel) setter(b, "setBezelStyle", c.bezel);
+        page->openElement(cls);
+        auto* e = editorOf(top(), b);
+        ASSERT_TRUE(e && e->aquaView);
+        e->aquaView->setVisible(true);
+        e->buttonUpdate();
+        EXPECT_EQ(e->aquaView->buttonKind, c.kind);
+        EXPECT_EQ(e->aquaView->isHidden(), c.hidden);
+    }
+}
+
+TEST(ThemeInsets, RectangleArithmeticFollowsTheInsetTable)
+{
+    using CoreGraphics::CGRect;
+    using vorn::designer::insetForControl;
+    const CGRect box{0, 0, 100, 22};
+    EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("button", 16)), (CGRect{0, 4, 97, 16}));
+    EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("Button", 25)), (CGRect{6, 8, 88, 10}));
+    EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("imageWell", 0)), (CGRect{3, 3, 94, 16}));
+    EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("button", 9)), box);
+    EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("slider", 16)), box);
+    EXPECT_EQ(CoreGraphics::transformCGRectWithInset({0, 0, 10, 22}, insetForControl("button", 25)).width, -2);
+}
+
+TEST_F(Editors, EachViewIsDrawnInTheLookOfItsClass)
+{
+    auto cls = makeClass("MainWindow", "NSWindow");
+    setter(cls, "setFrame", "NSMakeRect(0,0,520,380)");
+    auto content = object(cls, "content", "NSView", "setContentView", "NSMakeRect(0,0,520,357)");
+    struct Case {
+        const char* name;
+        const char* cls;
+        const char* frame;
+        int look;
+    };
+    const Case cases[] = {
+        {"okButton", "NSButton", "NSMakeRect(20,20,100,32)", 1},
+        {"combo", "NSComboBox", "NSMakeRect(140,20,120,26)", 2},
+        {"split", "NSSplitView", "NSMakeRect(280,20,220,80)", 3},
+        {"field", "NSTextField", "NSMakeRect(20,300,220,22)", 5},
+        {"popup", "NSPopUpButton", "NSMakeRect(20,240,160,26)", 6},
+        {"search", "NSSearchField", "NSMakeRect(260,300,200,22)", 7},
+        {"box", "NSView", "NSMakeRect(20,120,240,100)", 8},
+    };
+    std::vector<ElementPtr> made;
+    for (const Case& c : cases) {
+        made.push_back(object(content, c.name, c.cls, "addSubview", c.frame));
+        if (std::string(c.cls) == "NSButton") setter(made.back(), "setBezelStyle", "NSRoundedBezelStyle");
+    }
+    page->openElement(cls);
+    auto* ce = editorOf(top(), content);
+    ASSERT_NE(ce, nullptr);
+    editorOf(ce, made[6])->selected = true;
+    const QString path = render(*page, "designer_looks");
+    EXPECT_EQ(top()->lastLook(), 4);
+    EXPECT_EQ(ce->lastLook(), 9);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        auto* e = editorOf(ce, made[i]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->lastLook(), cases[i].look) << cases[i].name;
+        EXPECT_EQ(e->aquaView->isVisible(), cases[i].look == 1 || cases[i].look == 2 || cases[i].look == 6)
+            << cases[i].name;
+    }
+
+    // Pixels: the text field's top line, the window body, the selection frame.
+    const QImage img = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    auto pixelOf = [&](ClassLayoutEditor* e, int x, int y) { return QColor(img.pixel(e->mapTo(page.get(), QPoint(x, y)))); };
+    auto* field = editorOf(ce, made[3]);
+    EXPECT_EQ(pixelOf(field, 10, 0), QColor(112, 112, 112));
+    EXPECT_EQ(pixelOf(field, 10, 1), QColor(202, 202, 202));
+    EXPECT_EQ(pixelOf(field, 10, 10), QColor(255, 255, 255));
+    EXPECT_EQ(pixelOf(field, 0, 10), QColor(179, 179, 179));
+    EXPECT_EQ(pixelOf(top(), 5, 200), QColor(232, 232, 232));
+    auto* box = editorOf(ce, made[6]);
+    EXPECT_EQ(pixelOf(box, 0, 50), QColor(255, 0, 0));
+    EXPECT_EQ(pixelOf(box, box->Width() - 1, 50), QColor(255, 0, 0));
+    // The placeholder's white inner line and its tint over the grey window body.
+    EXPECT_EQ(pixelOf(editorOf(ce, made[2]), 1, 40), QColor(255, 255, 255));
+    const QColor tint = pixelOf(editorOf(ce, made[2]), 6, 6);
+    EXPECT_NEAR(tint.red(), (156 * 155 + 232 * 100) / 255, 2);
+    EXPECT_NEAR(tint.blue(), (212 * 155 + 232 * 100) / 255, 2);
+}
+
+}  // namespace
+}  // namespace designer_test

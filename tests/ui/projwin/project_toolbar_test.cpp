@@ -1,0 +1,237 @@
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+
+#include "model/data_holder.h"
+#include "model/super_class_association.h"
+#include "tests/ui/projwin/projwin_fixture.h"
+#include "ui/windows/project_toolbar.h"
+
+using namespace projwin_test;
+using vorn::Variant;
+
+namespace {
+
+// A project window on the demo project, with one element selected through the document.
+struct OpenDemo {
+    Environment env;
+    Scratch scratch;
+    VornProjectWindow* window = nullptr;
+    ElementPtr root;
+
+    explicit OpenDemo(const std::string& saveType = "xml")
+    {
+        window = openProjectWindow(makeDemo(scratch.path, saveType));
+        if (!window) ADD_FAILURE() << "the demo project did not open";
+        else root = window->mainDocument->root();
+    }
+    ElementPtr named(const std::string& name) const { return root->elementByName(name); }
+    void select(const ElementPtr& element) const { window->mainDocument->invoke_selectElement(element, false, -1); }
+    // Clicks the toolbar button of the item, as the user does.
+    void click(QAction* item) const
+    {
+        auto* button = qobject_cast<QToolButton*>(window->Toolbar11->widgetForAction(item));
+        ASSERT_NE(button, nullptr) << item->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    std::vector<std::string> childNames(const ElementPtr& e) const
+    {
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < e->childElementCount(); ++i) names.push_back(e->childElement(i)->name());
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST(Toolbar1, HoldsSixteenItemsInOrderAndKeepsThoseTakenOffTheBar)
+{
+    Toolbar1 bar;
+    const QStringList names = {"newElement", "newDefinition", "newDefinitionForHandler", "NewDefinitionForDefinition",
+                               "NewElementStructure", "seperator1", "addClass", "ToolItem10", "addNSWindow",
+                               "ToolItem2", "newFolder", "ToolItem3", "addTarget", "runProject", "ToolItem1", "Remove"};
+    QStringList shown;
+    for (QAction* a : bar.actions()) shown << a->objectName();
+    EXPECT_EQ(shown, names);
+    EXPECT_EQ(bar.newDefinitionForHandler->text(), "Deff For Hand");
+    EXPECT_TRUE(bar.seperator1->isSeparator());
+    EXPECT_FALSE(bar.runProject->icon().isNull());
+    for (int i = 0; i < 6; ++i) bar.removeFirstItem();
+    EXPECT_EQ(bar.actions().first(), bar.addClass);
+    EXPECT_EQ(bar.item("NEWELEMENT"), bar.newElement);
+    EXPECT_EQ(bar.newElement->text(), "Element");
+}
+
+TEST(ProjectWindowToolbar, RecipesAddTheirElementsUnderTheSelection)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QStringList shown;
+    for (QAction* a : demo.window->Toolbar11->actions()) shown << a->objectName();
+    EXPECT_EQ(shown.first(), "addClass");
+    EXPECT_EQ(shown.size(), 10);
+
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->addClass);
+    demo.click(demo.window->Toolbar11->addClass);
+    demo.click(demo.window->Toolbar11->addTarget);
+    EXPECT_EQ(demo.childNames(demo.root), (std::vector<std::string>{"AppDelegate", "Views", "Resources", "Mac",
+                                                                     "iPhone", "Class1", "Class2", "Target1"}));
+    EXPECT_EQ(demo.named("Class2")->type(), "class");
+    EXPECT_EQ(demo.named("Target1")->type(), "target");
+    // The new target is offered at once; the chosen one stays chosen.
+    EXPECT_EQ(demo.window->targetPopupMenu->count(), 3);
+    EXPECT_EQ(demo.window->targetPopupMenu->currentText(), "Mac");
+    // The tree lists the new rows under the project.
+    QTreeWidgetItem* rootRow = demo.window->ElementBrowser1->Listbox1->topLevelItem(0);
+    EXPECT_EQ(rootRow->childCount(), 8);
+
+    // A folder inside a folder is numbered among the members of the enclosing module.
+    ElementPtr resources = demo.named("Resources");
+    demo.select(resources);
+    demo.click(demo.window->Toolbar11->newFolder);
+    demo.select(resources->elementByName("Folder1"));
+    demo.click(demo.window->Toolbar11->newFolder);
+    ElementPtr inner = resources->elementByName("Folder1");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(demo.childNames(inner), std::vector<std::string>{"Folder2"});
+    EXPECT_TRUE(inner->isGroup());
+    EXPECT_EQ(inner->type(), "folder");
+
+    // With a class selected, Class nests a class in it.
+    demo.select(demo.named("Views"));
+    demo.click(demo.window->Toolbar11->addClass);
+    EXPECT_EQ(demo.childNames(demo.named("Views")), std::vector<std::string>{"Class1"});
+}
+
+TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->addNSWindow);
+    ElementPtr cls = demo.named("MyNSWindow1");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->type(), "class");
+    EXPECT_EQ(cls->role(), "class");
+    EXPECT_FALSE(cls->isGroup());
+    ASSERT_EQ(cls->supers()->count(), 1);
+    auto link = cls->supers()->item(0).as<VornDocCore::superClassAssociation>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->powerManner, "weak");
+    EXPECT_TRUE(link->value.isText());
+    EXPECT_EQ(link->value.text(), "NSWindow");
+    ASSERT_EQ(cls->childElementCount(), 1);
+    ElementPtr setter = cls->childElement(0);
+    EXPECT_EQ(setter->name(), "setContentSize");
+    EXPECT_EQ(setter->type(), "valueSetter");
+    EXPECT_EQ(setter->role(), "definition");
+    EXPECT_EQ(setter->attributeValue("setterScheme").toString(), "Setter Method");
+    ASSERT_EQ(setter->childElementCount(), 1);
+    ElementPtr argument = setter->childElement(0);
+    EXPECT_EQ(argument->name(), "");
+    EXPECT_EQ(argument->type(), "argument");
+    EXPECT_EQ(argument->role(), "definition");
+    EXPECT_EQ(argument->value()->data().toString(), "NSMakeSize(600,600)");
+    EXPECT_EQ(argument->childElementCount(), 0);
+}
+
+TEST(ProjectWindowToolbar, OneUndoTakesBackOnlyTheLastStepOfARecipe)
+{
+    for (const char* saveType : {"xml", "database"}) {
+        SCOPED_TRACE(saveType);
+        OpenDemo demo(saveType);
+        ASSERT_TRUE(demo.window);
+        demo.select(demo.root);
+        demo.click(demo.window->Toolbar11->addClass);
+        demo.click(demo.window->Toolbar11->addClass);
+        const std::size_t steps = demo.window->mainDocument->undoStack().count();
+        ASSERT_GE(steps, 2u);
+        ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+        // Class2 left the project; Class1 stays.
+        EXPECT_EQ(demo.window->mainDocument->undoStack().count(), steps - 1);
+        EXPECT_FALSE(demo.named("Class2"));
+        EXPECT_TRUE(demo.named("Class1"));
+        EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 6);
+        ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
+        EXPECT_TRUE(demo.named("Class2"));
+    }
+}
+
+TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    Toolbar1& bar = *demo.window->Toolbar11;
+    struct Case {
+        std::string selection;  // "" selects nothing
+        bool toolbar, addClass, addNSWindow, addTarget, remove;
+    };
+    const Case cases[] = {
+        {"", false, true, true, true, true},  // disabled with the toolbar
+        {"AppDelegate", true, true, true, false, true},
+        {"Project", true, true, true, true, false},  // the project root cannot be removed
+        {"Resources", true, false, false, false, true},
+        {"Mac", true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        demo.select(c.selection.empty() ? nullptr
+                    : c.selection == "Project" ? demo.root
+                                               : demo.named(c.selection));
+        EXPECT_EQ(bar.isEnabled(), c.toolbar);
+        if (!c.toolbar) continue;
+        EXPECT_EQ(bar.addClass->isEnabled(), c.addClass);
+        EXPECT_EQ(bar.addNSWindow->isEnabled(), c.addNSWindow);
+        EXPECT_EQ(bar.addTarget->isEnabled(), c.addTarget);
+        EXPECT_EQ(bar.Remove->isEnabled(), c.remove);
+        for (QAction* other : {bar.ToolItem10, bar.newFolder, bar.runProject}) EXPECT_TRUE(other->isEnabled());
+    }
+}
+
+TEST(ProjectWindowToolbar, RemoveAsksFirstWithCancelAsTheDefault)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    ElementPtr views = demo.named("Views");
+    ElementPtr nested = addElement(*demo.window->mainDocument, views, "class", "Inner");
+    demo.select(views);
+
+    demo.click(demo.window->Toolbar11->Remove);  // the default answer: Cancel
+    ASSERT_EQ(demo.env.dialogs.questions.size(), 1u);
+    const vorn::Dialogs::Question& q = demo.env.dialogs.questions[0];
+    EXPECT_EQ(q.message, "Are you sure you want to delete the Element 'Views'?");
+    EXPECT_EQ(q.detail, "If you don't save, your changes will be lost.");
+    ASSERT_EQ(q.buttons.size(), 2u);
+    EXPECT_EQ(q.buttons[q.defaultButton], "Cancel");
+    EXPECT_EQ(q.buttons[q.cancelButton], "Cancel");
+    EXPECT_TRUE(demo.named("Views"));
+
+    demo.env.dialogs.answer = 0;  // "Delete"
+    demo.click(demo.window->Toolbar11->Remove);
+    EXPECT_FALSE(demo.named("Views"));
+    EXPECT_EQ(nested->parentElement()->name(), "Views");  // the subtree leaves with it
+    EXPECT_EQ(demo.window->selectedElement, views);
+    ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+    EXPECT_TRUE(demo.named("Views"));
+
+    // Add NSMenu has no recipe; the project root is never removed.
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->ToolItem10);
+    demo.window->Toolbar11_Action("remove");
+    EXPECT_EQ(demo.window->mainDocument->root(), demo.root);
+    EXPECT_EQ(demo.childNames(demo.root).size(), 5u);
+}
+
+TEST(ProjectWindowToolbar, CommandsAreChosenByItemNameIgnoringCase)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->Toolbar11_Action("ADDCLASS");  // nothing selected yet: nothing happens
+    EXPECT_EQ(demo.childNames(demo.root).size(), 5u);
+    demo.select(demo.root);
+    demo.window->Toolbar11_Action("ADDCLASS");
+    demo.window->Toolbar11_Action("Class");  // a caption is not a name
+    EXPECT_EQ(demo.childNames(demo.root).back(), "Class1");
+    EXPECT_EQ(demo.childNames(demo.root).size(), 6u);
+}

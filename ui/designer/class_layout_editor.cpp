@@ -1,0 +1,650 @@
+#include "ui/designer/class_layout_editor.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "foundation/ci_text.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/super_class_association.h"
+#include "model/target_acceptance.h"
+#include "model/value_text_tokenizer.h"
+#include "ui/app_services.h"
+#include "ui/designer/aqua_control_representation.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/pictures/app_pictures.h"
+
+using CoreGraphics::CGRect;
+using VornDocCore::Element;
+using VornDocCore::ElementPtr;
+using VornDocCore::NodePtr;
+using vorn::equalsIgnoreCase;
+using vorn::Variant;
+
+namespace {
+
+// Sets a flag for the length of a block, also when the block ends by an exception.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = old_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+ElementPtr elementOf(const Variant& v)
+{
+    return v.isObject() ? v.as<Element>() : nullptr;
+}
+
+bool isAttachedWith(const ElementPtr& e, const char* assignment)
+{
+    return e && equalsIgnoreCase(e->type(), "object") &&
+           equalsIgnoreCase(e->attributeValue("assignment").toString(), assignment);
+}
+
+// A geometry parameter as a whole pixel count.
+int pixels(double v) { return static_cast<int>(std::lround(v)); }
+
+// The placeholder tint: RGB(156,182,212) showing through a grey-100 mask; one picture
+// stretched over every placeholder.
+const QImage& placeholderTint()
+{
+    static const QImage tint = [] {
+        QImage img(2, 2, QImage::Format_ARGB32);
+        img.fill(QColor(156, 182, 212, 255 - 100));
+        return img;
+    }();
+    return tint;
+}
+
+// An outline covering exactly w x h pixels from (x, y).
+void frameRect(QPainter& g, const QColor& c, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0) return;
+    QPen pen(c);
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(x, y, w - 1, h - 1);
+}
+
+void fillRound(QPainter& g, const QColor& c, int x, int y, int w, int h, double d)
+{
+    if (w <= 0 || h <= 0) return;
+    g.setPen(Qt::NoPen);
+    g.setBrush(c);
+    g.drawRoundedRect(QRectF(x, y, w, h), d / 2, d / 2);
+}
+
+}  // namespace
+
+ClassLayoutEditor::ClassLayoutEditor(QWidget* parent) : NodeValueEditor(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+ClassLayoutEditor::~ClassLayoutEditor() = default;
+
+// ------------------------------------------------------------------ opening
+
+void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*index*/)
+{
+    const ElementPtr element = std::dynamic_pointer_cast<Element>(node);
+    if (!element) throw vorn::NilObjectException("ClassLayoutEditor.openingNode");
+    const auto document = element->mainDocument();
+    if (!document) throw vorn::NilObjectException("ClassLayoutEditor.openingNode");
+
+    tag = Variant(element);
+    allSupers = std::make_shared<VornAppCore::VornArray>();
+    element->superTreeBuild(*allSupers, "", document->activeTarget());
+    firstSuperClass.clear();
+    if (allSupers->count() > 0)
+        if (auto link = allSupers->item(0).as<VornDocCore::superClassAssociation>()) {
+            if (link->value.isText()) firstSuperClass = link->value.text();
+            else if (auto cls = elementOf(link->value)) firstSuperClass = cls->name();
+        }
+    if (overlay) setOverlay();
+    releaseArguments();
+    editingNodes = std::make_shared<VornAppCore::VornArray>();
+    editingNodesStyle = std::make_shared<vorn::Dictionary>();
+    editingNodesEffects = std::make_shared<vorn::Dictionary>();
+    editingNodeByName = std::make_shared<vorn::Dictionary>();
+    closeSubViews();
+
+    if (equalsIgnoreCase(element->type(), "class")) setVisible(true);
+    if (hasSuper("NSWindow")) {
+        insetFrameTop = 23;
+        setVisible(true);
+        drawHolder = false;
+        doNotEditLeftTop = true;
+    } else {
+        drawHolder = true;
+        insetFrameTop = 0;
+    }
+    loadValueSetters();
+    if (hasSuper("UIView")) TopBasedCoordinates = true;
+    else if (hasSuper("NSView")) TopBasedCoordinates = hasSuper("NSScrollView");
+
+    for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
+        const ElementPtr child = element->childElement(i);
+        if (!child || !equalsIgnoreCase(child->type(), "object")) continue;
+        const std::string assignment = child->attributeValue("assignment").toString();
+        if (equalsIgnoreCase(assignment, "addSubview")) addChildEditorFor(child);
+        else if (equalsIgnoreCase(assignment, "setContentView")) addContentEditorFor(child);
+    }
+
+    if (hasSuper("NSSplitView")) {
+        arrangeSideBySide = true;
+        arrangeFitted = true;
+        arrangeViewsSideBySideFitted();
+        setOverlay();
+    }
+}
+
+ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
+{
+    auto* editor = new ClassLayoutEditor();
+    editor->mainScrollView = mainScrollView;
+    addSubView(editor);
+    editor->setVisible(false);
+    editor->openNode(child, -1);
+    editor->drawHolder = true;
+    editor->moveable = true;
+    editor->Resizeable = true;
+    editor->setVisible(true);
+    return editor;
+}
+
+ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& child)
+{
+    auto* editor = new ClassLayoutEditor();
+    editor->mainScrollView = mainScrollView;
+    editor->setTop(insetFrameTop);
+    editor->setVisible(false);
+    setEdgeLocks(editor, true, true, true, true);
+    editor->doNotEditLeftTop = true;
+    addSubView(editor);
+    editor->openNode(child, -1);
+    editor->moveable = false;
+    editor->Resizeable = false;
+    editor->drawHolder = false;
+    editor->setLeft(0);
+    editor->setTop(insetFrameTop);
+    editor->setWidth(Width());
+    editor->setHeight(Height() - insetFrameTop);
+    editor->originalRect = originalRect;
+    editor->setVisible(true);
+    return editor;
+}
+
+void ClassLayoutEditor::closeSubViews()
+{
+    const QList<QPointer<View>> views = childs;
+    childs.clear();
+    for (const QPointer<View>& v : views) {
+        if (!v) continue;
+        if (auto* editor = qobject_cast<ClassLayoutEditor*>(v.data())) editor->detachFromModel();
+        v->closeControl();
+    }
+}
+
+void ClassLayoutEditor::detachFromModel()
+{
+    for (ClassLayoutEditor* child : childEditors()) child->detachFromModel();
+    releaseArguments();
+    Event_Close();
+}
+
+void ClassLayoutEditor::releaseArguments()
+{
+    if (!editingNodes) return;
+    for (const Variant& v : *editingNodes)
+        if (auto node = v.as<VornDocCore::Node>()) node->editors().removeObject(this);
+}
+
+QList<ClassLayoutEditor*> ClassLayoutEditor::childEditors() const
+{
+    QList<ClassLayoutEditor*> list;
+    for (const QPointer<View>& v : childs)
+        if (auto* editor = qobject_cast<ClassLayoutEditor*>(v.data()); editor && !editor->isClosed()) list.append(editor);
+    return list;
+}
+
+void ClassLayoutEditor::registerOn(const ElementPtr& node)
+{
+    if (node) node->editors().addUniqueObject(this);
+}
+
+void ClassLayoutEditor::loadValueSetters()
+{
+    if (resizing || protectFromChange) return;
+    if (!editingNodes) editingNodes = std::make_shared<VornAppCore::VornArray>();
+    if (!editingNodesStyle) editingNodesStyle = std::make_shared<vorn::Dictionary>();
+    if (!editingNodesEffects) editingNodesEffects = std::make_shared<vorn::Dictionary>();
+    if (!editingNodeByName) editingNodeByName = std::make_shared<vorn::Dictionary>();
+    releaseArguments();
+    editingNodes->removeAll();
+    editingNodesEffects->clear();
+    editingNodeByName->clear();
+
+    const ElementPtr element = representedElement();
+    if (!element) return;
+    const auto document = element->mainDocument();
+    if (!document) throw vorn::NilObjectException("ClassLayoutEditor.loadValueSetters");
+    const ElementPtr target = document->activeTarget();
+    for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
+        const ElementPtr setter = element->childElement(i);
+        if (!setter || !equalsIgnoreCase(setter->type(), "valueSetter")) continue;
+        if (!VornCodeCore::acceptedByTarget(setter, target, false)) continue;
+        const ElementPtr arg = setter->elementByNameByMemberType("", "argument");
+        if (!arg) continue;
+        registerOn(arg);
+        editingNodes->addUniqueObject(Variant(arg));
+        editingNodesEffects->setValue(Variant(arg), Variant(setter->name()));
+        editingNodeByName->setValue(Variant(setter->name()), Variant(arg));
+    }
+    buttonUpdate();
+    frameUpdate(nullptr);
+    contentSizeUpdate(nullptr);
+}
+
+ElementPtr ClassLayoutEditor::argumentFor(const char* setterName) const
+{
+    if (!editingNodeByName) return nullptr;
+    return elementOf(editingNodeByName->value(Variant(setterName)));
+}
+
+// ------------------------------------------------------------------ notices
+
+void ClassLayoutEditor::nodeChanged(const NodePtr& node, const std::string& what, const Variant& value1,
+                                    const Variant& /*value2*/, const Variant& /*value3*/)
+{
+    const bool forMe = node && node == representedNode;
+    const ElementPtr child = elementOf(value1);
+    if (forMe && child && equalsIgnoreCase(what, "addedElement")) {
+        if (isAttachedWith(child, "addSubview")) addChildEditorFor(child);
+        else if (isAttachedWith(child, "setContentView")) addContentEditorFor(child);
+        else if (equalsIgnoreCase(child->type(), "valueSetter")) loadValueSetters();
+        return;
+    }
+    if (forMe && child && equalsIgnoreCase(what, "deletedElement")) {
+        if (isAttachedWith(child, "addSubview") || isAttachedWith(child, "setContentView")) {
+            if (auto* editor = qobject_cast<ClassLayoutEditor*>(subViewWithTag(Variant(child)))) {
+                if (editor->overlay) removeSubView(editor->overlay);
+                editor->detachFromModel();
+                removeSubView(editor);
+            }
+        } else if (equalsIgnoreCase(child->type(), "valueSetter")) {
+            loadValueSetters();
+        }
+        return;
+    }
+    if (!forMe && equalsIgnoreCase(what, "valueChanged")) {
+        const ElementPtr arg = std::dynamic_pointer_cast<Element>(node);
+        if (arg && equalsIgnoreCase(arg->type(), "argument")) loadValueSetters();
+    }
+}
+
+void ClassLayoutEditor::subViewAdded(View* v)
+{
+    NodeValueEditor::subViewAdded(v);
+    auto* child = qobject_cast<ClassLayoutEditor*>(v);
+    if (!child) return;
+    auto* o = new ClassLayoutEditorOverlay();
+    child->overlay = o;
+    o->considerInArrangement = false;
+    o->controlledView = child;
+    addSubView(o);
+    o->setVisible(true);
+    setOverlay();
+}
+
+void ClassLayoutEditor::setOverlay()
+{
+    if (resizing || !overlay) return;
+    overlay->resizing = true;
+    overlay->repositionAroundControlled();
+    overlay->setVisible(true);
+    overlay->resizing = false;
+}
+
+// ------------------------------------------------------------------ tree walks
+
+ClassLayoutEditor* ClassLayoutEditor::parentClassLayoutEditor()
+{
+    if (auto* p = qobject_cast<ClassLayoutEditor*>(parentView.data())) return p;
+    return this;
+}
+
+ClassLayoutEditor* ClassLayoutEditor::mainClassLayoutEditor()
+{
+    ClassLayoutEditor* e = this;
+    while (auto* p = qobject_cast<ClassLayoutEditor*>(e->parentView.data())) e = p;
+    return e;
+}
+
+void ClassLayoutEditor::deselectAllExcept(ClassLayoutEditor* except, bool alsoFocus)
+{
+    if (this != except) {
+        selected = false;
+        if (alsoFocus) editingFocus = false;
+    }
+    for (ClassLayoutEditor* child : childEditors()) child->deselectAllExcept(except, alsoFocus);
+}
+
+bool ClassLayoutEditor::hasSuper(const std::string& name) const
+{
+    if (!allSupers) return false;
+    for (const Variant& v : *allSupers) {
+        auto link = v.as<VornDocCore::superClassAssociation>();
+        if (link && link->value.isText() && equalsIgnoreCase(link->value.text(), name)) return true;
+    }
+    return false;
+}
+
+bool ClassLayoutEditor::parentIsTopBased() const
+{
+    auto* p = qobject_cast<ClassLayoutEditor*>(parentView.data());
+    return p && p->TopBasedCoordinates;
+}
+
+// ------------------------------------------------------------------ geometry texts
+
+namespace {
+
+struct ReadGeometry {
+    std::string symbol;
+    std::vector<double> values;
+};
+
+// The call unit of a geometry text, when the text is one.
+std::optional<ReadGeometry> readGeometry(const std::string& text)
+{
+    VornDocCore::UncompileString reader;
+    reader.loadString(text);
+    const auto unit = reader.retrieveCodeUnit();
+    if (!unit) return std::nullopt;
+    ReadGeometry g;
+    g.symbol = unit->symbol;
+    for (const auto& p : unit->paramaters()) g.values.push_back(vorn::designer::geometryNumber(p ? p->resolveValue().toString() : ""));
+    return g;
+}
+
+}  // namespace
+
+void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
+{
+    ElementPtr arg = argumentFor("setFrame");
+    if (!arg) arg = fallback;
+    if (!arg) return;
+    const Variant text = arg->value()->data();
+    if (!text.isText()) return;
+    registerOn(arg);
+    const auto read = readGeometry(text.text());
+    {
+        FlagScope guard(resizing, true);
+        if (read && read->values.size() == 4 &&
+            (equalsIgnoreCase(read->symbol, "NSMakeRect") || equalsIgnoreCase(read->symbol, "CGRectMake"))) {
+            // Applying what was read must not write it back half-applied.
+            FlagScope quiet(reading_, true);
+            editingNodes->addUniqueObject(Variant(arg));
+            editingNodesEffects->setValue(Variant(arg), Variant("setFrame"));
+            editingNodesStyle->setValue(Variant(arg), Variant(read->symbol));
+            editingNodeByName->setValue(Variant("setFrame"), Variant(arg));
+            const auto& p = read->values;
+            originalRect = {float(p[0]), float(p[1]), float(p[2]), float(p[3])};
+            if (!doNotEditWidthHeight) {
+                setWidth(pixels(p[2]));
+                setHeight(pixels(p[3]));
+            }
+            if (!doNotEditLeftTop) {
+                setLeft(pixels(p[0]));
+                if (parentIsTopBased()) {
+                    setTop(pixels(p[1]));
+                    // Re-laying keeps nested views by their bottom distance.
+                    originalRect.y = static_cast<float>(bottom());
+                } else {
+                    setBottom(std::round(p[1]));
+                }
+            }
+        }
+    }
+    setOverlay();
+}
+
+void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
+{
+    ElementPtr arg = argumentFor("setContentSize");
+    if (!arg) arg = fallback;
+    if (!arg) return;
+    const Variant text = arg->value()->data();
+    if (!text.isText()) return;
+    registerOn(arg);
+    const auto read = readGeometry(text.text());
+    {
+        FlagScope guard(resizing, true);
+        if (read && read->values.size() == 2 && equalsIgnoreCase(read->symbol, "NSMakeSize")) {
+            FlagScope quiet(reading_, true);
+            editingNodes->addUniqueObject(Variant(arg));
+            editingNodesEffects->setValue(Variant(arg), Variant("setContentSize"));
+            editingNodesStyle->setValue(Variant(arg), Variant("NSMakeSize"));
+            editingNodeByName->setValue(Variant("setContentSize"), Variant(arg));
+            if (!doNotEditWidthHeight) {
+                setWidth(pixels(read->values[0]));
+                setHeight(pixels(read->values[1]) + insetFrameTop);
+            }
+            originalRect = {0, 0, float(Width()), float(Height() - insetFrameTop)};
+        }
+    }
+    setOverlay();
+}
+
+void ClassLayoutEditor::frameSave()
+{
+    if (opening || reading_ || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    FlagScope guard(protectFromChange, true);
+    const ElementPtr arg = argumentFor("setFrame");
+    if (!arg || !editingNodesStyle) return;
+    const std::string c = editingNodesStyle->value(Variant(arg)).toString();
+    if (!equalsIgnoreCase(c, "NSMakeRect") && !equalsIgnoreCase(c, "CGRectMake")) return;
+    const int b = static_cast<int>(bottom());
+    std::string text;
+    if (doNotEditLeftTop) text = vorn::designer::frameText(c, 0, 0, Width(), Height());
+    else if (parentIsTopBased()) text = vorn::designer::frameText(c, Left(), Top(), Width(), Height());
+    else text = vorn::designer::frameText(c, Left(), b, Width(), Height());
+    arg->value()->setData(Variant(text));
+    originalRect = {float(Left()), float(b), float(Width()), float(Height())};
+}
+
+void ClassLayoutEditor::contentSizeSave()
+{
+    if (opening || reading_ || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    FlagScope guard(protectFromChange, true);
+    const ElementPtr arg = argumentFor("setContentSize");
+    if (!arg || !editingNodesStyle) return;
+    if (!equalsIgnoreCase(editingNodesStyle->value(Variant(arg)).toString(), "NSMakeSize")) return;
+    arg->value()->setData(Variant(vorn::designer::contentSizeText(Width(), Height() - insetFrameTop)));
+    originalRect = {0, 0, float(Width()), float(Height() - insetFrameTop)};
+}
+
+void ClassLayoutEditor::buttonUpdate()
+{
+    auto textOf = [this](const char* setter) {
+        const ElementPtr arg = argumentFor(setter);
+        return arg ? arg->value()->data().toString() : std::string();
+    };
+    const auto look = vorn::designer::buttonLookFor(textOf("setButtonType"), textOf("setBezelStyle"));
+    if (!aquaView) return;
+    if (look.kind) aquaView->buttonKind = *look.kind;
+    if (look.hide) aquaView->setVisible(false);
+}
+
+// ------------------------------------------------------------------ moving and re-layout
+
+void ClassLayoutEditor::moved()
+{
+    NodeValueEditor::moved();
+    setOverlay();
+    if (!doNotEditLeftTop) frameSave();
+}
+
+void ClassLayoutEditor::resized()
+{
+    NodeValueEditor::resized();
+    if (!opening) {
+        const CGRect old = originalRect;
+        for (ClassLayoutEditor* child : childEditors()) child->resizeUsingOldPosition(old);
+    }
+    setOverlay();
+    frameSave();
+    contentSizeSave();
+}
+
+void ClassLayoutEditor::resizeUsingOldPosition(const CGRect& old)
+{
+    resizeMask = 33;
+    const EdgeLocks locks = edgeLocks(this);
+    if (locks.right || locks.bottom) return;
+    if (resizeMask & 32) setTop(static_cast<int>(std::lround(float(old.height - originalRect.height - originalRect.y))));
+    if (resizeMask & 1) setLeft(static_cast<int>(std::lround(originalRect.x)));
+    contentSizeSave();
+    frameSave();
+}
+
+// ------------------------------------------------------------------ open and paint
+
+void ClassLayoutEditor::openEvent()
+{
+    auto* aqua = new AquaControlRepresentation();
+    aquaView = aqua;
+    aqua->setVisible(false);
+    aqua->embedWithin(this, 0, 0, 300, 300);
+    NodeValueEditor::openEvent();
+}
+
+void ClassLayoutEditor::paint(QPainter& g)
+{
+    const int W = Width();
+    const int H = Height();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    if (aquaView) aquaView->setBounds(0, 0, W, H);
+    const ElementPtr element = representedElement();
+    auto showAqua = [this](std::optional<int> kind) {
+        if (!aquaView) return;
+        aquaView->controlType = "button";
+        if (kind) aquaView->buttonKind = *kind;
+        aquaView->setVisible(true);
+    };
+    auto placeholder = [&] {
+        frameRect(g, QColor(200, 200, 200), 0, 0, W, H);
+        frameRect(g, QColor(255, 255, 255), 1, 1, W - 2, H - 2);
+        if (W > 4 && H > 4) g.drawImage(QRect(2, 2, W - 4, H - 4), placeholderTint(), QRect(0, 0, 2, 2));
+        g.setPen(QColor(255, 255, 255));
+        QFont f = g.font();
+        f.setBold(true);
+        g.setFont(f);
+    };
+    auto label = [&](bool above) {
+        const QString text = QString::fromStdString(element->name() + " (" + firstSuperClass + ")");
+        const QFontMetrics m(g.font());
+        const double tw = m.horizontalAdvance(text);
+        const double th = m.height();
+        const double baseline = above ? H / 2.0 - th / 2 : H / 2.0 + th / 2;
+        g.drawText(static_cast<int>(W / 2.0 - tw / 2), static_cast<int>(baseline), text);
+    };
+    if (!element) {
+        lastLook_ = 10;
+        frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
+    } else if (hasSuper("NSButton")) {
+        lastLook_ = 1;
+        showAqua(std::nullopt);
+    } else if (hasSuper("NSComboBox")) {
+        lastLook_ = 2;
+        showAqua(16);
+    } else if (hasSuper("NSSplitView")) {
+        lastLook_ = 3;
+        placeholder();
+        label(true);
+    } else if (hasSuper("NSWindow")) {
+        lastLook_ = 4;
+        const QPixmap left = vorn::resources::titlebar_left();
+        const QPixmap centre = vorn::resources::titlebar_center();
+        const QPixmap right = vorn::resources::titlebar_right();
+        const int lw = left.width();
+        if (!left.isNull()) g.drawPixmap(0, 0, left);
+        if (!centre.isNull() && W - 2 * lw > 0) g.drawPixmap(QRect(lw, 0, W - 2 * lw, 23), centre, centre.rect());
+        if (!right.isNull()) g.drawPixmap(W - right.width(), 0, right);
+        if (left.isNull() || centre.isNull() || right.isNull())
+            g.fillRect(QRect(0, 0, W, std::min(23, H)), QColor(214, 214, 214));
+        if (H - insetFrameTop > 0) g.fillRect(QRect(0, insetFrameTop, W, H - insetFrameTop), QColor(232, 232, 232));
+    } else if (hasSuper("NSTextField") || hasSuper("NSSecureTextField")) {
+        lastLook_ = 5;
+        g.fillRect(QRect(0, 0, W, H), QColor(255, 255, 255));
+        frameRect(g, QColor(179, 179, 179), 0, 0, W, H);
+        frameRect(g, QColor(112, 112, 112), 0, 0, W, 1);
+        frameRect(g, QColor(202, 202, 202), 1, 1, W - 2, 1);
+        frameRect(g, QColor(246, 246, 246), 1, 2, W - 2, 1);
+    } else if (hasSuper("NSPopUpButton")) {
+        lastLook_ = 6;
+        showAqua(5);
+    } else if (hasSuper("NSSearchField")) {
+        lastLook_ = 7;
+        g.setRenderHint(QPainter::Antialiasing, true);
+        fillRound(g, QColor(119, 119, 119), 0, 0, W, H, H);
+        fillRound(g, QColor(199, 199, 199), 0, 1, W, H - 1, H);
+        fillRound(g, QColor(255, 255, 255), 1, 2, W - 2, H - 3, H);
+        g.setRenderHint(QPainter::Antialiasing, false);
+    } else if (drawHolder) {
+        lastLook_ = 8;
+        placeholder();
+        label(false);
+    } else {
+        lastLook_ = 9;
+    }
+    if (selected) frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
+}
+
+// ------------------------------------------------------------------ drop
+
+void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
+{
+    const ElementPtr dragged = vorn::appServices().draggedItem();
+    const ElementPtr target = representedElement();
+    if (!dragged || !target) return;
+    const auto document = target->mainDocument();
+    if (!document) return;
+    // Giving the copy its fresh ids is part of making it, not a change of the project.
+    ElementPtr copy;
+    {
+        FlagScope quiet(document->recordUndoRedo, false);
+        copy = elementOf(dragged->cloneObject(true, document));
+    }
+    if (!copy) return;
+    copy->setName(target->getUnusedName(copy->name(), true, 1));
+    for (std::int32_t i = 0; i < copy->childElementCount(); ++i) {
+        const ElementPtr k = copy->childElement(i);
+        if (!k) continue;
+        if (equalsIgnoreCase(k->type(), "object")) {
+            k->setAttributeValuePrimitive("name", Variant(target->getUnusedName(k->name(), true, 1)));
+        } else if (equalsIgnoreCase(k->type(), "valueSetter") && equalsIgnoreCase(k->name(), "setFrame")) {
+            const ElementPtr arg = k->elementByNameByMemberType("", "argument");
+            if (!arg) continue;
+            QRect r = dropRect;
+            if (r.width() <= 0 || r.height() <= 0) {
+                // A drag that brought no row size keeps the object's own size.
+                const auto own = readGeometry(arg->value()->data().toString());
+                if (own && own->values.size() == 4) r.setSize(QSize(pixels(own->values[2]), pixels(own->values[3])));
+            }
+            const int y = TopBasedCoordinates ? r.top() : Height() - r.top() - r.height();
+            arg->value()->setData(Variant(vorn::designer::frameText("NSMakeRect", r.left(), y, r.width(), r.height())));
+        }
+    }
+    target->addChildElement(copy, true);
+}

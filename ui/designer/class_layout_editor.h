@@ -1,0 +1,111 @@
+#pragma once
+
+// ClassLayoutEditor: one drawn view of the class layout designer. The top editor shows a
+// class; each "object" child attached with "addSubview" gets a child editor inside the
+// editor of the element that holds it, and one attached with "setContentView" a locked
+// content-view editor that fills its window below the title bar. An editor keeps no
+// geometry of its own: position, size and button look are read from the texts of its
+// element's value setters ("setFrame", "setContentSize", "setButtonType",
+// "setBezelStyle") and every move or resize is written back as an undoable change.
+//
+// The editor's children are its child editors, each directly followed by its selection
+// overlay. Editors take no mouse events themselves; the designer's canvas routes presses
+// to the overlays.
+
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "foundation/dictionary.h"
+#include "foundation/vorn_array.h"
+#include "model/model_fwd.h"
+#include "ui/designer/layout_geometry.h"
+#include "ui/editors/node_value_editor.h"
+
+class AquaControlRepresentation;
+class ClassLayoutEditorOverlay;
+class ClassLayoutScrollView;
+
+class ClassLayoutEditor : public NodeValueEditor {
+    Q_OBJECT
+public:
+    explicit ClassLayoutEditor(QWidget* parent = nullptr);
+    ~ClassLayoutEditor() override;
+
+    QPointer<ClassLayoutEditorOverlay> overlay;
+    bool resizing = false;
+    // Argument elements (Variants holding elements) this editor stands in the editors of.
+    VornAppCore::VornArrayPtr editingNodes;
+    // Argument element -> constructor name read from its text.
+    vorn::DictionaryPtr editingNodesStyle;
+    // Argument element -> name of its value setter.
+    vorn::DictionaryPtr editingNodesEffects;
+    // Value-setter name (ignoring case) -> its argument element.
+    vorn::DictionaryPtr editingNodeByName;
+    bool doNotEditWidthHeight = false;
+    bool moveable = false;
+    bool editingFocus = false;
+    bool selected = false;
+    bool doNotEditLeftTop = false;
+    QPointer<AquaControlRepresentation> aquaView;
+    bool drawHolder = false;
+    CoreGraphics::CGRect originalRect;
+    std::int32_t resizeMask = 0;
+    bool selectable = true;
+    QPointer<ClassLayoutScrollView> mainScrollView;
+    bool TopBasedCoordinates = false;
+    VornAppCore::VornArrayPtr allSupers;
+    std::string firstSuperClass;
+    // The overlay reads this as permission to resize the editor with the mouse.
+    bool Resizeable = false;
+
+    void setOverlay();
+    void loadValueSetters();
+    ClassLayoutEditor* mainClassLayoutEditor();
+    void deselectAllExcept(ClassLayoutEditor* except, bool alsoFocus);
+    ClassLayoutEditor* parentClassLayoutEditor();
+    void frameSave();
+    void frameUpdate(const VornDocCore::ElementPtr& fallback);
+    void buttonUpdate();
+    void contentSizeSave();
+    void contentSizeUpdate(const VornDocCore::ElementPtr& fallback);
+    void resizeUsingOldPosition(const CoreGraphics::CGRect& old);
+    bool hasSuper(const std::string& name) const;
+
+    // Copies the element last dragged from the library palette into the element this
+    // editor shows, its frame set from dropRect (in this editor's coordinates).
+    void Event_DropObject(const QRect& dropRect);
+
+    // The child editors (not the overlays), in order.
+    QList<ClassLayoutEditor*> childEditors() const;
+    // Closes the child editors and overlays and takes them out of every editors list.
+    void closeSubViews();
+    // The editor and its whole subtree leave every editors list at once.
+    void detachFromModel();
+
+    // Which look the paint chose last (0: none, 1..9 the rows of the look table; 10 no
+    // element), for tests and the benchmark.
+    int lastLook() const { return lastLook_; }
+
+protected:
+    void Event_openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
+    void nodeChanged(const VornDocCore::NodePtr& node, const std::string& what, const vorn::Variant& value1,
+                     const vorn::Variant& value2, const vorn::Variant& value3) override;
+    void subViewAdded(View* v) override;
+    void paint(QPainter& g) override;
+    void moved() override;
+    void resized() override;
+    void openEvent() override;
+
+private:
+    ClassLayoutEditor* addChildEditorFor(const VornDocCore::ElementPtr& child);
+    ClassLayoutEditor* addContentEditorFor(const VornDocCore::ElementPtr& child);
+    bool parentIsTopBased() const;
+    VornDocCore::ElementPtr argumentFor(const char* setterName) const;
+    void registerOn(const VornDocCore::ElementPtr& node);
+    void releaseArguments();
+
+    int lastLook_ = 0;
+    // Set while a read applies its rectangle: the editor does not write it back.
+    bool reading_ = false;
+};
