@@ -167,6 +167,10 @@ ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& chil
     auto* editor = new ClassLayoutEditor();
     editor->mainScrollView = mainScrollView;
     editor->setTop(insetFrameTop);
+    // Sized as it will be shown before it opens, so that views it holds read their
+    // bottom-based frames against its real height also when it has no frame of its own.
+    editor->setWidth(Width());
+    editor->setHeight(Height() - insetFrameTop);
     editor->setVisible(false);
     setEdgeLocks(editor, true, true, true, true);
     editor->doNotEditLeftTop = true;

@@ -117,8 +117,9 @@ ValueTextAreaEditorTwoScrollBars::~ValueTextAreaEditorTwoScrollBars()
 void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr&, std::int32_t)
 {
     TextArea1->setPlainText(valueText(nodeValue()));
-    shownText_ = TextArea1->toPlainText().toStdString();
-    colourRange(shownText_, -1, -1);
+    const QString chars = TextArea1->toPlainText();
+    shownText_ = chars.toStdString();
+    colourRange(chars, shownText_, -1, -1);
 }
 
 void ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange()
@@ -126,18 +127,18 @@ void ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange()
     if (opening || colouring_) return;
     // The area also reports changes of its layout that leave the text as it was (a line
     // break reports twice); only a change of the text is the user's change.
-    std::string text = TextArea1->toPlainText().toStdString();
+    const QString chars = TextArea1->toPlainText();
+    std::string text = chars.toStdString();
     if (text == shownText_) return;
-    shownText_ = std::move(text);
-    const std::string& written = shownText_;
-    writeValue(Variant(written), true);
+    shownText_ = text;
+    writeValue(Variant(std::move(text)), true);
     // The line before the insertion point's line and that line.
     const QTextDocument* doc = TextArea1->document();
     const int line = doc->findBlock(TextArea1->textCursor().selectionStart()).blockNumber();
     const int start = line >= 1 ? doc->findBlockByNumber(line - 1).position() : 0;
     const QTextBlock after = doc->findBlockByNumber(line + 1);
     const int end = after.isValid() ? after.position() : -1;
-    colourRange(written, start, end);
+    colourRange(chars, shownText_, start, end);
 }
 
 bool ValueTextAreaEditorTwoScrollBars::TextArea1_KeyDown(const QString& key)
@@ -181,8 +182,12 @@ int ValueTextAreaEditorTwoScrollBars::currentLine() const
 
 void ValueTextAreaEditorTwoScrollBars::colourRange(const std::string& text, int start, int end)
 {
+    colourRange(TextArea1->toPlainText(), text, start, end);
+}
+
+void ValueTextAreaEditorTwoScrollBars::colourRange(const QString& chars, const std::string& text, int start, int end)
+{
     QTextDocument* doc = TextArea1->document();
-    const QString chars = TextArea1->toPlainText();
     const int length = int(chars.size());
     const int from = start > 0 ? std::min(start, length) : 0;
     const int to = end > 0 ? std::min(end, length) : length;

@@ -56,6 +56,9 @@ protected:
     void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
 
 private:
+    // The same, given the area's text as characters too.
+    void colourRange(const QString& chars, const std::string& text, int start, int end);
+
     bool colouring_ = false;
     // The text as last loaded or written.
     std::string shownText_;

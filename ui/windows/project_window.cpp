@@ -381,10 +381,14 @@ void VornProjectWindow::mainDocument_statusUpdated(const std::string&, const std
     ProgressBar1->setVisible(value < maximum);
     ProgressBar1->setRange(std::min(0, maximum), maximum);
     ProgressBar1->setValue(value);
-    if (ProgressBar1->isVisible()) ProgressBar1->repaint();
-    if (!message.empty()) {
-        StatusText->setText(QString::fromStdString(message));
+    if (!message.empty()) StatusText->setText(QString::fromStdString(message));
+    // Drawn at once while a long operation holds the event loop, but at most about 30
+    // times a second: a generator reports every class it writes. The last report is
+    // drawn as soon as the loop runs again.
+    if (!lastStatusPaint_.isValid() || lastStatusPaint_.elapsed() >= 33) {
+        if (ProgressBar1->isVisible()) ProgressBar1->repaint();
         if (StatusText->isVisible()) StatusText->repaint();
+        lastStatusPaint_.start();
     }
 }
 
@@ -405,13 +409,14 @@ void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent,
 void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& node, const std::string& what,
                                                     const Variant& detail1)
 {
-    unsavedChanges_ = true;
     auto element = std::dynamic_pointer_cast<Element>(node);
+    auto attribute = detail1.as<VornDocCore::Attribute>();
+    const bool viewState = attribute && equalsIgnoreCase(std::string_view(attribute->tag).substr(0, 3), "un.");
+    if (!viewState) unsavedChanges_ = true;
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
     } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
-        auto attribute = detail1.as<VornDocCore::Attribute>();
         if (attribute && equalsIgnoreCase(attribute->tag, "name")) ElementBrowser1->refreshElement(element);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "model/element.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/editors/image_viewer_editor.h"
 #include "ui/editors/node_value_editor.h"
 
 namespace ProjectWindowEditors {
@@ -54,6 +55,7 @@ NodeValueEditor* makeEditor(Kind kind, QWidget* parent)
     if (installed()) return installed()(kind, parent);
     switch (kind) {
     case Kind::ClassBrowser: return new ClassBrowser(parent);
+    case Kind::ImageViewerEditor: return new ImageViewerEditor(parent);
     default: return new PendingEditor(kind, parent);
     }
 }

@@ -119,6 +119,19 @@ TEST_F(Editors, WindowGetsTitleBarInsetAndItsContentViewFillsItBelowTheBar)
     EXPECT_EQ(ce->geometry(), QRect(0, 23, 700, 700));
 }
 
+TEST_F(Editors, ViewsOfAContentViewWithoutAFrameOfItsOwnAreReadAgainstTheWindowsContentHeight)
+{
+    auto cls = makeClass("MainWindow", "NSWindow");
+    setter(cls, "setFrame", "NSMakeRect(0,0,400,323)");
+    auto content = object(cls, "content", "NSView", "setContentView", "");
+    auto v = object(content, "v", "NSView", "addSubview", "NSMakeRect(10,20,100,50)");
+    page->openElement(cls);
+    auto* ce = editorOf(top(), content);
+    ASSERT_NE(ce, nullptr);
+    EXPECT_EQ(ce->geometry(), QRect(0, 23, 400, 300));
+    EXPECT_EQ(editorOf(ce, v)->geometry(), QRect(10, 230, 100, 50));
+}
+
 TEST_F(Editors, ContentSizeInTheFormOfARectangleIsNeitherReadNorRewritten)
 {
     auto cls = makeClass("MainWindow", "NSWindow");

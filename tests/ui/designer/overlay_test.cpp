@@ -91,6 +91,22 @@ TEST_F(Overlays, CornerDragKeepsTheOppositeCornerAndNeverShrinksBelowOnePixel)
     EXPECT_EQ(text(vFrame), "NSMakeRect(20,59,1,1)");
 }
 
+TEST_F(Overlays, ViewsOfATopBasedContainerKeepTheirTopWhenItIsResizedBeforeAnySave)
+{
+    auto sv = object(cls, "sv", "NSScrollView", "addSubview", "NSMakeRect(150,10,200,200)");
+    auto w = object(sv, "w", "NSView", "addSubview", "");
+    auto wFrame = setter(w, "setFrame", "NSMakeRect(10,20,50,30)");
+    open();
+    auto* se = editorOf(top(), sv);
+    auto* we = editorOf(se, w);
+    ASSERT_EQ(we->geometry(), QRect(10, 20, 50, 30));
+    const QPoint corner = at(se->overlay, se->overlay->Width() - 5, se->overlay->Height() - 5);
+    dragFromTo(corner, corner + QPoint(0, 50), 1);
+    EXPECT_EQ(se->Height(), 250);
+    EXPECT_EQ(we->geometry(), QRect(10, 20, 50, 30));
+    EXPECT_EQ(text(wFrame), "NSMakeRect(10,20,50,30)");
+}
+
 TEST_F(Overlays, UndoOfAMoveRestoresTheFrameTextAndTheView)
 {
     open();

@@ -12,6 +12,8 @@
 #include "ui/windows/project_window_editors.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/platform/qt_picture_loader.h"
+#include "model/data_holder.h"
 
 using namespace projwin_test;
 
@@ -380,11 +382,20 @@ TEST(ProjectWindow, EditorTabsAreChosenByTheKindOfElement)
     EXPECT_EQ(tabs.getTabWithTag(vorn::Variant(app)), browser);
     EXPECT_EQ(tabs.tabs->selectedIndex(), tabs.tabs->tabs.size() - 1);
 
+    // An element whose value is a picture opens in the picture viewer.
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ElementPtr logo = addElement(doc, demo.named("Resources"), "picture", "logo");
+    logo->value()->setData(vorn::Variant(std::make_shared<vorn::QtPicture>(image)));
+    open(logo);
+    EXPECT_EQ(editors.made.back()->kind, Kind::ImageViewerEditor);
+    const std::size_t withLogo = editors.made.size();
+
     // A file opens nothing.
     ElementPtr file = addElement(doc, demo.named("Resources"), "file", "notes.txt");
     file->file = demo.scratch.path / "notes.txt";
     open(file);
-    EXPECT_EQ(editors.made.size(), before + 1);
+    EXPECT_EQ(editors.made.size(), withLogo);
 }
 
 TEST(ProjectWindow, SaveStoresTheWindowFrameAsAnUndoableChangeAndReopeningRestoresIt)
@@ -509,4 +520,28 @@ TEST(ProjectWindow, AClassOpensInAClassBrowserThatShowsItsMembers)
     EXPECT_EQ(browser->selectedElement, method);
     EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (applicationDidFinishLaunching)");
     render(*demo.window, "project_window_class_tab");
+}
+
+TEST(ProjectWindow, TheApplicationReachesTheCommandsByItemName)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->mainDocument->invoke_selectElement(demo.root, false, -1);
+    demo.window->Toolbar11_Action("addClass");
+    bool handled = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(demo.window, "_EditUndo_Action", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, handled)));
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(demo.named("Class1"));
+    EXPECT_FALSE(demo.window->menuCommand("ProjectBuild"));  // answered by nobody here
+}
+
+TEST(ProjectWindow, RowsLeftExpandedAreNoChangeToAskAbout)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.named("Views")->setAttributeValue("un.d_eB", vorn::Variant(true));
+    EXPECT_FALSE(demo.window->hasUnsavedChanges());
+    demo.named("Views")->setName("Screens");
+    EXPECT_TRUE(demo.window->hasUnsavedChanges());
 }
