@@ -45,6 +45,11 @@ TEST(ProjectWindow, ANewWindowIsHiddenAndLoadingUntilItsProjectCanBeShown)
     EXPECT_EQ(window->Height(), 748);
     EXPECT_EQ(window->ElementBrowser1->geometry(), QRect(0, 29, 250, 687));
     EXPECT_EQ(window->ViewTabView1->geometry(), QRect(249, -1, 913, 717));
+    EXPECT_TRUE(window->ViewTabView1->borderLeft && window->ViewTabView1->borderTop &&
+                window->ViewTabView1->borderBottom);
+    EXPECT_EQ(window->ElementBrowser1->acceptableMemberTypes, "project,class,target,file,folder,protocol");
+    EXPECT_EQ(window->targetPopupMenu->geometry(), QRect(90, 5, 153, 20));
+    EXPECT_EQ(window->StaticText1->text(), "Active Target:");
     EXPECT_EQ(env.app.projectWindows(), std::vector<VornProjectWindow*>{window});
 }
 
