@@ -202,7 +202,14 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         MethodPtr root = newDefaultMethod(mainMethod ? mainMethod->type() : std::string());
         if (!guard.ok()) return root;
         if (mainMethod) {
-            if (ElementPtr declarations = mainMethod->elementByName("paramaters")) {
+            ElementPtr declarations = mainMethod->elementByName("paramaters");
+            // A handler whose own declarations are empty has its definition's, as the
+            // generator writes its head.
+            if ((!declarations || textOf(declarations).empty()) &&
+                vorn::equalsIgnoreCase(mainMethod->role(), "handler"))
+                if (ElementPtr definition = mainMethod->definition())
+                    if (ElementPtr inherited = definition->elementByName("paramaters")) declarations = inherited;
+            if (declarations) {
                 VornBasicCodeParser parameters(mainMethod, "(" + textOf(declarations) + ")", mainClass, nullptr,
                                                nullptr);
                 parameters.loadParentheticalParamatersIntoBlock(*root);
@@ -532,6 +539,8 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     bool mayBeKeyword = true;
     if (at('"')) {
         unit->symbol = retrieveQuotedStringData();
+        // A doubled quote inside a string stands for one quote.
+        while (at('"')) unit->symbol += '"' + retrieveQuotedStringData();
         countLinesIn(unit->symbol);
         unit->type = stringLiteral;
         mayBeKeyword = false;

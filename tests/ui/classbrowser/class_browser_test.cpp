@@ -1,6 +1,8 @@
 #include "ui/classbrowser/class_browser.h"
 
 #include "browser_fixture.h"
+#include "document/project_package.h"
+#include "tests/foundation/temp_folder.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
@@ -283,17 +285,35 @@ TEST_F(ClassBrowserTest, FolderAndProjectOpenAsAClassDoes)
     EXPECT_EQ(projectBrowser.ClassListBox->cell(1, 0), "NSObject");
 }
 
-TEST_F(ClassBrowserTest, ExpansionIsKeptInTheProjectForTheNextBrowser)
+TEST_F(ClassBrowserTest, ExpansionSurvivesSavingAndReadingTheProjectBack)
 {
+    auto box = member(cls, "box", "object");
+    member(box, "inner", "object");
     member(cls, "draw", "method");
     browser.openElement(cls);
     browser.ClassListBox->setExpanded(rowOf("Methods"), true);
-    // What the project keeps is the Boolean attribute of the class.
-    const Variant stored = cls->attributeValue("un.exp_cb_method_");
-    EXPECT_TRUE(stored.isBoolean());
+    browser.ClassListBox->setExpanded(rowOf("Objects"), true);
+    browser.ClassListBox->setExpanded(rowOf("box"), true);
+    browser.ClassListBox->setExpanded(rowOf("Objects"), false);
+
+    vorn_test::TempFolder scratch;
+    doc->file = scratch.path / "Shapes.vornproject";
+    std::filesystem::create_directories(doc->file);
+    ASSERT_TRUE(VornDocCore::saveProject(*doc));
+    auto reread = std::make_shared<RecordingDocument>();
+    ASSERT_TRUE(VornDocCore::loadProject(*reread, doc->file));
+    ElementPtr circle = reread->root()->elementByName("Circle");
+    ASSERT_TRUE(circle);
     ClassBrowser second;
-    second.openElement(cls);
-    EXPECT_TRUE(second.ClassListBox->expanded(4));
+    second.openElement(circle);
+    QStringList texts;
+    for (int r = 0; r < second.ClassListBox->rowCount(); ++r)
+        texts << QString(second.ClassListBox->rowDepth(r) * 2, ' ') + second.ClassListBox->cell(r, 0);
+    EXPECT_EQ(texts.mid(0, 6), QStringList({"Classes", "Objects", "Event Definitions", "Event Handlers", "Methods",
+                                            "  draw"}));
+    // The member keeps its own state inside the collapsed folder.
+    second.ClassListBox->setExpanded(1, true);
+    EXPECT_EQ(second.ClassListBox->cell(3, 0), "inner");
 }
 
 TEST_F(ClassBrowserTest, ClosingTheBrowserLeavesNoRegistration)
