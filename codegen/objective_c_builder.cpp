@@ -352,9 +352,11 @@ void ObjectiveCBuilder::writeClassInto(DocumentWriter& header, const ElementPtr&
             writeDecelerationForMethodHeader(header, child, element, target);
             writeDecelerationForMethodImplementation(implementation, child, element, nullptr, target, this);
         } else if (hasType(child, "action")) {
+            // An object's action is code of the class that owns the object: its names
+            // are the class's members, reached through the container object.
+            ElementPtr owner = isObject && parent ? parent : element;
             writeDecelerationForMethodHeader(header, child, element, target);
-            writeDecelerationForMethodImplementation(implementation, child, element, child->parentElement(), target,
-                                                     this);
+            writeDecelerationForMethodImplementation(implementation, child, owner, element, target, this);
         } else if (hasType(child, "event") && hasRole(child, "definition")) {
             writeDecelerationForEventDefinitionHeader(header, child, element, target);
             writeDecelerationForEventDefinitionImplementation(implementation, child, element, nullptr, target, this);

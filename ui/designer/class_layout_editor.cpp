@@ -167,6 +167,10 @@ ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& chil
     auto* editor = new ClassLayoutEditor();
     editor->mainScrollView = mainScrollView;
     editor->setTop(insetFrameTop);
+    // Sized as it will be shown before it opens, so that views it holds read their
+    // bottom-based frames against its real height also when it has no frame of its own.
+    editor->setWidth(Width());
+    editor->setHeight(Height() - insetFrameTop);
     editor->setVisible(false);
     setEdgeLocks(editor, true, true, true, true);
     editor->doNotEditLeftTop = true;
@@ -197,6 +201,7 @@ void ClassLayoutEditor::closeSubViews()
 
 void ClassLayoutEditor::detachFromModel()
 {
+    detached_ = true;
     for (ClassLayoutEditor* child : childEditors()) child->detachFromModel();
     releaseArguments();
     Event_Close();
@@ -448,7 +453,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 
 void ClassLayoutEditor::frameSave()
 {
-    if (opening || reading_ || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     FlagScope guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
@@ -465,7 +470,7 @@ void ClassLayoutEditor::frameSave()
 
 void ClassLayoutEditor::contentSizeSave()
 {
-    if (opening || reading_ || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     FlagScope guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;
@@ -620,7 +625,12 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
     if (!dragged || !target) return;
     const auto document = target->mainDocument();
     if (!document) return;
-    const ElementPtr copy = elementOf(dragged->cloneObject(true, document));
+    // Giving the copy its fresh ids is part of making it, not a change of the project.
+    ElementPtr copy;
+    {
+        FlagScope quiet(document->recordUndoRedo, false);
+        copy = elementOf(dragged->cloneObject(true, document));
+    }
     if (!copy) return;
     copy->setName(target->getUnusedName(copy->name(), true, 1));
     for (std::int32_t i = 0; i < copy->childElementCount(); ++i) {

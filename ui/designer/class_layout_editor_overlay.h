@@ -32,6 +32,7 @@ public:
     std::int32_t inDragType = -1;
     std::int32_t padding = 0;
     std::int32_t overlayType = 0;
+    // The window-style frame, kept while the overlay keeps its size.
     QImage style2Picture;
 
     // The margin between the view and the overlay's edge.

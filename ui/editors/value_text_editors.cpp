@@ -95,12 +95,18 @@ ValueTextAreaEditor::~ValueTextAreaEditor()
 void ValueTextAreaEditor::openingNode(const VornDocCore::NodePtr&, std::int32_t)
 {
     TextArea1->setPlainText(valueText(nodeValue()));
+    shownText_ = TextArea1->toPlainText().toStdString();
 }
 
 void ValueTextAreaEditor::TextArea1_TextChange()
 {
     if (opening) return;
-    writeValue(Variant(TextArea1->toPlainText().toStdString()), true);
+    // The area also reports changes that leave the text as it was (a line break
+    // reports twice); only a change of the text is written.
+    std::string text = TextArea1->toPlainText().toStdString();
+    if (text == shownText_) return;
+    shownText_ = std::move(text);
+    writeValue(Variant(shownText_), true);
 }
 
 bool ValueTextAreaEditor::TextArea1_KeyDown(const QString& key)

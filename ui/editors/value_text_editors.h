@@ -12,6 +12,7 @@
 // user is typing in while other editors of the same node do reload.
 
 #include <QString>
+#include <string>
 
 #include "ui/editors/node_value_editor.h"
 
@@ -64,6 +65,9 @@ public:
 
 protected:
     void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
+
+private:
+    std::string shownText_;  // the text as last loaded or written
 };
 
 class ValueBooleanEditor : public NodeValueEditor {

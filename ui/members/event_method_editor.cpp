@@ -1,3 +1,78 @@
 #include "ui/members/event_method_editor.h"
 
-EventMethodEditor::EventMethodEditor(QWidget* parent) : ViewGroupEditor(parent) {}
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "foundation/ci_text.h"
+#include "model/element.h"
+#include "ui/editors/editor_controls.h"
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
+#include "ui/editors/value_text_editors.h"
+#include "ui/members/member_form.h"
+
+using vorn::equalsIgnoreCase;
+using vorn::members::label;
+using vorn::members::place;
+
+EventMethodEditor::EventMethodEditor(QWidget* parent) : ViewGroupEditor(parent)
+{
+    setBounds(0, 0, 600, 493);
+    label(this, QStringLiteral("Name:"), 4, 8, 110, 20, "LT");
+    label(this, QStringLiteral("Paramaters:"), 4, 32, 110, 20, "LT");
+    label(this, QStringLiteral("Return Type:"), 4, 86, 110, 20, "LT");
+    ValueTextEditor1 = new ValueTextEditor(this);
+    ValueTextEditor1->propertyName = "name";
+    place(ValueTextEditor1, 120, 8, 469, 20, "LTR");
+    ValueTextAreaEditor1 = new ValueTextAreaEditor(this);
+    ValueTextAreaEditor1->elementName = "paramaters";
+    place(ValueTextAreaEditor1, 120, 32, 469, 50, "LTR");
+    ValueTextEditor2 = new ValueTextEditor(this);
+    ValueTextEditor2->elementName = "returnType";
+    place(ValueTextEditor2, 120, 86, 469, 20, "LTR");
+    codeEditor = new ValueTextAreaEditorTwoScrollBars(this);
+    codeEditor->elementName = "code";
+    place(codeEditor, 0, 113, 601, 380, "LTRB");
+    Separator1 = vorn::members::separator(this, 0, 112, 600, "LTR");
+    setTabOrder(ValueTextEditor1, ValueTextAreaEditor1);
+    setTabOrder(ValueTextAreaEditor1, ValueTextEditor2);
+    setTabOrder(ValueTextEditor2, codeEditor);
+    vorn::members::openChildren(this);
+}
+
+QPlainTextEdit* EventMethodEditor::codeTextArea() const
+{
+    return codeEditor->TextArea1;
+}
+
+void EventMethodEditor::openingNode(const VornDocCore::NodePtr& node, std::int32_t)
+{
+    ValueTextAreaEditor1->disallowReturn = true;
+    const auto element = std::dynamic_pointer_cast<VornDocCore::Element>(node);
+    if (!element) return;
+    const bool eventDefinition =
+        equalsIgnoreCase(element->type(), "event") && equalsIgnoreCase(element->role(), "definition");
+    ValueTextEditor1->setEnabled(true);
+    ValueTextAreaEditor1->setVisible(!eventDefinition);
+    ValueTextEditor2->setEnabled(!eventDefinition);
+    codeEditor->setEnabled(!eventDefinition);
+}
+
+void EventMethodEditor::openingNodeFinal(const VornDocCore::NodePtr&, std::int32_t index)
+{
+    // Line index counted from 1, through its line break; a line past the last starts at
+    // the end of the text, so an error on the last line selects that line.
+    if (index < 1) return;
+    QPlainTextEdit* area = codeTextArea();
+    const QTextDocument* text = area->document();
+    const int end = text->characterCount() - 1;
+    auto lineStart = [&](int line) {
+        const QTextBlock block = text->findBlockByNumber(line);
+        return block.isValid() ? block.position() : end;
+    };
+    const int start = lineStart(index - 1);
+    const int stop = lineStart(index);
+    QTextCursor cursor(area->document());
+    cursor.setPosition(start);
+    cursor.setPosition(stop, QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+}

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "ui/editors/node_value_editor.h"
+// MethodCallerEditor: the page of a method caller: its scheme ("Method" or "Property"),
+// its name and its ordered arguments. A new argument is listed last.
 
-class MethodCallerEditor : public ViewGroupEditor {
+#include "ui/members/argument_list_editor.h"
+
+class MethodCallerEditor : public ArgumentListEditor {
     Q_OBJECT
 public:
     explicit MethodCallerEditor(QWidget* parent = nullptr);

@@ -1,3 +1,91 @@
 #include "ui/members/object_editor.h"
 
-ObjectEditor::ObjectEditor(QWidget* parent) : ViewGroupEditor(parent) {}
+#include <QComboBox>
+#include <QFrame>
+
+#include "foundation/ci_text.h"
+#include "model/element.h"
+#include "ui/editors/editor_controls.h"
+#include "ui/editors/value_popup_editor.h"
+#include "ui/editors/value_text_editors.h"
+#include "ui/members/member_form.h"
+
+using vorn::equalsIgnoreCase;
+using vorn::members::label;
+using vorn::members::place;
+
+const char* const ObjectEditor::helpText =
+    "Objects are created during the setup_object() method which is automatically included with this Class. \r\r"
+    "Objects have their own property accessors. Additionally, you can have it assigned to a second method, "
+    "property, or key value. \r\r"
+    "If you specify a custom initializer, it should be in the form \"Class.alloc().customInitializer()\"\r\r"
+    "Altho it is possible to use a class other than the one that this object is a descendent of, you should not. "
+    "That is if this object is a NSView then the custom initializer should use an NSView or a descendent of of "
+    "NSView.";
+
+ObjectEditor::ObjectEditor(QWidget* parent) : ViewGroupEditor(parent)
+{
+    setBounds(0, 0, 574, 338);
+    label(this, QStringLiteral("Name:"), 6, 7, 109, 20, "LT");
+    ValueTextEditor2 = new ValueTextEditor(this);
+    ValueTextEditor2->propertyName = "name";
+    place(ValueTextEditor2, 120, 7, 450, 20, "LTR");
+    label(this, QStringLiteral("Scheme:"), 6, 30, 109, 20, "LT");
+    ValuePopupEditor1 = new ValuePopupEditor(this);
+    ValuePopupEditor1->propertyName = "setterScheme";
+    place(ValuePopupEditor1, 119, 31, 450, 18, "LTR");
+    label(this, QStringLiteral("Assign To:"), 5, 54, 109, 20, "LT");
+    ValueTextEditor3 = new ValueTextEditor(this);
+    ValueTextEditor3->propertyName = "assignment";
+    place(ValueTextEditor3, 119, 54, 450, 20, "LTR");
+    vorn::members::separator(this, 117, 79, 457, "LR");
+    label(this, QStringLiteral("Custom Initializer:"), 5, 86, 109, 20, "LT");
+    ValueTextEditor4 = new ValueTextEditor(this);
+    ValueTextEditor4->propertyName = "initializer";
+    place(ValueTextEditor4, 119, 86, 450, 20, "LTR");
+    vorn::members::separator(this, 119, 111, 457, "LR");
+
+    auto* well = new QFrame(this);
+    well->setFrameShape(QFrame::Panel);
+    well->setFrameShadow(QFrame::Sunken);
+    place(well, 118, 119, 451, 32, "LR");
+    StaticText1 = new QLabel(QStringLiteral("self "), this);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(StaticText1, 127, 126, 432, 20, "LTR");
+
+    StaticText7 = new QLabel(QString::fromUtf8(helpText).replace('\r', '\n'), this);
+    QFont small = StaticText7->font();
+    small.setPixelSize(10);
+    StaticText7->setFont(small);
+    StaticText7->setWordWrap(true);
+    StaticText7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(StaticText7, 117, 163, 451, 162, "LTRB");
+
+    setTabOrder(ValueTextEditor2, ValuePopupEditor1);
+    setTabOrder(ValuePopupEditor1, ValueTextEditor3);
+    setTabOrder(ValueTextEditor3, ValueTextEditor4);
+
+    ValuePopupEditor1->onSetupPopupMenu = [this](QComboBox*) {
+        for (const char* row : {"No Assignment", "Property", "Setter Method", "Key Value Coding"})
+            ValuePopupEditor1->addRow(QString::fromUtf8(row));
+    };
+    ValuePopupEditor1->onValueChanged = [this] { setOutputText(); };
+    vorn::members::openChildren(this);
+}
+
+void ObjectEditor::openingNodeFinal(const VornDocCore::NodePtr&, std::int32_t) { setOutputText(); }
+
+void ObjectEditor::setOutputText()
+{
+    const VornDocCore::ElementPtr element = representedElement();
+    if (!element) return;
+    const std::string scheme = element->attributeValue("setterScheme").toString();
+    const QString n = ValueTextEditor2->TextField1->text();
+    const QString a = ValueTextEditor3->TextField1->text();
+    QString line;
+    if (equalsIgnoreCase(scheme, "Setter Method")) line = "self." + a + "(" + n + ")";
+    else if (equalsIgnoreCase(scheme, "Property")) line = "self." + a + "=" + n;
+    else if (equalsIgnoreCase(scheme, "Key Value Coding")) line = "self.setValue(" + n + ", forKey:" + a + ")";
+    else line = QStringLiteral("<no re-assignment>");
+    StaticText1->setText(line);
+}

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "ui/editors/node_value_editor.h"
+// ValueSetterEditor: the page of a value-setter definition: its scheme ("Property",
+// "Setter Method", "Key Value Coding"), its name and its ordered arguments.
 
-class ValueSetterEditor : public ViewGroupEditor {
+#include "ui/members/argument_list_editor.h"
+
+class ValueSetterEditor : public ArgumentListEditor {
     Q_OBJECT
 public:
     explicit ValueSetterEditor(QWidget* parent = nullptr);

@@ -27,7 +27,6 @@
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/element.h"
-#include "model/element_icons.h"
 #include "model/super_class_association.h"
 #include "model/undo_redo.h"
 #include "ui/app_services.h"
@@ -89,14 +88,6 @@ std::vector<std::string> fieldsOf(const std::string& text)
         start = space + 1;
     }
     return fields;
-}
-
-QPixmap iconForElement(const ElementPtr& element)
-{
-    const std::string name = VornDocCore::getSize16IconForElement(element);
-    if (name.empty()) return {};
-    if (name == "XcodeGenericTarget") return vorn::resources::XcodeGenericTarget();
-    return vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
 }
 
 bool isPicture(const Variant& value) { return value.as<vorn::Picture>() != nullptr; }
@@ -390,10 +381,14 @@ void VornProjectWindow::mainDocument_statusUpdated(const std::string&, const std
     ProgressBar1->setVisible(value < maximum);
     ProgressBar1->setRange(std::min(0, maximum), maximum);
     ProgressBar1->setValue(value);
-    if (ProgressBar1->isVisible()) ProgressBar1->repaint();
-    if (!message.empty()) {
-        StatusText->setText(QString::fromStdString(message));
+    if (!message.empty()) StatusText->setText(QString::fromStdString(message));
+    // Drawn at once while a long operation holds the event loop, but at most about 30
+    // times a second: a generator reports every class it writes. The last report is
+    // drawn as soon as the loop runs again.
+    if (!lastStatusPaint_.isValid() || lastStatusPaint_.elapsed() >= 33) {
+        if (ProgressBar1->isVisible()) ProgressBar1->repaint();
         if (StatusText->isVisible()) StatusText->repaint();
+        lastStatusPaint_.start();
     }
 }
 
@@ -414,13 +409,14 @@ void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent,
 void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& node, const std::string& what,
                                                     const Variant& detail1)
 {
-    unsavedChanges_ = true;
     auto element = std::dynamic_pointer_cast<Element>(node);
+    auto attribute = detail1.as<VornDocCore::Attribute>();
+    const bool viewState = attribute && equalsIgnoreCase(std::string_view(attribute->tag).substr(0, 3), "un.");
+    if (!viewState) unsavedChanges_ = true;
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
     } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
-        auto attribute = detail1.as<VornDocCore::Attribute>();
         if (attribute && equalsIgnoreCase(attribute->tag, "name")) ElementBrowser1->refreshElement(element);
     }
 }
@@ -550,7 +546,7 @@ void VornProjectWindow::elementSelected(const ElementPtr& element, std::int32_t 
     auto addTab = [&](Kind kind) {
         NodeValueEditor* editor = ProjectWindowEditors::makeEditor(kind, nullptr);
         if (!editor) return;
-        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, iconForElement(element), tag);
+        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, elementIcon16(element), tag);
         editor->openNode(element, -1);
     };
     const std::string type = element->type();

@@ -9,6 +9,7 @@
 // Window bounds ("windowFrame", Left/Top/Width/Height) are those of the content area: its
 // position on the screen and the size of the area below the menu bar and the toolbar.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
@@ -111,10 +112,12 @@ public:
     // sends the commands of its shared menu bar here while this window is the last
     // active project window.
     bool menuCommand(std::string_view name);
-    bool _EditUndo_Action();
-    bool _EditRedo_Action();
-    bool _FileSave_Action();
-    bool _ProjectRun_Action();
+    // The handlers of the four items the window answers itself; each answers true (the
+    // command is handled). Invokable, so the application can find them by item name.
+    Q_INVOKABLE bool _EditUndo_Action();
+    Q_INVOKABLE bool _EditRedo_Action();
+    Q_INVOKABLE bool _FileSave_Action();
+    Q_INVOKABLE bool _ProjectRun_Action();
 
     // ---- build and run
     void buildProject(bool run);
@@ -124,8 +127,12 @@ public:
     void setupAreas();
     bool StatusText_MouseDown(int x, int y);
 
-    // Whether the project changed since it was loaded or last saved.
-    bool hasUnsavedChanges() const { return unsavedChanges_; }
+    // Whether the project changed since it was loaded or last saved. Changes of the view
+    // state kept in the project (the "un." attributes: rows left expanded) do not count.
+    // Closing the window with unsaved changes asks Save / Don't Save / Cancel first.
+    Q_INVOKABLE bool hasUnsavedChanges() const { return unsavedChanges_; }
+    // Forgets the unsaved changes, so that closing asks nothing (the user has been asked).
+    void discardUnsavedChanges() { unsavedChanges_ = false; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,6 +147,7 @@ private:
     bool compileRunning() const;
 
     bool unsavedChanges_ = false;
+    QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
 };
 

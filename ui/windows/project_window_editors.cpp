@@ -3,6 +3,8 @@
 #include <QLabel>
 
 #include "model/element.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/editors/image_viewer_editor.h"
 #include "ui/editors/node_value_editor.h"
 
 namespace ProjectWindowEditors {
@@ -51,7 +53,11 @@ Factory& installed()
 NodeValueEditor* makeEditor(Kind kind, QWidget* parent)
 {
     if (installed()) return installed()(kind, parent);
-    return new PendingEditor(kind, parent);
+    switch (kind) {
+    case Kind::ClassBrowser: return new ClassBrowser(parent);
+    case Kind::ImageViewerEditor: return new ImageViewerEditor(parent);
+    default: return new PendingEditor(kind, parent);
+    }
 }
 
 void setEditorFactory(Factory factory) { installed() = std::move(factory); }

@@ -31,6 +31,14 @@ std::string rowText(const ElementPtr& element)
 
 Q_DECLARE_METATYPE(RowElement)
 
+QPixmap elementIcon16(const ElementPtr& element)
+{
+    const std::string name = VornDocCore::getSize16IconForElement(element);
+    if (name.empty()) return {};
+    if (name == "XcodeGenericTarget") return vorn::resources::XcodeGenericTarget();
+    return vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
+}
+
 ProjectWindowTree::ProjectWindowTree(QWidget* parent) : View(parent)
 {
     setBounds(0, 0, 300, 523);
@@ -124,8 +132,7 @@ QTreeWidgetItem* ProjectWindowTree::addRow(QTreeWidgetItem* parent, const Elemen
     auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Listbox1);
     row->setText(0, QString::fromStdString(rowText(element)));
     row->setData(0, elementRole, QVariant::fromValue(RowElement{element}));
-    const std::string icon = VornDocCore::getSize16IconForElement(element);
-    if (!icon.empty()) row->setIcon(0, QIcon(vorn::resources::resourcePicture(QString::fromStdString(icon) + ".png")));
+    if (const QPixmap icon = elementIcon16(element); !icon.isNull()) row->setIcon(0, QIcon(icon));
     if (!element->isInFileStore) row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return row;
 }

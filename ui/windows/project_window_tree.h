@@ -9,8 +9,12 @@
 #include "model/model_fwd.h"
 #include "ui/views/view.h"
 
+class QPixmap;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The 16-pixel picture of an element (null when it has none).
+QPixmap elementIcon16(const VornDocCore::ElementPtr& element);
 
 class ProjectWindowTree : public View {
     Q_OBJECT

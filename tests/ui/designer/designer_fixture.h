@@ -21,6 +21,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/undo_redo.h"
+#include "ui/designer/aqua_control_representation.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/designer/class_layout_scroll_view.h"

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/undo_redo.h"
+#include "ui/editors/list_box.h"
 
 namespace editors_test {
 
@@ -70,6 +74,19 @@ struct EditorFixture : ::testing::Test {
         const QString path = QString(VORN_RENDER_DIR) + "/" + name + ".png";
         w.grab().save(path);
         return path;
+    }
+
+    // Where a user clicks to toggle the check box of a list cell.
+    static QPoint checkPoint(ListBox& list, int row, int column)
+    {
+        const QRect line = list.visualItemRect(list.itemAt(row));
+        QStyleOptionViewItem opt;
+        opt.initFrom(list.viewport());
+        opt.rect = QRect(list.header()->sectionViewportPosition(column), line.top(), list.header()->sectionSize(column),
+                         line.height());
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        opt.text = list.cell(row, column);
+        return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &list).center();
     }
 };
 

@@ -11,6 +11,11 @@
 #include "ui/views/tabs_cell.h"
 #include "ui/windows/project_window_editors.h"
 #include "ui/editors/node_value_editor.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/platform/qt_picture_loader.h"
+#include "model/data_holder.h"
+#include "model/edit_menu.h"
+#include "model/undo_redo.h"
 
 using namespace projwin_test;
 
@@ -40,6 +45,11 @@ TEST(ProjectWindow, ANewWindowIsHiddenAndLoadingUntilItsProjectCanBeShown)
     EXPECT_EQ(window->Height(), 748);
     EXPECT_EQ(window->ElementBrowser1->geometry(), QRect(0, 29, 250, 687));
     EXPECT_EQ(window->ViewTabView1->geometry(), QRect(249, -1, 913, 717));
+    EXPECT_TRUE(window->ViewTabView1->borderLeft && window->ViewTabView1->borderTop &&
+                window->ViewTabView1->borderBottom);
+    EXPECT_EQ(window->ElementBrowser1->acceptableMemberTypes, "project,class,target,file,folder,protocol");
+    EXPECT_EQ(window->targetPopupMenu->geometry(), QRect(90, 5, 153, 20));
+    EXPECT_EQ(window->StaticText1->text(), "Active Target:");
     EXPECT_EQ(env.app.projectWindows(), std::vector<VornProjectWindow*>{window});
 }
 
@@ -379,11 +389,20 @@ TEST(ProjectWindow, EditorTabsAreChosenByTheKindOfElement)
     EXPECT_EQ(tabs.getTabWithTag(vorn::Variant(app)), browser);
     EXPECT_EQ(tabs.tabs->selectedIndex(), tabs.tabs->tabs.size() - 1);
 
+    // An element whose value is a picture opens in the picture viewer.
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ElementPtr logo = addElement(doc, demo.named("Resources"), "picture", "logo");
+    logo->value()->setData(vorn::Variant(std::make_shared<vorn::QtPicture>(image)));
+    open(logo);
+    EXPECT_EQ(editors.made.back()->kind, Kind::ImageViewerEditor);
+    const std::size_t withLogo = editors.made.size();
+
     // A file opens nothing.
     ElementPtr file = addElement(doc, demo.named("Resources"), "file", "notes.txt");
     file->file = demo.scratch.path / "notes.txt";
     open(file);
-    EXPECT_EQ(editors.made.size(), before + 1);
+    EXPECT_EQ(editors.made.size(), withLogo);
 }
 
 TEST(ProjectWindow, SaveStoresTheWindowFrameAsAnUndoableChangeAndReopeningRestoresIt)
@@ -493,4 +512,80 @@ TEST(ProjectWindow, ClosingWithUnsavedChangesAsksFirst)
     ASSERT_TRUE(reopened);
     EXPECT_FALSE(reopened->mainDocument->root()->elementByName("Class2"));
     EXPECT_EQ(demo.env.dialogs.saveQuestions.size(), 3u);
+}
+
+TEST(ProjectWindow, AClassOpensInAClassBrowserThatShowsItsMembers)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    ElementPtr app = demo.named("AppDelegate");
+    ElementPtr method = app->childElement(0);
+    demo.window->mainDocument->invoke_selectElement(method, true, 3);
+    auto* browser = dynamic_cast<ClassBrowser*>(demo.window->ViewTabView1->getTabWithTag(vorn::Variant(app)));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->representedElement(), app);
+    EXPECT_EQ(browser->selectedElement, method);
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (applicationDidFinishLaunching)");
+    render(*demo.window, "project_window_class_tab");
+}
+
+TEST(ProjectWindow, TheApplicationReachesTheCommandsByItemName)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->mainDocument->invoke_selectElement(demo.root, false, -1);
+    demo.window->Toolbar11_Action("addClass");
+    bool handled = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(demo.window, "_EditUndo_Action", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, handled)));
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(demo.named("Class1"));
+    EXPECT_FALSE(demo.window->menuCommand("ProjectBuild"));  // answered by nobody here
+}
+
+TEST(ProjectWindow, RowsLeftExpandedAreNoChangeToAskAbout)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.named("Views")->setAttributeValue("un.d_eB", vorn::Variant(true));
+    EXPECT_FALSE(demo.window->hasUnsavedChanges());
+    demo.named("Views")->setName("Screens");
+    EXPECT_TRUE(demo.window->hasUnsavedChanges());
+}
+
+namespace {
+
+struct RecordingEditItem : VornDocCore::EditMenuItem {
+    std::string text;
+    bool enabled = false;
+    void setText(const std::string& t) override { text = t; }
+    void setAutoEnable(bool) override {}
+    void setEnabled(bool e) override { enabled = e; }
+};
+
+}  // namespace
+
+TEST(ProjectWindow, UndoAndRedoTextsFollowTheActiveWindowsProject)
+{
+    Environment env;
+    Scratch scratch;
+    RecordingEditItem undo, redo;
+    VornDocCore::setEditMenuItems(&undo, &redo);
+    VornProjectWindow* first = openProjectWindow(makeDemo(scratch.path, "xml", "First"));
+    VornProjectWindow* second = openProjectWindow(makeDemo(scratch.path, "xml", "Second"));
+    ASSERT_TRUE(first && second);
+    first->mainDocument->invoke_selectElement(first->mainDocument->root(), false, -1);
+    first->Toolbar11_Action("addClass");
+    const std::string step = first->mainDocument->undoStack().lastItem().as<VornDocCore::UndoRedo>()->title();
+
+    QApplication::setActiveWindow(second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->isActiveWindow(); }, 2000));
+    EXPECT_EQ(undo.text, "Undo");
+    EXPECT_FALSE(undo.enabled);
+    QApplication::setActiveWindow(first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isActiveWindow(); }, 2000));
+    EXPECT_EQ(undo.text, step);
+    EXPECT_TRUE(undo.enabled);
+    EXPECT_EQ(redo.text, "Redo");
+    VornDocCore::setEditMenuItems(nullptr, nullptr);
 }

@@ -1,0 +1,192 @@
+// Dragging one view in a designed window of 500 views: each step moves the view through
+// the canvas's mouse routing, writes its frame text into the model as an undoable change
+// and repaints the designer. Compared with repainting the same designer without a drag.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <memory>
+
+#include "foundation/vorn_array.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
+#include "ui/pictures/app_pictures.h"
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "layout_designer_bench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto a = std::make_unique<QApplication>(argc, argv);
+        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
+        return a;
+    }();
+    return *app;
+}
+
+// A window class whose content view holds `count` views of mixed kinds in a grid.
+struct BigWindow {
+    std::shared_ptr<Document> doc = std::make_shared<Document>();
+    ElementPtr root;
+    ElementPtr window;
+    ElementPtr dragged;
+
+    ElementPtr element(const std::string& name, const std::string& type, const ElementPtr& parent)
+    {
+        auto e = doc->newElement();
+        e->setAttributeValuePrimitive("name", Variant(name));
+        e->setAttributeValuePrimitive("type", Variant(type));
+        if (parent) parent->addChildElementPrimitive(e);
+        return e;
+    }
+    void setter(const ElementPtr& owner, const std::string& name, const std::string& text)
+    {
+        auto s = element(name, "valueSetter", owner);
+        auto a = element("", "argument", s);
+        a->value()->changeValuePrimitive(Variant(text));
+    }
+
+    explicit BigWindow(int count)
+    {
+        doc->projectSaveType = "xml";
+        root = element("Project", "project", nullptr);
+        doc->addChildElementPrimitive(root);
+        auto archs = std::make_shared<VornAppCore::VornArray>();
+        archs->append(Variant("i386"));
+        root->setAttributeValuePrimitive("architectures", Variant(archs));
+        const char* chain[][2] = {{"NSObject", ""},         {"NSResponder", "NSObject"}, {"NSView", "NSResponder"},
+                                  {"NSWindow", "NSResponder"}, {"NSControl", "NSView"},   {"NSButton", "NSControl"},
+                                  {"NSTextField", "NSControl"}};
+        for (const auto& c : chain) {
+            auto cls = element(c[0], "class", root);
+            if (*c[1]) cls->addSuperClass(Variant(c[1]), false);
+        }
+        window = element("BigWindow", "class", root);
+        window->addSuperClass(Variant("NSWindow"), false);
+        setter(window, "setFrame", "NSMakeRect(0,0,1250,823)");
+        setter(window, "setContentSize", "NSMakeSize(1250,800)");
+        auto content = element("content", "object", window);
+        content->setAttributeValuePrimitive("assignment", Variant("setContentView"));
+        content->addSuperClass(Variant("NSView"), false);
+        const char* kinds[] = {"NSButton", "NSTextField", "NSView"};
+        for (int i = 0; i < count; ++i) {
+            auto v = element("view" + std::to_string(i), "object", content);
+            v->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+            v->addSuperClass(Variant(kinds[i % 3]), false);
+            const int col = i % 25, row = i / 25;
+            setter(v, "setFrame",
+                   "NSMakeRect(" + std::to_string(10 + col * 49) + "," + std::to_string(10 + row * 39) + ",44,30)");
+            if (i % 3 == 0) setter(v, "setBezelStyle", "NSRoundedBezelStyle");
+            if (i == count / 2) dragged = v;
+        }
+        doc->recordUndoRedo = true;
+    }
+};
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+struct Designer {
+    BigWindow project;
+    LayoutEditor page;
+    ClassLayoutEditorOverlay* overlay = nullptr;
+    QPoint grab;
+
+    explicit Designer(int count) : project(count)
+    {
+        page.resize(1400, 950);
+        page.show();
+        page.openElement(project.window);
+        auto* content = page.topEditor()->childEditors().value(0);
+        auto* view = qobject_cast<ClassLayoutEditor*>(content->subViewWithTag(Variant(project.dragged)));
+        overlay = view->overlay;
+        QApplication::processEvents();
+    }
+    QWidget* canvas() { return page.scrollView()->Canvas1; }
+    void press()
+    {
+        grab = overlay->mapTo(canvas(), QPoint(overlay->Width() / 2, overlay->Height() / 2));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(grab), QPointF(canvas()->mapToGlobal(grab)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &down);
+    }
+    void step(int dx)
+    {
+        grab += QPoint(dx, dx);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab), QPointF(canvas()->mapToGlobal(grab)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &move);
+    }
+};
+
+void BM_DragStepWithRepaint(benchmark::State& state)
+{
+    application();
+    Designer d(static_cast<int>(state.range(0)));
+    d.press();
+    PaintCounter counter;
+    d.overlay->controlledView->installEventFilter(&counter);
+    const auto before = d.project.doc->undoStack().count();
+    // The first step of a fresh designer, painted for the first time after the press.
+    QElapsedTimer first;
+    first.start();
+    d.step(1);
+    QApplication::processEvents();
+    state.counters["first_step_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    int i = 1;
+    for (auto _ : state) {
+        d.step((i++ % 2) ? -1 : 1);
+        // What the event loop does after a mouse move: paint what the step made dirty.
+        QApplication::processEvents();
+    }
+    // Every step wrote the moved view's frame: the drag did happen.
+    if (d.project.doc->undoStack().count() - before < i) state.SkipWithError("the view did not move");
+    state.counters["views"] = static_cast<double>(state.range(0));
+    // The moved view is painted again at every step.
+    state.counters["paints_per_step"] = static_cast<double>(counter.paints) / i;
+}
+BENCHMARK(BM_DragStepWithRepaint)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The whole designer repainted with nothing moving: what painting every view costs.
+void BM_RepaintOnly(benchmark::State& state)
+{
+    application();
+    Designer d(static_cast<int>(state.range(0)));
+    for (auto _ : state) d.page.repaint();
+}
+BENCHMARK(BM_RepaintOnly)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Opening the window of 500 views in the designer.
+void BM_OpenDesign(benchmark::State& state)
+{
+    application();
+    Designer d(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        d.page.openElement(d.project.window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_OpenDesign)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace

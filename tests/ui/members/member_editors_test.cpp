@@ -1,0 +1,349 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../classbrowser/browser_fixture.h"
+#include "ui/editors/editor_controls.h"
+#include "ui/editors/list_box.h"
+#include "ui/editors/value_popup_editor.h"
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
+#include "ui/editors/value_text_editors.h"
+#include "ui/members/event_method_editor.h"
+#include "ui/members/method_caller_editor.h"
+#include "ui/members/object_editor.h"
+#include "ui/members/property_editor.h"
+#include "ui/members/property_handler_editor_small.h"
+#include "ui/members/value_setter_editor.h"
+#include "ui/members/value_setter_small.h"
+
+namespace classbrowser_test {
+namespace {
+
+using MemberEditorsTest = BrowserFixture;
+
+// ---- event and method editor
+
+TEST_F(MemberEditorsTest, EventDefinitionsHideTheirParametersAndLockReturnTypeAndCode)
+{
+    struct Case {
+        const char* type;
+        const char* role;
+        bool definition;
+    };
+    const Case cases[] = {{"event", "definition", true}, {"Event", "Definition", true}, {"classMethod", "", false},
+                          {"action", "", false},         {"event", "handler", false},      {"method", "", false}};
+    EventMethodEditor editor;
+    for (const Case& c : cases) {
+        auto m = member(cls, "m", c.type, c.role);
+        valueChild(m, "paramaters", "x as Integer");
+        valueChild(m, "returnType", "Integer");
+        valueChild(m, "code", "return x");
+        editor.openNode(m, -1);
+        EXPECT_TRUE(editor.ValueTextEditor1->isEnabled()) << c.type << c.role;
+        EXPECT_EQ(editor.ValueTextAreaEditor1->isHidden(), c.definition) << c.type << c.role;
+        EXPECT_EQ(editor.ValueTextEditor2->isEnabled(), !c.definition) << c.type << c.role;
+        EXPECT_EQ(editor.codeEditor->isEnabled(), !c.definition) << c.type << c.role;
+        // Disabled fields still show their values.
+        EXPECT_EQ(editor.ValueTextEditor2->TextField1->text(), "Integer");
+        EXPECT_EQ(editor.codeTextArea()->toPlainText(), "return x");
+        EXPECT_TRUE(editor.ValueTextAreaEditor1->disallowReturn);
+    }
+}
+
+TEST_F(MemberEditorsTest, OpeningAtALineSelectsThatLineThroughItsBreak)
+{
+    auto m = member(cls, "draw", "method");
+    valueChild(m, "code", "one\ntwo\nthree\nfour\nfive");
+    EventMethodEditor editor;
+    struct Case {
+        int index;
+        QString selected;
+    };
+    const Case cases[] = {{3, "three\u2029"}, {1, "one\u2029"}, {5, "five"}, {9, ""}, {-1, ""}, {0, ""}};
+    for (const Case& c : cases) {
+        editor.openNode(m, c.index);
+        EXPECT_EQ(editor.codeTextArea()->textCursor().selectedText(), c.selected) << c.index;
+    }
+    // A reload selects nothing.
+    editor.openNode(m, 2);
+    m->value()->data();
+    m->value()->setData(Variant("x"));
+    EXPECT_EQ(editor.codeTextArea()->textCursor().selectedText(), "");
+}
+
+TEST_F(MemberEditorsTest, TypingCodeWritesTheMembersCodeChild)
+{
+    auto m = member(cls, "draw", "method");
+    auto code = valueChild(m, "code", "");
+    EventMethodEditor editor;
+    editor.openNode(m, -1);
+    const std::int32_t before = undoCount();
+    QTest::keyClicks(editor.codeTextArea(), "x = 1");
+    EXPECT_EQ(code->value()->data().toString(), "x = 1");
+    EXPECT_GT(undoCount(), before);
+}
+
+// ---- property editor
+
+TEST_F(MemberEditorsTest, AddGetterAndSetterAddNumberedChildrenAsUndoableSteps)
+{
+    auto prop = member(cls, "size", "property", "definition");
+    PropertyEditor editor;
+    editor.openNode(prop, -1);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(editor.BevelButton1, Qt::LeftButton);
+    QTest::mouseClick(editor.BevelButton2, Qt::LeftButton);
+    ASSERT_EQ(prop->childElementCount(), 4);
+    EXPECT_EQ(dump(prop), "property|definition|size\n  getter||getter1\n  getter||getter2\n  getter||getter3\n"
+                          "  setter||setter1\n");
+    EXPECT_EQ(topUndoAction(), "add");
+    doc->invoke_Undo();
+    EXPECT_EQ(prop->childElementCount(), 3);
+
+    auto other = member(cls, "width", "property", "definition");
+    member(other, "GETTER1", "getter");
+    editor.openNode(other, -1);
+    editor.BevelButton1_Action();
+    EXPECT_EQ(other->childElement(1)->name(), "getter2");
+    // A property lacking "dataType" leaves that field unbound; the buttons create none.
+    EXPECT_EQ(editor.ValueTextEditor1->representedNode, nullptr);
+    EXPECT_EQ(other->elementByName("dataType"), nullptr);
+}
+
+TEST_F(MemberEditorsTest, PropertyFormBindsItsFieldsAndKeepsItsHelpText)
+{
+    auto prop = member(cls, "size", "property", "definition");
+    valueChild(prop, "dataType", "Integer");
+    valueChild(prop, "value", "5");
+    PropertyEditor editor;
+    editor.openNode(prop, -1);
+    EXPECT_EQ(editor.ValueTextEditor2->TextField1->text(), "size");
+    EXPECT_EQ(editor.ValueTextEditor1->TextField1->text(), "Integer");
+    EXPECT_EQ(editor.ValueTextEditor3->TextField1->text(), "5");
+    EXPECT_FALSE(editor.ValueBooleanEditor1->CheckBox1->isChecked());
+    EXPECT_TRUE(prop->attributeHas("applyValue"));
+    EXPECT_EQ(std::string(PropertyEditor::helpText).size(), 499u);
+    EXPECT_EQ(editor.BevelButton1->focusPolicy(), Qt::NoFocus);
+
+    // Widening by 40 widens the fields and moves the check box; buttons and help stay.
+    const QRect field = editor.ValueTextEditor3->geometry();
+    const QRect check = editor.ValueBooleanEditor1->geometry();
+    const QRect button = editor.BevelButton1->geometry();
+    editor.setWidth(editor.Width() + 40);
+    EXPECT_EQ(editor.ValueTextEditor3->width(), field.width() + 40);
+    EXPECT_EQ(editor.ValueBooleanEditor1->x(), check.x() + 40);
+    EXPECT_EQ(editor.BevelButton1->geometry(), button);
+}
+
+// ---- argument lists of value setters and method callers
+
+template <class Editor>
+struct ArgumentListTest : BrowserFixture {
+    Editor editor;
+    ElementPtr owner;
+    ElementPtr argument(const std::string& name, const std::string& value, int midx, const std::string& type = "argument")
+    {
+        auto a = valueChild(owner, name, value, type);
+        a->setAttributeValuePrimitive("role", Variant("definition"));
+        a->setAttributeValuePrimitive("midx", Variant(midx));
+        return a;
+    }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < editor.Listbox1->rowCount(); ++r) texts << editor.Listbox1->cell(r, c);
+        return texts;
+    }
+    ArgumentListTest()
+    {
+        const bool isSetter = std::is_same_v<Editor, ValueSetterEditor>;
+        owner = member(cls, "target", isSetter ? "valueSetter" : "methodCaller", "definition");
+    }
+};
+using ArgumentEditors = ::testing::Types<ValueSetterEditor, MethodCallerEditor>;
+TYPED_TEST_SUITE(ArgumentListTest, ArgumentEditors);
+
+TYPED_TEST(ArgumentListTest, ListsArgumentsByPositionAndRenumbersWithoutUndo)
+{
+    auto b = this->argument("b", "2", 3);
+    auto a = this->argument("a", "1", 1);
+    this->argument("other", "x", 0, "getter");
+    auto c = this->argument("c", "3", 2, "Argument");
+    auto gone = this->argument("gone", "9", 7);
+    gone->setDisconnectedFromDefinition(true);
+    const std::int32_t before = this->undoCount();
+    this->editor.openNode(this->owner, -1);
+    EXPECT_EQ(this->column(1), QStringList({"a", "c", "b"}));
+    EXPECT_EQ(this->column(2), QStringList({"1", "3", "2"}));
+    EXPECT_EQ(this->column(0), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(a->memberIndex().toInt32(), 0);
+    EXPECT_EQ(c->memberIndex().toInt32(), 1);
+    EXPECT_EQ(b->memberIndex().toInt32(), 2);
+    EXPECT_EQ(gone->memberIndex().toInt32(), 7);
+    EXPECT_EQ(this->undoCount(), before);
+    EXPECT_FALSE(this->editor.Listbox1->cellEditable(0, 0));
+    EXPECT_TRUE(this->editor.Listbox1->cellEditable(0, 1));
+    EXPECT_TRUE(this->editor.Listbox1->cellEditable(0, 2));
+}
+
+TYPED_TEST(ArgumentListTest, DraggingARowRenumbersWithoutUndo)
+{
+    auto a = this->argument("a", "1", 0);
+    auto b = this->argument("b", "2", 1);
+    auto c = this->argument("c", "3", 2);
+    this->editor.openNode(this->owner, -1);
+    const std::int32_t before = this->undoCount();
+    this->editor.Listbox1->setListIndex(2);
+    this->editor.Listbox1->userDropRow(2, 0, -1);
+    EXPECT_EQ(this->column(1), QStringList({"c", "a", "b"}));
+    EXPECT_EQ(this->column(0), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(c->memberIndex().toInt32(), 0);
+    EXPECT_EQ(a->memberIndex().toInt32(), 1);
+    EXPECT_EQ(b->memberIndex().toInt32(), 2);
+    EXPECT_EQ(this->undoCount(), before);
+}
+
+TYPED_TEST(ArgumentListTest, CellEditsAreOneUndoStepEachAndUndoShowsInTheList)
+{
+    auto a = this->argument("a", "1", 0);
+    this->editor.openNode(this->owner, -1);
+    const std::int32_t before = this->undoCount();
+    this->editor.Listbox1->userEditCell(0, 2, "42");
+    EXPECT_EQ(a->value()->data().toString(), "42");
+    EXPECT_TRUE(a->value()->data().isText());
+    EXPECT_EQ(this->undoCount(), before + 1);
+    this->editor.Listbox1->userEditCell(0, 1, "count");
+    EXPECT_EQ(a->name(), "count");
+    EXPECT_EQ(this->undoCount(), before + 2);
+    this->editor.Listbox1->userEditCell(0, 0, "7");
+    EXPECT_EQ(this->undoCount(), before + 2);
+    // Undo reaches the list: it never shows a value the model no longer has.
+    this->doc->invoke_Undo();
+    EXPECT_EQ(this->column(1), QStringList({"a"}));
+    this->doc->invoke_Undo();
+    EXPECT_EQ(this->column(2), QStringList({"1"}));
+}
+
+TYPED_TEST(ArgumentListTest, PlusAddsAnArgumentAndMinusRemovesTheSelectedOne)
+{
+    this->argument("a", "1", 0);
+    this->argument("b", "2", 1);
+    this->editor.openNode(this->owner, -1);
+    QTest::mouseClick(this->editor.BevelButton1, Qt::LeftButton);
+    ASSERT_EQ(this->owner->childElementCount(), 3);
+    EXPECT_EQ(BrowserFixture::dump(this->owner->childElement(2)), "argument|definition|parTitle value=0\n");
+    EXPECT_EQ(this->topUndoAction(), "add");
+    EXPECT_EQ(this->editor.Listbox1->rowCount(), 3);
+    EXPECT_TRUE(this->column(1).contains("parTitle"));
+    // Undo of "+" takes the row away again.
+    this->doc->invoke_Undo();
+    EXPECT_EQ(this->column(1), QStringList({"a", "b"}));
+
+    this->editor.Listbox1->setListIndex(0);
+    QTest::mouseClick(this->editor.BevelButton2, Qt::LeftButton);
+    EXPECT_EQ(this->column(1), QStringList({"b"}));
+    EXPECT_EQ(this->topUndoAction(), "remove");
+}
+
+TEST_F(MemberEditorsTest, SchemePopupsOfferTheirRows)
+{
+    auto vs = member(cls, "setIt", "valueSetter", "definition");
+    ValueSetterEditor setterEditor;
+    setterEditor.openNode(vs, -1);
+    QStringList rows;
+    for (int i = 0; i < setterEditor.ValuePopupEditor1->PopupMenu1->count(); ++i)
+        rows << setterEditor.ValuePopupEditor1->PopupMenu1->itemText(i);
+    EXPECT_EQ(rows, QStringList({"Property", "Setter Method", "Key Value Coding", ""}));
+
+    auto caller = member(cls, "call", "methodCaller", "definition");
+    caller->setAttributeValuePrimitive("setterScheme", Variant("property"));
+    MethodCallerEditor callerEditor;
+    callerEditor.openNode(caller, -1);
+    EXPECT_EQ(callerEditor.ValuePopupEditor1->PopupMenu1->count(), 2);
+    EXPECT_EQ(callerEditor.ValuePopupEditor1->PopupMenu1->currentText(), "Property");
+}
+
+// ---- object editor
+
+TEST_F(MemberEditorsTest, ObjectPreviewFollowsSchemeAndTheFieldsTexts)
+{
+    auto object = member(cls, "button1", "object");
+    object->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+    struct Case {
+        const char* scheme;
+        const char* preview;
+    };
+    const Case cases[] = {{"Setter Method", "self.addSubview(button1)"},
+                          {"Property", "self.addSubview=button1"},
+                          {"property", "self.addSubview=button1"},
+                          {"Key Value Coding", "self.setValue(button1, forKey:addSubview)"},
+                          {"No Assignment", "<no re-assignment>"},
+                          {"", "<no re-assignment>"}};
+    ObjectEditor editor;
+    for (const Case& c : cases) {
+        object->setAttributeValuePrimitive("setterScheme", Variant(c.scheme));
+        editor.openNode(object, -1);
+        EXPECT_EQ(editor.StaticText1->text(), c.preview) << c.scheme;
+    }
+    EXPECT_EQ(editor.ValuePopupEditor1->PopupMenu1->count(), 5);
+
+    // Text typed but not committed is used when a scheme is chosen.
+    editor.ValueTextEditor2->TextField1->setText("okButton");
+    editor.ValuePopupEditor1->PopupMenu1->setCurrentIndex(2);
+    editor.ValuePopupEditor1->PopupMenu1_Change();
+    EXPECT_EQ(object->attributeValue("setterScheme").toString(), "Setter Method");
+    EXPECT_EQ(editor.StaticText1->text(), "self.addSubview(okButton)");
+}
+
+// ---- one-row editors
+
+TEST_F(MemberEditorsTest, CompactValueSetterEditsItsFirstConnectedArgument)
+{
+    auto vs = member(cls, "setTitle", "valueSetter", "definition");
+    auto skipped = valueChild(vs, "", "\"old\"", "Argument");
+    skipped->setDisconnectedFromDefinition(true);
+    auto arg = valueChild(vs, "", "\"Hello\"", "argument");
+    valueChild(vs, "", "\"second\"", "argument");
+    ValueSetterSmall row;
+    row.openNode(vs, -1);
+    EXPECT_EQ(row.ValueTextDisplay1->StaticText1->text(), "setTitle");
+    EXPECT_EQ(row.ValueTextEditor2->representedNode, arg);
+    const std::int32_t before = undoCount();
+    row.ValueTextEditor2->TextField1->setText("\"Bye\"");
+    QTest::keyClick(row.ValueTextEditor2->TextField1, Qt::Key_Return);
+    EXPECT_EQ(arg->value()->data().toString(), "\"Bye\"");
+    EXPECT_EQ(undoCount(), before + 1);
+    QTest::mouseClick(row.ValueBooleanEditor1->CheckBox1, Qt::LeftButton);
+    EXPECT_TRUE(vs->attributeValue("applyValue").toBool());
+
+    EXPECT_FALSE(render(row, "value_setter_small").isEmpty());
+
+    auto lonely = member(cls, "setNothing", "valueSetter", "definition");
+    valueChild(lonely, "", "1", "argument")->setDisconnectedFromDefinition(true);
+    ValueSetterSmall empty;
+    empty.openNode(lonely, -1);
+    EXPECT_EQ(empty.ValueTextEditor2->representedNode, nullptr);
+}
+
+TEST_F(MemberEditorsTest, HandlerRowBindsValueAndApplyValueWithItsHelpTag)
+{
+    auto handler = member(cls, "size", "property", "handler");
+    auto value = valueChild(handler, "value", "10");
+    PropertyHandlerEditorSmall row;
+    row.openNode(handler, -1);
+    EXPECT_EQ(row.ValueTextEditor3->representedNode, value);
+    EXPECT_EQ(row.ValueBooleanEditor1->toolTip(), "If true, this property will be assigned a value. Otherwise it wiln't.");
+    EXPECT_TRUE(handler->attributeHas("applyValue"));
+    EXPECT_EQ(row.ValueTextDisplay1->StaticText1->text(), "size");
+    EXPECT_FALSE(render(row, "property_handler_editor_small").isEmpty());
+    const int fieldWidth = row.ValueTextEditor3->width();
+    const int checkX = row.ValueBooleanEditor1->x();
+    row.setWidth(row.Width() + 40);
+    EXPECT_EQ(row.ValueTextEditor3->width(), fieldWidth + 40);
+    EXPECT_EQ(row.ValueBooleanEditor1->x(), checkX + 40);
+}
+
+}  // namespace
+}  // namespace classbrowser_test

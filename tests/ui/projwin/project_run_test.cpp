@@ -1,0 +1,218 @@
+// Run from the project window with the real tools: the "Cocoa Application" template made
+// by the build is generated, compiled with GNUstep through the Developer folder's compiler
+// driver and launched on a virtual display, where its window appears. A broken method
+// stops the build after generation with its error row and nothing is launched.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include "codegen/product_layout.h"
+#include "codegen/source_templates.h"
+#include "document/framework_catalogue.h"
+#include "document/sdk_catalogue.h"
+#include "foundation/folder_item_extends.h"
+#include "model/data_holder.h"
+#include "platform/developer_root.h"
+#include "tests/codegen/compiler_tools.h"
+#include "tests/ui/projwin/projwin_fixture.h"
+#include "ui/browser/results_view.h"
+#include "ui/platform/qt_process_runner.h"
+#include "ui/views/tabs_cell.h"
+#include "ui/views/view_shells.h"
+
+using namespace projwin_test;
+using generation_test::onPath;
+using vorn::Variant;
+
+namespace {
+
+// The build folder holds the test programs in tests/ui; what the build makes lies beside.
+const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
+const fs::path developerFolder = buildFolder / "app" / "Developer";
+const fs::path templatesFolder = buildFolder / "generated" / "Templates";
+const fs::path primitivePackage = fs::path(VORN_SOURCE_DIR) / "resources/frameworks/Vorn Primitive Framework.vornproject";
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+// One Xvfb for the suite; the launched products find it through DISPLAY.
+class VirtualDisplay {
+public:
+    bool start()
+    {
+        server_.setProgram("Xvfb");
+        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        server_.start();
+        if (!server_.waitForStarted(10000)) return false;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && clock.elapsed() < 20000) {
+            server_.waitForReadyRead(200);
+            number += server_.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) return false;
+        display = ":" + number.trimmed();
+        qputenv("DISPLAY", display);
+        return true;
+    }
+    ~VirtualDisplay()
+    {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+        server_.waitForFinished(5000);
+    }
+    QByteArray display;
+
+private:
+    QProcess server_;
+};
+
+// The window titles on the virtual display.
+std::string windowTree()
+{
+    QProcess info;
+    info.start("xwininfo", {"-root", "-tree"});
+    info.waitForFinished(10000);
+    return info.readAllStandardOutput().toStdString();
+}
+
+struct ProjectRun : ::testing::Test {
+    static inline std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<Environment> env;
+    std::unique_ptr<Scratch> scratch;
+
+    static void SetUpTestSuite()
+    {
+        if (onPath("Xvfb").empty()) return;
+        display = std::make_unique<VirtualDisplay>();
+        if (!display->start()) display.reset();
+    }
+    static void TearDownTestSuite() { display.reset(); }
+
+    void SetUp() override
+    {
+        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xwininfo").empty() || !display)
+            GTEST_SKIP() << "gcc, GNUstep, Xvfb or xwininfo is missing";
+        if (!fs::exists(developerFolder / "SDKs") || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
+            GTEST_SKIP() << "build the Developer folder and the project templates first";
+        env = std::make_unique<Environment>();
+        scratch = std::make_unique<Scratch>();
+        vorn::setDeveloperRoot(developerFolder);
+        VornDocCore::installFrameworkCatalogue();
+        VornDocCore::loadAFrameworkOrSDK(vorn::FileItem(primitivePackage), nullptr);
+        VornDocCore::loadSDKInformation(vorn::FileItem(developerFolder / "SDKs"));
+        VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources/templates");
+        VornCodeCore::setDesktopFolder(scratch->path / "Desktop");
+    }
+    void TearDown() override
+    {
+        if (!env) return;
+        env.reset();
+        VornCodeCore::setDesktopFolder({});
+        VornCodeCore::setSourceTemplateFolder({});
+        VornDocCore::resetFrameworkCatalogue();
+        VornDocCore::resetSDKCatalogue();
+        vorn::setDeveloperRoot({});
+    }
+
+    VornProjectWindow* openTemplateCopy()
+    {
+        EXPECT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+            vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch->path),
+            "Greeter.vornproject"));
+        return openProjectWindow(scratch->path / "Greeter.vornproject");
+    }
+};
+
+std::string render(QWidget& window, const std::string& name)
+{
+    fs::create_directories(VORN_RENDER_DIR);
+    const std::string path = std::string(VORN_RENDER_DIR) + "/" + name + ".png";
+    window.grab().save(QString::fromStdString(path));
+    return path;
+}
+
+}  // namespace
+
+TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(env->notifier.messages.empty()) << env->notifier.messages.front();
+    ASSERT_EQ(window->targetPopupMenu->currentText(), "Application");
+    ElementPtr view = window->mainDocument->root()->elementByName("MainView");
+    ASSERT_TRUE(view);
+    ElementPtr code = view->elementByName("showGreeting")->elementByName("code");
+    ASSERT_TRUE(code);
+    const Variant good = code->value()->data();
+    code->value()->changeValueTo(Variant("label.setStringValue(\"unfinished\""));
+
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* first = window->currentResultsView;
+    ASSERT_TRUE(first);
+    int errorRow = -1;
+    for (int row = 0; row < first->Listbox1->topLevelItemCount() && errorRow < 0; ++row)
+        if (first->Listbox1->topLevelItem(row)->text(1).toLower() == "error") errorRow = row;
+    ASSERT_GE(errorRow, 0);
+    ASSERT_TRUE(first->rowElement(errorRow));
+    EXPECT_EQ(first->rowElement(errorRow)->name(), "showGreeting");
+    EXPECT_EQ(env->dialogs.informed, std::vector<std::string>{"Error building | "});
+    EXPECT_FALSE(first->Shell1->commandHistory);  // no compiler was started
+    EXPECT_FALSE(first->launchCommand());
+    render(*window, "project_window_build_error");
+
+    // The method mended, the next build is not held back by the earlier error.
+    code->value()->changeValueTo(good);
+    window->Toolbar11_Action("runProject");
+    ResultsView* second = window->currentResultsView;
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(window->ViewTabView1->tabs->tabs.size(), 2);
+    EXPECT_EQ(window->ViewTabView1->tabs->selectedIndex(), 1);
+    for (auto* tab : window->ViewTabView1->tabs->tabs) EXPECT_EQ(tab->title(), "Results (Errors and Warnings)");
+    // A second Run while the compiler works starts nothing.
+    window->Toolbar11_Action("runProject");
+    EXPECT_EQ(window->currentResultsView, second);
+
+    ASSERT_TRUE(waitUntil([&] { return second->launchCommand().has_value(); }, 180000)) << second->text();
+    // Warnings alone do not hold back the launch.
+    for (int row = 0; row < second->Listbox1->topLevelItemCount(); ++row)
+        EXPECT_NE(second->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << second->text();
+    EXPECT_TRUE(waitUntil([] { return windowTree().find("\"My Application\"") != std::string::npos; }, 30000))
+        << second->text();
+    EXPECT_TRUE(fs::exists(window->mainDocument->file / "sourcefiles" / "classes.m"));
+    render(*window, "project_window_after_run");
+    // Closing the results tab ends the product.
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs[1]);
+    Environment::flushDeletes();
+    EXPECT_TRUE(waitUntil([] { return windowTree().find("\"My Application\"") == std::string::npos; }, 10000));
+}
+
+TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    window->targetPopupMenu->setCurrentIndex(-1);
+    window->menuCommand("ProjectRun");
+    EXPECT_FALSE(window->currentResultsView);
+    EXPECT_TRUE(window->ViewTabView1->tabContainers.isEmpty());
+
+    window->targetPopupMenu->setCurrentIndex(0);
+    window->mainDocument->file.clear();
+    window->menuCommand("ProjectRun");
+    EXPECT_FALSE(window->currentResultsView);
+    ASSERT_EQ(env->dialogs.informed.size(), 1u);
+    EXPECT_NE(env->dialogs.informed[0].find("no folder yet"), std::string::npos);
+}

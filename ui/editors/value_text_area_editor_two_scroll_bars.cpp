@@ -1,0 +1,243 @@
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
+
+#include "language/code_color_setter.h"
+#include "ui/editors/editor_controls.h"
+
+using vorn::Variant;
+
+namespace {
+
+// The number of UTF-8 bytes of a piece of UTF-16 text (a surrogate pair is 4 bytes,
+// 2 for each half; a lone half is written as a 3-byte replacement).
+std::size_t utf8Length(QStringView text)
+{
+    std::size_t bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) bytes += 1;
+        else if (c < 0x800) bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else bytes += 3;
+    }
+    return bytes;
+}
+
+// Walks UTF-8 bytes and UTF-16 characters side by side, forward only: byte offsets
+// asked for in ascending order answer their character offsets.
+class ByteToChar {
+public:
+    ByteToChar(const std::string& bytes, std::size_t byte, int chr) : bytes_(bytes), byte_(byte), char_(chr) {}
+
+    int charAt(std::size_t byte)
+    {
+        while (byte_ < byte && byte_ < bytes_.size()) {
+            const auto lead = static_cast<unsigned char>(bytes_[byte_]);
+            std::size_t width = 1;
+            int units = 1;
+            if (lead >= 0xF0) {
+                width = 4;
+                units = 2;
+            } else if (lead >= 0xE0) width = 3;
+            else if (lead >= 0xC0) width = 2;
+            byte_ += width;
+            char_ += units;
+        }
+        return char_;
+    }
+
+private:
+    const std::string& bytes_;
+    std::size_t byte_;
+    int char_;
+};
+
+QTextCharFormat formatOf(const VornCodeCore::CodeColour& c)
+{
+    QTextCharFormat f;
+    f.setForeground(QColor(c.red, c.green, c.blue));
+    return f;
+}
+
+}  // namespace
+
+ValueTextAreaEditorTwoScrollBars::ValueTextAreaEditorTwoScrollBars(QWidget* parent) : NodeValueEditor(parent)
+{
+    setBounds(0, 0, 300, 230);
+
+    Placard1 = new QFrame(this);
+    Placard1->setObjectName("Placard1");
+    Placard1->setFrameShape(QFrame::StyledPanel);
+    Placard1->setGeometry(0, 205, 300, 25);
+    setEdgeLocks(Placard1, true, false, true, true);
+
+    StaticText1 = new QLabel(QStringLiteral("0"), Placard1);
+    StaticText1->setObjectName("StaticText1");
+    StaticText1->setGeometry(3, 2, 294, 20);
+    StaticText1->setFont(vorn::editors::systemFont11());
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    TextArea1 = new EditorTextArea(this);
+    TextArea1->setObjectName("TextArea1");
+    TextArea1->setGeometry(0, 0, 300, 205);
+    setEdgeLocks(TextArea1, true, true, true, true);
+    TextArea1->setFrameShape(QFrame::NoFrame);
+    TextArea1->setFont(vorn::editors::fixedFont());
+    TextArea1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette palette = TextArea1->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    TextArea1->setPalette(palette);
+
+    TextArea1->keyDown = [this](const QString& key) { return TextArea1_KeyDown(key); };
+    connect(TextArea1, &QPlainTextEdit::textChanged, this, &ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange);
+    connect(TextArea1, &QPlainTextEdit::selectionChanged, this, &ValueTextAreaEditorTwoScrollBars::TextArea1_SelChange);
+    connect(TextArea1, &QPlainTextEdit::cursorPositionChanged, this,
+            &ValueTextAreaEditorTwoScrollBars::TextArea1_SelChange);
+}
+
+ValueTextAreaEditorTwoScrollBars::~ValueTextAreaEditorTwoScrollBars()
+{
+    TextArea1->keyDown = nullptr;
+    disconnect(TextArea1, nullptr, this, nullptr);
+}
+
+void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr&, std::int32_t)
+{
+    TextArea1->setPlainText(valueText(nodeValue()));
+    const QString chars = TextArea1->toPlainText();
+    shownText_ = chars.toStdString();
+    colourRange(chars, shownText_, -1, -1);
+}
+
+void ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange()
+{
+    if (opening || colouring_) return;
+    // The area also reports changes of its layout that leave the text as it was (a line
+    // break reports twice); only a change of the text is the user's change.
+    const QString chars = TextArea1->toPlainText();
+    std::string text = chars.toStdString();
+    if (text == shownText_) return;
+    shownText_ = text;
+    writeValue(Variant(std::move(text)), true);
+    // The line before the insertion point's line and that line.
+    const QTextDocument* doc = TextArea1->document();
+    const int line = doc->findBlock(TextArea1->textCursor().selectionStart()).blockNumber();
+    const int start = line >= 1 ? doc->findBlockByNumber(line - 1).position() : 0;
+    const QTextBlock after = doc->findBlockByNumber(line + 1);
+    const int end = after.isValid() ? after.position() : -1;
+    colourRange(chars, shownText_, start, end);
+}
+
+bool ValueTextAreaEditorTwoScrollBars::TextArea1_KeyDown(const QString& key)
+{
+    return disallowReturn && key == QLatin1String("\r");
+}
+
+void ValueTextAreaEditorTwoScrollBars::TextArea1_SelChange()
+{
+    // An empty selection has no first character; it shows the code 0.
+    const QString selected = TextArea1->textCursor().selectedText();
+    char32_t code = 0;
+    if (!selected.isEmpty()) {
+        const QList<uint> ucs = selected.left(2).toUcs4();
+        code = ucs.isEmpty() ? 0 : ucs.first();
+        // Qt shows a line break inside a selection as a paragraph separator; the text
+        // stored holds a line feed there.
+        if (code == 0x2029) code = '\n';
+    }
+    StaticText1->setText(QStringLiteral("ASCII :") + QString::number(code));
+}
+
+void ValueTextAreaEditorTwoScrollBars::selectLine(int line)
+{
+    QTextDocument* doc = TextArea1->document();
+    if (line < 1 || line > doc->blockCount()) return;
+    const QTextBlock block = doc->findBlockByNumber(line - 1);
+    const QTextBlock next = block.next();
+    QTextCursor cursor(doc);
+    cursor.setPosition(block.position());
+    cursor.setPosition(next.isValid() ? next.position() : block.position() + block.length() - 1,
+                       QTextCursor::KeepAnchor);
+    TextArea1->setTextCursor(cursor);
+    TextArea1->ensureCursorVisible();
+}
+
+int ValueTextAreaEditorTwoScrollBars::currentLine() const
+{
+    return TextArea1->textCursor().blockNumber() + 1;
+}
+
+void ValueTextAreaEditorTwoScrollBars::colourRange(const std::string& text, int start, int end)
+{
+    colourRange(TextArea1->toPlainText(), text, start, end);
+}
+
+void ValueTextAreaEditorTwoScrollBars::colourRange(const QString& chars, const std::string& text, int start, int end)
+{
+    QTextDocument* doc = TextArea1->document();
+    const int length = int(chars.size());
+    const int from = start > 0 ? std::min(start, length) : 0;
+    const int to = end > 0 ? std::min(end, length) : length;
+    if (to < from) return;
+
+    // The scanner counts bytes from 1 and stops before its end position.
+    const std::size_t fromByte = utf8Length(QStringView(chars).left(from));
+    const std::size_t toByte = fromByte + utf8Length(QStringView(chars).mid(from, to - from));
+    const std::int64_t first = start > 0 ? std::int64_t(fromByte) + 1 : -1;
+    const std::int64_t last = end > 0 ? std::int64_t(toByte) + 1 : -1;
+    const auto runs = VornCodeCore::codeColourRuns(text, first, last);
+
+    // Runs as character ranges. A run is kept to the lines being coloured: a string
+    // left open would otherwise colour every line below until the next load.
+    struct CharRun {
+        int from, to;
+        VornCodeCore::CodeColour colour;
+    };
+    std::vector<CharRun> charRuns;
+    charRuns.reserve(runs.size());
+    ByteToChar map(text, fromByte, from);
+    const QTextBlock lastBlock = doc->findBlock(std::max(from, to - 1));
+    const int limit = lastBlock.isValid() ? lastBlock.position() + lastBlock.length() - 1 : length;
+    for (const auto& run : runs) {
+        const int a = map.charAt(run.offset);
+        const int b = std::min(map.charAt(run.offset + run.length), limit);
+        if (b > a) charRuns.push_back({a, b, run.colour});
+    }
+
+    // One list of formats per line, replacing what the line had.
+    colouring_ = true;
+    auto next = charRuns.begin();
+    int dirtyFrom = -1, dirtyTo = -1;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= std::max(from, to - 1);
+         block = block.next()) {
+        const int bStart = block.position();
+        const int bEnd = bStart + block.length() - 1;  // the line break is not drawn
+        QList<QTextLayout::FormatRange> formats;
+        while (next != charRuns.end() && next->to <= bStart) ++next;
+        for (auto it = next; it != charRuns.end() && it->from < bEnd; ++it) {
+            const int a = std::max(it->from, bStart);
+            const int b = std::min(it->to, bEnd);
+            if (b <= a) continue;
+            formats.push_back({a - bStart, b - a, formatOf(it->colour)});
+        }
+        block.layout()->setFormats(formats);
+        if (dirtyFrom < 0) dirtyFrom = bStart;
+        dirtyTo = bStart + block.length();
+        if (block == lastBlock) break;
+    }
+    if (dirtyFrom >= 0) doc->markContentsDirty(dirtyFrom, std::min(dirtyTo, doc->characterCount()) - dirtyFrom);
+    colouring_ = false;
+}
