@@ -207,6 +207,14 @@ void App::setStatus(const QString& text)
 {
     if (SplashScreen* splash = SplashScreen::existing()) splash->setStatusText(text);
     emit statusTextShown(text);
+    drawNow();
+}
+
+void App::drawNow()
+{
+    // A window system maps and paints a new window only from the event loop; start-up
+    // lets it run without user input so the splash shows while the main thread works.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void App::Event_Open()
@@ -229,6 +237,7 @@ void App::Event_Open()
     splash->setVisible(true);
     splash->show();
     splash->repaint();
+    drawNow();
 
     setStatus(QString::fromUtf8("Initializing\u2026"));
     setStatus("Searching for SDKs");

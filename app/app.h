@@ -155,6 +155,7 @@ protected:
 private:
     void useProjectWindows();
     void setStatus(const QString& text);
+    static void drawNow();
     void noteWindowActivated(QWidget* window);
     void forgetProjectWidget(QWidget* window);
     void afterWindowClosed();

@@ -32,13 +32,9 @@ bool VornApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-namespace {
-
-// Shows the status window while a store reader runs, and hides it afterwards.
-template <class Reader>
-Reader withStatusWindow(Reader reader)
+StoreReader showingStatusWindow(StoreReader reader)
 {
-    return [reader](VornDocCore::Document& document, const std::filesystem::path& file) {
+    return [reader = std::move(reader)](VornDocCore::Document& document, const std::filesystem::path& file) {
         StatusWindow* window = StatusWindow::shared();
         window->setVisible(true);
         window->show();
@@ -48,10 +44,11 @@ Reader withStatusWindow(Reader reader)
     };
 }
 
-}  // namespace
-
 void installDesktopServices()
 {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     static MessageBoxNotifier notifier;
     setUserNotifier(&notifier);
     static QtPictureLoader pictures;
@@ -64,8 +61,8 @@ void installDesktopServices()
     setDeveloperRoot(chooseDeveloperRoot(std::filesystem::path(systemDeveloperRoot), applicationHolderFolder()));
 
     VornDocCore::PackageStoreFormats& formats = VornDocCore::packageStoreFormats();
-    if (formats.readXML) formats.readXML = withStatusWindow(formats.readXML);
-    if (formats.readBinary) formats.readBinary = withStatusWindow(formats.readBinary);
+    if (formats.readXML) formats.readXML = showingStatusWindow(formats.readXML);
+    if (formats.readBinary) formats.readBinary = showingStatusWindow(formats.readBinary);
     VornDocCore::installFrameworkCatalogue();
 }
 
