@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
@@ -203,9 +204,17 @@ void ElementBrowser::Listbox1_CollapseRow(int row)
 
 void ElementBrowser::reportSelection(const ElementPtr& element, bool open)
 {
+    // A project window passes the document's report on to the application; a document
+    // without a window does not, and then the browser tells the application itself, so
+    // the inspector hears of every selection once.
+    bool passedOn = false;
+    const int listener = vorn::appServices().addSelectionObserver(
+        [&passedOn](const VornDocCore::NodePtr&, std::int32_t) { passedOn = true; });
+    QPointer<ElementBrowser> alive(this);
     if (const DocumentPtr document = element->mainDocument()) document->invoke_selectElement(element, open, -1);
-    vorn::appServices().elementSelected(element, -1);
-    selectedElement = element;
+    vorn::appServices().removeObserver(listener);
+    if (!passedOn) vorn::appServices().elementSelected(element, -1);
+    if (alive) selectedElement = element;
 }
 
 void ElementBrowser::Listbox1_Change()

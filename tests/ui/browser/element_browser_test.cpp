@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
@@ -40,11 +41,14 @@ public:
         std::int32_t line;
     };
     std::vector<Selection> selections;
+    // Passes selections on to the application, as a project window does.
+    bool passOn = false;
 
 protected:
     void elementSelected(const ElementPtr& element, bool open, std::int32_t line) override
     {
         selections.push_back({element, open, line});
+        if (passOn) vorn::appServices().elementSelected(element, line);
     }
 };
 
@@ -346,7 +350,14 @@ TEST(ElementBrowser, AClickAndADoubleClickReachTheDocumentAndTheApplication)
     EXPECT_FALSE(b->Listbox1->expanded(rowNamed(*b, "VAppDelegate")));
     ASSERT_FALSE(followed.empty());
     EXPECT_EQ(followed.back(), p.app);
+    // The application hears of each selection once, whether or not the document passes it on.
+    EXPECT_EQ(followed.size(), p.doc->selections.size());
+    p.doc->passOn = true;
+    b->Listbox1->setListIndex(rowNamed(*b, "Proto"));
+    EXPECT_EQ(followed.size(), p.doc->selections.size());
+    EXPECT_EQ(followed.back(), p.proto);
     vorn::appServices().removeObserver(observer);
+    b->Listbox1->setListIndex(rowNamed(*b, "VAppDelegate"));
 
     // Rebuilding the selected row's parent selects it again and tells nobody.
     const auto reported = p.doc->selections.size();
@@ -496,6 +507,19 @@ TEST(ElementBrowser, AFileDropAddsOneFileElementUnderTheSelectionThatUndoTakesBa
     p.doc->invoke_Undo();
     p.doc->invoke_Undo();
     EXPECT_EQ(childrenOf(p.resources), std::vector<ElementPtr>{p.inner});
+
+    // Dropped from the desktop onto the list itself.
+    b->Listbox1->setListIndex(rowNamed(*b, "Resources"));
+    auto drag = filesDrag({scratch.path / "c.txt"});
+    b->show();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Listbox1->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Listbox1->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(p.resources->childElementCount(), 2);
+    EXPECT_EQ(p.resources->childElement(1)->name(), "c.txt");
 }
 
 // ---------------------------------------------------------------- painting

@@ -133,6 +133,28 @@ TEST_F(Editors, ViewsOfAContentViewWithoutAFrameOfItsOwnAreReadAgainstTheWindows
     EXPECT_EQ(editorOf(ce, v)->geometry(), QRect(10, 230, 100, 50));
 }
 
+TEST_F(Editors, DeletedContentViewLeavesTheWindowAndIsNoLongerWritten)
+{
+    auto cls = makeClass("MainWindow", "NSWindow");
+    setter(cls, "setContentSize", "NSMakeSize(400,300)");
+    auto content = object(cls, "content", "NSView", "setContentView", "");
+    auto contentFrame = setter(content, "setFrame", "NSMakeRect(0,0,400,300)");
+    page->openElement(cls);
+    ASSERT_NE(editorOf(top(), content), nullptr);
+    cls->removeChildElement(content, true);
+    EXPECT_EQ(editorOf(top(), content), nullptr);
+    top()->setWidth(500);
+    EXPECT_EQ(text(contentFrame), "NSMakeRect(0,0,400,300)");
+    // Undone (the window's size, then the deletion), the content view comes back
+    // filling the window below its title bar.
+    doc->invoke_Undo();
+    EXPECT_EQ(top()->Width(), 400);
+    doc->invoke_Undo();
+    auto* back = editorOf(top(), content);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->geometry(), QRect(0, 23, 400, 300));
+}
+
 TEST_F(Editors, ContentSizeInTheFormOfARectangleIsNeitherReadNorRewritten)
 {
     auto cls = makeClass("MainWindow", "NSWindow");
