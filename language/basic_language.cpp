@@ -119,7 +119,11 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
 
 std::string frameworkStructureResult(std::string_view selector)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> results = {{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> results = {{
+        {"NSMakeRange", "NSRange"},
+        {"NSMakePoint", "NSPoint"},
+        {"NSMakeSize", "NSSize"},
+        {"NSMakeRect", "NSRect"},
         {"rangeOfString:", "NSRange"},
         {"rangeOfString:options:", "NSRange"},
         {"frame", "NSRect"},

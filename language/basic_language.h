@@ -41,7 +41,8 @@ std::string convertDataTypeToObjectiveC(const std::string& typeName, const VornD
 bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
                    const VornDocCore::ElementPtr& target);
 // The structure a framework method answers, by its selector ("rangeOfString:" answers
-// "NSRange"); empty for a method answering an object, a number or nothing. The
+// "NSRange"), or a framework function by its name ("NSMakeRect"); empty for one
+// answering an object, a number or nothing. The
 // framework descriptions give no result types, and a field can only be read from a
 // result known to be a structure.
 std::string frameworkStructureResult(std::string_view selector);

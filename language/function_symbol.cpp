@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
@@ -398,6 +399,7 @@ void FunctionSymbol::appendChainLink(std::string& text)
     text += type == classReference ? objectiveCName() : symbol;
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
     const std::int32_t variadic = variadicStart();
+    const std::vector<bool> references = arguments > 0 ? passedByReference() : std::vector<bool>();
     for (std::int32_t i = 0; i < arguments; ++i) {
         if (i >= variadic) {
             text.back() = ',';
@@ -408,10 +410,32 @@ void FunctionSymbol::appendChainLink(std::string& text)
         }
         if (i > 0) text += label(i);
         text += ':';
+        const bool reference = static_cast<std::size_t>(i) < references.size() && references[i];
+        if (reference) text += "&(";
         appendArgument(i, text);
+        if (reference) text += ')';
         text += ' ';
     }
     text += ']';
+}
+
+// For each declared parameter of the project method this link sends, whether the method
+// receives a pointer to the value (declared AsRef with a type that is no class): the
+// caller passes the address of its value.
+std::vector<bool> FunctionSymbol::passedByReference()
+{
+    std::vector<bool> references;
+    auto method = represented.as<VornDocCore::Element>();
+    ElementPtr declarations = method ? method->elementByName("paramaters") : nullptr;
+    if (!declarations) return references;
+    const ElementPtr& cls = frameOf(root()).mainClass;
+    auto list = BasicLanguage::getParamatersFromString(declarations->value()->data().toString());
+    for (const Variant& item : *list) {
+        auto member = item.as<BasicLanguage::ParamaterMember>();
+        references.push_back(member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
+                             !BasicLanguage::variableIsRef(member->DataType, cls, nullptr));
+    }
+    return references;
 }
 
 // The index of the first argument passed as a C argument of a variadic method
@@ -660,6 +684,16 @@ void FunctionSymbol::resolveName()
     }
 
     FunctionSymbolPtr previous = lastCall.lock();
+    if (!previous && type == callWithArguments) {
+        // A C function; one known to make a structure gives a value whose fields can be
+        // read.
+        const std::string structure = BasicLanguage::frameworkStructureResult(symbol);
+        ElementPtr found = structure.empty() ? nullptr : memo.entry(cls, structure, "");
+        if (hasKind(found, "structure")) {
+            representedResolved = found;
+            return;
+        }
+    }
     if (!previous) {
         if (isDelceration) {
             const bool isString = vorn::equalsIgnoreCase(symbol, "string");
@@ -722,7 +756,8 @@ void FunctionSymbol::resolveName()
             applyMeaning(nested, false);
         return;
     }
-    if (previous->type == structureValue || previous->type == structureMember) {
+    if (previous->type == structureValue || previous->type == structureMember ||
+        (previous->type == callWithArguments && hasKind(previous->representedResolved, "structure"))) {
         type = structureMember;
         return;
     }

@@ -208,6 +208,38 @@ inline std::vector<Program> programs()
                    },
                    "Corpus Press 1\nsized\n"});
 
+    // The remaining statement and expression forms: static locals, comparisons of every
+    // kind, Or and Not, isa, selectors, structure lists, parameters passed by
+    // reference, counting down with a negative step, comments and nested blocks.
+    all.push_back({"Forms",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(
+                           p, "FormsMain",
+                           {"// every form once", "Dim i As Integer", "Dim hits As Integer = 0",
+                            "For i = 1 To 3", "hits = hits + tick", "Next", "NSLog(\"ticks %d\", hits)",
+                            "Dim text As NSString = \"abc\"", "If text isa NSString And Not (text isa NSArray) Then",
+                            "NSLog(\"isa\")", "End If",
+                            "If 1 <> 2 Or 1 == 2 Then", "If 2 >= 2 And 2 <= 3 And 3 > 2 And 2 < 3 Then",
+                            "NSLog(\"compared\")", "End If", "End If",
+                            "If text.respondsToSelector(@selector(length)) Then", "NSLog(\"selector\")", "End If",
+                            "Dim r As NSRect = NSRect{1, 2, 30, 40}", "grow(r, 5)",
+                            "NSLog(\"%.0f %.0f %.0f\", r.origin.x, r.size.width, NSMakeRect(0, 0, 7, 8).size.height)",
+                            "Dim down As String = \"\"", "For i = 6 To 0 Step -3",
+                            "down = down.stringByAppendingFormat(\"%d;\", i)", "Next", "For i = 2 DownTo 1",
+                            "down = down.stringByAppendingFormat(\"%d,\", i) // trailing comment", "Next",
+                            "NSLog(\"%@\", down)", "Dim flag As Boolean = false", "If Not flag Then",
+                            "flag = true", "ElseIf flag Then", "flag = false", "End If",
+                            "NSLog(\"flag %d, %d\", flag, (2 + 3) * 4)"});
+                       p.method(c, "tick", "", "Integer",
+                                lines({"Static calls As Integer", "calls = calls + 1", "return calls"}),
+                                "classMethod");
+                       p.method(c, "grow", "r AsRef NSRect, by As Integer", "",
+                                lines({"r.size.width = r.size.width + by", "r.origin.x = r.origin.x - by"}),
+                                "classMethod");
+                       return c;
+                   },
+                   "ticks 6\nisa\ncompared\nselector\n-4 35 8\n6;3;0;2,1,\nflag 1, 20\n"});
+
     return all;
 }
 

@@ -89,6 +89,8 @@ const std::vector<TranslationCase> resolved = {
      {unknown(0, "stray")}},
     {"ResultStructureTakesFields", "total = entry.rangeOfString(\"x\").location",
      "total=[entry rangeOfString:@\"x\" ].location;\r"},
+    {"StructureMadeByAFunctionTakesFields", "total = NSMakeRect(0, 0, 7, 8).size.height",
+     "total=NSMakeRect(0, 0, 7, 8).size.height;\r"},
     {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
      "total=[[items objectAtIndex:0 ] intValue];\r"},
     {"DoubledQuoteIsOneQuoteAndBackslashIsKept", "entry = \"a \"\"b\"\" c:\\d\"",
@@ -137,6 +139,17 @@ TEST(MessageSend, NewAllocatesOnceWhenVornObjectIsReachable)
     EXPECT_EQ(body->newKeywordObject, object);
     EXPECT_EQ(visible(body->getObjC()),
               visible("x=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"));
+}
+
+// A value passed to a parameter declared AsRef with a type that is no class is passed
+// by its address; an object is passed as it stands.
+TEST(MessageSend, ArgumentsForReferenceParametersArePassedByAddress)
+{
+    FixtureProject project;
+    project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer, c AsRef Counter");
+    EXPECT_EQ(visible(project.translate("grow(frame, total, other)\rother.grow(frame, count, me)")),
+              visible("[self grow:&(frame) :&(total) :other ];\r[other grow:&(frame) :&(count) :self ];\r"));
+    EXPECT_TRUE(project.document->postings.empty());
 }
 
 // A parameter declared AsRef with a type that is no class arrives as a pointer to
