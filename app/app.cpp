@@ -26,6 +26,7 @@
 #include "ui/windows/about_box.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/application_folders.h"
+#include "ui/windows/help_window.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
 
@@ -137,6 +138,7 @@ VornProjectWindow* projectWindowOf(QWidget* window) { return qobject_cast<VornPr
 
 void App::useProjectWindows()
 {
+    palettes_.developerReference = []() -> QWidget* { return HelpWindow::shared(); };
     hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
     hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
         QPointer<VornProjectWindow> window = new VornProjectWindow;
