@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -568,6 +569,9 @@ void App::showDeveloperReference()
 {
     if (!palettes_.developerReference) return;
     if (QWidget* reference = palettes_.developerReference()) {
+        // Our top-level windows carry the shared menu bar.
+        if (auto* main = qobject_cast<QMainWindow*>(reference); main && !main->menuWidget())
+            main->setMenuBar(makeMenuBar(main));
         reference->show();
         reference->raise();
         reference->activateWindow();

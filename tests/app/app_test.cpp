@@ -335,6 +335,8 @@ TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
     app.menuItem("HelpDeveloperReference")->trigger();
     ASSERT_NE(HelpWindow::existing(), nullptr);
     EXPECT_TRUE(HelpWindow::existing()->isVisible());
+    ASSERT_NE(HelpWindow::existing()->menuWidget(), nullptr);
+    EXPECT_EQ(HelpWindow::existing()->menuWidget()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
 
     // File > Open hands the chosen package to the open-document event.
     FakeWindows windows;
