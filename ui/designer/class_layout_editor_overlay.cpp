@@ -96,7 +96,8 @@ bool ClassLayoutEditorOverlay::controlMouseDown(int x, int y)
 
 void ClassLayoutEditorOverlay::controlMouseDrag(int x, int y)
 {
-    if (!inDrag || !parentView) return;
+    // A view closed under the drag (its design was opened again) is no longer moved.
+    if (!inDrag || !parentView || isClosed() || !view() || view()->detached()) return;
     const int L0 = Left();
     const int T0 = Top();
     const int W0 = Width();

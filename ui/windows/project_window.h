@@ -24,8 +24,8 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class Control;
+class ElementBrowser;
 class NodeValueEditor;
-class ProjectWindowTree;
 class ResultsView;
 class Toolbar1;
 class View;
@@ -61,7 +61,7 @@ public:
     // ---- controls
     std::shared_ptr<MainDocument> mainDocument;
     Toolbar1* Toolbar11 = nullptr;
-    ProjectWindowTree* ElementBrowser1 = nullptr;
+    ElementBrowser* ElementBrowser1 = nullptr;
     ViewTabViewCC* ViewTabView1 = nullptr;
     QComboBox* targetPopupMenu = nullptr;
     QLabel* StaticText1 = nullptr;

@@ -107,6 +107,20 @@ TEST_F(Overlays, ViewsOfATopBasedContainerKeepTheirTopWhenItIsResizedBeforeAnySa
     EXPECT_EQ(text(wFrame), "NSMakeRect(10,20,50,30)");
 }
 
+TEST_F(Overlays, DragOfAViewWhoseDesignWasOpenedAgainWritesNothing)
+{
+    open();
+    const QPoint from = at(view()->overlay, 55, 30);
+    press(from);
+    page->openElement(cls);
+    const auto before = doc->undoStack().count();
+    drag(from + QPoint(20, 20));
+    release(from + QPoint(20, 20));
+    EXPECT_EQ(doc->undoStack().count(), before);
+    EXPECT_EQ(text(vFrame), "NSMakeRect(10,20,100,50)");
+    EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
+}
+
 TEST_F(Overlays, UndoOfAMoveRestoresTheFrameTextAndTheView)
 {
     open();
