@@ -38,6 +38,34 @@ void addWeakSuperByName(const ElementPtr& element, const std::string& superName)
     supers->append(Variant(link));
 }
 
+bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isNameLetter(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where "@interface" or "@protocol" stands in a line that opens with macros, as in
+// "API_AVAILABLE(macos(10.13)) @interface NSLayoutManager : NSObject": the offset of
+// its "@" in line (which holds the line without its end), or npos. The macros before
+// it are words, parenthesised arguments (quoted texts included) and blanks; a line
+// with a comment, a statement or a definition before the "@" declares nothing.
+std::size_t declarationAfterMacros(std::string_view line)
+{
+    if (line.empty() || !isNameStart(line[0])) return std::string_view::npos;
+    for (std::size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
+        const std::string_view before = line.substr(0, at);
+        if (before.find_first_of(";{}=#") != std::string_view::npos || before.find("//") != std::string_view::npos ||
+            before.find("/*") != std::string_view::npos)
+            return std::string_view::npos;
+        if (!isBlank(line[at - 1]) && line[at - 1] != ')') continue;
+        std::size_t end = at + 1;
+        while (end < line.size() && isNameLetter(line[end])) ++end;
+        const std::string_view word = line.substr(at + 1, end - at - 1);
+        if ((equalsIgnoreCase(word, "interface") || equalsIgnoreCase(word, "protocol")) &&
+            (end == line.size() || isBlank(line[end])))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 ObjectiveCHeaderParcer::ObjectiveCHeaderParcer(Document& document, std::string text)
@@ -55,6 +83,10 @@ void ObjectiveCHeaderParcer::startParcing()
             if (isWhereWordEquals(words, "UIKIT_EXTERN_CLASS")) {
                 iterateProgress(18);
                 iteratePastWhiteSpaces(false);
+                continue;
+            }
+            if (const std::size_t at = declarationAfterMacros(restOfLine()); at != std::string_view::npos) {
+                iterateProgress(static_cast<std::int64_t>(at));
                 continue;
             }
             iterateToNextCharacter("\n");
@@ -86,6 +118,33 @@ std::string ObjectiveCHeaderParcer::retrieveName(bool* generic)
     return name;
 }
 
+std::string_view ObjectiveCHeaderParcer::restOfLine() const
+{
+    if (letter1().empty()) return {};
+    const std::string_view rest = std::string_view(data()).substr(iteration() - 1);
+    return rest.substr(0, rest.find_first_of("\r\n"));
+}
+
+void ObjectiveCHeaderParcer::skipTypeParameters()
+{
+    if (letter1() != "<") return;
+    const std::string_view rest = std::string_view(data()).substr(iteration() - 1);
+    int depth = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            if (--depth == 0) {
+                iterateProgress(static_cast<std::int64_t>(i + 1));
+                return;
+            }
+        } else if (c == '@' || c == ';' || c == '{') {
+            return;  // not a parameter list: the cursor stays
+        }
+    }
+}
+
 void ObjectiveCHeaderParcer::skipBlanksBeforeColon(bool generic)
 {
     iteratePastWhiteSpaces(false);
@@ -102,6 +161,8 @@ ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
     iteratePastWhiteSpaces(false);
     bool generic = false;
     const std::string name = retrieveName(&generic);
+    // "NSArray<__covariant ObjectType>": the type parameters right after the name.
+    if (!generic) skipTypeParameters();
     skipBlanksBeforeColon(generic);
     std::string superName;
     bool category = false;
