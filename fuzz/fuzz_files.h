@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,10 @@ inline const std::filesystem::path& scratchFolder()
     static const std::filesystem::path folder = [] {
         auto p = std::filesystem::temp_directory_path() / ("vorn-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
         return p;
     }();
     return folder;
