@@ -28,14 +28,15 @@ bool hasNoResult(const std::optional<std::string>& returnType)
     return !returnType || returnType->empty() || sameText(*returnType, "void");
 }
 
-// The value of a child that makes up a method's head. A handler that lacks the child
-// takes its definition's, so that it overrides the inherited method under the same
-// selector.
+// The value of a child that makes up a method's head. A handler whose child is missing
+// or empty takes its definition's, so that it overrides the inherited method under the
+// same selector and with the same result.
 std::optional<std::string> headChildText(const ElementPtr& declaration, const std::string& childName)
 {
     std::optional<std::string> text = childValueText(declaration, childName);
-    if (!text && hasRole(declaration, "handler"))
-        if (ElementPtr definition = declaration->definition()) text = childValueText(definition, childName);
+    if ((!text || text->empty()) && hasRole(declaration, "handler"))
+        if (ElementPtr definition = declaration->definition())
+            if (std::optional<std::string> inherited = childValueText(definition, childName)) text = inherited;
     return text;
 }
 
@@ -79,6 +80,14 @@ std::string argumentPart(const std::optional<std::string>& paramaters)
 }
 
 const char* const warningOption = "\"-Wundeclared-selector\"";
+
+// A handler without code of its own is not written: written empty, it would hide the
+// handler its class inherits.
+bool hasCode(const ElementPtr& handler)
+{
+    const std::optional<std::string> code = childValueText(handler, "code");
+    return code && code->find_first_not_of(" \t\r\n") != std::string::npos;
+}
 
 // The generated definition of the event a handler stands for; nullptr when that
 // definition is not written in this build (its class is excluded or not generated).
@@ -127,6 +136,10 @@ void writeIvarDecelerationForPropertyHeader(DocumentWriter& writer, const Elemen
         const std::string dataType = childValueText(member, "dataType").value_or("");
         type = BasicLanguage::convertDataTypeToObjectiveC(dataType, cls, target) + " ";
         if (BasicLanguage::variableIsRef(dataType, cls, target)) type += "*";
+    } else if (!temporaryText(member, "objCname", "").empty()) {
+        // An object is an instance of the class generated for it, which answers its
+        // container and its actions.
+        type = temporaryText(member, "objCname", "") + "* ";
     } else if (ElementPtr memberClass = member->firstSuperForTarget(target)) {
         type = temporaryText(memberClass, "objCname", "") + "* ";
     }
@@ -227,7 +240,7 @@ void writeEventHandlerHeader(DocumentWriter& writer, const ElementPtr& handler, 
                              const ElementPtr& target, const ObjectiveCBuilder& builder)
 {
     ElementPtr definition = generatedDefinition(handler, builder);
-    if (!definition || !handler->elementByName("code")) return;
+    if (!definition || !hasCode(handler)) return;
     const MethodParts parts = methodParts(definition, cls, target);
     writer.addSourceLine(writer.lineCount, handler);
     writer.write("- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +
@@ -239,7 +252,7 @@ void writeEventHandlerImplementation(DocumentWriter& writer, const ElementPtr& h
 {
     ElementPtr definition = generatedDefinition(handler, builder);
     ElementPtr code = handler->elementByName("code");
-    if (!definition || !code) return;
+    if (!definition || !hasCode(handler)) return;
     const MethodParts parts = methodParts(definition, cls, target);
     writer.addSourceLine(writer.lineCount, handler);
     std::string text = "- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +

@@ -46,17 +46,29 @@ bool isLocked(const fs::directory_entry& entry)
     return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-// Removes the files directly inside folder, except locked ones; folders stay.
+// Removes the files directly inside folder, except locked ones; folders stay, and a
+// link to a file is removed itself, never what it points to. When the folder is itself a
+// link (to a folder of the user's), only the files a build writes are removed there.
 void clearSourcesFolder(const fs::path& folder)
 {
     std::error_code error;
     std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code e;
-        if (it->is_symlink(e)) {
-            if (!it->is_directory(e)) doomed.push_back(it->path());
-        } else if (it->is_regular_file(e) && !isLocked(*it)) {
-            doomed.push_back(it->path());
+    if (fs::is_symlink(folder, error)) {
+        for (const char* name : {"classes.h", "classes.m", "main.m"}) {
+            const fs::directory_entry entry(folder / name, error);
+            std::error_code e;
+            const bool removable =
+                entry.is_symlink(e) ? !entry.is_directory(e) : entry.is_regular_file(e) && !isLocked(entry);
+            if (removable) doomed.push_back(entry.path());
+        }
+    } else {
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code e;
+            if (it->is_symlink(e)) {
+                if (!it->is_directory(e)) doomed.push_back(it->path());
+            } else if (it->is_regular_file(e) && !isLocked(*it)) {
+                doomed.push_back(it->path());
+            }
         }
     }
     for (const auto& path : doomed) fs::remove(path, error);
@@ -352,9 +364,11 @@ void ObjectiveCBuilder::writeClassInto(DocumentWriter& header, const ElementPtr&
             writeDecelerationForMethodHeader(header, child, element, target);
             writeDecelerationForMethodImplementation(implementation, child, element, nullptr, target, this);
         } else if (hasType(child, "action")) {
+            // An object's action is code of the class that owns the object: its names
+            // are the class's members, reached through the container object.
+            ElementPtr owner = isObject && parent ? parent : element;
             writeDecelerationForMethodHeader(header, child, element, target);
-            writeDecelerationForMethodImplementation(implementation, child, element, child->parentElement(), target,
-                                                     this);
+            writeDecelerationForMethodImplementation(implementation, child, owner, element, target, this);
         } else if (hasType(child, "event") && hasRole(child, "definition")) {
             writeDecelerationForEventDefinitionHeader(header, child, element, target);
             writeDecelerationForEventDefinitionImplementation(implementation, child, element, nullptr, target, this);

@@ -39,10 +39,36 @@ std::function<std::filesystem::path()>& saveLocationChooser()
     return chooser;
 }
 
+bool isReadOnlyFile(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(p, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) return false;
+    using std::filesystem::perms;
+    return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
 bool isLocked(const std::filesystem::path& p)
 {
     std::error_code ec;
     return std::filesystem::exists(p, ec) && ::access(p.c_str(), W_OK) != 0;
+}
+
+// A save cut short leaves its temporary file beside the store (".database.xml.x1y2.tmp");
+// nothing else will remove it.
+void removeLeftoverTemporaryFiles(const std::filesystem::path& package)
+{
+    std::error_code ec;
+    for (const auto& folder : {package, package / "Contents"}) {
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const bool ours = name.size() > 5 && name.ends_with(".tmp") &&
+                              (name.starts_with(".database.") || name.starts_with(".PkgInfo."));
+            std::error_code kind;
+            if (ours && it->is_regular_file(kind)) std::filesystem::remove(it->path(), kind);
+        }
+        ec.clear();
+    }
 }
 
 // Flags that every load sets on its way out, whichever store it read.
@@ -247,20 +273,47 @@ bool loadProject(Document& document, const std::filesystem::path& package)
         const FileItem xml = folder.child("database.xml");
         const FileItem vbf = folder.child("database.vbf");
         const FileItem vdf = folder.child("database.vdf");
-        if (db.exists()) {
-            document.projectSaveType = "database";
+        removeLeftoverTemporaryFiles(package);
+        const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
+        bool useDatabase = db.exists();
+        if (useDatabase) {
+            std::error_code ec;
+            const bool empty = std::filesystem::file_size(db.path(), ec) == 0 && !ec;
             std::string error;
-            auto store = SqliteStore::open(db.path(), false, error);
-            if (!store) {
+            // An empty file is what a first save cut short leaves: no store at all.
+            std::shared_ptr<SqliteStore> store = empty ? nullptr : SqliteStore::open(db.path(), false, error);
+            if (!store && otherStore) {
+                // A whole store of another kind stands beside it: that one is the project.
+                vorn::userNotifier().showMessage("The file \"" + db.path().string() + "\" " +
+                                                 (empty ? std::string("is empty") : "is not a project store") +
+                                                 "; it was passed over and left as it is.");
+                useDatabase = false;
+            } else if (!store && empty) {
+                store = SqliteStore::open(db.path(), true, error);
+                if (store)
+                    vorn::userNotifier().showMessage("The project store \"" + db.path().string() +
+                                                     "\" is empty (its first save was cut short); the project "
+                                                     "opens as a new project.");
+            }
+            if (useDatabase && !store) {
                 vorn::userNotifier().showMessage(
                     "Error. Could not connect to the database file. This Project Can Not Be Oprened.\n" + error);
                 // Nothing may be written over what could not be read.
                 document.saveable = false;
                 return false;
             }
-            document.masterDatabase = store;
-            document.isInDatabase = true;
-            document.value()->isInDatabase = true;
+            if (useDatabase) {
+                document.projectSaveType = "database";
+                document.masterDatabase = store;
+                document.isInDatabase = !empty;
+                document.value()->isInDatabase = !empty;
+                if (empty) {
+                    document.elementsLoaded = true;
+                    setupNewAsDocument(document);
+                }
+            }
+        }
+        if (useDatabase) {
         } else if (xml.exists() || vbf.exists()) {
             const bool isXML = xml.exists();
             document.disableSigChange = true;
@@ -299,6 +352,7 @@ bool saveProject(Document& document)
     const FileItem folder(document.file);
     const bool isPackage = folder.isFolder();
     if (isPackage) {
+        removeLeftoverTemporaryFiles(folder.path());
         const FileItem contents = folder.child("Contents");
         std::string error;
         if (!contents.createAsFolder(&error) ||
@@ -325,6 +379,16 @@ bool saveProject(Document& document)
     } saving(document);
 
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
+    // A store file the user protected is not written over, whatever the folder allows.
+    const char* storeName = toSQLite                                       ? "database.db"
+                            : equalsIgnoreCase(type, "xml")                ? "database.xml"
+                            : equalsIgnoreCase(type, "vornDocumentFormat") ? "database.vdf"
+                                                                           : "database.vbf";
+    if (isReadOnlyFile(target(storeName))) {
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target(storeName).string() +
+                                         "\": the file is read-only.");
+        return false;
+    }
     if (toSQLite && !SqliteStore::of(document)) {
         std::string error;
         auto store = SqliteStore::open(target("database.db"), true, error);

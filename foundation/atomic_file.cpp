@@ -59,6 +59,12 @@ AtomicFile::AtomicFile(fs::path target) : target_(realTarget(target))
     mode_t mode = 0666;
     struct stat old {};
     bool keepMode = ::stat(target_.c_str(), &old) == 0;
+    // A rename would replace a protected file as long as its folder is writable
+    // (and root may write anything); the file's own protection is honoured instead.
+    if (keepMode && (old.st_mode & 0222) == 0) {
+        fail("replace it, as it is read-only", EACCES);
+        return;
+    }
     if (keepMode) mode = old.st_mode & 07777;
 
     fs::path folder = target_.parent_path();

@@ -144,6 +144,14 @@ void VornBasicCodeParser::expectLineEnd()
     post("syntax", "Syntax Error: Expected end of line but got '" + std::string(letter10()) + "'");
 }
 
+// An If, ElseIf or While without a condition would be written "if()" and fail only in
+// the compiler.
+void VornBasicCodeParser::expectCondition(const BooleanLogicExpression& condition, const std::string& keyword)
+{
+    if (condition.terms.count() > 0) return;
+    post("syntax", "Syntax Error: Expected a condition after '" + keyword + "'");
+}
+
 void VornBasicCodeParser::abandonList(const char* expected)
 {
     post("syntax", std::string("Syntax Error: Unexpected End of Line. Expected ' or ") + expected + " but got '" +
@@ -202,7 +210,14 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         MethodPtr root = newDefaultMethod(mainMethod ? mainMethod->type() : std::string());
         if (!guard.ok()) return root;
         if (mainMethod) {
-            if (ElementPtr declarations = mainMethod->elementByName("paramaters")) {
+            ElementPtr declarations = mainMethod->elementByName("paramaters");
+            // A handler whose own declarations are empty has its definition's, as the
+            // generator writes its head.
+            if ((!declarations || textOf(declarations).empty()) &&
+                vorn::equalsIgnoreCase(mainMethod->role(), "handler"))
+                if (ElementPtr definition = mainMethod->definition())
+                    if (ElementPtr inherited = definition->elementByName("paramaters")) declarations = inherited;
+            if (declarations) {
                 VornBasicCodeParser parameters(mainMethod, "(" + textOf(declarations) + ")", mainClass, nullptr,
                                                nullptr);
                 parameters.loadParentheticalParamatersIntoBlock(*root);
@@ -243,6 +258,7 @@ void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
         acceptWord();
         node.argument = retrieveBooleanLogicExpression(false);
         readingIf_ = false;
+        expectCondition(*node.argument, node.symbol);
         skipBlanks();
         if (wordIs("then")) acceptWord();
     } else {
@@ -258,6 +274,7 @@ void VornBasicCodeParser::readWhileHead(BlockWhile& node)
     node.symbol = std::string(currentWord());
     acceptWord();
     node.argument = retrieveBooleanLogicExpression(false);
+    expectCondition(*node.argument, node.symbol);
     expectLineEnd();
     iterateToNextLine();
 }
@@ -382,6 +399,13 @@ void VornBasicCodeParser::readDeclaredType(Variable& variable)
 {
     acceptWord();
     skipBlanks();
+    if (wordIs("new")) {
+        // The type is declared, then the object made: "Dim c As Counter = new Counter".
+        post("syntax", "Syntax Error: 'As New' is not supported: write 'Dim " + variable.symbol +
+                           " As <class> = new <class>'");
+        acceptWord();
+        skipBlanks();
+    }
     FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
     if (type->symbol.empty() && type->type == stringLiteral)
         post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
@@ -494,6 +518,14 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
         skipBlanks();
         if (atEnd()) break;
         const std::string_view byte = letter1();
+        if (at('&')) {
+            // Texts are joined with stringByAppendingString:, which C has no operator for.
+            post("syntax check", "Syntax Error: Unexpected character '&': join texts with stringByAppendingString");
+            arithmetic->terms.append(std::string(byte));
+            iterateProgress(1);
+            lastWasOperand = false;
+            continue;
+        }
         if (isOneOf(byte, "+-*/") && !at("//")) {
             if (!operandRead && (at('*') || at('/')))
                 post("syntax check", "Syntax Error: Unexpected character '" + std::string(byte) + "'");
@@ -532,6 +564,8 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     bool mayBeKeyword = true;
     if (at('"')) {
         unit->symbol = retrieveQuotedStringData();
+        // A doubled quote inside a string stands for one quote.
+        while (at('"')) unit->symbol += '"' + retrieveQuotedStringData();
         countLinesIn(unit->symbol);
         unit->type = stringLiteral;
         mayBeKeyword = false;

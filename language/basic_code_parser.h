@@ -89,6 +89,7 @@ private:
     void expectLineEnd();
     // Posts a broken list and leaves the cursor on the line break that ends the line.
     void abandonList(const char* expected);
+    void expectCondition(const BooleanLogicExpression& condition, const std::string& keyword);
     void readBodyLines(Block& block, std::string_view kind);
     void readIfLines(Block& block);
     void readIfNodeHead(BlockIfNode& node);

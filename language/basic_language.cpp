@@ -1,6 +1,7 @@
 #include "language/basic_language.h"
 
 #include <array>
+#include <utility>
 
 #include "foundation/ci_text.h"
 #include "language/lookup_memo.h"
@@ -78,9 +79,25 @@ bool isIntrinsicType(std::string_view typeName)
 std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName)
 {
     if (typeName.empty()) return "void";
-    if (vorn::equalsIgnoreCase(typeName, "Boolean")) return "BOOL";
-    if (vorn::equalsIgnoreCase(typeName, "integer")) return "int";
-    if (vorn::equalsIgnoreCase(typeName, "String")) return "NSString";
+    // The number types in any letter case, as users write them, become the C type
+    // that holds them; a Currency is kept as a double.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> cTypes = {{
+        {"Boolean", "BOOL"},
+        {"integer", "int"},
+        {"String", "NSString"},
+        {"double", "double"},
+        {"single", "float"},
+        {"float", "float"},
+        {"int16", "short"},
+        {"int32", "int"},
+        {"int8", "signed char"},
+        {"byte", "unsigned char"},
+        {"char", "char"},
+        {"currency", "double"},
+        {"unsigned", "unsigned"},
+    }};
+    for (const auto& [basic, c] : cTypes)
+        if (basic.size() == typeName.size() && vorn::equalsIgnoreCase(basic, typeName)) return std::string(c);
     return std::string(typeName);
 }
 
@@ -98,6 +115,27 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
     if (typeName.size() >= 2 && typeName.compare(typeName.size() - 2, 2, "[]") == 0) return true;
     if (classNamed(typeName, contextClass)) return true;
     return vorn::equalsIgnoreCase(typeName, "String");
+}
+
+std::string frameworkStructureResult(std::string_view selector)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> results = {{
+        {"NSMakeRange", "NSRange"},
+        {"NSMakePoint", "NSPoint"},
+        {"NSMakeSize", "NSSize"},
+        {"NSMakeRect", "NSRect"},
+        {"rangeOfString:", "NSRange"},
+        {"rangeOfString:options:", "NSRange"},
+        {"frame", "NSRect"},
+        {"bounds", "NSRect"},
+        {"visibleRect", "NSRect"},
+        {"contentRectForFrameRect:", "NSRect"},
+        {"frameRectForContentRect:", "NSRect"},
+        {"size", "NSSize"},
+    }};
+    for (const auto& [name, structure] : results)
+        if (name == selector) return std::string(structure);
+    return {};
 }
 
 }  // namespace BasicLanguage

@@ -40,5 +40,11 @@ std::string convertDataTypeToObjectiveC(const std::string& typeName, const VornD
 // classes and String.
 bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
                    const VornDocCore::ElementPtr& target);
+// The structure a framework method answers, by its selector ("rangeOfString:" answers
+// "NSRange"), or a framework function by its name ("NSMakeRect"); empty for one
+// answering an object, a number or nothing. The
+// framework descriptions give no result types, and a field can only be read from a
+// result known to be a structure.
+std::string frameworkStructureResult(std::string_view selector);
 
 }  // namespace BasicLanguage

@@ -246,6 +246,11 @@ std::string BlockFor::countingHead()
         test = step.front() == '-' ? ">=" : "<=";
         advance = variable + "+=" + step;
     }
+    // A limit that a message answers is compared in the counter's own type: a count of
+    // a list is unsigned, and "count - 1" of an empty list must stay below a counter
+    // starting at 0.
+    if (limit.find('[') != std::string::npos)
+        limit = "(__typeof__(" + variable + "))(" + limit + ")";
     return "for (" + counter->getObjC() + ";" + variable + test + limit + ";" + advance + ")";
 }
 

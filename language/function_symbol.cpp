@@ -1,6 +1,8 @@
 #include "language/function_symbol.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
@@ -16,7 +18,8 @@ namespace VornCodeCore {
 
 namespace {
 
-// A raw line break would end an Objective-C string literal; write it as an escape.
+// A BASIC string has no escapes: a backslash or a quote stands for itself, and a raw
+// line break would end an Objective-C string literal, so each is written escaped.
 void appendEscapedLiteral(const std::string& text, std::string& out)
 {
     out += "@\"";
@@ -25,6 +28,10 @@ void appendEscapedLiteral(const std::string& text, std::string& out)
             out += "\\r";
         else if (c == '\n')
             out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
         else
             out += c;
     }
@@ -56,6 +63,21 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // The model lookups end the handler with a nil-object error for an element outside
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
+
+// Whether a link stands for an object whose class is not known: a member resolved
+// without a described type, or a message sent to such an object. Only names that
+// resolve to nothing, or are no member of the class before them, are unknown.
+bool answersAnObject(const FunctionSymbol& unit)
+{
+    for (const FunctionSymbol* link = &unit; link;) {
+        if (link->type == objectValue) return true;
+        if (link->type == classReference || link->type == structureValue || link->type == structureMember) return false;
+        if (link->represented.as<VornDocCore::Element>()) return true;
+        const FunctionSymbolPtr receiver = link->lastCall.lock();
+        link = receiver.get();
+    }
+    return false;
+}
 
 // The frame a unit is translated in: its tree's root block, or an empty frame for a
 // unit that was never linked into a tree.
@@ -184,7 +206,9 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
 {
     // A member of the class with an intrinsic type is written bare only when it is a
     // property (its instance variable); a method keeps its receiver and arguments.
-    if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none) {
+    // In an object's code the class's members belong to the container object.
+    if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none &&
+        !(needsSelf && frameOf(root()).mainObject)) {
         out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
         return;
     }
@@ -197,6 +221,8 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
         out += ')';
         return;
     case stringLiteral:
+        // A literal that receives a message is the head of its chain.
+        if (nextCall) break;
         appendEscapedLiteral(symbol, out);
         return;
     case booleanLiteral:
@@ -206,6 +232,9 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
             out += "NO";
         return;
     default:
+        break;
+    }
+    {
         // A chain that wraps no message in another is written in place.
         if (!needsSelf && !nextCall && !(isNewStatement && type == classReference)) {
             // Only a class named at the head reads the frame: other heads spare the
@@ -265,13 +294,11 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
         text += ' ';
         unit.appendArgument(0, text);
     } else if (isKeyWord && vorn::equalsIgnoreCase(symbol, "new")) {
-        if (newClass) {
-            text += "[[";
-            newClass->appendObjC(text);
-            text += " automatic_assignIvarValues] automatic_setupObjects]";
-        }
+        if (newClass) appendCreation(text);
     } else if (unit.curlyList != CurlyList::none) {
         text += unit.curlyListText();
+    } else if (unit.type == stringLiteral && !unit.isKeyWord) {
+        appendEscapedLiteral(unit.symbol, text);
     } else if (unit.type == parenthesized || unit.type == callWithArguments) {
         text += unit.symbol;
         text += '(';
@@ -288,6 +315,19 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
             text += ' ';
             if (arguments == 0) {
                 text += " new";
+            } else if (unit.setUpBeforeConstructor) {
+                // The object's own set-up runs first, so that what the constructor
+                // sets is not overwritten by the initial values.
+                text.insert(start, "[[[");
+                text += " alloc] automatic_assignIvarValues] automatic_setupObjects] ";
+                for (std::int32_t i = 0; i < arguments; ++i) {
+                    std::string name = unit.label(i);
+                    if (i == 0 && name.empty()) name = "constructor";
+                    text += name;
+                    text += ':';
+                    unit.appendArgument(i, text);
+                    text += ' ';
+                }
             } else {
                 text.insert(start, "[");
                 text += " alloc] ";
@@ -309,6 +349,31 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
     } else {
         text += unit.symbol;
     }
+}
+
+// "new X" for a class the project generates allocates the object and sends it the
+// set-up messages every generated class answers; a framework class does not answer
+// them, so it is only allocated ("[X new]", or "[[X alloc] init...]" with the labels
+// of the arguments).
+void FunctionSymbol::appendCreation(std::string& text)
+{
+    FunctionSymbol* last = newClass.get();
+    while (last->nextCall) last = last->nextCall.get();
+    const ElementPtr& created = last->representedResolved;
+    const bool generated = !created || !mainDocument || created->mainDocument() == mainDocument;
+    if (!generated) {
+        newClass->appendObjC(text);
+        return;
+    }
+    const bool constructed = last->type == classReference && last->hasParamaters();
+    if (constructed) {
+        last->setUpBeforeConstructor = true;
+        newClass->appendObjC(text);
+        return;
+    }
+    text += "[[";
+    newClass->appendObjC(text);
+    text += " automatic_assignIvarValues] automatic_setupObjects]";
 }
 
 bool FunctionSymbol::standsForValueByReference() const
@@ -333,13 +398,77 @@ void FunctionSymbol::appendChainLink(std::string& text)
     text += ' ';
     text += type == classReference ? objectiveCName() : symbol;
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    const std::int32_t variadic = variadicStart();
+    const std::vector<bool> references = arguments > 0 ? passedByReference() : std::vector<bool>();
     for (std::int32_t i = 0; i < arguments; ++i) {
+        if (i >= variadic) {
+            text.back() = ',';
+            text += ' ';
+            appendArgument(i, text);
+            text += ' ';
+            continue;
+        }
         if (i > 0) text += label(i);
         text += ':';
+        const bool reference = static_cast<std::size_t>(i) < references.size() && references[i];
+        if (reference) text += "&(";
         appendArgument(i, text);
+        if (reference) text += ')';
         text += ' ';
     }
     text += ']';
+}
+
+// For each declared parameter of the project method this link sends, whether the method
+// receives a pointer to the value (declared AsRef with a type that is no class): the
+// caller passes the address of its value.
+std::vector<bool> FunctionSymbol::passedByReference()
+{
+    std::vector<bool> references;
+    auto method = represented.as<VornDocCore::Element>();
+    ElementPtr declarations = method ? method->elementByName("paramaters") : nullptr;
+    if (!declarations) return references;
+    const ElementPtr& cls = frameOf(root()).mainClass;
+    auto list = BasicLanguage::getParamatersFromString(declarations->value()->data().toString());
+    for (const Variant& item : *list) {
+        auto member = item.as<BasicLanguage::ParamaterMember>();
+        references.push_back(member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
+                             !BasicLanguage::variableIsRef(member->DataType, cls, nullptr));
+    }
+    return references;
+}
+
+// The index of the first argument passed as a C argument of a variadic method
+// (stringWithFormat:, arrayWithObjects:), or the argument count when there is none.
+// Unlabelled arguments are variadic when they follow the declared parts of a framework
+// method's selector, or a part named as the frameworks name their variadic parts.
+std::int32_t FunctionSymbol::variadicStart()
+{
+    const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    std::int32_t declared = arguments;
+    if (auto method = represented.as<VornDocCore::Element>()) {
+        static const Variant key("objCname");
+        if (const Variant* selector = method->temporaryAtts()->find(key)) {
+            const std::string text = selector->toString();
+            const auto colons = static_cast<std::int32_t>(std::count(text.begin(), text.end(), ':'));
+            if (colons > 0) declared = colons;
+        }
+    }
+    auto takesList = [](std::string_view part) {
+        for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
+            if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
+        return false;
+    };
+    std::string part = symbol;
+    for (std::int32_t i = 1; i < arguments; ++i) {
+        const std::string name = label(i);
+        if (!name.empty()) {
+            part = name;
+            continue;
+        }
+        if (i >= declared || takesList(part)) return i;
+    }
+    return arguments;
 }
 
 // A bare list is a C initializer list, {1, 2, x}; a list after a name is a compound
@@ -439,7 +568,12 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             representedResolved = element;
             type = isDelceration || isNewStatement ? classReference : objectValue;
         }
-        if (!typeHolder) return;
+        if (!typeHolder) {
+            // A framework method is described without its result; one known to answer
+            // a structure makes the link after it a field.
+            if (type != objectValue && type != classReference) resolveStructureResult();
+            return;
+        }
         const std::string holderName = typeHolder->name();
         if (!vorn::equalsIgnoreCase(holderName, "returnType") && !vorn::equalsIgnoreCase(holderName, "dataType"))
             return;
@@ -467,6 +601,22 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         representedResolved = variable->dataType->absoluteRepresentedResolve().as<VornDocCore::Element>();
         type = variable->dataType->type == classReference ? objectValue : structureValue;
     }
+}
+
+void FunctionSymbol::resolveStructureResult()
+{
+    // The selector this link sends: its name, then one part per argument.
+    std::string selector = symbol;
+    const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i) selector += (i > 0 ? label(i) : std::string()) + ":";
+    const std::string structure = BasicLanguage::frameworkStructureResult(selector);
+    if (structure.empty()) return;
+    CompileAble* top = root();
+    std::optional<LookupMemo> fallback;
+    ElementPtr found = memoOf(top, fallback).entry(frameOf(top).mainClass, structure, "");
+    if (!hasKind(found, "structure")) return;
+    representedResolved = found;
+    type = structureValue;
 }
 
 Variant FunctionSymbol::absoluteRepresentedResolve() const
@@ -534,6 +684,16 @@ void FunctionSymbol::resolveName()
     }
 
     FunctionSymbolPtr previous = lastCall.lock();
+    if (!previous && type == callWithArguments) {
+        // A C function; one known to make a structure gives a value whose fields can be
+        // read.
+        const std::string structure = BasicLanguage::frameworkStructureResult(symbol);
+        ElementPtr found = structure.empty() ? nullptr : memo.entry(cls, structure, "");
+        if (hasKind(found, "structure")) {
+            representedResolved = found;
+            return;
+        }
+    }
     if (!previous) {
         if (isDelceration) {
             const bool isString = vorn::equalsIgnoreCase(symbol, "string");
@@ -552,6 +712,12 @@ void FunctionSymbol::resolveName()
             rewritten = true;
             applyMeaning(cls, true);
         }
+        // After "new" the name is a class, even where a local's name differs from it
+        // only in letter case.
+        if (isNewStatement) {
+            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
+            return;
+        }
         std::shared_ptr<Variable> variable =
             top->isBlock() ? static_cast<Block*>(top)->findVariable(symbol) : nullptr;
         // In an object's code "me" is the object; the hidden "self" of the method
@@ -564,7 +730,10 @@ void FunctionSymbol::resolveName()
         // A rewritten "me" or "self" already stands for its object or class; the
         // receiver word it became is no member name to look up.
         if (rewritten) return;
-        if (ElementPtr member = memo.member(cls, symbol, "method,property definition,object")) {
+        // In a class method "self" is the class: its own name calls the class's methods.
+        const bool inClassMethod = hasKind(frame.mainMethod, "classMethod");
+        if (ElementPtr member = inClassMethod ? memo.member(cls, symbol, "classMethod,classProperty")
+                                              : memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
             applyMeaning(member, true);
             return;
@@ -576,6 +745,8 @@ void FunctionSymbol::resolveName()
     if (previous->type == objectValue && previous->representedResolved) {
         if (ElementPtr member = memo.member(previous->representedResolved, symbol, "method,property definition,object"))
             applyMeaning(member, true);
+        else
+            resolveStructureResult();
         return;
     }
     if (previous->type == classReference && previous->representedResolved) {
@@ -585,8 +756,22 @@ void FunctionSymbol::resolveName()
             applyMeaning(nested, false);
         return;
     }
-    if (previous->type == structureValue || previous->type == structureMember) {
+    if (previous->type == structureValue || previous->type == structureMember ||
+        (previous->type == callWithArguments && hasKind(previous->representedResolved, "structure"))) {
         type = structureMember;
+        return;
+    }
+    // A string literal is an NSString object.
+    if (previous->type == stringLiteral) {
+        if (ElementPtr string = memo.entry(cls, "NSString", "class"))
+            if (ElementPtr member = memo.member(string, symbol, "method,property definition,object"))
+                applyMeaning(member, true);
+        return;
+    }
+    // A message whose result type is not known answers an object of any class: the
+    // message is sent as written.
+    if (answersAnObject(*previous)) {
+        resolveStructureResult();
         return;
     }
     if (vorn::equalsIgnoreCase(symbol, "alloc") || !mainDocument) return;

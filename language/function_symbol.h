@@ -57,6 +57,9 @@ public:
     CurlyList curlyList = CurlyList::none;
     // Declared; nothing reads or sets it.
     bool needsContainerObject = false;
+    // A class created with constructor arguments that is set up before its
+    // constructor runs (a class the project generates).
+    bool setUpBeforeConstructor = false;
 
     // The arguments of a call (one BooleanLogicExpression each), or the expression of
     // a return; made empty on first read.
@@ -107,6 +110,11 @@ private:
     // to the value, so the body reads and writes the value through it.
     bool standsForValueByReference() const;
     std::string raiseEventText(const std::string& receiver);
+    void appendCreation(std::string& text);
+    std::int32_t variadicStart();
+    // Types the link as a structure when the selector it sends is known to answer one.
+    void resolveStructureResult();
+    std::vector<bool> passedByReference();
     std::string curlyListText();
     void checkCurlyListPlacement();
 

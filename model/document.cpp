@@ -236,8 +236,14 @@ void Document::refreshEditMenu()
 void Document::addUndoRedo(const UndoRedoPtr& step)
 {
     if (!step) throw vorn::NilObjectException("Document.addUndoRedo");
-    if (equalsIgnoreCase(step->type, "Undo")) stackUndo->append(Variant(step));
-    else stackRedo->append(Variant(step));
+    if (equalsIgnoreCase(step->type, "Undo")) {
+        // A new edit starts a new history: what was undone before it can no longer
+        // be redone on top of it.
+        if (!replaying_) stackRedo->removeAll();
+        stackUndo->append(Variant(step));
+    } else {
+        stackRedo->append(Variant(step));
+    }
     refreshEditMenu();
 }
 
@@ -246,7 +252,11 @@ void Document::replayTop(VornArrayPtr& stack)
     if (stack->count() == 0) return;
     auto step = stack->lastItem().as<UndoRedo>();
     stack->removeLast();
-    if (step) addUndoRedo(step->execute());
+    replaying_ = true;
+    auto done = step ? step->execute() : nullptr;
+    if (done) addUndoRedo(done);
+    else refreshEditMenu();
+    replaying_ = false;
 }
 
 void Document::addUndoRedo() { replayTop(stackUndo); }

@@ -119,6 +119,9 @@ private:
     void bind(Atom& atom);
     void refreshEditMenu();
     void replayTop(VornArrayPtr& stack);
+    // True while a step is replayed, so that putting it on the other stack is not
+    // taken for a new edit.
+    bool replaying_ = false;
     void releaseOwnedElements();
 
     VornArrayPtr stackUndo;

@@ -375,7 +375,7 @@ std::string displayName(Element& e)
 
 }  // namespace
 
-void Element::addChildElement(const ElementPtr& child, bool recordUndo)
+void Element::addChildElement(const ElementPtr& child, bool recordUndo, std::int32_t position)
 {
     if (!child) throw NilObjectException("Element.addChildElement");
     if (isSelfOrAncestor(child.get())) {
@@ -389,11 +389,16 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo)
     if (oldParent.get() == this && childElements()->hasObject(Variant(child))) return;
 
     auto doc = mainDocument();
+    const std::int32_t count = childElements()->count();
+    const std::int32_t at = position >= 0 && position < count ? position : count;
     if (doc) {
-        const bool moved = oldParent && oldParent.get() != this;
+        // A child that was removed keeps a link to its last parent; attaching it
+        // again elsewhere is an addition, not a move out of a parent that no longer
+        // lists it.
+        auto former = std::dynamic_pointer_cast<Element>(oldParent);
+        const bool moved = former && former.get() != this && former->childElements()->hasObject(Variant(child));
         const bool record = doc->recordUndoRedo && recordUndo;
         if (moved) {
-            auto former = std::dynamic_pointer_cast<Element>(oldParent);
             if (record) {
                 auto step = std::make_shared<UndoRedo>();
                 step->action = "move";
@@ -401,6 +406,8 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo)
                 step->Subject = Variant(child);
                 step->LocationStart = UndoRedo::elementReference(former);
                 step->LocationEnd = UndoRedo::elementReference(self);
+                if (former) step->IndexStart = former->childElements()->indexofObject(Variant(child));
+                step->IndexEnd = at;
                 doc->addUndoRedo(step);
             }
             if (former) former->removeChildElementForRelocation(child);
@@ -411,13 +418,16 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo)
             step->type = "Undo";
             step->Subject = Variant(child);
             step->LocationEnd = UndoRedo::elementReference(self);
+            step->IndexEnd = at;
             doc->addUndoRedo(step);
         }
     }
     child->setMainDocument(doc);
     child->setParentLink(selfAsWeakRef(), this);
-    childElements()->append(Variant(child));
+    if (at < childElements()->count()) childElements()->insertAtIndex(Variant(child), at);
+    else childElements()->append(Variant(child));
     forgetDeletion(doc, child);
+    noteRelocation(doc, child, this);
     informEditorsOfChange("addedElement", Variant(child), Variant(), Variant());
     if (doc) {
         doc->markDirty(self, true);
@@ -431,6 +441,7 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
     if (!child) throw NilObjectException("Element.removeChildElement");
     auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
     moduleNode()->removeModuleChild(child);
+    const std::int32_t index = childElements()->indexofObject(Variant(child));
     childElements()->removeObject(Variant(child));
     if (auto doc = mainDocument()) {
         doc->deletedElements->append(Variant(child));
@@ -441,6 +452,7 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
             step->type = "Undo";
             step->Subject = Variant(child);
             step->LocationStart = UndoRedo::elementReference(self);
+            step->IndexStart = index;
             doc->addUndoRedo(step);
         }
     }

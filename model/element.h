@@ -125,7 +125,9 @@ public:
     void attributeChanged(const std::string& name, const Variant& oldValue, const Variant& newValue);
 
     // ---- children
-    void addChildElement(const ElementPtr& child, bool recordUndo);
+    // Appends child, or puts it at position when that is inside the list (undo
+    // gives a removed element back its place).
+    void addChildElement(const ElementPtr& child, bool recordUndo, std::int32_t position = -1);
     void removeChildElement(const ElementPtr& child, bool recordUndo);
     ElementPtr elementChildByAttributes(const vorn::DictionaryPtr& attributes);
     ElementPtr childByAttributes(const vorn::DictionaryPtr& attributes) { return elementChildByAttributes(attributes); }

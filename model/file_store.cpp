@@ -56,6 +56,30 @@ void relocateFileElement(Element& element, const std::filesystem::path& place)
     }
 }
 
+// Why the element id cannot name its folder in "fileStores", or nullopt when it is
+// one plain name there. An id from a damaged or hostile store must never lead the
+// file store outside the package.
+std::optional<std::string> storeFolderNameProblem(const std::string& id)
+{
+    if (id.empty()) return "it is empty";
+    if (id == "." || id == "..") return "it names a folder, not a name in it";
+    for (char c : id) {
+        if (c == '/' || c == '\\') return "it holds a path separator";
+        if (c == '\0') return "it holds a NUL character";
+    }
+    return std::nullopt;
+}
+
+bool storeFolderNameIsSafe(const Document& document, const std::string& id)
+{
+    const auto problem = storeFolderNameProblem(id);
+    if (!problem) return true;
+    vorn::userNotifier().showMessage("The element id \"" + id + "\" in \"" + document.file.string() +
+                                     "\" cannot name a file store folder: " + *problem +
+                                     ". The element's stored files are left alone.");
+    return false;
+}
+
 }  // namespace
 
 ElementPtr openFileAsElement(const std::filesystem::path& item, const ElementPtr& parent, const DocumentPtr& document)
@@ -82,7 +106,7 @@ ElementPtr openFileAsElement(const std::filesystem::path& item, const ElementPtr
 
 std::filesystem::path createFileStore(Document& document, const std::string& elementId)
 {
-    if (document.file.empty()) return {};
+    if (document.file.empty() || !storeFolderNameIsSafe(document, elementId)) return {};
     const FileItem folder = FileItem(document.file).child("fileStores").child(elementId);
     if (!folder.exists()) {
         std::string error;
@@ -107,7 +131,7 @@ std::optional<std::filesystem::path> getFileStoreObject(Document& document, cons
 {
     if (!document.hasFileStoreFolder || document.file.empty()) return std::nullopt;
     const FileItem stores = FileItem(document.file).child("fileStores");
-    if (!stores.exists()) return std::nullopt;
+    if (!stores.exists() || !storeFolderNameIsSafe(document, elementId)) return std::nullopt;
     const FileItem folder = stores.child(elementId);
     if (!folder.exists()) return std::nullopt;
     return folder.path();
@@ -205,7 +229,8 @@ void DataHolder::loadValueFromFile()
         std::string error;
         auto text = item.readAll(&error);
         if (!text) {
-            vorn::userNotifier().showMessage("Could not read \"" + file.string() + "\": " + error);
+            // The reader's message already names the file and what is wrong.
+            vorn::userNotifier().showMessage(error);
             return;
         }
         if (equalsIgnoreCase(ext, "txt")) {

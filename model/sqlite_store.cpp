@@ -223,6 +223,7 @@ void SqliteStore::writeElement(Element& element)
             });
             child->saveToDatabase();
         }
+        if (!db_->failed()) keepChildOrder(element, list);
     }
     if (auto attributes = element.childAttributes()) {
         const std::vector<Variant> list = attributes->values();
@@ -240,6 +241,30 @@ void SqliteStore::writeElement(Element& element)
             attribute->saveToDatabase();
         }
     }
+}
+
+void SqliteStore::keepChildOrder(Element& element, const std::vector<Variant>& children)
+{
+    // The stored children, in the order of their reference rows, must be the
+    // children in memory in their order: an undo, a move to a place or a reorder
+    // puts a child between others, and a new row always goes last.
+    std::vector<std::string> wanted;
+    std::unordered_set<std::string> wantedSet;
+    for (const Variant& item : children) {
+        auto child = item.as<Element>();
+        if (!child || child->isInFileStore || !child->isInDatabase) continue;
+        if (wantedSet.insert(child->tag).second) wanted.push_back(child->tag);
+    }
+    const ElementRows* rows = db_->rowsOf(element.tag);
+    if (!rows) return;
+    std::vector<std::string> stored;
+    for (const std::string& id : rows->childIds)
+        if (wantedSet.count(id)) stored.push_back(id);
+    if (stored == wanted) return;
+    for (const std::string& id : stored)
+        if (!Tables::removeElementReferenceFromParent(*db_, id, element.tag)) return;
+    for (const std::string& id : wanted)
+        if (!Tables::addElementReferenceToElement(*db_, id, element.tag)) return;
 }
 
 void SqliteStore::writeValue(DataHolder& holder)
@@ -345,7 +370,9 @@ void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>&
     const std::int32_t n = moved->count();
     for (std::int32_t i = 0; i < n && !db_->failed(); ++i) {
         auto element = moved->item(i).as<Element>();
-        if (!element) continue;
+        // A moved element that was removed afterwards leaves with its rows, from the
+        // parent that holds its reference row.
+        if (!element || !isAttachedTo(*element, document)) continue;
         if (element->isInDatabase) {
             if (auto saved = std::dynamic_pointer_cast<Element>(element->savedParent())) {
                 if (!Tables::removeElementReferenceFromParent(*db_, element->tag, saved->tag)) return;
@@ -397,7 +424,8 @@ bool SqliteStore::saveDocument(Document& document)
 
         for (const auto& element : pendingMoves) {
             auto parent = element->parentElement();
-            if (parent && parent->isInDatabase && !db_->failed())
+            if (element->isInDatabase && parent && parent->isInDatabase && !db_->failed() &&
+                isAttachedTo(*element, document))
                 Tables::addElementReferenceToElement(*db_, element->tag, parent->tag);
         }
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/element_store.h"
+#include "foundation/variant.h"
 #include "model/element_tables.h"
 
 namespace VornDocCore {
@@ -62,6 +63,7 @@ private:
     // a closing quote ("the element \"" + id + "\"").
     const ElementRows* rowsToLoad(Element& element, const char* whatOf);
     void settleRelocations(Document& document, std::vector<ElementPtr>& pending);
+    void keepChildOrder(Element& element, const std::vector<vorn::Variant>& children);
 
     std::unique_ptr<ProjectDatabase> db_;
     bool saving_ = false;

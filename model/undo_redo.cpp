@@ -27,9 +27,48 @@ void UndoRedo::setValueOld(const Variant& v) { mValueOld = VornAppCore::cloneIfC
 
 void UndoRedo::setValueNew(const Variant& v) { mValueNew = VornAppCore::cloneIfCloneable(v); }
 
+namespace {
+
+// Whether parent lists child among its children.
+bool holds(const ElementPtr& parent, const ElementPtr& child)
+{
+    return parent && child && child->parentElement().get() == parent.get() &&
+           parent->childElements()->hasObject(Variant(child));
+}
+
+// Whether child is out of the tree and may join parent without a cycle.
+bool canJoin(const ElementPtr& parent, const ElementPtr& child)
+{
+    if (!parent || !child || parent->isSelfOrAncestor(child.get())) return false;
+    auto current = child->parentElement();
+    return !current || !current->childElements()->hasObject(Variant(child));
+}
+
+}  // namespace
+
+bool UndoRedo::canExecute() const
+{
+    const bool undo = equalsIgnoreCase(type, "Undo");
+    auto child = Subject.as<Element>();
+    if (equalsIgnoreCase(action, "move")) {
+        const auto& from = undo ? LocationEnd : LocationStart;
+        const auto& to = undo ? LocationStart : LocationEnd;
+        return holds(from, child) && to && !to->isSelfOrAncestor(child.get());
+    }
+    if (equalsIgnoreCase(action, "remove")) return undo ? canJoin(LocationStart, child) : holds(LocationStart, child);
+    if (equalsIgnoreCase(action, "add")) return undo ? holds(LocationEnd, child) : canJoin(LocationEnd, child);
+    return true;
+}
+
 UndoRedoPtr UndoRedo::execute()
 {
     const bool undo = equalsIgnoreCase(type, "Undo");
+    if (!canExecute()) {
+        // Replaying it would drop, duplicate or cycle an element: the step is refused whole.
+        vorn::userNotifier().showMessage("Could not " + vorn::lowerAscii(type) + " \"" + action +
+                                         "\": the elements it changed are no longer where it left them.");
+        return nullptr;
+    }
     auto child = Subject.as<Element>();
     if (equalsIgnoreCase(action, "Change Value")) {
         if (auto node = Subject.as<Node>()) {
@@ -40,20 +79,14 @@ UndoRedoPtr UndoRedo::execute()
     } else if (equalsIgnoreCase(action, "move")) {
         auto from = undo ? LocationEnd : LocationStart;
         auto to = undo ? LocationStart : LocationEnd;
-        if (from && to && child) {
-            from->removeChildElement(child, false);
-            to->addChildElementPrimitive(child);
-        }
+        from->removeChildElement(child, false);
+        to->addChildElementPrimitiveSorted(child, undo ? IndexStart : IndexEnd);
     } else if (equalsIgnoreCase(action, "remove")) {
-        if (LocationStart && child) {
-            if (undo) LocationStart->addChildElement(child, false);
-            else LocationStart->removeChildElement(child, false);
-        }
+        if (undo) LocationStart->addChildElement(child, false, IndexStart);
+        else LocationStart->removeChildElement(child, false);
     } else if (equalsIgnoreCase(action, "add")) {
-        if (LocationEnd && child) {
-            if (undo) LocationEnd->removeChildElement(child, false);
-            else LocationEnd->addChildElement(child, false);
-        }
+        if (undo) LocationEnd->removeChildElement(child, false);
+        else LocationEnd->addChildElement(child, false, IndexEnd);
     }
 
     if (equalsIgnoreCase(type, "Redo")) type = "Undo";

@@ -3,6 +3,7 @@
 // One recorded change of a project tree that Edit > Undo takes back and Edit > Redo
 // makes again: a value change of a node, or a child element added, moved or removed.
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/variant.h"
@@ -29,6 +30,10 @@ public:
     ElementPtr LocationStart;
     // The parent the child joined ("move", "add").
     ElementPtr LocationEnd;
+    // Where the child stood among the children of LocationStart before it left, and
+    // where it stood among those of LocationEnd after it joined; -1 for the end.
+    std::int32_t IndexStart = -1;
+    std::int32_t IndexEnd = -1;
 
     // Setting keeps a copy of a cloneable value (a list), so later edits of the
     // model's list do not change what the step restores.
@@ -38,8 +43,12 @@ public:
     void setValueNew(const Variant& v);
 
     // Carries the step out in the direction of its type, turns the type over and
-    // answers the step itself.
+    // answers the step itself. A step that no longer fits the tree (its child is not
+    // where the step left it, or would land inside itself) changes nothing, tells
+    // the user and answers nullptr.
     virtual UndoRedoPtr execute();
+    // Whether execute would apply the step in the direction of its type.
+    bool canExecute() const;
     // The Edit menu text, e.g. "Undo Change Value of width".
     virtual std::string title() const;
 

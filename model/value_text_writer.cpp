@@ -181,7 +181,9 @@ void FileBuilderUnit::writeVariant(const Variant& value)
         // A document too: every element is written as a reference by its id.
         writeSubstituteable("eleRef");
         write("{");
-        writeText(attributeOf(*element, "id").toString());
+        // An element whose "id" value was undone still has its id as its tag.
+        std::string id = attributeOf(*element, "id").toString();
+        writeText(id.empty() ? element->tag : id);
         write("}");
     } else if (auto attribute = value.as<Attribute>()) {
         if (!enter(object)) return;

@@ -96,6 +96,17 @@ struct BigWindow {
     }
 };
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 struct Designer {
     BigWindow project;
     LayoutEditor page;
@@ -134,6 +145,8 @@ void BM_DragStepWithRepaint(benchmark::State& state)
     application();
     Designer d(static_cast<int>(state.range(0)));
     d.press();
+    PaintCounter counter;
+    d.overlay->controlledView->installEventFilter(&counter);
     const auto before = d.project.doc->undoStack().count();
     // The first step of a fresh designer, painted for the first time after the press.
     QElapsedTimer first;
@@ -150,6 +163,8 @@ void BM_DragStepWithRepaint(benchmark::State& state)
     // Every step wrote the moved view's frame: the drag did happen.
     if (d.project.doc->undoStack().count() - before < i) state.SkipWithError("the view did not move");
     state.counters["views"] = static_cast<double>(state.range(0));
+    // The moved view is painted again at every step.
+    state.counters["paints_per_step"] = static_cast<double>(counter.paints) / i;
 }
 BENCHMARK(BM_DragStepWithRepaint)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,11 @@
 #include <QEvent>
 #include <cstdlib>
 #include <filesystem>
+#include <QLabel>
+#include <QProgressBar>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/generated_project.h"
 #include "document/project_package.h"
@@ -97,8 +101,45 @@ void BM_LoadProjectWithoutWindow(benchmark::State& state)
     }
 }
 
+// A generator's progress: 10,000 reports, each with a new status text, into a shown
+// window, against only setting the texts of a label and a progress bar.
+void BM_StatusUpdates(benchmark::State& state)
+{
+    application();
+    VornProjectWindow* window = openProjectWindow(sqlitePackage());
+    if (!window) {
+        state.SkipWithError("the window did not show");
+        return;
+    }
+    std::vector<std::string> texts;
+    for (int i = 0; i < 10000; ++i) texts.push_back("Compiling: member" + std::to_string(i));
+    for (auto _ : state)
+        for (const std::string& text : texts) window->mainDocument->statusUpdated("", text, 0, 0);
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_StatusTextsOnly(benchmark::State& state)
+{
+    application();
+    VornProjectWindow* window = openProjectWindow(sqlitePackage());
+    std::vector<QString> texts;
+    for (int i = 0; i < 10000; ++i) texts.push_back(QString("Compiling: member%1").arg(i));
+    for (auto _ : state)
+        for (const QString& text : texts) {
+            window->ProgressBar1->setVisible(false);
+            window->ProgressBar1->setRange(0, 0);
+            window->ProgressBar1->setValue(0);
+            window->StatusText->setText(text);
+        }
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenProjectWindowFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProjectWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProjectWithoutWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusUpdates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusTextsOnly)->Unit(benchmark::kMillisecond);

@@ -82,12 +82,57 @@ pid_t startSaving(const std::filesystem::path& package, const std::string& gener
 
 }  // namespace
 
-TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
+std::vector<std::string> temporaryFiles(const std::filesystem::path& package)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(package))
+        if (entry.path().extension() == ".tmp") found.push_back(entry.path().filename().string());
+    return found;
+}
+
+class CrashSafety : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, CrashSafety,
+                         ::testing::Values("database", "xml", "VornBinaryFormat", "vornDocumentFormat"));
+
+TEST_P(CrashSafety, AFirstSaveKilledLeavesAPackageThatOpensWithoutLeftovers)
+{
+    TempDir dir;
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 3; ++round) {
+        const auto package = dir.path / ("First" + std::to_string(round) + ".vornproject");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // A new project's first save, with a tree big enough to be cut.
+            auto doc = std::make_shared<Document>();
+            doc->projectSaveType = GetParam();
+            std::filesystem::create_directories(package);
+            doc->file = package;
+            setupNewAsDocument(*doc);
+            growAndStamp(*doc, "g0");
+            _exit(saveProject(*doc) ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!std::filesystem::exists(package)) continue;
+        RecordingNotifier notes;
+        auto doc = std::make_shared<Document>();
+        EXPECT_TRUE(loadProject(*doc, package)) << (notes.messages.empty() ? "" : notes.messages[0]);
+        EXPECT_TRUE(temporaryFiles(package).empty());
+        addChild(*doc, doc->root() ? doc->root() : doc, "After", "class");
+        EXPECT_TRUE(saveProject(*doc)) << (notes.messages.empty() ? "" : notes.messages.back());
+    }
+}
+
+TEST_P(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
 {
     TempDir dir;
     const auto package = dir.path / "Big.vornproject";
     {
         auto doc = std::make_shared<Document>();
+        doc->projectSaveType = GetParam();
         ASSERT_TRUE(createNewDocumentAt(*doc, package));
         growAndStamp(*doc, "g0");
         ASSERT_TRUE(saveProject(*doc));
@@ -119,6 +164,7 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
         waitpid(pid, &status, 0);
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string stored = storedGeneration(package, classes);
+        EXPECT_TRUE(temporaryFiles(package).empty());
         if (stored == generation) {
             EXPECT_EQ(classes, previousClasses + kClasses);
         } else {

@@ -388,11 +388,54 @@ TEST(FileStore, ADamagedFileElementIsReportedByNameAndLeftAsItWas)
         e->value()->data();
         ASSERT_FALSE(notifier.messages.empty()) << c.item;
         EXPECT_NE(notifier.messages[0].find("\"" + item.string() + "\""), std::string::npos) << notifier.messages[0];
+        EXPECT_EQ(notifier.messages[0].find("Could not read", 1), std::string::npos) << notifier.messages[0];
         A->setAttributeValue("comment", Variant("edited"));
         ASSERT_TRUE(saveProject(*doc));
         if (c.content) EXPECT_EQ(readFile(item), c.content);
         else EXPECT_TRUE(fs::is_directory(item / "inside"));
         EXPECT_TRUE(childNamed(*childNamed(*open(p.package)->root(), "A"), c.item)) << c.item;
+    }
+}
+
+TEST(FileStore, AnIdThatIsNoPlainNameNeverReachesTheFileSystem)
+{
+    TempDir dir;
+    const fs::path outside = dir.path / "outside";
+    for (const std::string& id : {std::string("../../outside"), outside.string(), std::string("..")}) {
+        RecordingNotifier notifier;
+        auto p = makeFileProject(dir, "xml");
+        // A file store of B makes "fileStores" count; the folder outside looks like one.
+        createFileStore(*p.doc, p.b->tag);
+        ASSERT_TRUE(saveProject(*p.doc));
+        fs::create_directories(outside / "elements");
+        writeFile(outside / "elements" / "secret.txt", "the user's");
+        const fs::path store = p.package / "database.xml";
+        std::string xml = readFile(store);
+        const std::string was = "id=\"" + p.a->tag + "\"";
+        ASSERT_NE(xml.find(was), std::string::npos);
+        xml.replace(xml.find(was), was.size(), "id=\"" + id + "\"");
+        writeFile(store, xml);
+
+        auto doc = open(p.package);
+        auto A = childNamed(*doc->root(), "A");
+        ASSERT_TRUE(A) << id;
+        ASSERT_EQ(A->tag, id);
+        EXPECT_EQ(A->childElementCount(), 0) << id;
+        ASSERT_FALSE(notifier.messages.empty()) << id;
+        EXPECT_NE(notifier.messages[0].find("\"" + id + "\""), std::string::npos) << notifier.messages[0];
+        EXPECT_NE(notifier.messages[0].find(p.package.string()), std::string::npos) << notifier.messages[0];
+
+        // A file dropped on the element is not copied there either.
+        writeFile(dir.path / "dropped.txt", "new");
+        auto e = openFileAsElement(dir.path / "dropped.txt", A, doc);
+        e->actionOnSave = "copyIn";
+        A->addChildElement(e, true);
+        saveProject(*doc);
+        EXPECT_FALSE(fs::exists(outside / "elements" / "dropped.txt")) << id;
+        EXPECT_FALSE(fs::exists(dir.path / "fileStores")) << id;
+        EXPECT_EQ(readFile(outside / "elements" / "secret.txt"), "the user's");
+        fs::remove_all(p.package);
+        fs::remove_all(outside);
     }
 }
 

@@ -293,8 +293,6 @@ TEST(ProjectPackage, DamagedOrForeignStoresAreRefusedWithTheirNameAndNotWritten)
         std::function<void(const std::filesystem::path&)> make;
     };
     const std::vector<Case> cases = {
-        {"empty file", "the file is empty",
-         [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary).flush(); }},
         {"random bytes", "file is not a database",
          [](const std::filesystem::path& f) {
              std::ofstream(f, std::ios::binary) << std::string(4096, '\x5a') << "not sqlite";

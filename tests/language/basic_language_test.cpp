@@ -24,7 +24,9 @@ TEST(BasicLanguage, IntrinsicMapping)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "void"}, {"INTEGER", "int"}, {"boolean", "BOOL"}, {"string", "NSString"},
-        {"Double", "Double"}, {"id", "id"}, {"Foo[]", "Foo[]"},
+        {"Double", "double"}, {"SINGLE", "float"}, {"Int16", "short"}, {"int32", "int"}, {"Int8", "signed char"},
+        {"Byte", "unsigned char"}, {"Char", "char"}, {"Currency", "double"}, {"Float", "float"},
+        {"Unsigned", "unsigned"}, {"NSNumber", "NSNumber"}, {"id", "id"}, {"Foo[]", "Foo[]"},
     };
     for (const auto& [name, objC] : cases) EXPECT_EQ(convertIntrinsicDataTypeToObjectiveC(name), objC) << name;
 }
@@ -48,7 +50,7 @@ TEST(BasicLanguage, TypesWithoutAClassMapThroughTheIntrinsicTable)
 {
     TinyProject project;
     EXPECT_EQ(convertDataTypeToObjectiveC("integer", project.counter, nullptr), "int");
-    EXPECT_EQ(convertDataTypeToObjectiveC("Double", project.counter, nullptr), "Double");
+    EXPECT_EQ(convertDataTypeToObjectiveC("Double", project.counter, nullptr), "double");
     EXPECT_TRUE(variableIsRef("String", project.counter, nullptr));
     EXPECT_TRUE(variableIsRef("String[]", project.counter, nullptr));
     EXPECT_TRUE(variableIsRef("x[]", project.counter, nullptr));

@@ -41,7 +41,7 @@ const std::vector<TranslationCase> lists = {
     {"FieldOfAList", "total = NSSize{3, 4}.width", "total=(NSSize){3, 4}.width;\r"},
     {"ClassBeforeAStructureNameIsDropped", "x = Shapes.Point{1, 2}", "x=(Point){1, 2};\r"},
     {"ClassesBeforeANestedClassAreDropped", "x = Shapes.Circle{1}", "x=(Circle){1};\r"},
-    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){0, 0, count, 1};\r", {}, true},
+    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){0, 0, containerObject.count, 1};\r", {}, true},
     // A list whose items would be lost is refused.
     {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\r[other frame];\r", {misplaced(1, "frame")}},
     {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\r", {misplaced(0, "title")}},

@@ -29,9 +29,9 @@ const std::vector<TranslationCase> worked = {
     {"Return", "return total", "return total;\r"},
     {"New", "new Counter", "[[[Counter  new] automatic_assignIvarValues] automatic_setupObjects];\r"},
     {"NewWithAnUnlabelledArgument", "new Counter(10)",
-     "[[[[Counter  alloc] constructor:10 ] automatic_assignIvarValues] automatic_setupObjects];\r"},
+     "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:10 ];\r"},
     {"NewWithLabelledArguments", "new Counter(start: 10, step: 2)",
-     "[[[[Counter  alloc] start:10 step:2 ] automatic_assignIvarValues] automatic_setupObjects];\r"},
+     "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] start:10 step:2 ];\r"},
     {"NewWithAClassMethod", "new Counter.shared", "[[[Counter shared] automatic_assignIvarValues] automatic_setupObjects];\r"},
 };
 
@@ -59,6 +59,8 @@ const std::vector<TranslationCase> resolved = {
     {"MeInAnObjectsCodeIsTheObject", "me.setEditable(true)", "[self setEditable:YES ];\r", {}, true},
     {"SelfInAnObjectsCodeIsTheContainer", "self.title = \"t\"", "containerObject.title=@\"t\";\r", {}, true},
     {"PropertyInAnObjectsCode", "title = \"t\"", "containerObject.title=@\"t\";\r", {}, true},
+    {"IntrinsicPropertyInAnObjectsCode", "count = count + 1", "containerObject.count=containerObject.count+1;\r", {},
+     true},
     {"IsaAskesIsKindOfClass", "If entry isa NSString Then\rEnd If", "if([entry isKindOfClass:[NSString class]]){\r};\r"},
     {"RaiseEventSendsTheForwarder", "RaiseEvent Changed(total, \"why not\")",
      "[self raiseEvent_Changed_Counter:total why:@\"why not\" ];\r"},
@@ -76,6 +78,27 @@ const std::vector<TranslationCase> resolved = {
     {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\r"},
     {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\r"},
     {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset;\rreset=1;\r"},
+    {"NewNamesTheClassNotALocalOfTheSameName", "Dim counter As Counter\rcounter = new Counter(3)",
+     "Counter* counter;\rcounter=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"},
+    {"NewOfAFrameworkClassOnlyAllocates", "items = new NSMutableArray", "items=[NSMutableArray  new];\r"},
+    {"NewOfAFrameworkClassWithItsInitialiser", "x = new NSWindow(initWithContentRect: frame, styleMask: 1)",
+     "x=[[NSWindow  alloc] initWithContentRect:frame styleMask:1 ];\r"},
+    {"VariadicFrameworkMethodTakesCArguments", "entry = NSString.stringWithFormat(\"%d-%d\", total, 2)",
+     "entry=[NSString stringWithFormat:@\"%d-%d\", total, 2 ];\r"},
+    {"VariadicPartAfterALabel", "x = stray.initWithFormat(\"%d\", total)", "x=[stray initWithFormat:@\"%d\", total ];\r",
+     {unknown(0, "stray")}},
+    {"ResultStructureTakesFields", "total = entry.rangeOfString(\"x\").location",
+     "total=[entry rangeOfString:@\"x\" ].location;\r"},
+    {"StructureMadeByAFunctionTakesFields", "total = NSMakeRect(0, 0, 7, 8).size.height",
+     "total=NSMakeRect(0, 0, 7, 8).size.height;\r"},
+    {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
+     "total=[[items objectAtIndex:0 ] intValue];\r"},
+    {"DoubledQuoteIsOneQuoteAndBackslashIsKept", "entry = \"a \"\"b\"\" c:\\d\"",
+     "entry=@\"a \\\"b\\\" c:\\\\d\";\r"},
+    {"NumberTypesInAnyLetterCase", "Dim d As Double\rDim s As Single\rDim w As Int16\rDim b As Byte\rDim m As Currency",
+     "double d;\rfloat s;\rshort w;\runsigned char b;\rdouble m;\r"},
+    {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
+     "for (total=0;total<=(__typeof__(total))([items count]-1);total++){\r};\r"},
 };
 
 class MessageSend : public testing::TestWithParam<TranslationCase> {};
@@ -115,7 +138,18 @@ TEST(MessageSend, NewAllocatesOnceWhenVornObjectIsReachable)
     auto body = parser.retrieveBlock("method");
     EXPECT_EQ(body->newKeywordObject, object);
     EXPECT_EQ(visible(body->getObjC()),
-              visible("x=[[[[Counter  alloc] constructor:3 ] automatic_assignIvarValues] automatic_setupObjects];\r"));
+              visible("x=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"));
+}
+
+// A value passed to a parameter declared AsRef with a type that is no class is passed
+// by its address; an object is passed as it stands.
+TEST(MessageSend, ArgumentsForReferenceParametersArePassedByAddress)
+{
+    FixtureProject project;
+    project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer, c AsRef Counter");
+    EXPECT_EQ(visible(project.translate("grow(frame, total, other)\rother.grow(frame, count, me)")),
+              visible("[self grow:&(frame) :&(total) :other ];\r[other grow:&(frame) :&(count) :self ];\r"));
+    EXPECT_TRUE(project.document->postings.empty());
 }
 
 // A parameter declared AsRef with a type that is no class arrives as a pointer to

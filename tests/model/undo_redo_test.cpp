@@ -185,15 +185,17 @@ TEST(UndoRedoStack, EmptyStacksOnlyTurnRecordingOnAndStepsOfOtherTypesGoToRedo)
     EXPECT_EQ(f.redoItem.text, "Sideways add");
 }
 
-TEST(UndoRedoStack, ANewEditKeepsTheRedoStack)
+TEST(UndoRedoStack, ANewEditClearsTheRedoStack)
 {
     ModelFixture f;
     auto e = f.element("E", "e");
     e->setAttributeValue("w", Variant("1"));
     f.doc->invoke_Undo();
-    e->setAttributeValue("h", Variant("2"));
     EXPECT_EQ(f.redoTitles(), (Titles{"Redo Change Value of w"}));
-    EXPECT_EQ(f.redoItem.text, "Redo Change Value of w");
+    e->setAttributeValue("h", Variant("2"));
+    EXPECT_TRUE(f.redoTitles().empty());
+    EXPECT_EQ(f.redoItem.text, "Redo");
+    EXPECT_FALSE(f.redoItem.enabled);
 }
 
 }  // namespace

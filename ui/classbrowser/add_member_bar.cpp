@@ -193,7 +193,11 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
         return;
     }
 
-    if (is("Sub NSView")) {
+    // A sub view: 100 by 100 at the owner's origin, keeping its distance to the owner's
+    // left and top edges. A touch view takes its frame as a CGRect, has no focus ring,
+    // and its mask flags for the right and bottom margins are 4 and 32.
+    const bool cocoaView = is("Sub NSView");
+    if (cocoaView || is("Sub UIView")) {
         ElementPtr view = mainDocument->newElement();
         view->setIsGroup(false);
         view->setName(parent->getUnusedName("subView", true, 1));
@@ -202,13 +206,22 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
         view->setRole("");
         view->setAttributeValue("assignment", Variant("addSubview"));
         view->setAttributeValue("setterScheme", Variant("Setter Method"));
-        view->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")),
+        view->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(
+                                Variant(cocoaView ? "NSView" : "UIView"), "weak")),
                             false);
-        addViewSetter(view, "setFrame", "NSMakeRect(0,0,100,100)");
+        addViewSetter(view, "setFrame", cocoaView ? "NSMakeRect(0,0,100,100)" : "CGRectMake(0,0,100,100)");
         addViewSetter(view, "setAutoresizesSubviews", "true");
-        addViewSetter(view, "setFocusRingType", "NSFocusRingTypeDefault");
-        addViewSetter(view, "setAutoresizingMask", "12");
+        if (cocoaView) addViewSetter(view, "setFocusRingType", "NSFocusRingTypeDefault");
+        addViewSetter(view, "setAutoresizingMask", cocoaView ? "12" : "36");
         parent->addChildElement(view, true);
+        return;
+    }
+
+    if (is("Method Caller")) {
+        ElementPtr caller = newMember("definition", "methodCaller");
+        caller->setAttributeValue("setterScheme", Variant("Method"));
+        caller->setName(parent->getUnusedName("methodCaller", true, 1));
+        parent->addChildElement(caller, true);
         return;
     }
 
@@ -228,5 +241,5 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
                             false);
         return;
     }
-    // "Method Caller", "Sub UIView", "Sub NSMenu" and "Sub NSMenuItem" have no recipe yet.
+    // "Sub NSMenu" and "Sub NSMenuItem" are never shown and create nothing.
 }

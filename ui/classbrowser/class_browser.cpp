@@ -3,6 +3,9 @@
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
 #include "ui/editors/list_box.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/members/method_caller_editor.h"
@@ -82,7 +85,7 @@ void ClassBrowser::buildForm()
     placeOnPage(ValueSetterEditor1, 254, 22, 637, 370);
     setEdgeLocks(ValueSetterEditor1, true, true, true, true);
 
-    ClassLayoutScrollViewCC1 = new View(page(LayoutPage));
+    ClassLayoutScrollViewCC1 = new ClassLayoutScrollViewCC(page(LayoutPage));
     placeOnPage(ClassLayoutScrollViewCC1, 253, 22, 638, 370);
     setEdgeLocks(ClassLayoutScrollViewCC1, true, true, true, true);
 
@@ -107,6 +110,9 @@ void ClassBrowser::buildForm()
     ClassListBox->handlers.collapseRow = [this](int row) { ClassListBox_CollapseRow(row); };
     ClassListBox->handlers.change = [this] { ClassListBox_Change(); };
     EventMethodEditor1->handlers.open = [this] { EventMethodEditor1->borderLeft = true; };
+    ClassLayoutScrollViewCC1->onElementSelected = [this](const ElementPtr& element) {
+        ClassLayoutScrollViewCC1_elementSelected(element);
+    };
     SmallToolbar1->handlers.open = [this] { SmallToolbar1_open(); };
     SmallToolbar1->onAction = [this](VornAquaButton* button) { SmallToolbar1_action(button); };
 
@@ -141,7 +147,7 @@ void ClassBrowser::openingNode(const NodePtr& node, std::int32_t /*index*/)
     if (element) {
         mainDocument = element->mainDocument();
         buildListBox(element);
-        // The layout designer page shows the opened element.
+        ClassLayoutScrollViewCC1->openElement(element);
         PagePanel1->setCurrentIndex(LayoutPage);
     }
     updateSmallToolbar();

@@ -28,6 +28,7 @@ class EventMethodEditor;
 class PropertyEditor;
 class ValueSetterEditor;
 class ObjectEditor;
+class ClassLayoutScrollViewCC;
 class MethodCallerEditor;
 
 class ClassBrowser : public ViewGroupEditor {
@@ -73,7 +74,7 @@ public:
     EventMethodEditor* EventMethodEditor1 = nullptr;
     PropertyEditor* PropertyEditor1 = nullptr;
     ValueSetterEditor* ValueSetterEditor1 = nullptr;
-    View* ClassLayoutScrollViewCC1 = nullptr;
+    ClassLayoutScrollViewCC* ClassLayoutScrollViewCC1 = nullptr;
     ObjectEditor* ObjectEditor1 = nullptr;
     MethodCallerEditor* MethodCallerEditor1 = nullptr;
 

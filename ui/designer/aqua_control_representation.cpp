@@ -88,7 +88,6 @@ void AquaControlRepresentation::DrawAppearanceButton(QPainter& g)
     push.initFrom(this);
     push.rect = r;
     push.state = active | QStyle::State_Raised;
-    if (buttonKind == 31 || buttonKind == 32 || buttonKind == 33) push.features = QStyleOptionButton::Flat;
     if (buttonKind == 34) push.text = "?";
     s->drawControl(QStyle::CE_PushButton, &push, &g, this);
     if (buttonKind == 4) {

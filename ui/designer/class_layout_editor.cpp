@@ -201,6 +201,7 @@ void ClassLayoutEditor::closeSubViews()
 
 void ClassLayoutEditor::detachFromModel()
 {
+    detached_ = true;
     for (ClassLayoutEditor* child : childEditors()) child->detachFromModel();
     releaseArguments();
     Event_Close();
@@ -452,7 +453,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 
 void ClassLayoutEditor::frameSave()
 {
-    if (opening || reading_ || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     FlagScope guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
@@ -469,7 +470,7 @@ void ClassLayoutEditor::frameSave()
 
 void ClassLayoutEditor::contentSizeSave()
 {
-    if (opening || reading_ || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     FlagScope guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;

@@ -80,8 +80,10 @@ public:
     QList<ClassLayoutEditor*> childEditors() const;
     // Closes the child editors and overlays and takes them out of every editors list.
     void closeSubViews();
-    // The editor and its whole subtree leave every editors list at once.
+    // The editor and its whole subtree leave every editors list at once; a detached
+    // editor writes nothing any more.
     void detachFromModel();
+    bool detached() const { return detached_ || isClosed(); }
 
     // Which look the paint chose last (0: none, 1..9 the rows of the look table; 10 no
     // element), for tests and the benchmark.
@@ -108,4 +110,5 @@ private:
     int lastLook_ = 0;
     // Set while a read applies its rectangle: the editor does not write it back.
     bool reading_ = false;
+    bool detached_ = false;
 };

@@ -96,7 +96,8 @@ bool ClassLayoutEditorOverlay::controlMouseDown(int x, int y)
 
 void ClassLayoutEditorOverlay::controlMouseDrag(int x, int y)
 {
-    if (!inDrag || !parentView) return;
+    // A view closed under the drag (its design was opened again) is no longer moved.
+    if (!inDrag || !parentView || isClosed() || !view() || view()->detached()) return;
     const int L0 = Left();
     const int T0 = Top();
     const int W0 = Width();
@@ -227,10 +228,9 @@ void ClassLayoutEditorOverlay::paintStyle2(QPainter& g)
         p.drawRoundedRect(QRectF(1.5, 1.5, W - 3, H - 3), 7, 7);
         p.setPen(QPen(QColor(119, 143, 198), 1));
         p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 8, 8);
-        p.setBrush(QColor(119, 143, 198));
-        p.setPen(Qt::NoPen);
+        // The grip: three dots of 2 x 2 pixels, which an oval that small fills whole.
         for (const QPoint at : {QPoint(W - 10, H - 10), QPoint(W - 10, H - 15), QPoint(W - 15, H - 10)})
-            p.drawEllipse(QRect(at, QSize(2, 2)));
+            p.fillRect(QRect(at, QSize(2, 2)), QColor(119, 143, 198));
     }
     // Opacity from the mask: alpha = 255 - grey, times what the picture itself covers.
     for (int y = 0; y < H; ++y) {

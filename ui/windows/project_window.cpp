@@ -27,9 +27,11 @@
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/element.h"
+#include "model/element_icons.h"
 #include "model/super_class_association.h"
 #include "model/undo_redo.h"
 #include "ui/app_services.h"
+#include "ui/browser/element_browser.h"
 #include "ui/browser/results_view.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/pictures/app_pictures.h"
@@ -39,7 +41,6 @@
 #include "ui/views/view_shells.h"
 #include "ui/windows/project_toolbar.h"
 #include "ui/windows/project_window_editors.h"
-#include "ui/windows/project_window_tree.h"
 #include "ui/windows/proxy_icon.h"
 
 using VornDocCore::Element;
@@ -88,6 +89,14 @@ std::vector<std::string> fieldsOf(const std::string& text)
         start = space + 1;
     }
     return fields;
+}
+
+QPixmap elementIcon16(const ElementPtr& element)
+{
+    const std::string name = VornDocCore::getSize16IconForElement(element);
+    if (name.empty()) return {};
+    if (name == "XcodeGenericTarget") return vorn::resources::XcodeGenericTarget();
+    return vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
 }
 
 bool isPicture(const Variant& value) { return value.as<vorn::Picture>() != nullptr; }
@@ -180,7 +189,7 @@ void VornProjectWindow::CreateControls()
     area->setBounds(0, 0, formWidth, formHeight);
     content = area;
 
-    ElementBrowser1 = new ProjectWindowTree(area);
+    ElementBrowser1 = new ElementBrowser(area);
     ElementBrowser1->setObjectName("ElementBrowser1");
     ElementBrowser1->setBounds(0, 29, 250, 687);
     setEdgeLocks(ElementBrowser1, true, true, false, true);
@@ -381,10 +390,14 @@ void VornProjectWindow::mainDocument_statusUpdated(const std::string&, const std
     ProgressBar1->setVisible(value < maximum);
     ProgressBar1->setRange(std::min(0, maximum), maximum);
     ProgressBar1->setValue(value);
-    if (ProgressBar1->isVisible()) ProgressBar1->repaint();
-    if (!message.empty()) {
-        StatusText->setText(QString::fromStdString(message));
+    if (!message.empty()) StatusText->setText(QString::fromStdString(message));
+    // Drawn at once while a long operation holds the event loop, but at most about 30
+    // times a second: a generator reports every class it writes. The last report is
+    // drawn as soon as the loop runs again.
+    if (!lastStatusPaint_.isValid() || lastStatusPaint_.elapsed() >= 33) {
+        if (ProgressBar1->isVisible()) ProgressBar1->repaint();
         if (StatusText->isVisible()) StatusText->repaint();
+        lastStatusPaint_.start();
     }
 }
 
@@ -407,8 +420,12 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
 {
     auto element = std::dynamic_pointer_cast<Element>(node);
     auto attribute = detail1.as<VornDocCore::Attribute>();
-    const bool viewState = attribute && equalsIgnoreCase(std::string_view(attribute->tag).substr(0, 3), "un.");
-    if (!viewState) unsavedChanges_ = true;
+    auto isViewState = [](const VornDocCore::Node* n) {
+        return n && dynamic_cast<const VornDocCore::Attribute*>(n) &&
+               equalsIgnoreCase(std::string_view(n->tag).substr(0, 3), "un.");
+    };
+    // Both the attribute's own value change and its element's notice of it.
+    if (!isViewState(attribute.get()) && !isViewState(node.get())) unsavedChanges_ = true;
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);

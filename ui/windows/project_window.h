@@ -9,6 +9,7 @@
 // Window bounds ("windowFrame", Left/Top/Width/Height) are those of the content area: its
 // position on the screen and the size of the area below the menu bar and the toolbar.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
@@ -23,8 +24,8 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class Control;
+class ElementBrowser;
 class NodeValueEditor;
-class ProjectWindowTree;
 class ResultsView;
 class Toolbar1;
 class View;
@@ -60,7 +61,7 @@ public:
     // ---- controls
     std::shared_ptr<MainDocument> mainDocument;
     Toolbar1* Toolbar11 = nullptr;
-    ProjectWindowTree* ElementBrowser1 = nullptr;
+    ElementBrowser* ElementBrowser1 = nullptr;
     ViewTabViewCC* ViewTabView1 = nullptr;
     QComboBox* targetPopupMenu = nullptr;
     QLabel* StaticText1 = nullptr;
@@ -146,6 +147,7 @@ private:
     bool compileRunning() const;
 
     bool unsavedChanges_ = false;
+    QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
 };
 

@@ -114,7 +114,11 @@ TEST_F(AddMemberBarTest, SingleElementRecipesBuildTheirSubtreeAsOneAdditionLast)
 
 TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
 {
+    // A window whose content area is 600 by 600, so the designer, which keeps the content
+    // view at the window's content size, leaves the recipe's size as it is.
     auto windowClass = classNamed("MainWindow", "NSWindow");
+    auto frame = member(windowClass, "setFrame", "valueSetter", "definition");
+    valueChild(frame, "", "NSMakeRect(0,0,600,623)", "argument");
     browser.openElement(windowClass);
     click("Content NSView");
     EXPECT_EQ(dump(lastChild(windowClass)),
@@ -122,6 +126,7 @@ TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
               "super=NSView/weak\n"
               "  valueSetter|definition|setContentSize isGroup=False setterScheme=Setter Method\n"
               "    argument|definition| value=NSMakeSize(600,600)\n");
+    EXPECT_EQ(topUndoAction(), "add");
     click("Content NSView");
     EXPECT_EQ(lastChild(windowClass)->name(), "myContentView1");
 
@@ -147,6 +152,31 @@ TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
     click("Object Instance");
     EXPECT_EQ(dump(lastChild(box)),
               "object||myObject1 isGroup=False instance=True assignment= setterScheme= super=NSObject/weak\n");
+}
+
+TEST_F(AddMemberBarTest, TouchViewsAndMethodCallersHaveRecipesToo)
+{
+    auto touchView = classNamed("TouchView", "UIView");
+    browser.openElement(touchView);
+    click("Sub UIView");
+    EXPECT_EQ(dump(lastChild(touchView)),
+              "object||subView1 isGroup=False instance=True assignment=addSubview setterScheme=Setter Method "
+              "super=UIView/weak\n"
+              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=CGRectMake(0,0,100,100)\n"
+              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=true\n"
+              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method\n"
+              "    argument|definition| value=36\n");
+
+    auto vs = member(cls, "setIt", "valueSetter", "definition");
+    browser.openElement(cls);
+    browser.activateElement(vs, -1);
+    click("Method Caller");
+    EXPECT_EQ(dump(lastChild(vs)), "methodCaller|definition|methodCaller1 setterScheme=Method\n");
+    EXPECT_EQ(topUndoAction(), "add");
+    browser.activateElement(lastChild(vs), -1);
+    EXPECT_EQ(browser.currentPage(), 6);
 }
 
 TEST_F(AddMemberBarTest, NewMembersGetUnusedNamesInTheModule)

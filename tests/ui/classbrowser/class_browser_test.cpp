@@ -1,7 +1,15 @@
 #include "ui/classbrowser/class_browser.h"
 
 #include "browser_fixture.h"
+#include "document/project_package.h"
+#include "tests/foundation/temp_folder.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
 #include "ui/editors/list_box.h"
+#include "ui/views/small_toolbar.h"
+#include "ui/views/vorn_aqua_button.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/members/property_editor.h"
 
@@ -277,17 +285,35 @@ TEST_F(ClassBrowserTest, FolderAndProjectOpenAsAClassDoes)
     EXPECT_EQ(projectBrowser.ClassListBox->cell(1, 0), "NSObject");
 }
 
-TEST_F(ClassBrowserTest, ExpansionIsKeptInTheProjectForTheNextBrowser)
+TEST_F(ClassBrowserTest, ExpansionSurvivesSavingAndReadingTheProjectBack)
 {
+    auto box = member(cls, "box", "object");
+    member(box, "inner", "object");
     member(cls, "draw", "method");
     browser.openElement(cls);
     browser.ClassListBox->setExpanded(rowOf("Methods"), true);
-    // What the project keeps is the Boolean attribute of the class.
-    const Variant stored = cls->attributeValue("un.exp_cb_method_");
-    EXPECT_TRUE(stored.isBoolean());
+    browser.ClassListBox->setExpanded(rowOf("Objects"), true);
+    browser.ClassListBox->setExpanded(rowOf("box"), true);
+    browser.ClassListBox->setExpanded(rowOf("Objects"), false);
+
+    vorn_test::TempFolder scratch;
+    doc->file = scratch.path / "Shapes.vornproject";
+    std::filesystem::create_directories(doc->file);
+    ASSERT_TRUE(VornDocCore::saveProject(*doc));
+    auto reread = std::make_shared<RecordingDocument>();
+    ASSERT_TRUE(VornDocCore::loadProject(*reread, doc->file));
+    ElementPtr circle = reread->root()->elementByName("Circle");
+    ASSERT_TRUE(circle);
     ClassBrowser second;
-    second.openElement(cls);
-    EXPECT_TRUE(second.ClassListBox->expanded(4));
+    second.openElement(circle);
+    QStringList texts;
+    for (int r = 0; r < second.ClassListBox->rowCount(); ++r)
+        texts << QString(second.ClassListBox->rowDepth(r) * 2, ' ') + second.ClassListBox->cell(r, 0);
+    EXPECT_EQ(texts.mid(0, 6), QStringList({"Classes", "Objects", "Event Definitions", "Event Handlers", "Methods",
+                                            "  draw"}));
+    // The member keeps its own state inside the collapsed folder.
+    second.ClassListBox->setExpanded(1, true);
+    EXPECT_EQ(second.ClassListBox->cell(3, 0), "inner");
 }
 
 TEST_F(ClassBrowserTest, ClosingTheBrowserLeavesNoRegistration)
@@ -307,6 +333,23 @@ TEST_F(ClassBrowserTest, ClosingTheBrowserLeavesNoRegistration)
     // A notice after the browser is gone reaches nobody (ASan would tell otherwise).
     box->setName("crate");
     EXPECT_EQ(box->editors().count(), 0);
+}
+
+TEST_F(ClassBrowserTest, TheDesignerShowsTheClassAndItsPickedViewBecomesTheSelectedElement)
+{
+    auto box = member(cls, "box", "object");
+    box->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSView"), "weak")), false);
+    browser.openElement(cls);
+    ASSERT_TRUE(browser.ClassLayoutScrollViewCC1->theClassLayout);
+    EXPECT_EQ(browser.ClassLayoutScrollViewCC1->theClassLayout->representedNode, cls);
+    doc->selections.clear();
+    browser.ClassLayoutScrollViewCC1->invoke_elementSelected(box);
+    ASSERT_EQ(doc->selections.size(), 1u);
+    EXPECT_EQ(doc->selections[0].element, box);
+    EXPECT_FALSE(doc->selections[0].open);
+    EXPECT_EQ(browser.selectedElement, box);
+    EXPECT_EQ(browser.currentPage(), 4);
+    EXPECT_TRUE(browser.SmallToolbar1->buttonByIdentifier(Variant("addSubNSView"))->Visible());
 }
 
 TEST_F(ClassBrowserTest, ABuildErrorAtLineTwelveOpensTheMethodWithThatLineSelected)

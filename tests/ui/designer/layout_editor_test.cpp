@@ -4,6 +4,7 @@
 #include "designer_fixture.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include "ui/designer/aqua_control_representation.h"
 
@@ -132,6 +133,28 @@ TEST_F(Editors, ViewsOfAContentViewWithoutAFrameOfItsOwnAreReadAgainstTheWindows
     EXPECT_EQ(editorOf(ce, v)->geometry(), QRect(10, 230, 100, 50));
 }
 
+TEST_F(Editors, DeletedContentViewLeavesTheWindowAndIsNoLongerWritten)
+{
+    auto cls = makeClass("MainWindow", "NSWindow");
+    setter(cls, "setContentSize", "NSMakeSize(400,300)");
+    auto content = object(cls, "content", "NSView", "setContentView", "");
+    auto contentFrame = setter(content, "setFrame", "NSMakeRect(0,0,400,300)");
+    page->openElement(cls);
+    ASSERT_NE(editorOf(top(), content), nullptr);
+    cls->removeChildElement(content, true);
+    EXPECT_EQ(editorOf(top(), content), nullptr);
+    top()->setWidth(500);
+    EXPECT_EQ(text(contentFrame), "NSMakeRect(0,0,400,300)");
+    // Undone (the window's size, then the deletion), the content view comes back
+    // filling the window below its title bar.
+    doc->invoke_Undo();
+    EXPECT_EQ(top()->Width(), 400);
+    doc->invoke_Undo();
+    auto* back = editorOf(top(), content);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->geometry(), QRect(0, 23, 400, 300));
+}
+
 TEST_F(Editors, ContentSizeInTheFormOfARectangleIsNeitherReadNorRewritten)
 {
     auto cls = makeClass("MainWindow", "NSWindow");
@@ -223,6 +246,40 @@ TEST(ThemeInsets, RectangleArithmeticFollowsTheInsetTable)
     EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("button", 9)), box);
     EXPECT_EQ(CoreGraphics::transformCGRectWithInset(box, insetForControl("slider", 16)), box);
     EXPECT_EQ(CoreGraphics::transformCGRectWithInset({0, 0, 10, 22}, insetForControl("button", 25)).width, -2);
+}
+
+TEST(ThemeControl, EveryKindIsDrawnInsideItsInsetRectangleAndAnUnknownTypeDrawsNothing)
+{
+    struct Case {
+        const char* type;
+        int kind;
+    };
+    const Case cases[] = {{"button", 0},  {"button", 1},  {"button", 2},  {"button", 4},  {"button", 5},
+                          {"button", 6},  {"button", 12}, {"button", 15}, {"BUTTON", 16}, {"button", 25},
+                          {"button", 31}, {"button", 32}, {"button", 33}, {"button", 34}, {"imageWell", 0},
+                          {"", 0},        {"slider", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.kind);
+        AquaControlRepresentation aqua;
+        aqua.setBounds(0, 0, 100, 40);
+        aqua.controlType = c.type;
+        aqua.buttonKind = c.kind;
+        QImage img(100, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter g(&img);
+            aqua.DrawAppearanceButton(g);
+        }
+        const QRect inside = aqua.drawnRect();
+        int in = 0, out = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0) ++(inside.contains(x, y) ? in : out);
+        const bool draws = std::string(c.type) == "button" || std::string(c.type) == "BUTTON" ||
+                           std::string(c.type) == "imageWell";
+        EXPECT_EQ(in > 0, draws);
+        EXPECT_EQ(out, 0);
+    }
 }
 
 TEST_F(Editors, EachViewIsDrawnInTheLookOfItsClass)

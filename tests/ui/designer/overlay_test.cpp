@@ -91,6 +91,36 @@ TEST_F(Overlays, CornerDragKeepsTheOppositeCornerAndNeverShrinksBelowOnePixel)
     EXPECT_EQ(text(vFrame), "NSMakeRect(20,59,1,1)");
 }
 
+TEST_F(Overlays, ViewsOfATopBasedContainerKeepTheirTopWhenItIsResizedBeforeAnySave)
+{
+    auto sv = object(cls, "sv", "NSScrollView", "addSubview", "NSMakeRect(150,10,200,200)");
+    auto w = object(sv, "w", "NSView", "addSubview", "");
+    auto wFrame = setter(w, "setFrame", "NSMakeRect(10,20,50,30)");
+    open();
+    auto* se = editorOf(top(), sv);
+    auto* we = editorOf(se, w);
+    ASSERT_EQ(we->geometry(), QRect(10, 20, 50, 30));
+    const QPoint corner = at(se->overlay, se->overlay->Width() - 5, se->overlay->Height() - 5);
+    dragFromTo(corner, corner + QPoint(0, 50), 1);
+    EXPECT_EQ(se->Height(), 250);
+    EXPECT_EQ(we->geometry(), QRect(10, 20, 50, 30));
+    EXPECT_EQ(text(wFrame), "NSMakeRect(10,20,50,30)");
+}
+
+TEST_F(Overlays, DragOfAViewWhoseDesignWasOpenedAgainWritesNothing)
+{
+    open();
+    const QPoint from = at(view()->overlay, 55, 30);
+    press(from);
+    page->openElement(cls);
+    const auto before = doc->undoStack().count();
+    drag(from + QPoint(20, 20));
+    release(from + QPoint(20, 20));
+    EXPECT_EQ(doc->undoStack().count(), before);
+    EXPECT_EQ(text(vFrame), "NSMakeRect(10,20,100,50)");
+    EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
+}
+
 TEST_F(Overlays, UndoOfAMoveRestoresTheFrameTextAndTheView)
 {
     open();

@@ -318,6 +318,8 @@ TEST_F(MemberEditorsTest, CompactValueSetterEditsItsFirstConnectedArgument)
     QTest::mouseClick(row.ValueBooleanEditor1->CheckBox1, Qt::LeftButton);
     EXPECT_TRUE(vs->attributeValue("applyValue").toBool());
 
+    EXPECT_FALSE(render(row, "value_setter_small").isEmpty());
+
     auto lonely = member(cls, "setNothing", "valueSetter", "definition");
     valueChild(lonely, "", "1", "argument")->setDisconnectedFromDefinition(true);
     ValueSetterSmall empty;
@@ -334,6 +336,8 @@ TEST_F(MemberEditorsTest, HandlerRowBindsValueAndApplyValueWithItsHelpTag)
     EXPECT_EQ(row.ValueTextEditor3->representedNode, value);
     EXPECT_EQ(row.ValueBooleanEditor1->toolTip(), "If true, this property will be assigned a value. Otherwise it wiln't.");
     EXPECT_TRUE(handler->attributeHas("applyValue"));
+    EXPECT_EQ(row.ValueTextDisplay1->StaticText1->text(), "size");
+    EXPECT_FALSE(render(row, "property_handler_editor_small").isEmpty());
     const int fieldWidth = row.ValueTextEditor3->width();
     const int checkX = row.ValueBooleanEditor1->x();
     row.setWidth(row.Width() + 40);

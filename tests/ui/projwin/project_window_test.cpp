@@ -14,6 +14,8 @@
 #include "ui/classbrowser/class_browser.h"
 #include "ui/platform/qt_picture_loader.h"
 #include "model/data_holder.h"
+#include "model/edit_menu.h"
+#include "model/undo_redo.h"
 
 using namespace projwin_test;
 
@@ -43,6 +45,11 @@ TEST(ProjectWindow, ANewWindowIsHiddenAndLoadingUntilItsProjectCanBeShown)
     EXPECT_EQ(window->Height(), 748);
     EXPECT_EQ(window->ElementBrowser1->geometry(), QRect(0, 29, 250, 687));
     EXPECT_EQ(window->ViewTabView1->geometry(), QRect(249, -1, 913, 717));
+    EXPECT_TRUE(window->ViewTabView1->borderLeft && window->ViewTabView1->borderTop &&
+                window->ViewTabView1->borderBottom);
+    EXPECT_EQ(window->ElementBrowser1->acceptableMemberTypes, "project,class,target,file,folder,protocol");
+    EXPECT_EQ(window->targetPopupMenu->geometry(), QRect(90, 5, 153, 20));
+    EXPECT_EQ(window->StaticText1->text(), "Active Target:");
     EXPECT_EQ(env.app.projectWindows(), std::vector<VornProjectWindow*>{window});
 }
 
@@ -544,4 +551,41 @@ TEST(ProjectWindow, RowsLeftExpandedAreNoChangeToAskAbout)
     EXPECT_FALSE(demo.window->hasUnsavedChanges());
     demo.named("Views")->setName("Screens");
     EXPECT_TRUE(demo.window->hasUnsavedChanges());
+}
+
+namespace {
+
+struct RecordingEditItem : VornDocCore::EditMenuItem {
+    std::string text;
+    bool enabled = false;
+    void setText(const std::string& t) override { text = t; }
+    void setAutoEnable(bool) override {}
+    void setEnabled(bool e) override { enabled = e; }
+};
+
+}  // namespace
+
+TEST(ProjectWindow, UndoAndRedoTextsFollowTheActiveWindowsProject)
+{
+    Environment env;
+    Scratch scratch;
+    RecordingEditItem undo, redo;
+    VornDocCore::setEditMenuItems(&undo, &redo);
+    VornProjectWindow* first = openProjectWindow(makeDemo(scratch.path, "xml", "First"));
+    VornProjectWindow* second = openProjectWindow(makeDemo(scratch.path, "xml", "Second"));
+    ASSERT_TRUE(first && second);
+    first->mainDocument->invoke_selectElement(first->mainDocument->root(), false, -1);
+    first->Toolbar11_Action("addClass");
+    const std::string step = first->mainDocument->undoStack().lastItem().as<VornDocCore::UndoRedo>()->title();
+
+    QApplication::setActiveWindow(second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->isActiveWindow(); }, 2000));
+    EXPECT_EQ(undo.text, "Undo");
+    EXPECT_FALSE(undo.enabled);
+    QApplication::setActiveWindow(first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isActiveWindow(); }, 2000));
+    EXPECT_EQ(undo.text, step);
+    EXPECT_TRUE(undo.enabled);
+    EXPECT_EQ(redo.text, "Redo");
+    VornDocCore::setEditMenuItems(nullptr, nullptr);
 }

@@ -25,7 +25,8 @@
 #include "ui/app_services.h"
 #include "ui/platform/dialogs.h"
 #include "ui/windows/project_window.h"
-#include "ui/windows/project_window_tree.h"
+#include "ui/browser/element_browser.h"
+#include "ui/editors/list_box.h"
 
 namespace projwin_test {
 
@@ -128,7 +129,7 @@ inline ElementPtr addElement(Document& doc, const ElementPtr& parent, const std:
 }
 
 // A package "<name>.vornproject" in folder, in the store of saveType ("database" or "xml"),
-// with the project root "Project" and whatever build adds under it.
+// with the project root "Project" (its row expanded) and whatever build adds under it.
 inline fs::path makePackage(const fs::path& folder, const std::string& name, const std::string& saveType,
                             const std::function<void(Document&, const ElementPtr& root)>& build = {})
 {
@@ -136,6 +137,8 @@ inline fs::path makePackage(const fs::path& folder, const std::string& name, con
     doc->projectSaveType = saveType;
     const fs::path package = folder / (name + ".vornproject");
     EXPECT_TRUE(VornDocCore::createNewDocumentAt(*doc, package));
+    // The project's row was left expanded.
+    doc->root()->setAttributeValuePrimitive("un.d_eB", vorn::Variant(true));
     if (build) build(*doc, doc->root());
     EXPECT_TRUE(VornDocCore::saveProject(*doc));
     return package;

@@ -1,0 +1,658 @@
+#include "app/app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "document/framework_catalogue.h"
+#include "document/project_package.h"
+#include "document/sdk_catalogue.h"
+#include "foundation/ci_text.h"
+#include "foundation/delimiter_sets.h"
+#include "language/basic_language.h"
+#include "model/edit_menu.h"
+#include "platform/developer_root.h"
+#include "ui/menus/menu_bar.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/special_folders.h"
+#include "ui/windows/about_box.h"
+#include "ui/windows/project_window.h"
+#include "ui/windows/application_folders.h"
+#include "ui/windows/splash_screen.h"
+#include "ui/windows/template_browser.h"
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+App* runningApp = nullptr;
+
+// The width the inspector palette has; its default left edge keeps it at the screen's
+// right-hand side.
+constexpr int inspectorWidth = 315;
+
+// Undo and Redo as the model drives them: the shared menu items.
+class ActionEditItem : public VornDocCore::EditMenuItem {
+public:
+    explicit ActionEditItem(QAction* action) : action_(action) {}
+    void setText(const std::string& text) override
+    {
+        if (action_) action_->setText(QString::fromStdString(text));
+    }
+    void setAutoEnable(bool) override {}
+    void setEnabled(bool enabled) override
+    {
+        if (action_) action_->setEnabled(enabled);
+    }
+
+private:
+    QPointer<QAction> action_;
+};
+
+bool invokeCommandMethod(QWidget* window, const QString& itemName)
+{
+    const QByteArray method = ("_" + itemName + "_Action").toLatin1();
+    const QMetaObject* meta = window->metaObject();
+    if (meta->indexOfMethod(QMetaObject::normalizedSignature(method + "()")) < 0) return false;
+    bool handled = false;
+    QMetaObject::invokeMethod(window, method.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, handled));
+    return handled;
+}
+
+// Cut, Copy, Paste, Delete and Select All act on the focused text control.
+bool runTextEditing(const QString& itemName)
+{
+    static const std::vector<std::pair<QString, const char*>> editSlots = {
+        {"EditCut", "cut"}, {"EditCopy", "copy"}, {"EditPaste", "paste"}, {"EditSelectAll", "selectAll"}};
+    QWidget* focus = QApplication::focusWidget();
+    for (const auto& [name, slot] : editSlots)
+        if (itemName == name) {
+            if (focus) QMetaObject::invokeMethod(focus, slot, Qt::DirectConnection);
+            return true;
+        }
+    if (itemName == "EditClear") {
+        if (focus && !QMetaObject::invokeMethod(focus, "del", Qt::DirectConnection)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool holdsProjectStore(const fs::path& package)
+{
+    std::error_code ec;
+    for (const char* store : {"database.db", "database.xml", "database.vbf", "database.vdf"})
+        if (fs::exists(package / store, ec)) return true;
+    return false;
+}
+
+}  // namespace
+
+struct App::EditItems {
+    ActionEditItem undo;
+    ActionEditItem redo;
+};
+
+App::App(Places places) : places_(std::move(places))
+{
+    runningApp = this;
+    // The menu bar exists before any window; its commands come here.
+    MenuBar1& bar = MenuBar1::shared();
+    connect(&bar, &MenuBar1::commandChosen, this, &App::dispatchMenuCommand);
+    editItems_.reset(new EditItems{ActionEditItem(bar.item("EditUndo")), ActionEditItem(bar.item("EditRedo"))});
+    VornDocCore::setEditMenuItems(&editItems_->undo, &editItems_->redo);
+
+    useProjectWindows();
+
+    setAppServices(this);
+    qApp->installEventFilter(this);
+    qApp->setQuitOnLastWindowClosed(false);
+}
+
+App::~App()
+{
+    qApp->removeEventFilter(this);
+    VornDocCore::setEditMenuItems(nullptr, nullptr);
+    setAppServices(nullptr);
+    if (runningApp == this) runningApp = nullptr;
+}
+
+App* App::instance() { return runningApp; }
+
+namespace {
+VornProjectWindow* projectWindowOf(QWidget* window) { return qobject_cast<VornProjectWindow*>(window); }
+}  // namespace
+
+void App::useProjectWindows()
+{
+    hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
+    hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
+        QPointer<VornProjectWindow> window = new VornProjectWindow;
+        window->mainDocument->setId("vornProjectRoot_");
+        window->mainDocument->projectSaveType = saveType;
+        const bool made = VornDocCore::createNewDocumentAt(*window->mainDocument, package);
+        if (!window) return nullptr;
+        if (!made) {
+            window->close();
+            return nullptr;
+        }
+        return window;
+    };
+    hooks_.isProjectWindow = [](QWidget* window) { return projectWindowOf(window) != nullptr; };
+    hooks_.packageOf = [](QWidget* window) {
+        VornProjectWindow* project = projectWindowOf(window);
+        return project && project->mainDocument ? project->mainDocument->file : fs::path();
+    };
+    hooks_.hasUnsavedChanges = [](QWidget* window) {
+        VornProjectWindow* project = projectWindowOf(window);
+        return project && project->hasUnsavedChanges();
+    };
+    hooks_.save = [](QWidget* window) {
+        if (VornProjectWindow* project = projectWindowOf(window)) return project->_FileSave_Action();
+        return invokeCommandMethod(window, "FileSave");
+    };
+    hooks_.handleCommand = [](QWidget* window, const QString& itemName) {
+        if (VornProjectWindow* project = projectWindowOf(window))
+            return project->menuCommand(itemName.toStdString());
+        return invokeCommandMethod(window, itemName);
+    };
+}
+
+void App::setProjectWindowHooks(ProjectWindowHooks hooks)
+{
+    // Hooks left empty keep their defaults.
+    if (hooks.open) hooks_.open = std::move(hooks.open);
+    if (hooks.create) hooks_.create = std::move(hooks.create);
+    if (hooks.importBridgeSupport) hooks_.importBridgeSupport = std::move(hooks.importBridgeSupport);
+    if (hooks.isProjectWindow) hooks_.isProjectWindow = std::move(hooks.isProjectWindow);
+    if (hooks.packageOf) hooks_.packageOf = std::move(hooks.packageOf);
+    if (hooks.hasUnsavedChanges) hooks_.hasUnsavedChanges = std::move(hooks.hasUnsavedChanges);
+    if (hooks.save) hooks_.save = std::move(hooks.save);
+    if (hooks.handleCommand) hooks_.handleCommand = std::move(hooks.handleCommand);
+}
+
+fs::path App::holderFolder() const
+{
+    return places_.holderFolder.empty() ? applicationHolderFolder() : places_.holderFolder;
+}
+
+fs::path App::contentsFolder() const
+{
+    return places_.contentsFolder.empty() ? applicationContentsFolder() : places_.contentsFolder;
+}
+
+// ---------------------------------------------------------------- start-up
+
+std::string App::developerToolsMissingMessage()
+{
+    return "Vorn Project requires Apple's Developer tools to be installed in order to build applications. "
+           "Go to, https://developer.apple.com/download/ and download Apple's Developer tools.\n"
+           "On Linux, run \"bash scripts/run.sh\" in Vorn's source folder: it installs what Vorn needs "
+           "and lays out the Developer folder beside the program.";
+}
+
+void App::setStatus(const QString& text)
+{
+    if (SplashScreen* splash = SplashScreen::existing()) splash->setStatusText(text);
+    emit statusTextShown(text);
+    drawNow();
+}
+
+void App::drawNow()
+{
+    // A window system maps and paints a new window only from the event loop; start-up
+    // lets it run without user input so the splash shows while the main thread works.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void App::Event_Open()
+{
+    const fs::path root = developerRoot();
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        dialogs().inform(nullptr, developerToolsMissingMessage());
+        quitRequested_ = true;
+        QCoreApplication::exit(0);
+        return;
+    }
+
+    loadPreferences();
+    projectWidgets_.clear();
+    BasicLanguage::createLanguageAttributes();
+    VornDocCore::buildDelimiterSets();
+
+    SplashScreen* splash = SplashScreen::shared();
+    splash->setVisible(true);
+    splash->show();
+    splash->repaint();
+    drawNow();
+
+    setStatus(QString::fromUtf8("Initializing\u2026"));
+    setStatus("Searching for SDKs");
+    VornDocCore::resetSDKCatalogue();
+    for (const fs::path& folder : sdkFolders()) {
+        setStatus(QString::fromStdString("Searching for SDKs in '" + folder.string() + "'"));
+        VornDocCore::loadSDKInformation(FileItem(folder));
+    }
+
+    VornDocCore::resetFrameworkCatalogue();
+    // A loader's message box may let the splash's timer in; the splash then waits for
+    // its next tick, so it is still the sink here.
+    VornDocCore::loadFrameworks(FileItem(holderFolder() / "Frameworks"), SplashScreen::shared());
+    VornDocCore::loadFrameworks(FileItem(contentsFolder() / "Frameworks"), SplashScreen::shared());
+
+    setStatus("Complete.");
+    SplashScreen::shared()->setVisible(false);
+    showTemplateBrowser();
+
+    startupDone_ = true;
+    // Packages named on the command line or opened while starting come now.
+    const std::vector<fs::path> pending = std::exchange(pendingDocuments_, {});
+    for (const fs::path& package : pending) Event_OpenDocument(package);
+}
+
+void App::openDocument(const fs::path& package)
+{
+    if (!startupDone_) {
+        pendingDocuments_.push_back(package);
+        return;
+    }
+    Event_OpenDocument(package);
+}
+
+void App::Event_OpenDocument(const fs::path& package)
+{
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(fs::absolute(package, ec), ec);
+    // Linux folders differ by letter case, so packages are compared by their exact
+    // canonical paths.
+    if (hooks_.packageOf)
+        for (QWidget* window : projectWidgets()) {
+            const fs::path shown = fs::weakly_canonical(hooks_.packageOf(window), ec);
+            if (!shown.empty() && shown == wanted) {
+                window->setVisible(true);
+                window->show();
+                window->raise();
+                window->activateWindow();
+                return;
+            }
+        }
+
+    if (!hooks_.open) {
+        dialogs().inform(nullptr, "The project \"" + package.filename().string() + "\" cannot be opened yet.",
+                         "This Vorn has no project window.");
+        return;
+    }
+    closeTemplateBrowser();
+    if (QWidget* window = hooks_.open(wanted, false)) {
+        if (std::find(projectWidgets_.begin(), projectWidgets_.end(), window) == projectWidgets_.end())
+            projectWidgets_.emplace_back(window);
+    }
+}
+
+QWidget* App::openProject(const fs::path& package)
+{
+    if (!hooks_.open) return nullptr;
+    QWidget* window = hooks_.open(package, true);
+    if (window) {
+        projectWidgets_.emplace_back(window);
+        window->setVisible(false);
+    }
+    return window;
+}
+
+void App::Event_Close() { savePreferences(); }
+
+// ---------------------------------------------------------------- preferences
+
+fs::path App::preferencesFile() const
+{
+    return places_.preferencesFile.empty() ? preferencesFolder() / preferencesFileName : places_.preferencesFile;
+}
+
+void App::loadPreferences()
+{
+    const fs::path file = preferencesFile();
+    PreferencesRead read = readPreferencesFile(file);
+    preferences_ = read.dictionary;
+    if (!read.problem.empty()) {
+        // The damaged file is kept beside the new one for the user to look at.
+        std::error_code ec;
+        fs::path kept = file;
+        kept += ".damaged";
+        fs::copy_file(file, kept, fs::copy_options::overwrite_existing, ec);
+        dialogs().inform(nullptr, read.problem,
+                         ec ? "Vorn starts with its default settings."
+                            : "Vorn starts with its default settings; the file was kept as \"" + kept.string() + "\".");
+    }
+    if (read.missing) savePreferences();
+
+    int screenWidth = 1024;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) screenWidth = screen->availableGeometry().width();
+    inspectorPlacement_ = placementFromPreferences(*preferences_, "InspectorWindow",
+                                                   PalettePlacement{true, screenWidth - inspectorWidth, 100, 510});
+    // The library keys place the library palette, which is made when first shown.
+    libraryPlacement_ = placementFromPreferences(*preferences_, "LibraryWindow", PalettePlacement{true, 0, 100, 546});
+    if (palettes_.inspector)
+        if (QWidget* inspector = palettes_.inspector()) {
+            inspector->move(inspectorPlacement_.left, inspectorPlacement_.top);
+            if (inspectorPlacement_.height > 0) inspector->resize(inspector->width(), inspectorPlacement_.height);
+            inspector->setVisible(inspectorPlacement_.visible);
+        }
+}
+
+void App::savePreferences()
+{
+    if (!preferences_) return;
+    std::string error;
+    if (!writePreferencesFile(preferencesFile(), *preferences_, &error))
+        dialogs().inform(nullptr, "Vorn could not save its preferences.", error);
+}
+
+// ---------------------------------------------------------------- menus
+
+QMenuBar* App::makeMenuBar(QWidget* window) { return MenuBar1::shared().makeMenuBar(window); }
+
+QAction* App::menuItem(std::string_view name) const { return MenuBar1::shared().item(name); }
+
+bool App::advancedEditingEnabled() const
+{
+    QAction* item = menuItem("ViewEnableAdvancedEditing");
+    return item && item->isChecked();
+}
+
+std::vector<QWidget*> App::projectWidgets() const
+{
+    std::vector<QWidget*> windows;
+    for (VornProjectWindow* window : projectWindows()) windows.push_back(window);
+    for (const QPointer<QWidget>& window : projectWidgets_)
+        if (window && std::find(windows.begin(), windows.end(), window.data()) == windows.end())
+            windows.push_back(window);
+    return windows;
+}
+
+void App::dispatchMenuCommand(const QString& itemName)
+{
+    if (QWidget* window = lastActiveWidget_; window && window->isVisible() && hooks_.handleCommand &&
+                                             hooks_.handleCommand(window, itemName))
+        return;
+
+    using Handler = bool (App::*)();
+    static const std::vector<std::pair<QString, Handler>> handlers = {
+        {"FileNew", &App::_FileNew_Action},
+        {"FileOpen", &App::_FileOpen_Action},
+        {"FileNewProjectFromBridgeSupport", &App::_FileNewProjectFromBridgeSupport_Action},
+        {"FileNewProjectSQLite", &App::_FileNewProjectSQLite_Action},
+        {"ViewEnableAdvancedEditing", &App::_ViewEnableAdvancedEditing_Action},
+        {"NewFromTemplate", &App::_NewFromTemplate_Action},
+        {"HelpDeveloperReference", &App::_HelpDeveloperReference_Action},
+        {"WindowInspector", &App::_WindowInspector_Action},
+        {"AboutVornProject", &App::_AboutVornProject_Action},
+        {"WindowLibrary", &App::_WindowLibrary_Action},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (name.compare(itemName, Qt::CaseInsensitive) == 0) {
+            (this->*handler)();
+            return;
+        }
+    if (itemName == "FileQuit") {
+        quit();
+        return;
+    }
+    runTextEditing(itemName);
+}
+
+bool App::newProject(const std::string& saveType)
+{
+    const std::optional<std::string> chosen =
+        dialogs().chooseSavePath(nullptr, "New Project", FileTypes1::suggestedName);
+    if (!chosen) return true;
+    const fs::path package(*chosen);
+    // A folder that already holds a project is never written over.
+    if (holdsProjectStore(package)) {
+        dialogs().inform(nullptr, "\"" + package.filename().string() + "\" already holds a project.",
+                         "Choose a new name for the project.");
+        return true;
+    }
+    if (!hooks_.create) {
+        dialogs().inform(nullptr, "This Vorn has no project window yet.");
+        return true;
+    }
+    QWidget* window = hooks_.create(package, saveType);
+    if (!window) return true;
+    if (std::find(projectWidgets_.begin(), projectWidgets_.end(), window) == projectWidgets_.end())
+        projectWidgets_.emplace_back(window);
+    if (saveType == "VornBinaryFormat" && hooks_.importBridgeSupport) {
+        const std::optional<std::string> file = dialogs().chooseOpenPath(window, "Bridge Support", {}, false);
+        if (file) hooks_.importBridgeSupport(window, fs::path(*file));
+    }
+    window->setVisible(true);
+    return true;
+}
+
+bool App::_FileNew_Action() { return newProject("XML"); }
+bool App::_FileNewProjectSQLite_Action() { return newProject("database"); }
+bool App::_FileNewProjectFromBridgeSupport_Action() { return newProject("VornBinaryFormat"); }
+
+bool App::_FileOpen_Action()
+{
+    const std::optional<std::string> chosen =
+        dialogs().chooseOpenPath(nullptr, "Open", {FileTypes1::filter()}, true);
+    if (chosen) openDocument(fs::path(*chosen));
+    return true;
+}
+
+bool App::_ViewEnableAdvancedEditing_Action()
+{
+    if (QAction* item = menuItem("ViewEnableAdvancedEditing")) item->setChecked(!item->isChecked());
+    return true;
+}
+
+bool App::_NewFromTemplate_Action()
+{
+    showTemplateBrowser();
+    return true;
+}
+
+bool App::_HelpDeveloperReference_Action()
+{
+    showDeveloperReference();
+    return true;
+}
+
+bool App::_WindowInspector_Action()
+{
+    showInspector();
+    return true;
+}
+
+bool App::_WindowLibrary_Action()
+{
+    showLibrary();
+    return true;
+}
+
+bool App::_AboutVornProject_Action()
+{
+    showAboutBox();
+    return true;
+}
+
+// ---------------------------------------------------------------- windows
+
+void App::showTemplateBrowser()
+{
+    const bool fresh = !TemplateBrowser::existing();
+    TemplateBrowser* browser = TemplateBrowser::shared();
+    if (fresh)
+        connect(browser, &QObject::destroyed, this, [this] {
+            // Closing the browser with no project open quits, as desktop programs do.
+            const bool closedByApp = std::exchange(browserClosedByApp_, false);
+            QTimer::singleShot(0, this, [this, closedByApp] {
+                if (quitting_ || !startupDone_ || TemplateBrowser::existing()) return;
+                for (QWidget* window : projectWidgets())
+                    if (window->isVisible()) return;
+                // A project that failed to open leaves the user at the browser again.
+                if (closedByApp)
+                    showTemplateBrowser();
+                else
+                    quit();
+            });
+        });
+    browser->show();
+    browser->raise();
+    browser->activateWindow();
+}
+
+void App::closeTemplateBrowser()
+{
+    if (TemplateBrowser* browser = TemplateBrowser::existing()) {
+        browserClosedByApp_ = true;
+        browser->close();
+    }
+}
+
+void App::showAboutBox()
+{
+    AboutWindow* about = AboutWindow::shared();
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+namespace {
+void toggle(QWidget* window)
+{
+    if (!window) return;
+    if (window->isVisible()) {
+        window->hide();
+    } else {
+        window->show();
+        window->raise();
+    }
+}
+}  // namespace
+
+void App::showInspector()
+{
+    if (palettes_.inspector) toggle(palettes_.inspector());
+}
+
+void App::showLibrary()
+{
+    if (!palettes_.library) return;
+    QWidget* library = palettes_.library();
+    if (library && !libraryPlaced_) {
+        libraryPlaced_ = true;
+        library->move(libraryPlacement_.left, libraryPlacement_.top);
+        if (libraryPlacement_.height > 0) library->resize(library->width(), libraryPlacement_.height);
+    }
+    toggle(library);
+}
+
+void App::showDeveloperReference()
+{
+    if (!palettes_.developerReference) return;
+    if (QWidget* reference = palettes_.developerReference()) {
+        reference->show();
+        reference->raise();
+        reference->activateWindow();
+    }
+}
+
+void App::unregisterProjectWindow(VornProjectWindow* window)
+{
+    AppServices::unregisterProjectWindow(window);
+    forgetProjectWidget(window);
+    afterWindowClosed();
+}
+
+void App::noteWindowActivated(QWidget* window)
+{
+    if (!hooks_.isProjectWindow || !hooks_.isProjectWindow(window)) return;
+    lastActiveWidget_ = window;
+    if (VornProjectWindow* project = projectWindowOf(window)) lastActive_ = project;
+    if (std::find(projectWidgets_.begin(), projectWidgets_.end(), window) == projectWidgets_.end())
+        projectWidgets_.emplace_back(window);
+}
+
+void App::forgetProjectWidget(QWidget* window)
+{
+    std::erase_if(projectWidgets_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    if (lastActiveWidget_ == window) lastActiveWidget_ = nullptr;
+}
+
+void App::afterWindowClosed()
+{
+    // Closing the last project window brings back the template browser.
+    QTimer::singleShot(0, this, [this] {
+        if (quitting_ || !startupDone_) return;
+        for (QWidget* window : projectWidgets())
+            if (window->isVisible()) return;
+        if (!TemplateBrowser::existing()) showTemplateBrowser();
+    });
+}
+
+bool App::mayCloseProjectWindow(QWidget* window)
+{
+    if (!hooks_.hasUnsavedChanges || !hooks_.hasUnsavedChanges(window)) return true;
+    const std::string name = hooks_.packageOf ? hooks_.packageOf(window).stem().string() : window->windowTitle().toStdString();
+    switch (dialogs().askToSaveChanges(window, name)) {
+        case Dialogs::Choice::Save: return hooks_.save && hooks_.save(window);
+        case Dialogs::Choice::DontSave: return true;
+        case Dialogs::Choice::Cancel: return false;
+    }
+    return false;
+}
+
+bool App::quit()
+{
+    if (quitting_) return true;
+    for (QWidget* window : projectWidgets())
+        if (window->isVisible() && !mayCloseProjectWindow(window)) return false;
+    quitting_ = true;
+    Event_Close();
+    quitRequested_ = true;
+    QCoreApplication::exit(0);
+    return true;
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow()) return false;
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            noteWindowActivated(widget);
+            break;
+        case QEvent::Close:
+            // The project window asks about its unsaved changes itself, in its own close.
+            if (hooks_.isProjectWindow && hooks_.isProjectWindow(widget) && !projectWindowOf(widget) && !quitting_) {
+                if (!mayCloseProjectWindow(widget)) {
+                    event->ignore();
+                    return true;
+                }
+                forgetProjectWidget(widget);
+                afterWindowClosed();
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+}  // namespace vorn

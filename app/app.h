@@ -1,0 +1,187 @@
+#pragma once
+
+// Vorn's application object: it runs the start-up (developer tools check, preferences,
+// language tables, SDK and framework catalogue behind the splash window), opens project
+// packages in project windows, owns the shared menu bar and sends each menu command to
+// the last active project window first and then to its own handlers, and writes the
+// preferences when Vorn quits. Windows of ui/ reach it through vorn::AppServices.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/preferences.h"
+#include "ui/app_services.h"
+
+class SplashScreen;
+
+namespace vorn {
+
+class MenuBar1;
+
+// What the application needs of project windows. The desktop program uses the real
+// project window; tests install windows of their own.
+struct ProjectWindowHooks {
+    // A new project window on the package (hidden when hidden is true), already in the
+    // window list; nullptr when the package could not be opened (the user was told).
+    std::function<QWidget*(const std::filesystem::path& package, bool hidden)> open;
+    // A new, visible project window on a new project made at the package in the store
+    // saveType ("XML", "database", "VornBinaryFormat"); nullptr when it failed (told).
+    std::function<QWidget*(const std::filesystem::path& package, const std::string& saveType)> create;
+    // Imports a BridgeSupport file into the window's project.
+    std::function<void(QWidget* window, const std::filesystem::path& file)> importBridgeSupport;
+    // Whether a top-level widget is a project window.
+    std::function<bool(QWidget* window)> isProjectWindow;
+    // The package folder the window's document was loaded from or created at.
+    std::function<std::filesystem::path(QWidget* window)> packageOf;
+    // Whether the window's document has changes that are not saved.
+    std::function<bool(QWidget* window)> hasUnsavedChanges;
+    // Saves the window's document; false when it was not saved (the user was told).
+    std::function<bool(QWidget* window)> save;
+    // Runs a project-window menu command ("FileSave", "ProjectRun", ...); false when the
+    // window does not handle it.
+    std::function<bool(QWidget* window, const QString& itemName)> handleCommand;
+};
+
+// The single-instance windows other parts of Vorn make: each answers the window, made on
+// first use, or nullptr while this Vorn has none.
+struct PaletteHooks {
+    std::function<QWidget*()> inspector;
+    std::function<QWidget*()> library;
+    std::function<QWidget*()> developerReference;
+};
+
+class App : public QObject, public AppServices {
+    Q_OBJECT
+public:
+    // Where the application finds its things; every path may be left empty for the
+    // program's own choice.
+    struct Places {
+        std::filesystem::path preferencesFile;  // default: the user's config folder
+        std::filesystem::path holderFolder;     // the folder holding Vorn.app
+        std::filesystem::path contentsFolder;   // Vorn.app/Contents
+    };
+
+    // Makes the application object, its menu bar and the command bindings, and installs
+    // it as the application's services. One App at a time.
+    explicit App(Places places = {});
+    ~App() override;
+
+    // The running application object (nullptr when there is none).
+    static App* instance();
+
+    // Hooks left empty keep what was set before; the program's own project window is the
+    // default.
+    void setProjectWindowHooks(ProjectWindowHooks hooks);
+    void setPaletteHooks(PaletteHooks hooks) { palettes_ = std::move(hooks); }
+
+    // ---- application events
+    // The start-up. Without the developer tools it tells the user and asks to quit.
+    void Event_Open();
+    // Shows the package in its project window, or opens a new one.
+    void Event_OpenDocument(const std::filesystem::path& package);
+    // Vorn quits: writes the preferences.
+    void Event_Close();
+    // Loads a framework project into a hidden project window.
+    QWidget* openProject(const std::filesystem::path& package);
+
+    bool startupDone() const { return startupDone_; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Asks about every project with unsaved changes (Save / Don't Save / Cancel), then
+    // writes the preferences and leaves the event loop. False when the user cancelled.
+    bool quit();
+    // The close request of a project window: true when it may close (its changes were
+    // saved, or the user chose not to save them).
+    bool mayCloseProjectWindow(QWidget* window);
+
+    // ---- preferences
+    void loadPreferences();
+    void savePreferences();
+    DictionaryPtr preferences() const override { return preferences_; }
+    const PalettePlacement& inspectorPlacement() const { return inspectorPlacement_; }
+    const PalettePlacement& libraryPlacement() const { return libraryPlacement_; }
+    std::filesystem::path preferencesFile() const;
+
+    // ---- menus
+    QMenuBar* makeMenuBar(QWidget* window) override;
+    QAction* menuItem(std::string_view name) const override;
+    bool advancedEditingEnabled() const override;
+    // Runs the command of the item: the last active project window first, then App.
+    void dispatchMenuCommand(const QString& itemName);
+    // The project window that was active last (a palette or browser in front keeps it).
+    QWidget* lastActiveProjectWidget() const { return lastActiveWidget_; }
+    // The open project windows, hidden framework windows included.
+    std::vector<QWidget*> projectWidgets() const;
+
+    // The ten handlers of the application's commands; each answers true when handled.
+    bool _FileNew_Action();
+    bool _FileOpen_Action();
+    bool _FileNewProjectFromBridgeSupport_Action();
+    bool _FileNewProjectSQLite_Action();
+    bool _ViewEnableAdvancedEditing_Action();
+    bool _NewFromTemplate_Action();
+    bool _HelpDeveloperReference_Action();
+    bool _WindowInspector_Action();
+    bool _AboutVornProject_Action();
+    bool _WindowLibrary_Action();
+
+    // ---- AppServices
+    void openDocument(const std::filesystem::path& package) override;
+    void unregisterProjectWindow(VornProjectWindow* window) override;
+    void showTemplateBrowser() override;
+    void closeTemplateBrowser() override;
+    void showAboutBox() override;
+    void showDeveloperReference() override;
+    void showInspector() override;
+    void showLibrary() override;
+
+    // The message shown when no developer tools are found.
+    static std::string developerToolsMissingMessage();
+
+signals:
+    // A start-up step's text, as the splash window shows it.
+    void statusTextShown(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void useProjectWindows();
+    void setStatus(const QString& text);
+    static void drawNow();
+    void noteWindowActivated(QWidget* window);
+    void forgetProjectWidget(QWidget* window);
+    void afterWindowClosed();
+    bool newProject(const std::string& saveType);
+    std::filesystem::path holderFolder() const;
+    std::filesystem::path contentsFolder() const;
+
+    Places places_;
+    ProjectWindowHooks hooks_;
+    PaletteHooks palettes_;
+    bool libraryPlaced_ = false;
+    bool browserClosedByApp_ = false;
+    DictionaryPtr preferences_;
+    PalettePlacement inspectorPlacement_;
+    PalettePlacement libraryPlacement_;
+    std::vector<QPointer<QWidget>> projectWidgets_;
+    QPointer<QWidget> lastActiveWidget_;
+    std::vector<std::filesystem::path> pendingDocuments_;
+    bool startupDone_ = false;
+    bool quitRequested_ = false;
+    bool quitting_ = false;
+    struct EditItems;
+    std::unique_ptr<EditItems> editItems_;
+};
+
+// The application object, as the spec's code reaches it; nullptr before it is made.
+inline App* theApp() { return App::instance(); }
+
+}  // namespace vorn

@@ -1,0 +1,153 @@
+// Opening a class of 1,000 members in the class browser, every folder and member row
+// expanded (400 methods with parameters, 200 properties, 200 value setters, 100 objects
+// holding a method each, 100 class methods), against filling a bare tree widget with the
+// same rows, texts and pictures. The first open of the process is measured on its own
+// (one iteration, run first) beside the repeated figure.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <memory>
+
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/super_class_association.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
+#include "ui/editors/list_box.h"
+#include "ui/pictures/app_pictures.h"
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+namespace {
+
+QApplication& application()
+{
+    static std::unique_ptr<QApplication> app;
+    if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "vorn_bench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
+    }
+    return *app;
+}
+
+struct Project {
+    std::shared_ptr<Document> doc = std::make_shared<Document>();
+    ElementPtr root, cls;
+    int counter = 0;
+
+    ElementPtr add(const ElementPtr& parent, const std::string& name, const std::string& type,
+                   const std::string& role = "")
+    {
+        auto e = doc->newElementWithCustomID("e" + std::to_string(++counter));
+        e->setAttributeValuePrimitive("name", Variant(name));
+        e->setAttributeValuePrimitive("type", Variant(type));
+        e->setAttributeValuePrimitive("role", Variant(role));
+        parent->addChildElementPrimitive(e);
+        return e;
+    }
+
+    Project()
+    {
+        doc->projectSaveType = "xml";
+        root = doc->newElementWithCustomID("root");
+        root->setAttributeValuePrimitive("name", Variant("Project"));
+        root->setAttributeValuePrimitive("type", Variant("project"));
+        doc->addChildElementPrimitive(root);
+        root->architectures()->append(Variant("all"));
+        add(root, "NSObject", "class");
+        cls = add(root, "Big", "class");
+        cls->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSObject"), "weak")), true);
+        for (int i = 0; i < 400; ++i) {
+            auto m = add(cls, "method" + std::to_string(i), "method");
+            add(m, "paramaters", "")->value()->changeValuePrimitive(Variant("x as Integer, to:y as Integer"));
+        }
+        for (int i = 0; i < 200; ++i) add(cls, "property" + std::to_string(i), "property", "definition");
+        for (int i = 0; i < 200; ++i) add(cls, "setValue" + std::to_string(i), "valueSetter", "definition");
+        for (int i = 0; i < 100; ++i) {
+            auto o = add(cls, "object" + std::to_string(i), "object");
+            add(o, "click" + std::to_string(i), "action");
+            o->setAttributeValuePrimitive("un.exp_cb_", Variant(true));
+        }
+        for (int i = 0; i < 100; ++i) add(cls, "classMethod" + std::to_string(i), "classMethod");
+        for (const auto& f : ClassBrowser::folders) cls->setAttributeValuePrimitive(f.key, Variant(true));
+    }
+};
+
+Project& project()
+{
+    static Project p;
+    return p;
+}
+
+void openOnce(benchmark::State& state)
+{
+    ClassBrowser browser;
+    browser.openElement(project().cls);
+    if (browser.ClassListBox->rowCount() != 9 + 1000 + 100) state.SkipWithError("unexpected row count");
+}
+
+void BM_FirstOpenOfTheProcess(benchmark::State& state)
+{
+    application();
+    project();
+    for (auto _ : state) openOnce(state);
+}
+BENCHMARK(BM_FirstOpenOfTheProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenClassOf1000Members(benchmark::State& state)
+{
+    application();
+    project();
+    for (auto _ : state) openOnce(state);
+}
+BENCHMARK(BM_OpenClassOf1000Members)->Unit(benchmark::kMillisecond);
+
+// Rebuilding an open browser's list, as an added or removed member does.
+void BM_RebuildAfterAddedMember(benchmark::State& state)
+{
+    application();
+    ClassBrowser browser;
+    browser.openElement(project().cls);
+    for (auto _ : state) browser.buildListBox(project().cls);
+}
+BENCHMARK(BM_RebuildAfterAddedMember)->Unit(benchmark::kMillisecond);
+
+// The same rows put straight into a tree widget: the floor the browser builds on.
+void BM_BareTreeWidgetWithTheSameRows(benchmark::State& state)
+{
+    application();
+    Project& p = project();
+    const QIcon picture(vorn::resources::study16());
+    for (auto _ : state) {
+        QTreeWidget tree;
+        for (const auto& f : ClassBrowser::folders) {
+            auto* folder = new QTreeWidgetItem(QStringList(QString::fromUtf8(f.caption)));
+            folder->setIcon(0, picture);
+            tree.addTopLevelItem(folder);
+            const std::int32_t n = p.cls->childElementCount();
+            for (std::int32_t i = 0; i < n; ++i) {
+                ElementPtr child = p.cls->childElement(i);
+                if (!ClassBrowser::specificationAdmits(f.specification, child->type(), child->role())) continue;
+                auto* row = new QTreeWidgetItem(QStringList(QString::fromStdString(child->name())));
+                row->setIcon(0, picture);
+                folder->addChild(row);
+                for (std::int32_t k = 0; k < child->childElementCount(); ++k)
+                    row->addChild(new QTreeWidgetItem(QStringList(QString::fromStdString(child->childElement(k)->name()))));
+            }
+            folder->setExpanded(true);
+        }
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+}
+BENCHMARK(BM_BareTreeWidgetWithTheSameRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

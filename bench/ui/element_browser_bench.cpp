@@ -1,0 +1,195 @@
+// The element browser on big projects, offscreen:
+// - opening a generated SQLite project of 10,000 elements (100 classes of 99 members under
+//   an expanded root) until its first level is painted, against filling a plain
+//   QTreeWidget with the same rows read from the same freshly loaded document;
+// - expanding a class of 1,000 members (every kind listed), against adding the same rows
+//   to a plain QTreeWidget in one batch.
+// The first run of each in the process is measured on its own (one iteration) beside the
+// repeated figure.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "bench/generated_project.h"
+#include "document/project_package.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "ui/browser/element_browser.h"
+#include "ui/editors/list_box.h"
+#include "ui/pictures/app_pictures.h"
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+namespace {
+
+using namespace vorn_bench;
+
+const char* const ProjectKinds = "project,class,target,file,folder,protocol";
+
+QApplication& application()
+{
+    static std::unique_ptr<QApplication> app;
+    if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "vorn_bench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
+    }
+    return *app;
+}
+
+void fill(Element& e, int i)
+{
+    e.setAttributeValuePrimitive("name", Variant("member" + std::to_string(i)));
+    e.setAttributeValuePrimitive("type", Variant(i % 100 == 0 ? "class" : "method"));
+    for (int k = 2; k < kAttributes; ++k) e.setAttributeValuePrimitive(attributeName(k), Variant(valueText(i, k)));
+}
+
+// Saved once per process, with the root's row stored open.
+const std::filesystem::path& sqlitePackage()
+{
+    static std::filesystem::path package;
+    if (package.empty()) {
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        auto doc = std::make_shared<Document>();
+        setupNewAsDocument(*doc);
+        addGeneratedTree(*doc, fill);
+        doc->root()->setAttributeValuePrimitive("un.d_eB", Variant(true));
+        package = scratch("browser.vornproject");
+        std::filesystem::create_directories(package);
+        doc->file = package;
+        doc->projectSaveType = "database";
+        if (!saveProject(*doc)) std::abort();
+    }
+    return package;
+}
+
+std::shared_ptr<Document> load()
+{
+    auto doc = std::make_shared<Document>();
+    if (!loadProject(*doc, sqlitePackage())) std::abort();
+    return doc;
+}
+
+void firstLevel(benchmark::State& state)
+{
+    application();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = load();
+        auto browser = std::make_unique<ElementBrowser>();
+        browser->acceptableMemberTypes = ProjectKinds;
+        state.ResumeTiming();
+        browser->showDocument(doc);
+        benchmark::DoNotOptimize(browser->grab());
+        state.PauseTiming();
+        if (browser->Listbox1->rowCount() != 1 + kClasses) state.SkipWithError("the first level is not shown");
+        browser.reset();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BrowserFirstLevelFirstInProcess(benchmark::State& state) { firstLevel(state); }
+void BM_BrowserFirstLevel(benchmark::State& state) { firstLevel(state); }
+
+// The same rows in a plain tree: the root and its classes, read from the same store.
+void BM_PlainTreeFirstLevel(benchmark::State& state)
+{
+    application();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = load();
+        auto tree = std::make_unique<QTreeWidget>();
+        tree->resize(300, 523);
+        state.ResumeTiming();
+        auto root = doc->root();
+        auto* top = new QTreeWidgetItem(QStringList{QString::fromStdString(root->name())});
+        QList<QTreeWidgetItem*> rows;
+        for (std::int32_t i = 0; i < root->childElementCount(); ++i)
+            rows << new QTreeWidgetItem(QStringList{QString::fromStdString(root->childElement(i)->name())});
+        top->addChildren(rows);
+        tree->addTopLevelItem(top);
+        top->setExpanded(true);
+        benchmark::DoNotOptimize(tree->grab());
+        state.PauseTiming();
+        tree.reset();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+// A project whose one class holds 1,000 methods, shown with every kind listed.
+struct ThousandMembers {
+    std::shared_ptr<Document> doc = std::make_shared<Document>();
+    ElementPtr cls;
+
+    ThousandMembers()
+    {
+        setupNewAsDocument(*doc);
+        cls = doc->newElement();
+        doc->root()->addChildElementPrimitive(cls);
+        fill(*cls, 0);
+        for (int m = 1; m <= 1000; ++m) {
+            auto member = doc->newElement();
+            cls->addChildElementPrimitive(member);
+            fill(*member, m);
+        }
+        doc->root()->setAttributeValuePrimitive("un.d_eB", Variant(true));
+    }
+};
+
+void expandClass(benchmark::State& state)
+{
+    application();
+    ThousandMembers project;
+    ElementBrowser browser;
+    browser.showDocument(project.doc);
+    for (auto _ : state) {
+        browser.Listbox1->setExpanded(1, true);
+        state.PauseTiming();
+        if (browser.Listbox1->rowCount() != 1002) state.SkipWithError("the members are not listed");
+        browser.Listbox1->setExpanded(1, false);
+        state.ResumeTiming();
+    }
+}
+
+void BM_BrowserExpandThousandMembersFirstInProcess(benchmark::State& state) { expandClass(state); }
+void BM_BrowserExpandThousandMembers(benchmark::State& state) { expandClass(state); }
+
+void BM_PlainTreeAddThousandRows(benchmark::State& state)
+{
+    application();
+    ThousandMembers project;
+    QTreeWidget tree;
+    auto* top = new QTreeWidgetItem(QStringList{"Project"});
+    tree.addTopLevelItem(top);
+    for (auto _ : state) {
+        QList<QTreeWidgetItem*> rows;
+        for (std::int32_t i = 0; i < project.cls->childElementCount(); ++i)
+            rows << new QTreeWidgetItem(QStringList{QString::fromStdString(project.cls->childElement(i)->name())});
+        top->addChildren(rows);
+        top->setExpanded(true);
+        state.PauseTiming();
+        qDeleteAll(top->takeChildren());
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BrowserFirstLevelFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserFirstLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTreeFirstLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserExpandThousandMembersFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserExpandThousandMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTreeAddThousandRows)->Unit(benchmark::kMillisecond);

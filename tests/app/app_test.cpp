@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app_fixture.h"
+#include "document/framework_catalogue.h"
+#include "document/sdk_catalogue.h"
+#include "ui/windows/about_box.h"
+#include "ui/windows/splash_screen.h"
+#include "ui/windows/template_browser.h"
+
+using namespace app_test;
+
+namespace {
+
+// A project window as the application sees one; its commands are found by their names.
+class FakeProjectWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FakeProjectWindow(fs::path package) : package(std::move(package))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(300, 200);
+    }
+    fs::path package;
+    bool unsaved = false;
+    int runs = 0;
+    int saves = 0;
+    Q_INVOKABLE bool _ProjectRun_Action()
+    {
+        ++runs;
+        return true;
+    }
+    Q_INVOKABLE bool _FileSave_Action()
+    {
+        ++saves;
+        unsaved = false;
+        return true;
+    }
+};
+
+FakeProjectWindow* fakeOf(QWidget* window) { return qobject_cast<FakeProjectWindow*>(window); }
+
+// An App whose project windows are fakes; opened windows are counted.
+struct FakeWindows {
+    int opened = 0;
+    std::vector<fs::path> openedPackages;
+
+    void install(vorn::App& app)
+    {
+        vorn::ProjectWindowHooks hooks;
+        hooks.open = [this](const fs::path& package, bool hidden) -> QWidget* {
+            ++opened;
+            openedPackages.push_back(package);
+            auto* window = new FakeProjectWindow(package);
+            if (!hidden) window->show();
+            return window;
+        };
+        hooks.isProjectWindow = [](QWidget* window) { return fakeOf(window) != nullptr; };
+        hooks.packageOf = [](QWidget* window) { return fakeOf(window)->package; };
+        hooks.hasUnsavedChanges = [](QWidget* window) { return fakeOf(window)->unsaved; };
+        app.setProjectWindowHooks(std::move(hooks));
+    }
+};
+
+void activate(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitForWindowActive(window);
+    QCoreApplication::processEvents();
+}
+
+void closeEverything()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+    settle();
+}
+
+}  // namespace
+
+TEST(Startup, RunsItsStepsInOrderBehindTheSplashAndEndsWithTheTemplateBrowser)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    QSignalSpy status(&app, &vorn::App::statusTextShown);
+    app.Event_Open();
+
+    const std::string root = scratch.root.string() + "/";
+    const std::vector<QString> expected = {
+        QString::fromUtf8("Initializing\u2026"),
+        "Searching for SDKs",
+        QString::fromStdString("Searching for SDKs in '" + root + "SDKs/'"),
+        QString::fromStdString("Searching for SDKs in '" + root + "Platforms/iPhoneOS.platform/Developer/SDKs/'"),
+        QString::fromStdString("Searching for SDKs in '" + root +
+                               "Platforms/iPhoneSimulator.platform/Developer/SDKs/'"),
+        "Complete.",
+    };
+    ASSERT_EQ(status.count(), static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(status.at(i).at(0).toString(), expected[i]);
+
+    EXPECT_TRUE(app.startupDone());
+    EXPECT_FALSE(app.quitRequested());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(fs::exists(scratch.preferences));
+    ASSERT_NE(SplashScreen::existing(), nullptr);
+    EXPECT_TRUE(SplashScreen::existing()->isHidden());
+    EXPECT_EQ(SplashScreen::existing()->StatusText->text(), "Complete.");
+    ASSERT_NE(TemplateBrowser::existing(), nullptr);
+    EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
+    EXPECT_NE(VornDocCore::SDKes, nullptr);
+    EXPECT_NE(VornDocCore::frameworks, nullptr);
+    closeEverything();
+}
+
+TEST(Startup, LoadsTheFrameworksBesideTheApplicationBeforeThoseInTheBundle)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    const fs::path primitive = fs::path(VORN_SOURCE_DIR) / "resources/frameworks" / VornDocCore::primitiveFrameworkPackageName;
+    fs::create_directories(scratch.holder / "Frameworks");
+    fs::copy(primitive, scratch.holder / "Frameworks" / primitive.filename(), fs::copy_options::recursive);
+    vorn::App app(scratch.places());
+    app.Event_Open();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    ASSERT_NE(VornDocCore::primitiveFramework, nullptr);
+    EXPECT_TRUE(app.startupDone());
+    closeEverything();
+}
+
+TEST(Startup, WithoutDeveloperToolsTellsTheUserAndQuitsBeforeAnythingElse)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    fs::remove_all(scratch.root);
+    vorn::App app(scratch.places());
+    QSignalSpy status(&app, &vorn::App::statusTextShown);
+    app.Event_Open();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind("Vorn Project requires Apple's Developer tools to be installed in order to "
+                                        "build applications. Go to, ",
+                                        0),
+              0u);
+    EXPECT_NE(dialogs.messages[0].find(" and download Apple's Developer tools.\n"), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].find("bash scripts/run.sh"), std::string::npos);
+    EXPECT_TRUE(app.quitRequested());
+    EXPECT_FALSE(app.startupDone());
+    EXPECT_EQ(status.count(), 0);
+    EXPECT_FALSE(fs::exists(scratch.preferences));
+    EXPECT_EQ(app.preferences(), nullptr);
+    EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+}
+
+TEST(Startup, PackagesAskedForBeforeTheEndOpenAfterItOnceEach)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    FakeWindows windows;
+    windows.install(app);
+    fs::create_directories(scratch.top / "One.vornproject");
+    app.openDocument(scratch.top / "One.vornproject");
+    app.openDocument(scratch.top / "One.vornproject");
+    EXPECT_EQ(windows.opened, 0);
+
+    app.Event_Open();
+    EXPECT_EQ(windows.opened, 1);
+    ASSERT_EQ(windows.openedPackages.size(), 1u);
+    EXPECT_EQ(windows.openedPackages[0], fs::canonical(scratch.top / "One.vornproject"));
+    // The browser closes as the project opens.
+    settle();
+    EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+
+    // Same folder through another spelling: the window comes forward, nothing new opens.
+    app.openDocument(scratch.top / "." / "One.vornproject");
+    EXPECT_EQ(windows.opened, 1);
+    // A folder that differs in letter case is another package on Linux.
+    fs::create_directories(scratch.top / "one.vornproject");
+    app.openDocument(scratch.top / "one.vornproject");
+    EXPECT_EQ(windows.opened, 2);
+    closeEverything();
+}
+
+TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
+{
+    Scratch scratch;
+    vorn::App app(scratch.places());
+    QMainWindow window;
+    QMenuBar* bar = app.makeMenuBar(&window);
+    ASSERT_NE(bar, nullptr);
+
+    const std::vector<std::pair<QString, QString>> menus = {{"FileMenu", "&File"},    {"EditMenu", "&Edit"},
+                                                            {"ProjectMenu", "Project"}, {"ViewMenu", "View"},
+                                                            {"UntitledMenu2", "Window"}, {"WindowMenu", "Help"}};
+    const QList<QAction*> menuActions = bar->actions();
+    ASSERT_EQ(menuActions.size(), static_cast<qsizetype>(menus.size()));
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(menuActions[i]->menu()->objectName(), menus[i].first);
+        EXPECT_EQ(menuActions[i]->text(), menus[i].second);
+    }
+
+    struct Row {
+        const char* menu;
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"FileMenu", "FileNew", "New Project", "Ctrl+N", true},
+        {"FileMenu", "NewFromTemplate", "New From Template\u2026", "Ctrl+Shift+N", true},
+        {"FileMenu", "FileNewProjectSQLite", "New Project (SQLite)", "", true},
+        {"FileMenu", "FileNewProjectFromBridgeSupport", "New Project From Bridge Support", "", true},
+        {"FileMenu", "FileOpen", "Open", "Ctrl+O", true},
+        {"FileMenu", "UntitledItem1", "-", "", true},
+        {"FileMenu", "FileSave", "Save", "Ctrl+S", true},
+        {"FileMenu", "UntitledSeparator", "-", "", true},
+        {"FileMenu", "FileQuit", "&Quit", "Ctrl+Q", true},
+        {"EditMenu", "EditUndo", "&Undo", "Ctrl+Z", false},
+        {"EditMenu", "EditRedo", "&Redo", "Ctrl+Shift+Z", false},
+        {"EditMenu", "UntitledMenu1", "-", "", true},
+        {"EditMenu", "EditCut", "Cu&t", "Ctrl+X", true},
+        {"EditMenu", "EditCopy", "&Copy", "Ctrl+C", true},
+        {"EditMenu", "EditPaste", "&Paste", "Ctrl+V", true},
+        {"EditMenu", "EditClear", "&Delete", "", true},
+        {"EditMenu", "UntitledMenu0", "-", "", true},
+        {"EditMenu", "EditSelectAll", "Select &All", "Ctrl+A", true},
+        {"ProjectMenu", "ProjectRun", "Run", "Ctrl+R", true},
+        {"ProjectMenu", "ProjectBuild", "Build", "Ctrl+B", true},
+        {"ProjectMenu", "ProjectAnalyzeProject", "Analyze Project", "Ctrl+K", true},
+        {"ProjectMenu", "UntitledSeparator1", "-", "", true},
+        {"ProjectMenu", "ProjectAddTarget", "Add Target", "", true},
+        {"ViewMenu", "ViewEnableAdvancedEditing", "Enable Advanced Editing", "", true},
+        {"UntitledMenu2", "WindowMinimize", "Minimize", "Ctrl+M", true},
+        {"UntitledMenu2", "WindowZoom", "Zoom", "", true},
+        {"UntitledMenu2", "UntitledSeparator2", "-", "", true},
+        {"UntitledMenu2", "WindowInspector", "Inspector", "Ctrl+Shift+I", true},
+        {"UntitledMenu2", "WindowLibrary", "Library", "Ctrl+Shift+L", true},
+        {"UntitledMenu2", "AboutVornProject", "About Vorn Project", "", true},
+        {"WindowMenu", "HelpDeveloperReference", "Developer Reference", "Ctrl+Alt+?", true},
+    };
+    std::vector<QAction*> shown;
+    for (QAction* menuAction : menuActions)
+        for (QAction* action : menuAction->menu()->actions()) shown.push_back(action);
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        QAction* action = shown[i];
+        EXPECT_EQ(action->objectName(), row.name);
+        EXPECT_EQ(action, app.menuItem(row.name));
+        if (std::string_view(row.caption) == "-") {
+            EXPECT_TRUE(action->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut)));
+        EXPECT_EQ(action->isEnabled(), row.enabled);
+        EXPECT_EQ(action->isCheckable(), std::string_view(row.name) == "ViewEnableAdvancedEditing");
+        EXPECT_FALSE(action->isChecked());
+    }
+    // Two windows show the same items, so a check mark shows in both.
+    QMainWindow other;
+    QMenuBar* otherBar = app.makeMenuBar(&other);
+    EXPECT_EQ(otherBar->actions()[3]->menu()->actions()[0], app.menuItem("viewenableadvancedediting"));
+}
+
+TEST(Menus, AdvancedEditingToggledTwiceIsUncheckedAgain)
+{
+    Scratch scratch;
+    vorn::App app(scratch.places());
+    app.menuItem("ViewEnableAdvancedEditing")->trigger();
+    EXPECT_TRUE(app.advancedEditingEnabled());
+    app.menuItem("ViewEnableAdvancedEditing")->trigger();
+    EXPECT_FALSE(app.advancedEditingEnabled());
+    EXPECT_FALSE(app.menuItem("ViewEnableAdvancedEditing")->isChecked());
+}
+
+TEST(Menus, ProjectCommandsReachTheLastActiveProjectWindowEvenBehindAPalette)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    FakeWindows windows;
+    windows.install(app);
+    auto* first = new FakeProjectWindow(scratch.top / "A.vornproject");
+    auto* second = new FakeProjectWindow(scratch.top / "B.vornproject");
+    QWidget palette;
+    palette.setWindowFlag(Qt::Tool);
+    activate(first);
+    activate(second);
+    activate(&palette);
+    ASSERT_EQ(QApplication::activeWindow(), &palette);
+
+    app.menuItem("ProjectRun")->trigger();
+    EXPECT_EQ(second->runs, 1);
+    EXPECT_EQ(first->runs, 0);
+
+    activate(first);
+    app.menuItem("FileSave")->trigger();
+    EXPECT_EQ(first->saves, 1);
+    EXPECT_EQ(second->saves, 0);
+
+    // Items without a command behind them do nothing, and the window handles none.
+    for (const char* name : {"ProjectBuild", "ProjectAnalyzeProject", "ProjectAddTarget", "WindowZoom"})
+        app.menuItem(name)->trigger();
+    EXPECT_EQ(first->runs + second->runs, 1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+    closeEverything();
+}
+
+TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    app.menuItem("AboutVornProject")->trigger();
+    AboutWindow* about = AboutWindow::existing();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    app.menuItem("AboutVornProject")->trigger();
+    EXPECT_EQ(AboutWindow::existing(), about);
+
+    // File > Open hands the chosen package to the open-document event.
+    FakeWindows windows;
+    windows.install(app);
+    app.Event_Open();
+    fs::create_directories(scratch.top / "Chosen.vornproject");
+    dialogs.paths.push_back((scratch.top / "Chosen.vornproject").string());
+    app.menuItem("FileOpen")->trigger();
+    EXPECT_EQ(windows.opened, 1);
+    dialogs.paths.clear();
+    app.menuItem("FileOpen")->trigger();  // cancelled
+    EXPECT_EQ(windows.opened, 1);
+    closeEverything();
+}
+
+TEST(Menus, TextEditingItemsActOnTheFocusedField)
+{
+    Scratch scratch;
+    vorn::App app(scratch.places());
+    QLineEdit field;
+    field.setText("hello");
+    activate(&field);
+    field.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &field);
+    app.menuItem("EditSelectAll")->trigger();
+    EXPECT_EQ(field.selectedText(), "hello");
+    app.menuItem("EditClear")->trigger();
+    EXPECT_EQ(field.text(), "");
+}
+
+TEST(Closing, UnsavedChangesAskBeforeTheWindowCloses)
+{
+    struct Case {
+        vorn::Dialogs::Choice answer;
+        bool closes;
+        int saves;
+    };
+    const Case cases[] = {{vorn::Dialogs::Choice::Cancel, false, 0},
+                          {vorn::Dialogs::Choice::DontSave, true, 0},
+                          {vorn::Dialogs::Choice::Save, true, 1}};
+    for (const Case& c : cases) {
+        Scratch scratch;
+        ScriptedDialogs dialogs;
+        vorn::App app(scratch.places());
+        FakeWindows windows;
+        windows.install(app);
+        app.Event_Open();
+        QPointer<FakeProjectWindow> window = new FakeProjectWindow(scratch.top / "A.vornproject");
+        activate(window);
+        window->unsaved = true;
+        dialogs.saveAnswers.push_back(c.answer);
+        const int savesBefore = window->saves;
+        window->close();
+        settle();
+        EXPECT_EQ(dialogs.saveQuestions, 1);
+        EXPECT_EQ(window.isNull(), c.closes);
+        if (window) {
+            EXPECT_EQ(window->saves - savesBefore, c.saves);
+        }
+        closeEverything();
+    }
+}
+
+TEST(Closing, QuitAsksForEveryUnsavedProjectAndACancelKeepsVornRunning)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    FakeWindows windows;
+    windows.install(app);
+    app.Event_Open();
+    auto* clean = new FakeProjectWindow(scratch.top / "Clean.vornproject");
+    auto* dirty = new FakeProjectWindow(scratch.top / "Dirty.vornproject");
+    activate(clean);
+    activate(dirty);
+    dirty->unsaved = true;
+
+    dialogs.saveAnswers.push_back(vorn::Dialogs::Choice::Cancel);
+    EXPECT_FALSE(app.quit());
+    EXPECT_FALSE(app.quitRequested());
+    EXPECT_EQ(dialogs.saveQuestions, 1);
+
+    dialogs.saveAnswers.push_back(vorn::Dialogs::Choice::Save);
+    fs::remove(scratch.preferences);
+    EXPECT_TRUE(app.quit());
+    EXPECT_TRUE(app.quitRequested());
+    EXPECT_EQ(dirty->saves, 1);
+    EXPECT_TRUE(fs::exists(scratch.preferences));
+    closeEverything();
+}
+
+TEST(Closing, TheLastProjectWindowBringsBackTheBrowserWhoseCloseQuits)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    FakeWindows windows;
+    windows.install(app);
+    app.Event_Open();
+    fs::create_directories(scratch.top / "A.vornproject");
+    app.openDocument(scratch.top / "A.vornproject");
+    settle();
+    ASSERT_EQ(TemplateBrowser::existing(), nullptr);
+    ASSERT_EQ(app.projectWidgets().size(), 1u);
+
+    app.projectWidgets()[0]->close();
+    settle();
+    ASSERT_NE(TemplateBrowser::existing(), nullptr);
+    EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
+    EXPECT_FALSE(app.quitRequested());
+
+    TemplateBrowser::existing()->close();
+    settle();
+    EXPECT_TRUE(app.quitRequested());
+    closeEverything();
+}
+
+TEST(Closing, APackageThatFailsToOpenBringsTheBrowserBack)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    vorn::ProjectWindowHooks hooks;
+    hooks.open = [](const fs::path&, bool) -> QWidget* { return nullptr; };
+    app.setProjectWindowHooks(std::move(hooks));
+    app.Event_Open();
+    app.openDocument(scratch.top / "Missing.vornproject");
+    settle();
+    ASSERT_NE(TemplateBrowser::existing(), nullptr);
+    EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
+    EXPECT_FALSE(app.quitRequested());
+    closeEverything();
+}
+
+#include "app_test.moc"

@@ -1,0 +1,115 @@
+// The corpus of small programs (tests/corpus) generated as one project, compiled with
+// the Developer folder's gcc driver against GNUstep and run under a virtual display.
+// Every program's printed lines are compared with its expected text; the build must
+// give no error and no warning.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "build_fixtures.h"
+#include "codegen/objective_c_builder.h"
+#include "codegen/source_templates.h"
+#include "compiler_tools.h"
+#include "platform/developer_root.h"
+#include "tests/corpus/programs.h"
+
+namespace fs = std::filesystem;
+using generation_test::onPath;
+
+namespace {
+
+// The text NSLog printed, without the date and process it puts in front of each line,
+// split by the programs' announcements ("== name").
+std::map<std::string, std::string> printedByProgram(const std::string& output)
+{
+    std::map<std::string, std::string> printed;
+    std::string current;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        const std::size_t prefixEnd = line.find("] ");
+        if (prefixEnd == std::string::npos) continue;
+        line = line.substr(prefixEnd + 2);
+        if (line.rfind("== ", 0) == 0)
+            current = line.substr(3);
+        else
+            printed[current] += line + "\n";
+    }
+    return printed;
+}
+
+std::string describe(const corpus::CorpusDocument& doc)
+{
+    std::string text;
+    for (const auto& p : doc.postings)
+        text += p.category + " | " + p.kind + " | " + p.element + ":" + std::to_string(p.line) + " | " + p.message +
+                "\n";
+    return text;
+}
+
+struct Corpus : vorn_test::RealBuild {
+    Corpus() : RealBuild("Desktop") {}
+    void SetUp() override
+    {
+        RealBuild::SetUp();
+        VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
+    }
+    void TearDown() override
+    {
+        VornCodeCore::setSourceTemplateFolder({});
+        RealBuild::TearDown();
+    }
+};
+
+TEST_P(Corpus, EveryProgramCompilesWithoutWarningsAndPrintsWhatItShould)
+{
+    corpus::CorpusProject project;
+    project.doc->file = scratch.path / "Corpus.vornproject";
+    project.target->setAttributeValuePrimitive("compiler", vorn::Variant(GetParam()));
+    const auto programs = corpus::programs();
+
+    // The project's set-up runs every program in turn and ends the product.
+    std::string runAll;
+    for (const auto& program : programs) {
+        const auto entry = program.build(project);
+        runAll += "NSLog(\"== " + program.name + "\")\r" + entry->name() + ".main\r";
+    }
+    runAll += "exit(0)\rreturn 0\r";
+    project.method(project.root, "runCorpus", "", "Integer", runAll);
+    project.property(project.root, "corpusRan", "Integer", "runCorpus");
+
+    const fs::path sources = project.doc->file / "sourcefiles";
+    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(project.target);
+    builder->buildSourceFiles(sources, true);
+    // The sources stay in the build folder for whoever reads a failure.
+    std::error_code ignored;
+    fs::remove_all("corpus_sources", ignored);
+    fs::copy(sources, "corpus_sources", ignored);
+    const std::string generated = describe(*project.doc);
+    EXPECT_TRUE(project.doc->postings.empty()) << generated;
+    compiler->addBuilder(builder);
+    compiler->compile(project.target, true);
+    ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
+    ASSERT_TRUE(shell->exitStatus->succeeded()) << describe(*project.doc) << shell->data;
+    EXPECT_TRUE(project.doc->postings.empty()) << describe(*project.doc) << shell->data;
+    EXPECT_EQ(shell->data.find("warning"), std::string::npos) << shell->data;
+
+    const auto run = launchProduct();
+    EXPECT_TRUE(run.exit.succeeded()) << run.output << run.errorOutput;
+    const auto printed = printedByProgram(run.output + run.errorOutput);
+    for (const auto& program : programs) {
+        const auto found = printed.find(program.name);
+        EXPECT_TRUE(found != printed.end()) << program.name << " did not run\n" << run.output << run.errorOutput;
+        if (found != printed.end()) {
+            EXPECT_EQ(found->second, program.expected) << program.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Corpus, ::testing::Values("gcc"), [](const auto& info) { return info.param; });
+
+}  // namespace

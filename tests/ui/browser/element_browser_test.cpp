@@ -1,0 +1,612 @@
+#include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+
+#include "document/project_package.h"
+#include "model/attribute.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/file_store.h"
+#include "model/undo_redo.h"
+#include "tests/foundation/temp_folder.h"
+#include "tests/ui/qt_app.h"
+#include "ui/app_services.h"
+#include "ui/browser/element_browser.h"
+#include "ui/browser/file_launcher.h"
+#include "ui/editors/list_box.h"
+#include "ui/pictures/app_pictures.h"
+
+namespace fs = std::filesystem;
+using VornDocCore::Document;
+using VornDocCore::ElementPtr;
+using vorn::Variant;
+using vorn_test::TempFolder;
+using vorn_test::writeFile;
+using vorn_test::readFile;
+
+namespace {
+
+const char* const ProjectKinds = "project,class,target,file,folder,protocol";
+
+// A project document as its window handles it: every selection is recorded.
+class WindowDocument : public Document {
+public:
+    struct Selection {
+        ElementPtr element;
+        bool open;
+        std::int32_t line;
+    };
+    std::vector<Selection> selections;
+    // Passes selections on to the application, as a project window does.
+    bool passOn = false;
+
+protected:
+    void elementSelected(const ElementPtr& element, bool open, std::int32_t line) override
+    {
+        selections.push_back({element, open, line});
+        if (passOn) vorn::appServices().elementSelected(element, line);
+    }
+};
+
+ElementPtr addElement(Document& doc, const ElementPtr& parent, const std::string& name, const std::string& type)
+{
+    const bool recording = doc.recordUndoRedo;
+    doc.recordUndoRedo = false;
+    auto e = doc.newElement();
+    e->setAttributeValue("name", Variant(name));
+    e->setAttributeValue("type", Variant(type));
+    parent->addChildElement(e, false);
+    doc.recordUndoRedo = recording;
+    return e;
+}
+
+// Project / Demo (target), AppDelegate (class, shown by its Objective-C name) with a
+// method and a property, Resources (folder) holding the class Inner with a method,
+// Proto (protocol) and a framework constant.
+struct Project {
+    std::shared_ptr<WindowDocument> doc = std::make_shared<WindowDocument>();
+    ElementPtr root, demo, app, run, title, resources, inner, innerRun, proto, constant;
+
+    Project() : Project(nullptr) {}
+    // With a package: the document is made there in the given store first.
+    explicit Project(const fs::path* package, const std::string& store = "xml")
+    {
+        if (package) {
+            doc->projectSaveType = store;
+            EXPECT_TRUE(VornDocCore::createNewDocumentAt(*doc, *package));
+            root = doc->root();
+        } else {
+            root = doc->newElement();
+            doc->addChildElement(root, false);
+            root->setAttributeValue("name", Variant("Project"));
+            root->setAttributeValue("type", Variant("project"));
+        }
+        demo = addElement(*doc, root, "Demo", "target");
+        app = addElement(*doc, root, "AppDelegate", "class");
+        app->setAttributeValue("objCname", Variant("VAppDelegate"));
+        run = addElement(*doc, app, "run", "method");
+        title = addElement(*doc, app, "title", "property");
+        resources = addElement(*doc, root, "Resources", "folder");
+        inner = addElement(*doc, resources, "Inner", "class");
+        innerRun = addElement(*doc, inner, "go", "method");
+        proto = addElement(*doc, root, "Proto", "protocol");
+        constant = addElement(*doc, root, "kLimit", "constant");
+        doc->recordUndoRedo = true;
+    }
+
+    std::int32_t undoCount() const { return doc->undoStack().count(); }
+};
+
+std::unique_ptr<ElementBrowser> makeBrowser(const std::string& filter)
+{
+    auto browser = std::make_unique<ElementBrowser>();
+    browser->acceptableMemberTypes = filter;
+    return browser;
+}
+
+// The rows as the user reads them: two spaces of indent per level.
+std::vector<std::string> rows(const ElementBrowser& b)
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < b.Listbox1->rowCount(); ++row)
+        texts.push_back(std::string(2 * std::size_t(b.Listbox1->rowDepth(row)), ' ') +
+                        b.Listbox1->cell(row, 0).toStdString());
+    return texts;
+}
+
+int rowNamed(const ElementBrowser& b, const std::string& text)
+{
+    for (int row = 0; row < b.Listbox1->rowCount(); ++row)
+        if (b.Listbox1->cell(row, 0).toStdString() == text) return row;
+    return -1;
+}
+
+bool expandedAttribute(const ElementPtr& e)
+{
+    return e->attributeValue("un.d_eB").toBool();
+}
+
+std::vector<ElementPtr> childrenOf(const ElementPtr& e)
+{
+    std::vector<ElementPtr> list;
+    for (std::int32_t i = 0; i < e->childElementCount(); ++i) list.push_back(e->childElement(i));
+    return list;
+}
+
+std::unique_ptr<QMimeData> filesDrag(const std::vector<fs::path>& files)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const fs::path& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+    data->setUrls(urls);
+    return data;
+}
+
+QString renderPath(const QString& name)
+{
+    QDir().mkpath(VORN_RENDER_DIR);
+    return QString(VORN_RENDER_DIR) + "/" + name + ".png";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- rows and filter
+
+struct FilterCase {
+    const char* filter;
+    std::vector<std::string> rows;
+};
+
+class ElementBrowserFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(ElementBrowserFilter, ExpandingTheRootListsTheChildrenOfTheFilteredKindsInStoredOrder)
+{
+    Project p;
+    auto b = makeBrowser(GetParam().filter);
+    b->showDocument(p.doc);
+    ASSERT_EQ(rows(*b), std::vector<std::string>{"Project"});
+    b->Listbox1->setExpanded(0, true);
+    EXPECT_EQ(rows(*b), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, ElementBrowserFilter,
+    ::testing::Values(
+        FilterCase{ProjectKinds, {"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto"}},
+        FilterCase{"", {"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto", "  kLimit"}},
+        // Empty fields are dropped and kinds compare ignoring case ...
+        FilterCase{",,CLASS,,Folder,", {"Project", "  VAppDelegate", "  Resources"}},
+        // ... but spaces are part of the kind.
+        FilterCase{" class,target", {"Project", "  Demo"}}));
+
+TEST(ElementBrowser, ExpansionIsKeptInTheElementsAndCollapsingRemovesTheRowsBelow)
+{
+    Project p;
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    const int resources = rowNamed(*b, "Resources");
+    b->Listbox1->setExpanded(resources, true);
+    EXPECT_EQ(rows(*b), (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "  Resources", "    Inner",
+                                                  "  Proto"}));
+    EXPECT_TRUE(expandedAttribute(p.root));
+    EXPECT_TRUE(expandedAttribute(p.resources));
+    // A class is a folder row even when the filter hides all it holds.
+    const int app = rowNamed(*b, "VAppDelegate");
+    EXPECT_TRUE(b->Listbox1->isFolder(app));
+    b->Listbox1->setExpanded(app, true);
+    EXPECT_EQ(b->Listbox1->rowCount(), 6);
+    EXPECT_EQ(p.undoCount(), 0);  // the expanded state is no undo step
+
+    b->Listbox1->setExpanded(0, false);
+    EXPECT_EQ(rows(*b), std::vector<std::string>{"Project"});
+    EXPECT_FALSE(expandedAttribute(p.root));
+    EXPECT_TRUE(expandedAttribute(p.resources));
+
+    // Reopened, the rows come back as they were left.
+    b->Listbox1->setExpanded(0, true);
+    EXPECT_EQ(rows(*b), (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "  Resources", "    Inner",
+                                                  "  Proto"}));
+}
+
+TEST(ElementBrowser, LiftingTheFilterActsOnExpansionsFromThenOn)
+{
+    Project p;
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    b->acceptableMemberTypes.clear();
+    b->Listbox1->setExpanded(rowNamed(*b, "VAppDelegate"), true);
+    EXPECT_EQ(rows(*b), (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "    run", "    title",
+                                                  "  Resources", "  Proto"}));
+    b->refreshElement(p.root);
+    EXPECT_EQ(rows(*b).back(), "  kLimit");
+}
+
+TEST(ElementBrowser, AFileElementIsAPlainRowWithItsNameAndRefreshUpdatesTexts)
+{
+    TempFolder scratch;
+    writeFile(scratch.path / "notes.txt", "n");
+    Project p;
+    auto file = VornDocCore::openFileAsElement(scratch.path / "notes.txt", p.root, p.doc);
+    p.root->addChildElement(file, false);
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    const int row = rowNamed(*b, "notes.txt");
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(b->Listbox1->isFolder(row));
+
+    // A renamed element whose row is collapsed gets its new text and nothing else.
+    p.resources->setName("Assets");
+    b->refreshElement(p.resources);
+    EXPECT_GE(rowNamed(*b, "Assets"), 0);
+    EXPECT_FALSE(b->Listbox1->expanded(rowNamed(*b, "Assets")));
+    // An element without a row changes nothing.
+    const auto before = rows(*b);
+    b->refreshElement(p.innerRun);
+    EXPECT_EQ(rows(*b), before);
+}
+
+// ---------------------------------------------------------------- stored expansion
+
+class ElementBrowserStores : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ElementBrowserStores, ExpandedRowsComeBackAfterSavingAndReopening)
+{
+    TempFolder scratch;
+    const fs::path package = scratch.path / "Tree.vornproject";
+    std::vector<std::string> shown;
+    {
+        Project p(&package, GetParam());
+        auto b = makeBrowser("");
+        b->showDocument(p.doc);
+        b->Listbox1->setExpanded(0, true);
+        b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
+        b->Listbox1->setExpanded(rowNamed(*b, "Inner"), true);
+        b->Listbox1->setExpanded(rowNamed(*b, "VAppDelegate"), true);
+        b->Listbox1->setExpanded(rowNamed(*b, "VAppDelegate"), false);
+        shown = rows(*b);
+        ASSERT_TRUE(VornDocCore::saveProject(*p.doc));
+    }
+    ASSERT_EQ(shown, (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "  Resources", "    Inner",
+                                               "      go", "  Proto", "  kLimit"}));
+    auto doc = std::make_shared<WindowDocument>();
+    ASSERT_TRUE(VornDocCore::loadProject(*doc, package));
+    auto b = makeBrowser("");
+    b->showDocument(doc);
+    EXPECT_EQ(rows(*b), shown);
+}
+
+TEST_P(ElementBrowserStores, TwoDroppedFilesOfOneNameUnderDifferentParentsKeepTheirOwnContents)
+{
+    TempFolder scratch;
+    const fs::path package = scratch.path / "Files.vornproject";
+    fs::create_directories(scratch.path / "one");
+    fs::create_directories(scratch.path / "two");
+    writeFile(scratch.path / "one" / "notes.txt", "first");
+    writeFile(scratch.path / "two" / "notes.txt", "second");
+    {
+        Project p(&package, GetParam());
+        auto b = makeBrowser(ProjectKinds);
+        b->showDocument(p.doc);
+        b->Listbox1->setExpanded(0, true);
+        b->Listbox1->setListIndex(rowNamed(*b, "Resources"));
+        EXPECT_TRUE(b->Listbox1_DropObject(filesDrag({scratch.path / "one" / "notes.txt"}).get(), -1));
+        b->Listbox1->setListIndex(rowNamed(*b, "Demo"));
+        EXPECT_TRUE(b->Listbox1_DropObject(filesDrag({scratch.path / "two" / "notes.txt"}).get(), -1));
+        ASSERT_TRUE(VornDocCore::saveProject(*p.doc));
+    }
+    auto doc = std::make_shared<WindowDocument>();
+    ASSERT_TRUE(VornDocCore::loadProject(*doc, package));
+    auto content = [&](const std::string& parentName) {
+        auto parent = doc->root()->elementByName(parentName);
+        EXPECT_TRUE(parent);
+        auto file = parent ? parent->elementByName("notes.txt") : nullptr;
+        EXPECT_TRUE(file);
+        return file ? readFile(file->file) : std::string();
+    };
+    EXPECT_EQ(content("Resources"), "first");
+    EXPECT_EQ(content("Demo"), "second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ElementBrowserStores, ::testing::Values("database", "xml"));
+
+// ---------------------------------------------------------------- selection
+
+TEST(ElementBrowser, AClickAndADoubleClickReachTheDocumentAndTheApplication)
+{
+    Project p;
+    std::vector<VornDocCore::NodePtr> followed;
+    const int observer = vorn::appServices().addSelectionObserver(
+        [&](const VornDocCore::NodePtr& node, std::int32_t) { followed.push_back(node); });
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    b->show();
+    auto* viewport = b->Listbox1->viewport();
+    auto centre = [&](const std::string& text) {
+        return b->Listbox1->visualItemRect(b->Listbox1->itemAt(rowNamed(*b, text))).center();
+    };
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Demo"));
+    ASSERT_EQ(p.doc->selections.size(), 1u);
+    EXPECT_EQ(p.doc->selections[0].element, p.demo);
+    EXPECT_FALSE(p.doc->selections[0].open);
+    EXPECT_EQ(p.doc->selections[0].line, -1);
+    EXPECT_EQ(b->selectedElement, p.demo);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("VAppDelegate"));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre("VAppDelegate"));
+    ASSERT_FALSE(p.doc->selections.empty());
+    EXPECT_EQ(p.doc->selections.back().element, p.app);
+    EXPECT_TRUE(p.doc->selections.back().open);
+    EXPECT_EQ(b->selectedElement, p.app);
+    // A double click does not expand the row.
+    EXPECT_FALSE(b->Listbox1->expanded(rowNamed(*b, "VAppDelegate")));
+    ASSERT_FALSE(followed.empty());
+    EXPECT_EQ(followed.back(), p.app);
+    // The application hears of each selection once, whether or not the document passes it on.
+    EXPECT_EQ(followed.size(), p.doc->selections.size());
+    p.doc->passOn = true;
+    b->Listbox1->setListIndex(rowNamed(*b, "Proto"));
+    EXPECT_EQ(followed.size(), p.doc->selections.size());
+    EXPECT_EQ(followed.back(), p.proto);
+    vorn::appServices().removeObserver(observer);
+    b->Listbox1->setListIndex(rowNamed(*b, "VAppDelegate"));
+
+    // Rebuilding the selected row's parent selects it again and tells nobody.
+    const auto reported = p.doc->selections.size();
+    b->refreshElement(p.root);
+    EXPECT_EQ(b->rowElement(b->Listbox1->listIndex()), p.app);
+    EXPECT_EQ(p.doc->selections.size(), reported);
+    EXPECT_FALSE(b->refreshing);
+
+    // A click below the rows clears the selection.
+    b->Listbox1->setListIndex(-1);
+    EXPECT_EQ(b->selectedElement, nullptr);
+}
+
+TEST(ElementBrowser, DoubleClickedNibsAndPicturesOpenOnTheDesktopOtherFilesInTheDocument)
+{
+    struct Case {
+        const char* file;
+        bool desktop;
+    };
+    for (const Case& c : {Case{"Main.NIB", true}, Case{"logo.png", true}, Case{"page.Html", true},
+                          Case{"notes.txt", false}, Case{"README", false}}) {
+        SCOPED_TRACE(c.file);
+        TempFolder scratch;
+        writeFile(scratch.path / c.file, "x");
+        Project p;
+        auto file = VornDocCore::openFileAsElement(scratch.path / c.file, p.root, p.doc);
+        p.root->addChildElement(file, false);
+        std::vector<fs::path> launched;
+        vorn::setFileLauncher([&](const fs::path& f) { launched.push_back(f); });
+        auto b = makeBrowser(ProjectKinds);
+        b->showDocument(p.doc);
+        b->Listbox1->setExpanded(0, true);
+        b->Listbox1->setListIndex(rowNamed(*b, c.file));
+        p.doc->selections.clear();
+        b->Listbox1_DoubleClick();
+        vorn::setFileLauncher({});
+        if (c.desktop) {
+            EXPECT_EQ(launched, std::vector<fs::path>{scratch.path / c.file});
+            EXPECT_TRUE(p.doc->selections.empty());
+        } else {
+            EXPECT_TRUE(launched.empty());
+            ASSERT_EQ(p.doc->selections.size(), 1u);
+            EXPECT_EQ(p.doc->selections[0].element, file);
+            EXPECT_TRUE(p.doc->selections[0].open);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+TEST(ElementBrowser, DraggingARowOntoAFolderMovesTheElementAsOneUndoStep)
+{
+    Project p;
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
+    // Proto lies below Resources: a drag downwards must not land in the row after it.
+    b->Listbox1->setListIndex(rowNamed(*b, "Demo"));
+    b->Listbox1->userDropRow(rowNamed(*b, "Demo"), 0, rowNamed(*b, "Resources"));
+
+    EXPECT_EQ(childrenOf(p.resources), (std::vector<ElementPtr>{p.inner, p.demo}));
+    EXPECT_EQ(childrenOf(p.root), (std::vector<ElementPtr>{p.app, p.resources, p.proto, p.constant}));
+    ASSERT_EQ(p.undoCount(), 1);
+    EXPECT_EQ(p.doc->undoStack().item(0).as<VornDocCore::UndoRedo>()->action, "move");
+    EXPECT_EQ(rows(*b), (std::vector<std::string>{"Project", "  VAppDelegate", "  Resources", "    Inner",
+                                                  "    Demo", "  Proto"}));
+
+    p.doc->invoke_Undo();
+    EXPECT_EQ(p.demo->parentElement(), p.root);
+    EXPECT_EQ(childrenOf(p.resources), std::vector<ElementPtr>{p.inner});
+}
+
+TEST(ElementBrowser, RefusedDropsChangeNothing)
+{
+    TempFolder scratch;
+    writeFile(scratch.path / "notes.txt", "n");
+    struct Case {
+        const char* dragged;
+        const char* onto;  // nullptr: outside any folder
+    };
+    for (const Case& c : {Case{"Resources", "Resources"},  // onto itself
+                          Case{"Project", "Inner"},        // into its own subtree
+                          Case{"Resources", "Inner"},
+                          Case{"Demo", nullptr},
+                          Case{"Demo", "Project"},         // into its own parent
+                          Case{"Demo", "notes.txt"}}) {    // onto a file
+        SCOPED_TRACE(std::string(c.dragged) + " onto " + (c.onto ? c.onto : "nothing"));
+        Project p;
+        p.root->addChildElement(VornDocCore::openFileAsElement(scratch.path / "notes.txt", p.root, p.doc), false);
+        auto b = makeBrowser(ProjectKinds);
+        b->showDocument(p.doc);
+        b->Listbox1->setExpanded(0, true);
+        b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
+        const auto rowsBefore = rows(*b);
+        const auto rootChildren = childrenOf(p.root);
+        const auto resourcesChildren = childrenOf(p.resources);
+        b->Listbox1->setListIndex(rowNamed(*b, c.dragged));
+        b->Listbox1->userDropRow(rowNamed(*b, c.dragged), 0, c.onto ? rowNamed(*b, c.onto) : -1);
+        EXPECT_EQ(childrenOf(p.root), rootChildren);
+        EXPECT_EQ(childrenOf(p.resources), resourcesChildren);
+        EXPECT_TRUE(childrenOf(p.inner).size() == 1u);
+        EXPECT_EQ(p.undoCount(), 0);
+        EXPECT_EQ(rows(*b), rowsBefore);
+    }
+}
+
+TEST(ElementBrowser, AFileDropAddsOneFileElementUnderTheSelectionThatUndoTakesBack)
+{
+    TempFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFile(scratch.path / name, name);
+    fs::create_directories(scratch.path / "pics");
+    Project p;
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
+
+    // Nothing selected: nothing is added.
+    EXPECT_FALSE(b->Listbox1_DropObject(filesDrag({scratch.path / "a.txt"}).get(), 0));
+    b->Listbox1->setListIndex(rowNamed(*b, "Resources"));
+    // Text is not a file.
+    QMimeData text;
+    text.setText("hello");
+    EXPECT_FALSE(b->Listbox1_DropObject(&text, 0));
+    EXPECT_EQ(p.undoCount(), 0);
+
+    // Of three files only the first is taken.
+    EXPECT_TRUE(b->Listbox1_DropObject(
+        filesDrag({scratch.path / "a.txt", scratch.path / "b.txt", scratch.path / "c.txt"}).get(), 0));
+    ASSERT_EQ(p.resources->childElementCount(), 2);
+    const ElementPtr dropped = p.resources->childElement(1);
+    EXPECT_EQ(dropped->name(), "a.txt");
+    EXPECT_EQ(dropped->type(), "file");
+    EXPECT_EQ(dropped->actionOnSave, "copyIn");
+    EXPECT_TRUE(dropped->isInFileStore);
+    ASSERT_EQ(p.undoCount(), 1);
+    EXPECT_EQ(p.doc->undoStack().item(0).as<VornDocCore::UndoRedo>()->action, "add");
+    EXPECT_GE(rowNamed(*b, "a.txt"), 0);
+
+    // A folder becomes a "folder" element; nothing can be dropped onto a file element.
+    EXPECT_TRUE(b->Listbox1_DropObject(filesDrag({scratch.path / "pics"}).get(), 0));
+    EXPECT_EQ(p.resources->childElement(2)->type(), "folder");
+    b->Listbox1->setListIndex(rowNamed(*b, "a.txt"));
+    EXPECT_FALSE(b->Listbox1_DropObject(filesDrag({scratch.path / "b.txt"}).get(), 0));
+
+    p.doc->invoke_Undo();
+    p.doc->invoke_Undo();
+    EXPECT_EQ(childrenOf(p.resources), std::vector<ElementPtr>{p.inner});
+
+    // Dropped from the desktop onto the list itself.
+    b->Listbox1->setListIndex(rowNamed(*b, "Resources"));
+    auto drag = filesDrag({scratch.path / "c.txt"});
+    b->show();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Listbox1->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Listbox1->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(p.resources->childElementCount(), 2);
+    EXPECT_EQ(p.resources->childElement(1)->name(), "c.txt");
+}
+
+// ---------------------------------------------------------------- painting
+
+TEST(ElementBrowser, DisconnectedHandlersAreRedAndPlatformsGetBadges)
+{
+    Project p;
+    p.root->platforms()->append(Variant("Mac OS X"));
+    p.app->setDisconnectedFromDefinition(true);
+    p.inner->platforms()->append(Variant("Mac OS X"));
+    p.inner->platforms()->append(Variant("Apple iOS"));
+    p.proto->platforms()->append(Variant("Apple iOS"));
+    p.demo->platforms()->append(Variant("Linux"));
+
+    const ElementRowPaint app = elementRowPaint(p.app, 300, 44, 22);
+    ASSERT_TRUE(app.textColour);
+    EXPECT_EQ(*app.textColour, QColor(255, 0, 0));
+    // An element without platforms of its own follows the project's.
+    ASSERT_EQ(app.badges.size(), 1u);
+    EXPECT_EQ(app.badges[0].picture, "MacOSX_16.png");
+    EXPECT_EQ(app.badges[0].topLeft, QPoint(248, 47));
+
+    const ElementRowPaint inner = elementRowPaint(p.inner, 300, 0, 23);
+    EXPECT_FALSE(inner.textColour);
+    ASSERT_EQ(inner.badges.size(), 2u);
+    EXPECT_EQ(inner.badges[0].topLeft, QPoint(248, 3));
+    EXPECT_EQ(inner.badges[1].picture, "iPhone_16.png");
+    EXPECT_EQ(inner.badges[1].topLeft, QPoint(274, 3));
+
+    EXPECT_EQ(elementRowPaint(p.proto, 300, 0, 22).badges.size(), 1u);
+    EXPECT_TRUE(elementRowPaint(p.demo, 300, 0, 22).badges.empty());
+    EXPECT_TRUE(elementRowPaint(nullptr, 300, 0, 22).badges.empty());
+}
+
+TEST(ElementBrowser, RowsAreDrawnWithTheirIconsBadgesAndRedText)
+{
+    Project p;
+    p.root->platforms()->append(Variant("Mac OS X"));
+    p.root->platforms()->append(Variant("Apple iOS"));
+    p.demo->platforms()->append(Variant("Apple iOS"));
+    p.app->setDisconnectedFromDefinition(true);
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
+    b->show();
+    const int demo = rowNamed(*b, "Demo");
+    EXPECT_TRUE(b->Listbox1->itemAt(demo)->icon(0).isNull());  // not before its first painting
+    QImage shot = b->grab().toImage();
+    shot.save(renderPath("element_browser"));
+    EXPECT_FALSE(b->Listbox1->itemAt(demo)->icon(0).isNull());
+
+    // With pictures of plain colours the badges and the red text can be found.
+    TempFolder pictures;
+    auto solid = [&](const char* name, QColor colour) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(QString::fromStdString((pictures.path / name).string()));
+    };
+    solid("MacOSX_16.png", QColor(0, 0, 255));
+    solid("iPhone_16.png", QColor(0, 255, 0));
+    vorn::resources::setResourcesFolderForTesting(QString::fromStdString(pictures.path.string()));
+    vorn::resources::clearPictureCacheForTesting();
+    b->Listbox1->viewport()->update();
+    shot = b->grab(b->Listbox1->geometry()).toImage();
+    vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
+    vorn::resources::clearPictureCacheForTesting();
+
+    const QPoint viewportAt = b->Listbox1->viewport()->mapTo(b->Listbox1, QPoint(0, 0));
+    auto pixel = [&](int row, int xFromRight) {
+        const QRect r = b->Listbox1->visualItemRect(b->Listbox1->itemAt(row));
+        return shot.pixelColor(viewportAt.x() + b->Listbox1->viewport()->width() - xFromRight,
+                               viewportAt.y() + r.center().y());
+    };
+    EXPECT_EQ(pixel(demo, 18), QColor(0, 255, 0));  // iOS only
+    EXPECT_NE(pixel(demo, 44), QColor(0, 0, 255));
+    const int inner = rowNamed(*b, "Inner");  // follows the project: both
+    EXPECT_EQ(pixel(inner, 18), QColor(0, 255, 0));
+    EXPECT_EQ(pixel(inner, 44), QColor(0, 0, 255));
+
+    const QRect app = b->Listbox1->visualItemRect(b->Listbox1->itemAt(rowNamed(*b, "VAppDelegate")))
+                          .translated(viewportAt);
+    int red = 0;
+    for (int y = app.top(); y <= app.bottom(); ++y)
+        for (int x = app.left(); x < app.left() + 120; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+        }
+    EXPECT_GT(red, 10);
+}

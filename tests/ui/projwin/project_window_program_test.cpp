@@ -1,0 +1,174 @@
+// The real program on a virtual display, driven as a user drives it: Vorn is started on a
+// copy of the "Cocoa Application" template, Ctrl+R is typed into its project window, and
+// the product's window appears; with a broken method the build stops with "Error building"
+// and nothing is launched. Pictures of the display are saved in the build's render folder.
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include "foundation/folder_item_extends.h"
+#include "model/data_holder.h"
+#include "tests/codegen/compiler_tools.h"
+#include "tests/ui/projwin/projwin_fixture.h"
+
+using namespace projwin_test;
+using generation_test::onPath;
+
+namespace {
+
+const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
+const fs::path program = buildFolder / "app" / "Vorn.app" / "Contents" / "MacOS" / "vorn";
+const fs::path templatesFolder = buildFolder / "generated" / "Templates";
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QTest::qSleep(200);
+    }
+    return true;
+}
+
+// Runs a tool to its end and answers what it printed.
+std::string run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    process.waitForFinished(20000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+struct ProgramOnDisplay : ::testing::Test {
+    QProcess display;
+    QProcess vorn;
+    Scratch scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "gcc", "gnustep-config"})
+            if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+        if (!fs::exists(program) || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
+            GTEST_SKIP() << "build the program (target vorn) first";
+        display.setProgram("Xvfb");
+        display.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1400x1000x24"});
+        display.start();
+        ASSERT_TRUE(display.waitForStarted(10000));
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            display.waitForReadyRead(200);
+            number += display.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
+        environment.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("HOME", QString::fromStdString(scratch.path.string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
+        environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
+        fs::create_directories(scratch.path / "Desktop");
+        ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+            vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
+            "Greeter.vornproject"));
+    }
+    void TearDown() override
+    {
+        for (QProcess* process : {&vorn, &display}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    fs::path package() const { return scratch.path / "Greeter.vornproject"; }
+    std::string windows() { return run("xwininfo", {"-root", "-tree"}, environment); }
+    bool hasWindow(const std::string& title) { return windows().find("\"" + title + "\"") != std::string::npos; }
+
+    // Starts Vorn on the package and answers the id of its project window.
+    std::string startVorn()
+    {
+        vorn.setProcessEnvironment(environment);
+        vorn.setProcessChannelMode(QProcess::MergedChannels);
+        vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+        if (!vorn.waitForStarted(10000)) return {};
+        std::string id;
+        waitUntil(
+            [&] {
+                id = run("xdotool", {"search", "--name", "^Greeter \\[database\\]$"}, environment);
+                return !id.empty();
+            },
+            60000);
+        return id.substr(0, id.find('\n'));
+    }
+    // Types Ctrl+R into the window, as the user chooses Project > Run.
+    void pressRun(const std::string& window)
+    {
+        const QString id = QString::fromStdString(window);
+        run("xdotool", {"windowraise", id}, environment);
+        run("xdotool", {"windowfocus", "--sync", id}, environment);
+        run("xdotool", {"key", "--clearmodifiers", "ctrl+r"}, environment);
+    }
+    // A picture of the whole display, taken by this test program in a process of its own.
+    void screenshot(const std::string& name)
+    {
+        QProcessEnvironment grab = environment;
+        grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(std::string(VORN_RENDER_DIR) + "/" + name + ".png"));
+        fs::create_directories(VORN_RENDER_DIR);
+        QProcess self;
+        self.setProcessEnvironment(grab);
+        self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=VirtualDisplay.SavesAPictureWhenAskedTo"});
+        self.waitForFinished(30000);
+    }
+};
+
+}  // namespace
+
+// The helper behind ProgramOnDisplay::screenshot; it runs only when asked to.
+TEST(VirtualDisplay, SavesAPictureWhenAskedTo)
+{
+    const QByteArray target = qgetenv("VORN_SCREENSHOT_TO");
+    if (target.isEmpty()) GTEST_SKIP() << "runs only inside a program test";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(target)));
+}
+
+TEST_F(ProgramOnDisplay, RunInTheProjectWindowLaunchesTheProduct)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    screenshot("program_project_window_before_run");
+    pressRun(window);
+    EXPECT_TRUE(waitUntil([&] { return hasWindow("My Application"); }, 120000))
+        << vorn.readAll().toStdString() << windows();
+    EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
+    screenshot("program_project_window_after_run");
+}
+
+TEST_F(ProgramOnDisplay, ABrokenMethodGivesItsErrorAndLaunchesNothing)
+{
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*doc, package()));
+        ElementPtr code = doc->root()->elementByName("MainView")->elementByName("showGreeting")->elementByName("code");
+        ASSERT_TRUE(code);
+        code->value()->changeValueTo(vorn::Variant("label.setStringValue(\"unfinished\""));
+        ASSERT_TRUE(VornDocCore::saveProject(*doc));
+    }
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    pressRun(window);
+    // The message box "Error building" comes up over the project window.
+    EXPECT_TRUE(waitUntil([&] { return hasWindow("Vorn"); }, 60000)) << windows();
+    screenshot("program_project_window_build_error");
+    QTest::qSleep(3000);
+    EXPECT_FALSE(hasWindow("My Application"));
+    EXPECT_FALSE(fs::exists(scratch.path / "Desktop" / "My Application.app"));
+    EXPECT_TRUE(fs::exists(package() / "sourcefiles" / "classes.m"));
+}

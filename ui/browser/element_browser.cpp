@@ -1,0 +1,366 @@
+#include "ui/browser/element_browser.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QUrl>
+#include <array>
+
+#include "foundation/ci_text.h"
+#include "foundation/folder_item_extends.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_icons.h"
+#include "model/file_store.h"
+#include "ui/app_services.h"
+#include "ui/browser/file_launcher.h"
+#include "ui/editors/list_box.h"
+#include "ui/pictures/app_pictures.h"
+
+using VornDocCore::DocumentPtr;
+using VornDocCore::Element;
+using VornDocCore::ElementPtr;
+using vorn::Variant;
+
+namespace {
+
+constexpr int RowHeight = 22;
+// Set on a row once its icon has been looked up, so a missing picture is not looked
+// for at every painting.
+constexpr int IconLookedUpRole = Qt::UserRole + 40;
+
+const char* const ExpandedAttribute = "un.d_eB";
+
+// Files of these kinds open in the desktop's application instead of an editor tab.
+constexpr std::array<const char*, 7> DesktopOpenedExtensions{"nib", "xib", "png", "jpg", "jpeg", "html", "app"};
+
+QString rowText(Element& element)
+{
+    std::string text = element.objectiveCname();
+    if (text.empty()) text = element.name();
+    return QString::fromStdString(text);
+}
+
+bool opensOnDesktop(const std::filesystem::path& file)
+{
+    const std::string extension = FolderItemExtends::Extension(vorn::FileItem(file));
+    for (const char* kind : DesktopOpenedExtensions)
+        if (vorn::equalsIgnoreCase(extension, kind)) return true;
+    return false;
+}
+
+// Sets a flag for the lifetime of a scope, also when the scope ends by an exception.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+ElementRowPaint elementRowPaint(const ElementPtr& element, int listWidth, int cellTop, int cellHeight)
+{
+    ElementRowPaint paint;
+    if (!element) return paint;
+    try {
+        if (element->disconnectedFromDefinition()) paint.textColour = QColor(255, 0, 0);
+        const int top = cellTop + whole(cellHeight / 2.0 - 8);
+        // The Mac OS X badge sits left of the iOS one when an element has both.
+        if (element->platformHas("Mac OS X")) paint.badges.push_back({"MacOSX_16.png", QPoint(listWidth - 52, top)});
+        if (element->platformHas("Apple iOS")) paint.badges.push_back({"iPhone_16.png", QPoint(listWidth - 26, top)});
+    } catch (const vorn::NilObjectException&) {
+        // An element outside any document has no platforms to show.
+    }
+    return paint;
+}
+
+ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(parent)
+{
+    setBounds(0, 0, 300, 523);
+    Listbox1 = new HierarchicalListBox(this);
+    Listbox1->setGeometry(0, 0, 300, 523);
+    setEdgeLocks(Listbox1, true, true, true, true);
+    QFont font = Listbox1->font();
+    font.setPixelSize(11);
+    Listbox1->setFont(font);
+    Listbox1->setHeadings({"Files"});
+    Listbox1->setColumnWidths("");
+    Listbox1->header()->setSectionsMovable(false);
+    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listbox1->enableDragReorder = true;
+
+    auto& h = Listbox1->handlers;
+    h.change = [this] { Listbox1_Change(); };
+    h.doubleClick = [this] { Listbox1_DoubleClick(); };
+    h.expandRow = [this](int row) { Listbox1_ExpandRow(row); };
+    h.collapseRow = [this](int row) { Listbox1_CollapseRow(row); };
+    h.dragReorderRows = [this](int position, int parentRow) { return Listbox1_DragReorderRows(position, parentRow); };
+    h.dropObject = [this](const QMimeData* data, int row) { return Listbox1_DropObject(data, row); };
+    h.cellTextPaint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return Listbox1_CellTextPaint(g, row, column, cell);
+    };
+    h.cellBackgroundPaint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return Listbox1_CellBackgroundPaint(g, row, column, cell);
+    };
+}
+
+ElementBrowser::~ElementBrowser()
+{
+    // The list goes before the members its handlers read.
+    if (Listbox1) Listbox1->handlers = ListBoxHandlers();
+}
+
+void ElementBrowser::showDocument(const DocumentPtr& document)
+{
+    openElement(document ? document->root() : nullptr, document);
+}
+
+void ElementBrowser::openEvent()
+{
+    acceptableMemberTypesMA = std::make_shared<VornAppCore::VornArray>();
+    std::size_t start = 0;
+    while (start <= acceptableMemberTypes.size()) {
+        std::size_t end = acceptableMemberTypes.find(',', start);
+        if (end == std::string::npos) end = acceptableMemberTypes.size();
+        // Fields are taken as they are: spaces are part of the kind.
+        if (end > start) acceptableMemberTypesMA->append(Variant(acceptableMemberTypes.substr(start, end - start)));
+        start = end + 1;
+    }
+    View::openEvent();
+}
+
+void ElementBrowser::openElementEvent(const ElementPtr& element)
+{
+    // The filter is read when the view opens; a host that shows an element first opens it.
+    if (!isOpen()) open();
+    Listbox1->setUpdatesEnabled(false);
+    Listbox1->deleteAllRows();
+    if (element) addRow(element);
+    Listbox1->setUpdatesEnabled(true);
+}
+
+ElementPtr ElementBrowser::rowElement(int row) const
+{
+    return Listbox1->rowTag(row).as<Element>();
+}
+
+int ElementBrowser::rowOf(const ElementPtr& element) const
+{
+    if (!element) return -1;
+    const int count = Listbox1->rowCount();
+    for (int row = 0; row < count; ++row)
+        if (rowElement(row) == element) return row;
+    return -1;
+}
+
+void ElementBrowser::addRow(const ElementPtr& element, const QIcon& picture)
+{
+    if (!element) return;
+    const int row = element->isInFileStore ? Listbox1->addRow(QString::fromStdString(element->name()))
+                                           : Listbox1->addFolder(rowText(*element));
+    if (QTreeWidgetItem* item = Listbox1->itemAt(row)) item->setSizeHint(0, QSize(0, RowHeight));
+    if (!picture.isNull()) Listbox1->setRowPicture(row, picture);
+    Listbox1->setRowTag(row, Variant(element));
+    if (element->attributeValue(ExpandedAttribute).toBool() && Listbox1->isFolder(row)) Listbox1->setExpanded(row, true);
+}
+
+bool ElementBrowser::listed(Element& child) const
+{
+    if (!acceptableMemberTypesMA || acceptableMemberTypesMA->count() == 0) return true;
+    // A host that empties the filter text lifts the filter for every later expansion.
+    if (acceptableMemberTypes.empty()) return true;
+    return acceptableMemberTypesMA->hasObject(Variant(child.type()));
+}
+
+void ElementBrowser::Listbox1_ExpandRow(int row)
+{
+    const ElementPtr element = rowElement(row);
+    if (!element) return;
+    element->setAttributeValue(ExpandedAttribute, Variant(true));
+    const std::int32_t count = element->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementPtr child = element->childElement(i);
+        if (child && listed(*child)) addRow(child);
+    }
+}
+
+void ElementBrowser::Listbox1_CollapseRow(int row)
+{
+    if (const ElementPtr element = rowElement(row)) element->setAttributeValue(ExpandedAttribute, Variant(false));
+}
+
+void ElementBrowser::reportSelection(const ElementPtr& element, bool open)
+{
+    // A project window passes the document's report on to the application; a document
+    // without a window does not, and then the browser tells the application itself, so
+    // the inspector hears of every selection once.
+    bool passedOn = false;
+    const int listener = vorn::appServices().addSelectionObserver(
+        [&passedOn](const VornDocCore::NodePtr&, std::int32_t) { passedOn = true; });
+    QPointer<ElementBrowser> alive(this);
+    if (const DocumentPtr document = element->mainDocument()) document->invoke_selectElement(element, open, -1);
+    vorn::appServices().removeObserver(listener);
+    if (!passedOn) vorn::appServices().elementSelected(element, -1);
+    if (alive) selectedElement = element;
+}
+
+void ElementBrowser::Listbox1_Change()
+{
+    if (refreshing) return;
+    const ElementPtr element = rowElement(Listbox1->listIndex());
+    if (!element) {
+        selectedElement = nullptr;
+        return;
+    }
+    reportSelection(element, false);
+}
+
+void ElementBrowser::Listbox1_DoubleClick()
+{
+    if (refreshing) return;
+    const ElementPtr element = rowElement(Listbox1->listIndex());
+    if (!element) {
+        selectedElement = nullptr;
+        return;
+    }
+    if (!element->file.empty() && opensOnDesktop(element->file)) {
+        vorn::launchFile(element->file);
+        return;
+    }
+    reportSelection(element, true);
+}
+
+void ElementBrowser::refreshAfterChange(const ElementPtr& element, int refreshesBefore)
+{
+    if (refreshes_ == refreshesBefore) refreshElement(element);
+}
+
+bool ElementBrowser::Listbox1_DragReorderRows(int /*newPosition*/, int parentRow)
+{
+    // Both elements are read before any row goes, so the drop lands where it was aimed.
+    const int draggedRow = Listbox1->listIndex();
+    const ElementPtr dragged = rowElement(draggedRow);
+    const ElementPtr target = rowElement(parentRow);
+    if (!dragged || !target || !Listbox1->isFolder(parentRow) || target->isInFileStore) return false;
+    // Onto itself or into its own subtree would make the tree a circle.
+    if (target->isSelfOrAncestor(dragged.get())) return false;
+    // Into its own parent: nothing moves, and the row stays where it is.
+    if (dragged->parentElement() == target) return false;
+    const int before = refreshes_;
+    Listbox1->removeRow(draggedRow);
+    target->addChildElement(dragged, true);
+    refreshAfterChange(target, before);
+    return false;
+}
+
+bool ElementBrowser::Listbox1_DropObject(const QMimeData* data, int /*row*/)
+{
+    // Only the first item of a drag is taken, and only when it is a file or folder.
+    if (!data || !data->hasUrls() || data->urls().isEmpty()) return false;
+    const QUrl first = data->urls().first();
+    if (!first.isLocalFile()) return false;
+    const std::filesystem::path item = first.toLocalFile().toStdString();
+    std::error_code error;
+    if (!std::filesystem::exists(item, error)) return false;
+    const ElementPtr parent = selectedElement;
+    if (!parent) return false;
+    const ElementPtr element = VornDocCore::openFileAsElement(item, parent, parent->mainDocument());
+    if (!element) return false;
+    element->actionOnSave = "copyIn";
+    const int before = refreshes_;
+    parent->addChildElement(element, true);
+    refreshAfterChange(parent, before);
+    return true;
+}
+
+bool ElementBrowser::Listbox1_CellBackgroundPaint(QPainter& /*g*/, int row, int column, const QRect& /*cell*/)
+{
+    if (column != 0) return true;
+    QTreeWidgetItem* item = Listbox1->itemAt(row);
+    if (!item || item->data(0, IconLookedUpRole).toBool()) return true;
+    const ElementPtr element = rowElement(row);
+    if (!element || !item->icon(0).isNull()) return true;
+    // Icons are found at a row's first painting, not when rows are made.
+    item->setData(0, IconLookedUpRole, true);
+    const std::string name = VornDocCore::getSize16IconForElement(element);
+    if (name.empty()) return true;
+    // The target's picture is the one whose file name differs from its accessor's.
+    const QPixmap picture = name == "XcodeGenericTarget"
+                                ? vorn::resources::XcodeGenericTarget()
+                                : vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
+    if (!picture.isNull()) Listbox1->setRowPicture(row, QIcon(picture));
+    return true;
+}
+
+bool ElementBrowser::Listbox1_CellTextPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    const ElementPtr element = rowElement(row);
+    if (!element || column != 0) return false;
+    const ElementRowPaint paint = elementRowPaint(element, Listbox1->viewport()->width(), cell.top(), cell.height());
+    // Badges are drawn over the row (its selection included), right-aligned in the list.
+    for (const ElementRowPaint::Badge& badge : paint.badges) {
+        const QPixmap picture = vorn::resources::resourcePicture(badge.picture);
+        if (!picture.isNull()) g.drawPixmap(badge.topLeft, picture);
+    }
+    if (!paint.textColour) return false;
+
+    const QTreeWidgetItem* item = Listbox1->itemAt(row);
+    QStyleOptionViewItem option;
+    option.initFrom(Listbox1);
+    option.widget = Listbox1;
+    option.rect = cell;
+    option.font = Listbox1->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = item ? item->text(0) : QString();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (item && !item->icon(0).isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.icon = item->icon(0);
+        option.decorationSize = Listbox1->iconSize().isValid() ? Listbox1->iconSize() : QSize(16, 16);
+    }
+    const QRect textRect = Listbox1->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, Listbox1);
+    g.setPen(*paint.textColour);
+    g.setFont(option.font);
+    g.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               option.fontMetrics.elidedText(option.text, Qt::ElideRight, textRect.width()));
+    return true;
+}
+
+void ElementBrowser::refreshElement(const ElementPtr& element)
+{
+    ++refreshes_;
+    const ElementPtr remembered = rowElement(Listbox1->listIndex());
+    FlagScope guard(refreshing);
+    const int count = Listbox1->rowCount();
+    for (int row = 0; row < count; ++row) {
+        if (!element || rowElement(row) != element) continue;
+        Listbox1->setCell(row, 0, rowText(*element));
+        if (Listbox1->expanded(row)) {
+            // Lists the children again from the model.
+            Listbox1->setExpanded(row, false);
+            Listbox1->setExpanded(row, true);
+            break;
+        }
+    }
+    if (remembered) selectElement(remembered);
+}
+
+void ElementBrowser::selectElement(const ElementPtr& element)
+{
+    const int row = rowOf(element);
+    if (row >= 0) Listbox1->setListIndex(row);
+}

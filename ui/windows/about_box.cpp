@@ -1,0 +1,89 @@
+#include "ui/windows/about_box.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTextEdit>
+
+#include "ui/app_services.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/views/view_shells.h"
+
+namespace {
+QPointer<AboutWindow> openAboutBox;
+}
+
+AboutWindow* AboutWindow::shared()
+{
+    if (!openAboutBox) openAboutBox = new AboutWindow();
+    return openAboutBox;
+}
+
+AboutWindow* AboutWindow::existing() { return openAboutBox; }
+
+QString AboutWindow::creditsText()
+{
+    return "Vorn Project is made by the Vorn developers.\n\n"
+           "Credits:\n"
+           "The Vorn developers, and everyone who reported a fault or wrote a template.\n"
+           "Programs are built with GNU Objective-C and GNUstep.\n\n"
+           "https://vorn.example.org/";
+}
+
+AboutWindow::AboutWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("AboutWindow");
+    setWindowTitle("About Vorn Project");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    // The shared menu bar takes its own room above the 350 x 400 content.
+    auto* content = new QWidget(this);
+    content->setFixedSize(350, 400);
+    setCentralWidget(content);
+    if (QMenuBar* bar = vorn::appServices().makeMenuBar(this)) setMenuBar(bar);
+    CreateControls();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutWindow::CreateControls()
+{
+    QWidget* content = centralWidget();
+
+    ViewImageViewCC1 = new ViewImageViewCC();
+    ViewImageViewCC1->setObjectName("ViewImageViewCC1");
+    ViewImageViewCC1->setFocusPolicy(Qt::NoFocus);
+    ViewImageViewCC1->handlers.open = [this] { ViewImageViewCC1_open(); };
+    ViewImageViewCC1->embedWithin(content, 111, 14, 128, 128);
+
+    StaticText1 = new QLabel("Vorn Project", content);
+    StaticText1->setObjectName("StaticText1");
+    QFont bold = font();
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setGeometry(20, 151, 310, 20);
+
+    StaticText2 = new QLabel("Version (1.0 beta 6)", content);
+    StaticText2->setObjectName("StaticText2");
+    QFont small = font();
+    small.setPixelSize(11);
+    StaticText2->setFont(small);
+    StaticText2->setAlignment(Qt::AlignCenter);
+    StaticText2->setGeometry(20, 174, 310, 20);
+
+    TextArea1 = new QTextEdit(content);
+    TextArea1->setObjectName("TextArea1");
+    QFont credits = font();
+    credits.setPixelSize(12);
+    TextArea1->setFont(credits);
+    TextArea1->setPlainText(creditsText());
+    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextArea1->setGeometry(0, 219, 350, 145);
+}
+
+void AboutWindow::ViewImageViewCC1_open()
+{
+    ViewImageViewCC1->image = vorn::resources::vornprojecticon_256();
+    ViewImageViewCC1->update();
+}
