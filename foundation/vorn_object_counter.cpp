@@ -1,14 +1,29 @@
 #include "foundation/vorn_object_counter.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace VornAppCore {
+
+namespace {
+
+// A count as a 32-bit integer: one out of that range (a bag at its limit, a damaged
+// store) is held at the nearest end rather than wrapped round to the other sign.
+std::int64_t countOf(const Variant& count)
+{
+    return std::clamp<std::int64_t>(count.toInt64(), std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max());
+}
+
+}  // namespace
 
 VornObjectCounter::VornObjectCounter(std::string_view /*text*/, const vorn::ObjectPtr& /*document*/) {}
 
 void VornObjectCounter::addObject(const Variant& v)
 {
     if (Variant* count = elements_.find(v)) {
-        // Widened so that a count at the 32-bit limit cannot overflow here.
-        *count = Variant(static_cast<std::int64_t>(count->toInt32()) + 1);
+        // A count at the 32-bit limit stays there.
+        *count = Variant(std::min<std::int64_t>(countOf(*count) + 1, std::numeric_limits<std::int32_t>::max()));
         return;
     }
     elements_.setValue(v, Variant(std::int64_t{1}));
@@ -18,7 +33,7 @@ void VornObjectCounter::removeObject(const Variant& v)
 {
     Variant* count = elements_.find(v);
     if (!count) return;
-    const std::int64_t next = static_cast<std::int64_t>(count->toInt32()) - 1;
+    const std::int64_t next = countOf(*count) - 1;
     if (next <= 0)
         elements_.remove(v);
     else
@@ -28,7 +43,7 @@ void VornObjectCounter::removeObject(const Variant& v)
 std::int32_t VornObjectCounter::objectCount(const Variant& v) const
 {
     const Variant* count = elements_.find(v);
-    return count ? count->toInt32() : 0;
+    return count ? static_cast<std::int32_t>(countOf(*count)) : 0;
 }
 
 std::string VornObjectCounter::toString() const

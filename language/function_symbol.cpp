@@ -64,6 +64,24 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
 
+// A member of owner or its superclasses. A framework class read from the headers holds
+// no members: they are on the class its framework description adds beside it
+// ("_fw_c_" and the class's name), which is searched for each class of the chain.
+ElementPtr memberOf(LookupMemo& memo, const ElementPtr& owner, const std::string& name, LookupKinds kinds)
+{
+    if (ElementPtr member = memo.member(owner, name, kinds)) return member;
+    int depth = 0;
+    for (ElementPtr c = owner; c && depth < 64; c = c->getSuperOfType("ObjC"), ++depth) {
+        const std::string id = c->id();
+        if (id.rfind("_fw_", 0) != 0 || id.rfind("_fw_c_", 0) == 0) continue;
+        const auto document = c->mainDocument();
+        ElementPtr described = document ? document->getElementByID("_fw_c_" + c->name()) : nullptr;
+        if (!described || described == c) continue;
+        if (ElementPtr member = memo.member(described, name, kinds)) return member;
+    }
+    return nullptr;
+}
+
 // Whether a link stands for an object whose class is not known: a member resolved
 // without a described type, or a message sent to such an object. Only names that
 // resolve to nothing, or are no member of the class before them, are unknown.
@@ -578,7 +596,10 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         if (!vorn::equalsIgnoreCase(holderName, "returnType") && !vorn::equalsIgnoreCase(holderName, "dataType"))
             return;
         const Variant data = typeHolder->value()->data();
-        if (!data.isText()) return;
+        if (!data.isText() || data.text().empty()) {
+            if (type != objectValue && type != classReference) resolveStructureResult();
+            return;
+        }
         const std::string& typeName = data.text();
         if (BasicLanguage::isIntrinsicType(typeName)) {
             representedReturnTypeString = typeName;
@@ -743,14 +764,14 @@ void FunctionSymbol::resolveName()
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
-        if (ElementPtr member = memo.member(previous->representedResolved, symbol, "method,property definition,object"))
+        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object"))
             applyMeaning(member, true);
         else
             resolveStructureResult();
         return;
     }
     if (previous->type == classReference && previous->representedResolved) {
-        if (ElementPtr member = memo.member(previous->representedResolved, symbol, "classMethod,classProperty"))
+        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty"))
             applyMeaning(member, true);
         else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
             applyMeaning(nested, false);
@@ -764,7 +785,7 @@ void FunctionSymbol::resolveName()
     // A string literal is an NSString object.
     if (previous->type == stringLiteral) {
         if (ElementPtr string = memo.entry(cls, "NSString", "class"))
-            if (ElementPtr member = memo.member(string, symbol, "method,property definition,object"))
+            if (ElementPtr member = memberOf(memo, string, symbol, "method,property definition,object"))
                 applyMeaning(member, true);
         return;
     }

@@ -119,10 +119,12 @@ void SqliteStore::loadElements(Element& element)
     const std::vector<std::string> ids = rows->childIds;
     ElementPtr module;
     for (const std::string& childId : ids) {
-        ElementPtr child = doc->getNewElementByID(childId);
-        if (!child) continue;
-        // A damaged store may name an element under itself or under two parents.
-        if (element.isSelfOrAncestor(child.get()) ||
+        // A damaged store may name the document itself, an element under itself or one
+        // under two parents.
+        const bool namesDocument = equalsIgnoreCase(childId, doc->tag);
+        ElementPtr child = namesDocument ? nullptr : doc->getNewElementByID(childId);
+        if (!namesDocument && !child) continue;
+        if (namesDocument || element.isSelfOrAncestor(child.get()) ||
             (child->addedToParent && child->parentElement() && child->parentElement().get() != &element)) {
             vorn::userNotifier().showMessage("The project store \"" + db_->file().string() + "\" lists the element \"" +
                                              childId + "\" under \"" + element.tag +

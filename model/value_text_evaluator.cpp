@@ -113,12 +113,19 @@ Variant Evaluation::elementList(const Unit& unit, const std::string& text, bool 
         list = std::make_shared<ElementArray>();
     else
         list = std::make_shared<VornAppCore::VornArray>();
-    const std::size_t fields = vorn::fieldCount(text, ";");
-    if (fields == 0) return list;
+    if (text.empty()) return list;
     auto doc = document(unit, "a list of element ids");
     if (!doc) return {};
-    for (std::size_t i = 1; i <= fields; ++i)
-        list->append(Variant(doc->getNewElementByID(std::string(vorn::nthField(text, ";", static_cast<std::int64_t>(i))))));
+    // One pass over the text: each id is the text up to the next ";" (empty ids and
+    // a last empty one after a closing ";" included).
+    const std::string_view ids(text);
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = ids.find(';', begin);
+        const std::string_view id = ids.substr(begin, end == std::string_view::npos ? end : end - begin);
+        list->append(Variant(doc->getNewElementByID(std::string(id))));
+        if (end == std::string_view::npos) break;
+        begin = end + 1;
+    }
     return list;
 }
 

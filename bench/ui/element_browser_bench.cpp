@@ -2,8 +2,8 @@
 // - opening a generated SQLite project of 10,000 elements (100 classes of 99 members under
 //   an expanded root) until its first level is painted, against filling a plain
 //   QTreeWidget with the same rows read from the same freshly loaded document;
-// - expanding a class of 1,000 members (every kind listed), against adding the same rows
-//   to a plain QTreeWidget in one batch.
+// - expanding a class of 1,000 and of 10,000 members (every kind listed), against adding
+//   the same rows to a plain QTreeWidget in one batch.
 // The first run of each in the process is measured on its own (one iteration) beside the
 // repeated figure.
 
@@ -128,18 +128,18 @@ void BM_PlainTreeFirstLevel(benchmark::State& state)
     }
 }
 
-// A project whose one class holds 1,000 methods, shown with every kind listed.
-struct ThousandMembers {
+// A project whose one class holds the given number of methods, shown with every kind listed.
+struct ClassOfMembers {
     std::shared_ptr<Document> doc = std::make_shared<Document>();
     ElementPtr cls;
 
-    ThousandMembers()
+    explicit ClassOfMembers(int members)
     {
         setupNewAsDocument(*doc);
         cls = doc->newElement();
         doc->root()->addChildElementPrimitive(cls);
         fill(*cls, 0);
-        for (int m = 1; m <= 1000; ++m) {
+        for (int m = 1; m <= members; ++m) {
             auto member = doc->newElement();
             cls->addChildElementPrimitive(member);
             fill(*member, m);
@@ -151,25 +151,26 @@ struct ThousandMembers {
 void expandClass(benchmark::State& state)
 {
     application();
-    ThousandMembers project;
+    const int members = state.range(0);
+    ClassOfMembers project(members);
     ElementBrowser browser;
     browser.showDocument(project.doc);
     for (auto _ : state) {
         browser.Listbox1->setExpanded(1, true);
         state.PauseTiming();
-        if (browser.Listbox1->rowCount() != 1002) state.SkipWithError("the members are not listed");
+        if (browser.Listbox1->rowCount() != 2 + members) state.SkipWithError("the members are not listed");
         browser.Listbox1->setExpanded(1, false);
         state.ResumeTiming();
     }
 }
 
-void BM_BrowserExpandThousandMembersFirstInProcess(benchmark::State& state) { expandClass(state); }
-void BM_BrowserExpandThousandMembers(benchmark::State& state) { expandClass(state); }
+void BM_BrowserExpandMembersFirstInProcess(benchmark::State& state) { expandClass(state); }
+void BM_BrowserExpandMembers(benchmark::State& state) { expandClass(state); }
 
-void BM_PlainTreeAddThousandRows(benchmark::State& state)
+void BM_PlainTreeAddRows(benchmark::State& state)
 {
     application();
-    ThousandMembers project;
+    ClassOfMembers project(state.range(0));
     QTreeWidget tree;
     auto* top = new QTreeWidgetItem(QStringList{"Project"});
     tree.addTopLevelItem(top);
@@ -190,6 +191,6 @@ void BM_PlainTreeAddThousandRows(benchmark::State& state)
 BENCHMARK(BM_BrowserFirstLevelFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserFirstLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeFirstLevel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrowserExpandThousandMembersFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrowserExpandThousandMembers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTreeAddThousandRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserExpandMembersFirstInProcess)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserExpandMembers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTreeAddRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

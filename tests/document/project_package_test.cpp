@@ -345,6 +345,34 @@ TEST(ProjectPackage, DamagedOrForeignStoresAreRefusedWithTheirNameAndNotWritten)
     }
 }
 
+TEST(ProjectPackage, AReferenceRowNamingTheDocumentItselfIsLeftOutAndSavesGoOn)
+{
+    TempDir dir;
+    const SampleProject sample = makeSampleProject(dir);
+    {
+        SQLite::Database db((sample.package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("insert into " + ProjectDatabase::quotedTableName(sample.subId) +
+                " values ('vornProjectRoot_','elementRef','','','')");
+    }
+    RecordingNotifier notes;
+    auto doc = open(sample.package);
+    auto sub = doc->root()->elementByName("Sub");
+    ASSERT_TRUE(sub);
+    const std::int32_t n = sub->childElementCount();
+    for (std::int32_t i = 0; i < n; ++i) EXPECT_NE(sub->childElement(i)->tag, doc->tag);
+    EXPECT_EQ(doc->getElementByID(doc->tag), nullptr);
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_NE(notes.messages[0].find((sample.package / "database.db").string()), std::string::npos) << notes.messages[0];
+    EXPECT_NE(notes.messages[0].find("\"vornProjectRoot_\""), std::string::npos) << notes.messages[0];
+
+    sub->setAttributeValue("comment", Variant("edited"));
+    EXPECT_TRUE(saveProject(*doc));
+    doc->root()->removeChildElement(sub, true);
+    EXPECT_TRUE(saveProject(*doc));
+    sub = nullptr;
+    EXPECT_FALSE(open(sample.package)->root()->elementByName("Sub"));
+}
+
 TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
 {
     TempDir dir;

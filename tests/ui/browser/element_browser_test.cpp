@@ -566,6 +566,7 @@ TEST(ElementBrowser, RowsAreDrawnWithTheirIconsBadgesAndRedText)
     b->Listbox1->setExpanded(0, true);
     b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
     b->show();
+    b->Listbox1->setListIndex(rowNamed(*b, "Inner"));
     const int demo = rowNamed(*b, "Demo");
     EXPECT_TRUE(b->Listbox1->itemAt(demo)->icon(0).isNull());  // not before its first painting
     QImage shot = b->grab().toImage();
