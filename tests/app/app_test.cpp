@@ -12,6 +12,7 @@
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 #include "ui/windows/about_box.h"
+#include "ui/windows/help_window.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
@@ -331,6 +332,11 @@ TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
     EXPECT_TRUE(about->isVisible());
     app.menuItem("AboutVornProject")->trigger();
     EXPECT_EQ(AboutWindow::existing(), about);
+    app.menuItem("HelpDeveloperReference")->trigger();
+    ASSERT_NE(HelpWindow::existing(), nullptr);
+    EXPECT_TRUE(HelpWindow::existing()->isVisible());
+    ASSERT_NE(HelpWindow::existing()->menuWidget(), nullptr);
+    EXPECT_EQ(HelpWindow::existing()->menuWidget()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
 
     // File > Open hands the chosen package to the open-document event.
     FakeWindows windows;
