@@ -3,7 +3,6 @@
 #include <plist/plist.h>
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -106,7 +105,12 @@ vorn::DictionaryPtr readPropertyListFile(const std::filesystem::path& file, std:
     }
     // A binary property list is turned into its XML form, which is then read like any other.
     if (bytes->starts_with("bplist")) {
-        if (bytes->size() > std::numeric_limits<std::uint32_t>::max()) return fail("it is too large.");
+        // The library follows nested containers by recursion and writes the XML form
+        // indented by depth: a bound on the size bounds both for a hostile file. Settings
+        // lists are a few kilobytes.
+        if (bytes->size() > maxBinaryPropertyListBytes)
+            return fail("a binary property list of more than " + std::to_string(maxBinaryPropertyListBytes / 1024) +
+                        " KB is not read.");
         plist_t root = nullptr;
         plist_from_bin(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &root);
         const std::unique_ptr<void, void (*)(plist_t)> rootHolder(root, plist_free);

@@ -180,7 +180,8 @@ TEST(PropertyList, ABinaryFileReadsAsItsXMLFormWouldAndADamagedOneIsNamed)
     EXPECT_FALSE(d->hasKey(Variant("Architectures")));
 
     for (const std::string& damaged : {std::string("bplist00"), good.substr(0, good.size() / 2),
-                                       std::string("bplist00") + std::string(64, '\xff')}) {
+                                       std::string("bplist00") + std::string(64, '\xff'),
+                                       good + std::string(maxBinaryPropertyListBytes, '\0')}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
         EXPECT_FALSE(readPropertyListFile(file, &error)) << damaged.size();
         EXPECT_NE(error.find("\"" + file.string() + "\""), std::string::npos) << error;
