@@ -38,6 +38,47 @@ void addWeakSuperByName(const ElementPtr& element, const std::string& superName)
     supers->append(Variant(link));
 }
 
+bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isNameLetter(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where "@interface" or "@protocol" stands in a line that opens with macros, as in
+// "API_AVAILABLE(macos(10.13)) @interface NSLayoutManager : NSObject": the offset of
+// its "@" in text (which runs from the line's start on), or npos. The macros before it
+// are words, parenthesised arguments and blanks; a line with a comment, a statement or
+// a definition before the "@" declares nothing. One pass that ends at the first sign of
+// anything else, since most lines of a header are no declaration.
+std::size_t declarationAfterMacros(std::string_view text)
+{
+    if (text.empty() || !isNameStart(text[0])) return std::string_view::npos;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '\n':
+        case '\r':
+        case ';':
+        case '{':
+        case '}':
+        case '=':
+        case '#': return std::string_view::npos;
+        case '/':
+            if (i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) return std::string_view::npos;
+            break;
+        case '@': {
+            if (!isBlank(text[i - 1]) && text[i - 1] != ')') break;
+            std::size_t end = i + 1;
+            while (end < text.size() && isNameLetter(text[end])) ++end;
+            const std::string_view word = text.substr(i + 1, end - i - 1);
+            const bool declaration = equalsIgnoreCase(word, "interface") || equalsIgnoreCase(word, "protocol");
+            if (declaration && (end == text.size() || isBlank(text[end]) || text[end] == '\n' || text[end] == '\r'))
+                return i;
+            break;
+        }
+        default: break;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 ObjectiveCHeaderParcer::ObjectiveCHeaderParcer(Document& document, std::string text)
@@ -55,6 +96,10 @@ void ObjectiveCHeaderParcer::startParcing()
             if (isWhereWordEquals(words, "UIKIT_EXTERN_CLASS")) {
                 iterateProgress(18);
                 iteratePastWhiteSpaces(false);
+                continue;
+            }
+            if (const std::size_t at = declarationAfterMacros(restOfText()); at != std::string_view::npos) {
+                iterateProgress(static_cast<std::int64_t>(at));
                 continue;
             }
             iterateToNextCharacter("\n");
@@ -86,6 +131,32 @@ std::string ObjectiveCHeaderParcer::retrieveName(bool* generic)
     return name;
 }
 
+std::string_view ObjectiveCHeaderParcer::restOfText() const
+{
+    if (letter1().empty()) return {};
+    return std::string_view(data()).substr(iteration() - 1);
+}
+
+void ObjectiveCHeaderParcer::skipTypeParameters()
+{
+    if (letter1() != "<") return;
+    const std::string_view rest = restOfText();
+    int depth = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            if (--depth == 0) {
+                iterateProgress(static_cast<std::int64_t>(i + 1));
+                return;
+            }
+        } else if (c == '@' || c == ';' || c == '{') {
+            return;  // not a parameter list: the cursor stays
+        }
+    }
+}
+
 void ObjectiveCHeaderParcer::skipBlanksBeforeColon(bool generic)
 {
     iteratePastWhiteSpaces(false);
@@ -102,6 +173,8 @@ ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
     iteratePastWhiteSpaces(false);
     bool generic = false;
     const std::string name = retrieveName(&generic);
+    // "NSArray<__covariant ObjectType>": the type parameters right after the name.
+    if (!generic) skipTypeParameters();
     skipBlanksBeforeColon(generic);
     std::string superName;
     bool category = false;

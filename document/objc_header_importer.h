@@ -2,7 +2,8 @@
 
 // Builds a framework document from the Objective-C headers of a framework bundle:
 // one element per class, class category and protocol that a header declares at the
-// start of a line, each class with its superclass by name. Members are not read.
+// start of a line (or after the macros that open a line), each class with its
+// superclass by name; type parameters of a class are passed over. Members are not read.
 
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ private:
     // Skips blanks; within a GS_GENERIC_CLASS declaration, which GNUstep spreads over
     // several lines, also the line ends before a ":" (the cursor stays when none follows).
     void skipBlanksBeforeColon(bool generic);
+    // The text from the cursor to its end.
+    std::string_view restOfText() const;
+    // Past a list of type parameters "<...>" at the cursor (nested ones included);
+    // the cursor stays where no such list closes before the declaration ends.
+    void skipTypeParameters();
 };
 
 }  // namespace ObjectiveCFileImporter

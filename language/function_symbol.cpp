@@ -64,6 +64,20 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
 
+bool mentionsReference(std::string_view declarations)
+{
+    for (std::size_t at = declarations.find_first_of("aA"); at != std::string_view::npos;
+         at = declarations.find_first_of("aA", at + 1))
+        if (vorn::equalsIgnoreCase(declarations.substr(at, 5), "asref")) return true;
+    return false;
+}
+
+// A member of owner or its superclasses, framework descriptions included.
+ElementPtr memberOf(LookupMemo& memo, const ElementPtr& owner, const std::string& name, LookupKinds kinds)
+{
+    return memo.describedMember(owner, name, kinds);
+}
+
 // Whether a link stands for an object whose class is not known: a member resolved
 // without a described type, or a message sent to such an object. Only names that
 // resolve to nothing, or are no member of the class before them, are unknown.
@@ -426,10 +440,16 @@ std::vector<bool> FunctionSymbol::passedByReference()
 {
     std::vector<bool> references;
     auto method = represented.as<VornDocCore::Element>();
-    ElementPtr declarations = method ? method->elementByName("paramaters") : nullptr;
+    // A framework method (named by its selector) declares no parameters of ours.
+    static const Variant selectorKey("objCname");
+    if (!method || method->temporaryAtts()->find(selectorKey)) return references;
+    ElementPtr declarations = method->elementByName("paramaters");
     if (!declarations) return references;
+    const Variant text = declarations->value()->data();
+    // Most methods pass nothing by reference: their declarations need no reading.
+    if (!text.isText() || !mentionsReference(text.text())) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
-    auto list = BasicLanguage::getParamatersFromString(declarations->value()->data().toString());
+    auto list = BasicLanguage::getParamatersFromString(text.text());
     for (const Variant& item : *list) {
         auto member = item.as<BasicLanguage::ParamaterMember>();
         references.push_back(member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
@@ -445,6 +465,7 @@ std::vector<bool> FunctionSymbol::passedByReference()
 std::int32_t FunctionSymbol::variadicStart()
 {
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    if (arguments < 2) return arguments;
     std::int32_t declared = arguments;
     if (auto method = represented.as<VornDocCore::Element>()) {
         static const Variant key("objCname");
@@ -556,6 +577,12 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         const std::string kind = element->type();
         if (vorn::equalsIgnoreCase(kind, "method") || vorn::equalsIgnoreCase(kind, "classMethod") ||
             vorn::equalsIgnoreCase(kind, "event")) {
+            // A framework method, named by its selector, is described without a result.
+            static const Variant selectorKey("objCname");
+            if (!vorn::equalsIgnoreCase(kind, "event") && element->temporaryAtts()->find(selectorKey)) {
+                resolveStructureResult();
+                return;
+            }
             typeHolder = element->elementByName("returnType");
         } else if (vorn::equalsIgnoreCase(kind, "property") || vorn::equalsIgnoreCase(kind, "classProperty")) {
             typeHolder = element->elementByName("dataType");
@@ -578,7 +605,10 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         if (!vorn::equalsIgnoreCase(holderName, "returnType") && !vorn::equalsIgnoreCase(holderName, "dataType"))
             return;
         const Variant data = typeHolder->value()->data();
-        if (!data.isText()) return;
+        if (!data.isText() || data.text().empty()) {
+            if (type != objectValue && type != classReference) resolveStructureResult();
+            return;
+        }
         const std::string& typeName = data.text();
         if (BasicLanguage::isIntrinsicType(typeName)) {
             representedReturnTypeString = typeName;
@@ -605,6 +635,8 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
 
 void FunctionSymbol::resolveStructureResult()
 {
+    // Only a few selectors answer structures; most names end the search here.
+    if (!BasicLanguage::mayAnswerStructure(symbol)) return;
     // The selector this link sends: its name, then one part per argument.
     std::string selector = symbol;
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
@@ -743,14 +775,14 @@ void FunctionSymbol::resolveName()
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
-        if (ElementPtr member = memo.member(previous->representedResolved, symbol, "method,property definition,object"))
+        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object"))
             applyMeaning(member, true);
         else
             resolveStructureResult();
         return;
     }
     if (previous->type == classReference && previous->representedResolved) {
-        if (ElementPtr member = memo.member(previous->representedResolved, symbol, "classMethod,classProperty"))
+        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty"))
             applyMeaning(member, true);
         else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
             applyMeaning(nested, false);
@@ -764,7 +796,7 @@ void FunctionSymbol::resolveName()
     // A string literal is an NSString object.
     if (previous->type == stringLiteral) {
         if (ElementPtr string = memo.entry(cls, "NSString", "class"))
-            if (ElementPtr member = memo.member(string, symbol, "method,property definition,object"))
+            if (ElementPtr member = memberOf(memo, string, symbol, "method,property definition,object"))
                 applyMeaning(member, true);
         return;
     }

@@ -121,6 +121,18 @@ void BM_RebuildAfterAddedMember(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildAfterAddedMember)->Unit(benchmark::kMillisecond);
 
+// A listed member renamed: its rows are rewritten, the list is not rebuilt.
+void BM_RenameOfAListedMember(benchmark::State& state)
+{
+    application();
+    ClassBrowser browser;
+    browser.openElement(project().cls);
+    ElementPtr method = project().cls->childElement(200);
+    int n = 0;
+    for (auto _ : state) method->setName("renamed" + std::to_string(++n));
+}
+BENCHMARK(BM_RenameOfAListedMember)->Unit(benchmark::kMicrosecond);
+
 // The same rows put straight into a tree widget: the floor the browser builds on.
 void BM_BareTreeWidgetWithTheSameRows(benchmark::State& state)
 {

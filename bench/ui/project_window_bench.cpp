@@ -1,5 +1,5 @@
 // Opening a project window on a generated SQLite project of 10,000 elements (100 classes
-// of 99 members under the root), until the window shows the project, against loading the
+// of 99 members under the root, whose row is expanded), until the window shows the project, against loading the
 // same package into a bare document without a window. The first open of the process is
 // measured on its own (one iteration, run first) beside the repeated figure.
 
@@ -60,6 +60,8 @@ const std::filesystem::path& sqlitePackage()
         auto doc = std::make_shared<Document>();
         setupNewAsDocument(*doc);
         addGeneratedTree(*doc, fill);
+        // The project's row left expanded: the window lists the 100 classes.
+        doc->root()->setAttributeValuePrimitive("un.d_eB", Variant(true));
         package = scratch("window.vornproject");
         std::filesystem::create_directories(package);
         doc->file = package;

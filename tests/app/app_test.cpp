@@ -12,6 +12,8 @@
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 #include "ui/windows/about_box.h"
+#include "ui/windows/help_window.h"
+#include "ui/windows/project_window.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
 
@@ -330,6 +332,11 @@ TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
     EXPECT_TRUE(about->isVisible());
     app.menuItem("AboutVornProject")->trigger();
     EXPECT_EQ(AboutWindow::existing(), about);
+    app.menuItem("HelpDeveloperReference")->trigger();
+    ASSERT_NE(HelpWindow::existing(), nullptr);
+    EXPECT_TRUE(HelpWindow::existing()->isVisible());
+    ASSERT_NE(HelpWindow::existing()->menuWidget(), nullptr);
+    EXPECT_EQ(HelpWindow::existing()->menuWidget()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
 
     // File > Open hands the chosen package to the open-document event.
     FakeWindows windows;
@@ -463,6 +470,71 @@ TEST(Closing, APackageThatFailsToOpenBringsTheBrowserBack)
     EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
     EXPECT_FALSE(app.quitRequested());
     closeEverything();
+}
+
+TEST(ProjectWindows, APackageOpensInARealProjectWindowThatTakesTheMenuCommandsAndComesBackWhenClosed)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    const fs::path package = scratch.top / "Demo.vornproject";
+    fs::copy(fs::path(VORN_BUNDLE_DIR) / "Contents/Templates/Empty Project.vornproject", package,
+             fs::copy_options::recursive);
+    vorn::App app(scratch.places());
+    app.openDocument(package);
+    app.Event_Open();
+    settle();
+    ASSERT_EQ(app.projectWindows().size(), 1u) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
+    VornProjectWindow* window = app.projectWindows()[0];
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->menuBar(), nullptr);
+    EXPECT_EQ(window->menuBar()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
+    EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+    activate(window);
+    EXPECT_EQ(app.lastActiveProjectWindow(), window);
+
+    // Opening it again brings the same window forward.
+    app.openDocument(package);
+    EXPECT_EQ(app.projectWindows().size(), 1u);
+
+    window->close();
+    settle();
+    EXPECT_TRUE(app.projectWindows().empty());
+    ASSERT_NE(TemplateBrowser::existing(), nullptr);
+    EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+    closeEverything();
+}
+
+TEST(ProjectWindows, NewProjectMakesThePackageInTheChosenStoreAndRefusesAFolderHoldingAProject)
+{
+    struct Case {
+        const char* item;
+        const char* store;
+    };
+    for (const Case& c : {Case{"FileNew", "database.xml"}, Case{"FileNewProjectSQLite", "database.db"}}) {
+        SCOPED_TRACE(c.item);
+        Scratch scratch;
+        ScriptedDialogs dialogs;
+        vorn::App app(scratch.places());
+        app.Event_Open();
+        const fs::path package = scratch.top / "New.vornproject";
+        dialogs.paths.push_back(package.string());
+        app.menuItem(c.item)->trigger();
+        settle();
+        EXPECT_TRUE(fs::exists(package / c.store));
+        ASSERT_EQ(app.projectWindows().size(), 1u);
+        EXPECT_TRUE(app.projectWindows()[0]->isVisible());
+
+        // The same folder again is refused and left as it was.
+        const std::string before = Scratch::read(package / c.store);
+        dialogs.paths.push_back(package.string());
+        app.menuItem(c.item)->trigger();
+        EXPECT_EQ(app.projectWindows().size(), 1u);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.messages[0].find("already holds a project"), std::string::npos);
+        EXPECT_EQ(Scratch::read(package / c.store), before);
+        closeEverything();
+    }
 }
 
 #include "app_test.moc"

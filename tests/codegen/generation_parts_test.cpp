@@ -282,6 +282,39 @@ TEST_F(Members, PropertiesAndObjects)
     EXPECT_EQ(take(), "Lost;\r@property (assign)  Lost;\r");
 }
 
+// An override made by the inheritance has its head children, empty until the user fills
+// them: it keeps the inherited selector and result. An event handler without code is
+// not written, so the one its class inherits still runs.
+TEST_F(Members, OverridesWithEmptyHeadsKeepTheInheritedOneAndEmptyHandlersAreLeftOut)
+{
+    auto greeting = addMethod(cls, "method", "greeting", "times As Integer, loud As Boolean named shouting", "String",
+                              "return \"hi\"");
+    auto changed = addMethod(cls, "event", "changed", "value As Integer", "Boolean", "");
+    auto circle = addClass(root, "Circle", cls);
+    auto handlerOf = [&](const ElementPtr& definition, const std::string& code) {
+        auto h = add(circle, definition->type(), definition->name(), "handler");
+        h->setAttributeValuePrimitive("definition", Variant(definition));
+        for (const char* name : {"paramaters", "returnType"}) addValue(h, name, "");
+        addValue(h, "code", code);
+        return h;
+    };
+    auto override = handlerOf(greeting, "return \"hello\"");
+    writeDecelerationForMethodHeader(w, override, circle, target);
+    EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\r");
+
+    auto handled = handlerOf(changed, "return true");
+    const ElementPtr quietOnes[] = {handlerOf(changed, ""), handlerOf(changed, " \r\r")};
+    ObjectiveCBuilder builder(target);  // names the event's forwarder and handler
+    writeEventHandlerHeader(w, handled, circle, target, builder);
+    EXPECT_EQ(take(), "- (BOOL)handleEvent_changed_Project_Shape:(int )value ;\r");
+    for (const ElementPtr& quiet : quietOnes) {
+        const std::string empty = childValueText(quiet, "code").value_or("?");
+        writeEventHandlerHeader(w, quiet, circle, target, builder);
+        writeEventHandlerImplementation(w, quiet, circle, target, builder);
+        EXPECT_EQ(take(), "") << '"' << empty << '"';
+    }
+}
+
 TEST_F(Members, SelectorNames)
 {
     const std::pair<const char*, const char*> cases[] = {{"", "move"},

@@ -54,6 +54,21 @@ TEST_F(HeaderImport, DeclarationsAtLineStartsBecomeClassesCategoriesAndProtocols
          "@interface GS_GENERIC_CLASS(NSSet, E)\n\n@end\n@protocol Seen\n",
          {"_fw_NSMapTable class NSMapTable", "_fw_Plain class Plain", "_fw_NSSet class NSSet",
           "_fw_protocol_Seen protocol Seen"}},
+        {"API_AVAILABLE(macos(10.13)) @interface NSLayoutManager : NSObject <NSSecureCoding>\n@end\n"
+         "SK_EXPORT @interface SKNode : NSResponder\n@end\n"
+         "API_DEPRECATED(\"Use NSText\", macos(10.0,10.14)) @protocol NSOldDelegate <NSObject>\n@end\n"
+         "NS_SWIFT_UI_ACTOR\n@interface NSShadow : NSObject\n@end\n",
+         {"_fw_NSLayoutManager class NSLayoutManager <NSObject>", "_fw_SKNode class SKNode <NSResponder>",
+          "_fw_protocol_NSOldDelegate protocol NSOldDelegate", "_fw_NSShadow class NSShadow <NSObject>"}},
+        {"MACRO // @interface InComment : NSObject\nX = @protocol(P);\nfoo(@interface)\nNS_X @interfaces Q\n", {}},
+        {"@interface NSArray<__covariant ObjectType> : NSObject <NSCopying>\n@end\n"
+         "@interface NSMutableArray<ObjectType> : NSArray<ObjectType>\n@end\n"
+         "@interface NSArray<ObjectType> (NSExtendedArray)\n@end\n"
+         "@interface NSDictionary<KeyType : id<NSCopying>, ObjectType> : NSObject\n@end\n"
+         "@interface Broken<T : NSObject\n@end\n",
+         {"_fw_NSArray class NSArray <NSObject>", "_fw_NSMutableArray class NSMutableArray <NSArray>",
+          "_fw_NSArray_category class_category NSArray", "_fw_NSDictionary class NSDictionary <NSObject>",
+          "_fw_Broken class Broken"}},
         {"@interface\n@end\n@interface : NSObject\n@end\n", {}},
         {"@interface Twice : NSObject\n@end\n@interface Twice : NSObject\n@end\n", {"_fw_Twice class Twice <NSObject>"}},
         {"", {}},

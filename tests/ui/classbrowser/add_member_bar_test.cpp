@@ -37,12 +37,17 @@ struct AddMemberBarTest : BrowserFixture {
     ElementPtr lastChild(const ElementPtr& parent) { return parent->childElement(parent->childElementCount() - 1); }
 };
 
-TEST_F(AddMemberBarTest, TheBarHoldsThirteenButtonsAndIsDisabledUntilOpened)
+TEST_F(AddMemberBarTest, TheBarShowsAllThirteenButtonsUntilFittedAndIsDisabledWithoutASelection)
 {
-    EXPECT_EQ(browser.SmallToolbar1->childs.size(), 13);
-    EXPECT_FALSE(browser.SmallToolbar1->isEnabled() && browser.selectedElement);
+    EXPECT_EQ(visibleButtons(), QStringList({"Property", "Method", "Class Method", "Event", "Value Setter",
+                                             "Method Caller", "Object Instance", "Sub NSView", "Content NSView",
+                                             "Sub UIView", "Sub NSMenu", "Sub NSMenuItem", "Action"}));
+    // Opened on a node that is no element, the browser has no selected element.
+    browser.openNode(cls->attributeByName("name"), -1);
+    EXPECT_FALSE(browser.SmallToolbar1->isEnabled());
     browser.openElement(cls);
     EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
+    EXPECT_EQ(visibleButtons().size(), 6);
 }
 
 TEST_F(AddMemberBarTest, TheBarShowsWhatFitsTheSelectedElement)

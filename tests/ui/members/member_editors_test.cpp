@@ -112,6 +112,22 @@ TEST_F(MemberEditorsTest, AddGetterAndSetterAddNumberedChildrenAsUndoableSteps)
     EXPECT_EQ(other->elementByName("dataType"), nullptr);
 }
 
+TEST_F(MemberEditorsTest, TheButtonsLeaveTheFocusAndTheTypedTextAlone)
+{
+    auto prop = member(cls, "size", "property", "definition");
+    PropertyEditor editor;
+    editor.openNode(prop, -1);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.ValueTextEditor2->TextField1->setFocus();
+    QTest::keyClicks(editor.ValueTextEditor2->TextField1, "Width");
+    QTest::mouseClick(editor.BevelButton1, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), editor.ValueTextEditor2->TextField1);
+    EXPECT_EQ(prop->name(), "size");
+    EXPECT_EQ(prop->childElementCount(), 1);
+}
+
 TEST_F(MemberEditorsTest, PropertyFormBindsItsFieldsAndKeepsItsHelpText)
 {
     auto prop = member(cls, "size", "property", "definition");
@@ -169,18 +185,23 @@ TYPED_TEST(ArgumentListTest, ListsArgumentsByPositionAndRenumbersWithoutUndo)
 {
     auto b = this->argument("b", "2", 3);
     auto a = this->argument("a", "1", 1);
+    auto twin = this->argument("twin", "4", 3);
     this->argument("other", "x", 0, "getter");
     auto c = this->argument("c", "3", 2, "Argument");
     auto gone = this->argument("gone", "9", 7);
     gone->setDisconnectedFromDefinition(true);
     const std::int32_t before = this->undoCount();
     this->editor.openNode(this->owner, -1);
-    EXPECT_EQ(this->column(1), QStringList({"a", "c", "b"}));
-    EXPECT_EQ(this->column(2), QStringList({"1", "3", "2"}));
-    EXPECT_EQ(this->column(0), QStringList({"0", "1", "2"}));
+    // Two arguments at the same stored position are both listed and leave with their own.
+    QStringList names = this->column(1);
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.mid(0, 2), QStringList({"a", "c"}));
+    EXPECT_TRUE(names.mid(2) == QStringList({"b", "twin"}) || names.mid(2) == QStringList({"twin", "b"}));
+    EXPECT_EQ(this->column(0), QStringList({"0", "1", "2", "3"}));
     EXPECT_EQ(a->memberIndex().toInt32(), 0);
     EXPECT_EQ(c->memberIndex().toInt32(), 1);
-    EXPECT_EQ(b->memberIndex().toInt32(), 2);
+    EXPECT_NE(b->memberIndex().toInt32(), twin->memberIndex().toInt32());
+    EXPECT_EQ(this->editor.Listbox1->cell(names.indexOf("b"), 2), "2");
     EXPECT_EQ(gone->memberIndex().toInt32(), 7);
     EXPECT_EQ(this->undoCount(), before);
     EXPECT_FALSE(this->editor.Listbox1->cellEditable(0, 0));

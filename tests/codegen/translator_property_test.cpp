@@ -1,0 +1,329 @@
+// Method bodies made at random from the statements and expressions the BASIC parser
+// accepts, each translated in the fixture's class Counter: every body the translator
+// takes without an error posting must compile with gcc against GNUstep. The bodies
+// go to the compiler together, one method each, in a single syntax-only run.
+//
+// VORN_PROPERTY_BODIES sets how many bodies (2000 by default) and VORN_PROPERTY_SEED
+// the seed (29 by default), for a long run by hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "platform/process_runner.h"
+#include "tests/language/project_fixture.h"
+
+using namespace vorn_test;
+
+namespace {
+
+// What the generator would declare for the fixture's class Counter.
+const char* const classInterface = R"(#import <Foundation/Foundation.h>
+#import <AppKit/AppKit.h>
+@interface Counter : NSObject {
+    NSString *title;
+    int count;
+    NSMutableArray *items;
+}
+@property (retain) NSString *title;
+@property (assign) int count;
+@property (retain) NSMutableArray *items;
++ (Counter *)shared;
++ (NSRect)defaultFrame;
+- (id)constructor:(int)start;
+- (id)automatic_assignIvarValues;
+- (id)automatic_setupObjects;
+- (void)reset;
+- (int)sum:(int)a :(int)b;
+- (NSString *)describe;
+- (void)raiseEvent_Changed_Counter:(int)value why:(NSString *)reason;
+@end
+@implementation Counter
+@synthesize title, count, items;
+)";
+
+const char* const methodHead =
+    ":(NSMutableArray *)items :(Counter *)other :(int)total :(NSRect)frame :(NSString *)entry :(NSColor *)color {\n";
+
+unsigned long environmentNumber(const char* name, unsigned long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
+}
+
+// Makes one body: lines of BASIC, with the locals in scope tracked by kind so that
+// a well-formed body only uses what it declared.
+class BodyMaker {
+public:
+    explicit BodyMaker(std::mt19937& random) : random_(random) {}
+
+    std::string body()
+    {
+        lines_.clear();
+        scopes_.assign(1, {});
+        next_ = 0;
+        const int count = pick(1, 8);
+        for (int i = 0; i < count; ++i) statement(0);
+        std::string text;
+        for (const auto& line : lines_) text += line + "\r";
+        return text;
+    }
+
+private:
+    enum Kind { Number, Text, Truth, Real };
+    struct Local {
+        std::string name;
+        Kind kind;
+    };
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+    template <class T>
+    const T& oneOf(const std::vector<T>& list)
+    {
+        return list[static_cast<std::size_t>(pick(0, static_cast<int>(list.size()) - 1))];
+    }
+
+    std::vector<std::string> localsOf(Kind kind) const
+    {
+        std::vector<std::string> names;
+        for (const auto& scope : scopes_)
+            for (const auto& local : scope)
+                if (local.kind == kind) names.push_back(local.name);
+        return names;
+    }
+
+    std::string numberTerm(int depth)
+    {
+        std::vector<std::string> terms = {std::to_string(pick(0, 99)), "total", "count", "items.count",
+                                          "describe.length", "entry.length"};
+        for (const auto& n : localsOf(Number)) terms.push_back(n);
+        if (depth < 3) {
+            terms.push_back("sum(" + number(depth + 1) + ", " + number(depth + 1) + ")");
+            terms.push_back("(" + number(depth + 1) + ")");
+            terms.push_back("other.count");
+        }
+        return oneOf(terms);
+    }
+
+    std::string number(int depth)
+    {
+        std::string e = numberTerm(depth);
+        if (depth < 3 && chance(40)) e += oneOf(std::vector<std::string>{" + ", " - ", " * "}) + numberTerm(depth + 1);
+        return e;
+    }
+
+    std::string real(int depth)
+    {
+        std::vector<std::string> terms = {"frame.origin.x", "frame.size.width", "1.5", number(depth + 1)};
+        for (const auto& n : localsOf(Real)) terms.push_back(n);
+        return oneOf(terms);
+    }
+
+    std::string text()
+    {
+        std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title"};
+        for (const auto& n : localsOf(Text)) terms.push_back(n);
+        return oneOf(terms);
+    }
+
+    std::string condition(int depth)
+    {
+        std::vector<std::string> forms = {number(depth + 1) + " > " + number(depth + 1),
+                                          number(depth + 1) + " = " + number(depth + 1),
+                                          number(depth + 1) + " <> " + number(depth + 1),
+                                          "entry isa NSString"};
+        for (const auto& n : localsOf(Truth)) forms.push_back(n);
+        if (depth < 2) {
+            forms.push_back(condition(depth + 1) + " And " + condition(depth + 1));
+            forms.push_back(condition(depth + 1) + " Or " + condition(depth + 1));
+            forms.push_back("Not " + condition(depth + 1));
+        }
+        return oneOf(forms);
+    }
+
+    void line(int depth, const std::string& text) { lines_.push_back(std::string(depth * 2, ' ') + text); }
+
+    void block(int depth)
+    {
+        scopes_.emplace_back();
+        const int count = pick(0, 3);
+        for (int i = 0; i < count; ++i) statement(depth + 1);
+        scopes_.pop_back();
+    }
+
+    void declare(int depth)
+    {
+        static const std::vector<std::pair<std::string, Kind>> types = {
+            {"Integer", Number}, {"Int16", Number}, {"Int32", Number},  {"Int8", Number},    {"Byte", Number},
+            {"Unsigned", Number}, {"Char", Number}, {"Double", Real},  {"Single", Real},    {"Float", Real},
+            {"Currency", Real},   {"String", Text}, {"Boolean", Truth},
+        };
+        const auto& [type, kind] = oneOf(types);
+        const std::string name = "v" + std::to_string(next_++);
+        std::string head = "Dim " + name + " As " + type;
+        if (chance(50)) {
+            head += " = ";
+            head += kind == Number ? number(1) : kind == Real ? real(1) : kind == Text ? text() : condition(1);
+        }
+        line(depth, head);
+        scopes_.back().push_back({name, kind});
+    }
+
+    void statement(int depth)
+    {
+        const int choice = depth >= 3 ? pick(0, 9) : pick(0, 15);
+        switch (choice) {
+        case 0:
+        case 1: declare(depth); break;
+        case 2: line(depth, "total = " + number(0)); break;
+        case 3: line(depth, "count = " + number(0)); break;
+        case 4: line(depth, "title = " + text()); break;
+        case 5: {
+            const auto numbers = localsOf(Number);
+            if (numbers.empty())
+                line(depth, "frame.origin.x = " + real(0));
+            else
+                line(depth, oneOf(numbers) + " = " + number(0));
+            break;
+        }
+        case 6:
+            line(depth, oneOf(std::vector<std::string>{"reset", "me.reset", "Counter.shared.reset",
+                                                       "items.addObject(entry)", "items.insertObject(" + text() +
+                                                           ", atIndex: " + number(1) + ")",
+                                                       "color = NSColor.redColor", "frame = Counter.defaultFrame",
+                                                       "frame = NSMakeRect(0, 0, " + number(1) + ", 20)"}));
+            break;
+        case 7: line(depth, "RaiseEvent Changed(" + number(0) + ", " + text() + ")"); break;
+        case 8: line(depth, "other.title = " + text()); break;
+        case 9: {
+            const auto texts = localsOf(Text);
+            line(depth, (texts.empty() ? std::string("title") : oneOf(texts)) + " = " + text());
+            break;
+        }
+        case 10:
+        case 11:
+            line(depth, "If " + condition(0) + " Then");
+            block(depth);
+            if (chance(30)) {
+                line(depth, "ElseIf " + condition(0) + " Then");
+                block(depth);
+            }
+            if (chance(40)) {
+                line(depth, "Else");
+                block(depth);
+            }
+            line(depth, "End If");
+            break;
+        case 12:
+        case 13: {
+            const auto numbers = localsOf(Number);
+            const std::string counter = numbers.empty() ? "total" : oneOf(numbers);
+            std::string head = "For " + counter + " = " + number(1) + (chance(30) ? " DownTo " : " To ") + number(1);
+            if (chance(30)) head += " Step " + std::to_string(pick(1, 3));
+            line(depth, head);
+            block(depth);
+            line(depth, "Next");
+            break;
+        }
+        case 14:
+            line(depth, "While " + condition(0));
+            block(depth);
+            line(depth, "Wend");
+            break;
+        default: line(depth, "return"); break;
+        }
+    }
+
+    std::mt19937& random_;
+    std::vector<std::string> lines_;
+    std::vector<std::vector<Local>> scopes_;
+    int next_ = 0;
+};
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+TEST(TranslatorProperty, EveryBodyTakenWithoutErrorCompiles)
+{
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(600));
+    const auto flags = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
+    if (!flags.exit.succeeded()) GTEST_SKIP() << "GNUstep is not installed";
+
+    const auto bodies = environmentNumber("VORN_PROPERTY_BODIES", 2000);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(environmentNumber("VORN_PROPERTY_SEED", 29)));
+    BodyMaker maker(random);
+    FixtureProject project;
+
+    std::string source = classInterface;
+    int lineNumber = 1;
+    for (char c : source) lineNumber += c == '\n';
+    std::map<int, std::size_t> methodAtLine;  // first line of a method -> its body
+    std::vector<std::string> texts, translations;
+    std::size_t posted = 0;
+    for (std::size_t i = 0; i < bodies; ++i) {
+        const std::string body = maker.body();
+        project.document->postings.clear();
+        VornCodeCore::VornBasicCodeParser parser(project.run, body, project.counter, nullptr, nullptr);
+        std::string objC = parser.retrieveBlock("method")->getObjC();
+        if (!project.document->postings.empty()) {
+            ++posted;
+            continue;
+        }
+        for (char& c : objC)
+            if (c == '\r') c = '\n';
+        const std::string method = "- (void)run" + std::to_string(i) + methodHead + objC + "\n}\n";
+        methodAtLine[lineNumber] = texts.size();
+        texts.push_back(body);
+        std::replace(texts.back().begin(), texts.back().end(), '\r', '\n');
+        translations.push_back(objC);
+        source += method;
+        for (char c : method) lineNumber += c == '\n';
+    }
+    source += "@end\n";
+    // The generated bodies are meant to be well formed; most must get through.
+    ASSERT_GT(texts.size(), bodies / 2) << posted << " bodies had error postings";
+
+    std::random_device device;
+    const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
+    std::ofstream(file, std::ios::binary) << source;
+    std::vector<std::string> arguments;
+    for (std::string& flag : words(flags.output))
+        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
+    for (const char* extra : {"-fsyntax-only", "-fmax-errors=0", "-w", "-x", "objective-c"}) arguments.push_back(extra);
+    arguments.push_back(file.string());
+    const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
+    std::filesystem::remove(file);
+
+    const std::string output = compile.output + compile.errorOutput;
+    // "file:line:column: error: ..." lines, each put to the method it falls in.
+    std::map<std::size_t, std::string> rejected;  // body -> first error
+    std::istringstream lines(output);
+    const std::string fileName = file.string() + ":";
+    for (std::string text; std::getline(lines, text);) {
+        if (text.rfind(fileName, 0) != 0 || text.find(": error: ") == std::string::npos) continue;
+        const int at = std::atoi(text.c_str() + fileName.size());
+        auto method = methodAtLine.upper_bound(at);
+        ASSERT_NE(method, methodAtLine.begin()) << "error outside the bodies:\n" << output;
+        --method;
+        rejected.emplace(method->second, text);
+    }
+    for (const auto& [index, error] : rejected)
+        ADD_FAILURE() << "gcc rejects a body taken without an error posting\n"
+                      << error << "\nBASIC:\n"
+                      << texts[index] << "\nObjective-C:\n"
+                      << translations[index];
+    EXPECT_TRUE(compile.exit.succeeded() || !rejected.empty()) << output;
+}
+
+}  // namespace

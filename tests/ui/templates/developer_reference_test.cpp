@@ -1,0 +1,173 @@
+// The developer reference: which help items and frameworks it lists, what selecting a
+// row shows, and the shipped help articles, whose BASIC samples must all translate.
+
+#include <gtest/gtest.h>
+
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <regex>
+
+#include "document/framework_catalogue.h"
+#include "foundation/vorn_array.h"
+#include "tests/foundation/temp_folder.h"
+#include "tests/language/language_fixture.h"
+#include "ui/browser/element_browser.h"
+#include "ui/editors/list_box.h"
+#include "ui/windows/application_folders.h"
+#include "ui/windows/help_window.h"
+#include "window_fakes.h"
+
+namespace fs = std::filesystem;
+using vorn_test::readFile;
+using vorn_test::writeFile;
+
+namespace {
+
+struct DeveloperReferenceTest : ::testing::Test {
+    vorn_test::TempFolder scratch;
+    vorn_test::FakeEnvironment fakes;
+    fs::path contents = scratch.path / "Vorn.app" / "Contents";
+    fs::path holder = scratch.path;
+
+    DeveloperReferenceTest()
+    {
+        vorn::setApplicationFoldersForTesting(contents, holder);
+        VornDocCore::resetFrameworkCatalogue();
+    }
+    ~DeveloperReferenceTest() override
+    {
+        if (auto* window = HelpWindow::existing()) window->close();
+        vorn_test::flushDeletes();
+        VornDocCore::resetFrameworkCatalogue();
+        vorn::setApplicationFoldersForTesting({}, {});
+    }
+
+    static std::vector<std::string> rows(HelpWindow& window)
+    {
+        std::vector<std::string> found;
+        for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
+            found.push_back(window.ArticlesBox->cell(row, 0).toStdString());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+TEST_F(DeveloperReferenceTest, ListsHelpFoldersAndArticlesByExtensionAndRtfOnlyAtTheTop)
+{
+    const fs::path help = holder / "VornHelpFiles";
+    for (const char* name : {"Guide.HTML", "notes.rtf", "manual.Pdf", "archive.tar.pdf", "README", "logo.png",
+                             ".intro.html", "Tour/a.html", "Tour/b.pdf", "Tour/notes.rtf", "Tour/Deeper/c.html"})
+        writeFile(help / name, "<p>x</p>");
+    writeFile(contents / "VornHelpFiles" / "ignored.html", "bundle");
+
+    HelpWindow& window = *HelpWindow::shared();
+    EXPECT_EQ(rows(window), (std::vector<std::string>{"Guide.HTML", "Tour", "archive.tar.pdf", "manual.Pdf", "notes.rtf"}));
+
+    int tour = -1;
+    for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
+        if (window.ArticlesBox->cell(row, 0) == "Tour") tour = row;
+    ASSERT_GE(tour, 0);
+    window.ArticlesBox->setExpanded(tour, true);
+    EXPECT_EQ(rows(window), (std::vector<std::string>{"Deeper", "Guide.HTML", "Tour", "a.html", "archive.tar.pdf",
+                                                      "b.pdf", "manual.Pdf", "notes.rtf"}));
+    // Collapsing and expanding again reads the folder as it is now.
+    window.ArticlesBox->setExpanded(tour, false);
+    writeFile(help / "Tour" / "late.html", "<p>late</p>");
+    window.ArticlesBox->setExpanded(tour, true);
+    EXPECT_EQ(window.ArticlesBox->rowCount(), 9);
+}
+
+TEST_F(DeveloperReferenceTest, TheHelpItemBesideTheApplicationWinsEvenWhenItIsAFile)
+{
+    writeFile(contents / "VornHelpFiles" / "bundle.html", "bundle");
+    {
+        HelpWindow& window = *HelpWindow::shared();
+        EXPECT_EQ(rows(window), (std::vector<std::string>{"bundle.html"}));
+        window.close();
+        vorn_test::flushDeletes();
+    }
+    fs::create_directories(holder / "VornHelpFiles");
+    EXPECT_TRUE(rows(*HelpWindow::shared()).empty());
+    HelpWindow::existing()->close();
+    vorn_test::flushDeletes();
+    fs::remove(holder / "VornHelpFiles");
+    writeFile(holder / "VornHelpFiles", "a file");
+    EXPECT_TRUE(rows(*HelpWindow::shared()).empty());
+}
+
+TEST_F(DeveloperReferenceTest, SelectingAnArticleShowsItAndAFrameworkShowsItsTree)
+{
+    writeFile(holder / "VornHelpFiles" / "Intro.html", "<h1>Welcome aboard</h1>");
+    fs::create_directories(holder / "VornHelpFiles" / "More");
+    auto framework = std::make_shared<VornDocCore::Document>();
+    auto root = framework->newElement();
+    framework->addChildElementPrimitive(root);
+    root->setAttributeValuePrimitive("name", vorn::Variant("Foundation"));
+    root->setAttributeValuePrimitive("type", vorn::Variant("Project"));
+    VornDocCore::frameworks->append(vorn::Variant(std::static_pointer_cast<VornDocCore::Element>(framework)));
+
+    HelpWindow& window = *HelpWindow::shared();
+    ASSERT_EQ(window.ArticlesBox->rowCount(), 3);
+    auto rowNamed = [&](const QString& text) {
+        for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
+            if (window.ArticlesBox->cell(row, 0) == text) return row;
+        return -1;
+    };
+    // The framework row comes after the help rows and cannot be expanded.
+    EXPECT_EQ(rowNamed("Foundation"), 2);
+    EXPECT_FALSE(window.ArticlesBox->isFolder(2));
+
+    window.ArticlesBox->setListIndex(rowNamed("Intro.html"));
+    EXPECT_EQ(window.PagePanel1->currentIndex(), 0);
+    EXPECT_TRUE(window.HTMLViewer1->toPlainText().contains("Welcome aboard"));
+
+    window.ArticlesBox->setListIndex(rowNamed("Foundation"));
+    EXPECT_EQ(window.PagePanel1->currentIndex(), 1);
+    ASSERT_EQ(window.ElementBrowser1->Listbox1->rowCount(), 1);
+    EXPECT_EQ(window.ElementBrowser1->rowElement(0), root);
+
+    // A folder row, or no selection, leaves the page as it is.
+    window.ArticlesBox->setListIndex(rowNamed("More"));
+    EXPECT_EQ(window.PagePanel1->currentIndex(), 1);
+    window.ArticlesBox->setListIndex(-1);
+    EXPECT_EQ(window.PagePanel1->currentIndex(), 1);
+
+    // Asking again answers the same window without reading anything again.
+    writeFile(holder / "VornHelpFiles" / "Later.html", "<p>later</p>");
+    EXPECT_EQ(HelpWindow::shared(), &window);
+    EXPECT_EQ(window.ArticlesBox->rowCount(), 3);
+}
+
+TEST_F(DeveloperReferenceTest, TheShippedArticlesAreListedAndEveryBasicSampleInThemTranslates)
+{
+    const fs::path shipped(VORN_HELP_DIR);
+    vorn::setApplicationFoldersForTesting(contents, shipped.parent_path());
+    HelpWindow& window = *HelpWindow::shared();
+    ASSERT_GE(window.ArticlesBox->rowCount(), 4);
+
+    const std::regex sample(R"(<pre class="basic">([\s\S]*?)</pre>)");
+    int samples = 0;
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        std::string html = readFile(entry.path());
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), sample); it != std::sregex_iterator(); ++it) {
+            std::string basic = (*it)[1];
+            for (auto [entity, text] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+                for (auto at = basic.find(entity); at != std::string::npos; at = basic.find(entity))
+                    basic.replace(at, std::string(entity).size(), text);
+            std::replace(basic.begin(), basic.end(), '\n', '\r');
+            SCOPED_TRACE(entry.path().filename().string() + ":\n" + basic);
+            vorn_test::TinyProject project;
+            const std::string objC = project.translate(basic);
+            EXPECT_FALSE(objC.empty());
+            for (const auto& posting : project.document->postings) EXPECT_NE(posting.kind, "error") << posting;
+            ++samples;
+        }
+    }
+    EXPECT_GE(samples, 10);
+
+    window.ArticlesBox->setListIndex(0);
+    window.resize(936, 592);
+    vorn_test::render(window, "developer_reference");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "ui/windows/help_window.h"
+
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "document/framework_catalogue.h"
+#include "foundation/ci_text.h"
+#include "foundation/folder_item_extends.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "ui/browser/element_browser.h"
+#include "ui/editors/list_box.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/windows/application_folders.h"
+
+using vorn::FileItem;
+using vorn::Variant;
+
+namespace {
+
+HelpWindow* openWindow = nullptr;
+
+// The help folder: "VornHelpFiles" beside the application wins whenever it exists (even
+// as a file); otherwise the one in the bundle's "Contents".
+FileItem helpItem()
+{
+    const FileItem beside(vorn::applicationHolderFolder() / "VornHelpFiles");
+    if (beside.exists()) return beside;
+    return FileItem(vorn::applicationContentsFolder() / "VornHelpFiles");
+}
+
+// The items of a folder in the order the file system lists them, links resolved.
+std::vector<FileItem> itemsOf(const FileItem& folder)
+{
+    std::vector<FileItem> items;
+    for (const FileItem& child : folder.children()) {
+        std::error_code ec;
+        const auto target = std::filesystem::canonical(child.path(), ec);
+        items.push_back(ec ? child : FileItem(target));
+    }
+    return items;
+}
+
+}  // namespace
+
+HelpWindow* HelpWindow::shared()
+{
+    if (!openWindow) openWindow = new HelpWindow();
+    return openWindow;
+}
+
+HelpWindow* HelpWindow::existing() { return openWindow; }
+
+HelpWindow::HelpWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Developer References");
+    setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    setMinimumSize(64, 64);
+    resize(936, 592);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    ArticlesBox = new HierarchicalListBox(central);
+    ArticlesBox->setGeometry(0, 0, 231, 592);
+    ArticlesBox->setHeadings({"Articles & Frameworks"});
+    ArticlesBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ArticlesBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont small = ArticlesBox->font();
+    small.setPointSize(11);
+    ArticlesBox->setFont(small);
+    ArticlesBox->handlers.expandRow = [this](int row) { ArticlesBox_ExpandRow(row); };
+    ArticlesBox->handlers.change = [this] { ArticlesBox_Change(); };
+
+    PagePanel1 = new QStackedWidget(central);
+    PagePanel1->setGeometry(231, 0, 705, 592);
+    HTMLViewer1 = new QTextBrowser(PagePanel1);
+    HTMLViewer1->setOpenExternalLinks(true);
+    PagePanel1->addWidget(HTMLViewer1);
+    ElementBrowser1 = new ElementBrowser(PagePanel1);
+    ElementBrowser1->acceptableMemberTypes.clear();
+    PagePanel1->addWidget(ElementBrowser1);
+    PagePanel1->setCurrentIndex(0);
+
+    Event_Open();
+    show();
+}
+
+void HelpWindow::Event_Open()
+{
+    ArticlesBox->deleteAllRows();
+    const FileItem help = helpItem();
+    if (help.exists() && help.isFolder())
+        for (const FileItem& item : itemsOf(help)) addHelpItem(item, true);
+    if (VornDocCore::frameworks) {
+        const std::int32_t n = VornDocCore::frameworks->count();
+        for (std::int32_t i = 0; i < n; ++i) {
+            auto document = VornDocCore::frameworks->item(i).as<VornDocCore::Document>();
+            if (!document) continue;
+            std::string name = document->name();
+            if (name.empty())
+                if (auto root = document->root()) name = root->name();
+            if (name.empty()) name = document->file.filename().string();
+            ArticlesBox->addRow(QString::fromStdString(name));
+            const int row = ArticlesBox->lastIndex();
+            ArticlesBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture("framework_16.png")));
+            ArticlesBox->setRowTag(row, Variant(std::static_pointer_cast<VornDocCore::Element>(document)));
+        }
+    }
+}
+
+void HelpWindow::addHelpItem(const FileItem& item, bool topLevel)
+{
+    if (!item.exists() || !FolderItemExtends::TrulyVisible(item)) return;
+    const auto tag = Variant(item.path().string());
+    if (item.isFolder()) {
+        ArticlesBox->addFolder(QString::fromStdString(item.name()));
+        const int row = ArticlesBox->lastIndex();
+        ArticlesBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture("folder_16.png")));
+        ArticlesBox->setRowTag(row, tag);
+        return;
+    }
+    const std::string extension = FolderItemExtends::Extension(item);
+    const bool article = vorn::equalsIgnoreCase(extension, "html") || vorn::equalsIgnoreCase(extension, "pdf") ||
+                         (topLevel && vorn::equalsIgnoreCase(extension, "rtf"));
+    if (!article) return;
+    ArticlesBox->addRow(QString::fromStdString(item.name()));
+    const int row = ArticlesBox->lastIndex();
+    ArticlesBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture("study16.png")));
+    ArticlesBox->setRowTag(row, tag);
+}
+
+void HelpWindow::ArticlesBox_ExpandRow(int row)
+{
+    const Variant tag = ArticlesBox->rowTag(row);
+    if (!tag.isText()) return;
+    const FileItem folder(tag.text());
+    if (!folder.isFolder()) return;
+    for (const FileItem& item : itemsOf(folder)) addHelpItem(item, false);
+}
+
+void HelpWindow::ArticlesBox_Change()
+{
+    const int row = ArticlesBox->listIndex();
+    if (row < 0) return;
+    const Variant tag = ArticlesBox->rowTag(row);
+    if (tag.isText()) {
+        const FileItem file(tag.text());
+        if (file.isFolder()) return;
+        PagePanel1->setCurrentIndex(0);
+        HTMLViewer1->setSource(QUrl::fromLocalFile(QString::fromStdString(file.path().string())));
+    } else if (auto document = tag.as<VornDocCore::Document>()) {
+        PagePanel1->setCurrentIndex(1);
+        ElementBrowser1->openElement(document->root(), document);
+    }
+}
+
+HelpWindow::~HelpWindow()
+{
+    if (openWindow == this) openWindow = nullptr;
+}
