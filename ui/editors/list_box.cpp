@@ -52,6 +52,13 @@ public:
         list_->userEditCell(row, index.column(), line->text());
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (list_->defaultRowHeight() > 0) size.setHeight(list_->defaultRowHeight());
+        return size;
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const auto& h = list_->handlers;
@@ -175,6 +182,15 @@ void ListBox::setColumnWidths(const QString& widths)
     if (!stretched) header()->setStretchLastSection(true);
 }
 
+void ListBox::setDefaultRowHeight(int height)
+{
+    defaultRowHeight_ = std::max(0, height);
+    // Uniform rows are measured once; measure them again.
+    setUniformRowHeights(false);
+    setUniformRowHeights(true);
+    doItemsLayout();
+}
+
 void ListBox::setColumnType(int column, ColumnType type)
 {
     if (column < 0) return;
@@ -252,11 +268,39 @@ int ListBox::addRow(const QStringList& texts)
 {
     QuietScope quiet(*this);
     QTreeWidgetItem* item = makeItem(texts);
+    // The new row's flat index, found before the rows change: it follows the subtree of
+    // the parent's last child (or the parent itself). Keeping the flat rows up to date
+    // here makes appending n rows linear instead of rebuilding them n times.
+    rebuildRows();
+    int at = int(rows_.size());
+    if (appendParent_) {
+        QTreeWidgetItem* anchor =
+            appendParent_->childCount() > 0 ? appendParent_->child(appendParent_->childCount() - 1) : appendParent_;
+        const auto found = std::find(rows_.begin(), rows_.end(), anchor);
+        if (found != rows_.end()) {
+            int below = 0;
+            std::vector<const QTreeWidgetItem*> stack{anchor};
+            while (!stack.empty()) {
+                const QTreeWidgetItem* next = stack.back();
+                stack.pop_back();
+                below += next->childCount();
+                for (int i = 0; i < next->childCount(); ++i) stack.push_back(next->child(i));
+            }
+            at = int(found - rows_.begin()) + 1 + below;
+        } else {
+            at = -1;
+        }
+    }
     if (appendParent_) appendParent_->addChild(item);
     else addTopLevelItem(item);
-    invalidateRows();
     last_ = item;
-    return rowOf(item);
+    if (at < 0) {
+        invalidateRows();
+        return rowOf(item);
+    }
+    rows_.insert(rows_.begin() + at, item);
+    rowsValid_ = true;
+    return at;
 }
 
 int ListBox::insertRow(int position, const QStringList& texts)
