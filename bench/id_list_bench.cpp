@@ -38,5 +38,8 @@ void BM_ReadIdList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadIdList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The first reading in a process, where the memory for the elements is new: run each
+// size alone (--benchmark_filter=Once/100000) for a figure from a fresh process.
+BENCHMARK(BM_ReadIdList)->Name("BM_ReadIdListOnce")->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -78,6 +78,11 @@ bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornApp
                                          "\" cannot be imported: the document has no project root.");
         return false;
     }
+    if (file.isFolder()) {
+        vorn::userNotifier().showMessage("The BridgeSupport file \"" + file.path().string() +
+                                         "\" could not be read: it is a folder, not a file.");
+        return false;
+    }
     pugi::xml_document xml;
     const pugi::xml_parse_result parsed = xml.load_file(file.path().c_str());
     const pugi::xml_node top = parsed ? xml.document_element() : pugi::xml_node();

@@ -44,24 +44,37 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Where "@interface" or "@protocol" stands in a line that opens with macros, as in
 // "API_AVAILABLE(macos(10.13)) @interface NSLayoutManager : NSObject": the offset of
-// its "@" in line (which holds the line without its end), or npos. The macros before
-// it are words, parenthesised arguments (quoted texts included) and blanks; a line
-// with a comment, a statement or a definition before the "@" declares nothing.
-std::size_t declarationAfterMacros(std::string_view line)
+// its "@" in text (which runs from the line's start on), or npos. The macros before it
+// are words, parenthesised arguments and blanks; a line with a comment, a statement or
+// a definition before the "@" declares nothing. One pass that ends at the first sign of
+// anything else, since most lines of a header are no declaration.
+std::size_t declarationAfterMacros(std::string_view text)
 {
-    if (line.empty() || !isNameStart(line[0])) return std::string_view::npos;
-    for (std::size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
-        const std::string_view before = line.substr(0, at);
-        if (before.find_first_of(";{}=#") != std::string_view::npos || before.find("//") != std::string_view::npos ||
-            before.find("/*") != std::string_view::npos)
-            return std::string_view::npos;
-        if (!isBlank(line[at - 1]) && line[at - 1] != ')') continue;
-        std::size_t end = at + 1;
-        while (end < line.size() && isNameLetter(line[end])) ++end;
-        const std::string_view word = line.substr(at + 1, end - at - 1);
-        if ((equalsIgnoreCase(word, "interface") || equalsIgnoreCase(word, "protocol")) &&
-            (end == line.size() || isBlank(line[end])))
-            return at;
+    if (text.empty() || !isNameStart(text[0])) return std::string_view::npos;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '\n':
+        case '\r':
+        case ';':
+        case '{':
+        case '}':
+        case '=':
+        case '#': return std::string_view::npos;
+        case '/':
+            if (i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) return std::string_view::npos;
+            break;
+        case '@': {
+            if (!isBlank(text[i - 1]) && text[i - 1] != ')') break;
+            std::size_t end = i + 1;
+            while (end < text.size() && isNameLetter(text[end])) ++end;
+            const std::string_view word = text.substr(i + 1, end - i - 1);
+            const bool declaration = equalsIgnoreCase(word, "interface") || equalsIgnoreCase(word, "protocol");
+            if (declaration && (end == text.size() || isBlank(text[end]) || text[end] == '\n' || text[end] == '\r'))
+                return i;
+            break;
+        }
+        default: break;
+        }
     }
     return std::string_view::npos;
 }
@@ -85,7 +98,7 @@ void ObjectiveCHeaderParcer::startParcing()
                 iteratePastWhiteSpaces(false);
                 continue;
             }
-            if (const std::size_t at = declarationAfterMacros(restOfLine()); at != std::string_view::npos) {
+            if (const std::size_t at = declarationAfterMacros(restOfText()); at != std::string_view::npos) {
                 iterateProgress(static_cast<std::int64_t>(at));
                 continue;
             }
@@ -118,17 +131,16 @@ std::string ObjectiveCHeaderParcer::retrieveName(bool* generic)
     return name;
 }
 
-std::string_view ObjectiveCHeaderParcer::restOfLine() const
+std::string_view ObjectiveCHeaderParcer::restOfText() const
 {
     if (letter1().empty()) return {};
-    const std::string_view rest = std::string_view(data()).substr(iteration() - 1);
-    return rest.substr(0, rest.find_first_of("\r\n"));
+    return std::string_view(data()).substr(iteration() - 1);
 }
 
 void ObjectiveCHeaderParcer::skipTypeParameters()
 {
     if (letter1() != "<") return;
-    const std::string_view rest = std::string_view(data()).substr(iteration() - 1);
+    const std::string_view rest = restOfText();
     int depth = 0;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];

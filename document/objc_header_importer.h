@@ -45,8 +45,8 @@ private:
     // Skips blanks; within a GS_GENERIC_CLASS declaration, which GNUstep spreads over
     // several lines, also the line ends before a ":" (the cursor stays when none follows).
     void skipBlanksBeforeColon(bool generic);
-    // The text from the cursor to the end of its line.
-    std::string_view restOfLine() const;
+    // The text from the cursor to its end.
+    std::string_view restOfText() const;
     // Past a list of type parameters "<...>" at the cursor (nested ones included);
     // the cursor stays where no such list closes before the declaration ends.
     void skipTypeParameters();

@@ -1,6 +1,13 @@
 #include "document/property_list.h"
 
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "foundation/ci_text.h"
+#include "foundation/file_item.h"
 
 namespace VornDocCore {
 
@@ -86,14 +93,39 @@ pugi::xml_node convertDictionaryToXMLNode(const vorn::Dictionary& dictionary, pu
 vorn::DictionaryPtr readPropertyListFile(const std::filesystem::path& file, std::string* error)
 {
     if (error) error->clear();
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(file.c_str());
-    if (!parsed) {
-        if (error)
-            *error = "The property list \"" + file.string() + "\" could not be read: " + parsed.description() +
-                     " at byte " + std::to_string(parsed.offset) + ".";
+    auto fail = [&](const std::string& why) -> vorn::DictionaryPtr {
+        if (error) *error = "The property list \"" + file.string() + "\" could not be read: " + why;
+        return nullptr;
+    };
+    std::string readError;
+    std::optional<std::string> bytes = vorn::FileItem(file).readAll(&readError);
+    if (!bytes) {
+        if (error) *error = readError + ".";  // names the file already
         return nullptr;
     }
+    // A binary property list is turned into its XML form, which is then read like any other.
+    if (bytes->starts_with("bplist")) {
+        // The library follows nested containers by recursion and writes the XML form
+        // indented by depth: a bound on the size bounds both for a hostile file. Settings
+        // lists are a few kilobytes.
+        if (bytes->size() > maxBinaryPropertyListBytes)
+            return fail("a binary property list of more than " + std::to_string(maxBinaryPropertyListBytes / 1024) +
+                        " KB is not read.");
+        plist_t root = nullptr;
+        plist_from_bin(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &root);
+        const std::unique_ptr<void, void (*)(plist_t)> rootHolder(root, plist_free);
+        if (!root) return fail("it is not a valid binary property list.");
+        char* xml = nullptr;
+        std::uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        const std::unique_ptr<char, void (*)(char*)> xmlHolder(xml, plist_to_xml_free);
+        if (!xml) return fail("it is not a valid binary property list.");
+        bytes->assign(xml, length);
+    }
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
+    if (!parsed)
+        return fail(std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset) + ".");
     const pugi::xml_node top = document.document_element();
     const pugi::xml_node dict = nextElement(top.first_child());
     if (!dict) return nullptr;

@@ -8,6 +8,7 @@
 // as Strings and nested "dict" elements as nested dictionaries; Booleans, arrays and
 // empty elements are passed over. So a round trip turns every scalar into a String.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -35,7 +36,10 @@ vorn::DictionaryPtr convertXMLNodeToDictionary(const pugi::xml_node& node);
 // by an empty "string", which the reader passes over, so the pairs stay aligned.
 pugi::xml_node convertDictionaryToXMLNode(const vorn::Dictionary& dictionary, pugi::xml_node parent);
 
-// Reads an XML property list file and answers its top dict, or nullptr after setting
+// The largest binary property list read; a larger one is refused with a message.
+inline constexpr std::size_t maxBinaryPropertyListBytes = 32 * 1024;
+
+// Reads an XML or binary property list file and answers its top dict, or nullptr after setting
 // error to a message naming the file (missing, unreadable or not XML). A file whose
 // top element (normally "plist") has no child element answers nullptr and no error.
 vorn::DictionaryPtr readPropertyListFile(const std::filesystem::path& file, std::string* error);

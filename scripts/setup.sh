@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libsqlitecpp-dev libpugixml-dev uuid-dev
+  libsqlite3-dev libsqlitecpp-dev libpugixml-dev uuid-dev libplist-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   gobjc gnustep-devel libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
   xvfb xauth fonts-dejavu-core

@@ -130,6 +130,18 @@ TEST_F(BridgeSupportImport, AnUnreadableFileIsReportedByNameAndChangesNothing)
         ASSERT_FALSE(notifier.messages.empty());
         EXPECT_NE(notifier.messages.back().find(name), std::string::npos) << notifier.messages.back();
     }
+    // A folder given where the file belongs is said to be one.
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "Folder.bridgesupport";
+    std::filesystem::create_directories(folder);
+    auto withFolder = newFrameworkDocument();
+    EXPECT_FALSE(BridgeSupport::importBridgeSupport(vorn::FileItem(folder), *withFolder, nullptr, false));
+    EXPECT_EQ(withFolder->root()->childElementCount(), 0);
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_NE(notifier.messages.back().find("\"" + folder.string() + "\" could not be read: it is a folder"),
+              std::string::npos)
+        << notifier.messages.back();
+    std::filesystem::remove_all(folder);
+
     // No file at all is no import and no message.
     notifier.messages.clear();
     auto doc = newFrameworkDocument();

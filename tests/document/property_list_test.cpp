@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include <plist/plist.h>
 #include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 #include "document/property_list.h"
 #include "foundation/vorn_array.h"
@@ -130,6 +134,59 @@ TEST(PropertyList, ReadingAFileNamesItWhenItIsNotXML)
     auto d = readPropertyListFile(VORN_TEST_DATA "/Developer/SDKs/MacOSX10.6.sdk/SDKSettings.plist", &error);
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->value(Variant("CanonicalName")).toString(), "macosx10.6");
+}
+
+// The binary form of a small settings list, made by the library the reader uses.
+std::string binarySettings()
+{
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "CanonicalName", plist_new_string("macosx11.3"));
+    plist_dict_set_item(root, "MaximumDeploymentTarget", plist_new_uint(11));
+    plist_dict_set_item(root, "IsBaseSDK", plist_new_bool(1));
+    plist_t defaults = plist_new_dict();
+    plist_dict_set_item(defaults, "PLATFORM_NAME", plist_new_string("macosx"));
+    plist_dict_set_item(root, "DefaultProperties", defaults);
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_string("x86_64"));
+    plist_dict_set_item(root, "Architectures", list);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    std::string out(bytes, length);
+    plist_to_bin_free(bytes);
+    plist_free(root);
+    return out;
+}
+
+TEST(PropertyList, ABinaryFileReadsAsItsXMLFormWouldAndADamagedOneIsNamed)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "vorn_binary_plist";
+    std::filesystem::create_directories(folder);
+    const std::string good = binarySettings();
+    ASSERT_EQ(good.substr(0, 8), "bplist00");
+    const std::filesystem::path file = folder / "SDKSettings.plist";
+    std::ofstream(file, std::ios::binary) << good;
+
+    std::string error;
+    auto d = readPropertyListFile(file, &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(d->value(Variant("CanonicalName")).sameAs(Variant("macosx11.3")));
+    EXPECT_TRUE(d->value(Variant("MaximumDeploymentTarget")).sameAs(Variant("11")));
+    auto defaults = d->value(Variant("DefaultProperties")).as<Dictionary>();
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->value(Variant("PLATFORM_NAME")).toString(), "macosx");
+    EXPECT_FALSE(d->hasKey(Variant("IsBaseSDK")));
+    EXPECT_FALSE(d->hasKey(Variant("Architectures")));
+
+    for (const std::string& damaged : {std::string("bplist00"), good.substr(0, good.size() / 2),
+                                       std::string("bplist00") + std::string(64, '\xff'),
+                                       good + std::string(maxBinaryPropertyListBytes, '\0')}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_FALSE(readPropertyListFile(file, &error)) << damaged.size();
+        EXPECT_NE(error.find("\"" + file.string() + "\""), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PropertyList, DictsNestedBeyondTheLimitArePassedOverInReadingAndWriting)

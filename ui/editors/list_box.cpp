@@ -52,6 +52,13 @@ public:
         list_->userEditCell(row, index.column(), line->text());
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (list_->defaultRowHeight() > 0) size.setHeight(list_->defaultRowHeight());
+        return size;
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const auto& h = list_->handlers;
@@ -173,6 +180,15 @@ void ListBox::setColumnWidths(const QString& widths)
         }
     }
     if (!stretched) header()->setStretchLastSection(true);
+}
+
+void ListBox::setDefaultRowHeight(int height)
+{
+    defaultRowHeight_ = std::max(0, height);
+    // Uniform rows are measured once; measure them again.
+    setUniformRowHeights(false);
+    setUniformRowHeights(true);
+    doItemsLayout();
 }
 
 void ListBox::setColumnType(int column, ColumnType type)

@@ -112,6 +112,10 @@ public:
 
     bool enableDragReorder = false;
 
+    // The height of every row in pixels; 0 leaves it to the font.
+    void setDefaultRowHeight(int height);
+    int defaultRowHeight() const { return defaultRowHeight_; }
+
     // ---- rows as items, for adapters built on this one
     QTreeWidgetItem* itemAt(int row) const;
     int rowOf(const QTreeWidgetItem* item) const;
@@ -161,6 +165,7 @@ private:
     mutable bool rowsValid_ = false;
     QTreeWidgetItem* last_ = nullptr;
     ListBoxDelegate* delegate_ = nullptr;
+    int defaultRowHeight_ = 0;
 };
 
 class HierarchicalListBox : public ListBox {

@@ -39,6 +39,7 @@ ClassTreeCheckList::ClassTreeCheckList(bool includeMode, QWidget* parent)
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Listbox1->setColumnType(1, ListBox::ColumnType::CheckBox);
+    Listbox1->setDefaultRowHeight(22);
     Listbox1->handlers.cellAction = [this](int row, int column) { Listbox1_CellAction(row, column); };
     Listbox1->handlers.expandRow = [this](int row) { Listbox1_ExpandRow(row); };
 }

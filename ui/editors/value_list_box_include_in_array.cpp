@@ -25,6 +25,7 @@ ValueListBoxIncludeInArray::ValueListBoxIncludeInArray(QWidget* parent) : NodeVa
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Listbox1->setColumnType(1, ListBox::ColumnType::CheckBox);
+    Listbox1->setDefaultRowHeight(22);
     Listbox1->handlers.cellAction = [this](int row, int column) { Listbox1_CellAction(row, column); };
 }
 

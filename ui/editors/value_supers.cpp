@@ -116,6 +116,7 @@ ValueSupers::ValueSupers(QWidget* parent) : NodeValueEditor(parent)
     Listbox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Listbox2->setSelectionMode(QAbstractItemView::SingleSelection);
     Listbox2->typeOfSuper = "class";
+    Listbox2->setDefaultRowHeight(22);
     Listbox2->onEditingStart = [this] { protectFromChange = true; };
     Listbox2->onEditingEnd = [this] { protectFromChange = false; };
 

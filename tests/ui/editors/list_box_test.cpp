@@ -215,3 +215,20 @@ TEST(HierarchicalListBox, ExpandingRunsHandlerAtOnceAndAppendedRowsBecomeChildre
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListBox, DefaultRowHeightSetsEveryRow)
+{
+    ListBox list;
+    list.resize(200, 200);
+    list.addRow("one");
+    const int natural = list.visualItemRect(list.itemAt(0)).height();
+    list.setDefaultRowHeight(natural + 9);
+    list.addRow("two");
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(list.visualItemRect(list.itemAt(row)).height(), natural + 9);
+}
+
+}  // namespace
