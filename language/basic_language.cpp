@@ -117,25 +117,41 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
     return vorn::equalsIgnoreCase(typeName, "String");
 }
 
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> structureResults = {{
+    {"NSMakeRange", "NSRange"},
+    {"NSMakePoint", "NSPoint"},
+    {"NSMakeSize", "NSSize"},
+    {"NSMakeRect", "NSRect"},
+    {"rangeOfString:", "NSRange"},
+    {"rangeOfString:options:", "NSRange"},
+    {"frame", "NSRect"},
+    {"bounds", "NSRect"},
+    {"visibleRect", "NSRect"},
+    {"contentRectForFrameRect:", "NSRect"},
+    {"frameRectForContentRect:", "NSRect"},
+    {"size", "NSSize"},
+}};
+
+}  // namespace
+
 std::string frameworkStructureResult(std::string_view selector)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> results = {{
-        {"NSMakeRange", "NSRange"},
-        {"NSMakePoint", "NSPoint"},
-        {"NSMakeSize", "NSSize"},
-        {"NSMakeRect", "NSRect"},
-        {"rangeOfString:", "NSRange"},
-        {"rangeOfString:options:", "NSRange"},
-        {"frame", "NSRect"},
-        {"bounds", "NSRect"},
-        {"visibleRect", "NSRect"},
-        {"contentRectForFrameRect:", "NSRect"},
-        {"frameRectForContentRect:", "NSRect"},
-        {"size", "NSSize"},
-    }};
-    for (const auto& [name, structure] : results)
+    for (const auto& [name, structure] : structureResults)
         if (name == selector) return std::string(structure);
     return {};
+}
+
+bool mayAnswerStructure(std::string_view name)
+{
+    for (const auto& entry : structureResults) {
+        const std::string_view selector = entry.first;
+        if (selector.size() >= name.size() && selector.substr(0, name.size()) == name &&
+            (selector.size() == name.size() || selector[name.size()] == ':'))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace BasicLanguage

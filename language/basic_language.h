@@ -46,5 +46,7 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
 // framework descriptions give no result types, and a field can only be read from a
 // result known to be a structure.
 std::string frameworkStructureResult(std::string_view selector);
+// Whether a selector whose first part is name may answer a structure.
+bool mayAnswerStructure(std::string_view name);
 
 }  // namespace BasicLanguage

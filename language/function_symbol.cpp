@@ -64,22 +64,18 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
 
-// A member of owner or its superclasses. A framework class read from the headers holds
-// no members: they are on the class its framework description adds beside it
-// ("_fw_c_" and the class's name), which is searched for each class of the chain.
+bool mentionsReference(std::string_view declarations)
+{
+    for (std::size_t at = declarations.find_first_of("aA"); at != std::string_view::npos;
+         at = declarations.find_first_of("aA", at + 1))
+        if (vorn::equalsIgnoreCase(declarations.substr(at, 5), "asref")) return true;
+    return false;
+}
+
+// A member of owner or its superclasses, framework descriptions included.
 ElementPtr memberOf(LookupMemo& memo, const ElementPtr& owner, const std::string& name, LookupKinds kinds)
 {
-    if (ElementPtr member = memo.member(owner, name, kinds)) return member;
-    int depth = 0;
-    for (ElementPtr c = owner; c && depth < 64; c = c->getSuperOfType("ObjC"), ++depth) {
-        const std::string id = c->id();
-        if (id.rfind("_fw_", 0) != 0 || id.rfind("_fw_c_", 0) == 0) continue;
-        const auto document = c->mainDocument();
-        ElementPtr described = document ? document->getElementByID("_fw_c_" + c->name()) : nullptr;
-        if (!described || described == c) continue;
-        if (ElementPtr member = memo.member(described, name, kinds)) return member;
-    }
-    return nullptr;
+    return memo.describedMember(owner, name, kinds);
 }
 
 // Whether a link stands for an object whose class is not known: a member resolved
@@ -444,10 +440,16 @@ std::vector<bool> FunctionSymbol::passedByReference()
 {
     std::vector<bool> references;
     auto method = represented.as<VornDocCore::Element>();
-    ElementPtr declarations = method ? method->elementByName("paramaters") : nullptr;
+    // A framework method (named by its selector) declares no parameters of ours.
+    static const Variant selectorKey("objCname");
+    if (!method || method->temporaryAtts()->find(selectorKey)) return references;
+    ElementPtr declarations = method->elementByName("paramaters");
     if (!declarations) return references;
+    const Variant text = declarations->value()->data();
+    // Most methods pass nothing by reference: their declarations need no reading.
+    if (!text.isText() || !mentionsReference(text.text())) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
-    auto list = BasicLanguage::getParamatersFromString(declarations->value()->data().toString());
+    auto list = BasicLanguage::getParamatersFromString(text.text());
     for (const Variant& item : *list) {
         auto member = item.as<BasicLanguage::ParamaterMember>();
         references.push_back(member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
@@ -463,6 +465,7 @@ std::vector<bool> FunctionSymbol::passedByReference()
 std::int32_t FunctionSymbol::variadicStart()
 {
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    if (arguments < 2) return arguments;
     std::int32_t declared = arguments;
     if (auto method = represented.as<VornDocCore::Element>()) {
         static const Variant key("objCname");
@@ -574,6 +577,12 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         const std::string kind = element->type();
         if (vorn::equalsIgnoreCase(kind, "method") || vorn::equalsIgnoreCase(kind, "classMethod") ||
             vorn::equalsIgnoreCase(kind, "event")) {
+            // A framework method, named by its selector, is described without a result.
+            static const Variant selectorKey("objCname");
+            if (!vorn::equalsIgnoreCase(kind, "event") && element->temporaryAtts()->find(selectorKey)) {
+                resolveStructureResult();
+                return;
+            }
             typeHolder = element->elementByName("returnType");
         } else if (vorn::equalsIgnoreCase(kind, "property") || vorn::equalsIgnoreCase(kind, "classProperty")) {
             typeHolder = element->elementByName("dataType");
@@ -626,6 +635,8 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
 
 void FunctionSymbol::resolveStructureResult()
 {
+    // Only a few selectors answer structures; most names end the search here.
+    if (!BasicLanguage::mayAnswerStructure(symbol)) return;
     // The selector this link sends: its name, then one part per argument.
     std::string selector = symbol;
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;

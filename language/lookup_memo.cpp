@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/ci_text.h"
+#include "model/document.h"
 #include "model/element.h"
 
 namespace VornCodeCore {
@@ -65,6 +66,26 @@ VornDocCore::ElementPtr LookupMemo::member(const VornDocCore::ElementPtr& owner,
 {
     return remembered('m', owner, name, kinds.text,
                       [&] { return owner->moduleMemberByNameByMemberType(name, kinds.text, true); });
+}
+
+VornDocCore::ElementPtr LookupMemo::describedMember(const VornDocCore::ElementPtr& owner, const std::string& name,
+                                                    LookupKinds kinds)
+{
+    return remembered('d', owner, name, kinds.text, [&]() -> VornDocCore::ElementPtr {
+        if (VornDocCore::ElementPtr found = owner->moduleMemberByNameByMemberType(name, kinds.text, true))
+            return found;
+        int depth = 0;
+        for (VornDocCore::ElementPtr c = owner; c && depth < 64; c = c->getSuperOfType("ObjC"), ++depth) {
+            const std::string id = c->id();
+            if (id.rfind("_fw_", 0) != 0 || id.rfind("_fw_c_", 0) == 0) continue;
+            const auto document = c->mainDocument();
+            VornDocCore::ElementPtr described = document ? document->getElementByID("_fw_c_" + c->name()) : nullptr;
+            if (!described || described == c || !inDocument(described)) continue;
+            if (VornDocCore::ElementPtr found = described->moduleMemberByNameByMemberType(name, kinds.text, true))
+                return found;
+        }
+        return nullptr;
+    });
 }
 
 VornDocCore::ElementPtr LookupMemo::entry(const VornDocCore::ElementPtr& context, const std::string& name,

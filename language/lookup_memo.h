@@ -26,6 +26,11 @@ class LookupMemo {
 public:
     // moduleMemberByNameByMemberType(name, kinds, true) of owner.
     VornDocCore::ElementPtr member(const VornDocCore::ElementPtr& owner, const std::string& name, LookupKinds kinds);
+    // member(owner, name, kinds), or else the member on the class a framework
+    // description adds beside each header-read class of owner's superclass chain
+    // ("_fw_c_" and the class's name), which holds the members the header one lacks.
+    VornDocCore::ElementPtr describedMember(const VornDocCore::ElementPtr& owner, const std::string& name,
+                                            LookupKinds kinds);
     // resolveMemberPathEntry(name, lookingFor) of context.
     VornDocCore::ElementPtr entry(const VornDocCore::ElementPtr& context, const std::string& name,
                                   LookupKinds lookingFor);
