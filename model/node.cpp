@@ -62,12 +62,15 @@ void Node::tellEditors(const std::string& kind, const Variant& first, const Vari
 {
     if (!editors_) return;
     auto self = std::static_pointer_cast<Node>(selfAsWeakRef().lock());
-    // Editors may leave or join while they are told: the count is read once and a
-    // position that no longer holds an editor is passed over.
-    const std::int32_t n = editors_->count();
-    for (std::int32_t i = 0; i < n; ++i) {
+    // Editors may leave or join while they are told: those registered when the notice
+    // starts are told in order, each only while it is still registered, so an editor
+    // leaving makes no other editor miss the notice.
+    std::vector<NodeEditor*> told;
+    told.reserve(editors_->count());
+    for (std::int32_t i = 0; i < editors_->count(); ++i) told.push_back(editors_->item(i));
+    for (NodeEditor* editor : told) {
         if (!editors_) return;
-        if (NodeEditor* editor = editors_->item(i)) editor->informNodeChanged(self, kind, first, second, third);
+        if (editor && editors_->hasObject(editor)) editor->informNodeChanged(self, kind, first, second, third);
     }
 }
 

@@ -239,15 +239,22 @@ TEST(EditorList, AnEditorLeavingDuringANoticeDoesNotDisturbTheLoop)
     e->editors().append(first.get());
     e->editors().append(&second);
     e->editors().append(&third);
-    // The second editor closes the first while it is told; positions are not
-    // adjusted, so the third, now at position 1, is passed over and position 2 reads
-    // as empty without harm.
+    // The second editor closes the first while it is told: the third is told all the
+    // same, and the first, told already, is not told again.
     second.onNotice = [&] { first.reset(); };
     e->informEditorsOfChange("addedElement", Variant(), Variant(), Variant());
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].substr(0, 5), "first");
     EXPECT_EQ(log[1].substr(0, 6), "second");
-    EXPECT_EQ(e->editors().count(), 2);
+    EXPECT_EQ(log[2].substr(0, 5), "third");
+
+    // An editor that is closed before its turn is not told.
+    log.clear();
+    second.onNotice = [&] { e->editors().removeObject(&third); };
+    e->informEditorsOfChange("addedElement", Variant(), Variant(), Variant());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, 6), "second");
+    EXPECT_EQ(e->editors().count(), 1);
 }
 
 }  // namespace
