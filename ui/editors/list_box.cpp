@@ -268,11 +268,39 @@ int ListBox::addRow(const QStringList& texts)
 {
     QuietScope quiet(*this);
     QTreeWidgetItem* item = makeItem(texts);
+    // The new row's flat index, found before the rows change: it follows the subtree of
+    // the parent's last child (or the parent itself). Keeping the flat rows up to date
+    // here makes appending n rows linear instead of rebuilding them n times.
+    rebuildRows();
+    int at = int(rows_.size());
+    if (appendParent_) {
+        QTreeWidgetItem* anchor =
+            appendParent_->childCount() > 0 ? appendParent_->child(appendParent_->childCount() - 1) : appendParent_;
+        const auto found = std::find(rows_.begin(), rows_.end(), anchor);
+        if (found != rows_.end()) {
+            int below = 0;
+            std::vector<const QTreeWidgetItem*> stack{anchor};
+            while (!stack.empty()) {
+                const QTreeWidgetItem* next = stack.back();
+                stack.pop_back();
+                below += next->childCount();
+                for (int i = 0; i < next->childCount(); ++i) stack.push_back(next->child(i));
+            }
+            at = int(found - rows_.begin()) + 1 + below;
+        } else {
+            at = -1;
+        }
+    }
     if (appendParent_) appendParent_->addChild(item);
     else addTopLevelItem(item);
-    invalidateRows();
     last_ = item;
-    return rowOf(item);
+    if (at < 0) {
+        invalidateRows();
+        return rowOf(item);
+    }
+    rows_.insert(rows_.begin() + at, item);
+    rowsValid_ = true;
+    return at;
 }
 
 int ListBox::insertRow(int position, const QStringList& texts)
