@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    enum Kind { Number, Text, Truth, Real };
+    enum Kind { Number, Text, Truth, Real, Object, List, Selector, Any };
     struct Local {
         std::string name;
         Kind kind;
@@ -157,19 +157,36 @@ private:
         scopes_.pop_back();
     }
 
+    std::string initialValue(Kind kind)
+    {
+        switch (kind) {
+        case Number: return number(1);
+        case Real: return real(1);
+        case Text: return text();
+        case Truth: return condition(1);
+        case Object: return oneOf(std::vector<std::string>{"new Counter", "new Counter(" + number(1) + ")", "other",
+                                                           "Counter.shared"});
+        case List: return oneOf(std::vector<std::string>{"items", "new NSMutableArray"});
+        case Selector: return "@selector(reset)";
+        case Any: return oneOf(std::vector<std::string>{"entry", "other", "items", "color"});
+        }
+        return {};
+    }
+
     void declare(int depth)
     {
         static const std::vector<std::pair<std::string, Kind>> types = {
             {"Integer", Number}, {"Int16", Number}, {"Int32", Number},  {"Int8", Number},    {"Byte", Number},
             {"Unsigned", Number}, {"Char", Number}, {"Double", Real},  {"Single", Real},    {"Float", Real},
-            {"Currency", Real},   {"String", Text}, {"Boolean", Truth},
+            {"Currency", Real},   {"String", Text}, {"Boolean", Truth}, {"BOOL", Truth},    {"NSString", Text},
+            {"Counter", Object},  {"NSMutableArray", List}, {"SEL", Selector}, {"id", Any},
         };
         const auto& [type, kind] = oneOf(types);
         const std::string name = "v" + std::to_string(next_++);
         std::string head = "Dim " + name + " As " + type;
         if (chance(50)) {
             head += " = ";
-            head += kind == Number ? number(1) : kind == Real ? real(1) : kind == Text ? text() : condition(1);
+            head += initialValue(kind);
         }
         line(depth, head);
         scopes_.back().push_back({name, kind});
@@ -178,6 +195,10 @@ private:
     void statement(int depth)
     {
         const int choice = depth >= 3 ? pick(0, 9) : pick(0, 15);
+        if (choice == 9 && chance(10)) {
+            line(depth, "return");
+            return;
+        }
         switch (choice) {
         case 0:
         case 1: declare(depth); break;
@@ -236,7 +257,23 @@ private:
             block(depth);
             line(depth, "Wend");
             break;
-        default: line(depth, "return"); break;
+        case 15: {
+            const auto objects = localsOf(Object);
+            if (!objects.empty()) {
+                const auto& name = oneOf(objects);
+                line(depth, oneOf(std::vector<std::string>{name + ".reset", name + ".title = " + text(),
+                                                           name + " = new Counter", "total = " + name + ".count",
+                                                           "total = " + name + ".sum(1, " + number(1) + ")"}));
+                break;
+            }
+            const auto lists = localsOf(List);
+            if (!lists.empty()) {
+                line(depth, oneOf(lists) + ".addObject(" + text() + ")");
+                break;
+            }
+            line(depth, "return");
+            break;
+        }
         }
     }
 
