@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VornDocCore::resetFrameworkCatalogue();
 
     const auto file = vorn_fuzz::freshScratch() / "Fuzz.bridgesupport";
-    vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
 
     auto doc = std::make_shared<VornDocCore::Document>();
     doc->projectSaveType = "BridgeSupport";

@@ -15,11 +15,19 @@
 
 namespace vorn_fuzz {
 
+// Makes the folder; false when the machine cannot (a full disk is no finding).
+inline bool makeFolder(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return !ec;
+}
+
 inline const std::filesystem::path& scratchFolder()
 {
     static const std::filesystem::path folder = [] {
         auto p = std::filesystem::temp_directory_path() / ("vorn-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
+        makeFolder(p);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(scratchFolder(), ec);
@@ -38,10 +46,13 @@ inline std::filesystem::path freshScratch()
     return folder;
 }
 
-inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
+// Writes the file whole; false when the machine cannot.
+inline bool writeFile(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace vorn_fuzz

@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto bundle = vorn_fuzz::freshScratch() / "Fuzz.framework";
     const auto headers = bundle / "Headers";
-    std::filesystem::create_directories(headers);
+    if (!vorn_fuzz::makeFolder(headers)) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::size_t start = 0;
     for (int n = 0; n < 16; ++n) {
         const auto end = input.find('\0', start);
         const std::string name = (n < 26 ? std::string(1, static_cast<char>('A' + n)) : std::to_string(n)) + ".h";
-        vorn_fuzz::writeFile(headers / name, input.substr(start, end == std::string_view::npos ? end : end - start));
+        if (!vorn_fuzz::writeFile(headers / name, input.substr(start, end == std::string_view::npos ? end : end - start)))
+            return 0;
         if (end == std::string_view::npos) break;
         start = end + 1;
     }

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto file = vorn_fuzz::freshScratch() / "Info.plist";
-    vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
 
     std::string error;
     const auto dict = VornDocCore::readPropertyListFile(file, &error);

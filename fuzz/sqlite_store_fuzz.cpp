@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorn::setUserNotifier(&notifier);
 
     const auto package = vorn_fuzz::freshScratch() / "P.vornproject";
-    std::filesystem::create_directories(package);
-    vorn_fuzz::writeFile(package / "database.db", std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!vorn_fuzz::makeFolder(package) ||
+        !vorn_fuzz::writeFile(package / "database.db", std::string_view(reinterpret_cast<const char*>(data), size)))
+        return 0;
 
     auto doc = std::make_shared<VornDocCore::Document>();
     const bool opened = VornDocCore::loadProject(*doc, package);

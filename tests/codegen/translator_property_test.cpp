@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    enum Kind { Number, Text, Truth, Real };
+    enum Kind { Number, Text, Truth, Real, Object, List, Selector, Any };
     struct Local {
         std::string name;
         Kind kind;
@@ -157,19 +157,36 @@ private:
         scopes_.pop_back();
     }
 
+    std::string initialValue(Kind kind)
+    {
+        switch (kind) {
+        case Number: return number(1);
+        case Real: return real(1);
+        case Text: return text();
+        case Truth: return condition(1);
+        case Object: return oneOf(std::vector<std::string>{"new Counter", "new Counter(" + number(1) + ")", "other",
+                                                           "Counter.shared"});
+        case List: return oneOf(std::vector<std::string>{"items", "new NSMutableArray"});
+        case Selector: return "@selector(reset)";
+        case Any: return oneOf(std::vector<std::string>{"entry", "other", "items", "color"});
+        }
+        return {};
+    }
+
     void declare(int depth)
     {
         static const std::vector<std::pair<std::string, Kind>> types = {
             {"Integer", Number}, {"Int16", Number}, {"Int32", Number},  {"Int8", Number},    {"Byte", Number},
             {"Unsigned", Number}, {"Char", Number}, {"Double", Real},  {"Single", Real},    {"Float", Real},
-            {"Currency", Real},   {"String", Text}, {"Boolean", Truth},
+            {"Currency", Real},   {"String", Text}, {"Boolean", Truth}, {"BOOL", Truth},    {"NSString", Text},
+            {"Counter", Object},  {"NSMutableArray", List}, {"SEL", Selector}, {"id", Any},
         };
         const auto& [type, kind] = oneOf(types);
         const std::string name = "v" + std::to_string(next_++);
         std::string head = "Dim " + name + " As " + type;
         if (chance(50)) {
             head += " = ";
-            head += kind == Number ? number(1) : kind == Real ? real(1) : kind == Text ? text() : condition(1);
+            head += initialValue(kind);
         }
         line(depth, head);
         scopes_.back().push_back({name, kind});
@@ -178,6 +195,10 @@ private:
     void statement(int depth)
     {
         const int choice = depth >= 3 ? pick(0, 9) : pick(0, 15);
+        if (choice == 9 && chance(10)) {
+            line(depth, "return");
+            return;
+        }
         switch (choice) {
         case 0:
         case 1: declare(depth); break;
@@ -236,7 +257,23 @@ private:
             block(depth);
             line(depth, "Wend");
             break;
-        default: line(depth, "return"); break;
+        case 15: {
+            const auto objects = localsOf(Object);
+            if (!objects.empty()) {
+                const auto& name = oneOf(objects);
+                line(depth, oneOf(std::vector<std::string>{name + ".reset", name + ".title = " + text(),
+                                                           name + " = new Counter", "total = " + name + ".count",
+                                                           "total = " + name + ".sum(1, " + number(1) + ")"}));
+                break;
+            }
+            const auto lists = localsOf(List);
+            if (!lists.empty()) {
+                line(depth, oneOf(lists) + ".addObject(" + text() + ")");
+                break;
+            }
+            line(depth, "return");
+            break;
+        }
         }
     }
 
@@ -265,65 +302,70 @@ TEST(TranslatorProperty, EveryBodyTakenWithoutErrorCompiles)
     BodyMaker maker(random);
     FixtureProject project;
 
-    std::string source = classInterface;
-    int lineNumber = 1;
-    for (char c : source) lineNumber += c == '\n';
-    std::map<int, std::size_t> methodAtLine;  // first line of a method -> its body
-    std::vector<std::string> texts, translations;
-    std::size_t posted = 0;
-    for (std::size_t i = 0; i < bodies; ++i) {
-        const std::string body = maker.body();
-        project.document->postings.clear();
-        VornCodeCore::VornBasicCodeParser parser(project.run, body, project.counter, nullptr, nullptr);
-        std::string objC = parser.retrieveBlock("method")->getObjC();
-        if (!project.document->postings.empty()) {
-            ++posted;
-            continue;
+    // One compiler run per batch, so that a long run stays within the runner's time.
+    const std::size_t batch = 2000;
+    for (std::size_t done = 0; done < bodies; done += batch) {
+        const std::size_t count = std::min<std::size_t>(batch, bodies - done);
+        std::string source = classInterface;
+        int lineNumber = 1;
+        for (char c : source) lineNumber += c == '\n';
+        std::map<int, std::size_t> methodAtLine;  // first line of a method -> its body
+        std::vector<std::string> texts, translations;
+        std::size_t posted = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string body = maker.body();
+            project.document->postings.clear();
+            VornCodeCore::VornBasicCodeParser parser(project.run, body, project.counter, nullptr, nullptr);
+            std::string objC = parser.retrieveBlock("method")->getObjC();
+            if (!project.document->postings.empty()) {
+                ++posted;
+                continue;
+            }
+            for (char& c : objC)
+                if (c == '\r') c = '\n';
+            const std::string method = "- (void)run" + std::to_string(i) + methodHead + objC + "\n}\n";
+            methodAtLine[lineNumber] = texts.size();
+            texts.push_back(body);
+            std::replace(texts.back().begin(), texts.back().end(), '\r', '\n');
+            translations.push_back(objC);
+            source += method;
+            for (char c : method) lineNumber += c == '\n';
         }
-        for (char& c : objC)
-            if (c == '\r') c = '\n';
-        const std::string method = "- (void)run" + std::to_string(i) + methodHead + objC + "\n}\n";
-        methodAtLine[lineNumber] = texts.size();
-        texts.push_back(body);
-        std::replace(texts.back().begin(), texts.back().end(), '\r', '\n');
-        translations.push_back(objC);
-        source += method;
-        for (char c : method) lineNumber += c == '\n';
-    }
-    source += "@end\n";
-    // The generated bodies are meant to be well formed; most must get through.
-    ASSERT_GT(texts.size(), bodies / 2) << posted << " bodies had error postings";
+        source += "@end\n";
+        // The generated bodies are meant to be well formed; most must get through.
+        ASSERT_GT(texts.size(), count / 2) << posted << " bodies had error postings";
 
-    std::random_device device;
-    const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
-    std::ofstream(file, std::ios::binary) << source;
-    std::vector<std::string> arguments;
-    for (std::string& flag : words(flags.output))
-        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
-    for (const char* extra : {"-fsyntax-only", "-fmax-errors=0", "-w", "-x", "objective-c"}) arguments.push_back(extra);
-    arguments.push_back(file.string());
-    const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
-    std::filesystem::remove(file);
+        std::random_device device;
+        const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
+        std::ofstream(file, std::ios::binary) << source;
+        std::vector<std::string> arguments;
+        for (std::string& flag : words(flags.output))
+            if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
+        for (const char* extra : {"-fsyntax-only", "-fmax-errors=0", "-w", "-x", "objective-c"}) arguments.push_back(extra);
+        arguments.push_back(file.string());
+        const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
+        std::filesystem::remove(file);
 
-    const std::string output = compile.output + compile.errorOutput;
-    // "file:line:column: error: ..." lines, each put to the method it falls in.
-    std::map<std::size_t, std::string> rejected;  // body -> first error
-    std::istringstream lines(output);
-    const std::string fileName = file.string() + ":";
-    for (std::string text; std::getline(lines, text);) {
-        if (text.rfind(fileName, 0) != 0 || text.find(": error: ") == std::string::npos) continue;
-        const int at = std::atoi(text.c_str() + fileName.size());
-        auto method = methodAtLine.upper_bound(at);
-        ASSERT_NE(method, methodAtLine.begin()) << "error outside the bodies:\n" << output;
-        --method;
-        rejected.emplace(method->second, text);
+        const std::string output = compile.output + compile.errorOutput;
+        // "file:line:column: error: ..." lines, each put to the method it falls in.
+        std::map<std::size_t, std::string> rejected;  // body -> first error
+        std::istringstream lines(output);
+        const std::string fileName = file.string() + ":";
+        for (std::string text; std::getline(lines, text);) {
+            if (text.rfind(fileName, 0) != 0 || text.find(": error: ") == std::string::npos) continue;
+            const int at = std::atoi(text.c_str() + fileName.size());
+            auto method = methodAtLine.upper_bound(at);
+            ASSERT_NE(method, methodAtLine.begin()) << "error outside the bodies:\n" << output;
+            --method;
+            rejected.emplace(method->second, text);
+        }
+        for (const auto& [index, error] : rejected)
+            ADD_FAILURE() << "gcc rejects a body taken without an error posting\n"
+                          << error << "\nBASIC:\n"
+                          << texts[index] << "\nObjective-C:\n"
+                          << translations[index];
+        EXPECT_TRUE(compile.exit.succeeded() || !rejected.empty()) << output;
     }
-    for (const auto& [index, error] : rejected)
-        ADD_FAILURE() << "gcc rejects a body taken without an error posting\n"
-                      << error << "\nBASIC:\n"
-                      << texts[index] << "\nObjective-C:\n"
-                      << translations[index];
-    EXPECT_TRUE(compile.exit.succeeded() || !rejected.empty()) << output;
 }
 
 }  // namespace

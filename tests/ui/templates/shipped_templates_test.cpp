@@ -155,18 +155,20 @@ TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
     ASSERT_EQ(compiler->executableLocation, desktop / "My Application.app" / "My Application");
 
     // Started in the background on the virtual display; its window is looked for every
-    // half second for up to 20 seconds.
+    // half second for up to 30 seconds, until it has its frame (a window is first mapped
+    // small and then given its size, which a loaded machine can show in between).
     const std::string script =
         "\"$1\" & product=$!\n"
-        "for i in $(seq 40); do\n"
-        "  if xwininfo -root -tree | grep -q '\"My Application\"'; then\n"
-        "    xwininfo -root -tree | grep '\"My Application\"' | head -1\n"
-        "    kill $product; exit 0\n"
-        "  fi\n"
+        "seen='no window'\n"
+        "for i in $(seq 60); do\n"
+        "  windows=$(xwininfo -root -tree | grep '\"My Application\"')\n"
+        "  if [ -n \"$windows\" ]; then seen=$windows; fi\n"
+        "  line=$(printf '%s\\n' \"$windows\" | grep 480x200 | head -1)\n"
+        "  if [ -n \"$line\" ]; then echo \"$line\"; kill $product; exit 0; fi\n"
         "  kill -0 $product 2>/dev/null || { echo 'the product ended'; exit 1; }\n"
         "  sleep 0.5\n"
         "done\n"
-        "echo 'no window'; kill $product; exit 1\n";
+        "echo \"$seen\"; kill $product; exit 1\n";
     vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
     const auto run = launcher.run(vorn::ProcessCommand(
         onPath("xvfb-run").string(), {"-a", "sh", "-c", script, "sh", compiler->executableLocation.string()}, desktop,
