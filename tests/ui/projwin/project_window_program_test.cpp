@@ -71,6 +71,11 @@ struct ProgramOnDisplay : ::testing::Test {
         environment.insert("HOME", QString::fromStdString(scratch.path.string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
         environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
+        // The X keyboard library reads past a buffer it gives strndup with a length,
+        // which strict string checks report; the program is checked without them.
+        QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+        sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
+        environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
         fs::create_directories(scratch.path / "Desktop");
         ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
             vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
