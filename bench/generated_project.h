@@ -3,6 +3,8 @@
 // The project the store benchmarks save and open: under the root, 100 classes of 99
 // members each (10,000 elements), every element carrying about ten attribute values.
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,13 +56,33 @@ inline std::filesystem::path scratch(const std::string& name)
     return p;
 }
 
+// The bytes the heap holds for the program now, large blocks included.
+inline double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// Minor page faults of the process so far.
+inline double minorFaults()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+// Gives the heap's free pages back to the system, so that the next run pays for new
+// pages as the first run of a fresh process does.
+inline void releaseFreePages() { malloc_trim(0); }
+
 // Adds the classes and their members under the document's root, numbering the
 // elements in order from 0 and handing each, once in the tree, to fill.
-inline void addGeneratedTree(VornDocCore::Document& doc, const std::function<void(VornDocCore::Element&, int)>& fill)
+inline void addGeneratedTree(VornDocCore::Document& doc, const std::function<void(VornDocCore::Element&, int)>& fill,
+                             int classes = kClasses)
 {
     auto root = doc.root();
     int n = 0;
-    for (int c = 0; c < kClasses; ++c) {
+    for (int c = 0; c < classes; ++c) {
         auto cls = doc.newElement();
         root->addChildElementPrimitive(cls);
         fill(*cls, n++);

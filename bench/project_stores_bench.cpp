@@ -2,6 +2,13 @@
 // elements with about 100,000 attribute values: saving each store, opening each
 // package again, and beside them pugixml parsing the same "database.xml" alone
 // (reading the file included), which is the floor the XML open is measured against.
+//
+// The open benchmarks take the number of elements as argument and count the heap
+// the opened project holds: "heapMB", and "perXMLByte", the heap over the size of
+// the same project's "database.xml". The "Once" forms open once after the heap gave
+// its free pages back, as the first open of a fresh process does ("faults" counts
+// the page faults it took); run them alone (--benchmark_filter=Once) for the figure
+// beside the repeated one.
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +41,11 @@ void fill(Element& e, int i)
     for (int k = 2; k < kAttributes; ++k) e.setAttributeValuePrimitive(attributeName(k), Variant(valueText(i, k)));
 }
 
-std::shared_ptr<Document> buildProject()
+std::shared_ptr<Document> buildProject(int classes = kClasses)
 {
     auto doc = std::make_shared<Document>();
     setupNewAsDocument(*doc);
-    addGeneratedTree(*doc, fill);
+    addGeneratedTree(*doc, fill, classes);
     return doc;
 }
 
@@ -50,21 +57,26 @@ std::filesystem::path packageFolder(const std::string& name)
     return p;
 }
 
-// One package per store type, written once and shared by the open benchmarks.
-const std::filesystem::path& package(const std::string& type)
+// One package per store type and size, written once and shared by the open benchmarks.
+const std::filesystem::path& package(const std::string& type, int elements = kClasses * (kMembersPerClass + 1))
 {
-    static std::map<std::string, std::filesystem::path> packages;
-    auto& p = packages[type];
+    static std::map<std::pair<std::string, int>, std::filesystem::path> packages;
+    auto& p = packages[{type, elements}];
     if (p.empty()) {
         static QuietNotifier quiet;
         vorn::setUserNotifier(&quiet);
-        auto doc = buildProject();
-        p = packageFolder(type + ".vornproject");
+        auto doc = buildProject(elements / (kMembersPerClass + 1));
+        p = packageFolder(type + std::to_string(elements) + ".vornproject");
         doc->file = p;
         doc->projectSaveType = type;
         if (!saveProject(*doc)) std::abort();
     }
     return p;
+}
+
+double xmlFileSize(int elements)
+{
+    return static_cast<double>(std::filesystem::file_size(package("xml", elements) / "database.xml"));
 }
 
 void save(benchmark::State& state, const std::string& type)
@@ -78,23 +90,33 @@ void save(benchmark::State& state, const std::string& type)
         if (!saveProject(*doc)) state.SkipWithError("save failed");
 }
 
-void open(benchmark::State& state, const std::string& type)
+void open(benchmark::State& state, const std::string& type, bool fresh = false)
 {
-    const auto& p = package(type);
+    const int elements = static_cast<int>(state.range(0));
+    const auto& p = package(type, elements);
+    const double xmlBytes = xmlFileSize(elements);
+    if (fresh) releaseFreePages();
+    const double faultsBefore = minorFaults();
+    double heap = 0;
     for (auto _ : state) {
+        const double before = heapInUse();
         auto doc = std::make_shared<Document>();
         if (!loadProject(*doc, p)) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(doc->root());
         state.PauseTiming();
+        heap = heapInUse() - before;
         doc.reset();
         state.ResumeTiming();
     }
+    state.counters["heapMB"] = heap / 1e6;
+    state.counters["perXMLByte"] = heap / xmlBytes;
+    if (fresh) state.counters["faults"] = minorFaults() - faultsBefore;
 }
 
 // The XML reader alone, without the package loader around it.
 void BM_ReadXMLStoreOnly(benchmark::State& state)
 {
-    const auto file = package("xml") / "database.xml";
+    const auto file = package("xml", static_cast<int>(state.range(0))) / "database.xml";
     for (auto _ : state) {
         auto doc = std::make_shared<Document>();
         doc->projectSaveType = "xml";
@@ -107,6 +129,9 @@ void BM_ReadXMLStoreOnly(benchmark::State& state)
 
 void BM_SaveXML(benchmark::State& state) { save(state, "xml"); }
 void BM_OpenXML(benchmark::State& state) { open(state, "xml"); }
+void BM_OpenXMLOnce(benchmark::State& state) { open(state, "xml", true); }
+void BM_OpenBinaryOnce(benchmark::State& state) { open(state, "VornBinaryFormat", true); }
+void BM_OpenValueTextOnce(benchmark::State& state) { open(state, "vornDocumentFormat", true); }
 void BM_SaveBinary(benchmark::State& state) { save(state, "VornBinaryFormat"); }
 void BM_OpenBinary(benchmark::State& state) { open(state, "VornBinaryFormat"); }
 void BM_SaveValueText(benchmark::State& state) { save(state, "vornDocumentFormat"); }
@@ -115,24 +140,35 @@ void BM_OpenValueText(benchmark::State& state) { open(state, "vornDocumentFormat
 // pugixml alone on the same "database.xml": the file read and parsed, no tree built.
 void BM_PugixmlParseAlone(benchmark::State& state)
 {
-    const auto file = package("xml") / "database.xml";
+    const int elements = static_cast<int>(state.range(0));
+    const auto file = package("xml", elements) / "database.xml";
+    double heap = 0;
     for (auto _ : state) {
+        const double before = heapInUse();
         auto text = vorn::FileItem(file).readAll();
         pugi::xml_document xml;
         auto result = xml.load_buffer_inplace(text->data(), text->size(), xmlStoreParseOptions(), pugi::encoding_utf8);
         if (!result) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(xml.document_element());
+        heap = heapInUse() - before;
     }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    state.counters["bytes"] = xmlFileSize(elements);
+    state.counters["heapMB"] = heap / 1e6;
+    state.counters["perXMLByte"] = heap / xmlFileSize(elements);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PugixmlParseAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenXML)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadXMLStoreOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBinary)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenValueText)->Unit(benchmark::kMillisecond);
+// 10,000 elements; the 1,000 and 100,000 forms show how time and memory grow.
+constexpr int kTenThousand = kClasses * (kMembersPerClass + 1);
+BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinary)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueText)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveXML)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveValueText)->Unit(benchmark::kMillisecond);
