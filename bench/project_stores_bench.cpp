@@ -5,17 +5,20 @@
 //
 // The open benchmarks take the number of elements as argument and count the heap
 // the opened project holds: "heapMB", and "perXMLByte", the heap over the size of
-// the same project's "database.xml". The "Once" forms open once after the heap gave
-// its free pages back, as the first open of a fresh process does ("faults" counts
-// the page faults it took); run them alone (--benchmark_filter=Once) for the figure
-// beside the repeated one.
+// the same project's "database.xml". The "Once" forms open the package once in a
+// fresh process of this program (its time, page "faults" and heap come back
+// through a pipe), for the first-open figure beside the repeated one.
 
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "bench/generated_project.h"
 #include "document/project_package.h"
@@ -90,13 +93,71 @@ void save(benchmark::State& state, const std::string& type)
         if (!saveProject(*doc)) state.SkipWithError("save failed");
 }
 
-void open(benchmark::State& state, const std::string& type, bool fresh = false)
+// The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
+// opens it once and prints "open-once <ok> <seconds> <faults> <heap bytes>".
+void BM_OpenInFreshProcess(benchmark::State& state)
+{
+    const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
+    for (auto _ : state) {
+        if (!package) {
+            state.SkipWithError("run only by the Once benchmarks, in a process of its own");
+            break;
+        }
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        const double faults = minorFaults();
+        const double heap = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
+        auto doc = std::make_shared<Document>();
+        const bool ok = loadProject(*doc, package);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("open-once %d %.9f %.0f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    heapInUse() - heap);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+
+void openInFreshProcess(benchmark::State& state, const std::string& type)
 {
     const int elements = static_cast<int>(state.range(0));
     const auto& p = package(type, elements);
     const double xmlBytes = xmlFileSize(elements);
-    if (fresh) releaseFreePages();
-    const double faultsBefore = minorFaults();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "VORN_BENCH_OPEN_ONCE='" + p.string() + "' '" + self +
+                                "' --benchmark_filter=BM_OpenInFreshProcess 2>/dev/null";
+    double faults = 0;
+    double heap = 0;
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        if (!child) {
+            state.SkipWithError("could not start a process");
+            break;
+        }
+        std::string output;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
+        pclose(child);
+        const auto at = output.find("open-once ");
+        int ok = 0;
+        double seconds = 0;
+        if (at != std::string::npos) std::istringstream(output.substr(at + 10)) >> ok >> seconds >> faults >> heap;
+        if (!ok) {
+            state.SkipWithError("the fresh process could not open the package");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["faults"] = faults;
+    state.counters["heapMB"] = heap / 1e6;
+    state.counters["perXMLByte"] = heap / xmlBytes;
+}
+
+void open(benchmark::State& state, const std::string& type)
+{
+    const int elements = static_cast<int>(state.range(0));
+    const auto& p = package(type, elements);
+    const double xmlBytes = xmlFileSize(elements);
     double heap = 0;
     for (auto _ : state) {
         const double before = heapInUse();
@@ -110,7 +171,6 @@ void open(benchmark::State& state, const std::string& type, bool fresh = false)
     }
     state.counters["heapMB"] = heap / 1e6;
     state.counters["perXMLByte"] = heap / xmlBytes;
-    if (fresh) state.counters["faults"] = minorFaults() - faultsBefore;
 }
 
 // The XML reader alone, without the package loader around it.
@@ -129,9 +189,9 @@ void BM_ReadXMLStoreOnly(benchmark::State& state)
 
 void BM_SaveXML(benchmark::State& state) { save(state, "xml"); }
 void BM_OpenXML(benchmark::State& state) { open(state, "xml"); }
-void BM_OpenXMLOnce(benchmark::State& state) { open(state, "xml", true); }
-void BM_OpenBinaryOnce(benchmark::State& state) { open(state, "VornBinaryFormat", true); }
-void BM_OpenValueTextOnce(benchmark::State& state) { open(state, "vornDocumentFormat", true); }
+void BM_OpenXMLOnce(benchmark::State& state) { openInFreshProcess(state, "xml"); }
+void BM_OpenBinaryOnce(benchmark::State& state) { openInFreshProcess(state, "VornBinaryFormat"); }
+void BM_OpenValueTextOnce(benchmark::State& state) { openInFreshProcess(state, "vornDocumentFormat"); }
 void BM_SaveBinary(benchmark::State& state) { save(state, "VornBinaryFormat"); }
 void BM_OpenBinary(benchmark::State& state) { open(state, "VornBinaryFormat"); }
 void BM_SaveValueText(benchmark::State& state) { save(state, "vornDocumentFormat"); }
@@ -161,9 +221,10 @@ void BM_PugixmlParseAlone(benchmark::State& state)
 
 // 10,000 elements; the 1,000 and 100,000 forms show how time and memory grow.
 constexpr int kTenThousand = kClasses * (kMembersPerClass + 1);
-BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInFreshProcess)->Iterations(1);
+BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);

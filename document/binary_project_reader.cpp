@@ -133,10 +133,14 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
             skipNested(start);
             return;
         }
+        if (linkedOwner_ != owner) {
+            ownerLink_ = owner->selfAsWeakRef();
+            linkedOwner_ = owner;
+        }
         auto attribute = makeAtom<Attribute>();
-        attribute->setMainDocument(documentPtr_);
+        attribute->setMainDocumentLink(documentLink_);
         attribute->tag = text;
-        attribute->setParentLink(owner->selfAsWeakRef(), owner);
+        attribute->setParentLink(ownerLink_, owner);
         owner->childAttributes()->setValue(Variant(std::move(text)), Variant(attribute));
         readNested(attribute.get(), statusSink, depth, start);
         return;
@@ -178,7 +182,7 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
     } else {
         value = Variant(std::move(text));
     }
-    node->value()->changeValuePrimitive(std::move(value));
+    node->keepValue(std::move(value));
     // Nothing belongs between the value and its "/".
     readNested(nullptr, statusSink, depth, start);
 }
@@ -187,6 +191,7 @@ void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::Stat
 {
     document_ = &document;
     documentPtr_ = std::static_pointer_cast<Document>(document.selfAsWeakRef().lock());
+    documentLink_ = documentPtr_;
     placement_ = std::make_unique<StoreElementPlacement>(document);
     while (!atEnd()) {
         const std::uint64_t start = iteration();

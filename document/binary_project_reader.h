@@ -58,6 +58,10 @@ private:
 
     Document* document_ = nullptr;
     DocumentPtr documentPtr_;
+    std::weak_ptr<Document> documentLink_;
+    // The element whose link ownerLink_ is, so that its attributes share the link.
+    const Element* linkedOwner_ = nullptr;
+    std::weak_ptr<Atom> ownerLink_;
     std::unique_ptr<StoreElementPlacement> placement_;
     int documentRecords_ = 0;
     std::string problem_;

@@ -141,6 +141,7 @@ public:
     Reader(Document& document, VornAppCore::StatusResponder* sink)
         : document_(document),
           documentPtr_(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock())),
+          documentLink_(documentPtr_),
           sink_(sink),
           placement_(document)
     {
@@ -200,10 +201,15 @@ private:
             note("an attribute record stands inside " + where(parent));
             return;
         }
+        if (linkedOwner_ != owner) {
+            // An element's attribute records stand together: one link serves them all.
+            ownerLink_ = owner->selfAsWeakRef();
+            linkedOwner_ = owner;
+        }
         auto attribute = makeAtom<Attribute>();
-        attribute->setMainDocument(documentPtr_);
+        attribute->setMainDocumentLink(documentLink_);
         attribute->tag = xmlNode.attribute("id").value();
-        attribute->setParentLink(owner->selfAsWeakRef(), owner);
+        attribute->setParentLink(ownerLink_, owner);
         owner->childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
         addXMLNodeChildrenToVornNode(xmlNode, *attribute, nullptr, depth + 1, true);
     }
@@ -249,11 +255,15 @@ private:
         } else {
             value = Variant(std::string(text));
         }
-        parent.value()->changeValuePrimitive(std::move(value));
+        parent.keepValue(std::move(value));
     }
 
     Document& document_;
     DocumentPtr documentPtr_;
+    std::weak_ptr<Document> documentLink_;
+    // The element whose link ownerLink_ is, so that its attributes share the link.
+    const Element* linkedOwner_ = nullptr;
+    std::weak_ptr<Atom> ownerLink_;
     VornAppCore::StatusResponder* sink_;
     StoreElementPlacement placement_;
     std::string problem_;

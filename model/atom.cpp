@@ -13,14 +13,11 @@ DocumentPtr Atom::mainDocument() const
 
 void Atom::setMainDocument(const DocumentPtr& document) { mainDocument_ = document; }
 
-const std::weak_ptr<Atom>& Atom::selfAsWeakRef() const
+std::weak_ptr<Atom> Atom::selfAsWeakRef() const
 {
-    if (!self_.link.expired()) return self_.link;
-    static const std::weak_ptr<Atom> none;
     auto self = std::const_pointer_cast<vorn::Object>(weak_from_this().lock());
-    if (!self) return none;
-    self_.link = std::static_pointer_cast<Atom>(std::move(self));
-    return self_.link;
+    if (!self) return {};
+    return std::static_pointer_cast<Atom>(std::move(self));
 }
 
 void Atom::saveToDatabase()

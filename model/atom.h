@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "foundation/variant.h"
 #include "model/model_fwd.h"
@@ -15,14 +16,75 @@ namespace VornDocCore {
 
 using vorn::Variant;
 
+// A path that most of its holders never set: kept out of line, so that an empty one
+// costs a pointer instead of a whole path. Reads as a std::filesystem::path.
+class OptionalPath {
+public:
+    using path = std::filesystem::path;
+
+    OptionalPath() = default;
+    OptionalPath(const OptionalPath& other) { assign(other.get()); }
+    OptionalPath(OptionalPath&&) noexcept = default;
+    OptionalPath& operator=(const OptionalPath& other)
+    {
+        if (this != &other) assign(other.get());
+        return *this;
+    }
+    OptionalPath& operator=(OptionalPath&&) noexcept = default;
+    OptionalPath& operator=(const path& p)
+    {
+        assign(p);
+        return *this;
+    }
+    OptionalPath& operator=(path&& p)
+    {
+        if (p.empty()) path_.reset();
+        else if (path_) *path_ = std::move(p);
+        else path_ = std::make_unique<path>(std::move(p));
+        return *this;
+    }
+
+    const path& get() const { return path_ ? *path_ : none(); }
+    operator const path&() const { return get(); }
+
+    bool empty() const { return !path_ || path_->empty(); }
+    void clear() { path_.reset(); }
+    std::string string() const { return get().string(); }
+    const path::value_type* c_str() const { return get().c_str(); }
+    path filename() const { return get().filename(); }
+    path parent_path() const { return get().parent_path(); }
+    path extension() const { return get().extension(); }
+    path stem() const { return get().stem(); }
+    path lexically_normal() const { return get().lexically_normal(); }
+
+    friend path operator/(const OptionalPath& a, const path& b) { return a.get() / b; }
+    friend bool operator==(const OptionalPath& a, const OptionalPath& b) { return a.get() == b.get(); }
+    friend bool operator==(const OptionalPath& a, const path& b) { return a.get() == b; }
+
+private:
+    static const path& none()
+    {
+        static const path empty;
+        return empty;
+    }
+    void assign(const path& p)
+    {
+        if (p.empty()) path_.reset();
+        else if (path_) *path_ = p;
+        else path_ = std::make_unique<path>(p);
+    }
+
+    std::unique_ptr<path> path_;
+};
+
 class Atom : public vorn::Object {
 public:
     ~Atom() override = default;
 
     // The file the atom stands for or is stored in; empty when there is none.
-    std::filesystem::path file;
+    OptionalPath file;
     // Where the file-store writers last put the atom's file; empty when never.
-    std::filesystem::path fileSavedLocation;
+    OptionalPath fileSavedLocation;
 
     bool addedToParent = false;
     bool dirty = false;
@@ -65,9 +127,8 @@ public:
     AtomPtr savedParent() const { return savedParent_.lock(); }
     void setSavedParent(const AtomPtr& parent) { savedParent_ = parent; }
 
-    // A weak reference to the atom itself; empty while no shared_ptr owns it. Kept
-    // once made: models hand it out for every attribute and value they link.
-    const std::weak_ptr<Atom>& selfAsWeakRef() const;
+    // A weak reference to the atom itself; empty while no shared_ptr owns it.
+    std::weak_ptr<Atom> selfAsWeakRef() const;
 
     // Store operations; each raises the event of its name (see the protected hooks).
     // Records the present parent as the saved parent first.
@@ -92,34 +153,18 @@ protected:
     bool isDocument_ = false;
 
 private:
-    template <class T, class... Args>
-    friend std::shared_ptr<T> makeAtom(Args&&... args);
-
     std::weak_ptr<Document> mainDocument_;
     std::weak_ptr<Atom> parent_;
     // Where parent_ was last set to lead, when the setter knew it; nullptr otherwise.
     const Atom* linkedParent_ = nullptr;
     std::weak_ptr<Atom> savedParent_;
-    // selfAsWeakRef's answer, made on its first call while an owner exists; an owned
-    // atom keeps its owner until it is destroyed. A copy of an atom is another object
-    // and starts without it.
-    struct SelfLink {
-        std::weak_ptr<Atom> link;
-        SelfLink() = default;
-        SelfLink(const SelfLink&) {}
-        SelfLink& operator=(const SelfLink&) { return *this; }
-    };
-    mutable SelfLink self_;
 };
 
-// make_shared for atoms: the new atom's weak self-reference is kept from the start,
-// for the readers and factories that make thousands of them and link each.
+// make_shared for atoms, for the readers and factories that make thousands of them.
 template <class T, class... Args>
 std::shared_ptr<T> makeAtom(Args&&... args)
 {
-    auto atom = std::make_shared<T>(std::forward<Args>(args)...);
-    static_cast<Atom&>(*atom).self_.link = atom;
-    return atom;
+    return std::make_shared<T>(std::forward<Args>(args)...);
 }
 
 }  // namespace VornDocCore

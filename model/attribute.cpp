@@ -13,6 +13,7 @@ bool isUserInterfaceAttributeName(const std::string& name)
 
 bool Attribute::isEmpty() const
 {
+    if (const Variant* kept = keptValue()) return DataHolder::isEmptyValue(*kept);
     const auto& holder = valueIfAny();
     return !holder || holder->isEmpty();
 }

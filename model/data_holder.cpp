@@ -72,14 +72,16 @@ void DataHolder::changeValuePrimitive(Variant value)
     data_ = std::move(value);
 }
 
-bool DataHolder::isEmpty() const
+bool DataHolder::isEmpty() const { return isEmptyValue(data_); }
+
+bool DataHolder::isEmptyValue(const Variant& value)
 {
-    switch (data_.kind()) {
+    switch (value.kind()) {
     case Variant::Kind::Nil: return true;
-    case Variant::Kind::Text: return data_.text().empty();
-    case Variant::Kind::Boolean: return !data_.toBool();
+    case Variant::Kind::Text: return value.text().empty();
+    case Variant::Kind::Boolean: return !value.toBool();
     case Variant::Kind::Object:
-        if (auto list = data_.as<VornAppCore::VornArray>()) return list->count() == 0;
+        if (auto list = value.as<VornAppCore::VornArray>()) return list->count() == 0;
         return false;
     default: return false;
     }
@@ -87,25 +89,22 @@ bool DataHolder::isEmpty() const
 
 std::string DataHolder::tableID()
 {
-    if (tableID_.empty()) {
-        auto p = parent();
-        if (auto attribute = std::dynamic_pointer_cast<Attribute>(p)) {
-            if (auto owner = std::dynamic_pointer_cast<Node>(attribute->parent())) tableID_ = owner->tag;
-        } else if (auto node = std::dynamic_pointer_cast<Node>(p)) {
-            tableID_ = node->tag;
-        }
+    const AtomPtr p = parent();
+    if (auto* attribute = dynamic_cast<Attribute*>(p.get())) {
+        const AtomPtr ownerAtom = attribute->parent();
+        if (auto* owner = dynamic_cast<Node*>(ownerAtom.get())) return owner->tag;
+    } else if (auto* node = dynamic_cast<Node*>(p.get())) {
+        return node->tag;
     }
-    return tableID_;
+    return {};
 }
 
 std::string DataHolder::rowID()
 {
-    if (rowID_.empty()) {
-        auto p = parent();
-        if (std::dynamic_pointer_cast<Element>(p)) rowID_ = ".value";
-        else if (auto node = std::dynamic_pointer_cast<Node>(p)) rowID_ = node->tag;
-    }
-    return rowID_;
+    const AtomPtr p = parent();
+    if (dynamic_cast<Element*>(p.get())) return ".value";
+    if (auto* node = dynamic_cast<Node*>(p.get())) return node->tag;
+    return {};
 }
 
 std::string DataHolder::typeID()

@@ -30,9 +30,11 @@ public:
     // Whether the value in memory is empty (nil, empty list, empty text, false);
     // never loads.
     virtual bool isEmpty() const;
+    // The same test for a value held anywhere.
+    static bool isEmptyValue(const Variant& value);
 
     // The address of the value's SQLite row: the owning element's tag, the attribute's
-    // name (".value" for an element's own value) and the row type. Computed once.
+    // name (".value" for an element's own value) and the row type.
     virtual std::string tableID();
     virtual std::string rowID();
     virtual std::string typeID();
@@ -61,8 +63,6 @@ protected:
 
 private:
     Variant data_;
-    std::string tableID_;
-    std::string rowID_;
 };
 
 }  // namespace VornDocCore

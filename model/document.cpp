@@ -129,7 +129,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
 {
     auto e = makeBoundElement();
     e->tag = elementId;
-    e->attributeByName("id")->value()->changeValuePrimitive(Variant(elementId));
+    e->attributeByName("id")->keepValue(Variant(elementId));
     e->dirty = true;
     elementsByID->setValue(Variant(elementId), Variant(e));
     return e;
@@ -166,7 +166,7 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     idAttribute->tag = "id";
     idAttribute->setParentLink(e->selfAsWeakRef(), e.get());
     e->addAttributePrimitive(idAttribute);
-    idAttribute->value()->changeValuePrimitive(Variant(elementId));
+    idAttribute->keepValue(Variant(elementId));
     e->dirty = false;
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&

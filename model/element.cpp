@@ -82,6 +82,7 @@ const Variant& Element::storedAttributeValue(const std::string& key)
     loadAttributes();
     Attribute* attribute = attributeIn(childAttributes_, key);
     if (!attribute) attribute = createAttribute(key).get();
+    if (const Variant* kept = attribute->keptValue()) return *kept;
     DataHolder& holder = *attribute->value();
     holder.loadValue();
     return holder.storedValue();
@@ -274,7 +275,10 @@ bool Element::attributeHas(const std::string& attributeName) const
 Variant Element::attributeValue(const std::string& attributeName)
 {
     loadAttributes();
-    if (Attribute* attribute = attributeIn(childAttributes_, attributeName)) return attribute->value()->data();
+    if (Attribute* attribute = attributeIn(childAttributes_, attributeName)) {
+        if (const Variant* kept = attribute->keptValue()) return *kept;
+        return attribute->value()->data();
+    }
     return createAttribute(attributeName)->value()->data();
 }
 
@@ -294,7 +298,7 @@ void Element::setAttributeValuePrimitive(const std::string& attributeName, const
     Attribute* attribute = attributeIn(childAttributes_, attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
     if (!attribute) attribute = createAttribute(attributeName).get();
-    attribute->value()->changeValuePrimitive(value);
+    attribute->keepValue(value);
     indicateNewSyncNeeded();
 }
 

@@ -19,13 +19,29 @@ bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
 
 void Node::setupDataHolder()
 {
-    if (loadedDataHolder) return;
-    value_ = std::make_shared<DataHolder>();
-    // Linked to the node's document here too, so that the binding at the next read
-    // finds it done.
-    if (!isDocument_) value_->setMainDocumentLink(mainDocumentLink());
-    value_->setParentLink(selfAsWeakRef(), this);
-    loadedDataHolder = true;
+    if (!loadedDataHolder) {
+        value_ = std::make_shared<DataHolder>();
+        // Linked to the node's document here too, so that the binding at the next read
+        // finds it done.
+        if (!isDocument_) value_->setMainDocumentLink(mainDocumentLink());
+        value_->setParentLink(selfAsWeakRef(), this);
+        loadedDataHolder = true;
+    }
+    if (hasKeptValue_) {
+        hasKeptValue_ = false;
+        if (value_) value_->changeValuePrimitive(std::move(kept_));
+        kept_ = Variant();
+    }
+}
+
+void Node::keepValue(Variant v)
+{
+    if (loadedDataHolder) {
+        value()->changeValuePrimitive(std::move(v));
+        return;
+    }
+    kept_ = std::move(v);
+    hasKeptValue_ = true;
 }
 
 void Node::bindHolder()
@@ -48,6 +64,8 @@ const DataHolderPtr& Node::value()
 void Node::setValue(const DataHolderPtr& holder)
 {
     if (!holder) throw vorn::NilObjectException("Node.value");
+    hasKeptValue_ = false;
+    kept_ = Variant();
     value_ = holder;
     bindHolder();
 }
@@ -107,6 +125,8 @@ void Node::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document
 
 void Node::releaseNodeContents()
 {
+    hasKeptValue_ = false;
+    kept_ = Variant();
     value_.reset();
     loadedDataHolder = false;
 }

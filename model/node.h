@@ -25,8 +25,21 @@ public:
     const DataHolderPtr& value();
     // Installs a holder; callers set loadedDataHolder first so the next read keeps it.
     void setValue(const DataHolderPtr& holder);
-    // The holder without making one; nullptr when none was set up.
-    const DataHolderPtr& valueIfAny() const { return value_; }
+    // The holder without making one; nullptr when none was set up. A value kept in
+    // place (keepValue) gets its holder here, as every reader of a holder expects one.
+    const DataHolderPtr& valueIfAny() const
+    {
+        if (hasKeptValue_) const_cast<Node*>(this)->setupDataHolder();
+        return value_;
+    }
+
+    // Takes a value read from a store, as value()->changeValuePrimitive(value) does,
+    // but keeps it in place until someone asks for the holder: most values of a big
+    // project are read and written, never edited, and a holder for each would cost
+    // far more than the value.
+    void keepValue(Variant v);
+    // The value kept in place, or nullptr when there is none (no value, or a holder).
+    const Variant* keptValue() const { return hasKeptValue_ ? &kept_ : nullptr; }
 
     // The registered editors; the list is made on first read.
     EditorList& editors();
@@ -62,6 +75,8 @@ private:
 
     DataHolderPtr value_;
     std::unique_ptr<EditorList> editors_;
+    Variant kept_;
+    bool hasKeptValue_ = false;
 };
 
 }  // namespace VornDocCore
