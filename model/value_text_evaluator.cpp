@@ -170,6 +170,15 @@ Variant Evaluation::call(const Unit& unit)
 
 Building::Construct Building::constructNamed(std::string_view word)
 {
+    // The records of element trees first: nearly every construct of a store is one.
+    if (word.size() == 1) {
+        switch (word[0]) {
+        case 'e': case 'E': return Construct::Element;
+        case 'a': case 'A': return Construct::Attribute;
+        case 'v': case 'V': return Construct::Holder;
+        default: return Construct::None;
+        }
+    }
     if (vorn::equalsIgnoreCase(word, "array")) return Construct::List;
     if (vorn::equalsIgnoreCase(word, "eleArray")) return Construct::ElementList;
     if (vorn::equalsIgnoreCase(word, "eleRef")) return Construct::Reference;
@@ -444,9 +453,16 @@ private:
     [[gnu::noinline]] Variant pair(Members& members, std::size_t position);
     [[gnu::noinline]] Variant link(Members& members);
     [[gnu::noinline]] Variant inheritance(Members& members);
-    [[gnu::noinline]] Variant holder(Members& members);
-    [[gnu::noinline]] Variant elementStructure(Members& members, std::size_t position);
-    [[gnu::noinline]] Variant attributeStructure(Members& members, std::size_t position);
+    [[gnu::noinline]] DataHolderPtr holder(Members& members);
+    [[gnu::noinline]] ElementPtr elementStructure(Members& members, std::size_t position);
+    [[gnu::noinline]] AttributePtr attributeStructure(Members& members, std::size_t position);
+    // A member of an element structure that is itself an element, attribute or value
+    // record is attached as what it is, without going through a value; false (and
+    // nothing read) for any other member.
+    [[gnu::noinline]] bool attachRecord(const ElementPtr& element, std::size_t at);
+    // The value record of an attribute read as one; false (and nothing read) when the
+    // member is something else.
+    [[gnu::noinline]] bool attachHolderRecord(DataHolderPtr& holder);
 
     // The text of a value; a text the value holds is taken over, not copied (the
     // value is a temporary that is not read again).
@@ -599,7 +615,7 @@ Variant TextEvaluation::inheritance(Members& members)
     return link;
 }
 
-Variant TextEvaluation::holder(Members& members)
+DataHolderPtr TextEvaluation::holder(Members& members)
 {
     auto holder = std::make_shared<DataHolder>();
     if (in_.nextMember(members)) {
@@ -612,40 +628,91 @@ Variant TextEvaluation::holder(Members& members)
     return holder;
 }
 
-Variant TextEvaluation::elementStructure(Members& members, std::size_t position)
+ElementPtr TextEvaluation::elementStructure(Members& members, std::size_t position)
 {
     if (!in_.nextMember(members)) return std::make_shared<Element>();
     const std::string id = textOf(value());
     auto doc = document(doc_, position, "an element structure");
     if (!doc) {
         skipRest(members);
-        return {};
+        return nullptr;
     }
     ElementPtr element = doc->getNewElementByID(id);
     building_.push_back(element.get());
     while (in_.nextMember(members)) {
         const std::size_t at = in_.iteration();
-        attachMember(element, value(), at);
+        if (!attachRecord(element, at)) attachMember(element, value(), at);
     }
     building_.pop_back();
     return element;
 }
 
-Variant TextEvaluation::attributeStructure(Members& members, std::size_t position)
+bool TextEvaluation::attachRecord(const ElementPtr& element, std::size_t at)
+{
+    if (in_.startHere() != UncompileString::Start::Word) return false;
+    const UncompileString::Mark mark = in_.mark();
+    const std::string_view word = in_.takeWord();
+    const Construct construct = in_.currentByte() == '{' ? constructNamed(word) : Construct::None;
+    if (construct != Construct::Element && construct != Construct::Attribute && construct != Construct::Holder) {
+        in_.restore(mark);
+        return false;
+    }
+    Members members = in_.openMembers('}');
+    if (construct == Construct::Element) {
+        if (ElementPtr child = elementStructure(members, at)) attachChild(element, child, at);
+    } else if (construct == Construct::Attribute) {
+        if (AttributePtr attribute = attributeStructure(members, at)) {
+            element->addAttributePrimitive(attribute);
+            attribute->setParentLink(element->selfAsWeakRef(), element.get());
+        }
+    } else {
+        element->loadedDataHolder = true;
+        element->setValue(holder(members));
+    }
+    return true;
+}
+
+AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t position)
 {
     auto attribute = makeAtom<Attribute>();
     attribute->setMainDocument(doc_);
-    if (!in_.nextMember(members)) return fail(position, "the attribute \"", attribute->tag, "\" has no value");
+    if (!in_.nextMember(members)) {
+        fail(position, "the attribute \"", attribute->tag, "\" has no value");
+        return nullptr;
+    }
     attribute->tag = textOf(value());
-    if (!in_.nextMember(members)) return fail(position, "the attribute \"", attribute->tag, "\" has no value");
+    if (!in_.nextMember(members)) {
+        fail(position, "the attribute \"", attribute->tag, "\" has no value");
+        return nullptr;
+    }
     const std::size_t at = in_.iteration();
-    const Variant v = value();
+    DataHolderPtr holder;
+    if (!attachHolderRecord(holder)) {
+        const Variant v = value();
+        holder = v.as<DataHolder>();
+    }
     skipRest(members);
-    auto holder = v.as<DataHolder>();
-    if (!holder) return fail(at, "the value of the attribute \"", attribute->tag, "\" is not a value record");
+    if (!holder) {
+        fail(at, "the value of the attribute \"", attribute->tag, "\" is not a value record");
+        return nullptr;
+    }
     attribute->loadedDataHolder = true;
     attribute->setValue(holder);
     return attribute;
+}
+
+bool TextEvaluation::attachHolderRecord(DataHolderPtr& holder)
+{
+    if (in_.startHere() != UncompileString::Start::Word) return false;
+    const UncompileString::Mark mark = in_.mark();
+    const std::string_view word = in_.takeWord();
+    if (in_.currentByte() != '{' || constructNamed(word) != Construct::Holder) {
+        in_.restore(mark);
+        return false;
+    }
+    Members members = in_.openMembers('}');
+    holder = this->holder(members);
+    return true;
 }
 
 }  // namespace
