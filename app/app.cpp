@@ -29,11 +29,8 @@
 #include "ui/windows/application_folders.h"
 #include "ui/windows/help_window.h"
 // The floating palettes come with the inspector and library palette windows.
-#if __has_include("ui/windows/inspector_window.h") && __has_include("ui/windows/library_palette.h")
 #include "ui/windows/inspector_window.h"
 #include "ui/windows/library_palette.h"
-#define VORN_HAS_FLOATING_PALETTES 1
-#endif
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
 
@@ -146,10 +143,8 @@ VornProjectWindow* projectWindowOf(QWidget* window) { return qobject_cast<VornPr
 void App::useProjectWindows()
 {
     palettes_.developerReference = []() -> QWidget* { return HelpWindow::shared(); };
-#ifdef VORN_HAS_FLOATING_PALETTES
     palettes_.inspector = []() -> QWidget* { return InspectorWindow::shared(); };
     palettes_.library = []() -> QWidget* { return Library::shared(); };
-#endif
     hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
     hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
         QPointer<VornProjectWindow> window = new VornProjectWindow;
@@ -639,9 +634,7 @@ bool App::quit()
     for (QWidget* window : projectWidgets())
         if (window->isVisible() && !mayCloseProjectWindow(window)) return false;
     quitting_ = true;
-#ifdef VORN_HAS_FLOATING_PALETTES
     FloatingPalette::setApplicationQuitting(true);
-#endif
     Event_Close();
     quitRequested_ = true;
     QCoreApplication::exit(0);

@@ -181,7 +181,7 @@ private:
     std::unique_ptr<EditItems> editItems_;
 };
 
-// The application object, as the spec's code reaches it; nullptr before it is made.
+// The running application object, for code that reaches it without a reference; nullptr before it is made.
 inline App* theApp() { return App::instance(); }
 
 }  // namespace vorn

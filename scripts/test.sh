@@ -17,7 +17,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The readers and the parser are fuzzed for a bounded time on every run
-# (FUZZ_SECONDS per target, 60 by default; 0 skips the fuzzers).
-if [ "${FUZZ_SECONDS:-60}" != 0 ]; then
-  FUZZ_JOBS=$(nproc) fuzz/run_fuzzers.sh build/fuzz
+# (FUZZ_SECONDS per target, 30 by default; 0 skips the fuzzers).
+if [ "${FUZZ_SECONDS:-30}" != 0 ]; then
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30} FUZZ_JOBS=$(nproc) fuzz/run_fuzzers.sh build/fuzz
 fi

@@ -148,7 +148,7 @@ void BM_BareTreeWidgetWithTheSameRows(benchmark::State& state)
             const std::int32_t n = p.cls->childElementCount();
             for (std::int32_t i = 0; i < n; ++i) {
                 ElementPtr child = p.cls->childElement(i);
-                if (!ClassBrowser::specificationAdmits(f.specification, child->type(), child->role())) continue;
+                if (!ClassBrowser::kindsAdmit(f.kinds, child->type(), child->role())) continue;
                 auto* row = new QTreeWidgetItem(QStringList(QString::fromStdString(child->name())));
                 row->setIcon(0, picture);
                 folder->addChild(row);

@@ -132,7 +132,7 @@ inline std::vector<std::string> crLines(const std::string& text)
 }
 
 // A build with the real compiler driver the test's parameter names, into a desktop
-// folder of the given name; skipped where the compilers, GNUstep or xvfb-run are missing.
+// folder of the given name; skipped where the compilers, GNUstep or Xvfb are missing.
 struct RealBuild : ::testing::TestWithParam<std::string> {
     TempFolder scratch;
     std::filesystem::path desktop;
@@ -145,8 +145,8 @@ struct RealBuild : ::testing::TestWithParam<std::string> {
 
     void SetUp() override
     {
-        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
-            GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
+        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty())
+            GTEST_SKIP() << "gcc, GNUstep or Xvfb is not installed";
         if (GetParam() == "clang" && onPath("clang").empty()) GTEST_SKIP() << "clang is not installed";
         vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
         VornCodeCore::setDesktopFolder(desktop);
@@ -162,7 +162,7 @@ struct RealBuild : ::testing::TestWithParam<std::string> {
     {
         vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
         return launcher.run(
-            vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop));
+            vorn::ProcessCommand(generation_test::onVirtualDisplay, {compiler->executableLocation.string()}, desktop));
     }
 };
 

@@ -30,6 +30,10 @@ inline std::filesystem::path onPath(const std::string& name)
     return {};
 }
 
+// Runs a command on a virtual X display of its own: "<this> [-s \"Xvfb options\"] command
+// arguments..." exits with the command's status.
+inline const std::string onVirtualDisplay = std::string(VORN_SOURCE_DIR) + "/tests/on_virtual_display.sh";
+
 // The words of gnustep-config's answer to one question ("--objc-flags", "--base-libs", ...).
 inline std::vector<std::string> gnustepConfig(const std::string& question)
 {

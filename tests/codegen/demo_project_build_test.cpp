@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 using generation_test::ElementPtr;
 using generation_test::onPath;
+using generation_test::onVirtualDisplay;
 using vorn::Variant;
 
 namespace {
@@ -116,17 +117,16 @@ TEST_P(DemoProjectBuild, ShippedMainRunsTheProductWhichSetsUpSuperclassFirstAndR
     ASSERT_TRUE(fs::is_regular_file(product / "Resources" / "Info.plist"));
 
     // Runs until both classes have announced themselves and a moment longer, then stops the
-    // product (xvfb-run then ends its display server and cleans up); the time limit ends
-    // the whole group.
+    // product (its virtual display then ends too); the time limit ends the whole group.
     const std::string mainWindowLine = "MainWindow set-up ran; Info.plist identifier: org.vorn.demo-project\n";
     const std::string specialLine = "Special set-up ran; Info.plist identifier: org.vorn.demo-project\n";
     std::string output;
     bool checked = false, stoppedByTest = false;
     vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
     vorn::ProcessExit ended;
-    // xvfb-run keeps its authority file in a temporary folder: the scratch folder's.
+    // The display keeps its number file in a temporary folder: the scratch folder's.
     launcher.start(
-        vorn::ProcessCommand(onPath("xvfb-run").string(), {"-a", compiler->executableLocation.string()}, desktop,
+        vorn::ProcessCommand(onVirtualDisplay, {compiler->executableLocation.string()}, desktop,
                              {{"TMPDIR", scratch.path.string()}}),
         [&](vorn::OutputChannel, std::string_view chunk) {
             output += chunk;
@@ -146,7 +146,7 @@ TEST_P(DemoProjectBuild, ShippedMainRunsTheProductWhichSetsUpSuperclassFirstAndR
     ASSERT_NE(specialRan, std::string::npos) << output;
     EXPECT_LT(mainWindowRan, specialRan) << output;
     // Still running after its set-up: the shipped main went on into the run loop, and
-    // xvfb-run reports the product's end by the test's signal.
+    // the display script reports the product's end by the test's signal.
     EXPECT_TRUE(stoppedByTest) << output;
     EXPECT_EQ(ended.kind, vorn::ProcessExit::Kind::exited);
     EXPECT_EQ(ended.exitCode, 128 + SIGKILL);

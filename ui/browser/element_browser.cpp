@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
@@ -52,19 +53,6 @@ bool opensOnDesktop(const std::filesystem::path& file)
         if (vorn::equalsIgnoreCase(extension, kind)) return true;
     return false;
 }
-
-// Sets a flag for the lifetime of a scope, also when the scope ends by an exception.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = was_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
 
 }  // namespace
 
@@ -344,7 +332,7 @@ void ElementBrowser::refreshElement(const ElementPtr& element)
 {
     ++refreshes_;
     const ElementPtr remembered = rowElement(Listbox1->listIndex());
-    FlagScope guard(refreshing);
+    QScopedValueRollback<bool> guard(refreshing, true);
     const int count = Listbox1->rowCount();
     for (int row = 0; row < count; ++row) {
         if (!element || rowElement(row) != element) continue;

@@ -50,7 +50,7 @@ public:
 
     // ---- member list
     void buildListBox(const VornDocCore::ElementPtr& element);
-    void addRow(const VornDocCore::ElementPtr& element, const std::string& specification);
+    void addRow(const VornDocCore::ElementPtr& element, const std::string& kinds);
     // Makes element the selected element and shows its page; index is handed to the
     // page's openNode (a 1-based code line for methods, -1 for none).
     void activateElement(const VornDocCore::ElementPtr& element, std::int32_t index);
@@ -78,19 +78,19 @@ public:
     ObjectEditor* ObjectEditor1 = nullptr;
     MethodCallerEditor* MethodCallerEditor1 = nullptr;
 
-    // The nine category folders: caption, specification, expansion key, picture.
+    // The nine category folders: caption, kind list, expansion key, picture.
     struct Folder {
         const char* caption;
-        const char* specification;
+        const char* kinds;
         const char* key;
         const char* picture;
     };
     static const Folder folders[9];
-    // The specification a member row gets for its element's kind.
-    static std::string memberSpecification(const VornDocCore::ElementPtr& element);
-    // Whether a specification admits a child of this type and role.
-    static bool specificationAdmits(const std::string& specification, const std::string& type,
-                                    const std::string& role);
+    // The kind list a member row gets for its element's kind.
+    static std::string memberKinds(const VornDocCore::ElementPtr& element);
+    // Whether a kind list admits a child of this type and role.
+    static bool kindsAdmit(const std::string& kinds, const std::string& type,
+                           const std::string& role);
 
 protected:
     void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <QScopedValueRollback>
+
 #include "codegen/member_writers.h"
 #include "foundation/ci_text.h"
 #include "model/document.h"
@@ -36,34 +38,21 @@ namespace {
 // The expansion key of a member row, on the member itself.
 constexpr const char* memberKey = "un.exp_cb_";
 
-// Restores a flag when the scope ends, also by an exception.
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
-
-// A specification parsed: each admitted type with its wanted role; a type named twice
+// A kind list parsed: each admitted type with its wanted role; a type named twice
 // keeps the role of its later entry.
 struct Entry {
     std::string type;
     std::string role;
 };
 
-std::vector<Entry> parseSpecification(const std::string& specification)
+std::vector<Entry> parseKinds(const std::string& kinds)
 {
     std::vector<Entry> entries;
     std::size_t start = 0;
-    while (start <= specification.size()) {
-        std::size_t end = specification.find(',', start);
-        if (end == std::string::npos) end = specification.size();
-        const std::string entry = specification.substr(start, end - start);
+    while (start <= kinds.size()) {
+        std::size_t end = kinds.find(',', start);
+        if (end == std::string::npos) end = kinds.size();
+        const std::string entry = kinds.substr(start, end - start);
         if (!entry.empty()) {
             const std::size_t space = entry.find(' ');
             Entry e;
@@ -120,13 +109,13 @@ QIcon elementPicture(const ElementPtr& element)
 
 }  // namespace
 
-bool ClassBrowser::specificationAdmits(const std::string& specification, const std::string& type,
-                                       const std::string& role)
+bool ClassBrowser::kindsAdmit(const std::string& kinds, const std::string& type,
+                            const std::string& role)
 {
-    return admits(parseSpecification(specification), type, role);
+    return admits(parseKinds(kinds), type, role);
 }
 
-std::string ClassBrowser::memberSpecification(const ElementPtr& element)
+std::string ClassBrowser::memberKinds(const ElementPtr& element)
 {
     const std::string type = element->type();
     if (equalsIgnoreCase(type, "object")) return "method,action,event,object,valuesetter,valuegetter";
@@ -144,14 +133,14 @@ ElementPtr ClassBrowser::rowElement(int row) const
 
 void ClassBrowser::buildListBox(const ElementPtr& element)
 {
-    FlagScope rebuilding(rebuildingList, true);
+    QScopedValueRollback<bool> rebuilding(rebuildingList, true);
     const int selected = ClassListBox->listIndex();
     ClassListBox->setUpdatesEnabled(false);
     ClassListBox->deleteAllRows();
     if (element) {
         for (const Folder& folder : folders) {
             const int row = ClassListBox->addFolder(QString::fromUtf8(folder.caption));
-            ClassListBox->setCellTag(row, 0, Variant(folder.specification));
+            ClassListBox->setCellTag(row, 0, Variant(folder.kinds));
             ClassListBox->setRowTag(row, Variant(element));
             ClassListBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture(QString::fromUtf8(folder.picture))));
             ClassListBox->setCellTag(row, 1, Variant(folder.key));
@@ -162,13 +151,13 @@ void ClassBrowser::buildListBox(const ElementPtr& element)
     if (selected >= 0 && selected < ClassListBox->rowCount()) ClassListBox->setListIndex(selected);
 }
 
-void ClassBrowser::addRow(const ElementPtr& element, const std::string& specification)
+void ClassBrowser::addRow(const ElementPtr& element, const std::string& kinds)
 {
     const int row = isLeafKind(element->type()) ? ClassListBox->addRow(rowText(element))
                                                 : ClassListBox->addFolder(rowText(element));
     element->editors().addUniqueObject(this);
     ClassListBox->setRowTag(row, Variant(element));
-    ClassListBox->setCellTag(row, 0, Variant(specification));
+    ClassListBox->setCellTag(row, 0, Variant(kinds));
     ClassListBox->setRowPicture(row, elementPicture(element));
     if (!isLeafKind(element->type()) && storedExpansion(*element, memberKey)) ClassListBox->setExpanded(row, true);
 }
@@ -189,7 +178,7 @@ void ClassBrowser::ClassListBox_ExpandRow(int row)
 {
     const ElementPtr element = rowElement(row);
     if (!element) return;
-    const auto entries = parseSpecification(ClassListBox->cellTag(row, 0).toString());
+    const auto entries = parseKinds(ClassListBox->cellTag(row, 0).toString());
     // The children are taken first: a notice raised while rows are added must not
     // change the list being walked.
     std::vector<ElementPtr> matching;
@@ -198,7 +187,7 @@ void ClassBrowser::ClassListBox_ExpandRow(int row)
         const ElementPtr child = element->childElement(i);
         if (child && admits(entries, child->type(), child->role())) matching.push_back(child);
     }
-    for (const ElementPtr& child : matching) addRow(child, memberSpecification(child));
+    for (const ElementPtr& child : matching) addRow(child, memberKinds(child));
     storeExpansion(row, true);
 }
 
@@ -206,7 +195,7 @@ void ClassBrowser::ClassListBox_CollapseRow(int row)
 {
     const ElementPtr element = rowElement(row);
     if (!element) return;
-    const auto entries = parseSpecification(ClassListBox->cellTag(row, 0).toString());
+    const auto entries = parseKinds(ClassListBox->cellTag(row, 0).toString());
     const std::int32_t count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const ElementPtr child = element->childElement(i);

@@ -1,6 +1,7 @@
 #include "ui/designer/class_layout_editor.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <cmath>
 
 #include "foundation/ci_text.h"
@@ -23,19 +24,6 @@ using vorn::equalsIgnoreCase;
 using vorn::Variant;
 
 namespace {
-
-// Sets a flag for the length of a block, also when the block ends by an exception.
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 ElementPtr elementOf(const Variant& v)
 {
@@ -394,11 +382,11 @@ void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
     registerOn(arg);
     const auto read = readGeometry(text.text());
     {
-        FlagScope guard(resizing, true);
+        QScopedValueRollback<bool> guard(resizing, true);
         if (read && read->values.size() == 4 &&
             (equalsIgnoreCase(read->symbol, "NSMakeRect") || equalsIgnoreCase(read->symbol, "CGRectMake"))) {
             // Applying what was read must not write it back half-applied.
-            FlagScope quiet(reading_, true);
+            QScopedValueRollback<bool> quiet(reading_, true);
             editingNodes->addUniqueObject(Variant(arg));
             editingNodesEffects->setValue(Variant(arg), Variant("setFrame"));
             editingNodesStyle->setValue(Variant(arg), Variant(read->symbol));
@@ -434,9 +422,9 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
     registerOn(arg);
     const auto read = readGeometry(text.text());
     {
-        FlagScope guard(resizing, true);
+        QScopedValueRollback<bool> guard(resizing, true);
         if (read && read->values.size() == 2 && equalsIgnoreCase(read->symbol, "NSMakeSize")) {
-            FlagScope quiet(reading_, true);
+            QScopedValueRollback<bool> quiet(reading_, true);
             editingNodes->addUniqueObject(Variant(arg));
             editingNodesEffects->setValue(Variant(arg), Variant("setContentSize"));
             editingNodesStyle->setValue(Variant(arg), Variant("NSMakeSize"));
@@ -454,7 +442,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 void ClassLayoutEditor::frameSave()
 {
     if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
-    FlagScope guard(protectFromChange, true);
+    QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
     const std::string c = editingNodesStyle->value(Variant(arg)).toString();
@@ -471,7 +459,7 @@ void ClassLayoutEditor::frameSave()
 void ClassLayoutEditor::contentSizeSave()
 {
     if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
-    FlagScope guard(protectFromChange, true);
+    QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;
     if (!equalsIgnoreCase(editingNodesStyle->value(Variant(arg)).toString(), "NSMakeSize")) return;
@@ -628,7 +616,7 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
     // Giving the copy its fresh ids is part of making it, not a change of the project.
     ElementPtr copy;
     {
-        FlagScope quiet(document->recordUndoRedo, false);
+        QScopedValueRollback<bool> quiet(document->recordUndoRedo, false);
         copy = elementOf(dragged->cloneObject(true, document));
     }
     if (!copy) return;

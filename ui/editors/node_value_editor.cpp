@@ -1,6 +1,7 @@
 #include "ui/editors/node_value_editor.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 
 #include "foundation/ci_text.h"
 #include "model/data_holder.h"
@@ -14,19 +15,6 @@ using VornDocCore::NodePtr;
 using vorn::Variant;
 
 namespace {
-
-// Restores a flag when a handler leaves, also by an exception (a nil-object error).
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 // Reading these list properties stores an empty list of the right kind first.
 void createListProperty(Element& element, const std::string& name)
@@ -62,7 +50,7 @@ void NodeValueEditor::openNode(const NodePtr& node, std::int32_t index)
         representedNode.reset();
         return;
     }
-    FlagScope guard(opening, true);
+    QScopedValueRollback<bool> guard(opening, true);
     representedNode = node;
     node->editors().addUniqueObject(this);
     Event_openingNode(node, index);
@@ -101,14 +89,14 @@ ElementPtr NodeValueEditor::representedElement() const
 void NodeValueEditor::reloadNode()
 {
     if (!representedNode || protectFromChange || opening) return;
-    FlagScope guard(opening, true);
+    QScopedValueRollback<bool> guard(opening, true);
     const NodePtr node = representedNode;
     Event_openingNode(node, -1);
 }
 
 void NodeValueEditor::openNodeAsSecondary(const NodePtr& node, std::int32_t index)
 {
-    FlagScope guard(opening, true);
+    QScopedValueRollback<bool> guard(opening, true);
     openingNodeAsSecondary(node, index);
 }
 
@@ -130,7 +118,7 @@ void NodeValueEditor::writeValue(const Variant& value, bool protect)
     if (!representedNode) return;
     const NodePtr node = representedNode;
     if (protect) {
-        FlagScope guard(protectFromChange, true);
+        QScopedValueRollback<bool> guard(protectFromChange, true);
         node->value()->setData(value);
     } else {
         node->value()->setData(value);

@@ -6,6 +6,8 @@
 #include "ui/classbrowser/class_browser.h"
 #include "ui/editors/image_viewer_editor.h"
 #include "ui/editors/node_value_editor.h"
+#include "ui/settings/project_editor.h"
+#include "ui/settings/target_editor.h"
 
 namespace ProjectWindowEditors {
 
@@ -56,6 +58,8 @@ NodeValueEditor* makeEditor(Kind kind, QWidget* parent)
     switch (kind) {
     case Kind::ClassBrowser: return new ClassBrowser(parent);
     case Kind::ImageViewerEditor: return new ImageViewerEditor(parent);
+    case Kind::ProjectEditor: return new ProjectEditor(parent);
+    case Kind::TargetEditor: return new TargetEditor(parent);
     default: return new PendingEditor(kind, parent);
     }
 }

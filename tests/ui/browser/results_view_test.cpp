@@ -16,6 +16,7 @@
 #include "tests/codegen/compiler_tools.h"
 #include "tests/codegen/generation_fixture.h"
 #include "tests/ui/qt_app.h"
+#include "tests/ui/virtual_display.h"
 #include "ui/browser/results_view.h"
 #include "ui/platform/qt_process_runner.h"
 
@@ -253,41 +254,9 @@ TEST(ResultsView, ResizingChangesOnlyTheListsHeight)
 
 // ---- real builds with GNU Objective-C, the product run on a virtual display
 
-// One Xvfb for the suite; the launched products find it through DISPLAY.
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        if (generation_test::onPath("Xvfb").empty()) return false;
-        server_.setProgram("Xvfb");
-        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        server_.start();
-        if (!server_.waitForStarted(10000)) return false;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 20000) {
-            server_.waitForReadyRead(200);
-            number += server_.readAllStandardOutput();
-        }
-        if (!number.contains('\n')) return false;
-        qputenv("DISPLAY", ":" + number.trimmed());
-        return true;
-    }
-    ~VirtualDisplay()
-    {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) server_.kill();
-        server_.waitForFinished(5000);
-    }
-
-private:
-    QProcess server_;
-};
 
 struct RealBuild : ::testing::Test {
-    static inline std::unique_ptr<VirtualDisplay> display;
+    static inline std::unique_ptr<vorn_test::VirtualDisplay> display;
     TempFolder scratch;
     std::shared_ptr<WindowDocument> doc = std::make_shared<WindowDocument>();
     generation_test::Framework foundation{"Foundation", generation_test::foundationPath};
@@ -298,8 +267,10 @@ struct RealBuild : ::testing::Test {
 
     static void SetUpTestSuite()
     {
-        display = std::make_unique<VirtualDisplay>();
-        if (!display->start()) display.reset();
+        // The launched products find the display through DISPLAY.
+        display = std::make_unique<vorn_test::VirtualDisplay>();
+        if (display->name().isEmpty()) display.reset();
+        else qputenv("DISPLAY", display->name().toLatin1());
     }
     static void TearDownTestSuite() { display.reset(); }
 

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using generation_test::onPath;
+using generation_test::onVirtualDisplay;
 
 // The Developer folder the build lays out beside the program: the test program lives in
 // <build>/tests/ui.
@@ -171,8 +172,8 @@ struct DesignedProduct : ::testing::Test, generation_test::ProjectBase {
 
 TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesignersFrames)
 {
-    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty())
-        GTEST_SKIP() << "gcc, GNUstep or xvfb-run is not installed";
+    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty())
+        GTEST_SKIP() << "gcc, GNUstep or Xvfb is not installed";
     const fs::path developer = builtDeveloperFolder();
     ASSERT_TRUE(fs::is_directory(developer)) << developer << " is missing: build the vorn_developer_folder target";
 
@@ -229,8 +230,8 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     const std::string script = "\"$1\" & sleep 6; cp \"$2\"/Xvfb_screen0 \"$3\"; kill $!";
     vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
     const auto run = launcher.run(vorn::ProcessCommand(
-        onPath("xvfb-run").string(),
-        {"-a", "-s", "-screen 0 640x480x24 -fbdir " + fb.string(), "sh", "-c", script, "sh",
+        onVirtualDisplay,
+        {"-s", "-screen 0 640x480x24 -fbdir " + fb.string(), "sh", "-c", script, "sh",
          compiler->executableLocation.string(), fb.string(), shot.string()},
         desktop, {{"TMPDIR", scratch.path.string()}}));
     const QImage screen = readFrameBuffer(shot);

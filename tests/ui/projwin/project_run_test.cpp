@@ -16,6 +16,7 @@
 #include "platform/developer_root.h"
 #include "tests/codegen/compiler_tools.h"
 #include "tests/ui/projwin/projwin_fixture.h"
+#include "tests/ui/virtual_display.h"
 #include "ui/browser/results_view.h"
 #include "ui/platform/qt_process_runner.h"
 #include "ui/views/tabs_cell.h"
@@ -45,39 +46,6 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
-// One Xvfb for the suite; the launched products find it through DISPLAY.
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        server_.setProgram("Xvfb");
-        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        server_.start();
-        if (!server_.waitForStarted(10000)) return false;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 20000) {
-            server_.waitForReadyRead(200);
-            number += server_.readAllStandardOutput();
-        }
-        if (!number.contains('\n')) return false;
-        display = ":" + number.trimmed();
-        qputenv("DISPLAY", display);
-        return true;
-    }
-    ~VirtualDisplay()
-    {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) server_.kill();
-        server_.waitForFinished(5000);
-    }
-    QByteArray display;
-
-private:
-    QProcess server_;
-};
 
 // The window titles on the virtual display.
 std::string windowTree()
@@ -89,15 +57,16 @@ std::string windowTree()
 }
 
 struct ProjectRun : ::testing::Test {
-    static inline std::unique_ptr<VirtualDisplay> display;
+    static inline std::unique_ptr<vorn_test::VirtualDisplay> display;
     std::unique_ptr<Environment> env;
     std::unique_ptr<Scratch> scratch;
 
     static void SetUpTestSuite()
     {
-        if (onPath("Xvfb").empty()) return;
-        display = std::make_unique<VirtualDisplay>();
-        if (!display->start()) display.reset();
+        // The launched products find the display through DISPLAY.
+        display = std::make_unique<vorn_test::VirtualDisplay>();
+        if (display->name().isEmpty()) display.reset();
+        else qputenv("DISPLAY", display->name().toLatin1());
     }
     static void TearDownTestSuite() { display.reset(); }
 

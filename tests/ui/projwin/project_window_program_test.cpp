@@ -13,6 +13,7 @@
 #include "model/data_holder.h"
 #include "tests/codegen/compiler_tools.h"
 #include "tests/ui/projwin/projwin_fixture.h"
+#include "tests/ui/virtual_display.h"
 
 using namespace projwin_test;
 using generation_test::onPath;
@@ -45,7 +46,7 @@ std::string run(const QString& tool, const QStringList& arguments, const QProces
 }
 
 struct ProgramOnDisplay : ::testing::Test {
-    QProcess display;
+    std::unique_ptr<vorn_test::VirtualDisplay> display;
     QProcess vorn;
     Scratch scratch;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,21 +57,18 @@ struct ProgramOnDisplay : ::testing::Test {
             if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
         if (!fs::exists(program) || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
             GTEST_SKIP() << "build the program (target vorn) first";
-        display.setProgram("Xvfb");
-        display.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1400x1000x24"});
-        display.start();
-        ASSERT_TRUE(display.waitForStarted(10000));
-        QByteArray number;
-        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
-            display.waitForReadyRead(200);
-            number += display.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-        environment.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        display = std::make_unique<vorn_test::VirtualDisplay>("1400x1000x24");
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
+        environment.insert("DISPLAY", display->name());
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("HOME", QString::fromStdString(scratch.path.string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
         environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
+        // The X keyboard library reads past a buffer it gives strndup with a length,
+        // which strict string checks report; the program is checked without them.
+        QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+        sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
+        environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
         fs::create_directories(scratch.path / "Desktop");
         ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
             vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
@@ -78,12 +76,12 @@ struct ProgramOnDisplay : ::testing::Test {
     }
     void TearDown() override
     {
-        for (QProcess* process : {&vorn, &display}) {
-            if (process->state() == QProcess::NotRunning) continue;
-            process->terminate();
-            if (!process->waitForFinished(5000)) process->kill();
-            process->waitForFinished(5000);
+        if (vorn.state() != QProcess::NotRunning) {
+            vorn.terminate();
+            if (!vorn.waitForFinished(5000)) vorn.kill();
+            vorn.waitForFinished(5000);
         }
+        display.reset();
     }
 
     fs::path package() const { return scratch.path / "Greeter.vornproject"; }

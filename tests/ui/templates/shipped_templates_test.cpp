@@ -30,6 +30,7 @@
 namespace fs = std::filesystem;
 using generation_test::RecordingDocument;
 using generation_test::onPath;
+using generation_test::onVirtualDisplay;
 using VornDocCore::ElementPtr;
 using vorn::Variant;
 
@@ -126,9 +127,9 @@ TEST_F(ShippedTemplates, EveryTemplateOpensWithoutAMessageAndItsTargetLinksFrame
 // looked for by its title among the virtual display's windows, then the product is ended.
 TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
 {
-    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xvfb-run").empty() ||
+    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty() ||
         onPath("xwininfo").empty())
-        GTEST_SKIP() << "gcc, GNUstep, xvfb-run or xwininfo is not installed";
+        GTEST_SKIP() << "gcc, GNUstep, Xvfb or xwininfo is not installed";
     VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources/templates");
     const fs::path desktop = scratch.path / "Desktop";
     VornCodeCore::setDesktopFolder(desktop);
@@ -171,7 +172,7 @@ TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
         "echo \"$seen\"; kill $product; exit 1\n";
     vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
     const auto run = launcher.run(vorn::ProcessCommand(
-        onPath("xvfb-run").string(), {"-a", "sh", "-c", script, "sh", compiler->executableLocation.string()}, desktop,
+        onVirtualDisplay, {"sh", "-c", script, "sh", compiler->executableLocation.string()}, desktop,
         {{"TMPDIR", scratch.path.string()}}));
     EXPECT_EQ(run.exit.kind, vorn::ProcessExit::Kind::exited) << run.output;
     EXPECT_EQ(run.exit.exitCode, 0) << run.output;

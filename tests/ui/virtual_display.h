@@ -1,0 +1,49 @@
+#pragma once
+
+// A virtual X display that a test program starts for itself and ends when it is done.
+// Xvfb chooses a free display number and writes it once it accepts clients, so test
+// programs running side by side never share a display. The server keeps its state between
+// clients (-noreset): a client that connects while the server resets after the previous
+// client left would be turned away.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vorn_test {
+
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const QString& screen = "1024x768x24")
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
+        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen});
+        if (!server_.waitForStarted(10000)) return;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && server_.state() == QProcess::Running && clock.elapsed() < 30000) {
+            server_.waitForReadyRead(200);
+            number += server_.readAllStandardOutput();
+        }
+        if (number.contains('\n')) name_ = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay()
+    {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+        server_.waitForFinished(5000);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N" once the display accepts clients; empty when Xvfb is missing or did not start.
+    const QString& name() const { return name_; }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+}  // namespace vorn_test
