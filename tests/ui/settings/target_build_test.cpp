@@ -22,6 +22,7 @@
 #include "model/element.h"
 #include "platform/developer_root.h"
 #include "platform/process_runner.h"
+#include "tests/codegen/compiler_tools.h"
 #include "tests/codegen/generation_fixture.h"
 #include "tests/foundation/temp_folder.h"
 #include "tests/ui/qt_app.h"
@@ -106,9 +107,11 @@ TEST(TargetBuild, ATargetEditedInTheFormBuildsWithItsNameInfoValuesAndCopiedReso
         QComboBox* sdk = form.ValuePopupEditor4->PopupMenu1;
         ASSERT_GE(sdk->count(), 1);
         sdk->setCurrentIndex(0);
+        // Only x86_64, whatever the template ticked.
         ListBox* architectures = form.ValueListBoxIncludeInArray2->Listbox1;
-        architectures->userToggleCheck(1, 1);  // x86_64 off ...
-        architectures->userToggleCheck(1, 1);  // ... and on again
+        for (int r = 0; r < architectures->rowCount(); ++r)
+            if (architectures->cellCheck(r, 1) != (architectures->cell(r, 0) == "x86_64"))
+                architectures->userToggleCheck(r, 1);
         auto* resources = form.ValueListBoxIncludeClassOrFolder1->Listbox1;
         int artRow = -1;
         for (int r = 0; r < resources->rowCount(); ++r)
@@ -130,6 +133,12 @@ TEST(TargetBuild, ATargetEditedInTheFormBuildsWithItsNameInfoValuesAndCopiedReso
     for (const auto& p : document->postings) postings += p.category + " " + p.kind + " " + p.message + "\n";
     ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
     ASSERT_TRUE(shell->exitStatus->succeeded()) << postings << shell->data;
+
+    std::string arguments;
+    for (const auto& a : compiler->command.arguments) arguments += a + "|";
+    EXPECT_NE(arguments.find(" -arch x86_64|"), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("i386"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find(" -isysroot "), std::string::npos) << arguments;
 
     const fs::path product = desktop / "Edited App.app";
     EXPECT_EQ(compiler->executableLocation, product / "Edited App");
