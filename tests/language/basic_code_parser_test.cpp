@@ -152,6 +152,15 @@ const std::vector<TranslationCase> errors = {
     {"ErrorOnThirdLineCarriesLineTwo", "a\rb\rx = * 1", "a;\rb;\rx=*1;\r",
      {check(2, "Syntax Error: Unexpected character '*'")}},
     {"CrLfCountsTwoLines", "a\r\nx = * 1", "a;\r;\rx=*1;\r", {check(2, "Syntax Error: Unexpected character '*'")}},
+    {"AssignmentWithoutValue", "x = \ry = 1", "x=;\ry=1;\r", {check(0, "Syntax Error: Expected a value after '='")}},
+    {"OperatorEndsTheExpression", "a\rx = 3 -", "a;\rx=3-;\r", {check(1, "Syntax Error: Expected a value after '-'")}},
+    {"OperatorAfterOperator", "x = 1 * * 2", "x=1**2;\r", {check(0, "Syntax Error: Unexpected character '*'")}},
+    {"InitialValueMissingAtTheEnd", "Dim v As Integer =", "int v=;\r", {check(0, "Unexpected end of line.")}},
+    {"EmptyArgument", "f(1, , 2)", "f(1, , 2);\r", {syntax(0, "Syntax Error: Expected a value but got ','")}},
+    {"NoMemberAfterDot", "x = a..b\ry", "x=[[a ] b];\ry;\r",
+     {syntax(0, "Syntax Error: Expected a name after '.' but got '.b\ry'")}},
+    {"BranchAfterElse", "If a Then\rElse\rElse\rEnd If", "if(a){\r}else{\r}else{\r};\r",
+     {syntax(2, "Syntax Error: Expected 'end if' but got 'Else\rEnd I'")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, Translation, testing::ValuesIn(errors),
