@@ -133,6 +133,8 @@ TEST(TargetBuild, ATargetEditedInTheFormBuildsWithItsNameInfoValuesAndCopiedReso
     for (const auto& p : document->postings) postings += p.category + " " + p.kind + " " + p.message + "\n";
     ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
     ASSERT_TRUE(shell->exitStatus->succeeded()) << postings << shell->data;
+    // The template's code knows every class and method it uses from the SDK it links.
+    EXPECT_EQ(postings, "");
 
     std::string arguments;
     for (const auto& a : compiler->command.arguments) arguments += a + "|";
