@@ -354,6 +354,10 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveDim());
             iterateToNextLine();
         } else if (at("//")) {
+            // A comment line is written as an empty statement, as a blank line is, so
+            // that the Objective-C keeps to the lines of the BASIC and the compiler's
+            // messages come back to the line they are about.
+            block.lines.append(retrieveStatement());
             iterateToNextLine();
         } else if (wordIs("then")) {
             if (!readingIf_) post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");

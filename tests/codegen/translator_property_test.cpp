@@ -120,7 +120,7 @@ private:
     std::string numberTerm(int depth)
     {
         std::vector<std::string> terms = {std::to_string(pick(0, 99)), "total", "count", "items.count",
-                                          "describe.length", "entry.length"};
+                                          "describe.length", "entry.length", "-" + std::to_string(pick(1, 9))};
         for (const auto& n : localsOf(Number)) terms.push_back(n);
         if (depth < 3) {
             terms.push_back("sum(" + number(depth + 1) + ", " + number(depth + 1) + ")");
@@ -146,7 +146,8 @@ private:
 
     std::string text()
     {
-        std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title"};
+        std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title",
+                                          "\"say \"\"so\"\"\""};
         for (const auto& n : localsOf(Text)) terms.push_back(n);
         return oneOf(terms);
     }
@@ -166,7 +167,10 @@ private:
         return oneOf(forms);
     }
 
-    void line(int depth, const std::string& text) { lines_.push_back(std::string(depth * 2, ' ') + text); }
+    void line(int depth, const std::string& text)
+    {
+        lines_.push_back(std::string(depth * 2, ' ') + text + (chance(5) ? " // why" : ""));
+    }
 
     void block(int depth)
     {
@@ -203,7 +207,14 @@ private:
         const auto& [type, kind] = oneOf(types);
         const std::string name = "v" + std::to_string(next_++);
         std::string head = "Dim " + name + " As " + type;
-        if (chance(50)) {
+        if (chance(15)) {
+            // A static local keeps its value between calls; C wants a constant to start it.
+            head = "Static " + name + " As " + type;
+            if (chance(50)) {
+                if (kind == Number) head += " = " + std::to_string(pick(0, 9));
+                if (kind == Text) head += " = \"fixed\"";
+            }
+        } else if (chance(50)) {
             head += " = ";
             head += initialValue(kind);
         }
@@ -213,6 +224,7 @@ private:
 
     void statement(int depth)
     {
+        if (chance(5)) line(depth, "// a note");
         const int choice = depth >= 3 ? pick(0, 9) : pick(0, 15);
         if (choice == 9 && chance(10)) {
             line(depth, "return");
