@@ -77,9 +77,11 @@ public:
         for (int i = 0; i < count; ++i) statement(0);
         if (chance(15)) {
             // Lines a user gets wrong: stray block ends, missing operands and brackets,
-            // declarations cut short.
+            // declarations cut short. (Not a stray Else: inside an If it is no fault to
+            // the translator, which leaves a name it does not know, such as a local of
+            // another branch, to the compiler: it may be a C constant of a framework.)
             static const std::vector<std::string> faults = {
-                "End If", "Next", "Wend", "Else", "ElseIf total > 1 Then", "total = (1 + 2", "total = sum(1, 2",
+                "End If", "Next", "Wend", "total = (1 + 2", "total = sum(1, 2",
                 "total = 1 2", "total = )", "total = +", "total = 1 * * 2", "total = other..count",
                 "count = ", "Dim As Integer", "Dim w As", "Dim w As Integer =", "If Then", "For = 1 To 2",
                 "RaiseEvent Nope(1)", "title = \"open", "total = sum(1,, 2)", "total = 3 -",

@@ -318,6 +318,14 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         return at;
     }
 
+    // A part of a picture of the display, kept as newcomer_<name>.png at most 800 wide.
+    void keep(const QImage& shot, const QRect& area, const std::string& name)
+    {
+        QImage part = shot.copy(area);
+        if (part.width() > 800) part = part.scaledToWidth(800, Qt::SmoothTransformation);
+        part.save(QString::fromStdString(std::string(VORN_RENDER_DIR) + "/newcomer_" + name + ".png"));
+    }
+
     // A picture of the whole display, kept in the render folder as newcomer_NN_<name>.png.
     // It is taken by this test program in a process of its own, a client of the display.
     QImage screenshot(const std::string& name)
@@ -424,7 +432,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     screenshot("dropped");
     drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12 - 80, 10 - 55));
     keys(project, {"ctrl+shift+l"});
-    screenshot("button_moved");
+    keep(screenshot("button_moved"), QRect(frame.x, frame.y, frame.width, frame.height), "project_window");
 
     // The moved button is the bar's element now: "Action" gives it an action. In the
     // member list the action is under the button, under "Objects"; its page takes the code.
@@ -500,6 +508,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
             10000);
     }
     EXPECT_TRUE(changed) << "the text field did not change";
+    keep(screenshot("product_after_click"), QRect(shown.x, shown.y, shown.width, shown.height), "product");
 
     // The product and Vorn quit; Vorn has nothing left to ask.
     const pid_t running = processRunning(scratch.path / "Desktop" / "My Application.app" / "My Application");
