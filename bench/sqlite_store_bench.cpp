@@ -158,8 +158,98 @@ void BM_RawSelectSameRows(benchmark::State& state)
     state.counters["valueBytes"] = static_cast<double>(bytes);
 }
 
+// A project of `elements` elements (classes of 99 members under the root), each with
+// ten attribute values, made in memory in a package of its own.
+struct SizedProject {
+    std::shared_ptr<Document> doc;
+    std::vector<ElementPtr> classes;
+    int made = 0;
+
+    explicit SizedProject(int elements)
+    {
+        doc = std::make_shared<Document>();
+        createNewDocumentAt(*doc, scratch("sized_" + std::to_string(elements) + ".vornproject"));
+        auto root = doc->root();
+        while (made < elements) {
+            auto cls = doc->newElement();
+            root->addChildElementPrimitive(cls);
+            fill(*cls, made++);
+            classes.push_back(cls);
+            for (int m = 0; m < kMembersPerClass && made < elements; ++m) {
+                auto member = doc->newElement();
+                cls->addChildElementPrimitive(member);
+                fill(*member, made++);
+            }
+        }
+    }
+};
+
+// The first save of a whole project made in memory.
+void BM_FirstSave(benchmark::State& state)
+{
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<SizedProject>(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        if (!saveProject(*project->doc)) state.SkipWithError("save failed");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    vorn::setUserNotifier(nullptr);
+}
+
+// After the first save, one attribute of one element changed as an edit does,
+// then saved; the whole tree is in memory.
+void BM_SaveOneAttributeChange(benchmark::State& state)
+{
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    SizedProject project(static_cast<int>(state.range(0)));
+    if (!saveProject(*project.doc)) state.SkipWithError("first save failed");
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cls = project.classes[static_cast<std::size_t>(n) % project.classes.size()];
+        auto member = cls->childElement(n % cls->childElementCount());
+        member->setAttributeValue(attributeName(3), Variant("changed " + std::to_string(n)));
+        ++n;
+        state.ResumeTiming();
+        if (!saveProject(*project.doc)) state.SkipWithError("save failed");
+    }
+    vorn::setUserNotifier(nullptr);
+}
+
+// After the first save, one element with ten attribute values added as an edit
+// does, then saved.
+void BM_SaveOneAddedElement(benchmark::State& state)
+{
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    SizedProject project(static_cast<int>(state.range(0)));
+    if (!saveProject(*project.doc)) state.SkipWithError("first save failed");
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cls = project.classes[static_cast<std::size_t>(n++) % project.classes.size()];
+        auto member = project.doc->newElement();
+        cls->addChildElement(member, false);
+        for (int k = 0; k < kAttributes; ++k)
+            member->setAttributeValue(attributeName(k), Variant(valueText(project.made, k)));
+        ++project.made;
+        state.ResumeTiming();
+        if (!saveProject(*project.doc)) state.SkipWithError("save failed");
+    }
+    vorn::setUserNotifier(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);

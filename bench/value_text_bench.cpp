@@ -8,8 +8,18 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include "bench/generated_project.h"
+#include "document/project_package.h"
+#include "foundation/file_item.h"
+#include "model/xml_store.h"
 
 #include "foundation/vorn_array.h"
 #include "model/attribute.h"
@@ -242,8 +252,179 @@ void ReadOverPugixmlRatio(benchmark::State& state)
     }
 }
 
+// ---------------------------------------------------------------- the store of the 10k project
+
+// The generated project of 10,000 elements (about 100,000 attribute values) saved
+// once as a value-text store and once as an XML store; the two files hold the same tree.
+struct StoreFiles {
+    std::filesystem::path valueText;
+    std::filesystem::path xml;
+};
+
+void fillMember(Element& e, int i)
+{
+    e.setAttributeValuePrimitive("name", Variant("member" + std::to_string(i)));
+    e.setAttributeValuePrimitive("type", Variant(i % 100 == 0 ? "class" : "method"));
+    for (int k = 2; k < vorn_bench::kAttributes; ++k)
+        e.setAttributeValuePrimitive(vorn_bench::attributeName(k), Variant(vorn_bench::valueText(i, k)));
+}
+
+const StoreFiles& storeFiles()
+{
+    static const StoreFiles files = [] {
+        static vorn_bench::QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        StoreFiles made;
+        for (const char* type : {"vornDocumentFormat", "xml"}) {
+            auto doc = std::make_shared<Document>();
+            setupNewAsDocument(*doc);
+            vorn_bench::addGeneratedTree(*doc, fillMember);
+            const auto package = vorn_bench::scratch(std::string(type) + ".vornproject");
+            std::filesystem::create_directories(package);
+            doc->file = package;
+            doc->projectSaveType = type;
+            if (!saveProject(*doc)) std::abort();
+            (std::string(type) == "xml" ? made.xml : made.valueText) =
+                package / (std::string(type) == "xml" ? "database.xml" : "database.vdf");
+        }
+        vorn::setUserNotifier(nullptr);
+        return made;
+    }();
+    return files;
+}
+
+std::string fileText(const std::filesystem::path& file)
+{
+    auto text = vorn::FileItem(file).readAll();
+    if (!text) std::abort();
+    return *text;
+}
+
+// One read as the value-text store reads its file: the text into a new document,
+// answered (nullptr when the read failed) so that taking it down is not timed.
+DocumentPtr readStoreText(const std::string& text)
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "vornDocumentFormat";
+    auto reading = readValueText(text, doc);
+    auto root = reading.value.as<Element>();
+    if (!reading.ok || !root) return nullptr;
+    doc->addChildElementPrimitive(root);
+    return doc;
+}
+
+// pugixml's parse of the XML store's text in place, as the XML store parses it.
+bool parseXML(pugi::xml_document& xml, std::string& text)
+{
+    return static_cast<bool>(
+        xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8));
+}
+
+// Both reads of the 10k project's store timed in the same run, each on text already in
+// memory; "ratio" is the value-text read over pugixml's parse.
+void StoreRead10kOverPugixml(benchmark::State& state)
+{
+    const std::string value = fileText(storeFiles().valueText);
+    const std::string xmlText = fileText(storeFiles().xml);
+    double valueSeconds = 0, xmlSeconds = 0;
+    for (auto _ : state) {
+        std::string xml = xmlText;
+        pugi::xml_document parsed;
+        auto t0 = std::chrono::steady_clock::now();
+        const bool ok = parseXML(parsed, xml);
+        auto t1 = std::chrono::steady_clock::now();
+        DocumentPtr read = readStoreText(value);
+        auto t2 = std::chrono::steady_clock::now();
+        if (!read || !ok) state.SkipWithError("a read failed");
+        xmlSeconds += std::chrono::duration<double>(t1 - t0).count();
+        valueSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.PauseTiming();
+        read.reset();
+        parsed.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["value_ms"] = valueSeconds / n * 1e3;
+    state.counters["xml_ms"] = xmlSeconds / n * 1e3;
+    state.counters["ratio"] = valueSeconds / xmlSeconds;
+    state.counters["value_MB"] = static_cast<double>(value.size()) / 1e6;
+    state.counters["xml_MB"] = static_cast<double>(xmlText.size()) / 1e6;
+}
+
+// The first read in a fresh process: this program started again with
+// VORN_BENCH_FIRST_READ set to "<kind>|<file>|<result file>" runs only the benchmark
+// below, which reads the file once and writes the milliseconds to the result file.
+constexpr const char* kFirstReadVariable = "VORN_BENCH_FIRST_READ";
+
+void FirstReadChild(benchmark::State& state)
+{
+    std::istringstream spec(std::getenv(kFirstReadVariable));
+    std::string kind, file, result;
+    std::getline(spec, kind, '|');
+    std::getline(spec, file, '|');
+    std::getline(spec, result, '|');
+    for (auto _ : state) {
+        std::string text = fileText(file);
+        pugi::xml_document xml;
+        auto t0 = std::chrono::steady_clock::now();
+        const bool ok = kind == "xml" ? parseXML(xml, text) : readStoreText(text) != nullptr;
+        auto t1 = std::chrono::steady_clock::now();
+        std::ofstream(result) << (ok ? std::chrono::duration<double, std::milli>(t1 - t0).count() : -1.0);
+    }
+}
+
+const bool firstReadChildRegistered = [] {
+    if (!std::getenv(kFirstReadVariable)) return false;
+    benchmark::RegisterBenchmark("FirstReadChild", FirstReadChild)->Iterations(1);
+    return true;
+}();
+
+double firstReadInFreshProcess(const std::string& kind, const std::filesystem::path& file)
+{
+    const auto result = vorn_bench::scratch("first_read_" + kind + ".txt");
+    const std::string command = std::string(kFirstReadVariable) + "='" + kind + "|" + file.string() + "|" +
+                                result.string() + "' " + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                " --benchmark_filter=^FirstReadChild/ > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        return -1;
+    }
+    double ms = -1;
+    std::ifstream(result) >> ms;
+    return ms;
+}
+
+// The first read of each store in a process of its own beside the repeated figure
+// of the same read in this one.
+void StoreRead10kFirstRunInFreshProcess(benchmark::State& state)
+{
+    const StoreFiles& files = storeFiles();
+    const std::string value = fileText(files.valueText);
+    for (auto _ : state) {
+        const double firstValue = firstReadInFreshProcess("value", files.valueText);
+        const double firstXML = firstReadInFreshProcess("xml", files.xml);
+        if (firstValue < 0 || firstXML < 0) state.SkipWithError("a first read failed");
+        double repeated = 0;
+        constexpr int kRepeats = 5;
+        readStoreText(value);
+        for (int i = 0; i < kRepeats; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            DocumentPtr read = readStoreText(value);
+            repeated += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+        repeated /= kRepeats;
+        state.counters["first_value_ms"] = firstValue;
+        state.counters["first_xml_ms"] = firstXML;
+        state.counters["first_ratio"] = firstValue / firstXML;
+        state.counters["repeated_value_ms"] = repeated;
+        state.counters["first_over_repeated"] = firstValue / repeated;
+    }
+}
+
 }  // namespace
 
+BENCHMARK(StoreRead10kFirstRunInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StoreRead10kOverPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenizeValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadValueTextIntoTree)->Unit(benchmark::kMillisecond);

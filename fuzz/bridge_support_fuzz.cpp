@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorn::setUserNotifier(&notifier);
     VornDocCore::resetFrameworkCatalogue();
 
-    const auto file = vorn_fuzz::freshScratch() / "Fuzz.bridgesupport";
-    if (!vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
+    const vorn_fuzz::Scratch scratch;
+    const auto file = scratch.path() / "Fuzz.bridgesupport";
+    if (!scratch.made() || !vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
 
     auto doc = std::make_shared<VornDocCore::Document>();
     doc->projectSaveType = "BridgeSupport";

@@ -1,13 +1,14 @@
 #pragma once
 
-// A scratch folder of the fuzz process's own, emptied before each input, for the
-// targets whose reader takes files rather than bytes.
+// A scratch folder for the targets whose reader takes files rather than bytes: one
+// folder of the fuzz process's own, made empty when an input comes in and removed
+// with everything in it when the input is done, so that a run that ends (after its
+// time, or stopped between inputs) leaves nothing behind.
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,28 +24,33 @@ inline bool makeFolder(const std::filesystem::path& path)
     return !ec;
 }
 
-inline const std::filesystem::path& scratchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vorn-fuzz-" + std::to_string(::getpid()));
-        makeFolder(p);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratchFolder(), ec);
-        });
-        return p;
-    }();
-    return folder;
-}
+class Scratch {
+public:
+    Scratch()
+    {
+        std::error_code ec;
+        auto base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        path_ = base / ("vorn-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_, ec);
+        made_ = makeFolder(path_);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
-// An empty scratch folder (what an earlier input left is removed).
-inline std::filesystem::path freshScratch()
-{
-    const auto& folder = scratchFolder();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry, ec);
-    return folder;
-}
+    // False when the folder could not be made: the input is passed over.
+    bool made() const { return made_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool made_ = false;
+};
 
 // Writes the file whole; false when the machine cannot.
 inline bool writeFile(const std::filesystem::path& path, std::string_view bytes)

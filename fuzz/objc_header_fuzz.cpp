@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorn::setUserNotifier(&notifier);
     VornDocCore::resetFrameworkCatalogue();
 
-    const auto bundle = vorn_fuzz::freshScratch() / "Fuzz.framework";
+    const vorn_fuzz::Scratch scratch;
+    const auto bundle = scratch.path() / "Fuzz.framework";
     const auto headers = bundle / "Headers";
-    if (!vorn_fuzz::makeFolder(headers)) return 0;
+    if (!scratch.made() || !vorn_fuzz::makeFolder(headers)) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::size_t start = 0;
     for (int n = 0; n < 16; ++n) {

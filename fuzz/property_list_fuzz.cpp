@@ -12,8 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto file = vorn_fuzz::freshScratch() / "Info.plist";
-    if (!vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
+    const vorn_fuzz::Scratch scratch;
+    const auto file = scratch.path() / "Info.plist";
+    if (!scratch.made() || !vorn_fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
 
     std::string error;
     const auto dict = VornDocCore::readPropertyListFile(file, &error);

@@ -17,6 +17,12 @@ CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
     -DVORN_SANITIZE=ON -DVORN_BUILD_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_GUI=OFF >/dev/null
 cmake --build "$build" -j "${FUZZ_JOBS:-4}"
 
+# Each target runs with a temporary folder of this run's own, removed at the end,
+# so that files an input left when it crashed or hung do not pile up.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vorn-fuzz-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM
+
 status=0
 for target in "$build"/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
@@ -27,7 +33,7 @@ for target in "$build"/fuzz/*_fuzz; do
     mkdir -p "$work" "$artifacts" "$seeds"
     echo "== $name: ${seconds}s"
     # New inputs go to the work folder; the checked-in seeds are only read.
-    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if ! TMPDIR="$scratch" "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
             -artifact_prefix="$artifacts" -print_final_stats=1 "$work" "$seeds"; then
         echo "== $name FAILED; reproducer in $artifacts" >&2
         status=1

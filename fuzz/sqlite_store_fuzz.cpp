@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static vorn_fuzz::SilentNotifier notifier;
     vorn::setUserNotifier(&notifier);
 
-    const auto package = vorn_fuzz::freshScratch() / "P.vornproject";
-    if (!vorn_fuzz::makeFolder(package) ||
+    const vorn_fuzz::Scratch scratch;
+    const auto package = scratch.path() / "P.vornproject";
+    if (!scratch.made() || !vorn_fuzz::makeFolder(package) ||
         !vorn_fuzz::writeFile(package / "database.db", std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;
 

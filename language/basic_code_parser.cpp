@@ -354,6 +354,10 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveDim());
             iterateToNextLine();
         } else if (at("//")) {
+            // A comment line is written as an empty statement, as a blank line is, so
+            // that the Objective-C keeps to the lines of the BASIC and the compiler's
+            // messages come back to the line they are about.
+            block.lines.append(retrieveStatement());
             iterateToNextLine();
         } else if (wordIs("then")) {
             if (!readingIf_) post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
@@ -373,10 +377,15 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
 
 void VornBasicCodeParser::readIfLines(Block& block)
 {
+    bool elseRead = false;
     while (!atEnd()) {
         backgroundTask();
         skipBlanks();
         if (wordIs("if") || wordIs("elseif") || wordIs("else")) {
+            // Nothing may follow the Else branch but the If's end.
+            if (elseRead)
+                post("syntax", "Syntax Error: Expected 'end if' but got '" + std::string(letter10()) + "'");
+            elseRead = elseRead || wordIs("else");
             block.lines.append(retrieveBlock("ifnode"));
         } else if (wordIs("end")) {
             acceptWord();
@@ -444,7 +453,13 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
         statement->sign = "=";
         iterateProgress(1);
         skipBlanks();
-        statement->sideRight = retrieveMathmaticalStatement(true);
+        auto value = retrieveMathmaticalStatement(true);
+        // "x = " would be written "x=;" and fail only in the compiler.
+        skipBlanks();
+        const bool empty = value->terms.count() == 0;
+        statement->sideRight = std::move(value);
+        if (empty && (atLineEnd() || at("//")))
+            post("syntax check", "Syntax Error: Expected a value after '='");
     }
     return statement;
 }
@@ -514,6 +529,7 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     bool operandRead = false;
     bool lastWasOperand = false;
+    std::string lastOperator;
     while (!atEnd()) {
         skipBlanks();
         if (atEnd()) break;
@@ -527,8 +543,10 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
             continue;
         }
         if (isOneOf(byte, "+-*/") && !at("//")) {
-            if (!operandRead && (at('*') || at('/')))
+            // "*" and "/" need a value before them: "1 * * 2" is no more C than "* 2".
+            if (!lastWasOperand && (at('*') || at('/')))
                 post("syntax check", "Syntax Error: Unexpected character '" + std::string(byte) + "'");
+            lastOperator = std::string(byte);
             arithmetic->terms.append(std::string(byte));
             iterateProgress(1);
             lastWasOperand = false;
@@ -549,6 +567,11 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
         operandRead = lastWasOperand = true;
         if (iteration() == before) break;
     }
+    // An operator that ends the expression ("x = 3 -") has nothing to work on.
+    if (!lastOperator.empty() && !lastWasOperand)
+        post("syntax check", "Syntax Error: Expected a value after '" + lastOperator + "'");
+    else if (!operandRead && !allowEmpty && atEnd())
+        post("syntax check", "Unexpected end of line.");
     return arithmetic;
 }
 
@@ -619,7 +642,12 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     skipBlanks();
     if (at('.')) {
         iterateProgress(1);
+        const bool quoted = at('"');
+        const std::string after(letter10());
         unit->nextCall = retrieveCodeUnit(unit);
+        // "a..b" and a "." at the end of a line name no member to send.
+        if (!quoted && unit->nextCall->symbol.empty() && unit->nextCall->type == stringLiteral)
+            post("syntax", "Syntax Error: Expected a name after '.' but got '" + after + "'");
     } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "new") && !lastCall) {
         unit->isKeyWord = true;
         unit->newClass = retrieveCodeUnit(nullptr);
@@ -708,7 +736,12 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
         }
         if (unit) {
             unit->paramaterNames(nodes_).append(label);
-            unit->paramaters(nodes_).append(retrieveBooleanLogicExpression(!first));
+            auto argument = retrieveBooleanLogicExpression(!first);
+            skipBlanks();
+            // "f(a, , b)" and "f(a, )" would leave a hole in the message the call is written as.
+            if (argument->terms.count() == 0 && (at(',') || at(')')))
+                post("syntax", "Syntax Error: Expected a value but got '" + std::string(letter1()) + "'");
+            unit->paramaters(nodes_).append(std::move(argument));
         } else {
             block->paramaters.append(retrieveVarialbeDeclaration());
         }

@@ -116,6 +116,10 @@ void MathmaticalStatement::Event_appendObjC(std::string& out)
             node->setParentCompileable(this);
             node->appendObjC(out);
         } else {
+            // "a - -1" run together would read "a--1", a decrement.
+            if (item.isText() && (item.text() == "-" || item.text() == "+") && !out.empty() &&
+                out.back() == item.text()[0])
+                out += ' ';
             appendWord(item, out);
         }
     }

@@ -24,34 +24,61 @@ namespace {
 
 using Unit = UncompileCodeUnit;
 
-bool wordIs(const std::string& word, std::initializer_list<std::string_view> names)
+bool wordIs(std::string_view word, std::initializer_list<std::string_view> names)
 {
     for (auto name : names)
         if (vorn::equalsIgnoreCase(word, name)) return true;
     return false;
 }
 
-// One evaluation of a unit tree: the elements whose structures are being read (to
-// refuse a child that is one of them) and the first failure met.
-class Evaluation {
+// What every reading of value text shares: the elements whose structures are being
+// read (to refuse a child that is one of them), the children attached so far, and
+// the first failure met.
+class Building {
 public:
-    explicit Evaluation(std::string* failure) : failure_(failure) {}
+    explicit Building(std::string* failure) : failure_(failure) {}
 
-    Variant value(const Unit& unit);
     // Enters every child attached during the evaluation in its module's member
     // index, parents before children, once the whole tree is known.
     void indexAttachedChildren();
+
+protected:
+    // Leaves the first failure in *failure_, naming the byte position; the problem is
+    // the three pieces joined.
+    [[gnu::noinline]] Variant fail(std::size_t position, std::string_view before, std::string_view name = {},
+                                   std::string_view after = {});
+    [[gnu::noinline]] DocumentPtr document(const DocumentPtr& doc, std::size_t position, std::string_view what);
+    [[gnu::noinline]] Variant elementList(const DocumentPtr& doc, std::size_t position, const std::string& text,
+                                          bool elementArray);
+    // The value of a call by name with its first parameter read as text.
+    [[gnu::noinline]] Variant callNamed(const DocumentPtr& doc, std::size_t position, const std::string& word,
+                                        const std::string& text);
+    [[gnu::noinline]] void attachMember(const ElementPtr& element, const Variant& member, std::size_t at);
+    [[gnu::noinline]] void attachChild(const ElementPtr& element, const ElementPtr& child, std::size_t at);
+
+    enum class Construct {
+        None, List, ElementList, Reference, Counter, Pair, Link, Inheritance, Element, Attribute, Holder
+    };
+    static Construct constructNamed(std::string_view word);
+
+    std::string* failure_;
+    std::vector<const Element*> building_;
+    // Children attached during the evaluation, in the order they were attached.
+    std::vector<ElementPtr> attached_;
+};
+
+// One evaluation of a unit tree.
+class Evaluation : public Building {
+public:
+    using Building::Building;
+
+    Variant value(const Unit& unit);
 
 private:
     // Nested units are evaluated by recursion through value(), the composite steps and
     // elementStructure, so each of those keeps its own frame small: every construct is
     // a step of its own, and messages are made outside the recursive path. A thousand
     // levels (the tokenizer's limit) then fit on the stack in every build.
-    enum class Construct {
-        None, List, ElementList, Reference, Counter, Pair, Link, Inheritance, Element, Attribute, Holder
-    };
-    static Construct constructNamed(const std::string& word);
-
     [[gnu::noinline]] Variant call(const Unit& unit);
     [[gnu::noinline]] Variant composite(const Unit& unit);
     [[gnu::noinline]] Variant list(const Unit& unit, bool elementArray);
@@ -63,20 +90,6 @@ private:
     [[gnu::noinline]] Variant holder(const Unit& unit);
     [[gnu::noinline]] Variant elementStructure(const Unit& unit);
     [[gnu::noinline]] Variant attributeStructure(const Unit& unit);
-    [[gnu::noinline]] Variant elementList(const Unit& unit, const std::string& text, bool elementArray);
-    [[gnu::noinline]] DocumentPtr document(const Unit& unit, std::string_view what);
-    [[gnu::noinline]] void attachMember(const ElementPtr& element, const Variant& member, const Unit& at);
-    [[gnu::noinline]] void attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at);
-
-    // Leaves the first failure in *failure_, naming the unit's byte position; the
-    // problem is the three pieces joined.
-    [[gnu::noinline]] Variant fail(const Unit& unit, std::string_view before, std::string_view name = {},
-                                   std::string_view after = {});
-
-    std::string* failure_;
-    std::vector<const Element*> building_;
-    // Children attached during the evaluation, in the order they were attached.
-    std::vector<ElementPtr> attached_;
 };
 
 Variant Evaluation::value(const Unit& unit)
@@ -91,22 +104,23 @@ Variant Evaluation::value(const Unit& unit)
     }
 }
 
-Variant Evaluation::fail(const Unit& unit, std::string_view before, std::string_view name, std::string_view after)
+Variant Building::fail(std::size_t position, std::string_view before, std::string_view name, std::string_view after)
 {
     if (failure_ && failure_->empty()) {
-        *failure_ = "Value text at byte " + std::to_string(unit.position) + ": ";
+        *failure_ = "Value text at byte " + std::to_string(position) + ": ";
         failure_->append(before).append(name).append(after).append(".");
     }
     return {};
 }
 
-DocumentPtr Evaluation::document(const Unit& unit, std::string_view what)
+DocumentPtr Building::document(const DocumentPtr& doc, std::size_t position, std::string_view what)
 {
-    if (!unit.mainDocument) fail(unit, what, " needs a document to find elements in, and there is none");
-    return unit.mainDocument;
+    if (!doc) fail(position, what, " needs a document to find elements in, and there is none");
+    return doc;
 }
 
-Variant Evaluation::elementList(const Unit& unit, const std::string& text, bool elementArray)
+Variant Building::elementList(const DocumentPtr& document, std::size_t position, const std::string& text,
+                              bool elementArray)
 {
     std::shared_ptr<VornAppCore::VornArray> list;
     if (elementArray)
@@ -114,7 +128,7 @@ Variant Evaluation::elementList(const Unit& unit, const std::string& text, bool 
     else
         list = std::make_shared<VornAppCore::VornArray>();
     if (text.empty()) return list;
-    auto doc = document(unit, "a list of element ids");
+    auto doc = this->document(document, position, "a list of element ids");
     if (!doc) return {};
     // One pass over the text: each id is the text up to the next ";" (empty ids and
     // a last empty one after a closing ";" included).
@@ -129,28 +143,42 @@ Variant Evaluation::elementList(const Unit& unit, const std::string& text, bool 
     return list;
 }
 
-Variant Evaluation::call(const Unit& unit)
+Variant Building::callNamed(const DocumentPtr& document, std::size_t position, const std::string& word,
+                            const std::string& text)
 {
-    const auto& params = unit.paramaters();
-    if (params.empty()) return fail(unit, "the call \"", unit.symbol, "\" has no parameter");
-    const std::string text = value(*params.front()).toString();
-    const std::string& word = unit.symbol;
-    if (wordIs(word, {"VornArrayByString", "VAByStr"})) return elementList(unit, text, false);
+    if (wordIs(word, {"VornArrayByString", "VAByStr"})) return elementList(document, position, text, false);
     if (wordIs(word, {"VornElementArrayByString", "VEAByStr", "ElementArrayByString"}))
-        return elementList(unit, text, true);
+        return elementList(document, position, text, true);
     if (wordIs(word, {"VornAccessListByString", "VAccLstByStr", "openFile"})) return {};
     if (wordIs(word, {"ObjectCounterByString", "objCtrByStr"}))
-        return std::make_shared<VornAppCore::VornObjectCounter>(text, unit.mainDocument);
+        return std::make_shared<VornAppCore::VornObjectCounter>(text, document);
     if (wordIs(word, {"ElementByID", "EByID"})) {
-        auto doc = document(unit, "\"" + word + "\"");
+        auto doc = this->document(document, position, "\"" + word + "\"");
         return doc ? Variant(doc->getNewElementByID(text)) : Variant();
     }
     vorn::userNotifier().showMessage("error");
-    return fail(unit, "the call \"", word, "\" is unknown");
+    return fail(position, "the call \"", word, "\" is unknown");
 }
 
-Evaluation::Construct Evaluation::constructNamed(const std::string& word)
+Variant Evaluation::call(const Unit& unit)
 {
+    const auto& params = unit.paramaters();
+    if (params.empty()) return fail(unit.position, "the call \"", unit.symbol, "\" has no parameter");
+    const std::string text = value(*params.front()).toString();
+    return callNamed(unit.mainDocument, unit.position, unit.symbol, text);
+}
+
+Building::Construct Building::constructNamed(std::string_view word)
+{
+    // The records of element trees first: nearly every construct of a store is one.
+    if (word.size() == 1) {
+        switch (word[0]) {
+        case 'e': case 'E': return Construct::Element;
+        case 'a': case 'A': return Construct::Attribute;
+        case 'v': case 'V': return Construct::Holder;
+        default: return Construct::None;
+        }
+    }
     if (vorn::equalsIgnoreCase(word, "array")) return Construct::List;
     if (vorn::equalsIgnoreCase(word, "eleArray")) return Construct::ElementList;
     if (vorn::equalsIgnoreCase(word, "eleRef")) return Construct::Reference;
@@ -198,7 +226,7 @@ Variant Evaluation::reference(const Unit& unit)
     const auto& members = unit.ArrayMembers();
     if (members.empty()) return {};
     const std::string id = value(*members.front()).toString();
-    auto doc = document(unit, "an element reference");
+    auto doc = document(unit.mainDocument, unit.position, "an element reference");
     return doc ? Variant(doc->getNewElementByID(id)) : Variant();
 }
 
@@ -208,7 +236,7 @@ Variant Evaluation::counter(const Unit& unit)
     for (const auto& member : unit.ArrayMembers()) {
         const Variant v = value(*member);
         auto pair = v.as<vorn::Pair>();
-        if (!pair) return fail(*member, "a counted bag holds something other than a pair");
+        if (!pair) return fail(member->position, "a counted bag holds something other than a pair");
         counter->elements().setValue(pair->left, pair->right);
     }
     return counter;
@@ -217,7 +245,7 @@ Variant Evaluation::counter(const Unit& unit)
 Variant Evaluation::pair(const Unit& unit)
 {
     const auto& members = unit.ArrayMembers();
-    if (members.size() < 2) return fail(unit, "a pair needs two values");
+    if (members.size() < 2) return fail(unit.position, "a pair needs two values");
     Variant left = value(*members[0]);
     Variant right = value(*members[1]);
     return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
@@ -264,7 +292,7 @@ Variant Evaluation::holder(const Unit& unit)
     return holder;
 }
 
-void Evaluation::attachMember(const ElementPtr& element, const Variant& member, const Unit& at)
+void Building::attachMember(const ElementPtr& element, const Variant& member, std::size_t at)
 {
     const vorn::ObjectPtr& object = member.object();
     if (!object) return;
@@ -280,7 +308,7 @@ void Evaluation::attachMember(const ElementPtr& element, const Variant& member, 
     }
 }
 
-void Evaluation::attachChild(const ElementPtr& element, const ElementPtr& child, const Unit& at)
+void Building::attachChild(const ElementPtr& element, const ElementPtr& child, std::size_t at)
 {
     // A tree must stay a tree: a child that is the element, one of its ancestors (also
     // those still being read around it), or that already hangs somewhere, is refused.
@@ -319,7 +347,7 @@ bool isTransparentAsStored(const Element& element)
     return group && group->valueIfAny() && group->valueIfAny()->storedValue().toBool();
 }
 
-void Evaluation::indexAttachedChildren()
+void Building::indexAttachedChildren()
 {
     if (attached_.empty()) return;
     // Trees are built from the leaves up, so a child's module is known only now.
@@ -375,12 +403,12 @@ Variant Evaluation::elementStructure(const Unit& unit)
     if (members.empty()) return std::make_shared<Element>();
 
     const std::string id = value(*members.front()).toString();
-    auto doc = document(unit, "an element structure");
+    auto doc = document(unit.mainDocument, unit.position, "an element structure");
     if (!doc) return {};
     ElementPtr element = doc->getNewElementByID(id);
 
     building_.push_back(element.get());
-    for (std::size_t i = 1; i < members.size(); ++i) attachMember(element, value(*members[i]), *members[i]);
+    for (std::size_t i = 1; i < members.size(); ++i) attachMember(element, value(*members[i]), members[i]->position);
     building_.pop_back();
     return element;
 }
@@ -391,13 +419,300 @@ Variant Evaluation::attributeStructure(const Unit& unit)
     auto attribute = makeAtom<Attribute>();
     attribute->setMainDocument(unit.mainDocument);
     if (!members.empty()) attribute->tag = value(*members[0]).toString();
-    if (members.size() < 2) return fail(unit, "the attribute \"", attribute->tag, "\" has no value");
+    if (members.size() < 2) return fail(unit.position, "the attribute \"", attribute->tag, "\" has no value");
     const Variant v = value(*members[1]);
     auto holder = v.as<DataHolder>();
-    if (!holder) return fail(*members[1], "the value of the attribute \"", attribute->tag, "\" is not a value record");
+    if (!holder) return fail(members[1]->position, "the value of the attribute \"", attribute->tag, "\" is not a value record");
     attribute->loadedDataHolder = true;
     attribute->setValue(holder);
     return attribute;
+}
+
+// One evaluation straight from the text: each value is built as its text goes by,
+// with no unit tree in between. Every construct takes its members in order from the
+// tokenizer and always reads its list to the end (skipping what it does not use),
+// so the values, side effects and messages are those of the unit tree's evaluation.
+class TextEvaluation : public Building {
+public:
+    TextEvaluation(UncompileString& in, const DocumentPtr& doc, std::string* failure)
+        : Building(failure), in_(in), doc_(doc)
+    {
+    }
+
+    // The value of the unit at the cursor; the cursor ends after it.
+    Variant value();
+
+private:
+    using Members = UncompileString::MemberCursor;
+
+    [[gnu::noinline]] Variant composite(std::string_view word, std::size_t position);
+    [[gnu::noinline]] Variant call(std::string_view word, std::size_t position);
+    [[gnu::noinline]] Variant list(Members& members, bool elementArray);
+    [[gnu::noinline]] Variant reference(Members& members, std::size_t position);
+    [[gnu::noinline]] Variant counter(Members& members);
+    [[gnu::noinline]] Variant pair(Members& members, std::size_t position);
+    [[gnu::noinline]] Variant link(Members& members);
+    [[gnu::noinline]] Variant inheritance(Members& members);
+    [[gnu::noinline]] DataHolderPtr holder(Members& members);
+    [[gnu::noinline]] ElementPtr elementStructure(Members& members, std::size_t position);
+    [[gnu::noinline]] AttributePtr attributeStructure(Members& members, std::size_t position);
+    // A member of an element structure that is itself an element, attribute or value
+    // record is attached as what it is, without going through a value; false (and
+    // nothing read) for any other member.
+    [[gnu::noinline]] bool attachRecord(const ElementPtr& element, std::size_t at);
+    // The value record of an attribute read as one; false (and nothing read) when the
+    // member is something else.
+    [[gnu::noinline]] bool attachHolderRecord(DataHolderPtr& holder);
+
+    // The text of a value; a text the value holds is taken over, not copied (the
+    // value is a temporary that is not read again).
+    static std::string textOf(Variant&& v)
+    {
+        if (v.isText()) return std::move(const_cast<std::string&>(v.text()));
+        return v.toString();
+    }
+    void skipRest(Members& members)
+    {
+        while (in_.nextMember(members)) in_.skipUnit();
+    }
+
+    UncompileString& in_;
+    const DocumentPtr& doc_;
+};
+
+Variant TextEvaluation::value()
+{
+    const std::size_t position = in_.iteration();
+    switch (in_.startHere()) {
+    case UncompileString::Start::Empty: return {};
+    case UncompileString::Start::Quoted: return Variant(in_.retrieveQuotedStringData());
+    case UncompileString::Start::Number: return Variant(in_.retrieveNumber());
+    case UncompileString::Start::Bracketed: return Variant(in_.retrieveBracketedStringData());
+    case UncompileString::Start::List: return composite("array", position);
+    case UncompileString::Start::Word: break;
+    }
+    const std::string_view word = in_.takeWord();
+    const char next = in_.currentByte();
+    if (next == '(') return call(word, position);
+    if (next == '{') return composite(word, position);
+    if (vorn::equalsIgnoreCase(word, "true")) return Variant(true);
+    if (vorn::equalsIgnoreCase(word, "false")) return Variant(false);
+    if (!word.empty()) return Variant(word);
+    return {};
+}
+
+Variant TextEvaluation::call(std::string_view word, std::size_t position)
+{
+    Members params = in_.openMembers(')');
+    const std::string name(word);
+    if (!in_.nextMember(params)) return fail(position, "the call \"", name, "\" has no parameter");
+    const std::string text = textOf(value());
+    skipRest(params);
+    return callNamed(doc_, position, name, text);
+}
+
+Variant TextEvaluation::composite(std::string_view word, std::size_t position)
+{
+    Members members = in_.openMembers('}');
+    switch (constructNamed(word)) {
+    case Construct::List: return list(members, false);
+    case Construct::ElementList: return list(members, true);
+    case Construct::Reference: return reference(members, position);
+    case Construct::Counter: return counter(members);
+    case Construct::Pair: return pair(members, position);
+    case Construct::Link: return link(members);
+    case Construct::Inheritance: return inheritance(members);
+    case Construct::Element: return elementStructure(members, position);
+    case Construct::Attribute: return attributeStructure(members, position);
+    case Construct::Holder: return holder(members);
+    case Construct::None: break;
+    }
+    skipRest(members);
+    return {};
+}
+
+Variant TextEvaluation::list(Members& members, bool elementArray)
+{
+    std::shared_ptr<VornAppCore::VornArray> list;
+    if (elementArray)
+        list = std::make_shared<ElementArray>();
+    else
+        list = std::make_shared<VornAppCore::VornArray>();
+    while (in_.nextMember(members)) list->append(value());
+    return list;
+}
+
+Variant TextEvaluation::reference(Members& members, std::size_t position)
+{
+    if (!in_.nextMember(members)) return {};
+    const std::string id = textOf(value());
+    skipRest(members);
+    auto doc = document(doc_, position, "an element reference");
+    return doc ? Variant(doc->getNewElementByID(id)) : Variant();
+}
+
+Variant TextEvaluation::counter(Members& members)
+{
+    auto counter = std::make_shared<VornAppCore::VornObjectCounter>();
+    while (in_.nextMember(members)) {
+        const std::size_t at = in_.iteration();
+        const Variant v = value();
+        auto pair = v.as<vorn::Pair>();
+        if (!pair) {
+            skipRest(members);
+            return fail(at, "a counted bag holds something other than a pair");
+        }
+        counter->elements().setValue(pair->left, pair->right);
+    }
+    return counter;
+}
+
+Variant TextEvaluation::pair(Members& members, std::size_t position)
+{
+    // Nothing of a pair is built unless it has both values: look ahead for them.
+    const UncompileString::Mark mark = in_.mark();
+    Members probe = members;
+    int found = 0;
+    for (; found < 2 && in_.nextMember(probe); ++found) in_.skipUnit();
+    in_.restore(mark);
+    if (found < 2) {
+        skipRest(members);
+        return fail(position, "a pair needs two values");
+    }
+    in_.nextMember(members);
+    Variant left = value();
+    in_.nextMember(members);
+    Variant right = value();
+    skipRest(members);
+    return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
+}
+
+Variant TextEvaluation::link(Members& members)
+{
+    auto link = std::make_shared<superClassAssociation>();
+    Variant values[3];
+    std::size_t count = 0;
+    while (in_.nextMember(members)) {
+        Variant v = value();
+        if (count < 3) values[count] = std::move(v);
+        ++count;
+    }
+    if (count >= 1) link->powerManner = values[0].toString();
+    if (count == 2) link->value = std::move(values[1]);
+    if (count == 3) link->value = std::move(values[2]);
+    return link;
+}
+
+Variant TextEvaluation::inheritance(Members& members)
+{
+    auto link = std::make_shared<superClassAssociation>();
+    for (std::size_t i = 0; in_.nextMember(members); ++i) {
+        Variant v = value();
+        if (i == 0) link->powerManner = v.toString();
+        if (i == 1) link->value = std::move(v);
+        if (i == 2) link->type = v.toString();
+    }
+    return link;
+}
+
+DataHolderPtr TextEvaluation::holder(Members& members)
+{
+    auto holder = std::make_shared<DataHolder>();
+    if (in_.nextMember(members)) {
+        // As the unit tree's evaluation does: stored without a copy, changed unless nil.
+        Variant v = value();
+        holder->dirty = !v.isNil();
+        holder->changeValuePrimitive(std::move(v));
+        skipRest(members);
+    }
+    return holder;
+}
+
+ElementPtr TextEvaluation::elementStructure(Members& members, std::size_t position)
+{
+    if (!in_.nextMember(members)) return std::make_shared<Element>();
+    const std::string id = textOf(value());
+    auto doc = document(doc_, position, "an element structure");
+    if (!doc) {
+        skipRest(members);
+        return nullptr;
+    }
+    ElementPtr element = doc->getNewElementByID(id);
+    building_.push_back(element.get());
+    while (in_.nextMember(members)) {
+        const std::size_t at = in_.iteration();
+        if (!attachRecord(element, at)) attachMember(element, value(), at);
+    }
+    building_.pop_back();
+    return element;
+}
+
+bool TextEvaluation::attachRecord(const ElementPtr& element, std::size_t at)
+{
+    if (in_.startHere() != UncompileString::Start::Word) return false;
+    const UncompileString::Mark mark = in_.mark();
+    const std::string_view word = in_.takeWord();
+    const Construct construct = in_.currentByte() == '{' ? constructNamed(word) : Construct::None;
+    if (construct != Construct::Element && construct != Construct::Attribute && construct != Construct::Holder) {
+        in_.restore(mark);
+        return false;
+    }
+    Members members = in_.openMembers('}');
+    if (construct == Construct::Element) {
+        if (ElementPtr child = elementStructure(members, at)) attachChild(element, child, at);
+    } else if (construct == Construct::Attribute) {
+        if (AttributePtr attribute = attributeStructure(members, at)) {
+            element->addAttributePrimitive(attribute);
+            attribute->setParentLink(element->selfAsWeakRef(), element.get());
+        }
+    } else {
+        element->loadedDataHolder = true;
+        element->setValue(holder(members));
+    }
+    return true;
+}
+
+AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t position)
+{
+    auto attribute = makeAtom<Attribute>();
+    attribute->setMainDocument(doc_);
+    if (!in_.nextMember(members)) {
+        fail(position, "the attribute \"", attribute->tag, "\" has no value");
+        return nullptr;
+    }
+    attribute->tag = textOf(value());
+    if (!in_.nextMember(members)) {
+        fail(position, "the attribute \"", attribute->tag, "\" has no value");
+        return nullptr;
+    }
+    const std::size_t at = in_.iteration();
+    DataHolderPtr holder;
+    if (!attachHolderRecord(holder)) {
+        const Variant v = value();
+        holder = v.as<DataHolder>();
+    }
+    skipRest(members);
+    if (!holder) {
+        fail(at, "the value of the attribute \"", attribute->tag, "\" is not a value record");
+        return nullptr;
+    }
+    attribute->loadedDataHolder = true;
+    attribute->setValue(holder);
+    return attribute;
+}
+
+bool TextEvaluation::attachHolderRecord(DataHolderPtr& holder)
+{
+    if (in_.startHere() != UncompileString::Start::Word) return false;
+    const UncompileString::Mark mark = in_.mark();
+    const std::string_view word = in_.takeWord();
+    if (in_.currentByte() != '{' || constructNamed(word) != Construct::Holder) {
+        in_.restore(mark);
+        return false;
+    }
+    Members members = in_.openMembers('}');
+    holder = this->holder(members);
+    return true;
 }
 
 }  // namespace
@@ -441,10 +756,14 @@ ValueTextReading readValueText(std::string_view text, const std::shared_ptr<Docu
     UncompileString reader;
     reader.loadString(std::string(text));
     reader.mainDocument = document;
-    auto unit = reader.retrieveCodeUnit();
+    reader.beginUnit();
     ValueTextReading result;
     std::string failure;
-    result.value = unit->resolveValue(&failure);
+    {
+        TextEvaluation evaluation(reader, document, &failure);
+        result.value = evaluation.value();
+        evaluation.indexAttachedChildren();
+    }
     if (reader.damaged()) {
         result.ok = false;
         result.message = reader.problem();

@@ -161,30 +161,56 @@ std::unique_ptr<UncompileCodeUnit> UncompileString::retrieveCodeUnit()
     return readUnit();
 }
 
+UncompileString::Start UncompileString::startHere() const
+{
+    if (atEnd() || stopped_) return Start::Empty;
+    const char c = current();
+    if (c == '"') return Start::Quoted;
+    if (c == '-' || (c != 'e' && c != 'E' && standardNumberDelimiters().contains(c))) return Start::Number;
+    if (c == '{') return Start::List;
+    if (c == '[') return Start::Bracketed;
+    return Start::Word;
+}
+
+std::string_view UncompileString::takeWord()
+{
+    std::string_view word;
+    if (!atEnd()) {
+        const auto& delimiters = standardWordDelimiters();
+        const std::size_t start = iteration_;
+        while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
+        word = std::string_view(data_).substr(start - 1, iteration_ - start);
+    }
+    iteratePastWhiteSpaces();
+    return word;
+}
+
 std::unique_ptr<UncompileCodeUnit> UncompileString::readUnit()
 {
     auto unit = std::make_unique<UncompileCodeUnit>();
     unit->mainDocument = mainDocument;
     unit->position = iteration_;
-    if (atEnd() || stopped_) return unit;
-
-    const char c = current();
-    if (c == '"') {
+    switch (startHere()) {
+    case Start::Empty: break;
+    case Start::Quoted:
         unit->symbol = retrieveQuotedStringData();
         unit->type = UncompileCodeUnit::StringUnit;
-    } else if (c == '-' || (c != 'e' && c != 'E' && standardNumberDelimiters().contains(c))) {
+        break;
+    case Start::Number:
         unit->symbol = retrieveNumber();
         unit->type = UncompileCodeUnit::NumberUnit;
-    } else if (c == '{') {
+        break;
+    case Start::List:
         unit->symbol = "array";
         retrieveParentheticalCurlyBracketData(*unit);
         unit->type = UncompileCodeUnit::CompositeUnit;
-    } else if (c == '[') {
+        break;
+    case Start::Bracketed:
         unit->symbol = retrieveBracketedStringData();
         unit->type = UncompileCodeUnit::StringUnit;
-    } else {
-        unit->symbol = retrieveWord();
-        iteratePastWhiteSpaces();
+        break;
+    case Start::Word: {
+        unit->symbol = takeWord();
         const char next = atEnd() ? '\0' : current();
         if (next == '(') {
             retrieveParenthetical(*unit);
@@ -197,8 +223,29 @@ std::unique_ptr<UncompileCodeUnit> UncompileString::readUnit()
         } else if (!unit->symbol.empty()) {
             unit->type = UncompileCodeUnit::StringUnit;
         }
+        break;
+    }
     }
     return unit;
+}
+
+void UncompileString::skipUnit()
+{
+    switch (startHere()) {
+    case Start::Empty: return;
+    case Start::Quoted: retrieveQuotedStringData(); return;
+    case Start::Number: retrieveNumber(); return;
+    case Start::Bracketed: retrieveBracketedStringData(); return;
+    case Start::List: break;
+    case Start::Word: {
+        takeWord();
+        const char next = atEnd() ? '\0' : current();
+        if (next != '(' && next != '{') return;
+        break;
+    }
+    }
+    MemberCursor members = openMembers(current() == '(' ? ')' : '}');
+    while (nextMember(members)) skipUnit();
 }
 
 void UncompileString::retrieveParentheticalCurlyBracketData(UncompileCodeUnit& unit)
@@ -211,47 +258,79 @@ void UncompileString::retrieveParenthetical(UncompileCodeUnit& unit)
     readMembers(unit.paramaters(), ')', iteration_);
 }
 
-void UncompileString::readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t opening)
+void UncompileString::readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t /*opening*/)
 {
+    MemberCursor members = openMembers(closing);
+    while (nextMember(members)) list.push_back(readUnit());
+}
+
+UncompileString::MemberCursor UncompileString::openMembers(char closing)
+{
+    MemberCursor members;
+    members.closing = closing;
+    members.opening = iteration_;
     iterateProgress(1);
     if (nesting_ >= maxNesting) {
-        note(opening, "values are nested more than " + std::to_string(maxNesting) + " levels deep");
+        note(members.opening, "values are nested more than " + std::to_string(maxNesting) + " levels deep");
         stopped_ = true;
         iteration_ = data_.size() + 1;
-        return;
+        members.done = true;
+        return members;
     }
     ++nesting_;
-    bool closed = false;
     // The last byte of the text, when it closes the list, is not consumed; the list
     // is complete all the same.
-    if (iteration_ == data_.size() && current() == closing) closed = true;
-    while (!stopped_ && iteration_ < data_.size()) {
+    if (iteration_ == data_.size() && current() == closing) members.closed = true;
+    return members;
+}
+
+bool UncompileString::nextMember(MemberCursor& m)
+{
+    if (m.done) return false;
+    for (;;) {
+        if (m.inMember) {
+            // What follows the member just read: the end of the list, a separator, or
+            // a byte nothing begins with.
+            m.inMember = false;
+            if (atEnd()) break;
+            const char c = current();
+            if (c == m.closing) {
+                ++iteration_;
+                m.closed = true;
+                break;
+            }
+            if (c == ',') {
+                ++iteration_;
+            } else if (iteration_ == m.before) {
+                note(iteration_, describeByte(c) + " cannot start a value and was skipped");
+                ++iteration_;
+            }
+            if (iteration_ == data_.size() && current() == m.closing) {
+                m.closed = true;
+                break;
+            }
+        }
+        if (stopped_ || iteration_ >= data_.size()) break;
         iteratePastWhiteSpaces();
-        const std::size_t before = iteration_;
-        auto member = readUnit();
-        if (member->type != UncompileCodeUnit::EmptyUnit) list.push_back(std::move(member));
-        if (atEnd()) break;
-        const char c = current();
-        if (c == closing) {
-            ++iteration_;
-            closed = true;
-            break;
-        }
-        if (c == ',') {
-            ++iteration_;
-        } else if (iteration_ == before) {
-            // Nothing begins here and nothing ends the list: step over the byte.
-            note(iteration_, describeByte(c) + " cannot start a value and was skipped");
-            ++iteration_;
-        }
-        if (iteration_ == data_.size() && current() == closing) {
-            closed = true;
-            break;
-        }
+        m.before = iteration_;
+        m.inMember = true;
+        const Start start = startHere();
+        if (start == Start::Empty) continue;
+        if (start != Start::Word) return true;
+        // A word unit is empty when it has no word and opens no list; it consumes the
+        // white space after it all the same.
+        const std::size_t at = iteration_;
+        const std::string_view word = takeWord();
+        const char next = atEnd() ? '\0' : current();
+        if (word.empty() && next != '(' && next != '{') continue;
+        iteration_ = at;
+        return true;
     }
+    m.done = true;
     --nesting_;
-    if (!closed && !stopped_)
-        note(opening, std::string("the list opened here has no closing '") + closing + "'");
+    if (!m.closed && !stopped_)
+        note(m.opening, std::string("the list opened here has no closing '") + m.closing + "'");
+    return false;
 }
 
 }  // namespace VornDocCore

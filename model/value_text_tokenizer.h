@@ -66,6 +66,52 @@ public:
     // The document element ids are resolved in; handed to every unit made.
     DocumentPtr mainDocument;
 
+    // Reading without units: the members of a list one at a time, so that a reader
+    // can build its values as the text goes by. Open the list at its opening byte
+    // ("{" or "("), then call nextMember until it answers false; after each true
+    // the cursor stands on a member that is not empty, and the reader takes exactly
+    // one unit there (its own reading of it, or skipUnit). The problems met are
+    // those retrieveCodeUnit meets on the same text, at the same positions.
+    struct MemberCursor {
+        char closing = '}';
+        std::size_t opening = 0;
+        std::size_t before = 0;
+        bool inMember = false;
+        bool closed = false;
+        bool done = false;
+    };
+    MemberCursor openMembers(char closing);
+    bool nextMember(MemberCursor& members);
+    // Steps over one unit without building anything.
+    void skipUnit();
+    // Where the next unit begins: how retrieveCodeUnit would cut it.
+    enum class Start { Empty, Quoted, Number, Bracketed, List, Word };
+    Start startHere() const;
+    // Reads the word of a Word unit and the white space after it; the word is a
+    // view into data().
+    std::string_view takeWord();
+    // The byte at the cursor, or 0 past the end.
+    char currentByte() const { return current(); }
+    // A place to come back to after looking ahead; problems noted meanwhile stay.
+    struct Mark {
+        std::size_t iteration = 0;
+        std::size_t nesting = 0;
+        bool stopped = false;
+    };
+    Mark mark() const { return {iteration_, nesting_, stopped_}; }
+    void restore(const Mark& m)
+    {
+        iteration_ = m.iteration;
+        nesting_ = m.nesting;
+        stopped_ = m.stopped;
+    }
+    // Starts a fresh read of one unit (the nesting count and the stop set back).
+    void beginUnit()
+    {
+        nesting_ = 0;
+        stopped_ = false;
+    }
+
 private:
     // The byte at the cursor, or 0 past the end (a NUL byte in the text is a byte
     // like any other; callers that care test atEnd()).

@@ -4,6 +4,9 @@
 #   SDKs/MacOSX10.6.sdk/SDKSettings.plist
 #   SDKs/MacOSX10.6.sdk/System/Library/Frameworks/{Foundation,AppKit,Cocoa}.framework
 #       Headers -> GNUstep's headers of the same name; Resources/Info.plist
+#       Resources/BridgeSupport/<Name>Full.bridgesupport: the members Vorn's translator
+#       reads, copied from Vorn's own framework descriptions (resources/frameworks); a
+#       project links these bundles, so without them no class would have a method
 #   Platforms/iPhoneOS.platform/Developer/SDKs/         (empty: no iOS SDK on this system)
 #   Platforms/iPhoneSimulator.platform/Developer/SDKs/  (empty)
 #   usr/bin/gcc, usr/bin/clang                          Vorn's compiler drivers
@@ -23,6 +26,7 @@ die() {
 dest=${1%/}
 [ -n "$dest" ] || die "refusing to lay out the Developer folder at '/'"
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+descriptions=$(cd -- "$here/../../resources/frameworks" && pwd) || die "Vorn's framework descriptions were not found"
 marker=".vorn-developer-folder"
 if { [ -e "$dest" ] || [ -L "$dest" ]; } && [ ! -e "$dest/$marker" ]; then
     die "'$dest' exists and was not made by this script; not replacing it"
@@ -110,6 +114,10 @@ for framework in Foundation AppKit Cocoa; do
         CFBundleName "$framework" \
         CFBundlePackageType FMWK \
         CFBundleShortVersionString 10.6
+    full="$descriptions/$framework.framework/Resources/BridgeSupport/${framework}Full.bridgesupport"
+    [ -f "$full" ] || die "Vorn has no description of '$framework' in '$full'"
+    mkdir -p "$bundle/Resources/BridgeSupport"
+    cp -- "$full" "$bundle/Resources/BridgeSupport/"
 done
 
 mkdir -p "$work/Platforms/iPhoneOS.platform/Developer/SDKs" \

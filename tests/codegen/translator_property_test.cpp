@@ -1,7 +1,10 @@
 // Method bodies made at random from the statements and expressions the BASIC parser
-// accepts, each translated in the fixture's class Counter: every body the translator
-// takes without an error posting must compile with gcc against GNUstep. The bodies
-// go to the compiler together, one method each, in a single syntax-only run.
+// accepts, some with one line a user got wrong, each translated in the fixture's class
+// Counter. A body with an error posting stops the build before the compiler runs; the
+// others go to gcc together, one method each, in a single syntax-only run per batch,
+// and gcc's errors are put back on their bodies and lines by the compiler's own
+// decoder, as the user sees them. Every line gcc rejects must have had a posting (a
+// warning, then): a body taken without any posting must compile.
 //
 // VORN_PROPERTY_BODIES sets how many bodies (2000 by default) and VORN_PROPERTY_SEED
 // the seed (29 by default), for a long run by hand.
@@ -13,8 +16,11 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
+#include "codegen/compiler_command.h"
+#include "codegen/document_writer.h"
 #include "platform/process_runner.h"
 #include "tests/language/project_fixture.h"
 
@@ -69,6 +75,21 @@ public:
         next_ = 0;
         const int count = pick(1, 8);
         for (int i = 0; i < count; ++i) statement(0);
+        if (chance(15)) {
+            // Lines a user gets wrong: stray block ends, missing operands and brackets,
+            // declarations cut short. (Not a stray Else: inside an If it is no fault to
+            // the translator, which leaves a name it does not know, such as a local of
+            // another branch, to the compiler: it may be a C constant of a framework.)
+            static const std::vector<std::string> faults = {
+                "End If", "Next", "Wend", "total = (1 + 2", "total = sum(1, 2",
+                "total = 1 2", "total = )", "total = +", "total = 1 * * 2", "total = other..count",
+                "count = ", "Dim As Integer", "Dim w As", "Dim w As Integer =", "If Then", "For = 1 To 2",
+                "RaiseEvent Nope(1)", "title = \"open", "total = sum(1,, 2)", "total = 3 -",
+                "total = nothing.count", "nothing.reset",
+            };
+            const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
+            lines_.insert(lines_.begin() + at, oneOf(faults));
+        }
         std::string text;
         for (const auto& line : lines_) text += line + "\r";
         return text;
@@ -101,7 +122,7 @@ private:
     std::string numberTerm(int depth)
     {
         std::vector<std::string> terms = {std::to_string(pick(0, 99)), "total", "count", "items.count",
-                                          "describe.length", "entry.length"};
+                                          "describe.length", "entry.length", "-" + std::to_string(pick(1, 9))};
         for (const auto& n : localsOf(Number)) terms.push_back(n);
         if (depth < 3) {
             terms.push_back("sum(" + number(depth + 1) + ", " + number(depth + 1) + ")");
@@ -127,7 +148,8 @@ private:
 
     std::string text()
     {
-        std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title"};
+        std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title",
+                                          "\"say \"\"so\"\"\""};
         for (const auto& n : localsOf(Text)) terms.push_back(n);
         return oneOf(terms);
     }
@@ -147,7 +169,10 @@ private:
         return oneOf(forms);
     }
 
-    void line(int depth, const std::string& text) { lines_.push_back(std::string(depth * 2, ' ') + text); }
+    void line(int depth, const std::string& text)
+    {
+        lines_.push_back(std::string(depth * 2, ' ') + text + (chance(5) ? " // why" : ""));
+    }
 
     void block(int depth)
     {
@@ -184,7 +209,14 @@ private:
         const auto& [type, kind] = oneOf(types);
         const std::string name = "v" + std::to_string(next_++);
         std::string head = "Dim " + name + " As " + type;
-        if (chance(50)) {
+        if (chance(15)) {
+            // A static local keeps its value between calls; C wants a constant to start it.
+            head = "Static " + name + " As " + type;
+            if (chance(50)) {
+                if (kind == Number) head += " = " + std::to_string(pick(0, 9));
+                if (kind == Text) head += " = \"fixed\"";
+            }
+        } else if (chance(50)) {
             head += " = ";
             head += initialValue(kind);
         }
@@ -194,6 +226,7 @@ private:
 
     void statement(int depth)
     {
+        if (chance(5)) line(depth, "// a note");
         const int choice = depth >= 3 ? pick(0, 9) : pick(0, 15);
         if (choice == 9 && chance(10)) {
             line(depth, "return");
@@ -291,80 +324,126 @@ std::vector<std::string> words(const std::string& text)
     return result;
 }
 
-TEST(TranslatorProperty, EveryBodyTakenWithoutErrorCompiles)
+// A body's translation and what the translator posted about it.
+struct Translated {
+    std::string basic, objC;
+    std::vector<Posting> postings;
+    bool postedAt(int line) const
+    {
+        return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
+    }
+};
+
+std::string describe(const Translated& body, const std::string& error)
 {
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(600));
-    const auto flags = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
+    std::ostringstream out;
+    out << error << "\nBASIC:\n" << body.basic << "\nObjective-C:\n" << body.objC << "\npostings:";
+    for (const auto& p : body.postings) out << "\n  " << p;
+    if (body.postings.empty()) out << " none";
+    return out.str();
+}
+
+std::string lineFeeds(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+}
+
+TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
+{
+    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(600));
+    const auto flags = runner->run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
     if (!flags.exit.succeeded()) GTEST_SKIP() << "GNUstep is not installed";
+    std::vector<std::string> arguments;
+    for (std::string& flag : words(flags.output))
+        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
+    for (const char* extra : {"-fsyntax-only", "-fmax-errors=0", "-w", "-x", "objective-c"}) arguments.push_back(extra);
 
     const auto bodies = environmentNumber("VORN_PROPERTY_BODIES", 2000);
     std::mt19937 random(static_cast<std::mt19937::result_type>(environmentNumber("VORN_PROPERTY_SEED", 29)));
     BodyMaker maker(random);
     FixtureProject project;
+    std::random_device device;
+    const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
 
     // One compiler run per batch, so that a long run stays within the runner's time.
     const std::size_t batch = 2000;
     for (std::size_t done = 0; done < bodies; done += batch) {
         const std::size_t count = std::min<std::size_t>(batch, bodies - done);
-        std::string source = classInterface;
-        int lineNumber = 1;
-        for (char c : source) lineNumber += c == '\n';
-        std::map<int, std::size_t> methodAtLine;  // first line of a method -> its body
-        std::vector<std::string> texts, translations;
-        std::size_t posted = 0;
+        // The file as the generator writes one: carriage returns, and a line map that
+        // registers each method (an element of its own here) where its text begins.
+        VornCodeCore::DocumentWriter writer;
+        writer.trackLineCount = true;
+        std::string head = classInterface;
+        std::replace(head.begin(), head.end(), '\n', '\r');
+        writer.write(head);
+        std::vector<Translated> translated;
+        std::vector<VornDocCore::ElementPtr> methods;
+        std::map<const VornDocCore::Element*, std::size_t> bodyOf;
+        std::size_t clean = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string body = maker.body();
+            Translated body;
+            body.basic = maker.body();
             project.document->postings.clear();
-            VornCodeCore::VornBasicCodeParser parser(project.run, body, project.counter, nullptr, nullptr);
-            std::string objC = parser.retrieveBlock("method")->getObjC();
-            if (!project.document->postings.empty()) {
-                ++posted;
+            VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
+            body.objC = parser.retrieveBlock("method")->getObjC();
+            body.postings = project.document->postings;
+            clean += body.postings.empty();
+            if (std::any_of(body.postings.begin(), body.postings.end(),
+                            [](const Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); }))
                 continue;
-            }
-            for (char& c : objC)
-                if (c == '\r') c = '\n';
-            const std::string method = "- (void)run" + std::to_string(i) + methodHead + objC + "\n}\n";
-            methodAtLine[lineNumber] = texts.size();
-            texts.push_back(body);
-            std::replace(texts.back().begin(), texts.back().end(), '\r', '\n');
-            translations.push_back(objC);
-            source += method;
-            for (char c : method) lineNumber += c == '\n';
+            auto method = project.element("method", "run" + std::to_string(i));
+            bodyOf[method.get()] = translated.size();
+            writer.addSourceLine(writer.lineCount, method);
+            std::string text = "- (void)run" + std::to_string(i) + methodHead + body.objC + "\r}\r";
+            std::replace(text.begin(), text.end(), '\n', '\r');
+            writer.write(text);
+            body.basic = lineFeeds(body.basic);
+            body.objC = lineFeeds(body.objC);
+            translated.push_back(std::move(body));
+            methods.push_back(method);
         }
-        source += "@end\n";
+        writer.write("@end\r");
         // The generated bodies are meant to be well formed; most must get through.
-        ASSERT_GT(texts.size(), count / 2) << posted << " bodies had error postings";
+        ASSERT_GT(clean, count / 2) << count - clean << " bodies had postings";
 
-        std::random_device device;
-        const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
-        std::ofstream(file, std::ios::binary) << source;
-        std::vector<std::string> arguments;
-        for (std::string& flag : words(flags.output))
-            if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
-        for (const char* extra : {"-fsyntax-only", "-fmax-errors=0", "-w", "-x", "objective-c"}) arguments.push_back(extra);
-        arguments.push_back(file.string());
-        const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
+        std::ofstream(file, std::ios::binary) << writer.data;
+        auto command = arguments;
+        command.push_back(file.string());
+        const auto compile = runner->run(vorn::ProcessCommand("gcc", command));
         std::filesystem::remove(file);
-
         const std::string output = compile.output + compile.errorOutput;
-        // "file:line:column: error: ..." lines, each put to the method it falls in.
-        std::map<std::size_t, std::string> rejected;  // body -> first error
-        std::istringstream lines(output);
-        const std::string fileName = file.string() + ":";
-        for (std::string text; std::getline(lines, text);) {
-            if (text.rfind(fileName, 0) != 0 || text.find(": error: ") == std::string::npos) continue;
-            const int at = std::atoi(text.c_str() + fileName.size());
-            auto method = methodAtLine.upper_bound(at);
-            ASSERT_NE(method, methodAtLine.begin()) << "error outside the bodies:\n" << output;
-            --method;
-            rejected.emplace(method->second, text);
+
+        // gcc's messages posted by the compiler's decoder through the line map.
+        auto decoded = std::make_shared<RecordingDocument>();
+        auto compiler = VornCodeCore::ObjectiveCCompiler::create(std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner));
+        compiler->mainDocument = decoded;
+        compiler->cBuilders.push_back({file, [&writer](std::int32_t line) -> std::optional<VornCodeCore::SourceLineRecord> {
+                                           const auto* record = writer.getSourceLineForNumber(line);
+                                           if (!record) return std::nullopt;
+                                           return VornCodeCore::SourceLineRecord{record->lineNumber, record->theElement};
+                                       },
+                                       nullptr});
+        compiler->decodeErrors(output, compile.exit);
+
+        std::set<std::pair<std::size_t, int>> reported;  // one failure per body and line
+        bool rejectedAny = false;
+        for (std::size_t n = 0; n < decoded->postings.size(); ++n) {
+            const Posting& error = decoded->postings[n];
+            if (!vorn::equalsIgnoreCase(error.kind, "error")) continue;
+            rejectedAny = true;
+            const auto element = decoded->elements[n];
+            const auto found = bodyOf.find(element.get());
+            ASSERT_NE(found, bodyOf.end()) << "an error on no body: " << error << "\n" << output;
+            const Translated& body = translated[found->second];
+            // The decoder counts a method's lines from its head, so that the body's first
+            // line is 1; the translator counts line breaks passed, from 0.
+            const int line = error.line - 1;
+            if (body.postedAt(line) || !reported.emplace(found->second, line).second) continue;
+            ADD_FAILURE() << describe(body, "gcc rejects line " + std::to_string(line) +
+                                                " of a body without an error posting: " + error.message);
         }
-        for (const auto& [index, error] : rejected)
-            ADD_FAILURE() << "gcc rejects a body taken without an error posting\n"
-                          << error << "\nBASIC:\n"
-                          << texts[index] << "\nObjective-C:\n"
-                          << translations[index];
-        EXPECT_TRUE(compile.exit.succeeded() || !rejected.empty()) << output;
+        EXPECT_TRUE(compile.exit.succeeded() || rejectedAny) << output;
     }
 }
 

@@ -70,7 +70,9 @@ public:
     }
 
     // A value setter applied when its owner is set up; arguments are (label, value) in
-    // order, the first label being ignored by the generated message.
+    // order. The first argument has no name, as the editors and the palette make it: its
+    // label is not part of the message, and the layout designer finds a frame or a size
+    // by that empty name.
     ElementPtr addValueSetter(const ElementPtr& owner, const std::string& name,
                               std::initializer_list<std::pair<std::string, std::string>> arguments)
     {
@@ -83,7 +85,7 @@ public:
         owner->addChildElement(v, false);
         int index = 0;
         for (const auto& [label, value] : arguments) {
-            auto a = add(v, "argument", label, "definition");
+            auto a = add(v, "argument", index == 0 ? std::string() : label, "definition");
             a->setAttributeValue("midx", Variant(index++));
             a->value()->changeValueTo(Variant(value));
         }
@@ -165,6 +167,9 @@ void buildCocoaApplication(TemplateBuilder& b)
                 "NSApplication.sharedApplication.setDelegate(delegate)");
 
     auto view = b.addClass(root, "MainView", "NSView");
+    // The view's own frame is the window's content size, so the layout designer shows it
+    // as the window does.
+    b.addValueSetter(view, "setFrame", {{"frame", "NSMakeRect(0, 0, 480, 200)"}});
     b.addMethod(view, "method", "showGreeting", "", "", "label.setStringValue(\"Hello from Vorn!\")");
     auto label = b.addObject(view, "label", "NSTextField", "addSubview");
     b.addValueSetter(label, "setFrame", {{"frame", "NSMakeRect(20, 120, 440, 24)"}});

@@ -1,8 +1,11 @@
 #include "ui/platform/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,17 @@ namespace vorn {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A bare name is offered in the user's Documents folder (the home folder when there is
+// none), not in whatever folder Vorn happened to be started from.
+QString placedName(const std::string& suggestedName)
+{
+    const QString name = q(suggestedName);
+    if (name.isEmpty() || QFileInfo(name).isAbsolute()) return name;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(name);
+}
 
 class QtDialogs final : public Dialogs {
 public:
@@ -77,7 +91,7 @@ public:
     std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
                                               const std::string& suggestedName) override
     {
-        QString path = QFileDialog::getSaveFileName(parent, q(title), q(suggestedName));
+        QString path = QFileDialog::getSaveFileName(parent, q(title), placedName(suggestedName));
         if (path.isEmpty())
             return std::nullopt;
         return path.toStdString();

@@ -1,21 +1,17 @@
 #include "ui/windows/library_palette.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-#include <cmath>
 
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/folder_item_extends.h"
-#include "foundation/vorn_array.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"

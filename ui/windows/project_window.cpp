@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 
@@ -706,9 +708,10 @@ bool VornProjectWindow::_FileSave_Action()
     const std::string frame = std::to_string(Left()) + " " + std::to_string(Top()) + " " + std::to_string(Width()) +
                               " " + std::to_string(Height());
     mainDocument->setAttributeValue("windowFrame", Variant(frame));
-    if (VornDocCore::saveProject(*mainDocument)) unsavedChanges_ = false;
+    const bool saved = VornDocCore::saveProject(*mainDocument);
+    if (saved) unsavedChanges_ = false;
     updateTitleBar();
-    return true;
+    return saved;
 }
 
 bool VornProjectWindow::_ProjectRun_Action()
@@ -746,10 +749,53 @@ void VornProjectWindow::buildProject(bool run)
     auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
     builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
     if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {
+        showBuildResult(true);
         vorn::dialogs().inform(this, "Error building");
         return;
     }
-    if (currentResultsView) currentResultsView->compile(target, run, builder);
+    if (!currentResultsView) return;
+    currentResultsView->compile(target, run, builder);
+    watchBuild();
+}
+
+void VornProjectWindow::watchBuild()
+{
+    // The compiler runs in the results view's shell, which tells nobody else when it
+    // ends: the window looks a few times a second while a build runs.
+    if (!buildWatch_) {
+        buildWatch_ = new QTimer(this);
+        buildWatch_->setInterval(100);
+        connect(buildWatch_, &QTimer::timeout, this, [this] {
+            if (compileRunning()) return;
+            buildWatch_->stop();
+            const ResultsView* view = currentResultsView;
+            const bool failed = !view || !view->Shell1 || !view->Shell1->exitStatus ||
+                                !view->Shell1->exitStatus->succeeded();
+            showBuildResult(failed);
+        });
+    }
+    buildWatch_->start();
+}
+
+void VornProjectWindow::showBuildResult(bool failed)
+{
+    int errors = 0;
+    int warnings = 0;
+    if (const ResultsView* view = currentResultsView) {
+        for (int row = 0; row < view->Listbox1->topLevelItemCount(); ++row) {
+            const QString kind = view->Listbox1->topLevelItem(row)->text(1);
+            if (kind.compare("error", Qt::CaseInsensitive) == 0) ++errors;
+            else if (kind.compare("warning", Qt::CaseInsensitive) == 0) ++warnings;
+        }
+    }
+    // Error rows fail a build whatever the compiler's exit said.
+    QString text = failed || errors > 0 ? "Build failed." : "Build succeeded.";
+    QStringList counts;
+    if (errors > 0) counts << QString::number(errors) + (errors == 1 ? " error" : " errors");
+    if (warnings > 0) counts << QString::number(warnings) + (warnings == 1 ? " warning" : " warnings");
+    if (!counts.isEmpty()) text += " " + counts.join(", ") + " in the results.";
+    ProgressBar1->setVisible(false);
+    StatusText->setText(text);
 }
 
 ResultsView* VornProjectWindow::newResultsView()

@@ -23,6 +23,7 @@
 class QComboBox;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class Control;
 class ElementBrowser;
 class NodeValueEditor;
@@ -113,13 +114,20 @@ public:
     // active project window.
     bool menuCommand(std::string_view name);
     // The handlers of the four items the window answers itself; each answers true (the
-    // command is handled). Invokable, so the application can find them by item name.
+    // command is handled), except a save that did not write the project: it answers false,
+    // the unsaved changes stay and whoever was about to close the window keeps it open
+    // (the store has told the user which file and why). Invokable, so the application can
+    // find them by item name.
     Q_INVOKABLE bool _EditUndo_Action();
     Q_INVOKABLE bool _EditRedo_Action();
     Q_INVOKABLE bool _FileSave_Action();
     Q_INVOKABLE bool _ProjectRun_Action();
 
     // ---- build and run
+    // Generates the sources of the active target and compiles them in a new results tab
+    // (and launches the product when run is true). When the build has ended the status
+    // line tells how: "Build succeeded." or "Build failed.", with the number of errors and
+    // warnings listed in the results.
     void buildProject(bool run);
     ResultsView* newResultsView();
 
@@ -145,9 +153,13 @@ private:
     void setContentSize(int width, int height);
     void refreshEditMenu();
     bool compileRunning() const;
+    // Watches the build of currentResultsView until it has ended, then shows its result.
+    void watchBuild();
+    void showBuildResult(bool failed);
 
     bool unsavedChanges_ = false;
     QElapsedTimer lastStatusPaint_;
+    QTimer* buildWatch_ = nullptr;
     bool closed_ = false;
 };
 

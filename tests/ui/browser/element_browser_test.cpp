@@ -157,8 +157,10 @@ QString renderPath(const QString& name)
 // ---------------------------------------------------------------- rows and filter
 
 struct FilterCase {
+    const char* label;
     const char* filter;
     std::vector<std::string> rows;
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << '"' << c.filter << '"'; }
 };
 
 class ElementBrowserFilter : public ::testing::TestWithParam<FilterCase> {};
@@ -176,12 +178,13 @@ TEST_P(ElementBrowserFilter, ExpandingTheRootListsTheChildrenOfTheFilteredKindsI
 INSTANTIATE_TEST_SUITE_P(
     Filters, ElementBrowserFilter,
     ::testing::Values(
-        FilterCase{ProjectKinds, {"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto"}},
-        FilterCase{"", {"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto", "  kLimit"}},
+        FilterCase{"ProjectKinds", ProjectKinds, {"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto"}},
+        FilterCase{"NoFilter", "", {"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto", "  kLimit"}},
         // Empty fields are dropped and kinds compare ignoring case ...
-        FilterCase{",,CLASS,,Folder,", {"Project", "  VAppDelegate", "  Resources"}},
+        FilterCase{"EmptyFieldsAndCase", ",,CLASS,,Folder,", {"Project", "  VAppDelegate", "  Resources"}},
         // ... but spaces are part of the kind.
-        FilterCase{" class,target", {"Project", "  Demo"}}));
+        FilterCase{"SpaceInAKind", " class,target", {"Project", "  Demo"}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ElementBrowser, ExpansionIsKeptInTheElementsAndCollapsingRemovesTheRowsBelow)
 {

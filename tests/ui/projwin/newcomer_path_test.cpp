@@ -1,0 +1,549 @@
+// A newcomer's first project, done with the real program on a virtual display the way a
+// user does it: Vorn starts with a fresh home folder; "Cocoa Application" is chosen in the
+// template browser and saved through the save dialog; the toolbar adds a window class; a
+// button and a text field are dragged from the library palette into the view's layout and
+// the button is moved; the button gets an action whose BASIC code sets the field's text;
+// the project is saved and run, and clicking the button in the product changes the field.
+// After both programs quit, the package read again holds all of it. Everything is typed
+// and clicked through the X server; controls are found on pictures of the display by
+// their icons, and every step's picture is kept in the build's render folder.
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QRegularExpression>
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+
+#include "foundation/ci_text.h"
+#include "model/data_holder.h"
+#include "tests/codegen/compiler_tools.h"
+#include "tests/ui/projwin/projwin_fixture.h"
+#include "tests/ui/virtual_display.h"
+
+using namespace projwin_test;
+using generation_test::onPath;
+
+namespace {
+
+const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
+const fs::path program = buildFolder / "app" / "Vorn.app" / "Contents" / "MacOS" / "vorn";
+const fs::path shippedTemplates = program.parent_path().parent_path() / "Templates";
+const fs::path paletteFolder = program.parent_path().parent_path() / "Pallet.vornproject";
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QTest::qSleep(250);
+    }
+    return true;
+}
+
+// The templates as the template browser lists them: by name, letter case ignored.
+std::vector<std::string> templateNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shippedTemplates))
+        if (vorn::equalsIgnoreCase(entry.path().extension().string(), ".vornproject"))
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return vorn::compareIgnoreCase(a, b) < 0; });
+    return names;
+}
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a picture is shown on the display: the centre of the place within the area where
+// the picture's opaque pixels differ least from the display's, or a null point when no
+// place comes close. The first of equally good places (top to bottom, left to right) wins.
+QPoint findPicture(const QImage& display, const QString& file, QRect within)
+{
+    const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull() || display.isNull()) return {};
+    const QImage screen = display.convertToFormat(QImage::Format_RGB32);
+    std::vector<QPoint> opaque;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) >= 250) opaque.emplace_back(x, y);
+    if (opaque.empty()) return {};
+    within &= QRect(0, 0, screen.width() - picture.width() + 1, screen.height() - picture.height() + 1);
+    // A mean difference of 10 a channel still counts: selection and antialiasing tint.
+    long best = static_cast<long>(opaque.size()) * 30;
+    QPoint found;
+    for (int top = within.top(); top <= within.bottom(); ++top)
+        for (int left = within.left(); left <= within.right(); ++left) {
+            long difference = 0;
+            for (const QPoint& p : opaque) {
+                const QRgb a = picture.pixel(p);
+                const QRgb b = reinterpret_cast<const QRgb*>(screen.constScanLine(top + p.y()))[left + p.x()];
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                if (difference >= best) break;
+            }
+            if (difference < best) {
+                best = difference;
+                found = QPoint(left + picture.width() / 2, top + picture.height() / 2);
+            }
+        }
+    return found;
+}
+
+QString picture(const char* name) { return QString(VORN_PICTURES_DIR) + "/" + name; }
+
+// The four numbers of a frame text such as "NSMakeRect(20, 60, 160, 32)".
+std::vector<int> numbersOf(const std::string& text)
+{
+    std::vector<int> numbers;
+    static const QRegularExpression number("-?\\d+");
+    for (auto match = number.globalMatch(QString::fromStdString(text)); match.hasNext();)
+        numbers.push_back(match.next().captured().toInt());
+    return numbers;
+}
+
+// The text of a value setter's unnamed argument, or of a member's "code".
+std::string argumentText(const ElementPtr& owner, const std::string& setter)
+{
+    const ElementPtr valueSetter = owner ? owner->elementByName(setter) : nullptr;
+    const ElementPtr argument = valueSetter ? valueSetter->elementByNameByMemberType("", "argument") : nullptr;
+    return argument ? argument->value()->data().toString() : std::string();
+}
+std::string codeOf(const ElementPtr& member)
+{
+    const ElementPtr code = member ? member->elementByName("code") : nullptr;
+    return code ? code->value()->data().toString() : std::string();
+}
+
+// The process running the program file, or 0.
+pid_t processRunning(const fs::path& file)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const fs::path executable = fs::read_symlink(entry.path() / "exe", ec);
+        if (!ec && fs::equivalent(executable, file, ec)) return static_cast<pid_t>(std::stol(entry.path().filename()));
+    }
+    return 0;
+}
+
+// A user at the virtual display: Vorn and the product are started, looked for, typed into
+// and clicked through the X server.
+struct NewcomerAtTheDisplay : ::testing::Test {
+    std::unique_ptr<vorn_test::VirtualDisplay> display;
+    QProcess vorn;
+    Scratch scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    int pictures = 0;
+    std::string lastPicture;
+
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "gcc", "gnustep-config"})
+            if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+        if (!fs::exists(program) || !fs::exists(shippedTemplates / "Cocoa Application.vornproject"))
+            GTEST_SKIP() << "build the program (target vorn) first";
+        display = std::make_unique<vorn_test::VirtualDisplay>("1400x1000x24");
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
+        environment.insert("DISPLAY", display->name());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("HOME", QString::fromStdString(scratch.path.string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
+        environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
+        // The X keyboard library reads past a buffer it gives strndup with a length,
+        // which strict string checks report; the program is checked without them.
+        QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+        sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
+        environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
+        // The message bus library keeps a buffer it never frees once the file dialog has
+        // asked the session bus about the desktop; only that library's leaks are let pass.
+        const fs::path suppressions = scratch.path / "leaks.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        QStringList leaks = environment.value("LSAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+        leaks << "suppressions=" + QString::fromStdString(suppressions.string());
+        environment.insert("LSAN_OPTIONS", leaks.join(':'));
+        fs::create_directories(scratch.path / "Desktop");
+        fs::create_directories(scratch.path / "Projects");
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(VORN_RENDER_DIR, ec))
+            if (entry.path().filename().string().starts_with("newcomer_")) fs::remove(entry.path(), ec);
+    }
+    void TearDown() override
+    {
+        if (vorn.state() != QProcess::NotRunning) {
+            vorn.terminate();
+            if (!vorn.waitForFinished(5000)) vorn.kill();
+            vorn.waitForFinished(5000);
+        }
+        display.reset();
+    }
+
+    fs::path package() const { return scratch.path / "Projects" / "Greeter.vornproject"; }
+
+    // How many objects the template's view class holds.
+    int objectsOfTheView()
+    {
+        auto doc = std::make_shared<Document>();
+        if (!VornDocCore::loadProject(*doc, shippedTemplates / "Cocoa Application.vornproject")) return -1;
+        const ElementPtr view = doc->root() ? doc->root()->elementByName("MainView") : nullptr;
+        int count = 0;
+        for (std::int32_t i = 0; view && i < view->childElementCount(); ++i)
+            count += view->childElement(i) && view->childElement(i)->type() == "object";
+        return count;
+    }
+
+    // Runs a tool to its end and answers what it printed.
+    std::string run(const QString& tool, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(tool, arguments);
+        process.waitForFinished(20000);
+        return process.readAllStandardOutput().toStdString();
+    }
+    std::string windows() { return run("xwininfo", {"-root", "-tree"}); }
+    // What Vorn printed so far and the windows on the display, for a failure's message.
+    std::string state() { return vorn.readAll().toStdString() + windows(); }
+
+    // The ids of the visible windows whose titles match the pattern, waiting for one.
+    std::vector<std::string> windowsNamed(const QString& title, int milliseconds = 60000)
+    {
+        std::string found;
+        waitUntil(
+            [&] {
+                found = run("xdotool", {"search", "--onlyvisible", "--name", title});
+                return !found.empty();
+            },
+            milliseconds);
+        std::vector<std::string> ids;
+        for (const QString& id : QString::fromStdString(found).split('\n', Qt::SkipEmptyParts))
+            ids.push_back(id.toStdString());
+        return ids;
+    }
+    // The largest of them: a program's icon window carries its name too.
+    std::string window(const QString& title, int milliseconds = 60000)
+    {
+        std::string best;
+        int area = -1;
+        for (const std::string& id : windowsNamed(title, milliseconds)) {
+            const Rect r = geometry(id);
+            if (r.width * r.height > area) {
+                area = r.width * r.height;
+                best = id;
+            }
+        }
+        return best;
+    }
+    Rect geometry(const std::string& id)
+    {
+        Rect r;
+        const QString text = QString::fromStdString(run("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
+        for (const QString& line : text.split('\n')) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("X=")) r.x = value.toInt();
+            if (line.startsWith("Y=")) r.y = value.toInt();
+            if (line.startsWith("WIDTH=")) r.width = value.toInt();
+            if (line.startsWith("HEIGHT=")) r.height = value.toInt();
+        }
+        return r;
+    }
+    void focus(const std::string& id)
+    {
+        run("xdotool", {"windowraise", QString::fromStdString(id)});
+        run("xdotool", {"windowfocus", "--sync", QString::fromStdString(id)});
+    }
+    void keys(const std::string& id, const QStringList& names)
+    {
+        focus(id);
+        run("xdotool", QStringList{"key", "--clearmodifiers", "--delay", "80"} + names);
+    }
+    void type(const std::string& id, const QString& text)
+    {
+        focus(id);
+        run("xdotool", {"type", "--clearmodifiers", "--delay", "40", text});
+    }
+    // A click at a point of the window, in the window's own coordinates.
+    void click(const std::string& id, int x, int y)
+    {
+        run("xdotool", {"mousemove", "--sync", "--window", QString::fromStdString(id), QString::number(x),
+                        QString::number(y)});
+        // A press held a moment, as a hand does: a program tracking the mouse after the
+        // press may miss a release that comes with it.
+        run("xdotool", {"mousedown", "1"});
+        QTest::qSleep(300);
+        run("xdotool", {"mouseup", "1"});
+    }
+
+    void doubleClick(QPoint at)
+    {
+        run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        run("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
+    }
+    void clickAt(QPoint at)
+    {
+        run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        run("xdotool", {"mousedown", "1"});
+        QTest::qSleep(150);
+        run("xdotool", {"mouseup", "1"});
+    }
+    // A drag with the mouse held down, moved in small steps as a hand moves it.
+    void drag(QPoint from, QPoint to)
+    {
+        run("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+        run("xdotool", {"mousedown", "1"});
+        for (int step = 1; step <= 12; ++step) {
+            const QPoint at = from + (to - from) * step / 12;
+            run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            QTest::qSleep(40);
+        }
+        QTest::qSleep(200);
+        run("xdotool", {"mouseup", "1"});
+        QTest::qSleep(300);
+    }
+    // Waits until the picture shows within the area of the display; answers its centre.
+    QPoint waitForPicture(const std::string& step, const QString& file, const QRect& within)
+    {
+        QPoint at;
+        waitUntil(
+            [&] {
+                at = findPicture(screenshot(step), file, within);
+                return !at.isNull();
+            },
+            20000);
+        return at;
+    }
+
+    // A part of a picture of the display, kept as newcomer_<name>.png at most 800 wide.
+    void keep(const QImage& shot, const QRect& area, const std::string& name)
+    {
+        QImage part = shot.copy(area);
+        if (part.width() > 800) part = part.scaledToWidth(800, Qt::SmoothTransformation);
+        part.save(QString::fromStdString(std::string(VORN_RENDER_DIR) + "/newcomer_" + name + ".png"));
+    }
+
+    // A picture of the whole display, kept in the render folder as newcomer_NN_<name>.png.
+    // It is taken by this test program in a process of its own, a client of the display.
+    QImage screenshot(const std::string& name)
+    {
+        // A picture taken again while waiting keeps its number.
+        if (name != lastPicture) ++pictures;
+        lastPicture = name;
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", pictures);
+        const std::string file = std::string(VORN_RENDER_DIR) + "/newcomer_" + number + "_" + name + ".png";
+        fs::create_directories(VORN_RENDER_DIR);
+        fs::remove(file);
+        QProcessEnvironment grab = environment;
+        grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(file));
+        QProcess self;
+        self.setProcessEnvironment(grab);
+        self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DisplayPicture.SavedWhenAskedTo"});
+        self.waitForFinished(60000);
+        return QImage(QString::fromStdString(file));
+    }
+};
+
+}  // namespace
+
+// The helper behind NewcomerAtTheDisplay::screenshot; it runs only when asked to.
+TEST(DisplayPicture, SavedWhenAskedTo)
+{
+    const QByteArray target = qgetenv("VORN_SCREENSHOT_TO");
+    if (target.isEmpty()) GTEST_SKIP() << "runs only inside a test at the display";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(target)));
+}
+
+TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
+{
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+
+    // The template browser comes up after the splash: the template's row is chosen with
+    // the arrow keys, and Tab leads past the description to Create.
+    const std::string browser = window("^Templates$");
+    ASSERT_FALSE(browser.empty()) << state();
+    const std::vector<std::string> names = templateNames();
+    const auto cocoa = std::find(names.begin(), names.end(), "Cocoa Application");
+    ASSERT_NE(cocoa, names.end());
+    screenshot("template_browser");
+    QStringList choose{"Home"};
+    for (auto i = names.begin(); i != cocoa; ++i) choose << "Down";
+    choose << "Tab" << "Tab" << "space";
+    keys(browser, choose);
+
+    // The save dialog: the package's full path is typed over the suggested name.
+    const std::string saveDialog = window("^New Project$");
+    ASSERT_FALSE(saveDialog.empty()) << state();
+    screenshot("save_dialog");
+    keys(saveDialog, {"ctrl+a"});
+    type(saveDialog, QString::fromStdString(package().string()));
+    keys(saveDialog, {"Return"});
+
+    const std::string project = window("^Greeter \\[database\\]$");
+    ASSERT_FALSE(project.empty()) << state();
+    EXPECT_TRUE(fs::exists(package() / "database.db"));
+    focus(project);
+    const Rect frame = geometry(project);
+    const QRect elementBrowser(frame.x, frame.y + 80, 260, 300);
+
+    // The project's row is picked in the element browser, and the toolbar adds a window
+    // class to it; the arrow beside the row opens the project's classes.
+    const QPoint projectRow = waitForPicture("project_window", picture("VornProject16.png"), elementBrowser);
+    ASSERT_FALSE(projectRow.isNull()) << state();
+    clickAt(projectRow);
+    const QPoint addWindow = waitForPicture("project_selected", picture("window_32.png"),
+                                            QRect(frame.x, frame.y, frame.width, 100));
+    ASSERT_FALSE(addWindow.isNull()) << state();
+    clickAt(addWindow);
+    clickAt(projectRow - QPoint(20, 0));
+
+    // A double click on the view class opens it in the class browser, on its layout.
+    const QPoint viewRow = waitForPicture("project_expanded", picture("sub_view_16.png"), elementBrowser);
+    ASSERT_FALSE(viewRow.isNull()) << state();
+    doubleClick(viewRow);
+    // The add-member bar's first button, "Property", places the class browser.
+    const QPoint bar = waitForPicture("class_browser", picture("genericobject_small.png"),
+                                      QRect(frame.x + 240, frame.y + 80, 500, 80));
+    ASSERT_FALSE(bar.isNull()) << state();
+    const QPoint view = bar + QPoint(256, 37);  // the designed view's top left corner
+
+    // The library palette: a push button and a text field are dragged into the view, and
+    // the button is dragged to another place.
+    keys(project, {"ctrl+shift+l"});
+    const QRect palette(0, 0, 260, frame.y + frame.height);
+    const QPoint pushButtonRow =
+        waitForPicture("library", QString::fromStdString((paletteFolder / "pushButton.png").string()), palette);
+    const QPoint textFieldRow =
+        findPicture(screenshot("library"), QString::fromStdString((paletteFolder / "textField.png").string()), palette);
+    ASSERT_FALSE(pushButtonRow.isNull()) << state();
+    ASSERT_FALSE(textFieldRow.isNull()) << state();
+    const QPoint buttonDrop = view + QPoint(330, 150);
+    drag(pushButtonRow, buttonDrop);
+    drag(textFieldRow, view + QPoint(40, 155));
+    screenshot("dropped");
+    drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12 - 80, 10 - 55));
+    keys(project, {"ctrl+shift+l"});
+    keep(screenshot("button_moved"), QRect(frame.x, frame.y, frame.width, frame.height), "project_window");
+
+    // The moved button is the bar's element now: "Action" gives it an action. In the
+    // member list the action is under the button, under "Objects"; its page takes the code.
+    const QPoint action = waitForPicture("button_selected", picture("linkCursor.png"),
+                                         QRect(bar.x(), bar.y() - 10, 700, 20));
+    ASSERT_FALSE(action.isNull()) << state();
+    clickAt(action);
+    // The list's rows are 22 pixels high below the bar; a row's arrow is left of its icon.
+    const auto rowAt = [&](int row, int depth) { return bar + QPoint(-13 + 19 * depth, 21 + 22 * row); };
+    clickAt(rowAt(1, 0));  // "Objects"
+    clickAt(rowAt(2 + objectsOfTheView(), 1));  // the dropped button, after the template's objects
+    const QPoint actionRow = waitForPicture("button_members", picture("linkCursor.png"),
+                                            QRect(bar.x() - 20, bar.y() + 15, 200, 400));
+    ASSERT_FALSE(actionRow.isNull()) << state();
+    clickAt(actionRow + QPoint(40, 0));
+    screenshot("action_page");
+    clickAt(bar + QPoint(300, 250));
+    type(project, "textField1.setStringValue(\"Pressed\")");
+    screenshot("action_code");
+
+    // Saved, the package holds what was made. The store is read once the save has put a
+    // new one in its place, so that this reader never holds it while Vorn writes.
+    const fs::path store = package() / "database.db";
+    const auto storeBefore = fs::last_write_time(store);
+    keys(project, {"ctrl+s"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::error_code ec;
+            const auto now = fs::last_write_time(store, ec);
+            return !ec && now != storeBefore;
+        },
+        30000))
+        << state();
+    std::string frameOfButton, frameOfField;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto doc = std::make_shared<Document>();
+            if (!VornDocCore::loadProject(*doc, package()) || !doc->root()) return false;
+            const ElementPtr mainView = doc->root()->elementByName("MainView");
+            const ElementPtr button = mainView ? mainView->elementByName("pushButton1") : nullptr;
+            frameOfButton = argumentText(button, "setFrame");
+            frameOfField = argumentText(mainView ? mainView->elementByName("textField1") : nullptr, "setFrame");
+            return button && codeOf(button->elementByName("pushButton1_myAction1")) == "textField1.setStringValue(\"Pressed\")";
+        },
+        30000))
+        << state();
+    const std::vector<int> button = numbersOf(frameOfButton), field = numbersOf(frameOfField);
+    ASSERT_EQ(button.size(), 4u) << frameOfButton;
+    ASSERT_EQ(field.size(), 4u) << frameOfField;
+
+    // Run: the product is built and its window comes up with the button and the field.
+    keys(project, {"ctrl+r"});
+    const std::string product = window("^My Application$", 180000);
+    ASSERT_FALSE(product.empty()) << state();
+    EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
+    const Rect shown = geometry(product);
+    ASSERT_GT(shown.height, 0) << state();
+    // The frames count from the bottom of the view, which fills the window.
+    const QRect fieldArea(shown.x + field[0], shown.y + shown.height - field[1] - field[3], field[2], field[3]);
+    QImage before;
+    ASSERT_TRUE(waitUntil([&] { before = screenshot("product").copy(fieldArea); return !before.isNull(); }, 30000));
+    // The product's window is made the focus first, as a click on it would; the product may
+    // still take the first click to become active, and a user clicks again.
+    focus(product);
+    bool changed = false;
+    for (int attempt = 0; attempt < 4 && !changed; ++attempt) {
+        click(product, button[0] + button[2] / 2, shown.height - button[1] - button[3] / 2);
+        changed = waitUntil(
+            [&] {
+                const QImage after = screenshot("product_after_click").copy(fieldArea);
+                return !after.isNull() && after != before;
+            },
+            10000);
+    }
+    EXPECT_TRUE(changed) << "the text field did not change";
+    keep(screenshot("product_after_click"), QRect(shown.x, shown.y, shown.width, shown.height), "product");
+
+    // The product and Vorn quit; Vorn has nothing left to ask.
+    const pid_t running = processRunning(scratch.path / "Desktop" / "My Application.app" / "My Application");
+    ASSERT_NE(running, 0);
+    ::kill(running, SIGTERM);
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+    EXPECT_EQ(vorn.exitStatus(), QProcess::NormalExit) << state();
+    EXPECT_EQ(vorn.exitCode(), 0) << state();
+
+    // Read again, the package holds the window class, the moved button, the field and the
+    // button's action with its code.
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*doc, package()));
+    const ElementPtr windowClass = doc->root()->elementByName("MyNSWindow1");
+    ASSERT_TRUE(windowClass);
+    EXPECT_EQ(windowClass->type(), "class");
+    const ElementPtr mainView = doc->root()->elementByName("MainView");
+    ASSERT_TRUE(mainView);
+    const std::vector<int> moved = numbersOf(argumentText(mainView->elementByName("pushButton1"), "setFrame"));
+    ASSERT_EQ(moved.size(), 4u);
+    // Dropped at (330, 150) from the view's top left and moved by (-80, -55): the view is
+    // 200 high and its frames count from the bottom.
+    EXPECT_NEAR(moved[0], 250, 12);
+    EXPECT_NEAR(moved[1], 200 - 95 - moved[3], 12);
+    const std::vector<int> placed = numbersOf(argumentText(mainView->elementByName("textField1"), "setFrame"));
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_NEAR(placed[0], 40, 12);
+    EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")),
+              "textField1.setStringValue(\"Pressed\")");
+
+    // Vorn opens it again.
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string reopened = window("^Greeter \\[database\\]$");
+    EXPECT_FALSE(reopened.empty()) << state();
+    screenshot("reopened");
+}

@@ -1,0 +1,154 @@
+// A save that cannot write the project answers false and keeps the window open; the
+// status line tells the result of a build once it has ended, also after a Run that was
+// turned away while the build ran.
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <fstream>
+
+#include "codegen/product_layout.h"
+#include "codegen/source_templates.h"
+#include "platform/developer_root.h"
+#include "tests/codegen/generation_fixture.h"
+#include "tests/ui/projwin/projwin_fixture.h"
+#include "ui/browser/results_view.h"
+
+using namespace projwin_test;
+using generation_test::listOf;
+using vorn::Variant;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+TEST(ProjectWindowSave, AFailedSaveAnswersFalseNamesTheFileAndKeepsTheWindowOpen)
+{
+    Environment env;
+    Scratch scratch;
+    VornProjectWindow* window = openProjectWindow(makeDemo(scratch.path, "xml"));
+    ASSERT_TRUE(window);
+    window->show();
+    window->mainDocument->invoke_selectElement(window->mainDocument->root(), false, -1);
+    window->Toolbar11_Action("addClass");
+    ASSERT_TRUE(window->hasUnsavedChanges());
+
+    const fs::path store = window->mainDocument->file / "database.xml";
+    fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    env.notifier.messages.clear();
+    EXPECT_FALSE(window->_FileSave_Action());
+    EXPECT_FALSE(window->menuCommand("FileSave"));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    ASSERT_FALSE(env.notifier.messages.empty());
+    EXPECT_NE(env.notifier.messages[0].find(store.string()), std::string::npos) << env.notifier.messages[0];
+    EXPECT_NE(env.notifier.messages[0].find("read-only"), std::string::npos) << env.notifier.messages[0];
+
+    // Closing with "Save" keeps the window while the save fails ...
+    env.dialogs.saveChoice = vorn::Dialogs::Choice::Save;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+
+    // ... and closes it once the save has written the project.
+    fs::permissions(store, fs::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(window->_FileSave_Action());
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_TRUE(window->close());
+}
+
+// A project whose target compiles with a stand-in compiler driver in a Developer folder of
+// the scratch folder: the driver waits until the test lets it go, then prints what it is
+// given to print and ends with the given status.
+struct GatedBuild {
+    Environment env;
+    Scratch scratch;
+    VornProjectWindow* window = nullptr;
+    fs::path gate;
+
+    GatedBuild(const std::string& output, int status)
+    {
+        gate = scratch.path / "gate";
+        const fs::path tools = scratch.path / "Developer" / "usr" / "bin";
+        fs::create_directories(tools);
+        {
+            std::ofstream driver(tools / "gcc");
+            driver << "#!/bin/sh\nwhile [ ! -e '" << gate.string() << "' ]; do sleep 0.02; done\n"
+                   << "printf '%s\\n' '" << output << "'\nexit " << status << "\n";
+        }
+        fs::permissions(tools / "gcc", fs::perms::owner_all);
+        vorn::setDeveloperRoot(scratch.path / "Developer");
+        VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources/templates");
+        VornCodeCore::setDesktopFolder(scratch.path / "Desktop");
+        window = openProjectWindow(makePackage(scratch.path, "Gated", "xml", [](Document& doc, const ElementPtr& root) {
+            ElementPtr target = addElement(doc, root, "target", "Tool");
+            target->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
+            target->setAttributeValuePrimitive("architectures", Variant(listOf({"x86_64"})));
+            target->setAttributeValuePrimitive("productName", Variant("Gated"));
+            target->setAttributeValuePrimitive("productExtension", Variant(".app"));
+        }));
+    }
+    ~GatedBuild()
+    {
+        VornCodeCore::setDesktopFolder({});
+        VornCodeCore::setSourceTemplateFolder({});
+        vorn::setDeveloperRoot({});
+    }
+    QString status() const { return window->StatusText->text(); }
+};
+
+TEST(ProjectWindowBuildStatus, TheStatusLineShowsTheResultOnceTheBuildHasEnded)
+{
+    struct Case {
+        const char* output;
+        int status;
+        const char* shown;
+    } cases[] = {
+        {"main.m:3: error: expected ';'", 1, "Build failed. 1 error in the results."},
+        {"main.m:3: warning: unused variable 'x'", 0, "Build succeeded. 1 warning in the results."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        GatedBuild build(c.output, c.status);
+        ASSERT_TRUE(build.window);
+        ASSERT_EQ(build.window->targetPopupMenu->currentText(), "Tool");
+        build.window->buildProject(false);
+        ResultsView* results = build.window->currentResultsView;
+        ASSERT_TRUE(results);
+        ASSERT_TRUE(results->Shell1->commandHistory) << build.env.notifier.messages.size();
+        // A second build while the first runs is turned away with a note in the status line.
+        build.window->buildProject(false);
+        EXPECT_EQ(build.window->currentResultsView, results);
+        EXPECT_TRUE(build.status().contains("still being built")) << build.status().toStdString();
+
+        std::ofstream(build.gate) << "go";
+        EXPECT_TRUE(waitUntil([&] { return results->Shell1->exitStatus.has_value(); }, 60000));
+        EXPECT_TRUE(waitUntil([&] { return build.status() == c.shown; }, 5000)) << build.status().toStdString();
+        EXPECT_FALSE(build.window->ProgressBar1->isVisible());
+    }
+}
+
+TEST(ProjectWindowBuildStatus, ABuildTheCompilerRefusesTellsItFailed)
+{
+    GatedBuild build("", 0);
+    ASSERT_TRUE(build.window);
+    build.window->mainDocument->root()->elementByName("Tool")->setAttributeValuePrimitive("architectures", Variant());
+    build.window->buildProject(false);
+    ResultsView* results = build.window->currentResultsView;
+    ASSERT_TRUE(results);
+    EXPECT_FALSE(results->Shell1->commandHistory);
+    EXPECT_TRUE(waitUntil([&] { return build.status() == "Build failed. 1 error in the results."; }, 5000))
+        << build.status().toStdString();
+}
+
+}  // namespace
