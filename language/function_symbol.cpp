@@ -1,6 +1,7 @@
 #include "language/function_symbol.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,35 @@ bool hasKind(const ElementPtr& element, std::string_view kind)
 // The model lookups end the handler with a nil-object error for an element outside
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
+
+// Whether the Objective-C text of an argument names storage whose address can be taken:
+// a name, a value reached through a reference parameter "(*name)", and fields of either
+// ("frame.origin.x", "p->next").
+bool isAddressable(std::string_view text)
+{
+    auto isNameStart = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::size_t at = 0;
+    auto name = [&] {
+        if (at >= text.size() || !isNameStart(text[at])) return false;
+        while (at < text.size() && isNameChar(text[at])) ++at;
+        return true;
+    };
+    if (text.substr(0, 2) == "(*") {
+        at = 2;
+        if (!name() || at >= text.size() || text[at] != ')') return false;
+        ++at;
+    } else if (!name()) {
+        return false;
+    }
+    while (at < text.size()) {
+        if (text[at] == '.') at += 1;
+        else if (text.substr(at, 2) == "->") at += 2;
+        else return false;
+        if (!name()) return false;
+    }
+    return true;
+}
 
 bool mentionsReference(std::string_view declarations)
 {
@@ -415,7 +445,7 @@ void FunctionSymbol::appendChainLink(std::string& text)
     text += type == classReference ? objectiveCName() : symbol;
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
     const std::int32_t variadic = variadicStart();
-    const std::vector<bool> references = arguments > 0 ? passedByReference() : std::vector<bool>();
+    const std::vector<std::string> references = arguments > 0 ? passedByReference() : std::vector<std::string>();
     for (std::int32_t i = 0; i < arguments; ++i) {
         if (i >= variadic) {
             text.back() = ',';
@@ -426,21 +456,31 @@ void FunctionSymbol::appendChainLink(std::string& text)
         }
         if (i > 0) text += label(i);
         text += ':';
-        const bool reference = static_cast<std::size_t>(i) < references.size() && references[i];
-        if (reference) text += "&(";
-        appendArgument(i, text);
-        if (reference) text += ')';
+        const std::string* reference =
+            static_cast<std::size_t>(i) < references.size() && !references[i].empty() ? &references[i] : nullptr;
+        if (!reference) {
+            appendArgument(i, text);
+        } else {
+            std::string argument;
+            appendArgument(i, argument);
+            // A variable or a field of one is passed by its address, so the method's
+            // writes reach it. Any other value (a literal, a sum, a message's answer) has
+            // no address: it goes into a temporary of the parameter's type, a one-item
+            // array literal whose name is the pointer the method takes.
+            if (isAddressable(argument)) text += "&(" + argument + ')';
+            else text += "(" + *reference + "[]){" + argument + '}';
+        }
         text += ' ';
     }
     text += ']';
 }
 
-// For each declared parameter of the project method this link sends, whether the method
-// receives a pointer to the value (declared AsRef with a type that is no class): the
-// caller passes the address of its value.
-std::vector<bool> FunctionSymbol::passedByReference()
+// For each declared parameter of the project method this link sends, the C type of the
+// value when the method receives a pointer to it (declared AsRef with a type that is no
+// class), "" otherwise: the caller passes the address of its value.
+std::vector<std::string> FunctionSymbol::passedByReference()
 {
-    std::vector<bool> references;
+    std::vector<std::string> references;
     auto method = represented.as<VornDocCore::Element>();
     // A framework method (named by its selector) declares no parameters of ours.
     static const Variant selectorKey("objCname");
@@ -454,8 +494,10 @@ std::vector<bool> FunctionSymbol::passedByReference()
     auto list = BasicLanguage::getParamatersFromString(text.text());
     for (const Variant& item : *list) {
         auto member = item.as<BasicLanguage::ParamaterMember>();
-        references.push_back(member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
-                             !BasicLanguage::variableIsRef(member->DataType, cls, nullptr));
+        const bool reference = member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
+                               !BasicLanguage::variableIsRef(member->DataType, cls, nullptr);
+        references.push_back(reference ? BasicLanguage::convertDataTypeToObjectiveC(member->DataType, cls, nullptr)
+                                       : std::string());
     }
     return references;
 }

@@ -114,7 +114,7 @@ private:
     std::int32_t variadicStart();
     // Types the link as a structure when the selector it sends is known to answer one.
     void resolveStructureResult();
-    std::vector<bool> passedByReference();
+    std::vector<std::string> passedByReference();
     std::string curlyListText();
     void checkCurlyListPlacement();
 

@@ -1,0 +1,97 @@
+// Arguments of parameters declared AsRef: a variable or a field is passed by its address;
+// a value without one (a literal, a sum, a message's answer) goes into a temporary of the
+// parameter's type, and the sends compile with gcc against GNUstep.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/process_runner.h"
+#include "project_fixture.h"
+
+using namespace vorn_test;
+
+namespace {
+
+struct ReferenceCase {
+    const char* basic;
+    const char* objC;
+};
+
+const ReferenceCase cases[] = {
+    {"grow(frame, total)", "[self grow:&(frame) :&(total) ];\r"},
+    {"grow(frame, 1)", "[self grow:&(frame) :(int[]){1} ];\r"},
+    {"grow(NSMakeRect(0, 0, 1, 1), total + 1)", "[self grow:(NSRect[]){NSMakeRect(0, 0, 1, 1)} :(int[]){total+1} ];\r"},
+    {"grow(frame, sum(1, 2))", "[self grow:&(frame) :(int[]){[self sum:1 :2 ]} ];\r"},
+    {"grow(frame, -1)", "[self grow:&(frame) :(int[]){-1} ];\r"},
+};
+
+TEST(ReferenceArguments, VariablesGoByAddressAndOtherValuesThroughATemporary)
+{
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(c.basic);
+        FixtureProject project;
+        project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer");
+        EXPECT_EQ(visible(project.translate(c.basic)), visible(c.objC));
+        EXPECT_TRUE(project.document->postings.empty());
+    }
+}
+
+// A reference parameter passed on to another is already a pointer's target.
+TEST(ReferenceArguments, AReferenceParameterIsPassedOnByTheAddressOfItsValue)
+{
+    FixtureProject project;
+    project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer");
+    auto bump = project.member(project.counter, "method", "bump", "", "n AsRef Integer, r AsRef NSRect");
+    VornCodeCore::VornBasicCodeParser parser(bump, "grow(r, n)\rgrow(r.origin, 2)", project.counter, nullptr, nullptr);
+    EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
+              visible("[self grow:&((*r)) :&((*n)) ];\r[self grow:&((*r).origin) :(int[]){2} ];\r"));
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+TEST(ReferenceArguments, TheSendsCompileWithGNUstep)
+{
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(120));
+    const auto flags = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
+    if (!flags.exit.succeeded()) GTEST_SKIP() << "GNUstep is not installed";
+
+    FixtureProject project;
+    project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer");
+    std::string body;
+    for (const ReferenceCase& c : cases) body += std::string(c.basic) + "\r";
+    const std::string objC = project.translate(body);
+    ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
+
+    std::random_device random;
+    const auto source = std::filesystem::temp_directory_path() / ("vorn_reference_" + std::to_string(random()) + ".m");
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "#import <Foundation/Foundation.h>\n#import <AppKit/AppKit.h>\n"
+               "@interface Counter : NSObject\n- (int)sum:(int)a :(int)b;\n- (void)grow:(NSRect *)r :(int *)by;\n@end\n"
+               "@implementation Counter\n- (int)sum:(int)a :(int)b { return a + b; }\n"
+               "- (void)grow:(NSRect *)r :(int *)by { r->origin.x += *by; }\n"
+               "- (void)run:(NSRect)frame :(int)total {\n"
+            << objC << "}\n@end\n";
+    }
+    std::vector<std::string> arguments;
+    for (std::string& flag : words(flags.output))
+        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
+    for (const char* extra : {"-fsyntax-only", "-x", "objective-c"}) arguments.push_back(extra);
+    arguments.push_back(source.string());
+    const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
+    std::filesystem::remove(source);
+    EXPECT_TRUE(compile.exit.succeeded()) << compile.output << compile.errorOutput << "\n" << visible(objC);
+    EXPECT_EQ((compile.output + compile.errorOutput).find("error"), std::string::npos)
+        << compile.output << compile.errorOutput;
+}
+
+}  // namespace
