@@ -1,5 +1,9 @@
 #include "model/sqlite_store.h"
 
+#include <functional>
+#include <optional>
+#include <string_view>
+
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
 #include "foundation/string_operations.h"
@@ -37,6 +41,26 @@ bool isAttachedTo(const Element& element, const Document& document)
         e = hold.get();
     }
     return false;
+}
+
+// Fingerprints of what a row holds: its data text, and whether it is a coded value
+// or a plain text.
+constexpr std::uint64_t kCodedRow = 0x9e3779b97f4a7c15ull;
+
+std::uint64_t rowHash(std::string_view data, bool coded)
+{
+    return std::hash<std::string_view>{}(data) ^ (coded ? kCodedRow : 0);
+}
+
+// The fingerprint of the row a value is written as; nullopt when it cannot be
+// written whole (the save then stops on it as before).
+std::optional<std::uint64_t> rowHashOf(const Variant& value)
+{
+    if (value.isText()) return rowHash(value.text(), false);
+    FileBuilderUnit writer;
+    writer.writeVariant(value);
+    if (!writer.problem().empty()) return std::nullopt;
+    return rowHash(writer.stringStream, true);
 }
 
 bool isEmptyWeakLeaf(Element& e)
@@ -172,10 +196,13 @@ bool SqliteStore::loadValue(DataHolder& holder)
             vorn::userNotifier().showMessage("The value \"" + rowId + "\" of the element \"" + table +
                                              "\" in the project store \"" + db_->file().string() +
                                              "\" is damaged: " + reading.message);
+        else
+            remember(rowPrints_, holder, rowHash(row->data, true));
         holder.changeValuePrimitive(std::move(reading.value));
     } else if (equalsIgnoreCase(row->style, "URL")) {
         holder.URL = row->data;
     } else {
+        remember(rowPrints_, holder, rowHash(row->data, false));
         holder.changeValuePrimitive(Variant(row->data));
     }
     return true;
@@ -215,6 +242,8 @@ void SqliteStore::writeElement(Element& element)
             // An empty weak leaf (a weak handler with nothing of its own) that was
             // never stored is not worth a table.
             if (!child->isInDatabase && isEmptyWeakLeaf(*child)) continue;
+            // A stored child with nothing changed in or below it is passed over.
+            if (child->isInDatabase && !needsSave(*child)) continue;
             AtomPtr formerSaved = child->savedParent();
             const bool wasDirty = child->dirty;
             journal([child, formerSaved, wasDirty, self] {
@@ -234,6 +263,7 @@ void SqliteStore::writeElement(Element& element)
             auto attribute = item.as<Attribute>();
             if (!attribute) continue;
             attribute->setParentLink(element.selfAsWeakRef());
+            if (!attribute->dirty && (!attribute->valueIfAny() || !holderNeedsWrite(*attribute->valueIfAny()))) continue;
             const bool wasDirty = attribute->dirty;
             journal([attribute, wasDirty, self] {
                 attribute->dirty = wasDirty;
@@ -243,6 +273,7 @@ void SqliteStore::writeElement(Element& element)
             attribute->saveToDatabase();
         }
     }
+    if (!db_->failed()) remember(elementPrints_, element, elementFingerprint(element));
 }
 
 void SqliteStore::keepChildOrder(Element& element, const std::vector<Variant>& children)
@@ -297,13 +328,16 @@ void SqliteStore::writeValue(DataHolder& holder)
         // cleared setting) leaves its row, so that it does not come back.
         if (holder.dataLoaded && holder.isInDatabase && holder.dirty)
             Tables::deleteElementAttribute(*db_, table, holder.rowID(), holder.typeID());
+        forget(rowPrints_, holder);
         settled();
         return;
     }
     bool ok;
+    std::uint64_t written = 0;
     if (value.isText()) {
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "", "String", value.text(), true,
                                          holder.isInDatabase, holder.isEmpty());
+        written = rowHash(value.text(), false);
     } else {
         FileBuilderUnit writer;
         writer.writeVariant(value);
@@ -315,8 +349,11 @@ void SqliteStore::writeValue(DataHolder& holder)
         }
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "coded", "",
                                          writer.stringStream, true, holder.isInDatabase, holder.isEmpty());
+        written = rowHash(writer.stringStream, true);
     }
     if (!ok) return;
+    // An empty value inserts no row where there was none: nothing to remember then.
+    if (holder.isInDatabase || !holder.isEmpty()) remember(rowPrints_, holder, written);
     settled();
     if (holder.isInDatabase) return;
     journal([&holder] { holder.isInDatabase = false; });
@@ -434,6 +471,7 @@ bool SqliteStore::saveDocument(Document& document)
     if (!db_->failed()) db_->commit();
 
     const bool ok = !db_->failed();
+    settleFingerprints(ok);
     if (!ok) {
         const std::string message = db_->lastError();
         db_->rollback();
@@ -445,6 +483,133 @@ bool SqliteStore::saveDocument(Document& document)
     journal_.clear();
     saving_ = false;
     return ok;
+}
+
+// ---------------------------------------------------------------- what a save passes over
+
+namespace {
+
+// Mixes the state of a node into a fingerprint.
+struct Mix {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    void add(std::uint64_t v) { hash = (hash ^ v) * 0x100000001b3ull; }
+    void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void add(const DataHolderPtr& holder)
+    {
+        add(holder.get());
+        if (!holder) return;
+        add((holder->dirty ? 1u : 0u) | (holder->isInDatabase ? 2u : 0u) | (holder->dataLoaded ? 4u : 0u) |
+            (holder->file.empty() ? 0u : 8u));
+        const Variant& value = holder->storedValue();
+        if (value.isNil()) return;
+        // A text is only ever replaced, and a replaced text is marked changed; a list
+        // or any other object can change in place, so what it writes is compared.
+        if (value.isText()) {
+            add(5u);
+            return;
+        }
+        // A value that cannot be written whole never matches: its save stops on it.
+        const auto row = rowHashOf(value);
+        add(row ? *row : reinterpret_cast<std::uintptr_t>(&value) ^ hash);
+    }
+};
+
+}  // namespace
+
+std::uint64_t SqliteStore::elementFingerprint(Element& element)
+{
+    // The element's own value and dirty mark are left out: they are written and
+    // cleared after its table, and are looked at on their own.
+    Mix mix;
+    mix.add(element.isInDatabase ? 1u : 2u);
+    if (auto attributes = element.childAttributes())
+        attributes->forEach([&](const Variant&, const Variant& item) {
+            auto attribute = item.as<Attribute>();
+            mix.add(attribute.get());
+            if (!attribute) return;
+            mix.add(attribute->dirty ? 1u : 2u);
+            mix.add(attribute->valueIfAny());
+        });
+    mix.add(3u);
+    if (auto children = element.childElements())
+        for (const Variant& item : *children) mix.add(item.object().get());
+    return mix.hash;
+}
+
+bool SqliteStore::matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash)
+{
+    const auto found = in.find(&atom);
+    if (found == in.end() || found->second.hash != hash) return false;
+    // The same object, not a later one at its address: the weak links share an owner.
+    const std::weak_ptr<Atom>& self = atom.selfAsWeakRef();
+    return !found->second.of.owner_before(self) && !self.owner_before(found->second.of);
+}
+
+void SqliteStore::remember(Fingerprints& in, const Atom& atom, std::uint64_t hash)
+{
+    Fingerprint print{atom.selfAsWeakRef(), hash};
+    if (saving_) pendingPrints_.push_back({&in, {&atom, std::move(print)}});
+    else in[&atom] = std::move(print);
+}
+
+void SqliteStore::forget(Fingerprints& in, const Atom& atom)
+{
+    // An empty link stands for "forget" among the pending ones.
+    if (saving_) pendingPrints_.push_back({&in, {&atom, Fingerprint{}}});
+    else in.erase(&atom);
+}
+
+void SqliteStore::settleFingerprints(bool committed)
+{
+    if (committed) {
+        for (auto& [in, entry] : pendingPrints_) {
+            if (entry.second.of.expired()) in->erase(entry.first);
+            else (*in)[entry.first] = std::move(entry.second);
+        }
+        // Objects gone since are let go of, whenever the entries have doubled.
+        if (rowPrints_.size() + elementPrints_.size() > 2 * printsAtLastSweep_ + 1024) {
+            for (Fingerprints* in : {&rowPrints_, &elementPrints_})
+                for (auto it = in->begin(); it != in->end();)
+                    it = it->second.of.expired() ? in->erase(it) : std::next(it);
+            printsAtLastSweep_ = rowPrints_.size() + elementPrints_.size();
+        }
+    }
+    pendingPrints_.clear();
+}
+
+bool SqliteStore::holderNeedsWrite(DataHolder& holder)
+{
+    if (holder.dirty) return true;
+    if (!holder.file.empty()) return false;
+    const Variant& value = holder.storedValue();
+    // Nil and unchanged: there is no row to add, and none to take away.
+    if (value.isNil()) return false;
+    if (!holder.isInDatabase) return true;
+    // A stored text that is not marked changed is as its row (see Mix); an object
+    // set without a mark, or changed in place (a list that grew), is compared.
+    if (value.isText()) return !matches(rowPrints_, holder, rowHash(value.text(), false));
+    const auto hash = rowHashOf(value);
+    return !hash || !matches(rowPrints_, holder, *hash);
+}
+
+bool SqliteStore::needsSave(Element& element)
+{
+    if (element.dirty || !element.isInDatabase || !element.addedToParent) return true;
+    if (element.savedParent() != element.parent()) return true;
+    if (auto doc = element.mainDocument()) {
+        const Variant* mark = doc->dirtyAtoms->find(Variant(std::static_pointer_cast<Atom>(selfOf(element))));
+        if (mark && mark->toBool()) return true;
+    }
+    if (const DataHolderPtr& holder = element.valueIfAny(); holder && holderNeedsWrite(*holder)) return true;
+    // Attributes or values changed, children added, taken away or put in another order.
+    if (!matches(elementPrints_, element, elementFingerprint(element))) return true;
+    if (auto list = element.childElements())
+        for (const Variant& item : *list) {
+            auto child = item.as<Element>();
+            if (!child) continue;
+            if (child->isInFileStore || needsSave(*child)) return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------- the store events of the model

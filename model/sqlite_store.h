@@ -9,9 +9,11 @@
 // stays dirty and the file keeps the last good save.
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,6 +66,31 @@ private:
     const ElementRows* rowsToLoad(Element& element, const char* whatOf);
     void settleRelocations(Document& document, std::vector<ElementPtr>& pending);
     void keepChildOrder(Element& element, const std::vector<vorn::Variant>& children);
+
+    // What a save can pass over. A value holder's row is remembered by a fingerprint
+    // of what the store holds (taken when it was read or written), and an element by
+    // one of its attributes, their values and its list of children as its last save
+    // left them. A node whose fingerprints still match, and that nothing has marked
+    // changed, is not written again. The entries hold weak links, so a fingerprint is
+    // never taken for that of another object made later at the same address.
+    struct Fingerprint {
+        std::weak_ptr<Atom> of;
+        std::uint64_t hash = 0;
+    };
+    using Fingerprints = std::unordered_map<const Atom*, Fingerprint>;
+    bool needsSave(Element& element);
+    bool holderNeedsWrite(DataHolder& holder);
+    static std::uint64_t elementFingerprint(Element& element);
+    static bool matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash);
+    // Kept at once outside a save; during a save kept aside until its commit.
+    void remember(Fingerprints& in, const Atom& atom, std::uint64_t hash);
+    void forget(Fingerprints& in, const Atom& atom);
+    void settleFingerprints(bool committed);
+
+    Fingerprints rowPrints_;
+    Fingerprints elementPrints_;
+    std::size_t printsAtLastSweep_ = 0;
+    std::vector<std::pair<Fingerprints*, std::pair<const Atom*, Fingerprint>>> pendingPrints_;
 
     std::unique_ptr<ProjectDatabase> db_;
     bool saving_ = false;

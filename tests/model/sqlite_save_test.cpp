@@ -1,0 +1,201 @@
+// Saving into SQLite writes what changed since the last save and passes over the
+// rest; what changed without a mark (a list grown in place, children put in another
+// order, a value set quietly) is found all the same.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "foundation/vorn_array.h"
+#include "model/element_tables.h"
+#include "model/sqlite_store.h"
+#include "model/value_text_writer.h"
+#include "model_fakes.h"
+
+using namespace vorn_test;
+
+namespace {
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder()
+    {
+        std::random_device rd;
+        path = std::filesystem::temp_directory_path() / ("vorn_save_" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// A saved project of classes with members, every element with a few attribute
+// values and a list.
+struct SavedProject {
+    TempFolder folder;
+    RecordingNotifier notifier;
+    DocumentPtr doc = std::make_shared<Document>();
+    ElementPtr root;
+    std::vector<ElementPtr> classes;
+    SqliteStore* store = nullptr;
+
+    SavedProject()
+    {
+        doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+        doc->tag = "vornProjectRoot_";
+        doc->attributesLoaded = true;
+        root = doc->newElement();
+        doc->addChildElement(root, false);
+        for (int c = 0; c < 6; ++c) {
+            auto cls = doc->newElement();
+            root->addChildElementPrimitive(cls);
+            classes.push_back(cls);
+            for (int m = 0; m < 8; ++m) {
+                auto member = doc->newElement();
+                cls->addChildElementPrimitive(member);
+                member->setAttributeValuePrimitive("name", Variant("m" + std::to_string(m)));
+                member->setAttributeValuePrimitive("type", Variant("method"));
+                member->setAttributeValuePrimitive("platforms", Variant(listOf({Variant("Mac OS X")})));
+            }
+        }
+        std::string error;
+        doc->masterDatabase = SqliteStore::open(folder.path / "database.db", true, error);
+        store = SqliteStore::of(*doc);
+        if (!store || !store->saveDocument(*doc)) ADD_FAILURE() << "the first save failed: " << error;
+    }
+
+    static std::shared_ptr<VornAppCore::VornArray> listOf(std::initializer_list<Variant> items)
+    {
+        auto list = std::make_shared<VornAppCore::VornArray>();
+        for (const auto& i : items) list->append(i);
+        return list;
+    }
+
+    ElementPtr member(int c, int m) { return classes[static_cast<std::size_t>(c)]->childElement(m); }
+
+    // The rows in the file as another connection reads them.
+    std::unique_ptr<ProjectDatabase> reopened()
+    {
+        std::string error;
+        auto db = ProjectDatabase::open(folder.path / "database.db", false, error);
+        EXPECT_NE(db, nullptr) << error;
+        return db;
+    }
+};
+
+std::string storedData(ProjectDatabase& db, const ElementPtr& element, const std::string& attribute)
+{
+    const ElementRows* rows = db.rowsOf(element->tag);
+    if (!rows) return "(no table)";
+    const StoredRow* row = rows->attribute(attribute);
+    return row ? row->data : "(no row)";
+}
+
+std::string written(const Variant& v)
+{
+    FileBuilderUnit writer;
+    writer.writeVariant(v);
+    return writer.stringStream;
+}
+
+TEST(SqliteSave, OneChangedValueIsAllASaveWrites)
+{
+    SavedProject project;
+    project.member(2, 3)->setAttributeValue("name", Variant("renamed"));
+    const auto before = project.store->database().statementsRun();
+    ASSERT_TRUE(project.store->saveDocument(*project.doc));
+    // The project has 55 elements and about 200 rows; the path down to the change
+    // and its one row are all there is to touch.
+    EXPECT_LT(project.store->database().statementsRun() - before, 20u);
+    auto db = project.reopened();
+    EXPECT_EQ(storedData(*db, project.member(2, 3), "name"), "renamed");
+    EXPECT_EQ(storedData(*db, project.member(2, 4), "name"), "m4");
+    EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+}
+
+TEST(SqliteSave, ChangesMadeWithoutAMarkAreSavedToo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SavedProject&)> change;
+        std::function<void(SavedProject&, ProjectDatabase&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a list grown in place",
+         [](SavedProject& p) {
+             p.member(1, 1)->attributeValue("platforms").as<VornAppCore::VornArray>()->append(Variant("Apple iOS"));
+         },
+         [](SavedProject& p, ProjectDatabase& db) {
+             EXPECT_EQ(storedData(db, p.member(1, 1), "platforms"),
+                       written(Variant(SavedProject::listOf({Variant("Mac OS X"), Variant("Apple iOS")}))));
+         }},
+        {"a list set quietly",
+         [](SavedProject& p) {
+             p.member(0, 5)->setAttributeValuePrimitive("platforms", Variant(SavedProject::listOf({Variant("x")})));
+         },
+         [](SavedProject& p, ProjectDatabase& db) {
+             EXPECT_EQ(storedData(db, p.member(0, 5), "platforms"),
+                       written(Variant(SavedProject::listOf({Variant("x")}))));
+         }},
+        {"a number set quietly where a text was",
+         [](SavedProject& p) { p.member(3, 2)->setAttributeValuePrimitive("type", Variant(7)); },
+         [](SavedProject& p, ProjectDatabase& db) { EXPECT_EQ(storedData(db, p.member(3, 2), "type"), "\"7\""); }},
+        {"an attribute added quietly",
+         [](SavedProject& p) { p.member(4, 0)->setAttributeValuePrimitive("comment", Variant("new")); },
+         [](SavedProject& p, ProjectDatabase& db) { EXPECT_EQ(storedData(db, p.member(4, 0), "comment"), "new"); }},
+        {"children put in another order",
+         [](SavedProject& p) { p.classes[5]->moveElementAfterElement(p.member(5, 0), p.member(5, 7)); },
+         [](SavedProject& p, ProjectDatabase& db) {
+             const ElementRows* rows = db.rowsOf(p.classes[5]->tag);
+             ASSERT_NE(rows, nullptr);
+             ASSERT_EQ(rows->childIds.size(), 8u);
+             EXPECT_EQ(rows->childIds.back(), p.member(5, 7)->tag);  // the former first, now last
+             EXPECT_EQ(rows->childIds.front(), p.member(5, 0)->tag);
+         }},
+        {"a child added quietly",
+         [](SavedProject& p) {
+             auto added = p.doc->newElement();
+             added->setAttributeValuePrimitive("name", Variant("quiet"));
+             p.member(2, 2)->addChildElementPrimitive(added);
+         },
+         [](SavedProject& p, ProjectDatabase& db) {
+             const ElementRows* rows = db.rowsOf(p.member(2, 2)->tag);
+             ASSERT_NE(rows, nullptr);
+             ASSERT_EQ(rows->childIds.size(), 1u);
+             EXPECT_EQ(storedData(db, p.member(2, 2)->childElement(0), "name"), "quiet");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedProject project;
+        c.change(project);
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        auto db = project.reopened();
+        c.check(project, *db);
+        EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+    }
+}
+
+TEST(SqliteSave, WhatAFailedSaveWroteIsWrittenAgainByTheNext)
+{
+    SavedProject project;
+    auto platforms = project.member(1, 4)->attributeValue("platforms").as<VornAppCore::VornArray>();
+    platforms->append(Variant("Apple iOS"));
+    // A list that holds itself cannot be stored: the save stops and rolls back.
+    auto loop = SavedProject::listOf({});
+    loop->append(Variant(loop));
+    project.member(3, 3)->setAttributeValue("broken", Variant(loop));
+    EXPECT_FALSE(project.store->saveDocument(*project.doc));
+    project.member(3, 3)->setAttributeValue("broken", Variant("mended"));
+    loop->removeAll();
+    ASSERT_TRUE(project.store->saveDocument(*project.doc));
+    auto db = project.reopened();
+    EXPECT_EQ(storedData(*db, project.member(1, 4), "platforms"), written(Variant(platforms)));
+    EXPECT_EQ(storedData(*db, project.member(3, 3), "broken"), "mended");
+}
+
+}  // namespace
