@@ -20,15 +20,17 @@ namespace VornCodeCore {
 namespace {
 
 // A BASIC string has no escapes: a backslash or a quote stands for itself, and a raw
-// line break would end an Objective-C string literal, so each is written escaped.
+// line break would end an Objective-C string literal, so each is written escaped. After
+// each line break the literal goes on as a second one on the next line (the compiler
+// joins them), so that the Objective-C keeps to the BASIC's lines.
 void appendEscapedLiteral(const std::string& text, std::string& out)
 {
     out += "@\"";
     for (char c : text) {
         if (c == '\r')
-            out += "\\r";
+            out += "\\r\"\r@\"";
         else if (c == '\n')
-            out += "\\n";
+            out += "\\n\"\r@\"";
         else if (c == '\\')
             out += "\\\\";
         else if (c == '"')

@@ -120,6 +120,8 @@ void SqliteStore::loadAttributes(Element& element)
             // Its row is there: a save updates it rather than adding a second one.
             present->isInDatabase = true;
             present->value()->isInDatabase = true;
+            if (!present->value()->dataLoaded && equalsIgnoreCase(row.style, "coded"))
+                remember(codedPrints_, *present->value(), rowHash(row.data, true));
             continue;
         }
         auto attribute = std::make_shared<Attribute>();
@@ -128,8 +130,14 @@ void SqliteStore::loadAttributes(Element& element)
         attribute->setParentLink(element.selfAsWeakRef());
         attribute->tag = row.id;
         attribute->value()->isInDatabase = true;
+        // A stored object value is watched from now on, read or not: it may be set
+        // without a mark before it is ever read.
+        if (equalsIgnoreCase(row.style, "coded")) remember(codedPrints_, *attribute->value(), rowHash(row.data, true));
         attributes->setValue(Variant(row.id), Variant(attribute));
     }
+    if (rows->value && equalsIgnoreCase(rows->value->style, "coded"))
+        if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded)
+            remember(codedPrints_, *own, rowHash(rows->value->data, true));
 }
 
 void SqliteStore::loadElements(Element& element)
@@ -196,8 +204,10 @@ bool SqliteStore::loadValue(DataHolder& holder)
             vorn::userNotifier().showMessage("The value \"" + rowId + "\" of the element \"" + table +
                                              "\" in the project store \"" + db_->file().string() +
                                              "\" is damaged: " + reading.message);
-        else
+        else {
             remember(rowPrints_, holder, rowHash(row->data, true));
+            remember(codedPrints_, holder, rowHash(row->data, true));
+        }
         holder.changeValuePrimitive(std::move(reading.value));
     } else if (equalsIgnoreCase(row->style, "URL")) {
         holder.URL = row->data;
@@ -273,7 +283,11 @@ void SqliteStore::writeElement(Element& element)
             attribute->saveToDatabase();
         }
     }
-    if (!db_->failed()) remember(elementPrints_, element, elementFingerprint(element));
+    if (db_->failed()) return;
+    // The node's save goes on with its value holder, made now if it has none yet; the
+    // fingerprint is taken with it.
+    element.value();
+    remember(elementPrints_, element, elementFingerprint(element));
 }
 
 void SqliteStore::keepChildOrder(Element& element, const std::vector<Variant>& children)
@@ -329,6 +343,7 @@ void SqliteStore::writeValue(DataHolder& holder)
         if (holder.dataLoaded && holder.isInDatabase && holder.dirty)
             Tables::deleteElementAttribute(*db_, table, holder.rowID(), holder.typeID());
         forget(rowPrints_, holder);
+        forget(codedPrints_, holder);
         settled();
         return;
     }
@@ -353,7 +368,11 @@ void SqliteStore::writeValue(DataHolder& holder)
     }
     if (!ok) return;
     // An empty value inserts no row where there was none: nothing to remember then.
-    if (holder.isInDatabase || !holder.isEmpty()) remember(rowPrints_, holder, written);
+    if (holder.isInDatabase || !holder.isEmpty()) {
+        remember(rowPrints_, holder, written);
+        if (value.isText()) forget(codedPrints_, holder);
+        else remember(codedPrints_, holder, written);
+    }
     settled();
     if (holder.isInDatabase) return;
     journal([&holder] { holder.isInDatabase = false; });
@@ -459,6 +478,7 @@ bool SqliteStore::saveDocument(Document& document)
 
         const bool wasDirty = document.dirty;
         journal([&document, wasDirty] { document.dirty = wasDirty; });
+        noteChangedElements(document);
         if (!db_->failed()) document.saveToDatabase();
 
         for (const auto& element : pendingMoves) {
@@ -472,6 +492,8 @@ bool SqliteStore::saveDocument(Document& document)
 
     const bool ok = !db_->failed();
     settleFingerprints(ok);
+    changed_.clear();
+    checkEveryValue_ = false;
     if (!ok) {
         const std::string message = db_->lastError();
         db_->rollback();
@@ -489,51 +511,63 @@ bool SqliteStore::saveDocument(Document& document)
 
 namespace {
 
-// Mixes the state of a node into a fingerprint.
+// Mixes pointers and marks into a fingerprint.
 struct Mix {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     void add(std::uint64_t v) { hash = (hash ^ v) * 0x100000001b3ull; }
     void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
-    void add(const DataHolderPtr& holder)
-    {
-        add(holder.get());
-        if (!holder) return;
-        add((holder->dirty ? 1u : 0u) | (holder->isInDatabase ? 2u : 0u) | (holder->dataLoaded ? 4u : 0u) |
-            (holder->file.empty() ? 0u : 8u));
-        const Variant& value = holder->storedValue();
-        if (value.isNil()) return;
-        // A text is only ever replaced, and a replaced text is marked changed; a list
-        // or any other object can change in place, so what it writes is compared.
-        if (value.isText()) {
-            add(5u);
-            return;
-        }
-        // A value that cannot be written whole never matches: its save stops on it.
-        const auto row = rowHashOf(value);
-        add(row ? *row : reinterpret_cast<std::uintptr_t>(&value) ^ hash);
-    }
 };
+
+// The element a changed atom belongs to: itself, the element of an attribute, the
+// node of a value holder.
+Element* elementOf(AtomPtr atom)
+{
+    for (int steps = 0; atom && steps < 3; ++steps) {
+        if (auto* element = dynamic_cast<Element*>(atom.get())) return element;
+        atom = atom->parent();
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 std::uint64_t SqliteStore::elementFingerprint(Element& element)
 {
-    // The element's own value and dirty mark are left out: they are written and
-    // cleared after its table, and are looked at on their own.
+    // Only what the element holds is looked at, not the nodes themselves: a save
+    // touches no more than the elements of a project that did not change.
     Mix mix;
     mix.add(element.isInDatabase ? 1u : 2u);
+    mix.add(element.valueIfAny().get());
     if (auto attributes = element.childAttributes())
-        attributes->forEach([&](const Variant&, const Variant& item) {
-            auto attribute = item.as<Attribute>();
-            mix.add(attribute.get());
-            if (!attribute) return;
-            mix.add(attribute->dirty ? 1u : 2u);
-            mix.add(attribute->valueIfAny());
-        });
+        attributes->forEach([&](const Variant&, const Variant& item) { mix.add(item.object().get()); });
     mix.add(3u);
     if (auto children = element.childElements())
         for (const Variant& item : *children) mix.add(item.object().get());
     return mix.hash;
+}
+
+void SqliteStore::noteChangedElements(Document& document)
+{
+    changed_.clear();
+    checkEveryValue_ = false;
+    auto note = [this](const AtomPtr& atom) {
+        if (Element* element = elementOf(atom)) changed_.insert(element);
+        else checkEveryValue_ = true;
+    };
+    if (document.dirtyAtoms)
+        document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
+            if (mark.toBool()) note(std::dynamic_pointer_cast<Atom>(key.object()));
+        });
+    // Stored objects that read differently now than their rows.
+    for (const auto& [atom, print] : codedPrints_) {
+        auto holder = std::static_pointer_cast<DataHolder>(print.of.lock());
+        if (!holder || !holder->dataLoaded) continue;
+        const Variant& value = holder->storedValue();
+        const std::optional<std::uint64_t> now =
+            value.isNil() ? std::optional<std::uint64_t>(0) : value.isText() ? rowHash(value.text(), false) : rowHashOf(value);
+        if (now && *now == print.hash) continue;
+        note(holder->parent());
+    }
 }
 
 bool SqliteStore::matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash)
@@ -567,11 +601,12 @@ void SqliteStore::settleFingerprints(bool committed)
             else (*in)[entry.first] = std::move(entry.second);
         }
         // Objects gone since are let go of, whenever the entries have doubled.
-        if (rowPrints_.size() + elementPrints_.size() > 2 * printsAtLastSweep_ + 1024) {
-            for (Fingerprints* in : {&rowPrints_, &elementPrints_})
+        const auto entries = [this] { return rowPrints_.size() + codedPrints_.size() + elementPrints_.size(); };
+        if (entries() > 2 * printsAtLastSweep_ + 1024) {
+            for (Fingerprints* in : {&rowPrints_, &codedPrints_, &elementPrints_})
                 for (auto it = in->begin(); it != in->end();)
                     it = it->second.of.expired() ? in->erase(it) : std::next(it);
-            printsAtLastSweep_ = rowPrints_.size() + elementPrints_.size();
+            printsAtLastSweep_ = entries();
         }
     }
     pendingPrints_.clear();
@@ -596,13 +631,21 @@ bool SqliteStore::needsSave(Element& element)
 {
     if (element.dirty || !element.isInDatabase || !element.addedToParent) return true;
     if (element.savedParent() != element.parent()) return true;
-    if (auto doc = element.mainDocument()) {
-        const Variant* mark = doc->dirtyAtoms->find(Variant(std::static_pointer_cast<Atom>(selfOf(element))));
-        if (mark && mark->toBool()) return true;
-    }
-    if (const DataHolderPtr& holder = element.valueIfAny(); holder && holderNeedsWrite(*holder)) return true;
-    // Attributes or values changed, children added, taken away or put in another order.
+    if (changed_.count(&element)) return true;
+    // Its value holder or attribute nodes replaced, children added, taken away or put
+    // in another order.
     if (!matches(elementPrints_, element, elementFingerprint(element))) return true;
+    if (checkEveryValue_) {
+        if (const DataHolderPtr& holder = element.valueIfAny(); holder && holderNeedsWrite(*holder)) return true;
+        bool changed = false;
+        element.childAttributes()->forEach([&](const Variant&, const Variant& item) {
+            auto attribute = item.as<Attribute>();
+            if (changed || !attribute) return;
+            const DataHolderPtr& holder = attribute->valueIfAny();
+            changed = attribute->dirty || (holder && holderNeedsWrite(*holder));
+        });
+        if (changed) return true;
+    }
     if (auto list = element.childElements())
         for (const Variant& item : *list) {
             auto child = item.as<Element>();

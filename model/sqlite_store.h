@@ -67,12 +67,16 @@ private:
     void settleRelocations(Document& document, std::vector<ElementPtr>& pending);
     void keepChildOrder(Element& element, const std::vector<vorn::Variant>& children);
 
-    // What a save can pass over. A value holder's row is remembered by a fingerprint
-    // of what the store holds (taken when it was read or written), and an element by
-    // one of its attributes, their values and its list of children as its last save
-    // left them. A node whose fingerprints still match, and that nothing has marked
-    // changed, is not written again. The entries hold weak links, so a fingerprint is
-    // never taken for that of another object made later at the same address.
+    // What a save can pass over. A stored element is visited when it or anything
+    // below it may have changed: its own marks, the document's set of changed atoms
+    // (a value set through the model, an attribute or child added), and fingerprints:
+    // of its shape (its value holder, attribute nodes and children, in order) as its
+    // last save left it, and of every stored value that is an object (a list can
+    // change in place, with no mark). A stored text is only ever replaced, and
+    // replacing it through the model marks it. In a visited element each value row
+    // is compared with a fingerprint of what the store holds. The entries hold weak
+    // links, so a fingerprint is never taken for that of another object made later at
+    // the same address; a failed save keeps none of those it took.
     struct Fingerprint {
         std::weak_ptr<Atom> of;
         std::uint64_t hash = 0;
@@ -86,11 +90,18 @@ private:
     void remember(Fingerprints& in, const Atom& atom, std::uint64_t hash);
     void forget(Fingerprints& in, const Atom& atom);
     void settleFingerprints(bool committed);
+    // Before a save walks the tree: the elements that hold something changed.
+    void noteChangedElements(Document& document);
 
     Fingerprints rowPrints_;
+    Fingerprints codedPrints_;
     Fingerprints elementPrints_;
     std::size_t printsAtLastSweep_ = 0;
     std::vector<std::pair<Fingerprints*, std::pair<const Atom*, Fingerprint>>> pendingPrints_;
+    std::unordered_set<const Element*> changed_;
+    // Set when a change could not be traced to its element: every element's values
+    // are looked at then.
+    bool checkEveryValue_ = false;
 
     std::unique_ptr<ProjectDatabase> db_;
     bool saving_ = false;

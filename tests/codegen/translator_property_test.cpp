@@ -149,7 +149,7 @@ private:
     std::string text()
     {
         std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title",
-                                          "\"say \"\"so\"\"\""};
+                                          "\"say \"\"so\"\"\"", "\"two\rlines\""};
         for (const auto& n : localsOf(Text)) terms.push_back(n);
         return oneOf(terms);
     }

@@ -60,6 +60,7 @@ struct SavedProject {
                 member->setAttributeValuePrimitive("name", Variant("m" + std::to_string(m)));
                 member->setAttributeValuePrimitive("type", Variant("method"));
                 member->setAttributeValuePrimitive("platforms", Variant(listOf({Variant("Mac OS X")})));
+                member->setAttributeValuePrimitive("order", Variant(m));
             }
         }
         std::string error;
@@ -141,9 +142,9 @@ TEST(SqliteSave, ChangesMadeWithoutAMarkAreSavedToo)
              EXPECT_EQ(storedData(db, p.member(0, 5), "platforms"),
                        written(Variant(SavedProject::listOf({Variant("x")}))));
          }},
-        {"a number set quietly where a text was",
-         [](SavedProject& p) { p.member(3, 2)->setAttributeValuePrimitive("type", Variant(7)); },
-         [](SavedProject& p, ProjectDatabase& db) { EXPECT_EQ(storedData(db, p.member(3, 2), "type"), "\"7\""); }},
+        {"a number set quietly",
+         [](SavedProject& p) { p.member(3, 2)->setAttributeValuePrimitive("order", Variant(70)); },
+         [](SavedProject& p, ProjectDatabase& db) { EXPECT_EQ(storedData(db, p.member(3, 2), "order"), "\"70\""); }},
         {"an attribute added quietly",
          [](SavedProject& p) { p.member(4, 0)->setAttributeValuePrimitive("comment", Variant("new")); },
          [](SavedProject& p, ProjectDatabase& db) { EXPECT_EQ(storedData(db, p.member(4, 0), "comment"), "new"); }},
@@ -178,6 +179,41 @@ TEST(SqliteSave, ChangesMadeWithoutAMarkAreSavedToo)
         c.check(project, *db);
         EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
     }
+}
+
+TEST(SqliteSave, AStoredObjectSetQuietlyBeforeItWasEverReadIsSaved)
+{
+    SavedProject project;
+    const std::string rootId = project.root->tag, classId = project.classes[2]->tag, memberId = project.member(2, 3)->tag;
+    project.doc.reset();
+
+    // The project opened again: rows are read as the tree is walked down.
+    auto doc = std::make_shared<Document>();
+    doc->tag = "vornProjectRoot_";
+    doc->attributesLoaded = true;
+    doc->isInDatabase = true;
+    std::string error;
+    doc->masterDatabase = SqliteStore::open(project.folder.path / "database.db", false, error);
+    ASSERT_NE(doc->masterDatabase, nullptr) << error;
+    doc->loadElements();
+    auto root = doc->getElementByID(rootId);
+    ASSERT_NE(root, nullptr);
+    root->loadElements();
+    auto cls = doc->getElementByID(classId);
+    ASSERT_NE(cls, nullptr);
+    cls->loadElements();
+    auto member = doc->getElementByID(memberId);
+    ASSERT_NE(member, nullptr);
+    member->loadAttributes();
+    // A save that finds nothing to write, then the quiet set.
+    ASSERT_TRUE(SqliteStore::of(*doc)->saveDocument(*doc));
+    member->setAttributeValuePrimitive("order", Variant(99));
+    ASSERT_TRUE(SqliteStore::of(*doc)->saveDocument(*doc));
+
+    auto db = project.reopened();
+    EXPECT_EQ(storedData(*db, member, "order"), "\"99\"");
+    EXPECT_EQ(storedData(*db, member, "name"), "m3");
+    EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
 }
 
 TEST(SqliteSave, WhatAFailedSaveWroteIsWrittenAgainByTheNext)
