@@ -320,13 +320,30 @@ bool parseXML(pugi::xml_document& xml, std::string& text)
         xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8));
 }
 
+// The same text read the way it was read before the one-pass reader: cut into a
+// tree of units first, then evaluated.
+DocumentPtr readStoreTextThroughUnits(const std::string& text)
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "vornDocumentFormat";
+    UncompileString reader;
+    reader.loadString(text);
+    reader.mainDocument = doc;
+    auto unit = reader.retrieveCodeUnit();
+    auto root = unit->resolveValue().as<Element>();
+    if (reader.damaged() || !root) return nullptr;
+    doc->addChildElementPrimitive(root);
+    return doc;
+}
+
 // Both reads of the 10k project's store timed in the same run, each on text already in
-// memory; "ratio" is the value-text read over pugixml's parse.
+// memory; "ratio" is the value-text read over pugixml's parse, "units_ratio" that of
+// the read through a unit tree.
 void StoreRead10kOverPugixml(benchmark::State& state)
 {
     const std::string value = fileText(storeFiles().valueText);
     const std::string xmlText = fileText(storeFiles().xml);
-    double valueSeconds = 0, xmlSeconds = 0;
+    double valueSeconds = 0, xmlSeconds = 0, unitSeconds = 0;
     for (auto _ : state) {
         std::string xml = xmlText;
         pugi::xml_document parsed;
@@ -341,12 +358,19 @@ void StoreRead10kOverPugixml(benchmark::State& state)
         state.PauseTiming();
         read.reset();
         parsed.reset();
+        auto t3 = std::chrono::steady_clock::now();
+        DocumentPtr throughUnits = readStoreTextThroughUnits(value);
+        unitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count();
+        if (!throughUnits) state.SkipWithError("the read through units failed");
+        throughUnits.reset();
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["value_ms"] = valueSeconds / n * 1e3;
     state.counters["xml_ms"] = xmlSeconds / n * 1e3;
     state.counters["ratio"] = valueSeconds / xmlSeconds;
+    state.counters["units_ms"] = unitSeconds / n * 1e3;
+    state.counters["units_ratio"] = unitSeconds / xmlSeconds;
     state.counters["value_MB"] = static_cast<double>(value.size()) / 1e6;
     state.counters["xml_MB"] = static_cast<double>(xmlText.size()) / 1e6;
 }
@@ -424,7 +448,7 @@ void StoreRead10kFirstRunInFreshProcess(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(StoreRead10kFirstRunInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(StoreRead10kOverPugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreRead10kOverPugixml)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(WriteValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenizeValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadValueTextIntoTree)->Unit(benchmark::kMillisecond);

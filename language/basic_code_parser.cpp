@@ -438,7 +438,21 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     if (at('=') && !at("==")) {
         iterateProgress(1);
         skipBlanks();
-        variable->initialValue = retrieveMathmaticalStatement(false);
+        auto value = retrieveMathmaticalStatement(false);
+        // A static local is set once, before the method first runs: C takes only a
+        // constant there, never a call, a message or a new object.
+        if (variable->varType == "static") {
+            for (std::int32_t i = 0; i < value->terms.count(); ++i) {
+                const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(value->terms.at(i)));
+                if (unit && (unit->nextCall || unit->isKeyWord ||
+                             (unit->type == callWithArguments && !vorn::equalsIgnoreCase(unit->symbol, "sizeof")))) {
+                    post("syntax", "Syntax Error: A Static variable starts with a constant value, not a call of '" +
+                                       unit->symbol + "'");
+                    break;
+                }
+            }
+        }
+        variable->initialValue = std::move(value);
     }
     expectLineEnd();
     return variable;

@@ -210,10 +210,13 @@ private:
         const std::string name = "v" + std::to_string(next_++);
         std::string head = "Dim " + name + " As " + type;
         if (chance(15)) {
-            // A static local keeps its value between calls; C wants a constant to start it.
+            // A static local keeps its value between calls; C wants a constant to start it
+            // (a call or message gets an error posting).
             head = "Static " + name + " As " + type;
             if (chance(50)) {
-                if (kind == Number) head += " = " + std::to_string(pick(0, 9));
+                if (kind == Number)
+                    head += " = " + oneOf(std::vector<std::string>{std::to_string(pick(0, 9)), "-1 + 2", "items.count",
+                                                                   "sum(1, 2)"});
                 if (kind == Text) head += " = \"fixed\"";
             }
         } else if (chance(50)) {
