@@ -8,6 +8,7 @@
 #include "codegen/member_writers.h"
 #include "codegen/objective_c_builder.h"
 #include "language/basic_language.h"
+#include "language/lookup_memo.h"
 #include "language/paramater_member.h"
 #include "model/element.h"
 
@@ -58,11 +59,20 @@ MethodParts methodParts(const ElementPtr& declaration, const ElementPtr& cls, co
     return parts;
 }
 
-std::string methodHead(const ElementPtr& method, const ElementPtr& cls, const ElementPtr& target)
+std::string makeMethodHead(const ElementPtr& method, const ElementPtr& cls, const ElementPtr& target)
 {
     const MethodParts parts = methodParts(method, cls, target);
     return std::string(hasType(method, "classMethod") ? "+ " : "- ") + parts.resultPart + textOf(method, "name") +
            parts.paramaterPart;
+}
+
+// The header and the implementation write the same head: within a generation it is
+// made once.
+std::string methodHead(const ElementPtr& method, const ElementPtr& cls, const ElementPtr& target)
+{
+    if (LookupMemo* memo = LookupMemo::shared())
+        return memo->text('h', method, cls, target, [&] { return makeMethodHead(method, cls, target); });
+    return makeMethodHead(method, cls, target);
 }
 
 // ":title times:count ": the arguments that pass a forwarder's parameters on.

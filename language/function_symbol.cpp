@@ -617,55 +617,47 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         return;
     }
     if (element) {
-        ElementPtr typeHolder;
-        const std::string kind = element->type();
+        CompileAble* top = root();
+        std::optional<LookupMemo> fallback;
+        LookupMemo& memo = memoOf(top, fallback);
+        // Kind and type text are read once per member and translation (or generation).
+        const LookupMemo::MemberFacts& facts = memo.facts(element);
+        const std::string& kind = facts.kind;
         if (vorn::equalsIgnoreCase(kind, "method") || vorn::equalsIgnoreCase(kind, "classMethod") ||
             vorn::equalsIgnoreCase(kind, "event")) {
             // A framework method, named by its selector, is described without a result.
-            static const Variant selectorKey("objCname");
-            if (!vorn::equalsIgnoreCase(kind, "event") && element->temporaryAtts()->find(selectorKey)) {
+            if (facts.namedBySelector) {
                 resolveStructureResult();
                 return;
             }
-            typeHolder = element->elementByName("returnType");
         } else if (vorn::equalsIgnoreCase(kind, "property") || vorn::equalsIgnoreCase(kind, "classProperty")) {
-            typeHolder = element->elementByName("dataType");
             useDotNotation = true;
         } else if (vorn::equalsIgnoreCase(kind, "object")) {
             // The object's class as the target sees it.
-            representedResolved = inDocument(element) ? element->firstSuperForTarget(frameOf(root()).mainTarget) : nullptr;
+            representedResolved = inDocument(element) ? element->firstSuperForTarget(frameOf(top).mainTarget) : nullptr;
             type = objectValue;
         } else if (vorn::equalsIgnoreCase(kind, "class")) {
             representedResolved = element;
             type = isDelceration || isNewStatement ? classReference : objectValue;
         }
-        if (!typeHolder) {
+        if (facts.strayHolder) return;
+        if (!facts.typed || facts.typeName.empty()) {
             // A framework method is described without its result; one known to answer
             // a structure makes the link after it a field.
             if (type != objectValue && type != classReference) resolveStructureResult();
             return;
         }
-        const std::string holderName = typeHolder->name();
-        if (!vorn::equalsIgnoreCase(holderName, "returnType") && !vorn::equalsIgnoreCase(holderName, "dataType"))
-            return;
-        const Variant data = typeHolder->value()->data();
-        if (!data.isText() || data.text().empty()) {
-            if (type != objectValue && type != classReference) resolveStructureResult();
-            return;
-        }
-        const std::string& typeName = data.text();
+        const std::string& typeName = facts.typeName;
         if (BasicLanguage::isIntrinsicType(typeName)) {
             representedReturnTypeString = typeName;
             type = intrinsicType;
             return;
         }
-        CompileAble* top = root();
         const Block& frame = frameOf(top);
         // A member typed String holds an NSString, as a declared String does. No
         // element is named by the empty type of a member that answers nothing.
         const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
-        std::optional<LookupMemo> fallback;
-        ElementPtr resolved = !path.empty() ? memoOf(top, fallback).path(frame.mainClass, path) : nullptr;
+        ElementPtr resolved = !path.empty() ? memo.path(frame.mainClass, path) : nullptr;
         representedResolved = resolved;
         if (hasKind(resolved, "class")) type = objectValue;
         return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/ci_text.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
 
@@ -59,6 +60,35 @@ VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore
     VornDocCore::ElementPtr answer = lookup();
     answers_.emplace(std::move(stored), std::make_pair(element, answer));
     return answer;
+}
+
+const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& element)
+{
+    auto found = facts_.find(element.get());
+    if (found != facts_.end()) return found->second.second;
+    MemberFacts facts;
+    facts.kind = element->type();
+    const std::string& kind = facts.kind;
+    VornDocCore::ElementPtr typeHolder;
+    if (vorn::equalsIgnoreCase(kind, "method") || vorn::equalsIgnoreCase(kind, "classMethod") ||
+        vorn::equalsIgnoreCase(kind, "event")) {
+        static const vorn::Variant selectorKey("objCname");
+        facts.namedBySelector = !vorn::equalsIgnoreCase(kind, "event") && element->temporaryAtts()->find(selectorKey);
+        if (!facts.namedBySelector) typeHolder = element->elementByName("returnType");
+    } else if (vorn::equalsIgnoreCase(kind, "property") || vorn::equalsIgnoreCase(kind, "classProperty")) {
+        typeHolder = element->elementByName("dataType");
+    }
+    if (typeHolder) {
+        const std::string holderName = typeHolder->name();
+        if (vorn::equalsIgnoreCase(holderName, "returnType") || vorn::equalsIgnoreCase(holderName, "dataType")) {
+            facts.typed = true;
+            const vorn::Variant data = typeHolder->value()->data();
+            if (data.isText()) facts.typeName = data.text();
+        } else {
+            facts.strayHolder = true;
+        }
+    }
+    return facts_.emplace(element.get(), std::make_pair(element, std::move(facts))).first->second.second;
 }
 
 VornDocCore::ElementPtr LookupMemo::member(const VornDocCore::ElementPtr& owner, const std::string& name,

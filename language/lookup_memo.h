@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "model/model_fwd.h"
@@ -41,6 +42,34 @@ public:
     // resolveMemberPath(path, 0, "class") of context: the class a "new" makes.
     VornDocCore::ElementPtr newClassPath(const VornDocCore::ElementPtr& context, const std::string& path);
 
+    // What a translation reads of a member to learn the type of its value: its kind
+    // ("type"), whether a framework selector names it ("objCname"), and for a method,
+    // event or property the text of its "returnType" or "dataType" child.
+    struct MemberFacts {
+        std::string kind;
+        bool namedBySelector = false;
+        // A "returnType" or "dataType" child was found.
+        bool typed = false;
+        // That child's text; empty where it holds none.
+        std::string typeName;
+        // A child was found under another name: the type is not followed.
+        bool strayHolder = false;
+    };
+    const MemberFacts& facts(const VornDocCore::ElementPtr& element);
+
+    // A text made from an element in two contexts once (a method's generated head in
+    // its class and target, say) and given again for the same three while the memo lives.
+    template <class Make>
+    const std::string& text(char operation, const VornDocCore::ElementPtr& element,
+                            const VornDocCore::ElementPtr& context, const VornDocCore::ElementPtr& outer, Make make)
+    {
+        const TextKey key{operation, element.get(), context.get(), outer.get()};
+        auto found = texts_.find(key);
+        if (found == texts_.end())
+            found = texts_.emplace(key, std::make_tuple(element, context, outer, std::string(make()))).first;
+        return std::get<3>(found->second);
+    }
+
     // The memo of the innermost live scope, or nullptr.
     static LookupMemo* shared();
 
@@ -69,6 +98,25 @@ private:
     // Key -> (the element asked, the answer); the element is held so that its address
     // cannot be taken by another while the memo lives.
     std::unordered_map<Key, std::pair<VornDocCore::ElementPtr, VornDocCore::ElementPtr>, KeyHash> answers_;
+    // Element -> (the element, so its address stays its own, and its facts).
+    std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, MemberFacts>> facts_;
+
+    struct TextKey {
+        char operation;
+        const VornDocCore::Element* element;
+        const VornDocCore::Element* context;
+        const VornDocCore::Element* outer;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& key) const
+        {
+            return std::hash<const void*>()(key.element) * 31 + std::hash<const void*>()(key.context) * 7 +
+                   std::hash<const void*>()(key.outer) * 3 + static_cast<unsigned char>(key.operation);
+        }
+    };
+    std::unordered_map<TextKey, std::tuple<VornDocCore::ElementPtr, VornDocCore::ElementPtr, VornDocCore::ElementPtr, std::string>, TextKeyHash>
+        texts_;
     LookupMemo* outer_ = nullptr;
     // The key of the lookup at hand, kept between lookups so that its name buffer is
     // reused.

@@ -2,12 +2,15 @@
 // expanded (400 methods with parameters, 200 properties, 200 value setters, 100 objects
 // holding a method each, 100 class methods), against filling a bare tree widget with the
 // same rows, texts and pictures. The first open of the process is measured on its own
-// (one iteration, run first) beside the repeated figure.
+// (one iteration, run first, after one unrelated window is shown) beside the repeated
+// figure.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "model/data_holder.h"
@@ -95,9 +98,31 @@ void openOnce(benchmark::State& state)
     if (browser.ClassListBox->rowCount() != 9 + 1000 + 100) state.SkipWithError("unexpected row count");
 }
 
+// In the program a class is opened from a window already on screen (the template browser
+// or the project window), so Qt's own start (platform, fonts, style, the picture reader)
+// is paid before it. One unrelated window, with a text, a picture the browser does not
+// show and a tree row, is shown and painted first, so the first open measures only what
+// belongs to the browser.
+void warmQt()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Vorn")));
+    auto* picture = new QLabel;
+    picture->setPixmap(vorn::resources::run_32());
+    layout->addWidget(picture);
+    auto* tree = new QTreeWidget;
+    tree->addTopLevelItem(new QTreeWidgetItem(QStringList(QStringLiteral("row"))));
+    layout->addWidget(tree);
+    window.show();
+    benchmark::DoNotOptimize(window.grab().width());
+    QApplication::processEvents();
+}
+
 void BM_FirstOpenOfTheProcess(benchmark::State& state)
 {
     application();
+    warmQt();
     project();
     for (auto _ : state) openOnce(state);
 }

@@ -94,6 +94,13 @@ Outcome throughUnits(const std::string& text)
 TEST(ValueTextDirectReading, MatchesTheUnitTreeOnEveryConstructAndDamage)
 {
     const std::string deep = std::string(1001, '{') + std::string(1001, '}');
+    // Elements nested as deep as the writer writes them.
+    std::string chain;
+    for (int i = 0; i < 999; ++i) {
+        const std::string id = "n" + std::to_string(i);
+        chain += "e{[" + std::to_string(id.size()) + " " + id + "],a{[4 type],v{[5 class]}},";
+    }
+    chain += "e{[4 leaf]}" + std::string(999, '}');
     const std::vector<std::string> texts = {
         // Well-formed values of every kind.
         " array { [1 a] , true , FALSE , -12.5 , 7 , word , \"q&amp;r\" } ",
@@ -143,6 +150,7 @@ TEST(ValueTextDirectReading, MatchesTheUnitTreeOnEveryConstructAndDamage)
         "e{[2 r1],a{[4 name]",
         deep,
         "pair{" + deep + ",[1 b]}",
+        chain,
         "",
         "   ",
         "}",

@@ -2,6 +2,8 @@
 // rows that expand in place, expansion kept in "un." attributes, and the activation of
 // the picked member.
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QScopedValueRollback>
@@ -104,7 +106,13 @@ QIcon elementPicture(const ElementPtr& element)
 {
     const std::string name = VornDocCore::getSize16IconForElement(element);
     if (name.empty()) return {};
-    return QIcon(vorn::resources::resourcePicture(QString::fromStdString(name) + ".png"));
+    // A list shows few distinct pictures on many rows: each picture's icon is made once
+    // and shared, so rows cost no conversion. A picture not found is not remembered.
+    static std::unordered_map<std::string, QIcon> icons;
+    if (auto it = icons.find(name); it != icons.end()) return it->second;
+    const QPixmap picture = vorn::resources::resourcePicture(QString::fromStdString(name) + ".png");
+    if (picture.isNull()) return {};
+    return icons.emplace(name, QIcon(picture)).first->second;
 }
 
 }  // namespace
