@@ -109,8 +109,7 @@ private:
         return std::allocate_shared<Node>(nodes_, std::forward<Arguments>(arguments)...);
     }
 
-    std::shared_ptr<NodeArena> arena_ = std::make_shared<NodeArena>();
-    NodeAllocator<CompileAble> nodes_{arena_};
+    NodeAllocator<CompileAble> nodes_;
     int nesting_ = 0;
     bool nestingReported_ = false;
     // Inside the counter and increment clauses of a For head, a single "=" of the

@@ -58,9 +58,10 @@ std::string objectiveCNameOf(const ElementPtr& element)
     return element->name();
 }
 
-bool hasKind(const ElementPtr& element, std::string_view kind)
+// Whether element is of kind; the kind is read once per element while memo lives.
+bool hasKind(LookupMemo& memo, const ElementPtr& element, std::string_view kind)
 {
-    return element && vorn::equalsIgnoreCase(element->type(), kind);
+    return element && vorn::equalsIgnoreCase(memo.facts(element).kind, kind);
 }
 
 // The model lookups end the handler with a nil-object error for an element outside
@@ -659,7 +660,7 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
         ElementPtr resolved = !path.empty() ? memo.path(frame.mainClass, path) : nullptr;
         representedResolved = resolved;
-        if (hasKind(resolved, "class")) type = objectValue;
+        if (hasKind(memo, resolved, "class")) type = objectValue;
         return;
     }
     if (auto variable = value.as<Variable>()) {
@@ -681,8 +682,9 @@ void FunctionSymbol::resolveStructureResult()
     if (structure.empty()) return;
     CompileAble* top = root();
     std::optional<LookupMemo> fallback;
-    ElementPtr found = memoOf(top, fallback).entry(frameOf(top).mainClass, structure, "");
-    if (!hasKind(found, "structure")) return;
+    LookupMemo& memo = memoOf(top, fallback);
+    ElementPtr found = memo.entry(frameOf(top).mainClass, structure, "");
+    if (!hasKind(memo, found, "structure")) return;
     representedResolved = found;
     type = structureValue;
 }
@@ -757,7 +759,7 @@ void FunctionSymbol::resolveName()
         // read.
         const std::string structure = BasicLanguage::frameworkStructureResult(symbol);
         ElementPtr found = structure.empty() ? nullptr : memo.entry(cls, structure, "");
-        if (hasKind(found, "structure")) {
+        if (hasKind(memo, found, "structure")) {
             representedResolved = found;
             return;
         }
@@ -799,7 +801,7 @@ void FunctionSymbol::resolveName()
         // receiver word it became is no member name to look up.
         if (rewritten) return;
         // In a class method "self" is the class: its own name calls the class's methods.
-        const bool inClassMethod = hasKind(frame.mainMethod, "classMethod");
+        const bool inClassMethod = hasKind(memo, frame.mainMethod, "classMethod");
         if (ElementPtr member = inClassMethod ? memo.member(cls, symbol, "classMethod,classProperty")
                                               : memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
@@ -825,7 +827,7 @@ void FunctionSymbol::resolveName()
         return;
     }
     if (previous->type == structureValue || previous->type == structureMember ||
-        (previous->type == callWithArguments && hasKind(previous->representedResolved, "structure"))) {
+        (previous->type == callWithArguments && hasKind(memo, previous->representedResolved, "structure"))) {
         type = structureMember;
         return;
     }

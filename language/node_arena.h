@@ -22,10 +22,22 @@ public:
     void* allocate(std::size_t bytes, std::size_t alignment);
 
 private:
+    template <class T>
+    friend class NodeAllocator;
+    // The allocators that refer to the arena; the last one to go deletes it. Trees are
+    // made and dropped on one thread, so the count needs no atomic operations (every
+    // node's allocator is copied several times as the node is made).
+    void retain() { ++users_; }
+    void release()
+    {
+        if (--users_ == 0) delete this;
+    }
+
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlockSize_ = 4096;
+    std::size_t users_ = 0;
 };
 
 template <class T>
@@ -33,11 +45,22 @@ class NodeAllocator {
 public:
     using value_type = T;
 
-    explicit NodeAllocator(std::shared_ptr<NodeArena> arena) : arena_(std::move(arena)) {}
+    // An allocator of a new arena of its own.
+    NodeAllocator() : arena_(new NodeArena) { arena_->retain(); }
+    NodeAllocator(const NodeAllocator& other) : arena_(other.arena_) { arena_->retain(); }
     template <class U>
     NodeAllocator(const NodeAllocator<U>& other) : arena_(other.arena_)
     {
+        arena_->retain();
     }
+    NodeAllocator& operator=(const NodeAllocator& other)
+    {
+        other.arena_->retain();
+        arena_->release();
+        arena_ = other.arena_;
+        return *this;
+    }
+    ~NodeAllocator() { arena_->release(); }
 
     T* allocate(std::size_t count) { return static_cast<T*>(arena_->allocate(count * sizeof(T), alignof(T))); }
     void deallocate(T* /*memory*/, std::size_t /*count*/) noexcept {}
@@ -51,7 +74,7 @@ public:
 private:
     template <class U>
     friend class NodeAllocator;
-    std::shared_ptr<NodeArena> arena_;
+    NodeArena* arena_;
 };
 
 }  // namespace VornCodeCore
