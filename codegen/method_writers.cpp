@@ -1,5 +1,6 @@
 // Methods, actions, instance variables, properties, event forwarders and event handlers.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "language/basic_language.h"
 #include "language/lookup_memo.h"
 #include "language/paramater_member.h"
+#include "model/data_holder.h"
 #include "model/element.h"
 
 namespace VornCodeCore {
@@ -29,16 +31,42 @@ bool hasNoResult(const std::optional<std::string>& returnType)
     return !returnType || returnType->empty() || sameText(*returnType, "void");
 }
 
-// The value of a child that makes up a method's head. A handler whose child is missing
-// or empty takes its definition's, so that it overrides the inherited method under the
-// same selector and with the same result.
-std::optional<std::string> headChildText(const ElementPtr& declaration, const std::string& childName)
+// The values of the "paramaters" and "returnType" children (the first of each name), read
+// in one walk over the children.
+struct HeadTexts {
+    std::optional<std::string> paramaters, returnType;
+};
+HeadTexts headChildTexts(const ElementPtr& element)
 {
-    std::optional<std::string> text = childValueText(declaration, childName);
-    if ((!text || text->empty()) && hasRole(declaration, "handler"))
-        if (ElementPtr definition = declaration->definition())
-            if (std::optional<std::string> inherited = childValueText(definition, childName)) text = inherited;
-    return text;
+    HeadTexts texts;
+    if (!element) return texts;
+    const std::int32_t n = element->childElementCount();
+    for (std::int32_t i = 0; i < n && !(texts.paramaters && texts.returnType); ++i) {
+        const ElementPtr child = element->childElement(i);
+        if (!child) continue;
+        const std::string name = child->name();
+        std::optional<std::string>* slot = sameText(name, "paramaters")   ? &texts.paramaters
+                                           : sameText(name, "returnType") ? &texts.returnType
+                                                                          : nullptr;
+        if (slot && !*slot) *slot = child->value()->data().toString();
+    }
+    return texts;
+}
+
+// The values of the children that make up a method's head. A handler whose child is
+// missing or empty takes its definition's, so that it overrides the inherited method
+// under the same selector and with the same result.
+HeadTexts headTexts(const ElementPtr& declaration)
+{
+    HeadTexts texts = headChildTexts(declaration);
+    const auto lacking = [](const std::optional<std::string>& text) { return !text || text->empty(); };
+    if ((lacking(texts.paramaters) || lacking(texts.returnType)) && hasRole(declaration, "handler"))
+        if (ElementPtr definition = declaration->definition()) {
+            HeadTexts inherited = headChildTexts(definition);
+            if (lacking(texts.paramaters) && inherited.paramaters) texts.paramaters = std::move(inherited.paramaters);
+            if (lacking(texts.returnType) && inherited.returnType) texts.returnType = std::move(inherited.returnType);
+        }
+    return texts;
 }
 
 // Parameters and result of declaration, read from the children of declaration and
@@ -46,8 +74,9 @@ std::optional<std::string> headChildText(const ElementPtr& declaration, const st
 MethodParts methodParts(const ElementPtr& declaration, const ElementPtr& cls, const ElementPtr& target)
 {
     MethodParts parts;
-    parts.paramaters = headChildText(declaration, "paramaters");
-    const std::optional<std::string> returnType = headChildText(declaration, "returnType");
+    HeadTexts texts = headTexts(declaration);
+    parts.paramaters = std::move(texts.paramaters);
+    const std::optional<std::string> returnType = std::move(texts.returnType);
     if (hasNoResult(returnType)) {
         parts.resultPart = "(void)";
     } else {
