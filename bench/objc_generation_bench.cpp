@@ -125,11 +125,14 @@ void BM_GenerationShareOfSyntaxCheck(benchmark::State& state)
     std::vector<std::string> arguments = objcFlags();
     arguments.insert(arguments.end(), {"-fsyntax-only", "-x", "objective-c", "classes.m"});
     vorn::SynchronousProcessRunner runner(std::chrono::seconds(300));
+    // The project is made before the clock runs: run alone, this benchmark would
+    // otherwise count its making as generation.
+    BigProject& p = project();
     Clock::duration generating{}, compiling{};
     for (auto _ : state) {
         const auto start = Clock::now();
         {
-            VornCodeCore::ObjectiveCBuilder builder(project().target);
+            VornCodeCore::ObjectiveCBuilder builder(p.target);
             builder.buildSourceFiles(sourcesFolder(), true);
         }
         const auto generated = Clock::now();

@@ -148,8 +148,9 @@ void writeDeclarationForForAssignIvarValuesImplementation(DocumentWriter& writer
     const std::int32_t count = cls->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
         ElementPtr child = cls->childElement(i);
-        if (!child || !acceptedByTarget(child, target, false)) continue;
-        if (!hasType(child, "property") || !flagOf(child, "applyValue")) continue;
+        // The target's verdict is the dearest test: it is asked last.
+        if (!child || !hasType(child, "property") || !flagOf(child, "applyValue")) continue;
+        if (!acceptedByTarget(child, target, false)) continue;
         ElementPtr valueHolder = child->elementByName("value");
         if (!valueHolder || valueHolder->value()->data().toString().empty()) continue;
         const std::string value = translateValue(child, valueHolder, cls, object, target);
