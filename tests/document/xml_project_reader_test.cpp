@@ -212,4 +212,55 @@ TEST(XMLProjectReader, AnElementReferencedBeforeItsRecordReceivesTheRecord)
     EXPECT_EQ(text(*later, "name"), "Later");
 }
 
+TEST(XMLProjectReader, TheXMLOfAHandWrittenStoreIsReadAsAnXMLParserReadsIt)
+{
+    struct Case {
+        const char* holds;
+        const char* wanted;  // the attribute "a" of the root element
+    };
+    const Case cases[] = {
+        {"<a id='a'><v>single quotes</v></a>", "single quotes"},
+        {"<a id=\"a\"><v>&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#xE9;</v></a>", "<>&\"'AB\xC3\xA9"},
+        {"<a id=\"a\"><v>&unknown; & alone</v></a>", "&unknown; & alone"},
+        {"<a id=\"a\"><v><![CDATA[<kept> &amp; as is]]></v></a>", "<kept> &amp; as is"},
+        {"<a id=\"a\"><!-- a comment --><v>after a comment</v></a>", "after a comment"},
+        {"<a id=\"a\"><v>  </v></a>", "  "},
+        {"<a id=\"a\"><v>line\r\nends\rkept</v></a>", "line\r\nends\rkept"},
+        {"<a id=\"&#97;\"><v>an escaped name</v></a>", "an escaped name"},
+        {"<a id=\"a\"><v/></a>", ""},
+    };
+    for (const auto& c : cases) {
+        auto doc = emptyDocument();
+        const std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE store [<!ENTITY x \"y\">]>\n"
+                                "<e id=\"vornProjectRoot_\"><e id=\"R\">" + std::string(c.holds) + "</e></e>\n";
+        const auto result = read(*doc, xml);
+        ASSERT_TRUE(result.loaded) << c.holds << ": " << result.problem;
+        EXPECT_EQ(result.problem, "") << c.holds;
+        EXPECT_EQ(doc->root()->attributeValue("a").toString(), c.wanted) << c.holds;
+    }
+}
+
+TEST(XMLProjectReader, TextThatIsNotWellFormedOpensNothingAndSaysWhere)
+{
+    const char* cases[] = {
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"></a></e>",
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"x\"><v>open</a></e></e>",
+        "<e id=\"vornProjectRoot_\"><e id=\"R\" name=unquoted/></e>",
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"/><!-- not closed </e>",
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><![CDATA[ not closed </e></e>",
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"/>",
+        "   ",
+    };
+    for (const char* xml : cases) {
+        auto doc = emptyDocument();
+        const auto result = read(*doc, xml);
+        EXPECT_FALSE(result.loaded) << xml;
+        EXPECT_NE(result.problem.find("\"test.xml\" is not well-formed XML: "), std::string::npos) << result.problem;
+        EXPECT_NE(result.problem.find(" at byte "), std::string::npos) << result.problem;
+        EXPECT_EQ(doc->childElements()->count(), 0) << "nothing is read before the whole text is known good: " << xml;
+        EXPECT_FALSE(doc->getElementByID("R")) << xml;
+        EXPECT_FALSE(doc->disableSigChange);
+    }
+}
+
 }  // namespace
