@@ -8,7 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <filesystem>
 
 namespace vorn_test {
 
@@ -45,5 +47,22 @@ private:
     QProcess server_;
     QString name_;
 };
+
+// The environment of a program started on the display: this program's own, with a home,
+// settings and temporary folder of its own under home. Strict string checks are left out:
+// the X keyboard library gives strndup a buffer and a length, which they report.
+inline QProcessEnvironment programEnvironment(const VirtualDisplay& display, const std::filesystem::path& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display.name());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("HOME", QString::fromStdString(home.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    environment.insert("TMPDIR", QString::fromStdString(home.string()));
+    QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+    sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
+    environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
+    return environment;
+}
 
 }  // namespace vorn_test

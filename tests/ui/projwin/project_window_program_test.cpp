@@ -20,20 +20,15 @@ using generation_test::onPath;
 
 namespace {
 
+// Programs are asked about the display every 200 ms.
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    return vorn_test::waitUntil(done, milliseconds, 200);
+}
+
 const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
 const fs::path program = buildFolder / "app" / "Vorn.app" / "Contents" / "MacOS" / "vorn";
 const fs::path templatesFolder = buildFolder / "generated" / "Templates";
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QTest::qSleep(200);
-    }
-    return true;
-}
 
 // Runs a tool to its end and answers what it printed.
 std::string run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
@@ -49,7 +44,7 @@ struct ProgramOnDisplay : ::testing::Test {
     std::unique_ptr<vorn_test::VirtualDisplay> display;
     QProcess vorn;
     Scratch scratch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
 
     void SetUp() override
     {
@@ -59,16 +54,7 @@ struct ProgramOnDisplay : ::testing::Test {
             GTEST_SKIP() << "build the program (target vorn) first";
         display = std::make_unique<vorn_test::VirtualDisplay>("1400x1000x24");
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
-        environment.insert("DISPLAY", display->name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", QString::fromStdString(scratch.path.string()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
-        environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
-        // The X keyboard library reads past a buffer it gives strndup with a length,
-        // which strict string checks report; the program is checked without them.
-        QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
-        sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
-        environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
+        environment = vorn_test::programEnvironment(*display, scratch.path);
         fs::create_directories(scratch.path / "Desktop");
         ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
             vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
