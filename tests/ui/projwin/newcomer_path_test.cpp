@@ -183,14 +183,9 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         return count;
     }
 
-    // Runs a tool to its end and answers what it printed.
     std::string run(const QString& tool, const QStringList& arguments)
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(tool, arguments);
-        process.waitForFinished(20000);
-        return process.readAllStandardOutput().toStdString();
+        return vorn_test::runTool(tool, arguments, environment);
     }
     std::string windows() { return run("xwininfo", {"-root", "-tree"}); }
     // What Vorn printed so far and the windows on the display, for a failure's message.
@@ -322,14 +317,8 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         char number[8];
         std::snprintf(number, sizeof number, "%02d", pictures);
         const std::string file = std::string(VORN_RENDER_DIR) + "/newcomer_" + number + "_" + name + ".png";
-        fs::create_directories(VORN_RENDER_DIR);
         fs::remove(file);
-        QProcessEnvironment grab = environment;
-        grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(file));
-        QProcess self;
-        self.setProcessEnvironment(grab);
-        self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DisplayPicture.SavedWhenAskedTo"});
-        self.waitForFinished(60000);
+        vorn_test::saveDisplayPicture(environment, file, "DisplayPicture.SavedWhenAskedTo");
         return QImage(QString::fromStdString(file));
     }
 };

@@ -17,6 +17,7 @@
 
 using namespace projwin_test;
 using generation_test::onPath;
+using vorn_test::runTool;
 
 namespace {
 
@@ -29,16 +30,6 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds)
 const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
 const fs::path program = buildFolder / "app" / "Vorn.app" / "Contents" / "MacOS" / "vorn";
 const fs::path templatesFolder = buildFolder / "generated" / "Templates";
-
-// Runs a tool to its end and answers what it printed.
-std::string run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    process.waitForFinished(20000);
-    return process.readAllStandardOutput().toStdString();
-}
 
 struct ProgramOnDisplay : ::testing::Test {
     std::unique_ptr<vorn_test::VirtualDisplay> display;
@@ -71,7 +62,7 @@ struct ProgramOnDisplay : ::testing::Test {
     }
 
     fs::path package() const { return scratch.path / "Greeter.vornproject"; }
-    std::string windows() { return run("xwininfo", {"-root", "-tree"}, environment); }
+    std::string windows() { return runTool("xwininfo", {"-root", "-tree"}, environment); }
     bool hasWindow(const std::string& title) { return windows().find("\"" + title + "\"") != std::string::npos; }
 
     // Starts Vorn on the package and answers the id of its project window.
@@ -84,7 +75,7 @@ struct ProgramOnDisplay : ::testing::Test {
         std::string id;
         waitUntil(
             [&] {
-                id = run("xdotool", {"search", "--name", "^Greeter \\[database\\]$"}, environment);
+                id = runTool("xdotool", {"search", "--name", "^Greeter \\[database\\]$"}, environment);
                 return !id.empty();
             },
             60000);
@@ -94,20 +85,15 @@ struct ProgramOnDisplay : ::testing::Test {
     void pressRun(const std::string& window)
     {
         const QString id = QString::fromStdString(window);
-        run("xdotool", {"windowraise", id}, environment);
-        run("xdotool", {"windowfocus", "--sync", id}, environment);
-        run("xdotool", {"key", "--clearmodifiers", "ctrl+r"}, environment);
+        runTool("xdotool", {"windowraise", id}, environment);
+        runTool("xdotool", {"windowfocus", "--sync", id}, environment);
+        runTool("xdotool", {"key", "--clearmodifiers", "ctrl+r"}, environment);
     }
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
-        QProcessEnvironment grab = environment;
-        grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(std::string(VORN_RENDER_DIR) + "/" + name + ".png"));
-        fs::create_directories(VORN_RENDER_DIR);
-        QProcess self;
-        self.setProcessEnvironment(grab);
-        self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=VirtualDisplay.SavesAPictureWhenAskedTo"});
-        self.waitForFinished(30000);
+        vorn_test::saveDisplayPicture(environment, std::string(VORN_RENDER_DIR) + "/" + name + ".png",
+                                      "VirtualDisplay.SavesAPictureWhenAskedTo");
     }
 };
 
