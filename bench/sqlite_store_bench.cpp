@@ -201,9 +201,10 @@ void BM_FirstSave(benchmark::State& state)
     vorn::setUserNotifier(nullptr);
 }
 
-// After the first save, one attribute of one element changed as an edit does,
-// then saved; the whole tree is in memory.
-void BM_SaveOneAttributeChange(benchmark::State& state)
+// After the first save, the n-th edit made outside the clock, then saved; the whole
+// tree stays in memory.
+template <typename Edit>
+void saveAfterEachEdit(benchmark::State& state, Edit edit)
 {
     QuietNotifier quiet;
     vorn::setUserNotifier(&quiet);
@@ -212,37 +213,34 @@ void BM_SaveOneAttributeChange(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto cls = project.classes[static_cast<std::size_t>(n) % project.classes.size()];
-        auto member = cls->childElement(n % cls->childElementCount());
-        member->setAttributeValue(attributeName(3), Variant("changed " + std::to_string(n)));
-        ++n;
+        edit(project, n++);
         state.ResumeTiming();
         if (!saveProject(*project.doc)) state.SkipWithError("save failed");
     }
     vorn::setUserNotifier(nullptr);
 }
 
-// After the first save, one element with ten attribute values added as an edit
-// does, then saved.
+// One attribute of one element changed as an edit does.
+void BM_SaveOneAttributeChange(benchmark::State& state)
+{
+    saveAfterEachEdit(state, [](SizedProject& project, int n) {
+        auto cls = project.classes[static_cast<std::size_t>(n) % project.classes.size()];
+        auto member = cls->childElement(n % cls->childElementCount());
+        member->setAttributeValue(attributeName(3), Variant("changed " + std::to_string(n)));
+    });
+}
+
+// One element with ten attribute values added as an edit does.
 void BM_SaveOneAddedElement(benchmark::State& state)
 {
-    QuietNotifier quiet;
-    vorn::setUserNotifier(&quiet);
-    SizedProject project(static_cast<int>(state.range(0)));
-    if (!saveProject(*project.doc)) state.SkipWithError("first save failed");
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto cls = project.classes[static_cast<std::size_t>(n++) % project.classes.size()];
+    saveAfterEachEdit(state, [](SizedProject& project, int n) {
+        auto cls = project.classes[static_cast<std::size_t>(n) % project.classes.size()];
         auto member = project.doc->newElement();
         cls->addChildElement(member, false);
         for (int k = 0; k < kAttributes; ++k)
             member->setAttributeValue(attributeName(k), Variant(valueText(project.made, k)));
         ++project.made;
-        state.ResumeTiming();
-        if (!saveProject(*project.doc)) state.SkipWithError("save failed");
-    }
-    vorn::setUserNotifier(nullptr);
+    });
 }
 
 }  // namespace

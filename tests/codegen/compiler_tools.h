@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,25 @@ inline std::vector<std::string> objcFlags()
         return flag == "-MMD" || flag == "-MP" || flag == "-g" || flag == "-O2";
     });
     return flags;
+}
+
+// gcc's syntax check of an Objective-C source text against GNUstep, with extra flags; the
+// text goes through a temporary file, removed afterwards.
+inline vorn::SynchronousProcessRunner::Result checkObjCSyntax(const std::string& source,
+                                                              const std::vector<std::string>& extras = {})
+{
+    static std::atomic<int> made{0};
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vorn_syntax_" + std::to_string(::getpid()) + "_" + std::to_string(++made) + ".m");
+    std::ofstream(file, std::ios::binary) << source;
+    std::vector<std::string> arguments = objcFlags();
+    arguments.insert(arguments.end(), extras.begin(), extras.end());
+    for (const char* flag : {"-fsyntax-only", "-x", "objective-c"}) arguments.push_back(flag);
+    arguments.push_back(file.string());
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(120));
+    auto result = runner.run(vorn::ProcessCommand("gcc", arguments));
+    std::filesystem::remove(file);
+    return result;
 }
 
 }  // namespace generation_test

@@ -22,6 +22,7 @@
 #include "codegen/compiler_command.h"
 #include "codegen/document_writer.h"
 #include "platform/process_runner.h"
+#include "tests/codegen/compiler_tools.h"
 #include "tests/language/project_fixture.h"
 
 using namespace vorn_test;
@@ -319,14 +320,6 @@ private:
     int next_ = 0;
 };
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
 // A body's translation and what the translator posted about it.
 struct Translated {
     std::string basic, objC;
@@ -355,11 +348,9 @@ std::string lineFeeds(std::string text)
 TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
 {
     auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(600));
-    const auto flags = runner->run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
-    if (!flags.exit.succeeded()) GTEST_SKIP() << "GNUstep is not installed";
-    std::vector<std::string> arguments;
-    for (std::string& flag : words(flags.output))
-        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
+    if (generation_test::onPath("gcc").empty() || generation_test::onPath("gnustep-config").empty())
+        GTEST_SKIP() << "gcc or GNUstep is not installed";
+    std::vector<std::string> arguments = generation_test::objcFlags();
     for (const char* extra : {"-fsyntax-only", "-fmax-errors=0", "-w", "-x", "objective-c"}) arguments.push_back(extra);
 
     const auto bodies = environmentNumber("VORN_PROPERTY_BODIES", 2000);

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
 #include "language/paramater_member.h"
-#include "platform/process_runner.h"
 #include "project_fixture.h"
+#include "tests/codegen/compiler_tools.h"
 
 using namespace vorn_test;
 
@@ -80,19 +76,10 @@ const char* const body = "Dim s As String\r"
                          "frame = NSMakeRect(0, 0, 100, 20)\r"
                          "return\r";
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
 TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
 {
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(120));
-    const auto flags = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
-    if (!flags.exit.succeeded()) GTEST_SKIP() << "GNUstep is not installed";
+    if (generation_test::onPath("gcc").empty() || generation_test::onPath("gnustep-config").empty())
+        GTEST_SKIP() << "gcc or GNUstep is not installed";
 
     FixtureProject project;
     VornCodeCore::VornBasicCodeParser parser(project.run, body, project.counter, nullptr, nullptr);
@@ -110,22 +97,8 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
             "{\r" + bumpParser.retrieveBlock("method")->getObjC();
     ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
 
-    std::random_device random;
-    const auto source = std::filesystem::temp_directory_path() / ("vorn_body_" + std::to_string(random()) + ".m");
-    {
-        std::ofstream out(source, std::ios::binary);
-        out << classInterface << objC << "}\r@end\r";
-    }
-    // Dependency files are of no use to a syntax check and would be left in the
-    // working folder.
-    std::vector<std::string> arguments;
-    for (std::string& flag : words(flags.output))
-        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
-    for (const char* extra : {"-fsyntax-only", "-Wno-unused-variable", "-Wno-shadow", "-x", "objective-c"})
-        arguments.push_back(extra);
-    arguments.push_back(source.string());
-    const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
-    std::filesystem::remove(source);
+    const auto compile =
+        generation_test::checkObjCSyntax(classInterface + objC + "}\r@end\r", {"-Wno-unused-variable", "-Wno-shadow"});
     EXPECT_TRUE(compile.exit.succeeded()) << compile.output << compile.errorOutput << "\n" << visible(objC);
     EXPECT_EQ((compile.output + compile.errorOutput).find("error"), std::string::npos)
         << compile.output << compile.errorOutput;

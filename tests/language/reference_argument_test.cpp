@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
-#include "platform/process_runner.h"
 #include "project_fixture.h"
+#include "tests/codegen/compiler_tools.h"
 
 using namespace vorn_test;
 
@@ -50,19 +46,10 @@ TEST(ReferenceArguments, AReferenceParameterIsPassedOnByTheAddressOfItsValue)
               visible("[self grow:&((*r)) :&((*n)) ];\r[self grow:&((*r).origin) :(int[]){2} ];\r"));
 }
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
 TEST(ReferenceArguments, TheSendsCompileWithGNUstep)
 {
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(120));
-    const auto flags = runner.run(vorn::ProcessCommand("gnustep-config", {"--objc-flags"}));
-    if (!flags.exit.succeeded()) GTEST_SKIP() << "GNUstep is not installed";
+    if (generation_test::onPath("gcc").empty() || generation_test::onPath("gnustep-config").empty())
+        GTEST_SKIP() << "gcc or GNUstep is not installed";
 
     FixtureProject project;
     project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer");
@@ -71,24 +58,13 @@ TEST(ReferenceArguments, TheSendsCompileWithGNUstep)
     const std::string objC = project.translate(body);
     ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
 
-    std::random_device random;
-    const auto source = std::filesystem::temp_directory_path() / ("vorn_reference_" + std::to_string(random()) + ".m");
-    {
-        std::ofstream out(source, std::ios::binary);
-        out << "#import <Foundation/Foundation.h>\n#import <AppKit/AppKit.h>\n"
-               "@interface Counter : NSObject\n- (int)sum:(int)a :(int)b;\n- (void)grow:(NSRect *)r :(int *)by;\n@end\n"
-               "@implementation Counter\n- (int)sum:(int)a :(int)b { return a + b; }\n"
-               "- (void)grow:(NSRect *)r :(int *)by { r->origin.x += *by; }\n"
-               "- (void)run:(NSRect)frame :(int)total {\n"
-            << objC << "}\n@end\n";
-    }
-    std::vector<std::string> arguments;
-    for (std::string& flag : words(flags.output))
-        if (flag != "-MMD" && flag != "-MP") arguments.push_back(std::move(flag));
-    for (const char* extra : {"-fsyntax-only", "-x", "objective-c"}) arguments.push_back(extra);
-    arguments.push_back(source.string());
-    const auto compile = runner.run(vorn::ProcessCommand("gcc", arguments));
-    std::filesystem::remove(source);
+    const auto compile = generation_test::checkObjCSyntax(
+        "#import <Foundation/Foundation.h>\n#import <AppKit/AppKit.h>\n"
+        "@interface Counter : NSObject\n- (int)sum:(int)a :(int)b;\n- (void)grow:(NSRect *)r :(int *)by;\n@end\n"
+        "@implementation Counter\n- (int)sum:(int)a :(int)b { return a + b; }\n"
+        "- (void)grow:(NSRect *)r :(int *)by { r->origin.x += *by; }\n"
+        "- (void)run:(NSRect)frame :(int)total {\n" +
+        objC + "}\n@end\n");
     EXPECT_TRUE(compile.exit.succeeded()) << compile.output << compile.errorOutput << "\n" << visible(objC);
     EXPECT_EQ((compile.output + compile.errorOutput).find("error"), std::string::npos)
         << compile.output << compile.errorOutput;

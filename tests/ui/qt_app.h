@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <functional>
 #include <memory>
 
 #include "ui/pictures/app_pictures.h"
@@ -29,5 +32,20 @@ private:
 };
 
 inline const bool registered = (::testing::AddGlobalTestEnvironment(new QtEnvironment), true);
+
+// Polls until done answers true or the time is up, letting this program's events run in
+// between; answers whether done came true. Polls that start other programs (xdotool,
+// xwininfo) ask less often.
+inline bool waitUntil(const std::function<bool()>& done, int milliseconds, int pollEvery = 5)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(pollEvery);
+    }
+    return true;
+}
 
 }  // namespace vorn_test

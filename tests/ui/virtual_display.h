@@ -6,9 +6,13 @@
 // clients (-noreset): a client that connects while the server resets after the previous
 // client left would be turned away.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <filesystem>
+#include <string>
 
 namespace vorn_test {
 
@@ -45,5 +49,47 @@ private:
     QProcess server_;
     QString name_;
 };
+
+// The environment of a program started on the display: this program's own, with a home,
+// settings and temporary folder of its own under home. Strict string checks are left out:
+// the X keyboard library gives strndup a buffer and a length, which they report.
+inline QProcessEnvironment programEnvironment(const VirtualDisplay& display, const std::filesystem::path& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display.name());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("HOME", QString::fromStdString(home.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    environment.insert("TMPDIR", QString::fromStdString(home.string()));
+    QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+    sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
+    environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
+    return environment;
+}
+
+// Runs a tool to its end and answers what it printed.
+inline std::string runTool(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    process.waitForFinished(20000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+// A picture of the whole display saved to file, taken by this test program run again in a
+// process of its own on the display, with only the given test, which saves the primary
+// screen to the file named by VORN_SCREENSHOT_TO.
+inline void saveDisplayPicture(const QProcessEnvironment& environment, const std::string& file,
+                               const QString& pictureTest)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    QProcessEnvironment grab = environment;
+    grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(file));
+    QProcess self;
+    self.setProcessEnvironment(grab);
+    self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + pictureTest});
+    self.waitForFinished(60000);
+}
 
 }  // namespace vorn_test

@@ -31,17 +31,7 @@ using vorn_test::writeFile;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qSleep(5);
-    }
-    return true;
-}
+using vorn_test::waitUntil;
 
 void writeScript(const fs::path& file, const std::string& body)
 {

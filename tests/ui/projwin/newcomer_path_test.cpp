@@ -30,21 +30,16 @@ using generation_test::onPath;
 
 namespace {
 
+// Programs are asked about the display every 250 ms.
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    return vorn_test::waitUntil(done, milliseconds, 250);
+}
+
 const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
 const fs::path program = buildFolder / "app" / "Vorn.app" / "Contents" / "MacOS" / "vorn";
 const fs::path shippedTemplates = program.parent_path().parent_path() / "Templates";
 const fs::path paletteFolder = program.parent_path().parent_path() / "Pallet.vornproject";
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QTest::qSleep(250);
-    }
-    return true;
-}
 
 // The templates as the template browser lists them: by name, letter case ignored.
 std::vector<std::string> templateNames()
@@ -138,7 +133,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
     std::unique_ptr<vorn_test::VirtualDisplay> display;
     QProcess vorn;
     Scratch scratch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     int pictures = 0;
     std::string lastPicture;
 
@@ -150,16 +145,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
             GTEST_SKIP() << "build the program (target vorn) first";
         display = std::make_unique<vorn_test::VirtualDisplay>("1400x1000x24");
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
-        environment.insert("DISPLAY", display->name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", QString::fromStdString(scratch.path.string()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
-        environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
-        // The X keyboard library reads past a buffer it gives strndup with a length,
-        // which strict string checks report; the program is checked without them.
-        QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
-        sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
-        environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
+        environment = vorn_test::programEnvironment(*display, scratch.path);
         // The message bus library keeps a buffer it never frees once the file dialog has
         // asked the session bus about the desktop; only that library's leaks are let pass.
         const fs::path suppressions = scratch.path / "leaks.supp";
@@ -197,14 +183,9 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         return count;
     }
 
-    // Runs a tool to its end and answers what it printed.
     std::string run(const QString& tool, const QStringList& arguments)
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(tool, arguments);
-        process.waitForFinished(20000);
-        return process.readAllStandardOutput().toStdString();
+        return vorn_test::runTool(tool, arguments, environment);
     }
     std::string windows() { return run("xwininfo", {"-root", "-tree"}); }
     // What Vorn printed so far and the windows on the display, for a failure's message.
@@ -336,14 +317,8 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         char number[8];
         std::snprintf(number, sizeof number, "%02d", pictures);
         const std::string file = std::string(VORN_RENDER_DIR) + "/newcomer_" + number + "_" + name + ".png";
-        fs::create_directories(VORN_RENDER_DIR);
         fs::remove(file);
-        QProcessEnvironment grab = environment;
-        grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(file));
-        QProcess self;
-        self.setProcessEnvironment(grab);
-        self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DisplayPicture.SavedWhenAskedTo"});
-        self.waitForFinished(60000);
+        vorn_test::saveDisplayPicture(environment, file, "DisplayPicture.SavedWhenAskedTo");
         return QImage(QString::fromStdString(file));
     }
 };

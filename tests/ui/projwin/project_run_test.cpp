@@ -28,23 +28,13 @@ using vorn::Variant;
 
 namespace {
 
+using vorn_test::waitUntil;
+
 // The build folder holds the test programs in tests/ui; what the build makes lies beside.
 const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
 const fs::path developerFolder = buildFolder / "app" / "Developer";
 const fs::path templatesFolder = buildFolder / "generated" / "Templates";
 const fs::path primitivePackage = fs::path(VORN_SOURCE_DIR) / "resources/frameworks/Vorn Primitive Framework.vornproject";
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qSleep(5);
-    }
-    return true;
-}
 
 
 // The window titles on the virtual display.

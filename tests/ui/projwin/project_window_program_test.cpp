@@ -17,39 +17,25 @@
 
 using namespace projwin_test;
 using generation_test::onPath;
+using vorn_test::runTool;
 
 namespace {
+
+// Programs are asked about the display every 200 ms.
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    return vorn_test::waitUntil(done, milliseconds, 200);
+}
 
 const fs::path buildFolder = fs::path(VORN_RENDER_DIR).parent_path().parent_path().parent_path();
 const fs::path program = buildFolder / "app" / "Vorn.app" / "Contents" / "MacOS" / "vorn";
 const fs::path templatesFolder = buildFolder / "generated" / "Templates";
 
-bool waitUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QTest::qSleep(200);
-    }
-    return true;
-}
-
-// Runs a tool to its end and answers what it printed.
-std::string run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    process.waitForFinished(20000);
-    return process.readAllStandardOutput().toStdString();
-}
-
 struct ProgramOnDisplay : ::testing::Test {
     std::unique_ptr<vorn_test::VirtualDisplay> display;
     QProcess vorn;
     Scratch scratch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
 
     void SetUp() override
     {
@@ -59,16 +45,7 @@ struct ProgramOnDisplay : ::testing::Test {
             GTEST_SKIP() << "build the program (target vorn) first";
         display = std::make_unique<vorn_test::VirtualDisplay>("1400x1000x24");
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
-        environment.insert("DISPLAY", display->name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", QString::fromStdString(scratch.path.string()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch.path / "config").string()));
-        environment.insert("TMPDIR", QString::fromStdString(scratch.path.string()));
-        // The X keyboard library reads past a buffer it gives strndup with a length,
-        // which strict string checks report; the program is checked without them.
-        QStringList sanitizer = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
-        sanitizer.removeIf([](const QString& option) { return option.startsWith("strict_string_checks"); });
-        environment.insert("ASAN_OPTIONS", sanitizer.join(':'));
+        environment = vorn_test::programEnvironment(*display, scratch.path);
         fs::create_directories(scratch.path / "Desktop");
         ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
             vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
@@ -85,7 +62,7 @@ struct ProgramOnDisplay : ::testing::Test {
     }
 
     fs::path package() const { return scratch.path / "Greeter.vornproject"; }
-    std::string windows() { return run("xwininfo", {"-root", "-tree"}, environment); }
+    std::string windows() { return runTool("xwininfo", {"-root", "-tree"}, environment); }
     bool hasWindow(const std::string& title) { return windows().find("\"" + title + "\"") != std::string::npos; }
 
     // Starts Vorn on the package and answers the id of its project window.
@@ -98,7 +75,7 @@ struct ProgramOnDisplay : ::testing::Test {
         std::string id;
         waitUntil(
             [&] {
-                id = run("xdotool", {"search", "--name", "^Greeter \\[database\\]$"}, environment);
+                id = runTool("xdotool", {"search", "--name", "^Greeter \\[database\\]$"}, environment);
                 return !id.empty();
             },
             60000);
@@ -108,20 +85,15 @@ struct ProgramOnDisplay : ::testing::Test {
     void pressRun(const std::string& window)
     {
         const QString id = QString::fromStdString(window);
-        run("xdotool", {"windowraise", id}, environment);
-        run("xdotool", {"windowfocus", "--sync", id}, environment);
-        run("xdotool", {"key", "--clearmodifiers", "ctrl+r"}, environment);
+        runTool("xdotool", {"windowraise", id}, environment);
+        runTool("xdotool", {"windowfocus", "--sync", id}, environment);
+        runTool("xdotool", {"key", "--clearmodifiers", "ctrl+r"}, environment);
     }
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
-        QProcessEnvironment grab = environment;
-        grab.insert("VORN_SCREENSHOT_TO", QString::fromStdString(std::string(VORN_RENDER_DIR) + "/" + name + ".png"));
-        fs::create_directories(VORN_RENDER_DIR);
-        QProcess self;
-        self.setProcessEnvironment(grab);
-        self.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=VirtualDisplay.SavesAPictureWhenAskedTo"});
-        self.waitForFinished(30000);
+        vorn_test::saveDisplayPicture(environment, std::string(VORN_RENDER_DIR) + "/" + name + ".png",
+                                      "VirtualDisplay.SavesAPictureWhenAskedTo");
     }
 };
 
