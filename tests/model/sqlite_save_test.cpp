@@ -6,32 +6,17 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 
 #include "foundation/vorn_array.h"
 #include "model/element_tables.h"
 #include "model/sqlite_store.h"
 #include "model/value_text_writer.h"
 #include "model_fakes.h"
+#include "tests/foundation/temp_folder.h"
 
 using namespace vorn_test;
 
 namespace {
-
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("vorn_save_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // A saved project of classes with members, every element with a few attribute
 // values and a list.

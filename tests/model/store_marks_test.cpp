@@ -5,29 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "model/sqlite_store.h"
 #include "model_fakes.h"
+#include "tests/foundation/temp_folder.h"
 
 using namespace vorn_test;
 
 namespace {
-
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("vorn_marks_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 bool markedDirty(Document& doc, const AtomPtr& atom)
 {

@@ -13,21 +13,15 @@
 #include "model/value_text_evaluator.h"
 #include "model/value_text_tokenizer.h"
 #include "model/value_text_writer.h"
+#include "tests/model/model_fakes.h"
 #include "tests/model/value_text_fixture.h"
 
 using namespace VornDocCore;
 using vorn::Variant;
 using valuetext::newDocument;
+using vorn_test::RecordingNotifier;
 
 namespace {
-
-class RecordingNotifier : public vorn::UserNotifier {
-public:
-    RecordingNotifier() { vorn::setUserNotifier(this); }
-    ~RecordingNotifier() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 // Everything a reading leaves behind, as text: the value (an element with its whole
 // structure and member index), the ids the document knows, the message, and what

@@ -17,22 +17,16 @@
 #include "model/super_class_association.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_tokenizer.h"
+#include "tests/model/model_fakes.h"
 #include "tests/model/value_text_fixture.h"
 
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
 using valuetext::newDocument;
+using vorn_test::RecordingNotifier;
 
 namespace {
-
-class RecordingNotifier : public vorn::UserNotifier {
-public:
-    RecordingNotifier() { vorn::setUserNotifier(this); }
-    ~RecordingNotifier() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 std::unique_ptr<UncompileCodeUnit> cut(const std::string& text, UncompileString* keep = nullptr)
 {
