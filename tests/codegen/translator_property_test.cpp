@@ -29,31 +29,6 @@ using namespace vorn_test;
 
 namespace {
 
-// What the generator would declare for the fixture's class Counter.
-const char* const classInterface = R"(#import <Foundation/Foundation.h>
-#import <AppKit/AppKit.h>
-@interface Counter : NSObject {
-    NSString *title;
-    int count;
-    NSMutableArray *items;
-}
-@property (retain) NSString *title;
-@property (assign) int count;
-@property (retain) NSMutableArray *items;
-+ (Counter *)shared;
-+ (NSRect)defaultFrame;
-- (id)constructor:(int)start;
-- (id)automatic_assignIvarValues;
-- (id)automatic_setupObjects;
-- (void)reset;
-- (int)sum:(int)a :(int)b;
-- (NSString *)describe;
-- (void)raiseEvent_Changed_Counter:(int)value why:(NSString *)reason;
-@end
-@implementation Counter
-@synthesize title, count, items;
-)";
-
 const char* const methodHead =
     ":(NSMutableArray *)items :(Counter *)other :(int)total :(NSRect)frame :(NSString *)entry :(NSColor *)color {\n";
 
@@ -368,7 +343,7 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
         // registers each method (an element of its own here) where its text begins.
         VornCodeCore::DocumentWriter writer;
         writer.trackLineCount = true;
-        std::string head = classInterface;
+        std::string head = counterInterface;
         std::replace(head.begin(), head.end(), '\n', '\r');
         writer.write(head);
         std::vector<Translated> translated;

@@ -10,31 +10,9 @@ using namespace vorn_test;
 
 namespace {
 
-// What the generator would declare for the fixture's class Counter.
-const char* const classInterface = R"(#import <Foundation/Foundation.h>
-#import <AppKit/AppKit.h>
-@interface Counter : NSObject {
-    NSString *title;
-    int count;
-    NSMutableArray *items;
-}
-@property (retain) NSString *title;
-@property (assign) int count;
-@property (retain) NSMutableArray *items;
-+ (Counter *)shared;
-+ (NSRect)defaultFrame;
-- (id)constructor:(int)start;
-- (id)automatic_assignIvarValues;
-- (id)automatic_setupObjects;
-- (void)reset;
-- (int)sum:(int)a :(int)b;
-- (NSString *)describe;
-- (void)raiseEvent_Changed_Counter:(int)value why:(NSString *)reason;
-@end
-@implementation Counter
-@synthesize title, count, items;
-- (void)run:(NSMutableArray *)items :(Counter *)other :(int)total :(NSRect)frame :(NSString *)entry :(NSColor *)color {
-)";
+// The fixture method run, whose body the test translates.
+const std::string runHead = std::string(counterInterface) +
+    "- (void)run:(NSMutableArray *)items :(Counter *)other :(int)total :(NSRect)frame :(NSString *)entry :(NSColor *)color {\n";
 
 const char* const body = "Dim s As String\r"
                          "Dim c As Counter\r"
@@ -98,7 +76,7 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
     ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
 
     const auto compile =
-        generation_test::checkObjCSyntax(classInterface + objC + "}\r@end\r", {"-Wno-unused-variable", "-Wno-shadow"});
+        generation_test::checkObjCSyntax(runHead + objC + "}\r@end\r", {"-Wno-unused-variable", "-Wno-shadow"});
     EXPECT_TRUE(compile.exit.succeeded()) << compile.output << compile.errorOutput << "\n" << visible(objC);
     EXPECT_EQ((compile.output + compile.errorOutput).find("error"), std::string::npos)
         << compile.output << compile.errorOutput;

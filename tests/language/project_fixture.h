@@ -29,6 +29,32 @@
 
 namespace vorn_test {
 
+// What the generator would declare for the fixture's class Counter, up to its
+// implementation's first method.
+inline constexpr const char* counterInterface = R"(#import <Foundation/Foundation.h>
+#import <AppKit/AppKit.h>
+@interface Counter : NSObject {
+    NSString *title;
+    int count;
+    NSMutableArray *items;
+}
+@property (retain) NSString *title;
+@property (assign) int count;
+@property (retain) NSMutableArray *items;
++ (Counter *)shared;
++ (NSRect)defaultFrame;
+- (id)constructor:(int)start;
+- (id)automatic_assignIvarValues;
+- (id)automatic_setupObjects;
+- (void)reset;
+- (int)sum:(int)a :(int)b;
+- (NSString *)describe;
+- (void)raiseEvent_Changed_Counter:(int)value why:(NSString *)reason;
+@end
+@implementation Counter
+@synthesize title, count, items;
+)";
+
 inline std::filesystem::path shippedFrameworks()
 {
     return std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks";

@@ -4,42 +4,18 @@
 // previous one whole.
 
 #include <QApplication>
-#include <cstdio>
 #include <filesystem>
-#include <string>
-#include <system_error>
 
-#include "document/framework_catalogue.h"
-#include "foundation/file_item.h"
-#include "foundation/interfaces.h"
+#include "tools/build_tool.h"
 #include "tools/make_palette/palette_icons.h"
 #include "tools/make_palette/palette_project.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A message from the model fails the run: the palette must load without one.
-struct FailingNotifier : vorn::UserNotifier {
-    int messages = 0;
-    void showMessage(const std::string& message) override
-    {
-        std::fprintf(stderr, "vorn_make_palette: %s\n", message.c_str());
-        ++messages;
-    }
-};
-
-int fail(const std::string& problem)
-{
-    std::fprintf(stderr, "vorn_make_palette: %s\n", problem.c_str());
-    return 1;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    if (argc != 3) return fail("usage: vorn_make_palette <Pallet.vornproject> <primitive framework>");
+    vorn_tools::BuildTool tool("vorn_make_palette");
+    if (argc != 3) return tool.fail("usage: vorn_make_palette <Pallet.vornproject> <primitive framework>");
     const fs::path output = argv[1], primitive = argv[2];
 
     // The pictures are drawn with the widget style; no display is needed for that.
@@ -49,24 +25,11 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], platformOption, platformName, nullptr};
     QApplication application(qtArgc, qtArgv);
 
-    FailingNotifier notifier;
-    vorn::setUserNotifier(&notifier);
-    VornDocCore::installFrameworkCatalogue();
-    VornDocCore::loadAFrameworkOrSDK(vorn::FileItem(primitive), nullptr);
-    if (!VornDocCore::primitiveFramework) return fail("cannot load the primitive framework " + primitive.string());
-
-    const fs::path staging = output.parent_path() / (output.filename().string() + ".new");
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-    fs::create_directories(output.parent_path(), ec);
+    if (!tool.loadPrimitiveFramework(primitive))
+        return tool.fail("cannot load the primitive framework " + primitive.string());
+    const fs::path staging = tool.stagingFor(output);
     std::string problem;
-    if (!vorn_palette::writePalette(staging, problem)) return fail(problem);
-    if (!vorn_palette::writePaletteIcons(staging, problem)) return fail(problem);
-    if (notifier.messages > 0) return fail("the model reported problems; no palette written");
-    fs::remove_all(output, ec);
-    fs::rename(staging, output, ec);
-    if (ec) return fail("cannot move the palette to " + output.string() + ": " + ec.message());
-    VornDocCore::resetFrameworkCatalogue();
-    vorn::setUserNotifier(nullptr);
-    return 0;
+    if (!vorn_palette::writePalette(staging, problem)) return tool.fail(problem);
+    if (!vorn_palette::writePaletteIcons(staging, problem)) return tool.fail(problem);
+    return tool.finish(staging, output, "palette");
 }
