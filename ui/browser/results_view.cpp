@@ -181,6 +181,7 @@ void ResultsView::LaunchShell_dataAvailable(std::string_view data) { append(std:
 void ResultsView::Shell1_completed()
 {
     append("\r");
+    if (buildEnded) buildEnded(Shell1->exitStatus && Shell1->exitStatus->succeeded());
     if (!Shell1->launchWhenFinished) return;
     auto compiler = Shell1->objCCompiler;
     if (!compiler) return;

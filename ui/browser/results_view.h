@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ public:
     // active by then.
     VornCodeCore::ObjectiveCCompilerPtr compile(const VornDocCore::ElementPtr& target, bool launch,
                                                 const std::shared_ptr<VornCodeCore::ObjectiveCBuilder>& builder);
+
+    // Told when the compile of Shell1 has ended and its messages are listed, before any
+    // launch: whether the compiler succeeded.
+    std::function<void(bool succeeded)> buildEnded;
 
     // Everything shown in TextArea1, in order of arrival, carriage returns as appended.
     const std::string& text() const { return text_; }

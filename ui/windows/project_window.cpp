@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -754,27 +753,10 @@ void VornProjectWindow::buildProject(bool run)
         return;
     }
     if (!currentResultsView) return;
+    currentResultsView->buildEnded = [this](bool succeeded) { showBuildResult(!succeeded); };
     currentResultsView->compile(target, run, builder);
-    watchBuild();
-}
-
-void VornProjectWindow::watchBuild()
-{
-    // The compiler runs in the results view's shell, which tells nobody else when it
-    // ends: the window looks a few times a second while a build runs.
-    if (!buildWatch_) {
-        buildWatch_ = new QTimer(this);
-        buildWatch_->setInterval(100);
-        connect(buildWatch_, &QTimer::timeout, this, [this] {
-            if (compileRunning()) return;
-            buildWatch_->stop();
-            const ResultsView* view = currentResultsView;
-            const bool failed = !view || !view->Shell1 || !view->Shell1->exitStatus ||
-                                !view->Shell1->exitStatus->succeeded();
-            showBuildResult(failed);
-        });
-    }
-    buildWatch_->start();
+    // A compile that started no compiler at all has ended without telling.
+    if (!compileRunning() && !currentResultsView->Shell1->exitStatus) showBuildResult(true);
 }
 
 void VornProjectWindow::showBuildResult(bool failed)

@@ -23,7 +23,6 @@
 class QComboBox;
 class QLabel;
 class QProgressBar;
-class QTimer;
 class Control;
 class ElementBrowser;
 class NodeValueEditor;
@@ -153,13 +152,10 @@ private:
     void setContentSize(int width, int height);
     void refreshEditMenu();
     bool compileRunning() const;
-    // Watches the build of currentResultsView until it has ended, then shows its result.
-    void watchBuild();
     void showBuildResult(bool failed);
 
     bool unsavedChanges_ = false;
     QElapsedTimer lastStatusPaint_;
-    QTimer* buildWatch_ = nullptr;
     bool closed_ = false;
 };
 
