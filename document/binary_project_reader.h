@@ -56,12 +56,16 @@ private:
     void skipNested(std::uint64_t start);
     void note(const std::string& problem, std::uint64_t offset);
 
+    // The attribute record being read, whose value record goes into its element.
+    struct AttributeRecord {
+        Element* owner;
+        std::string name;
+    };
+    AttributeRecord* attributeRecord_ = nullptr;
+
     Document* document_ = nullptr;
     DocumentPtr documentPtr_;
     std::weak_ptr<Document> documentLink_;
-    // The element whose link ownerLink_ is, so that its attributes share the link.
-    const Element* linkedOwner_ = nullptr;
-    std::weak_ptr<Atom> ownerLink_;
     std::unique_ptr<StoreElementPlacement> placement_;
     int documentRecords_ = 0;
     std::string problem_;

@@ -109,15 +109,14 @@ inline void dump(Element& e, std::string& out, int depth = 0)
     out += indent + "element " + e.tag + " = " + encode(e.value()->data()) + "\n";
     e.loadAttributes();
     std::vector<std::pair<std::string, std::string>> atts;
-    e.childAttributes()->forEach([&](const Variant& k, const Variant& v) {
-        auto a = v.as<Attribute>();
-        a->setParentLink(e.selfAsWeakRef());
-        a->value()->loadValue();
+    std::vector<std::string> names;
+    e.forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
+    for (const std::string& name : names) {
+        const Variant value = e.attributeValueIfAny(name);
         // Empty values are not stored: nil, "", false and empty lists look alike.
-        if (a->value()->isEmpty()) return;
-        const Variant value = a->value()->data();
-        atts.emplace_back(vorn::lowerAscii(k.toString()), encode(value));
-    });
+        if (DataHolder::isEmptyValue(value)) continue;
+        atts.emplace_back(vorn::lowerAscii(name), encode(value));
+    }
     std::sort(atts.begin(), atts.end());
     for (auto& [k, v] : atts) out += indent + "  @" + k + " = " + v + "\n";
     const auto n = e.childElementCount();
