@@ -76,28 +76,29 @@ void UncompileString::iteratePastWhiteSpaces()
 std::string UncompileString::retrieveWord()
 {
     if (atEnd()) return {};
-    const auto& delimiters = standardWordDelimiters();
+    const auto& delimiters = *words_;
     const std::size_t start = iteration_;
     while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
     return data_.substr(start - 1, iteration_ - start);
 }
 
-std::string UncompileString::retrieveNumber()
+std::string_view UncompileString::takeNumber()
 {
     if (atEnd()) return {};
-    std::string result;
     const std::size_t start = iteration_;
     if (current() == '-') ++iteration_;
-    const auto& numbers = standardNumberDelimiters();
+    const auto& numbers = *numbers_;
     while (iteration_ <= data_.size() && numbers.contains(data_[iteration_ - 1])) ++iteration_;
-    return data_.substr(start - 1, iteration_ - start);
+    return std::string_view(data_).substr(start - 1, iteration_ - start);
 }
+
+std::string UncompileString::retrieveNumber() { return std::string(takeNumber()); }
 
 std::string UncompileString::retrieveBracketedStringData()
 {
     const std::size_t opening = iteration_;
     iterateProgress(1);
-    const std::string digits = retrieveNumber();
+    const std::string_view digits = takeNumber();
     // The count is the run of decimal digits; a negative count counts as 0, and a
     // count larger than what is left is cut to what is left.
     const std::size_t P = iteration_;
@@ -113,10 +114,10 @@ std::string UncompileString::retrieveBracketedStringData()
         }
     }
     if (negative) {
-        note(opening, "the string's byte count " + digits + " is negative");
+        note(opening, "the string's byte count " + std::string(digits) + " is negative");
         count = 0;
     } else if (tooLarge) {
-        note(opening, "the string's byte count " + digits + " runs past the end of the text");
+        note(opening, "the string's byte count " + std::string(digits) + " runs past the end of the text");
         count = remaining;
     }
     std::string result = atEnd() ? std::string() : data_.substr(P, count);
@@ -166,7 +167,7 @@ UncompileString::Start UncompileString::startHere() const
     if (atEnd() || stopped_) return Start::Empty;
     const char c = current();
     if (c == '"') return Start::Quoted;
-    if (c == '-' || (c != 'e' && c != 'E' && standardNumberDelimiters().contains(c))) return Start::Number;
+    if (c == '-' || (c != 'e' && c != 'E' && numbers_->contains(c))) return Start::Number;
     if (c == '{') return Start::List;
     if (c == '[') return Start::Bracketed;
     return Start::Word;
@@ -176,7 +177,7 @@ std::string_view UncompileString::takeWord()
 {
     std::string_view word;
     if (!atEnd()) {
-        const auto& delimiters = standardWordDelimiters();
+        const auto& delimiters = *words_;
         const std::size_t start = iteration_;
         while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
         word = std::string_view(data_).substr(start - 1, iteration_ - start);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/delimiter_sets.h"
 #include "model/model_fwd.h"
 #include "model/value_text_evaluator.h"
 
@@ -44,6 +45,8 @@ public:
     std::string retrieveBracketedStringData();
     std::string retrieveQuotedStringData();
     std::string retrieveNumber();
+    // retrieveNumber without a copy: a view into data().
+    std::string_view takeNumber();
     std::string retrieveWord();
     void iteratePastWhiteSpaces();
     void iterateProgress(std::size_t n);
@@ -121,6 +124,9 @@ private:
     void note(std::size_t position, const std::string& what);
     std::unique_ptr<UncompileCodeUnit> readUnit();
 
+    // The delimiter sets, looked up once.
+    const DelimiterSet* words_ = &standardWordDelimiters();
+    const DelimiterSet* numbers_ = &standardNumberDelimiters();
     std::string data_;
     std::size_t iteration_ = 0;
     std::size_t nesting_ = 0;
