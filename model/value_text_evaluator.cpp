@@ -855,7 +855,7 @@ std::shared_ptr<DataHolder> UncompileCodeUnit::resolveInject(std::shared_ptr<Dat
 ValueTextReading readValueText(std::string_view text, const std::shared_ptr<Document>& document)
 {
     UncompileString reader;
-    reader.loadString(std::string(text));
+    reader.loadView(text);
     reader.mainDocument = document;
     reader.beginUnit();
     ValueTextReading result;

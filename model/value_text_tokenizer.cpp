@@ -27,7 +27,13 @@ std::string describeByte(char c)
 
 void UncompileString::loadString(std::string text)
 {
-    data_ = std::move(text);
+    owned_ = std::move(text);
+    loadView(owned_);
+}
+
+void UncompileString::loadView(std::string_view text)
+{
+    data_ = text;
     iteration_ = data_.empty() ? 0 : 1;
     nesting_ = 0;
     stopped_ = false;
@@ -53,7 +59,7 @@ bool UncompileString::loadFolderItem(const std::filesystem::path& file)
 std::string_view UncompileString::letter1() const
 {
     if (atEnd()) return {};
-    return std::string_view(data_).substr(iteration_ - 1, 1);
+    return data_.substr(iteration_ - 1, 1);
 }
 
 void UncompileString::note(std::size_t position, const std::string& what)
@@ -79,7 +85,7 @@ std::string UncompileString::retrieveWord()
     const auto& delimiters = *words_;
     const std::size_t start = iteration_;
     while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
-    return data_.substr(start - 1, iteration_ - start);
+    return std::string(data_.substr(start - 1, iteration_ - start));
 }
 
 std::string_view UncompileString::takeNumber()
@@ -89,7 +95,7 @@ std::string_view UncompileString::takeNumber()
     if (current() == '-') ++iteration_;
     const auto& numbers = *numbers_;
     while (iteration_ <= data_.size() && numbers.contains(data_[iteration_ - 1])) ++iteration_;
-    return std::string_view(data_).substr(start - 1, iteration_ - start);
+    return data_.substr(start - 1, iteration_ - start);
 }
 
 std::string UncompileString::retrieveNumber() { return std::string(takeNumber()); }
@@ -120,7 +126,7 @@ std::string UncompileString::retrieveBracketedStringData()
         note(opening, "the string's byte count " + std::string(digits) + " runs past the end of the text");
         count = remaining;
     }
-    std::string result = atEnd() ? std::string() : data_.substr(P, count);
+    std::string result = atEnd() ? std::string() : std::string(data_.substr(P, count));
     // The writer puts "]" right after the counted bytes (1-based position P + count + 1).
     if (P + count + 1 > data_.size())
         note(opening, "the bracketed string is cut short");
@@ -145,10 +151,10 @@ std::string UncompileString::retrieveQuotedStringData()
     std::string_view text;
     if (close == std::string::npos) {
         note(opening, "the quoted string has no closing quote");
-        text = std::string_view(data_).substr(start - 1);
+        text = data_.substr(start - 1);
         iteration_ = data_.size() + 1;
     } else {
-        text = std::string_view(data_).substr(start - 1, close - (start - 1));
+        text = data_.substr(start - 1, close - (start - 1));
         iteration_ = close + 2;
     }
     if (text.find('&') == std::string_view::npos) return std::string(text);
@@ -180,7 +186,7 @@ std::string_view UncompileString::takeWord()
         const auto& delimiters = *words_;
         const std::size_t start = iteration_;
         while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
-        word = std::string_view(data_).substr(start - 1, iteration_ - start);
+        word = data_.substr(start - 1, iteration_ - start);
     }
     iteratePastWhiteSpaces();
     return word;
