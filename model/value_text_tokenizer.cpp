@@ -27,7 +27,13 @@ std::string describeByte(char c)
 
 void UncompileString::loadString(std::string text)
 {
-    data_ = std::move(text);
+    owned_ = std::move(text);
+    loadView(owned_);
+}
+
+void UncompileString::loadView(std::string_view text)
+{
+    data_ = text;
     iteration_ = data_.empty() ? 0 : 1;
     nesting_ = 0;
     stopped_ = false;
@@ -53,7 +59,7 @@ bool UncompileString::loadFolderItem(const std::filesystem::path& file)
 std::string_view UncompileString::letter1() const
 {
     if (atEnd()) return {};
-    return std::string_view(data_).substr(iteration_ - 1, 1);
+    return data_.substr(iteration_ - 1, 1);
 }
 
 void UncompileString::note(std::size_t position, const std::string& what)
@@ -76,28 +82,29 @@ void UncompileString::iteratePastWhiteSpaces()
 std::string UncompileString::retrieveWord()
 {
     if (atEnd()) return {};
-    const auto& delimiters = standardWordDelimiters();
+    const auto& delimiters = *words_;
     const std::size_t start = iteration_;
     while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
-    return data_.substr(start - 1, iteration_ - start);
+    return std::string(data_.substr(start - 1, iteration_ - start));
 }
 
-std::string UncompileString::retrieveNumber()
+std::string_view UncompileString::takeNumber()
 {
     if (atEnd()) return {};
-    std::string result;
     const std::size_t start = iteration_;
     if (current() == '-') ++iteration_;
-    const auto& numbers = standardNumberDelimiters();
+    const auto& numbers = *numbers_;
     while (iteration_ <= data_.size() && numbers.contains(data_[iteration_ - 1])) ++iteration_;
     return data_.substr(start - 1, iteration_ - start);
 }
+
+std::string UncompileString::retrieveNumber() { return std::string(takeNumber()); }
 
 std::string UncompileString::retrieveBracketedStringData()
 {
     const std::size_t opening = iteration_;
     iterateProgress(1);
-    const std::string digits = retrieveNumber();
+    const std::string_view digits = takeNumber();
     // The count is the run of decimal digits; a negative count counts as 0, and a
     // count larger than what is left is cut to what is left.
     const std::size_t P = iteration_;
@@ -113,13 +120,13 @@ std::string UncompileString::retrieveBracketedStringData()
         }
     }
     if (negative) {
-        note(opening, "the string's byte count " + digits + " is negative");
+        note(opening, "the string's byte count " + std::string(digits) + " is negative");
         count = 0;
     } else if (tooLarge) {
-        note(opening, "the string's byte count " + digits + " runs past the end of the text");
+        note(opening, "the string's byte count " + std::string(digits) + " runs past the end of the text");
         count = remaining;
     }
-    std::string result = atEnd() ? std::string() : data_.substr(P, count);
+    std::string result = atEnd() ? std::string() : std::string(data_.substr(P, count));
     // The writer puts "]" right after the counted bytes (1-based position P + count + 1).
     if (P + count + 1 > data_.size())
         note(opening, "the bracketed string is cut short");
@@ -144,10 +151,10 @@ std::string UncompileString::retrieveQuotedStringData()
     std::string_view text;
     if (close == std::string::npos) {
         note(opening, "the quoted string has no closing quote");
-        text = std::string_view(data_).substr(start - 1);
+        text = data_.substr(start - 1);
         iteration_ = data_.size() + 1;
     } else {
-        text = std::string_view(data_).substr(start - 1, close - (start - 1));
+        text = data_.substr(start - 1, close - (start - 1));
         iteration_ = close + 2;
     }
     if (text.find('&') == std::string_view::npos) return std::string(text);
@@ -166,7 +173,7 @@ UncompileString::Start UncompileString::startHere() const
     if (atEnd() || stopped_) return Start::Empty;
     const char c = current();
     if (c == '"') return Start::Quoted;
-    if (c == '-' || (c != 'e' && c != 'E' && standardNumberDelimiters().contains(c))) return Start::Number;
+    if (c == '-' || (c != 'e' && c != 'E' && numbers_->contains(c))) return Start::Number;
     if (c == '{') return Start::List;
     if (c == '[') return Start::Bracketed;
     return Start::Word;
@@ -176,10 +183,10 @@ std::string_view UncompileString::takeWord()
 {
     std::string_view word;
     if (!atEnd()) {
-        const auto& delimiters = standardWordDelimiters();
+        const auto& delimiters = *words_;
         const std::size_t start = iteration_;
         while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
-        word = std::string_view(data_).substr(start - 1, iteration_ - start);
+        word = data_.substr(start - 1, iteration_ - start);
     }
     iteratePastWhiteSpaces();
     return word;
