@@ -480,9 +480,12 @@ private:
     // in a new attribute, with no holder made for it.
     [[gnu::noinline]] void attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self,
                                            Members& members, std::size_t position);
+    // An attribute with its value read: a new attribute keeping the value in place.
+    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name, Variant v);
     // The element's own value record: kept in place unless the element has a holder
     // already (which is then replaced by a new one, as a record installs its own).
     [[gnu::noinline]] void attachValue(const ElementPtr& element, Members& members);
+    void enterValue(const ElementPtr& element, Variant v);
     // The value record of an attribute read as one; false (and nothing read) when the
     // member is something else.
     [[gnu::noinline]] bool attachHolderRecord(DataHolderPtr& holder);
@@ -682,6 +685,17 @@ ElementPtr TextEvaluation::elementStructure(Members& members, std::size_t positi
 
 bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at)
 {
+    // Nearly every member of a stored element is an attribute record as the writer
+    // writes it: taken in one step.
+    std::string name, text;
+    if (in_.takePlainAttribute(name, text)) {
+        enterAttribute(element, self, std::move(name), Variant(std::move(text)));
+        return true;
+    }
+    if (in_.takePlainValue(text)) {
+        enterValue(element, Variant(std::move(text)));
+        return true;
+    }
     if (in_.startHere() != UncompileString::Start::Word) return false;
     const UncompileString::Mark mark = in_.mark();
     const std::string_view word = in_.takeWord();
@@ -704,17 +718,23 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
 void TextEvaluation::attachValue(const ElementPtr& element, Members& members)
 {
     Variant v;
-    const bool present = holderValue(members, v);
-    if (present && !element->loadedDataHolder) {
+    if (holderValue(members, v)) {
+        enterValue(element, std::move(v));
+        return;
+    }
+    element->loadedDataHolder = true;
+    element->setValue(std::make_shared<DataHolder>());
+}
+
+void TextEvaluation::enterValue(const ElementPtr& element, Variant v)
+{
+    if (!element->loadedDataHolder) {
         element->keepValue(std::move(v));
         return;
     }
     auto holder = std::make_shared<DataHolder>();
-    if (present) {
-        holder->dirty = !v.isNil();
-        holder->changeValuePrimitive(std::move(v));
-    }
-    element->loadedDataHolder = true;
+    holder->dirty = !v.isNil();
+    holder->changeValuePrimitive(std::move(v));
     element->setValue(holder);
 }
 
@@ -745,16 +765,27 @@ void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_
         fail(at, "the value of the attribute \"", name, "\" is not a value record");
         return;
     }
+    if (record && present) {
+        enterAttribute(element, self, std::move(name), std::move(v));
+        return;
+    }
     auto attribute = makeAtom<Attribute>();
     attribute->setMainDocument(doc_);
     attribute->tag = std::move(name);
-    if (record && present) {
-        attribute->keepValue(std::move(v));
-    } else {
-        if (!holder) holder = std::make_shared<DataHolder>();
-        attribute->loadedDataHolder = true;
-        attribute->setValue(holder);
-    }
+    if (!holder) holder = std::make_shared<DataHolder>();
+    attribute->loadedDataHolder = true;
+    attribute->setValue(holder);
+    element->addAttributePrimitive(attribute);
+    attribute->setParentLink(self, element.get());
+}
+
+void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name,
+                                    Variant v)
+{
+    auto attribute = makeAtom<Attribute>();
+    attribute->setMainDocument(doc_);
+    attribute->tag = std::move(name);
+    attribute->keepValue(std::move(v));
     element->addAttributePrimitive(attribute);
     attribute->setParentLink(self, element.get());
 }

@@ -161,6 +161,65 @@ std::string UncompileString::retrieveQuotedStringData()
     return StringOperations::encodeFromVDFString(text);
 }
 
+bool UncompileString::plainBracketed(std::size_t& at, std::string_view& text) const
+{
+    // "[", a decimal count, one space, the counted bytes, "]".
+    const std::size_t size = data_.size();
+    std::size_t i = at;
+    if (i >= size || data_[i] != '[') return false;
+    ++i;
+    const std::size_t digits = i;
+    std::size_t count = 0;
+    while (i < size && data_[i] >= '0' && data_[i] <= '9') {
+        count = count * 10 + static_cast<std::size_t>(data_[i] - '0');
+        if (count > size) return false;
+        ++i;
+    }
+    if (i == digits || i >= size || data_[i] != ' ') return false;
+    ++i;
+    if (count >= size - i || data_[i + count] != ']') return false;
+    text = data_.substr(i, count);
+    at = i + count + 1;
+    return true;
+}
+
+bool UncompileString::takePlainAttribute(std::string& name, std::string& value)
+{
+    if (atEnd() || !roomForRecord()) return false;
+    const std::size_t size = data_.size();
+    std::size_t i = iteration_ - 1;
+    if ((data_[i] != 'a' && data_[i] != 'A') || i + 2 >= size || data_[i + 1] != '{') return false;
+    i += 2;
+    std::string_view first, second;
+    if (!plainBracketed(i, first)) return false;
+    if (i + 2 >= size || data_[i] != ',' || (data_[i + 1] != 'v' && data_[i + 1] != 'V') || data_[i + 2] != '{')
+        return false;
+    i += 3;
+    if (!plainBracketed(i, second)) return false;
+    // Both lists closed, and more text after them (as in every stored tree; a record
+    // at the very end is left to the member-by-member reading).
+    if (i + 2 >= size || data_[i] != '}' || data_[i + 1] != '}') return false;
+    name.assign(first);
+    value.assign(second);
+    iteration_ = i + 3;
+    return true;
+}
+
+bool UncompileString::takePlainValue(std::string& value)
+{
+    if (atEnd() || !roomForRecord()) return false;
+    const std::size_t size = data_.size();
+    std::size_t i = iteration_ - 1;
+    if ((data_[i] != 'v' && data_[i] != 'V') || i + 1 >= size || data_[i + 1] != '{') return false;
+    i += 2;
+    std::string_view text;
+    if (!plainBracketed(i, text)) return false;
+    if (i + 1 >= size || data_[i] != '}') return false;
+    value.assign(text);
+    iteration_ = i + 2;
+    return true;
+}
+
 std::unique_ptr<UncompileCodeUnit> UncompileString::retrieveCodeUnit()
 {
     nesting_ = 0;

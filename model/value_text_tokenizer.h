@@ -113,6 +113,13 @@ public:
         nesting_ = m.nesting;
         stopped_ = m.stopped;
     }
+    // The records a store is made of, as the writer writes them, read in one step:
+    // an attribute record a{[n name],v{[m value]}} and a value record v{[m value]},
+    // with nothing else in them and more text after them. True with the texts and the
+    // cursor after the record; false, with nothing read, for anything else (which is
+    // then read member by member, with the same outcome for the same text).
+    bool takePlainAttribute(std::string& name, std::string& value);
+    bool takePlainValue(std::string& value);
     // Starts a fresh read of one unit (the nesting count and the stop set back).
     void beginUnit()
     {
@@ -127,6 +134,11 @@ private:
     bool atEnd() const { return iteration_ == 0 || iteration_ > data_.size(); }
     void readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t opening);
     void note(std::size_t position, const std::string& what);
+    // A bracketed string that needs nothing worked around, at the 0-based index at:
+    // its text, and at moved past its "]"; false when it is anything else.
+    bool plainBracketed(std::size_t& at, std::string_view& text) const;
+    // Whether two more lists can open here without passing maxNesting.
+    bool roomForRecord() const { return !stopped_ && nesting_ + 2 <= maxNesting; }
     std::unique_ptr<UncompileCodeUnit> readUnit();
 
     // The delimiter sets, looked up once.
