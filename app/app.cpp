@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/palette_placement.h"
 #include "document/framework_catalogue.h"
 #include "document/project_package.h"
 #include "document/sdk_catalogue.h"
@@ -353,6 +354,11 @@ void App::loadPreferences()
                                                    PalettePlacement{true, screenWidth - inspectorWidth, 100, 510});
     // The library keys place the library palette, which is made when first shown.
     libraryPlacement_ = placementFromPreferences(*preferences_, "LibraryWindow", PalettePlacement{true, 0, 100, 546});
+    // A position the user wrote into the preferences holds; without one the library opens
+    // beside the project window.
+    const PalettePlacement probe =
+        placementFromPreferences(*preferences_, "LibraryWindow", PalettePlacement{true, 1, 101, 546});
+    libraryPositionStored_ = probe.left == libraryPlacement_.left || probe.top == libraryPlacement_.top;
     if (palettes_.inspector)
         if (QWidget* inspector = palettes_.inspector()) {
             inspector->move(inspectorPlacement_.left, inspectorPlacement_.top);
@@ -564,10 +570,35 @@ void App::showLibrary()
     QWidget* library = palettes_.library();
     if (library && !libraryPlaced_) {
         libraryPlaced_ = true;
-        library->move(libraryPlacement_.left, libraryPlacement_.top);
-        if (libraryPlacement_.height > 0) library->resize(library->width(), libraryPlacement_.height);
+        placeLibrary(library);
+        library->show();
+        library->raise();
+        // Once shown the window system has given it its frame: placed again with it.
+        placeLibrary(library);
+        return;
     }
     toggle(library);
+}
+
+void App::placeLibrary(QWidget* library)
+{
+    // Placed by its frame, which a window manager makes larger than the palette's content.
+    const QSize decoration = library->frameGeometry().size() - library->size();
+    const QSize frame =
+        QSize(library->width(), libraryPlacement_.height > 0 ? libraryPlacement_.height : library->height()) +
+        decoration;
+    QRect placed;
+    QWidget* window = lastActiveWidget_;
+    if (!libraryPositionStored_ && window && window->isVisible() && window->screen()) {
+        placed = paletteBesideWindow(frame, window->frameGeometry(), window->screen()->availableGeometry());
+    } else {
+        const QPoint stored(libraryPlacement_.left, libraryPlacement_.top);
+        const QScreen* screen = QGuiApplication::screenAt(stored);
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        placed = screen ? keptOnScreen(QRect(stored, frame), screen->availableGeometry()) : QRect(stored, frame);
+    }
+    library->move(placed.topLeft());
+    library->resize(placed.size() - decoration);
 }
 
 void App::showDeveloperReference()

@@ -158,6 +158,9 @@ private:
     static void drawNow();
     void noteWindowActivated(QWidget* window);
     void forgetProjectWidget(QWidget* window);
+    // Gives the library palette its first place: the stored one, or beside the last active
+    // project window; on the screen either way.
+    void placeLibrary(QWidget* library);
     void afterWindowClosed();
     bool newProject(const std::string& saveType);
     std::filesystem::path holderFolder() const;
@@ -167,6 +170,7 @@ private:
     ProjectWindowHooks hooks_;
     PaletteHooks palettes_;
     bool libraryPlaced_ = false;
+    bool libraryPositionStored_ = false;
     bool browserClosedByApp_ = false;
     DictionaryPtr preferences_;
     PalettePlacement inspectorPlacement_;

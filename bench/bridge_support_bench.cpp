@@ -1,17 +1,23 @@
 // Importing a generated BridgeSupport description of 11,000 elements, about the size
 // of the largest real framework's: the time, and the heap the framework document
 // holds afterwards ("heapMB" and "perElement", in bytes). The "Once" form imports
-// once after the heap gave its free pages back, as the first import of a fresh
-// process does ("faults" counts its page faults); run it alone for that figure.
+// once in a fresh process of this program that prepared its memory as the program
+// does at start-up, as the program's first framework import does; its time, page
+// "faults" and heap come back through a pipe.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "bench/generated_project.h"
 #include "document/bridge_support_importer.h"
 #include "document/framework_catalogue.h"
 #include "foundation/interfaces.h"
+#include "foundation/large_project_memory.h"
 #include "model/document.h"
 #include "model/element.h"
 
@@ -64,38 +70,106 @@ std::int32_t countElements(Element& element)
     return n;
 }
 
-void import(benchmark::State& state, bool fresh)
+struct Imported {
+    bool ok = false;
+    double heap = 0;  // bytes the framework document holds
+    std::int32_t elements = 0;
+};
+
+// One import into a new framework document, as the catalogue makes it.
+Imported importOnce(const vorn::FileItem& file)
+{
+    Imported result;
+    const double before = heapInUse();
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "BridgeSupport";
+    doc->saveable = false;
+    setupNewFrameworkDocument(*doc);
+    result.ok = BridgeSupport::importBridgeSupport(file, *doc, nullptr, false);
+    result.heap = heapInUse() - before;
+    result.elements = countElements(*doc->root()) - 1;
+    return result;
+}
+
+void report(benchmark::State& state, const Imported& imported)
+{
+    if (imported.elements != kElements) state.SkipWithError("the import made another number of elements");
+    state.counters["heapMB"] = imported.heap / 1e6;
+    state.counters["perElement"] = imported.heap / imported.elements;
+}
+
+void BM_ImportBridgeSupport(benchmark::State& state)
 {
     static QuietNotifier quiet;
     vorn::setUserNotifier(&quiet);
     const vorn::FileItem file(descriptionFile());
-    if (fresh) releaseFreePages();
-    const double faultsBefore = minorFaults();
-    double heap = 0;
-    std::int32_t elements = 0;
+    Imported imported;
     for (auto _ : state) {
-        const double before = heapInUse();
-        auto doc = std::make_shared<Document>();
-        doc->projectSaveType = "BridgeSupport";
-        doc->saveable = false;
-        setupNewFrameworkDocument(*doc);
-        if (!BridgeSupport::importBridgeSupport(file, *doc, nullptr, false)) state.SkipWithError("import failed");
-        state.PauseTiming();
-        heap = heapInUse() - before;
-        elements = countElements(*doc->root()) - 1;
-        doc.reset();
-        state.ResumeTiming();
+        imported = importOnce(file);
+        if (!imported.ok) state.SkipWithError("import failed");
     }
-    if (elements != kElements) state.SkipWithError("the import made another number of elements");
-    state.counters["heapMB"] = heap / 1e6;
-    state.counters["perElement"] = heap / elements;
-    if (fresh) state.counters["faults"] = minorFaults() - faultsBefore;
+    report(state, imported);
 }
 
-void BM_ImportBridgeSupportOnce(benchmark::State& state) { import(state, true); }
-void BM_ImportBridgeSupport(benchmark::State& state) { import(state, false); }
+// The fresh process's side: started with VORN_BENCH_IMPORT_ONCE naming a description,
+// it prepares its memory as the program does at start-up, imports it once and prints
+// "import-once <ok> <seconds> <faults> <heap bytes> <elements>".
+void BM_ImportInFreshProcess(benchmark::State& state)
+{
+    const char* description = std::getenv("VORN_BENCH_IMPORT_ONCE");
+    if (description) vorn::prepareMemoryForLargeProjects();
+    for (auto _ : state) {
+        if (!description) {
+            state.SkipWithError("run only by the Once benchmark, in a process of its own");
+            break;
+        }
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        const double faults = minorFaults();
+        const auto start = std::chrono::steady_clock::now();
+        const Imported imported = importOnce(vorn::FileItem(description));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("import-once %d %.9f %.0f %.0f %d\n", imported.ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    imported.heap, imported.elements);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+
+void BM_ImportBridgeSupportOnce(benchmark::State& state)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "VORN_BENCH_IMPORT_ONCE='" + descriptionFile().string() + "' '" + self +
+                                "' --benchmark_filter=BM_ImportInFreshProcess 2>/dev/null";
+    Imported imported;
+    double faults = 0;
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        if (!child) {
+            state.SkipWithError("could not start a process");
+            break;
+        }
+        std::string output;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
+        pclose(child);
+        const auto at = output.find("import-once ");
+        int ok = 0;
+        double seconds = 0;
+        if (at != std::string::npos)
+            std::istringstream(output.substr(at + 12)) >> ok >> seconds >> faults >> imported.heap >> imported.elements;
+        if (!ok) {
+            state.SkipWithError("the fresh process could not import the description");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    report(state, imported);
+    state.counters["faults"] = faults;
+}
 
 }  // namespace
 
-BENCHMARK(BM_ImportBridgeSupportOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportInFreshProcess)->Iterations(1);
+BENCHMARK(BM_ImportBridgeSupportOnce)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBridgeSupport)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,7 @@
 #include "document/xml_project_reader.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
+#include "foundation/large_project_memory.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -94,10 +95,12 @@ void save(benchmark::State& state, const std::string& type)
 }
 
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
-// opens it once and prints "open-once <ok> <seconds> <faults> <heap bytes>".
+// prepares its memory as the program does at start-up, opens the package once and
+// prints "open-once <ok> <seconds> <faults> <heap bytes>".
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
+    if (package) vorn::prepareMemoryForLargeProjects();
     for (auto _ : state) {
         if (!package) {
             state.SkipWithError("run only by the Once benchmarks, in a process of its own");

@@ -19,6 +19,7 @@
 #include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "foundation/file_item.h"
+#include "foundation/large_project_memory.h"
 #include "model/xml_store.h"
 
 #include "foundation/vorn_array.h"
@@ -375,11 +376,13 @@ void StoreRead10kOverPugixml(benchmark::State& state)
 
 // The first read in a fresh process: this program started again with
 // VORN_BENCH_FIRST_READ set to "<kind>|<file>|<result file>" runs only the benchmark
-// below, which reads the file once and writes the milliseconds to the result file.
+// below, which prepares its memory as the program does at start-up, reads the file
+// once and writes the milliseconds to the result file.
 constexpr const char* kFirstReadVariable = "VORN_BENCH_FIRST_READ";
 
 void FirstReadChild(benchmark::State& state)
 {
+    vorn::prepareMemoryForLargeProjects();
     std::istringstream spec(std::getenv(kFirstReadVariable));
     std::string kind, file, result;
     std::getline(spec, kind, '|');

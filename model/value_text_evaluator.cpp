@@ -54,7 +54,9 @@ protected:
     [[gnu::noinline]] Variant callNamed(const DocumentPtr& doc, std::size_t position, const std::string& word,
                                         const std::string& text);
     [[gnu::noinline]] void attachMember(const ElementPtr& element, const Variant& member, std::size_t at);
-    [[gnu::noinline]] void attachChild(const ElementPtr& element, const ElementPtr& child, std::size_t at);
+    // self is the element's weak reference (the parent link the child gets).
+    [[gnu::noinline]] void attachChild(const ElementPtr& element, const std::weak_ptr<Atom>& self,
+                                       const ElementPtr& child, std::size_t at);
 
     enum class Construct {
         None, List, ElementList, Reference, Counter, Pair, Link, Inheritance, Element, Attribute, Holder
@@ -297,7 +299,7 @@ void Building::attachMember(const ElementPtr& element, const Variant& member, st
     const vorn::ObjectPtr& object = member.object();
     if (!object) return;
     if (dynamic_cast<Element*>(object.get())) {
-        attachChild(element, std::static_pointer_cast<Element>(object), at);
+        attachChild(element, element->selfAsWeakRef(), std::static_pointer_cast<Element>(object), at);
     } else if (dynamic_cast<Attribute*>(object.get())) {
         const auto attribute = std::static_pointer_cast<Attribute>(object);
         element->addAttributePrimitive(attribute);
@@ -308,7 +310,8 @@ void Building::attachMember(const ElementPtr& element, const Variant& member, st
     }
 }
 
-void Building::attachChild(const ElementPtr& element, const ElementPtr& child, std::size_t at)
+void Building::attachChild(const ElementPtr& element, const std::weak_ptr<Atom>& self, const ElementPtr& child,
+                           std::size_t at)
 {
     // A tree must stay a tree: a child that is the element, one of its ancestors (also
     // those still being read around it), or that already hangs somewhere, is refused.
@@ -326,25 +329,35 @@ void Building::attachChild(const ElementPtr& element, const ElementPtr& child, s
         return;
     }
     element->childElements()->append(Variant(child));
-    child->setParentLink(element->selfAsWeakRef(), element.get());
+    child->setParentLink(self, element.get());
     attached_.push_back(child);
 }
 
 // What the element says of itself, read without making missing attributes: the
 // reading must leave the tree as the text gives it.
-std::string storedText(const Element& element, const char* name)
+// The value of an attribute as read: kept in place or in its holder; nullptr when
+// there is none. Asking makes no holder.
+const Variant* storedValue(const Element& element, const char* name)
 {
     auto attribute = const_cast<Element&>(element).lookUpAttribute(name);
-    if (!attribute || !attribute->valueIfAny()) return {};
-    return attribute->valueIfAny()->storedValue().toString();
+    if (!attribute) return nullptr;
+    if (const Variant* kept = attribute->keptValue()) return kept;
+    const DataHolderPtr& holder = attribute->valueIfAny();
+    return holder ? &holder->storedValue() : nullptr;
+}
+
+std::string storedText(const Element& element, const char* name)
+{
+    const Variant* value = storedValue(element, name);
+    return value ? value->toString() : std::string();
 }
 
 bool isTransparentAsStored(const Element& element)
 {
     const std::string type = storedText(element, "type");
     if (vorn::equalsIgnoreCase(type, "group") || vorn::equalsIgnoreCase(type, "folder")) return true;
-    auto group = const_cast<Element&>(element).lookUpAttribute("isGroup");
-    return group && group->valueIfAny() && group->valueIfAny()->storedValue().toBool();
+    const Variant* group = storedValue(element, "isGroup");
+    return group && group->toBool();
 }
 
 void Building::indexAttachedChildren()
@@ -454,15 +467,30 @@ private:
     [[gnu::noinline]] Variant link(Members& members);
     [[gnu::noinline]] Variant inheritance(Members& members);
     [[gnu::noinline]] DataHolderPtr holder(Members& members);
+    // What a value record holds, read without making the holder: false when it has
+    // no member (its holder would stay empty and not loaded).
+    bool holderValue(Members& members, Variant& v);
     [[gnu::noinline]] ElementPtr elementStructure(Members& members, std::size_t position);
     [[gnu::noinline]] AttributePtr attributeStructure(Members& members, std::size_t position);
     // A member of an element structure that is itself an element, attribute or value
     // record is attached as what it is, without going through a value; false (and
-    // nothing read) for any other member.
-    [[gnu::noinline]] bool attachRecord(const ElementPtr& element, std::size_t at);
+    // nothing read) for any other member. self is the element's weak reference.
+    [[gnu::noinline]] bool attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at);
+    // An attribute record read straight into the element: its value is kept in place
+    // in a new attribute, with no holder made for it.
+    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self,
+                                           Members& members, std::size_t position);
+    // An attribute with its value read: a new attribute keeping the value in place.
+    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name, Variant v);
+    // The element's own value record: kept in place unless the element has a holder
+    // already (which is then replaced by a new one, as a record installs its own).
+    [[gnu::noinline]] void attachValue(const ElementPtr& element, Members& members);
+    void enterValue(const ElementPtr& element, Variant v);
     // The value record of an attribute read as one; false (and nothing read) when the
     // member is something else.
     [[gnu::noinline]] bool attachHolderRecord(DataHolderPtr& holder);
+    // The same, giving what the record holds: *present is false when it has no member.
+    [[gnu::noinline]] bool readHolderRecord(Variant& v, bool& present);
 
     // The text of a value; a text the value holds is taken over, not copied (the
     // value is a temporary that is not read again).
@@ -615,15 +643,22 @@ Variant TextEvaluation::inheritance(Members& members)
     return link;
 }
 
+bool TextEvaluation::holderValue(Members& members, Variant& v)
+{
+    if (!in_.nextMember(members)) return false;
+    v = value();
+    skipRest(members);
+    return true;
+}
+
 DataHolderPtr TextEvaluation::holder(Members& members)
 {
     auto holder = std::make_shared<DataHolder>();
-    if (in_.nextMember(members)) {
+    Variant v;
+    if (holderValue(members, v)) {
         // As the unit tree's evaluation does: stored without a copy, changed unless nil.
-        Variant v = value();
         holder->dirty = !v.isNil();
         holder->changeValuePrimitive(std::move(v));
-        skipRest(members);
     }
     return holder;
 }
@@ -638,17 +673,29 @@ ElementPtr TextEvaluation::elementStructure(Members& members, std::size_t positi
         return nullptr;
     }
     ElementPtr element = doc->getNewElementByID(id);
+    const std::weak_ptr<Atom> self(element);
     building_.push_back(element.get());
     while (in_.nextMember(members)) {
         const std::size_t at = in_.iteration();
-        if (!attachRecord(element, at)) attachMember(element, value(), at);
+        if (!attachRecord(element, self, at)) attachMember(element, value(), at);
     }
     building_.pop_back();
     return element;
 }
 
-bool TextEvaluation::attachRecord(const ElementPtr& element, std::size_t at)
+bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at)
 {
+    // Nearly every member of a stored element is an attribute record as the writer
+    // writes it: taken in one step.
+    std::string name, text;
+    if (in_.takePlainAttribute(name, text)) {
+        enterAttribute(element, self, std::move(name), Variant(std::move(text)));
+        return true;
+    }
+    if (in_.takePlainValue(text)) {
+        enterValue(element, Variant(std::move(text)));
+        return true;
+    }
     if (in_.startHere() != UncompileString::Start::Word) return false;
     const UncompileString::Mark mark = in_.mark();
     const std::string_view word = in_.takeWord();
@@ -659,17 +706,88 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, std::size_t at)
     }
     Members members = in_.openMembers('}');
     if (construct == Construct::Element) {
-        if (ElementPtr child = elementStructure(members, at)) attachChild(element, child, at);
+        if (ElementPtr child = elementStructure(members, at)) attachChild(element, self, child, at);
     } else if (construct == Construct::Attribute) {
-        if (AttributePtr attribute = attributeStructure(members, at)) {
-            element->addAttributePrimitive(attribute);
-            attribute->setParentLink(element->selfAsWeakRef(), element.get());
-        }
+        attachAttribute(element, self, members, at);
     } else {
-        element->loadedDataHolder = true;
-        element->setValue(holder(members));
+        attachValue(element, members);
     }
     return true;
+}
+
+void TextEvaluation::attachValue(const ElementPtr& element, Members& members)
+{
+    Variant v;
+    if (holderValue(members, v)) {
+        enterValue(element, std::move(v));
+        return;
+    }
+    element->loadedDataHolder = true;
+    element->setValue(std::make_shared<DataHolder>());
+}
+
+void TextEvaluation::enterValue(const ElementPtr& element, Variant v)
+{
+    if (!element->loadedDataHolder) {
+        element->keepValue(std::move(v));
+        return;
+    }
+    auto holder = std::make_shared<DataHolder>();
+    holder->dirty = !v.isNil();
+    holder->changeValuePrimitive(std::move(v));
+    element->setValue(holder);
+}
+
+void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, Members& members,
+                                     std::size_t position)
+{
+    // As attributeStructure reads it, then attached as attachMember attaches it.
+    if (!in_.nextMember(members)) {
+        fail(position, "the attribute \"", "", "\" has no value");
+        return;
+    }
+    std::string name = textOf(value());
+    if (!in_.nextMember(members)) {
+        fail(position, "the attribute \"", name, "\" has no value");
+        return;
+    }
+    const std::size_t at = in_.iteration();
+    Variant v;
+    bool present = false;
+    DataHolderPtr holder;
+    const bool record = readHolderRecord(v, present);
+    if (!record) {
+        const Variant other = value();
+        holder = other.as<DataHolder>();
+    }
+    skipRest(members);
+    if (!record && !holder) {
+        fail(at, "the value of the attribute \"", name, "\" is not a value record");
+        return;
+    }
+    if (record && present) {
+        enterAttribute(element, self, std::move(name), std::move(v));
+        return;
+    }
+    auto attribute = makeAtom<Attribute>();
+    attribute->setMainDocument(doc_);
+    attribute->tag = std::move(name);
+    if (!holder) holder = std::make_shared<DataHolder>();
+    attribute->loadedDataHolder = true;
+    attribute->setValue(holder);
+    element->addAttributePrimitive(attribute);
+    attribute->setParentLink(self, element.get());
+}
+
+void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name,
+                                    Variant v)
+{
+    auto attribute = makeAtom<Attribute>();
+    attribute->setMainDocument(doc_);
+    attribute->tag = std::move(name);
+    attribute->keepValue(std::move(v));
+    element->addAttributePrimitive(attribute);
+    attribute->setParentLink(self, element.get());
 }
 
 AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t position)
@@ -699,6 +817,20 @@ AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t po
     attribute->loadedDataHolder = true;
     attribute->setValue(holder);
     return attribute;
+}
+
+bool TextEvaluation::readHolderRecord(Variant& v, bool& present)
+{
+    if (in_.startHere() != UncompileString::Start::Word) return false;
+    const UncompileString::Mark mark = in_.mark();
+    const std::string_view word = in_.takeWord();
+    if (in_.currentByte() != '{' || constructNamed(word) != Construct::Holder) {
+        in_.restore(mark);
+        return false;
+    }
+    Members members = in_.openMembers('}');
+    present = holderValue(members, v);
+    return true;
 }
 
 bool TextEvaluation::attachHolderRecord(DataHolderPtr& holder)
@@ -754,7 +886,7 @@ std::shared_ptr<DataHolder> UncompileCodeUnit::resolveInject(std::shared_ptr<Dat
 ValueTextReading readValueText(std::string_view text, const std::shared_ptr<Document>& document)
 {
     UncompileString reader;
-    reader.loadString(std::string(text));
+    reader.loadView(text);
     reader.mainDocument = document;
     reader.beginUnit();
     ValueTextReading result;

@@ -27,7 +27,13 @@ std::string describeByte(char c)
 
 void UncompileString::loadString(std::string text)
 {
-    data_ = std::move(text);
+    owned_ = std::move(text);
+    loadView(owned_);
+}
+
+void UncompileString::loadView(std::string_view text)
+{
+    data_ = text;
     iteration_ = data_.empty() ? 0 : 1;
     nesting_ = 0;
     stopped_ = false;
@@ -53,7 +59,7 @@ bool UncompileString::loadFolderItem(const std::filesystem::path& file)
 std::string_view UncompileString::letter1() const
 {
     if (atEnd()) return {};
-    return std::string_view(data_).substr(iteration_ - 1, 1);
+    return data_.substr(iteration_ - 1, 1);
 }
 
 void UncompileString::note(std::size_t position, const std::string& what)
@@ -76,28 +82,29 @@ void UncompileString::iteratePastWhiteSpaces()
 std::string UncompileString::retrieveWord()
 {
     if (atEnd()) return {};
-    const auto& delimiters = standardWordDelimiters();
+    const auto& delimiters = *words_;
     const std::size_t start = iteration_;
     while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
-    return data_.substr(start - 1, iteration_ - start);
+    return std::string(data_.substr(start - 1, iteration_ - start));
 }
 
-std::string UncompileString::retrieveNumber()
+std::string_view UncompileString::takeNumber()
 {
     if (atEnd()) return {};
-    std::string result;
     const std::size_t start = iteration_;
     if (current() == '-') ++iteration_;
-    const auto& numbers = standardNumberDelimiters();
+    const auto& numbers = *numbers_;
     while (iteration_ <= data_.size() && numbers.contains(data_[iteration_ - 1])) ++iteration_;
     return data_.substr(start - 1, iteration_ - start);
 }
+
+std::string UncompileString::retrieveNumber() { return std::string(takeNumber()); }
 
 std::string UncompileString::retrieveBracketedStringData()
 {
     const std::size_t opening = iteration_;
     iterateProgress(1);
-    const std::string digits = retrieveNumber();
+    const std::string_view digits = takeNumber();
     // The count is the run of decimal digits; a negative count counts as 0, and a
     // count larger than what is left is cut to what is left.
     const std::size_t P = iteration_;
@@ -113,13 +120,13 @@ std::string UncompileString::retrieveBracketedStringData()
         }
     }
     if (negative) {
-        note(opening, "the string's byte count " + digits + " is negative");
+        note(opening, "the string's byte count " + std::string(digits) + " is negative");
         count = 0;
     } else if (tooLarge) {
-        note(opening, "the string's byte count " + digits + " runs past the end of the text");
+        note(opening, "the string's byte count " + std::string(digits) + " runs past the end of the text");
         count = remaining;
     }
-    std::string result = atEnd() ? std::string() : data_.substr(P, count);
+    std::string result = atEnd() ? std::string() : std::string(data_.substr(P, count));
     // The writer puts "]" right after the counted bytes (1-based position P + count + 1).
     if (P + count + 1 > data_.size())
         note(opening, "the bracketed string is cut short");
@@ -144,14 +151,73 @@ std::string UncompileString::retrieveQuotedStringData()
     std::string_view text;
     if (close == std::string::npos) {
         note(opening, "the quoted string has no closing quote");
-        text = std::string_view(data_).substr(start - 1);
+        text = data_.substr(start - 1);
         iteration_ = data_.size() + 1;
     } else {
-        text = std::string_view(data_).substr(start - 1, close - (start - 1));
+        text = data_.substr(start - 1, close - (start - 1));
         iteration_ = close + 2;
     }
     if (text.find('&') == std::string_view::npos) return std::string(text);
     return StringOperations::encodeFromVDFString(text);
+}
+
+bool UncompileString::plainBracketed(std::size_t& at, std::string_view& text) const
+{
+    // "[", a decimal count, one space, the counted bytes, "]".
+    const std::size_t size = data_.size();
+    std::size_t i = at;
+    if (i >= size || data_[i] != '[') return false;
+    ++i;
+    const std::size_t digits = i;
+    std::size_t count = 0;
+    while (i < size && data_[i] >= '0' && data_[i] <= '9') {
+        count = count * 10 + static_cast<std::size_t>(data_[i] - '0');
+        if (count > size) return false;
+        ++i;
+    }
+    if (i == digits || i >= size || data_[i] != ' ') return false;
+    ++i;
+    if (count >= size - i || data_[i + count] != ']') return false;
+    text = data_.substr(i, count);
+    at = i + count + 1;
+    return true;
+}
+
+bool UncompileString::takePlainAttribute(std::string& name, std::string& value)
+{
+    if (atEnd() || !roomForRecord()) return false;
+    const std::size_t size = data_.size();
+    std::size_t i = iteration_ - 1;
+    if ((data_[i] != 'a' && data_[i] != 'A') || i + 2 >= size || data_[i + 1] != '{') return false;
+    i += 2;
+    std::string_view first, second;
+    if (!plainBracketed(i, first)) return false;
+    if (i + 2 >= size || data_[i] != ',' || (data_[i + 1] != 'v' && data_[i + 1] != 'V') || data_[i + 2] != '{')
+        return false;
+    i += 3;
+    if (!plainBracketed(i, second)) return false;
+    // Both lists closed, and more text after them (as in every stored tree; a record
+    // at the very end is left to the member-by-member reading).
+    if (i + 2 >= size || data_[i] != '}' || data_[i + 1] != '}') return false;
+    name.assign(first);
+    value.assign(second);
+    iteration_ = i + 3;
+    return true;
+}
+
+bool UncompileString::takePlainValue(std::string& value)
+{
+    if (atEnd() || !roomForRecord()) return false;
+    const std::size_t size = data_.size();
+    std::size_t i = iteration_ - 1;
+    if ((data_[i] != 'v' && data_[i] != 'V') || i + 1 >= size || data_[i + 1] != '{') return false;
+    i += 2;
+    std::string_view text;
+    if (!plainBracketed(i, text)) return false;
+    if (i + 1 >= size || data_[i] != '}') return false;
+    value.assign(text);
+    iteration_ = i + 2;
+    return true;
 }
 
 std::unique_ptr<UncompileCodeUnit> UncompileString::retrieveCodeUnit()
@@ -166,7 +232,7 @@ UncompileString::Start UncompileString::startHere() const
     if (atEnd() || stopped_) return Start::Empty;
     const char c = current();
     if (c == '"') return Start::Quoted;
-    if (c == '-' || (c != 'e' && c != 'E' && standardNumberDelimiters().contains(c))) return Start::Number;
+    if (c == '-' || (c != 'e' && c != 'E' && numbers_->contains(c))) return Start::Number;
     if (c == '{') return Start::List;
     if (c == '[') return Start::Bracketed;
     return Start::Word;
@@ -176,10 +242,10 @@ std::string_view UncompileString::takeWord()
 {
     std::string_view word;
     if (!atEnd()) {
-        const auto& delimiters = standardWordDelimiters();
+        const auto& delimiters = *words_;
         const std::size_t start = iteration_;
         while (iteration_ <= data_.size() && !delimiters.contains(data_[iteration_ - 1])) ++iteration_;
-        word = std::string_view(data_).substr(start - 1, iteration_ - start);
+        word = data_.substr(start - 1, iteration_ - start);
     }
     iteratePastWhiteSpaces();
     return word;

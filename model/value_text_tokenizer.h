@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/delimiter_sets.h"
 #include "model/model_fwd.h"
 #include "model/value_text_evaluator.h"
 
@@ -27,9 +28,14 @@ public:
     static constexpr std::size_t maxNesting = 1000;
 
     UncompileString() = default;
+    // The text read may be the reader's own: a copy would look into the original's.
+    UncompileString(const UncompileString&) = delete;
+    UncompileString& operator=(const UncompileString&) = delete;
 
     // Loads the text to read; the cursor goes to its first byte.
     void loadString(std::string text);
+    // The same without a copy: the text must stay unchanged while it is read.
+    void loadView(std::string_view text);
     // Loads a whole file. False when it cannot be read; the tokenizer then holds the
     // empty text and problem() says which file and why.
     bool loadFolderItem(const std::filesystem::path& file);
@@ -44,13 +50,15 @@ public:
     std::string retrieveBracketedStringData();
     std::string retrieveQuotedStringData();
     std::string retrieveNumber();
+    // retrieveNumber without a copy: a view into data().
+    std::string_view takeNumber();
     std::string retrieveWord();
     void iteratePastWhiteSpaces();
     void iterateProgress(std::size_t n);
     void iterateUpdate() {}
 
     // The text being read and its byte count.
-    const std::string& data() const { return data_; }
+    std::string_view data() const { return data_; }
     std::size_t length() const { return data_.size(); }
     // The cursor: a 1-based byte position; 0 while no non-empty text is loaded, and
     // length() + 1 or more once everything is read.
@@ -105,6 +113,13 @@ public:
         nesting_ = m.nesting;
         stopped_ = m.stopped;
     }
+    // The records a store is made of, as the writer writes them, read in one step:
+    // an attribute record a{[n name],v{[m value]}} and a value record v{[m value]},
+    // with nothing else in them and more text after them. True with the texts and the
+    // cursor after the record; false, with nothing read, for anything else (which is
+    // then read member by member, with the same outcome for the same text).
+    bool takePlainAttribute(std::string& name, std::string& value);
+    bool takePlainValue(std::string& value);
     // Starts a fresh read of one unit (the nesting count and the stop set back).
     void beginUnit()
     {
@@ -119,9 +134,19 @@ private:
     bool atEnd() const { return iteration_ == 0 || iteration_ > data_.size(); }
     void readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t opening);
     void note(std::size_t position, const std::string& what);
+    // A bracketed string that needs nothing worked around, at the 0-based index at:
+    // its text, and at moved past its "]"; false when it is anything else.
+    bool plainBracketed(std::size_t& at, std::string_view& text) const;
+    // Whether two more lists can open here without passing maxNesting.
+    bool roomForRecord() const { return !stopped_ && nesting_ + 2 <= maxNesting; }
     std::unique_ptr<UncompileCodeUnit> readUnit();
 
-    std::string data_;
+    // The delimiter sets, looked up once.
+    const DelimiterSet* words_ = &standardWordDelimiters();
+    const DelimiterSet* numbers_ = &standardNumberDelimiters();
+    // The text read: owned_, or a caller's text that outlives the reading (loadView).
+    std::string owned_;
+    std::string_view data_;
     std::size_t iteration_ = 0;
     std::size_t nesting_ = 0;
     bool stopped_ = false;

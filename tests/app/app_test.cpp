@@ -7,8 +7,11 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app_fixture.h"
+#include "app/palette_placement.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 #include "ui/windows/about_box.h"
@@ -535,6 +538,99 @@ TEST(ProjectWindows, NewProjectMakesThePackageInTheChosenStoreAndRefusesAFolderH
         EXPECT_EQ(Scratch::read(package / c.store), before);
         closeEverything();
     }
+}
+
+// ---------------------------------------------------------------- palettes
+
+TEST(Palettes, TheLibraryGoesBesideTheWindowAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1400, 1000);
+    const QSize library(269, 546);
+    struct Case {
+        const char* label;
+        QRect window;
+        QRect screen;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"right of the window", {100, 50, 900, 700}, screen, {1000, 50, 269, 546}},
+        {"left of a window with no room on its right", {400, 80, 1000, 700}, screen, {131, 80, 269, 546}},
+        // Neither side has room: over the window's right-hand side below its toolbar and
+        // tabs, away from its tree.
+        {"over a wide window", {0, 0, 1162, 832}, screen, {1131, 100, 269, 546}},
+        {"over a wide low window", {0, 500, 1300, 500}, screen, {1131, 454, 269, 546}},
+        {"raised to fit below a low window", {100, 700, 600, 300}, screen, {700, 454, 269, 546}},
+        {"on a screen lower than the palette", {0, 0, 300, 400}, {0, 0, 800, 480}, {300, 0, 269, 480}},
+        {"on a second screen", {1500, 100, 600, 500}, {1400, 0, 1280, 1024}, {2100, 100, 269, 546}},
+        {"a window partly off the screen", {-300, -50, 500, 400}, screen, {200, 0, 269, 546}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(vorn::paletteBesideWindow(library, c.window, c.screen), c.expected);
+    }
+    EXPECT_EQ(vorn::keptOnScreen({1300, 900, 269, 546}, screen), QRect(1131, 454, 269, 546));
+    EXPECT_EQ(vorn::keptOnScreen({-50, -20, 2000, 300}, screen), QRect(0, 0, 1400, 300));
+}
+
+TEST(Palettes, WindowLibraryOpensThePaletteBesideTheActiveProjectWindowOnce)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    FakeWindows windows;
+    windows.install(app);
+    QWidget library;
+    library.setWindowFlag(Qt::Tool);
+    library.resize(269, 546);
+    app.setPaletteHooks({nullptr, [&]() -> QWidget* { return &library; }, nullptr});
+    app.loadPreferences();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* project = new FakeProjectWindow(scratch.top / "A.vornproject");
+    project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
+    activate(project);
+
+    app.menuItem("WindowLibrary")->trigger();
+    ASSERT_TRUE(library.isVisible());
+    EXPECT_EQ(library.frameGeometry().left(), project->frameGeometry().right() + 1);
+    EXPECT_EQ(library.frameGeometry().top(), project->frameGeometry().top());
+    EXPECT_FALSE(library.frameGeometry().intersects(project->frameGeometry()));
+    EXPECT_TRUE(screen.contains(library.frameGeometry()));
+
+    // Where the user leaves it, it comes back.
+    app.menuItem("WindowLibrary")->trigger();
+    EXPECT_FALSE(library.isVisible());
+    library.move(screen.left() + 5, screen.top() + 5);
+    app.menuItem("WindowLibrary")->trigger();
+    EXPECT_EQ(library.pos(), QPoint(screen.left() + 5, screen.top() + 5));
+    closeEverything();
+}
+
+TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    Scratch::write(scratch.preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                        "<key>LibraryWindowLeft</key><integer>99999</integer>"
+                                        "<key>LibraryWindowTop</key><integer>40</integer></dict></plist>\n");
+    vorn::App app(scratch.places());
+    FakeWindows windows;
+    windows.install(app);
+    QWidget library;
+    library.setWindowFlag(Qt::Tool);
+    library.resize(269, 300);
+    app.setPaletteHooks({nullptr, [&]() -> QWidget* { return &library; }, nullptr});
+    app.loadPreferences();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* project = new FakeProjectWindow(scratch.top / "A.vornproject");
+    project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
+    activate(project);
+
+    app.menuItem("WindowLibrary")->trigger();
+    ASSERT_TRUE(library.isVisible());
+    EXPECT_EQ(library.frameGeometry().right(), screen.right());
+    EXPECT_EQ(library.frameGeometry().top(), screen.top() + 40);
+    EXPECT_TRUE(screen.contains(library.frameGeometry()));
+    closeEverything();
 }
 
 #include "app_test.moc"

@@ -96,6 +96,20 @@ TEST_F(BridgeSupportImport, SkippingInfoKeepsTheRootsIdentityButSetsScope)
     EXPECT_EQ(root->scope(), "g");
 }
 
+TEST_F(BridgeSupportImport, OnlyADocumentThatCanBeSavedKeepsTheMarksOfWhatTheImportChanged)
+{
+    // A framework document is never saved: marks for its next save would only hold
+    // memory. A project made from a description is saved, and needs them.
+    for (const bool saveable : {false, true}) {
+        auto doc = newFrameworkDocument();
+        doc->saveable = saveable;
+        ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Sample.bridgesupport"), *doc, nullptr, false));
+        EXPECT_EQ(doc->dirtyAtoms->empty(), !saveable) << saveable;
+        EXPECT_EQ(describeChildren(doc->root()).size(), 5u) << saveable;
+        EXPECT_TRUE(doc->root()->childElement(0)->dirty) << saveable;
+    }
+}
+
 TEST_F(BridgeSupportImport, ProgressComesBeforeEveryTenthEntry)
 {
     struct Case {

@@ -2,8 +2,10 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -89,6 +91,8 @@ ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(paren
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->enableDragReorder = true;
+    Listbox1->setFocusPolicy(Qt::StrongFocus);
+    showFocus(false);
 
     auto& h = Listbox1->handlers;
     h.change = [this] { Listbox1_Change(); };
@@ -103,12 +107,58 @@ ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(paren
     h.cellBackgroundPaint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return Listbox1_CellBackgroundPaint(g, row, column, cell);
     };
+    Listbox1->installEventFilter(this);
 }
 
 ElementBrowser::~ElementBrowser()
 {
     // The list goes before the members its handlers read.
     if (Listbox1) Listbox1->handlers = ListBoxHandlers();
+}
+
+bool ElementBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Listbox1) return DatabaseElementInspector::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        showFocus(true);
+        break;
+    case QEvent::FocusOut:
+        showFocus(false);
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // The tree would only announce the row and pass the key on to the window.
+        if (opens && Listbox1->listIndex() >= 0) {
+            Listbox1_DoubleClick();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DatabaseElementInspector::eventFilter(watched, event);
+}
+
+void ElementBrowser::showFocus(bool focused)
+{
+    QPalette colours = Listbox1->palette();
+    const QPalette standard = palette();
+    QColor highlight = standard.color(QPalette::Active, QPalette::Highlight);
+    QColor highlightedText = standard.color(QPalette::Active, QPalette::HighlightedText);
+    if (!focused) {
+        const QColor base = standard.color(QPalette::Active, QPalette::Base);
+        highlight = base.lightness() > 128 ? base.darker(125) : base.lighter(180);
+        highlightedText = standard.color(QPalette::Active, QPalette::Text);
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, highlight);
+        colours.setColor(group, QPalette::HighlightedText, highlightedText);
+    }
+    Listbox1->setPalette(colours);
 }
 
 void ElementBrowser::showDocument(const DocumentPtr& document)

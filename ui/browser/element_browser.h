@@ -14,6 +14,11 @@
 // into the project at its next save. Handlers whose definition has vanished are drawn in
 // red, and rows carry a badge for each platform they are built for.
 //
+// The list takes the keyboard focus as any tree does (a click or Tab): the arrows move the
+// selection, which is reported as a click's is, and Return or Enter opens the selected
+// element as a double click does. While the list has the focus its selected row is drawn
+// in the highlight colour, otherwise in grey, so the user sees where the keys go.
+//
 // The host (the project window, the developer reference) sets acceptableMemberTypes, calls
 // openElement (or showDocument) once the document is loaded, and refreshElement whenever
 // the model reports a change in or below an element.
@@ -92,6 +97,7 @@ public:
     bool Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void openElementEvent(const VornDocCore::ElementPtr& element) override;
     void openEvent() override;
 
@@ -100,6 +106,8 @@ private:
     bool listed(VornDocCore::Element& child) const;
     // Brings the element's row up to date unless the host did while the model changed.
     void refreshAfterChange(const VornDocCore::ElementPtr& element, int refreshesBefore);
+    // Draws the selection as focused (highlight) or not (grey).
+    void showFocus(bool focused);
 
     int refreshes_ = 0;
 };

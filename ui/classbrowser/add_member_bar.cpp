@@ -141,7 +141,11 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
     // changes the selection while the recipe runs.
     const ElementPtr parent = selectedElement;
     if (!parent) return;
-    const std::string caption = button->Caption.toStdString();
+    if (const ElementPtr member = createMember(button->Caption.toStdString(), parent)) revealMember(member);
+}
+
+ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementPtr& parent)
+{
     auto is = [&caption](const char* c) { return equalsIgnoreCase(caption, c); };
 
     struct Single {
@@ -175,7 +179,7 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
             member->addChildElement(arg, true);
         }
         parent->addChildElement(member, true);
-        return;
+        return member;
     }
 
     if (is("Object Instance")) {
@@ -190,7 +194,7 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
         parent->addChildElement(object, true);
         object->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSObject"), "weak")),
                               false);
-        return;
+        return object;
     }
 
     // A sub view: 100 by 100 at the owner's origin, keeping its distance to the owner's
@@ -214,7 +218,7 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
         if (cocoaView) addViewSetter(view, "setFocusRingType", "NSFocusRingTypeDefault");
         addViewSetter(view, "setAutoresizingMask", cocoaView ? "12" : "36");
         parent->addChildElement(view, true);
-        return;
+        return view;
     }
 
     if (is("Method Caller")) {
@@ -222,7 +226,7 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
         caller->setAttributeValue("setterScheme", Variant("Method"));
         caller->setName(parent->getUnusedName("methodCaller", true, 1));
         parent->addChildElement(caller, true);
-        return;
+        return caller;
     }
 
     if (is("Content NSView")) {
@@ -239,7 +243,8 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
         parent->addChildElement(view, true);
         view->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")),
                             false);
-        return;
+        return view;
     }
     // "Sub NSMenu" and "Sub NSMenuItem" are never shown and create nothing.
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/designer/class_layout_scroll_view.h"
 #include "ui/editors/list_box.h"
+#include "ui/editors/value_text_editors.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/members/method_caller_editor.h"
 #include "ui/members/object_editor.h"
@@ -215,4 +216,16 @@ void ClassBrowser::activateElement(const ElementPtr& element, std::int32_t index
     if (!editor) return;
     editor->openNode(element, index);
     PagePanel1->setCurrentIndex(pageNumber);
+}
+
+ValueTextEditor* ClassBrowser::nameField() const
+{
+    switch (currentPage()) {
+    case MethodPage: return EventMethodEditor1->ValueTextEditor1;
+    case PropertyPage: return PropertyEditor1->ValueTextEditor2;
+    case ValueSetterPage: return ValueSetterEditor1->ValueTextEditor2;
+    case ObjectPage: return ObjectEditor1->ValueTextEditor2;
+    case MethodCallerPage: return MethodCallerEditor1->ValueTextEditor2;
+    default: return nullptr;
+    }
 }

@@ -10,6 +10,11 @@
 // model tells it of every change there. An added or removed child rebuilds the list;
 // any other change rewrites the rows of the changed member.
 //
+// A member made with the add-member bar is shown at once: the folders on its way are
+// expanded, its row is selected and scrolled into view, its page is shown and its name
+// field has the keyboard focus with the whole name selected, so typing renames it. The
+// bar keeps working on the element it worked on, so a second click adds a sibling.
+//
 // Expansion of the list's rows is kept in "un." attributes of the elements themselves
 // (the folders' on the opened element, a member's on the member), so it is saved with
 // the project and never recorded for undo.
@@ -27,6 +32,7 @@ class VornAquaButton;
 class EventMethodEditor;
 class PropertyEditor;
 class ValueSetterEditor;
+class ValueTextEditor;
 class ObjectEditor;
 class ClassLayoutScrollViewCC;
 class MethodCallerEditor;
@@ -58,8 +64,13 @@ public:
 
     // ---- add-member bar
     void updateSmallToolbar();
-    // Runs the recipe of the button with this caption (ignoring case), as a click does.
+    // Runs the recipe of the button with this caption (ignoring case), as a click does,
+    // then shows the new member (revealMember).
     void SmallToolbar1_action(VornAquaButton* button);
+    // Expands the rows down to a member of the opened element, selects its row, scrolls
+    // it into view and readies its page's name field; selectedElement stays as it was.
+    // Answers whether the member has a row.
+    bool revealMember(const VornDocCore::ElementPtr& member);
 
     // The designer's report of a picked view.
     void ClassLayoutScrollViewCC1_elementSelected(const VornDocCore::ElementPtr& element);
@@ -113,5 +124,12 @@ private:
     std::string viewButtonFor(const VornDocCore::ElementPtr& element, bool forClass);
     // Recipes.
     VornDocCore::ElementPtr newMember(const std::string& role, const std::string& type);
+    // Runs the recipe of a caption under parent; answers the new member (nullptr: none).
+    VornDocCore::ElementPtr createMember(const std::string& caption, const VornDocCore::ElementPtr& parent);
+    // The row of element among the children of parentRow, expanding parentRow first; -1
+    // when it has none.
+    int childRow(int parentRow, const VornDocCore::ElementPtr& element);
+    // The name field of the page in front, or nullptr.
+    ValueTextEditor* nameField() const;
     void addViewSetter(const VornDocCore::ElementPtr& owner, const std::string& setter, const std::string& argument);
 };

@@ -14,7 +14,9 @@
 #include "model/element.h"
 #include "model/element_icons.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
+#include "ui/editors/value_text_editors.h"
 #include "ui/pictures/app_pictures.h"
 
 using VornDocCore::Element;
@@ -237,4 +239,47 @@ void ClassBrowser::refreshListBoxNames(const NodePtr& node)
         ClassListBox->setCell(row, 0, rowText(element));
         ClassListBox->setRowPicture(row, elementPicture(element));
     }
+}
+
+int ClassBrowser::childRow(int parentRow, const ElementPtr& element)
+{
+    if (parentRow < 0 || !ClassListBox->isFolder(parentRow)) return -1;
+    if (!ClassListBox->expanded(parentRow)) ClassListBox->setExpanded(parentRow, true);
+    const int depth = ClassListBox->rowDepth(parentRow);
+    for (int row = parentRow + 1; row < ClassListBox->rowCount() && ClassListBox->rowDepth(row) > depth; ++row)
+        if (ClassListBox->rowDepth(row) == depth + 1 && rowElement(row) == element) return row;
+    return -1;
+}
+
+bool ClassBrowser::revealMember(const ElementPtr& member)
+{
+    const ElementPtr opened = representedElement();
+    if (!member || !opened || member == opened) return false;
+    // The members from the opened element's child down to the member itself.
+    std::vector<ElementPtr> path;
+    ElementPtr step = member;
+    for (; step && step != opened; step = step->parentElement()) path.insert(path.begin(), step);
+    if (!step) return false;
+
+    // The first category folder that admits the top member holds it.
+    int row = -1;
+    for (int r = 0; r < ClassListBox->rowCount() && row < 0; ++r)
+        if (ClassListBox->rowDepth(r) == 0 &&
+            kindsAdmit(ClassListBox->cellTag(r, 0).toString(), path.front()->type(), path.front()->role()))
+            row = r;
+    for (const ElementPtr& element : path) {
+        row = childRow(row, element);
+        if (row < 0) return false;
+    }
+
+    const ElementPtr worksOn = selectedElement;
+    ClassListBox->setListIndex(row);
+    ClassListBox->scrollToItem(ClassListBox->itemAt(row));
+    selectedElement = worksOn;
+    updateSmallToolbar();
+    if (ValueTextEditor* name = nameField(); name && name->isEnabled() && name->isVisibleTo(this)) {
+        name->TextField1->setFocus(Qt::OtherFocusReason);
+        name->TextField1->selectAll();
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -407,6 +408,128 @@ TEST(ElementBrowser, DoubleClickedNibsAndPicturesOpenOnTheDesktopOtherFilesInThe
             EXPECT_TRUE(p.doc->selections[0].open);
         }
     }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// The browser in a window of its own after a field, as the project window places it
+// (the browser itself takes no focus; its list does).
+struct KeyboardWindow {
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    ElementBrowser* browser = new ElementBrowser(&window);
+
+    explicit KeyboardWindow(Project& p)
+    {
+        field->setGeometry(0, 0, 250, 22);
+        browser->setBounds(0, 29, 250, 300);
+        browser->setFocusPolicy(Qt::NoFocus);
+        browser->acceptableMemberTypes = ProjectKinds;
+        browser->showDocument(p.doc);
+        browser->Listbox1->setExpanded(0, true);
+        window.resize(250, 330);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+    }
+    QString selectedText() const { return browser->Listbox1->cell(browser->Listbox1->listIndex(), 0); }
+};
+
+TEST(ElementBrowserKeyboard, TabAndAClickGiveTheListTheFocus)
+{
+    Project p;
+    KeyboardWindow w(p);
+    ASSERT_TRUE(w.field->hasFocus());
+    QTest::keyClick(w.field, Qt::Key_Tab);
+    EXPECT_TRUE(w.browser->Listbox1->hasFocus());
+
+    w.field->setFocus();
+    ASSERT_FALSE(w.browser->Listbox1->hasFocus());
+    auto* list = w.browser->Listbox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->itemAt(rowNamed(*w.browser, "Demo"))).center());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(w.browser->selectedElement, p.demo);
+}
+
+TEST(ElementBrowserKeyboard, ArrowsMoveTheSelectionAndReturnOpensAsADoubleClickDoes)
+{
+    Project p;
+    KeyboardWindow w(p);
+    auto* list = w.browser->Listbox1;
+    list->setFocus();
+    list->setListIndex(0);
+    p.doc->selections.clear();
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w.selectedText(), "Demo");
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w.selectedText(), "VAppDelegate");
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(p.doc->selections.size(), 4u);
+    EXPECT_EQ(p.doc->selections.back().element, p.app);
+    EXPECT_FALSE(p.doc->selections.back().open);
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        p.doc->selections.clear();
+        QTest::keyClick(list, key);
+        ASSERT_EQ(p.doc->selections.size(), 1u) << key;
+        EXPECT_EQ(p.doc->selections[0].element, p.app);
+        EXPECT_TRUE(p.doc->selections[0].open);
+        // As with a double click the row does not expand.
+        EXPECT_FALSE(list->expanded(list->listIndex()));
+    }
+
+    // Right and Left still open and close a folder row.
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_TRUE(list->expanded(list->listIndex()));
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_FALSE(list->expanded(list->listIndex()));
+}
+
+TEST(ElementBrowserKeyboard, DeleteAndBackspaceRemoveNothing)
+{
+    Project p;
+    KeyboardWindow w(p);
+    auto* list = w.browser->Listbox1;
+    list->setFocus();
+    list->setListIndex(rowNamed(*w.browser, "Demo"));
+    const auto before = rows(*w.browser);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(rows(*w.browser), before);
+    EXPECT_EQ(childrenOf(p.root).size(), 5u);
+    EXPECT_EQ(p.undoCount(), 0);
+}
+
+TEST(ElementBrowserKeyboard, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)
+{
+    Project p;
+    KeyboardWindow w(p);
+    auto* list = w.browser->Listbox1;
+    list->setListIndex(rowNamed(*w.browser, "Demo"));
+    const QColor highlight = w.browser->palette().color(QPalette::Active, QPalette::Highlight);
+    // A point of the selected row right of its text and left of the badges.
+    const QRect demo = list->visualItemRect(list->itemAt(list->listIndex()));
+    const QPoint inRow = list->viewport()->mapTo(w.browser, QPoint(demo.left() + 150, demo.center().y()));
+    // The style may shade the selection a little.
+    auto highlighted = [&](const char* picture) {
+        const QImage shot = w.browser->grab().toImage();
+        shot.save(renderPath(picture));
+        const QColor c = shot.pixelColor(inRow);
+        return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                   std::abs(c.blue() - highlight.blue()) < 12;
+    };
+
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_FALSE(highlighted("element_browser_unfocused"));
+    QTest::keyClick(w.field, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(highlighted("element_browser_focused"));
+    w.field->setFocus();
+    EXPECT_FALSE(highlighted("element_browser_unfocused"));
 }
 
 // ---------------------------------------------------------------- drag and drop

@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 #include "browser_fixture.h"
 #include "ui/classbrowser/class_browser.h"
 #include "ui/editors/list_box.h"
@@ -35,6 +39,19 @@ struct AddMemberBarTest : BrowserFixture {
     }
 
     ElementPtr lastChild(const ElementPtr& parent) { return parent->childElement(parent->childElementCount() - 1); }
+
+    ElementPtr selectedRowElement() const
+    {
+        return browser.ClassListBox->rowTag(browser.ClassListBox->listIndex()).as<Element>();
+    }
+
+    // On screen in an active window, so that the keyboard focus can be followed.
+    void showActive()
+    {
+        browser.show();
+        browser.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+    }
 };
 
 TEST_F(AddMemberBarTest, TheBarShowsAllThirteenButtonsUntilFittedAndIsDisabledWithoutASelection)
@@ -207,7 +224,7 @@ TEST_F(AddMemberBarTest, NewMembersGetUnusedNamesInTheModule)
     EXPECT_EQ(lastChild(button)->name(), "button1_myAction1");
 }
 
-TEST_F(AddMemberBarTest, ACreationLeavesSelectionPageAndBarAsTheyWere)
+TEST_F(AddMemberBarTest, ACreationShowsTheNewMemberButTheBarKeepsWorkingOnItsParent)
 {
     auto size = member(cls, "size", "property", "definition");
     cls->setAttributeValuePrimitive("un.exp_cb_property_definition", Variant(true));
@@ -218,16 +235,81 @@ TEST_F(AddMemberBarTest, ACreationLeavesSelectionPageAndBarAsTheyWere)
     click("Object Instance");
     EXPECT_EQ(dump(size->childElement(0)),
               "object||myObject1 isGroup=False instance=True assignment= setterScheme= super=NSObject/weak\n");
+    EXPECT_EQ(topUndoAction(), "add");
+    // The property's row was opened to show its new object, selected on the object's page.
+    EXPECT_EQ(selectedRowElement(), size->childElement(0));
+    EXPECT_EQ(browser.currentPage(), 5);
+    EXPECT_TRUE(size->attributeValue("un.exp_cb_").toBool());
+    // The bar still adds to the property.
     EXPECT_EQ(browser.selectedElement, size);
-    EXPECT_EQ(browser.currentPage(), 2);
     EXPECT_EQ(visibleButtons(), before);
-    // The member list was rebuilt through the property's notice.
-    bool listed = false;
-    for (int r = 0; r < browser.ClassListBox->rowCount(); ++r) listed |= browser.ClassListBox->cell(r, 0) == "myObject1";
-    EXPECT_FALSE(listed);  // the property's row is collapsed
+    click("Object Instance");
+    ASSERT_EQ(size->childElementCount(), 2);
+    EXPECT_EQ(size->childElement(1)->name(), "myObject2");
+    EXPECT_EQ(selectedRowElement(), size->childElement(1));
     EXPECT_EQ(topUndoAction(), "add");
     doc->invoke_Undo();
-    EXPECT_EQ(size->childElementCount(), 0);
+    ASSERT_EQ(size->childElementCount(), 1);
+    EXPECT_EQ(size->childElement(0)->name(), "myObject1");
+}
+
+TEST_F(AddMemberBarTest, ANewMemberLandsSelectedOnItsPageWithItsNameReadyToType)
+{
+    auto box = member(cls, "box", "object");
+    box->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSView"), "weak")), false);
+    auto size = member(cls, "size", "property", "definition");
+    auto setter = member(cls, "setIt", "valueSetter", "definition");
+    struct Case {
+        ElementPtr parent;
+        const char* caption;
+        int page;
+        int depth;  // of the new row: 1 inside a category folder, 2 inside a member's row
+    };
+    const Case cases[] = {
+        {cls, "Property", 2, 1},       {cls, "Method", 1, 1},          {cls, "Class Method", 1, 1},
+        {cls, "Event", 1, 1},          {cls, "Value Setter", 3, 1},    {cls, "Object Instance", 5, 1},
+        {box, "Sub NSView", 5, 2},     {box, "Action", 1, 2},          {size, "Object Instance", 5, 2},
+        {setter, "Method Caller", 6, 2},
+    };
+    showActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " in " + c.parent->name());
+        browser.openElement(cls);  // every folder closed again
+        browser.activateElement(c.parent, -1);
+        click(c.caption);
+        const ElementPtr added = lastChild(c.parent);
+        ASSERT_EQ(selectedRowElement(), added);
+        const int row = browser.ClassListBox->listIndex();
+        EXPECT_EQ(browser.ClassListBox->rowDepth(row), c.depth);
+        EXPECT_EQ(browser.currentPage(), c.page);
+        EXPECT_EQ(browser.selectedElement, c.parent);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(browser.PagePanel1->currentWidget()->isAncestorOf(field));
+        EXPECT_EQ(field->selectedText().toStdString(), added->name());
+    }
+    render(browser, "class_browser_new_member");
+}
+
+TEST_F(AddMemberBarTest, ANewMemberBelowTheFoldIsScrolledIntoViewAndTypingRenamesIt)
+{
+    for (int i = 1; i <= 40; ++i) member(cls, "step" + std::to_string(i), "method");
+    cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
+    browser.openElement(cls);
+    showActive();
+    click("Method");
+    const ElementPtr added = lastChild(cls);
+    ASSERT_EQ(selectedRowElement(), added);
+    auto* list = browser.ClassListBox;
+    const QRect rowRect = list->visualItemRect(list->itemAt(list->listIndex()));
+    EXPECT_TRUE(list->viewport()->rect().contains(rowRect)) << rowRect.top() << " of " << list->viewport()->height();
+    render(browser, "class_browser_new_member_scrolled");
+
+    QTest::keyClicks(QApplication::focusWidget(), "radius");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(added->name(), "radius");
+    EXPECT_EQ(list->cell(list->listIndex(), 0), "radius");
+    EXPECT_EQ(browser.selectedElement, cls);
 }
 
 }  // namespace

@@ -171,18 +171,6 @@ struct NewcomerAtTheDisplay : ::testing::Test {
 
     fs::path package() const { return scratch.path / "Projects" / "Greeter.vornproject"; }
 
-    // How many objects the template's view class holds.
-    int objectsOfTheView()
-    {
-        auto doc = std::make_shared<Document>();
-        if (!VornDocCore::loadProject(*doc, shippedTemplates / "Cocoa Application.vornproject")) return -1;
-        const ElementPtr view = doc->root() ? doc->root()->elementByName("MainView") : nullptr;
-        int count = 0;
-        for (std::int32_t i = 0; view && i < view->childElementCount(); ++i)
-            count += view->childElement(i) && view->childElement(i)->type() == "object";
-        return count;
-    }
-
     std::string run(const QString& tool, const QStringList& arguments)
     {
         return vorn_test::runTool(tool, arguments, environment);
@@ -394,7 +382,13 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     // The library palette: a push button and a text field are dragged into the view, and
     // the button is dragged to another place.
     keys(project, {"ctrl+shift+l"});
-    const QRect palette(0, 0, 260, frame.y + frame.height);
+    // It opens on the screen beside the element tree, never over it.
+    const std::string library = window("^Library ");
+    ASSERT_FALSE(library.empty()) << state();
+    const Rect libraryFrame = geometry(library);
+    const QRect palette(libraryFrame.x, libraryFrame.y, libraryFrame.width, libraryFrame.height);
+    EXPECT_FALSE(palette.intersects(QRect(frame.x, frame.y, 250, frame.height))) << state();
+    EXPECT_TRUE(QRect(0, 0, 1400, 1000).contains(palette)) << state();
     const QPoint pushButtonRow =
         waitForPicture("library", QString::fromStdString((paletteFolder / "pushButton.png").string()), palette);
     const QPoint textFieldRow =
@@ -409,20 +403,15 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     keys(project, {"ctrl+shift+l"});
     keep(screenshot("button_moved"), QRect(frame.x, frame.y, frame.width, frame.height), "project_window");
 
-    // The moved button is the bar's element now: "Action" gives it an action. In the
-    // member list the action is under the button, under "Objects"; its page takes the code.
+    // The moved button is the bar's element now: "Action" gives it an action, which lands
+    // selected in the member list, under the button, under "Objects", with its page shown.
     const QPoint action = waitForPicture("button_selected", picture("linkCursor.png"),
                                          QRect(bar.x(), bar.y() - 10, 700, 20));
     ASSERT_FALSE(action.isNull()) << state();
     clickAt(action);
-    // The list's rows are 22 pixels high below the bar; a row's arrow is left of its icon.
-    const auto rowAt = [&](int row, int depth) { return bar + QPoint(-13 + 19 * depth, 21 + 22 * row); };
-    clickAt(rowAt(1, 0));  // "Objects"
-    clickAt(rowAt(2 + objectsOfTheView(), 1));  // the dropped button, after the template's objects
-    const QPoint actionRow = waitForPicture("button_members", picture("linkCursor.png"),
-                                            QRect(bar.x() - 20, bar.y() + 15, 200, 400));
-    ASSERT_FALSE(actionRow.isNull()) << state();
-    clickAt(actionRow + QPoint(40, 0));
+    // The window's title names the selected element.
+    ASSERT_TRUE(waitUntil([&] { return windows().find("(pushButton1_myAction1)") != std::string::npos; }, 10000))
+        << state();
     screenshot("action_page");
     clickAt(bar + QPoint(300, 250));
     type(project, "textField1.setStringValue(\"Pressed\")");

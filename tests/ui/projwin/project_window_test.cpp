@@ -589,3 +589,27 @@ TEST(ProjectWindow, UndoAndRedoTextsFollowTheActiveWindowsProject)
     EXPECT_EQ(redo.text, "Redo");
     VornDocCore::setEditMenuItems(nullptr, nullptr);
 }
+
+TEST(ProjectWindow, TheElementTreeTakesTheKeyboardAndReturnOpensTheSelectedRow)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(demo.window));
+    auto* list = demo.window->ElementBrowser1->Listbox1;
+    const int row = demo.window->ElementBrowser1->rowOf(demo.named("AppDelegate"));
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->itemAt(row)).center());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(demo.window->selectedElement, demo.named("AppDelegate"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(demo.window->selectedElement, demo.named("Views"));
+    EXPECT_TRUE(demo.window->ViewTabView1->tabContainers.isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(demo.window->ViewTabView1->tabContainers.size(), 1);
+    // The tree keeps the keyboard after the editor tab opened.
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(demo.window->selectedElement, demo.named("AppDelegate"));
+    render(*demo.window, "project_window_tree_focused");
+}
