@@ -123,6 +123,16 @@ inline void dump(Element& e, std::string& out, int depth = 0)
     for (int i = 0; i < n; ++i) dump(*e.childElement(i), out, depth + 1);
 }
 
+// How many attribute nodes the subtree has made; a store read makes none.
+inline int attributeNodesMade(Element& e)
+{
+    int made = 0;
+    e.forEachMadeAttributeNode([&](const AttributePtr&) { ++made; });
+    const auto n = e.childElementCount();
+    for (int i = 0; i < n; ++i) made += attributeNodesMade(*e.childElement(i));
+    return made;
+}
+
 inline std::string dumpDocument(Document& doc)
 {
     std::string out;
