@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <type_traits>
 
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
@@ -12,6 +13,7 @@
 #include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/editors/value_popup_editor.h"
 #include "ui/editors/value_supers.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/members/value_setter_small.h"
 #include "ui/views/view_collapsable_list.h"
@@ -56,6 +58,12 @@ public:
         row->addSubView(editor);
         editor->openNode(node, -1);
         editor->setVisible(true);
+        if constexpr (std::is_base_of_v<ValueTextEditor, Editor>) {
+            // A text longer than its field shows its start, as a form opened for reading
+            // does; a field the user cannot scroll names the whole text in its tip.
+            editor->TextField1->setCursorPosition(0);
+            if (!enabled) editor->TextField1->setToolTip(editor->TextField1->text());
+        }
         return editor;
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "tests/ui/qt_app.h"
 #include "tests/ui/settings/settings_fixture.h"
 #include "ui/app_services.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_popup_editor.h"
 #include "ui/editors/value_text_editors.h"
@@ -113,6 +115,29 @@ TEST_F(Inspector, FieldsAreEnabledByTheAdvancedEditingStateWhenTheElementIsOpene
     EXPECT_TRUE(field<ValueTextEditor>("Type:")->isEnabled());
     EXPECT_TRUE(field<ValueBooleanEditor>("Is Group:")->isEnabled());
     EXPECT_FALSE(field<ValueTextEditor>("ID:")->isEnabled());
+}
+
+TEST_F(Inspector, LongTextsShowTheirStartAndTheReadOnlyIdNamesItselfWhole)
+{
+    const std::string id = "cb1_8ad4_b5b8d89a0994_4f21_9c3e_long_identifier_end";
+    const std::string name = "aNameLongerThanTheFieldCanShowInTheInspectorPalette";
+    project.shapes->setAttributeValuePrimitive("id", Variant(id));
+    project.shapes->setAttributeValuePrimitive("name", Variant(name));
+    inspector->show();
+    select(project.shapes);
+    for (const char* label : {"ID:", "Name:"}) {
+        SCOPED_TRACE(label);
+        QLineEdit* text = field<ValueTextEditor>(label)->TextField1;
+        ASSERT_GT(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+        EXPECT_EQ(text->cursorPosition(), 0);
+    }
+    QLineEdit* idField = field<ValueTextEditor>("ID:")->TextField1;
+    EXPECT_EQ(idField->text().toStdString(), id);
+    EXPECT_EQ(idField->toolTip().toStdString(), id);
+    EXPECT_TRUE(field<ValueTextEditor>("Name:")->TextField1->toolTip().isEmpty());
+
+    fs::create_directories(VORN_RENDER_DIR);
+    inspector->grab().save(QString(VORN_RENDER_DIR) + "/inspector_long_id.png");
 }
 
 TEST_F(Inspector, RoleAndScopePopupsShowTheStoredValues)
