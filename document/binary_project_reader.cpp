@@ -165,7 +165,8 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         readNested(element.get(), statusSink, depth, start);
         placement_->leave(*element);
         element->loadAttributesDignify();
-        owner->addChildElementPrimitive(element);
+        // Linked above; the placement refused cycles.
+        owner->appendStoredChild(element, *document_);
         return;
     }
     // A value record: its text is the value of the node it stands in.

@@ -488,7 +488,8 @@ public:
         if (done.kind == Frame::Reading && done.element) {
             placement_.leave(*done.element);
             done.element->loadAttributesDignify();
-            done.owner->addChildElementPrimitive(done.element);
+            // Linked when its record opened; the placement refused cycles.
+            done.owner->appendStoredChild(done.element, document_);
         }
         static const std::string noTitle;
         static const std::string opening = "Opening Document\xE2\x80\xA6";
@@ -595,7 +596,10 @@ private:
         }
         element->isInDatabase = false;
         element->tag = id;
-        element->setParentLink(owner->selfAsWeakRef(), owner);
+        // The owner is held by its frame (or is the document): its link is made from
+        // that share rather than asked of the owner.
+        if (parent.element) element->setParentLink(std::weak_ptr<Atom>(parent.element), owner);
+        else element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_.enter(*element);
         next.kind = Frame::Reading;
         next.node = element.get();

@@ -115,6 +115,8 @@ protected:
     }
 
 private:
+    friend class Element;
+
     ElementPtr makeBoundElement();
     void bind(Atom& atom);
     void refreshEditMenu();
@@ -130,6 +132,12 @@ private:
     // The link every bound atom shares, made at the first bind.
     std::weak_ptr<Document> documentLink_;
     bool capturingUndoRedos = false;
+    // Elements placed by project readers that wait for their module's member index.
+    std::int64_t unindexedMembers_ = 0;
+    // Placements come in rounds: a new round begins with the first placement after a
+    // module was swept, so a module swept in the present round has nothing waiting.
+    std::uint32_t placementRound_ = 1;
+    bool sweptSincePlacement_ = false;
 };
 
 }  // namespace VornDocCore

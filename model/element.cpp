@@ -208,12 +208,14 @@ vorn::DictionaryPtr Element::childAttributes()
 
 CollectionGrid& Element::moduleElementGrid()
 {
+    indexStoredMembers();
     if (!moduleElementGrid_) moduleElementGrid_ = std::make_unique<CollectionGrid>();
     return *moduleElementGrid_;
 }
 
 VornArrayPtr Element::moduleChilds()
 {
+    indexStoredMembers();
     if (!moduleChilds_) moduleChilds_ = std::make_shared<VornArray>();
     return moduleChilds_;
 }
@@ -314,7 +316,9 @@ AttributePtr Element::attributeByName(const std::string& attributeName)
 void Element::attributeChanged(const std::string& attributeName, const Variant& oldValue, const Variant& newValue)
 {
     auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
-    auto parentEl = parentElement();
+    // A member still waiting for its module's index is entered under the key it has
+    // when the index is first used; there is no entry to move yet.
+    auto parentEl = unindexedMember_ ? nullptr : parentElement();
     if (equalsIgnoreCase(attributeName, "name")) {
         // Handlers follow their definition's name.
         renameHandlers(newValue.toString());
@@ -475,6 +479,23 @@ bool Element::addChildElementPrimitive(const ElementPtr& child)
     return addChildElementPrimitiveSorted(child, -1);
 }
 
+void Element::appendStoredChild(const ElementPtr& child, Document& document)
+{
+    if (!child) throw NilObjectException("Element.appendStoredChild");
+    childElements()->append(Variant(child));
+    if (document.deletedElements && document.deletedElements->count() > 0)
+        forgetDeletion(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()), child);
+    if (child->isInDatabase) noteRelocation(child->mainDocument(), child, this);
+    if (!child->unindexedMember_) {
+        child->unindexedMember_ = true;
+        ++document.unindexedMembers_;
+    }
+    if (document.sweptSincePlacement_) {
+        ++document.placementRound_;
+        document.sweptSincePlacement_ = false;
+    }
+}
+
 bool Element::addChildElementPrimitiveSorted(const ElementPtr& child, std::int32_t position)
 {
     if (!child) throw NilObjectException("Element.addChildElementPrimitive");
@@ -561,19 +582,37 @@ bool Element::attributesMatch(const vorn::DictionaryPtr& attributes)
 
 namespace {
 
+// An attribute's value as stored, creating nothing: neither a missing attribute nor
+// a value holder. The caller loads the element's attributes first.
+const Variant* presentValue(Element& e, const char* key)
+{
+    auto attribute = e.lookUpAttribute(key);
+    if (!attribute) return nullptr;
+    if (const Variant* kept = attribute->keptValue()) return kept;
+    const auto& holder = attribute->valueIfAny();
+    if (!holder) return nullptr;
+    holder->loadValue();  // a value still waiting in the SQLite store
+    return &holder->storedValue();
+}
+
+std::string presentText(Element& e, const char* key)
+{
+    const Variant* v = presentValue(e, key);
+    return v ? v->toString() : std::string();
+}
+
+// Whether the element lends its children to the module above it (a group, a folder,
+// or "isGroup" true). Only asks: a missing attribute reads as empty and stays missing.
 bool isTransparent(Element& e)
 {
-    if (!e.mainDocument()) {
-        // Outside a document nothing may be created; read only what is there.
-        auto typeAttr = e.lookUpAttribute("type");
-        auto groupAttr = e.lookUpAttribute("isGroup");
-        const std::string t = typeAttr ? typeAttr->value()->data().toString() : std::string();
-        if (equalsIgnoreCase(t, "group") || equalsIgnoreCase(t, "folder")) return true;
-        return groupAttr && groupAttr->value()->data().toBool();
+    e.loadAttributes();
+    if (const Variant* t = presentValue(e, "type")) {
+        const std::string converted = t->isText() ? std::string() : t->toString();
+        const std::string& text = t->isText() ? t->text() : converted;
+        if (equalsIgnoreCase(text, "group") || equalsIgnoreCase(text, "folder")) return true;
     }
-    const std::string t = e.type();
-    if (equalsIgnoreCase(t, "group") || equalsIgnoreCase(t, "folder")) return true;
-    return e.attributeValue("isGroup").toBool();
+    const Variant* group = presentValue(e, "isGroup");
+    return group && group->toBool();
 }
 
 }  // namespace
@@ -634,6 +673,11 @@ void Element::addModuleChild(const ElementPtr& member, bool quiet)
 void Element::addModuleChildPrimitive(const ElementPtr& member)
 {
     if (!member) throw NilObjectException("Element.addModuleChildPrimitive");
+    if (member->unindexedMember_) {
+        // Registered now, so the sweep below must not enter it a second time.
+        member->unindexedMember_ = false;
+        if (auto doc = member->mainDocument()) --doc->unindexedMembers_;
+    }
     std::string memberType, memberName;
     if (member->mainDocument()) {
         memberType = member->type();
@@ -649,6 +693,12 @@ void Element::addModuleChildPrimitive(const ElementPtr& member)
 void Element::removeModuleChild(const ElementPtr& member)
 {
     if (!member) throw NilObjectException("Element.removeModuleChild");
+    if (member->unindexedMember_) {
+        // Never entered: leaving is only not being entered later.
+        member->unindexedMember_ = false;
+        if (auto doc = member->mainDocument()) --doc->unindexedMembers_;
+        return;
+    }
     moduleChilds()->removeObject(Variant(member));
     std::string memberType, memberName;
     if (member->mainDocument()) {
@@ -659,6 +709,71 @@ void Element::removeModuleChild(const ElementPtr& member)
         if (auto a = member->lookUpAttribute("name")) memberName = a->value()->data().toString();
     }
     moduleElementGrid().removeFromCategoryANameWithValue(memberType, memberName, Variant(member));
+}
+
+bool Element::mayHoldUnindexedMembers(const Document& document) const
+{
+    // A sweep in the present round saw every placement made so far.
+    return document.unindexedMembers_ > 0 && moduleSweepRound_ != document.placementRound_;
+}
+
+void Element::indexStoredMembers()
+{
+    const DocumentPtr doc = mainDocument();
+    if (!doc || !mayHoldUnindexedMembers(*doc)) return;
+    // A transparent element with a parent lends its children to the module above:
+    // none of them is its own member.
+    if (!isTransparent(*this) || !parentElement()) {
+        // The members of this module are its children and, at any depth, the children
+        // of transparent children. A reader placed each child after everything below
+        // it, so they are entered in that order: what lies inside a transparent child
+        // comes before the child itself.
+        std::vector<ElementPtr> waiting;
+        struct Step {
+            Element* element;
+            std::int32_t next;
+        };
+        std::vector<Step> path{{this, 0}};
+        std::vector<ElementPtr> hold;
+        while (!path.empty() && path.size() < static_cast<std::size_t>(kMaxDepth)) {
+            Step& step = path.back();
+            const VornArray* children = step.element->childElements_.get();
+            if (!children || step.next >= children->count()) {
+                if (path.size() > 1) {
+                    Element* done = step.element;
+                    path.pop_back();
+                    if (done->unindexedMember_) waiting.push_back(hold.back());
+                    hold.pop_back();
+                } else {
+                    path.pop_back();
+                }
+                continue;
+            }
+            auto child = children->item(step.next++).as<Element>();
+            if (!child) continue;
+            if (child->childElements_ && child->childElements_->count() > 0 && isTransparent(*child)) {
+                hold.push_back(child);
+                path.push_back({child.get(), 0});
+            } else if (child->unindexedMember_) {
+                waiting.push_back(std::move(child));
+            }
+        }
+        if (!waiting.empty()) {
+            if (!moduleElementGrid_) moduleElementGrid_ = std::make_unique<CollectionGrid>();
+            if (!moduleChilds_) moduleChilds_ = std::make_shared<VornArray>();
+            for (const auto& member : waiting) {
+                if (!member->unindexedMember_) continue;
+                member->unindexedMember_ = false;
+                --doc->unindexedMembers_;
+                member->loadAttributes();
+                moduleElementGrid_->addToCategoryANameWithValue(presentText(*member, "type"),
+                                                                presentText(*member, "name"), Variant(member));
+                moduleChilds_->append(Variant(member));
+            }
+        }
+    }
+    moduleSweepRound_ = doc->placementRound_;
+    doc->sweptSincePlacement_ = true;
 }
 
 void Element::loadModuleChilds()
@@ -679,6 +794,7 @@ std::int32_t Element::moduleChildCount()
 
 ElementPtr Element::moduleChild(std::int32_t index)
 {
+    indexStoredMembers();
     if (!moduleChilds_) return nullptr;
     return moduleChilds_->item(index).as<Element>();
 }

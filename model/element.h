@@ -146,6 +146,10 @@ public:
     // As addChildElementPrimitive, placing the child at the 0-based position
     // (clamped to the list).
     bool addChildElementPrimitiveSorted(const ElementPtr& child, std::int32_t position);
+    // Appends a child that a project reader has read under this element and already
+    // linked to it, having refused cycles itself. Nothing is checked or indexed now:
+    // the child enters its module's member index when that index is first used.
+    void appendStoredChild(const ElementPtr& child, Document& document);
     void moveElementAfterElement(const ElementPtr& child, const ElementPtr& anchor);
     void removeEditorFromAllDescendents(const NodeEditor* editor);
     // The first child whose name equals name, ignoring case.
@@ -154,6 +158,9 @@ public:
     bool isSelfOrAncestor(const Element* candidate) const;
 
     // ---- module member index (this element as module node)
+    // Members placed by a project reader enter the index of their module when it is
+    // first asked for (its list, its grid, a member, a registration), in the order a
+    // reader that indexed each child as it closed would have given them.
     std::int32_t moduleChildCount();
     void loadModuleChilds();
     ElementPtr moduleChild(std::int32_t index);
@@ -249,6 +256,11 @@ private:
     friend class Document;
 
     AttributePtr createAttribute(const std::string& name);
+    // Enters the members a reader placed in this module's region and that wait for
+    // the index; does nothing when none wait.
+    void indexStoredMembers();
+    // Whether the element's region can hold members waiting for its index.
+    bool mayHoldUnindexedMembers(const Document& document) const;
     const Variant& storedAttributeValue(const std::string& key);
     std::string textAttribute(const char* key);
     bool booleanAttribute(const char* key);
@@ -267,6 +279,11 @@ private:
     std::unique_ptr<WeakHandlerIndex> weakHandlerIndex_;
 
     bool renaming_ = false;
+    // Placed by a reader and not yet entered in its module's index.
+    bool unindexedMember_ = false;
+    // The document's placement round in which this module's region was last swept
+    // for waiting members (0: never).
+    std::uint32_t moduleSweepRound_ = 0;
     vorn::DictionaryPtr childAttributes_;
     VornArrayPtr childElements_;
     VornArrayPtr handlerNodes_;
