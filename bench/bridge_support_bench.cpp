@@ -3,7 +3,8 @@
 // holds afterwards ("heapMB" and "perElement", in bytes). The "Once" form imports
 // once in a fresh process of this program that prepared its memory as the program
 // does at start-up, as the program's first framework import does; its time, page
-// "faults" and heap come back through a pipe.
+// "faults" and heap come back through a pipe (five such processes; the median
+// counts).
 
 #include <benchmark/benchmark.h>
 
@@ -171,5 +172,5 @@ void BM_ImportBridgeSupportOnce(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ImportInFreshProcess)->Iterations(1);
-BENCHMARK(BM_ImportBridgeSupportOnce)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBridgeSupportOnce)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBridgeSupport)->Unit(benchmark::kMillisecond);
