@@ -3,7 +3,8 @@
 // holds afterwards ("heapMB" and "perElement", in bytes). The "Once" form imports
 // once in a fresh process of this program that prepared its memory as the program
 // does at start-up, as the program's first framework import does; its time, page
-// "faults" and heap come back through a pipe.
+// "faults" and heap come back through a pipe (five such processes; the median
+// counts).
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,7 @@ std::int32_t countElements(Element& element)
 }
 
 struct Imported {
+    std::shared_ptr<Document> document;
     bool ok = false;
     double heap = 0;  // bytes the framework document holds
     std::int32_t elements = 0;
@@ -88,6 +90,7 @@ Imported importOnce(const vorn::FileItem& file)
     result.ok = BridgeSupport::importBridgeSupport(file, *doc, nullptr, false);
     result.heap = heapInUse() - before;
     result.elements = countElements(*doc->root()) - 1;
+    result.document = std::move(doc);
     return result;
 }
 
@@ -103,8 +106,12 @@ void BM_ImportBridgeSupport(benchmark::State& state)
     static QuietNotifier quiet;
     vorn::setUserNotifier(&quiet);
     const vorn::FileItem file(descriptionFile());
-    Imported imported;
+    // The repeated figure: the first import, which grows the heap, goes before.
+    Imported imported = importOnce(file);
     for (auto _ : state) {
+        state.PauseTiming();
+        imported.document.reset();
+        state.ResumeTiming();
         imported = importOnce(file);
         if (!imported.ok) state.SkipWithError("import failed");
     }
@@ -171,5 +178,5 @@ void BM_ImportBridgeSupportOnce(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ImportInFreshProcess)->Iterations(1);
-BENCHMARK(BM_ImportBridgeSupportOnce)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBridgeSupportOnce)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBridgeSupport)->Unit(benchmark::kMillisecond);

@@ -5,11 +5,18 @@
 
 #include <string>
 
+#include "foundation/large_project_memory.h"
 #include "model/document.h"
 #include "model/value_text_evaluator.h"
 #include "tests/model/value_text_fixture.h"
 
 namespace {
+
+// The heap is set up as Vorn's own is at start-up (before main, so before any thread).
+const bool memoryPrepared = [] {
+    vorn::prepareMemoryForLargeProjects();
+    return true;
+}();
 
 std::string idListText(int count)
 {
@@ -37,7 +44,11 @@ void BM_ReadIdList(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadIdList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Warmed up, so that the repeated figure is not the first reading's: the first reading
+// of the larger list touches memory that no earlier run of the program has used, and
+// on some machines first touches cost more than the reading itself. The "Once" forms
+// below give that figure.
+BENCHMARK(BM_ReadIdList)->Arg(10000)->Arg(100000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 // The first reading in a process, where the memory for the elements is new: run each
 // size alone (--benchmark_filter=Once/100000) for a figure from a fresh process.
 BENCHMARK(BM_ReadIdList)->Name("BM_ReadIdListOnce")->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,8 @@
 // the opened project holds: "heapMB", and "perXMLByte", the heap over the size of
 // the same project's "database.xml". The "Once" forms open the package once in a
 // fresh process of this program (its time, page "faults" and heap come back
-// through a pipe), for the first-open figure beside the repeated one.
+// through a pipe), for the first-open figure beside the repeated one: five such
+// processes, of which the median counts, as single ones vary on a busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -225,9 +226,9 @@ void BM_PugixmlParseAlone(benchmark::State& state)
 // 10,000 elements; the 1,000 and 100,000 forms show how time and memory grow.
 constexpr int kTenThousand = kClasses * (kMembersPerClass + 1);
 BENCHMARK(BM_OpenInFreshProcess)->Iterations(1);
-BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);

@@ -127,7 +127,12 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         return;
     }
     // Only element and attribute records need their owner as an element.
-    auto* owner = kind == 'a' || kind == 'e' ? dynamic_cast<Element*>(node) : nullptr;
+    Element* owner = nullptr;
+    if (kind == 'a' || kind == 'e') {
+        // Records nest, so the node is nearly always the innermost open element.
+        if (!openElements_.empty() && openElements_.back().element == node) owner = openElements_.back().element;
+        else owner = dynamic_cast<Element*>(node);
+    }
     if (kind == 'a') {
         if (!owner) {
             note("an attribute record stands where no element can take it", start);
@@ -157,9 +162,14 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         }
         element->isInDatabase = false;
         element->tag = text;
-        element->setParentLink(owner->selfAsWeakRef(), owner);
+        if (!openElements_.empty() && openElements_.back().element == owner)
+            element->setParentLink(openElements_.back().link, owner);
+        else
+            element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_->enter(*element);
+        openElements_.push_back({element.get(), std::weak_ptr<Atom>(element)});
         readNested(element.get(), statusSink, depth, start);
+        openElements_.pop_back();
         placement_->leave(*element);
         element->loadAttributesDignify();
         // Linked above; the placement refused cycles.
@@ -194,6 +204,7 @@ void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::Stat
     documentPtr_ = std::static_pointer_cast<Document>(document.selfAsWeakRef().lock());
     documentLink_ = documentPtr_;
     placement_ = std::make_unique<StoreElementPlacement>(document);
+    openElements_.assign(1, {&document, std::weak_ptr<Atom>(documentPtr_)});
     while (!atEnd()) {
         const std::uint64_t start = iteration();
         const char tag = readTag();

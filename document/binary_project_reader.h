@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "document/xml_project_reader.h"
 #include "foundation/binary_stream.h"
@@ -67,6 +69,13 @@ private:
     DocumentPtr documentPtr_;
     std::weak_ptr<Document> documentLink_;
     std::unique_ptr<StoreElementPlacement> placement_;
+    // The elements whose records are open, innermost last, each with the link its
+    // children take as parent link (the document first).
+    struct OpenElement {
+        Element* element;
+        std::weak_ptr<Atom> link;
+    };
+    std::vector<OpenElement> openElements_;
     int documentRecords_ = 0;
     std::string problem_;
     int problemCount_ = 0;

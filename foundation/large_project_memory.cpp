@@ -24,7 +24,9 @@ namespace {
 // What the second start asks of glibc's allocator. "hugetlb=1": advise the kernel to
 // back the heap with huge pages. "top_pad": take 64 MB more than needed each time the
 // heap grows, so that a large project's many small objects do not grow it a few
-// hundred KB at a time, each step with a partial huge page at its end.
+// hundred KB at a time, each step with a partial huge page at its end (the heap also
+// keeps that much of its free top when it shrinks, for the next project; pages never
+// touched cost nothing).
 constexpr std::string_view kHugePageTunable = "glibc.malloc.hugetlb";
 constexpr std::pair<std::string_view, std::string_view> kTunables[] = {
     {kHugePageTunable, "1"},

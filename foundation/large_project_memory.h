@@ -9,10 +9,13 @@
 // project took six times as long as opening it again in the same process. glibc's
 // allocator can ask for transparent huge pages (2 MB each) for its heap, but only
 // through the "glibc.malloc.hugetlb" tunable, which the dynamic loader reads from the
-// environment when the process starts; no call can switch it on later. So the
-// start-up step sets the tunable and executes the program once more, and the second
-// start puts the environment back as it was, so that programs Vorn starts (the
-// compiler, the built product) see exactly the environment Vorn was given.
+// environment when the process starts. Calls made at run time (mallopt for the growth
+// step, madvise on the heap) would reach only the part of the heap that exists when
+// they are made, not its later growth nor the heaps of other threads. So the start-up
+// step sets the tunable and executes the program once more (about a millisecond of
+// loading), and the second start puts the environment back as it was, so that
+// programs Vorn starts (the compiler, the built product) see exactly the environment
+// Vorn was given.
 
 #include <optional>
 #include <string>
@@ -23,9 +26,9 @@ namespace vorn {
 // Call first thing in main(), before any thread starts. Where the kernel offers
 // transparent huge pages and the user has not chosen the allocator's huge-page
 // setting, executes the program again with huge pages switched on and the heap
-// growing in large steps. Does nothing more when that cannot be done (no huge pages, no
-// /proc, exec failing, a sanitizer's allocator in place): the program then runs on
-// with ordinary pages.
+// growing in large steps. Does nothing more when that cannot be done (no huge
+// pages, no /proc, exec failing, a sanitizer's allocator in place): the program
+// then runs on with ordinary pages.
 void prepareMemoryForLargeProjects();
 
 // The pieces of the step above, apart so that they can be checked.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
@@ -32,15 +30,10 @@ bool wordIs(std::string_view word, std::initializer_list<std::string_view> names
 }
 
 // What every reading of value text shares: the elements whose structures are being
-// read (to refuse a child that is one of them), the children attached so far, and
-// the first failure met.
+// read (to refuse a child that is one of them) and the first failure met.
 class Building {
 public:
     explicit Building(std::string* failure) : failure_(failure) {}
-
-    // Enters every child attached during the evaluation in its module's member
-    // index, parents before children, once the whole tree is known.
-    void indexAttachedChildren();
 
 protected:
     // Leaves the first failure in *failure_, naming the byte position; the problem is
@@ -65,8 +58,6 @@ protected:
 
     std::string* failure_;
     std::vector<const Element*> building_;
-    // Children attached during the evaluation, in the order they were attached.
-    std::vector<ElementPtr> attached_;
 };
 
 // One evaluation of a unit tree.
@@ -328,87 +319,12 @@ void Building::attachChild(const ElementPtr& element, const std::weak_ptr<Atom>&
         fail(at, "the element \"", child->tag, "\" already has a parent");
         return;
     }
-    element->childElements()->append(Variant(child));
+    // Linked, then appended: the child enters its module's member index when that
+    // index is first used, as the children of the other stores do.
     child->setParentLink(self, element.get());
-    attached_.push_back(child);
+    element->appendStoredChild(child, *child->mainDocument());
 }
 
-// What the element says of itself, read without making missing attributes: the
-// reading must leave the tree as the text gives it.
-// The value of an attribute as read: kept in place or in its holder; nullptr when
-// there is none. Asking makes no holder.
-const Variant* storedValue(const Element& element, const char* name)
-{
-    auto attribute = const_cast<Element&>(element).lookUpAttribute(name);
-    if (!attribute) return nullptr;
-    if (const Variant* kept = attribute->keptValue()) return kept;
-    const DataHolderPtr& holder = attribute->valueIfAny();
-    return holder ? &holder->storedValue() : nullptr;
-}
-
-std::string storedText(const Element& element, const char* name)
-{
-    const Variant* value = storedValue(element, name);
-    return value ? value->toString() : std::string();
-}
-
-bool isTransparentAsStored(const Element& element)
-{
-    const std::string type = storedText(element, "type");
-    if (vorn::equalsIgnoreCase(type, "group") || vorn::equalsIgnoreCase(type, "folder")) return true;
-    const Variant* group = storedValue(element, "isGroup");
-    return group && group->toBool();
-}
-
-void Building::indexAttachedChildren()
-{
-    if (attached_.empty()) return;
-    // Trees are built from the leaves up, so a child's module is known only now.
-    // The order is that of a walk from the top: each attached child is entered
-    // before the children attached under it.
-    std::unordered_map<const Element*, std::vector<ElementPtr>> childrenOf;
-    std::unordered_set<const Element*> isAttached;
-    std::vector<ElementPtr> tops;
-    std::unordered_set<const Element*> topSeen;
-    for (const auto& child : attached_) isAttached.insert(child.get());
-    for (const auto& child : attached_) {
-        auto parent = child->parentElement();
-        if (!parent) continue;
-        childrenOf[parent.get()].push_back(child);
-        if (!isAttached.count(parent.get()) && topSeen.insert(parent.get()).second) tops.push_back(parent);
-    }
-    // Each child with the module of its parent: the siblings share it, so it is
-    // looked for once per parent.
-    std::vector<std::pair<ElementPtr, ElementPtr>> pending;
-    auto moduleOf = [](ElementPtr module) {
-        for (int steps = 0; module && steps < 1'000'000 && isTransparentAsStored(*module); ++steps) {
-            auto up = module->parentElement();
-            if (!up) break;
-            module = up;
-        }
-        return module;
-    };
-    auto pushChildrenOf = [&](const ElementPtr& parent) {
-        auto found = childrenOf.find(parent.get());
-        if (found == childrenOf.end()) return;
-        const ElementPtr module = moduleOf(parent);
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) pending.emplace_back(*it, module);
-        childrenOf.erase(found);
-    };
-    for (const auto& top : tops) {
-        pushChildrenOf(top);
-        while (!pending.empty()) {
-            auto [child, module] = std::move(pending.back());
-            pending.pop_back();
-            if (!module) continue;
-            module->moduleElementGrid().addToCategoryANameWithValue(storedText(*child, "type"),
-                                                                    storedText(*child, "name"), Variant(child));
-            module->moduleChilds()->append(Variant(child));
-            pushChildrenOf(child);
-        }
-    }
-    attached_.clear();
-}
 
 Variant Evaluation::elementStructure(const Unit& unit)
 {
@@ -871,9 +787,7 @@ UncompileCodeUnit::~UncompileCodeUnit()
 Variant UncompileCodeUnit::resolveValue(std::string* failure) const
 {
     Evaluation evaluation(failure);
-    Variant result = evaluation.value(*this);
-    evaluation.indexAttachedChildren();
-    return result;
+    return evaluation.value(*this);
 }
 
 std::shared_ptr<DataHolder> UncompileCodeUnit::resolveInject(std::shared_ptr<DataHolder> holder, std::string* failure) const
@@ -894,7 +808,6 @@ ValueTextReading readValueText(std::string_view text, const std::shared_ptr<Docu
     {
         TextEvaluation evaluation(reader, document, &failure);
         result.value = evaluation.value();
-        evaluation.indexAttachedChildren();
     }
     if (reader.damaged()) {
         result.ok = false;

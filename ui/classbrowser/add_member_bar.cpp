@@ -146,7 +146,22 @@ void ClassBrowser::SmallToolbar1_action(VornAquaButton* button)
 
 ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementPtr& parent)
 {
+    if (!mainDocument) throw vorn::NilObjectException("ClassBrowser.SmallToolbar1_action (no document)");
     auto is = [&caption](const char* c) { return equalsIgnoreCase(caption, c); };
+
+    // The new member is built out of the tree without undo steps; its addition to the
+    // parent is the one step the user undoes and redoes, with all it holds.
+    struct QuietBuild {
+        VornDocCore::Document& doc;
+        const bool recording = doc.recordUndoRedo;
+        explicit QuietBuild(VornDocCore::Document& d) : doc(d) { doc.recordUndoRedo = false; }
+        ~QuietBuild() { doc.recordUndoRedo = recording; }
+    } quiet(*mainDocument);
+    auto addToParent = [&](const ElementPtr& member) {
+        mainDocument->recordUndoRedo = quiet.recording;
+        parent->addChildElement(member, true);
+        mainDocument->recordUndoRedo = false;
+    };
 
     struct Single {
         const char* caption;
@@ -178,7 +193,7 @@ ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementP
             arg->value()->setData(Variant("0"));
             member->addChildElement(arg, true);
         }
-        parent->addChildElement(member, true);
+        addToParent(member);
         return member;
     }
 
@@ -191,7 +206,7 @@ ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementP
         object->setRole("");
         object->setAttributeValue("assignment", Variant(""));
         object->setAttributeValue("setterScheme", Variant(""));
-        parent->addChildElement(object, true);
+        addToParent(object);
         object->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSObject"), "weak")),
                               false);
         return object;
@@ -217,7 +232,7 @@ ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementP
         addViewSetter(view, "setAutoresizesSubviews", "true");
         if (cocoaView) addViewSetter(view, "setFocusRingType", "NSFocusRingTypeDefault");
         addViewSetter(view, "setAutoresizingMask", cocoaView ? "12" : "36");
-        parent->addChildElement(view, true);
+        addToParent(view);
         return view;
     }
 
@@ -225,7 +240,7 @@ ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementP
         ElementPtr caller = newMember("definition", "methodCaller");
         caller->setAttributeValue("setterScheme", Variant("Method"));
         caller->setName(parent->getUnusedName("methodCaller", true, 1));
-        parent->addChildElement(caller, true);
+        addToParent(caller);
         return caller;
     }
 
@@ -240,7 +255,7 @@ ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementP
         view->setAttributeValue("setterScheme", Variant("Setter Method"));
         // A content size is a size: the designer reads and writes only this form.
         addViewSetter(view, "setContentSize", "NSMakeSize(600,600)");
-        parent->addChildElement(view, true);
+        addToParent(view);
         view->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")),
                             false);
         return view;

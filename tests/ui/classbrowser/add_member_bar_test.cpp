@@ -224,6 +224,37 @@ TEST_F(AddMemberBarTest, NewMembersGetUnusedNamesInTheModule)
     EXPECT_EQ(lastChild(button)->name(), "button1_myAction1");
 }
 
+TEST_F(AddMemberBarTest, EachCreationIsOneUndoStepThatUndoAndRedoTakeWhole)
+{
+    auto viewClass = classNamed("Panel", "NSView");
+    // A window whose content area is the new content view's size, so the designer has
+    // nothing to write back.
+    auto windowClass = classNamed("MainWindow", "NSWindow");
+    valueChild(member(windowClass, "setFrame", "valueSetter", "definition"), "", "NSMakeRect(0,0,600,623)", "argument");
+    struct Case {
+        ElementPtr parent;
+        const char* caption;
+    };
+    const Case cases[] = {{cls, "Property"},           {cls, "Value Setter"},        {cls, "Method"},
+                          {cls, "Object Instance"},    {viewClass, "Sub NSView"},    {windowClass, "Content NSView"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        browser.openElement(c.parent);
+        const std::int32_t steps = undoCount();
+        const std::string before = dump(c.parent);
+        click(c.caption);
+        const std::string made = dump(c.parent);
+        ASSERT_NE(made, before);
+        EXPECT_EQ(undoCount(), steps + 1);
+        EXPECT_EQ(topUndoAction(), "add");
+        doc->invoke_Undo();
+        EXPECT_EQ(dump(c.parent), before);
+        doc->invoke_Redo();
+        EXPECT_EQ(dump(c.parent), made);
+    }
+    EXPECT_TRUE(doc->recordUndoRedo);
+}
+
 TEST_F(AddMemberBarTest, ACreationShowsTheNewMemberButTheBarKeepsWorkingOnItsParent)
 {
     auto size = member(cls, "size", "property", "definition");
