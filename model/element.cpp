@@ -77,6 +77,25 @@ const Variant& slotValueInMemory(const AttributeSlot& slot)
     return holder ? holder->storedValue() : nil;
 }
 
+// The slot of the attribute whose folded name is folded. Searched from the end: a
+// reader looks up the attribute it has just added.
+AttributeSlot* slotIn(std::vector<AttributeSlot>& slots, const AttributeName* folded)
+{
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+        if (it->name->folded == folded) return &*it;
+    return nullptr;
+}
+
+AttributeSlot& appendSlot(std::vector<AttributeSlot>& slots, const AttributeName* name)
+{
+    // Elements hold about ten attributes: the list grows a few places at a time
+    // rather than doubling, so that little of it stands empty.
+    if (slots.size() == slots.capacity()) slots.reserve(slots.size() < 16 ? slots.size() + 4 : slots.size() * 3 / 2);
+    AttributeSlot& slot = slots.emplace_back();
+    slot.name = name;
+    return slot;
+}
+
 // The name of a slot as the stores write it: a node's own tag once it exists.
 const std::string& slotName(const AttributeSlot& slot)
 {
@@ -250,22 +269,14 @@ AttributeSlot* Element::findAttributeSlot(std::string_view attributeName)
 
 const AttributeSlot* Element::findAttributeSlot(std::string_view attributeName) const
 {
-    for (const AttributeSlot& slot : attributes_) {
-        const std::string& spelling = slot.name->spelling;
-        if (spelling.size() == attributeName.size() && equalsIgnoreCase(spelling, attributeName)) return &slot;
-    }
-    return nullptr;
+    // Names compare by their interned lower-case entries.
+    if (attributes_.empty()) return nullptr;
+    return slotIn(const_cast<std::vector<AttributeSlot>&>(attributes_), internAttributeName(attributeName)->folded);
 }
 
 AttributeSlot& Element::appendAttributeSlot(std::string_view attributeName)
 {
-    // Elements hold about ten attributes: the list grows a few places at a time
-    // rather than doubling, so that little of it stands empty.
-    if (attributes_.size() == attributes_.capacity())
-        attributes_.reserve(attributes_.size() < 16 ? attributes_.size() + 4 : attributes_.size() * 3 / 2);
-    AttributeSlot& slot = attributes_.emplace_back();
-    slot.name = internAttributeName(attributeName);
-    return slot;
+    return appendSlot(attributes_, internAttributeName(attributeName));
 }
 
 AttributeSlot& Element::addNewAttributeSlot(std::string_view attributeName)
@@ -336,8 +347,9 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
 
 void Element::addStoredAttribute(std::string attributeName, Variant value)
 {
-    AttributeSlot* slot = findAttributeSlot(attributeName);
-    if (!slot) slot = &appendAttributeSlot(attributeName);
+    const AttributeName* name = internAttributeName(attributeName);
+    AttributeSlot* slot = slotIn(attributes_, name->folded);
+    if (!slot) slot = &appendSlot(attributes_, name);
     if (slot->made) {
         madeNode(*slot)->keepValue(std::move(value));
         return;
@@ -348,9 +360,10 @@ void Element::addStoredAttribute(std::string attributeName, Variant value)
 
 void Element::addStoredAttribute(std::string attributeName)
 {
-    AttributeSlot* slot = findAttributeSlot(attributeName);
+    const AttributeName* name = internAttributeName(attributeName);
+    AttributeSlot* slot = slotIn(attributes_, name->folded);
     if (!slot) {
-        appendAttributeSlot(attributeName);
+        appendSlot(attributes_, name);
         return;
     }
     if (slot->made) {
