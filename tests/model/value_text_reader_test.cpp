@@ -304,7 +304,7 @@ TEST(UncompileCodeUnit, EntersEveryChildInItsModulesMemberIndexWithoutAddingAttr
     for (const char* id : {"K", "F", "M", "P", "Q"}) {
         auto e = doc->getElementByID(id);
         EXPECT_FALSE(e->attributeHas("isGroup")) << id;
-        EXPECT_EQ(e->childAttributes()->count(), e->attributeHas("type") + e->attributeHas("name") + 1u) << id;
+        EXPECT_EQ(e->attributeCount(), e->attributeHas("type") + e->attributeHas("name") + 1u) << id;
     }
 }
 
