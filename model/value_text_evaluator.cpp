@@ -392,12 +392,9 @@ private:
     // record is attached as what it is, without going through a value; false (and
     // nothing read) for any other member. self is the element's weak reference.
     [[gnu::noinline]] bool attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at);
-    // An attribute record read straight into the element: its value is kept in place
-    // in a new attribute, with no holder made for it.
-    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self,
-                                           Members& members, std::size_t position);
-    // An attribute with its value read: a new attribute keeping the value in place.
-    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name, Variant v);
+    // An attribute record read straight into the element: its value is entered as a
+    // stored value, with no attribute node or holder made for it.
+    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, Members& members, std::size_t position);
     // The element's own value record: kept in place unless the element has a holder
     // already (which is then replaced by a new one, as a record installs its own).
     [[gnu::noinline]] void attachValue(const ElementPtr& element, Members& members);
@@ -605,7 +602,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     // writes it: taken in one step.
     std::string name, text;
     if (in_.takePlainAttribute(name, text)) {
-        enterAttribute(element, self, std::move(name), Variant(std::move(text)));
+        element->addStoredAttribute(std::move(name), Variant(std::move(text)));
         return true;
     }
     if (in_.takePlainValue(text)) {
@@ -624,7 +621,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     if (construct == Construct::Element) {
         if (ElementPtr child = elementStructure(members, at)) attachChild(element, self, child, at);
     } else if (construct == Construct::Attribute) {
-        attachAttribute(element, self, members, at);
+        attachAttribute(element, members, at);
     } else {
         attachValue(element, members);
     }
@@ -654,10 +651,10 @@ void TextEvaluation::enterValue(const ElementPtr& element, Variant v)
     element->setValue(holder);
 }
 
-void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, Members& members,
-                                     std::size_t position)
+void TextEvaluation::attachAttribute(const ElementPtr& element, Members& members, std::size_t position)
 {
-    // As attributeStructure reads it, then attached as attachMember attaches it.
+    // As attributeStructure reads it; the value is entered into the element without
+    // an attribute node or a value holder.
     if (!in_.nextMember(members)) {
         fail(position, "the attribute \"", "", "\" has no value");
         return;
@@ -670,40 +667,19 @@ void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_
     const std::size_t at = in_.iteration();
     Variant v;
     bool present = false;
-    DataHolderPtr holder;
     const bool record = readHolderRecord(v, present);
-    if (!record) {
-        const Variant other = value();
-        holder = other.as<DataHolder>();
-    }
+    // Only a value record gives a value holder: anything else is read for what it
+    // registers and refused.
+    if (!record) value();
     skipRest(members);
-    if (!record && !holder) {
+    if (!record) {
         fail(at, "the value of the attribute \"", name, "\" is not a value record");
         return;
     }
-    if (record && present) {
-        enterAttribute(element, self, std::move(name), std::move(v));
-        return;
-    }
-    auto attribute = makeAtom<Attribute>();
-    attribute->setMainDocument(doc_);
-    attribute->tag = std::move(name);
-    if (!holder) holder = std::make_shared<DataHolder>();
-    attribute->loadedDataHolder = true;
-    attribute->setValue(holder);
-    element->addAttributePrimitive(attribute);
-    attribute->setParentLink(self, element.get());
-}
-
-void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name,
-                                    Variant v)
-{
-    auto attribute = makeAtom<Attribute>();
-    attribute->setMainDocument(doc_);
-    attribute->tag = std::move(name);
-    attribute->keepValue(std::move(v));
-    element->addAttributePrimitive(attribute);
-    attribute->setParentLink(self, element.get());
+    if (present)
+        element->addStoredAttribute(std::move(name), std::move(v));
+    else
+        element->addStoredAttribute(std::move(name));
 }
 
 AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t position)
