@@ -43,9 +43,7 @@ std::int64_t walk(Element& e)
 {
     std::int64_t bytes = 0;
     e.loadAttributes();
-    e.childAttributes()->forEach([&](const Variant&, const Variant& v) {
-        auto a = v.as<Attribute>();
-        a->setParentLink(e.selfAsWeakRef());
+    e.forEachAttributeNode([&](const AttributePtr& a) {
         bytes += static_cast<std::int64_t>(a->value()->data().toString().size());
     });
     const int n = e.childElementCount();

@@ -98,8 +98,7 @@ void appendXML(pugi::xml_node parent, Element& e)
     auto record = parent.append_child("e");
     record.append_attribute("id") = e.tag.c_str();
     auto holder = e.value();
-    auto writeValue = [](pugi::xml_node into, DataHolder& h) {
-        const Variant& v = h.storedValue();
+    auto writeValue = [](pugi::xml_node into, const Variant& v) {
         auto value = into.append_child("v");
         if (v.isText()) {
             value.append_child(pugi::node_pcdata).set_value(v.text().c_str());
@@ -110,14 +109,13 @@ void appendXML(pugi::xml_node parent, Element& e)
             value.append_child(pugi::node_pcdata).set_value(coded.stringStream.c_str());
         }
     };
-    if (!holder->isEmpty()) writeValue(record, *holder);
-    for (const auto& item : e.childAttributes()->values()) {
-        auto a = item.as<Attribute>();
-        if (a->tag == "id" || a->isEmpty()) continue;
+    if (!holder->isEmpty()) writeValue(record, holder->storedValue());
+    e.forEachAttribute([&](const std::string& name, const Variant& value) {
+        if (name == "id" || DataHolder::isEmptyValue(value)) return;
         auto ar = record.append_child("a");
-        ar.append_attribute("id") = a->tag.c_str();
-        writeValue(ar, *a->value());
-    }
+        ar.append_attribute("id") = name.c_str();
+        writeValue(ar, value);
+    });
     for (const auto& item : *e.childElements()) appendXML(record, *item.as<Element>());
 }
 

@@ -9,10 +9,7 @@ namespace VornCodeCore {
 Variant attributeOf(const ElementPtr& element, const std::string& name)
 {
     if (!element) return {};
-    element->loadAttributes();
-    const Variant* found = element->childAttributes()->find(Variant(name));
-    auto attribute = found ? found->as<VornDocCore::Attribute>() : nullptr;
-    return attribute ? attribute->value()->data() : Variant();
+    return element->attributeValueIfAny(name);
 }
 
 Variant temporaryOf(const ElementPtr& element, const std::string& key, const Variant& fallback)

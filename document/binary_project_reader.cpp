@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "document/document_read_flags.h"
 #include "document/xml_project_reader.h"
@@ -138,16 +139,12 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
             skipNested(start);
             return;
         }
-        if (linkedOwner_ != owner) {
-            ownerLink_ = owner->selfAsWeakRef();
-            linkedOwner_ = owner;
-        }
-        auto attribute = makeAtom<Attribute>();
-        attribute->setMainDocumentLink(documentLink_);
-        attribute->tag = text;
-        attribute->setParentLink(ownerLink_, owner);
-        owner->childAttributes()->setValue(Variant(std::move(text)), Variant(attribute));
-        readNested(attribute.get(), statusSink, depth, start);
+        // The value goes straight into the element; no attribute node is made.
+        owner->addStoredAttribute(text);
+        AttributeRecord record{owner, std::move(text)};
+        AttributeRecord* outer = std::exchange(attributeRecord_, &record);
+        readNested(nullptr, statusSink, depth, start);
+        attributeRecord_ = outer;
         return;
     }
     if (kind == 'e') {
@@ -179,8 +176,9 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         owner->appendStoredChild(element, *document_);
         return;
     }
-    // A value record: its text is the value of the node it stands in.
-    if (!node) {
+    // A value record: its text is the value of the node or attribute it stands in.
+    AttributeRecord* attribute = std::exchange(attributeRecord_, nullptr);
+    if (!node && !attribute) {
         note("a value record stands where no node can take it", start);
         skipNested(start);
         return;
@@ -193,9 +191,11 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
     } else {
         value = Variant(std::move(text));
     }
-    node->keepValue(std::move(value));
+    if (attribute) attribute->owner->addStoredAttribute(attribute->name, std::move(value));
+    else node->keepValue(std::move(value));
     // Nothing belongs between the value and its "/".
     readNested(nullptr, statusSink, depth, start);
+    attributeRecord_ = attribute;
 }
 
 void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::StatusResponder* statusSink)

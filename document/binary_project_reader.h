@@ -58,12 +58,16 @@ private:
     void skipNested(std::uint64_t start);
     void note(const std::string& problem, std::uint64_t offset);
 
+    // The attribute record being read, whose value record goes into its element.
+    struct AttributeRecord {
+        Element* owner;
+        std::string name;
+    };
+    AttributeRecord* attributeRecord_ = nullptr;
+
     Document* document_ = nullptr;
     DocumentPtr documentPtr_;
     std::weak_ptr<Document> documentLink_;
-    // The element whose link ownerLink_ is, so that its attributes share the link.
-    const Element* linkedOwner_ = nullptr;
-    std::weak_ptr<Atom> ownerLink_;
     std::unique_ptr<StoreElementPlacement> placement_;
     // The elements whose records are open, innermost last, each with the link its
     // children take as parent link (the document first).

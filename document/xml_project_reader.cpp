@@ -456,7 +456,7 @@ public:
         if (top.kind == Frame::Value) {
             if (!top.valueSeen) {
                 top.valueSeen = true;
-                note("the value record in " + where(*top.node) + " holds no text");
+                note("the value record in " + where(top) + " holds no text");
             }
             frames_.push_back(Frame{});
             return;
@@ -468,7 +468,7 @@ public:
         if (kind == Record::Other) {
         } else if (top.depth > maxStoreNesting) {
             note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels near " +
-                 where(*top.node));
+                 where(top));
         } else if (kind == Record::Attribute) {
             readAttribute(top, attributes, next);
         } else if (kind == Record::Element) {
@@ -476,6 +476,8 @@ public:
         } else {
             next.kind = Frame::Value;
             next.node = top.node;
+            next.attributeOwner = top.attributeOwner;
+            next.attributeName = top.attributeName;
             next.coded = isCodedMark(attributes.value("t"));
         }
         frames_.push_back(std::move(next));
@@ -507,12 +509,13 @@ public:
         Variant value;
         if (top.coded) {
             ValueTextReading reading = readValueText(content, documentPtr_);
-            if (!reading.ok) note("the coded value in " + where(*top.node) + " is damaged: " + reading.message);
+            if (!reading.ok) note("the coded value in " + where(top) + " is damaged: " + reading.message);
             value = std::move(reading.value);
         } else {
             value = Variant(std::move(content));
         }
-        top.node->keepValue(std::move(value));
+        if (top.attributeOwner) top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
+        else top.node->keepValue(std::move(value));
     }
 
     const std::string& problem() const { return problem_; }
@@ -523,7 +526,11 @@ private:
     struct Frame {
         enum Kind { Reading, Value, Passed } kind = Passed;
         // Reading: the node its records go into; Value: the node the value is for.
+        // Both nullptr for an attribute record, whose value goes into its element.
         Node* node = nullptr;
+        // An attribute record (Reading) or its value (Value): the element and the name.
+        Element* attributeOwner = nullptr;
+        std::string attributeName;
         // Reading: the node as an element (the only place for attribute and element records).
         Element* asElement = nullptr;
         // An element record: the element, attached to owner when its record closes.
@@ -544,11 +551,13 @@ private:
         return vorn::equalsIgnoreCase(mark, "c") || vorn::equalsIgnoreCase(mark, "coded");
     }
 
-    static std::string where(Node& node)
+    static std::string where(const Frame& frame)
     {
-        if (dynamic_cast<Document*>(&node)) return "the document record";
-        if (dynamic_cast<Attribute*>(&node)) return "the attribute record \"" + node.tag + "\"";
-        return "the element record " + node.tag;
+        if (frame.attributeOwner) return "the attribute record \"" + frame.attributeName + "\"";
+        if (!frame.node) return "a record";
+        if (dynamic_cast<Document*>(frame.node)) return "the document record";
+        if (dynamic_cast<Attribute*>(frame.node)) return "the attribute record \"" + frame.node->tag + "\"";
+        return "the element record " + frame.node->tag;
     }
 
     void note(const std::string& problem)
@@ -561,21 +570,14 @@ private:
     {
         Element* owner = parent.asElement;
         if (!owner) {
-            note("an attribute record stands inside " + where(*parent.node));
+            note("an attribute record stands inside " + where(parent));
             return;
         }
-        if (linkedOwner_ != owner) {
-            // An element's attribute records stand together: one link serves them all.
-            ownerLink_ = owner->selfAsWeakRef();
-            linkedOwner_ = owner;
-        }
-        auto attribute = makeAtom<Attribute>();
-        attribute->setMainDocumentLink(documentLink_);
-        attribute->tag = attributes.value("id");
-        attribute->setParentLink(ownerLink_, owner);
-        owner->childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
+        // The value goes straight into the element; no attribute node is made.
+        next.attributeName = attributes.value("id");
+        owner->addStoredAttribute(next.attributeName);
         next.kind = Frame::Reading;
-        next.node = attribute.get();
+        next.attributeOwner = owner;
         next.depth = parent.depth + 1;
         next.reportEach = true;
     }
@@ -584,14 +586,14 @@ private:
     {
         Element* owner = parent.asElement;
         if (!owner) {
-            note("an element record stands inside " + where(*parent.node));
+            note("an element record stands inside " + where(parent));
             return;
         }
         const std::string id = attributes.value("id");
         ElementPtr element = id.empty() ? nullptr : document_.getNewElementByID(id);
         const std::string refused = element ? placement_.refusal(*element, id) : "an element record has no id";
         if (!refused.empty()) {
-            note(refused + " (in " + where(*parent.node) + ")");
+            note(refused + " (in " + where(parent) + ")");
             return;
         }
         element->isInDatabase = false;
@@ -613,9 +615,6 @@ private:
     Document& document_;
     DocumentPtr documentPtr_;
     std::weak_ptr<Document> documentLink_;
-    // The element whose link ownerLink_ is, so that its attributes share the link.
-    const Element* linkedOwner_ = nullptr;
-    std::weak_ptr<Atom> ownerLink_;
     VornAppCore::StatusResponder* sink_;
     StoreElementPlacement placement_;
     std::size_t recordOffset_;

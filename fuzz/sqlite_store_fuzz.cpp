@@ -9,6 +9,8 @@
 #include "document/project_package.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/store_reader_fuzz.h"
+#include "model/attribute.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
 
@@ -18,7 +20,8 @@ namespace {
 void walk(const VornDocCore::ElementPtr& element, int depth)
 {
     if (!element || depth > 200) return;
-    (void)element->childAttributes();
+    element->loadAttributes();
+    element->forEachAttributeNode([](const VornDocCore::AttributePtr& a) { (void)a->value()->data(); });
     (void)element->name();
     const auto count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) walk(element->childElement(i), depth + 1);

@@ -53,7 +53,14 @@ void Element::saveAsVornBinaryEvent(vorn::WritableStream& stream)
     writeOpening(stream, 'e', tag);
     if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveAsVornBinary(stream);
     saveElementContents(
-        *this, [&](Attribute& attribute) { attribute.saveAsVornBinary(stream); },
+        *this,
+        [&](const std::string& name, const Variant& value) {
+            writeOpening(stream, 'a', name);
+            if (value.isText()) writeOpening(stream, 'v', value.text());
+            else writeOpening(stream, 'c', codedValueText(value, name, *this));
+            writeClosing(stream);
+            writeClosing(stream);
+        },
         [&](Element& child) { child.saveAsVornBinary(stream); });
     writeClosing(stream);
 }

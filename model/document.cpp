@@ -129,7 +129,8 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
 {
     auto e = makeBoundElement();
     e->tag = elementId;
-    e->attributeByName("id")->keepValue(Variant(elementId));
+    e->addNewAttributeSlot("id");
+    e->addStoredAttribute("id", Variant(elementId));
     e->dirty = true;
     elementsByID->setValue(Variant(elementId), Variant(e));
     return e;
@@ -162,11 +163,9 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     e->tag = elementId;
     // A freshly made element stands for stored data, not for a change: its id is
     // entered without a changed mark.
-    auto idAttribute = newAttribute();
-    idAttribute->tag = "id";
-    idAttribute->setParentLink(e->selfAsWeakRef(), e.get());
-    e->addAttributePrimitive(idAttribute);
-    idAttribute->keepValue(Variant(elementId));
+    e->addStoredAttribute("id", Variant(elementId));
+    // Its node, when one is made, starts marked as changed, as a new node does.
+    e->attributes_.back().dirty = true;
     e->dirty = false;
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&

@@ -1,5 +1,6 @@
 #include "model/element.h"
 
+#include <utility>
 #include <vector>
 
 #include "foundation/ci_text.h"
@@ -61,13 +62,25 @@ Element::Element()
 
 namespace {
 
-// The attribute node stored under name, without taking a share of it.
-Attribute* attributeIn(const vorn::DictionaryPtr& attributes, const std::string& name)
+// The node of a slot whose node has been made.
+Attribute* madeNode(const AttributeSlot& slot) { return static_cast<Attribute*>(slot.value.object().get()); }
+AttributePtr sharedNode(const AttributeSlot& slot) { return std::static_pointer_cast<Attribute>(slot.value.object()); }
+
+// The value of a slot as it is in memory: nothing is loaded or made.
+const Variant& slotValueInMemory(const AttributeSlot& slot)
 {
-    if (!attributes) return nullptr;
-    const Variant* v = attributes->find(Variant(name));
-    if (!v || !v->isObject()) return nullptr;
-    return dynamic_cast<Attribute*>(v->object().get());
+    static const Variant nil;
+    if (!slot.made) return slot.value;
+    const Attribute* node = madeNode(slot);
+    if (const Variant* kept = node->keptValue()) return *kept;
+    const DataHolderPtr& holder = node->valueIfAny();
+    return holder ? holder->storedValue() : nil;
+}
+
+// The name of a slot as the stores write it: a node's own tag once it exists.
+const std::string& slotName(const AttributeSlot& slot)
+{
+    return slot.made ? madeNode(slot)->tag : slot.name->spelling;
 }
 
 }  // namespace
@@ -80,8 +93,10 @@ const Variant& Element::storedAttributeValue(const std::string& key)
 {
     // attributeValue without the copy: the value stays where it is stored.
     loadAttributes();
-    Attribute* attribute = attributeIn(childAttributes_, key);
-    if (!attribute) attribute = createAttribute(key).get();
+    AttributeSlot* slot = findAttributeSlot(key);
+    if (!slot) slot = &addNewAttributeSlot(key);
+    if (!slot->made) return slot->value;
+    Attribute* attribute = madeNode(*slot);
     if (const Variant* kept = attribute->keptValue()) return *kept;
     DataHolder& holder = *attribute->value();
     holder.loadValue();
@@ -145,7 +160,7 @@ template <class List>
 std::shared_ptr<List> Element::listAttribute(const char* key, bool acceptAnyList)
 {
     loadAttributes();
-    if (attributeIn(childAttributes_, key)) {
+    if (findAttributeSlot(key)) {
         const Variant& v = storedAttributeValue(key);
         if (acceptAnyList) {
             if (auto list = v.as<VornArray>()) return std::static_pointer_cast<List>(list);
@@ -165,7 +180,7 @@ VornArrayPtr Element::platforms()
 {
     // Accepts any list, but a new one is an element list.
     loadAttributes();
-    if (attributeIn(childAttributes_, "platforms"))
+    if (findAttributeSlot("platforms"))
         if (auto list = storedAttributeValue("platforms").as<VornArray>()) return list;
     VornArrayPtr list = makeList(true);
     setAttributeValuePrimitive("platforms", Variant(list));
@@ -200,12 +215,6 @@ VornArrayPtr Element::subClassNodes()
     return subClassNodes_;
 }
 
-vorn::DictionaryPtr Element::childAttributes()
-{
-    if (!childAttributes_) childAttributes_ = std::make_shared<vorn::Dictionary>();
-    return childAttributes_;
-}
-
 CollectionGrid& Element::moduleElementGrid()
 {
     indexStoredMembers();
@@ -234,21 +243,81 @@ VornArrayPtr Element::handlerNodes()
 
 // ---------------------------------------------------------------- attributes
 
-AttributePtr Element::createAttribute(const std::string& attributeName)
+AttributeSlot* Element::findAttributeSlot(std::string_view attributeName)
+{
+    return const_cast<AttributeSlot*>(std::as_const(*this).findAttributeSlot(attributeName));
+}
+
+const AttributeSlot* Element::findAttributeSlot(std::string_view attributeName) const
+{
+    for (const AttributeSlot& slot : attributes_) {
+        const std::string& spelling = slot.name->spelling;
+        if (spelling.size() == attributeName.size() && equalsIgnoreCase(spelling, attributeName)) return &slot;
+    }
+    return nullptr;
+}
+
+AttributeSlot& Element::appendAttributeSlot(std::string_view attributeName)
+{
+    // Elements hold about ten attributes: the list grows a few places at a time
+    // rather than doubling, so that little of it stands empty.
+    if (attributes_.size() == attributes_.capacity())
+        attributes_.reserve(attributes_.size() < 16 ? attributes_.size() + 4 : attributes_.size() * 3 / 2);
+    AttributeSlot& slot = attributes_.emplace_back();
+    slot.name = internAttributeName(attributeName);
+    return slot;
+}
+
+AttributeSlot& Element::addNewAttributeSlot(std::string_view attributeName)
 {
     auto doc = mainDocument();
     if (!doc) throw NilObjectException("Element.attributeValue (the element belongs to no document)");
-    AttributePtr attribute = doc->newAttribute();
-    attribute->tag = attributeName;
-    attribute->setParentLink(selfAsWeakRef(), this);
-    addAttribute(attribute);
-    return attribute;
+    AttributeSlot& slot = appendAttributeSlot(attributeName);
+    slot.dirty = true;
+    doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+    return slot;
+}
+
+Attribute* Element::attributeNode(AttributeSlot& slot)
+{
+    if (slot.made) {
+        Attribute* node = madeNode(slot);
+        if (!node->parentLinkLeadsTo(this)) node->setParentLink(selfAsWeakRef(), this);
+        return node;
+    }
+    auto node = makeAtom<Attribute>();
+    if (isDocument_) node->setMainDocument(mainDocument());
+    else node->setMainDocumentLink(mainDocumentLink());
+    node->tag = slot.name->spelling;
+    node->dirty = slot.dirty;
+    node->setParentLink(selfAsWeakRef(), this);
+    if (slot.hasValue) node->keepValue(std::move(slot.value));
+    Attribute* raw = node.get();
+    slot.value = Variant(std::move(node));
+    slot.made = true;
+    return raw;
+}
+
+Variant Element::readAttributeSlot(AttributeSlot& slot)
+{
+    if (!slot.made) return slot.value;
+    Attribute* attribute = madeNode(slot);
+    if (const Variant* kept = attribute->keptValue()) return *kept;
+    if (!attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
+    return attribute->value()->data();
+}
+
+AttributePtr Element::createAttribute(const std::string& attributeName)
+{
+    AttributeSlot& slot = addNewAttributeSlot(attributeName);
+    attributeNode(slot);
+    return sharedNode(slot);
 }
 
 void Element::addAttribute(const AttributePtr& attribute)
 {
     if (!attribute) throw NilObjectException("Element.addAttribute");
-    childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
+    addAttributePrimitive(attribute);
     auto doc = mainDocument();
     if (!doc) throw NilObjectException("Element.addAttribute (the element belongs to no document)");
     doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
@@ -257,39 +326,119 @@ void Element::addAttribute(const AttributePtr& attribute)
 void Element::addAttributePrimitive(const AttributePtr& attribute)
 {
     if (!attribute) throw NilObjectException("Element.addAttribute");
-    childAttributes()->setValue(Variant(attribute->tag), Variant(attribute));
+    // A second node for a name takes the first one's place.
+    AttributeSlot* slot = findAttributeSlot(attribute->tag);
+    if (!slot) slot = &appendAttributeSlot(attribute->tag);
+    slot->value = Variant(attribute);
+    slot->made = true;
+    slot->hasValue = false;
+}
+
+void Element::addStoredAttribute(std::string attributeName, Variant value)
+{
+    AttributeSlot* slot = findAttributeSlot(attributeName);
+    if (!slot) slot = &appendAttributeSlot(attributeName);
+    if (slot->made) {
+        madeNode(*slot)->keepValue(std::move(value));
+        return;
+    }
+    slot->value = std::move(value);
+    slot->hasValue = true;
+}
+
+void Element::addStoredAttribute(std::string attributeName)
+{
+    AttributeSlot* slot = findAttributeSlot(attributeName);
+    if (!slot) {
+        appendAttributeSlot(attributeName);
+        return;
+    }
+    if (slot->made) {
+        madeNode(*slot)->keepValue(Variant());
+        return;
+    }
+    slot->value = Variant();
+    slot->hasValue = false;
+}
+
+bool Element::removeAttributePrimitive(const std::string& attributeName)
+{
+    AttributeSlot* slot = findAttributeSlot(attributeName);
+    if (!slot) return false;
+    attributes_.erase(attributes_.begin() + (slot - attributes_.data()));
+    return true;
 }
 
 AttributePtr Element::lookUpAttribute(const std::string& attributeName)
 {
-    if (!childAttributes_) return nullptr;
-    const Variant* found = childAttributes_->find(Variant(attributeName));
-    auto attribute = found ? found->as<Attribute>() : nullptr;
-    if (attribute && !attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
-    return attribute;
+    AttributeSlot* slot = findAttributeSlot(attributeName);
+    if (!slot) return nullptr;
+    attributeNode(*slot);
+    return sharedNode(*slot);
 }
 
 bool Element::attributeHas(const std::string& attributeName) const
 {
-    return childAttributes_ && childAttributes_->hasKey(Variant(attributeName));
+    return findAttributeSlot(attributeName) != nullptr;
+}
+
+Variant Element::attributeValueIfAny(const std::string& attributeName)
+{
+    loadAttributes();
+    AttributeSlot* slot = findAttributeSlot(attributeName);
+    return slot ? readAttributeSlot(*slot) : Variant();
+}
+
+const Variant* Element::attributeValueInMemory(const std::string& attributeName) const
+{
+    const AttributeSlot* slot = findAttributeSlot(attributeName);
+    return slot ? &slotValueInMemory(*slot) : nullptr;
+}
+
+std::size_t Element::attributeCount() const { return attributes_.size(); }
+
+void Element::forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const
+{
+    for (const AttributeSlot& slot : attributes_) f(slotName(slot), slotValueInMemory(slot));
+}
+
+void Element::forEachAttributeNode(const std::function<void(const AttributePtr&)>& f)
+{
+    for (std::size_t i = 0; i < attributes_.size(); ++i) {
+        attributeNode(attributes_[i]);
+        f(sharedNode(attributes_[i]));
+    }
+}
+
+void Element::forEachMadeAttributeNode(const std::function<void(const AttributePtr&)>& f) const
+{
+    for (const AttributeSlot& slot : attributes_)
+        if (slot.made) f(sharedNode(slot));
 }
 
 Variant Element::attributeValue(const std::string& attributeName)
 {
     loadAttributes();
-    if (Attribute* attribute = attributeIn(childAttributes_, attributeName)) {
-        if (const Variant* kept = attribute->keptValue()) return *kept;
-        return attribute->value()->data();
-    }
-    return createAttribute(attributeName)->value()->data();
+    if (AttributeSlot* slot = findAttributeSlot(attributeName)) return readAttributeSlot(*slot);
+    // Reading a missing attribute makes it, empty.
+    AttributeSlot& slot = addNewAttributeSlot(attributeName);
+    slot.hasValue = true;
+    return Variant();
 }
 
 void Element::setAttributeValue(const std::string& attributeName, const Variant& value)
 {
     loadAttributes();
-    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
+    AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
-    if (!attribute) attribute = createAttribute(attributeName);
+    // The change is recorded and told with the node: it is made now.
+    AttributePtr attribute;
+    if (slot) {
+        attributeNode(*slot);
+        attribute = sharedNode(*slot);
+    } else {
+        attribute = createAttribute(attributeName);
+    }
     attribute->value()->setData(value);
     indicateNewSyncNeeded();
 }
@@ -297,20 +446,25 @@ void Element::setAttributeValue(const std::string& attributeName, const Variant&
 void Element::setAttributeValuePrimitive(const std::string& attributeName, const Variant& value)
 {
     loadAttributes();
-    Attribute* attribute = attributeIn(childAttributes_, attributeName);
+    AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
-    if (!attribute) attribute = createAttribute(attributeName).get();
-    attribute->keepValue(value);
+    if (!slot) slot = &addNewAttributeSlot(attributeName);
+    if (slot->made) {
+        madeNode(*slot)->keepValue(value);
+    } else {
+        slot->value = value;
+        slot->hasValue = true;
+    }
     indicateNewSyncNeeded();
 }
 
 AttributePtr Element::attributeByName(const std::string& attributeName)
 {
     loadAttributes();
-    auto attribute = childAttributes()->value(Variant(attributeName)).as<Attribute>();
-    if (!attribute) attribute = createAttribute(attributeName);
-    if (!attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
-    return attribute;
+    AttributeSlot* slot = findAttributeSlot(attributeName);
+    if (!slot) return createAttribute(attributeName);
+    attributeNode(*slot);
+    return sharedNode(*slot);
 }
 
 void Element::attributeChanged(const std::string& attributeName, const Variant& oldValue, const Variant& newValue)
@@ -541,11 +695,9 @@ void Element::removeEditorFromAllDescendents(const NodeEditor* editor)
                     keep.push_back(c);
                     pending.push_back(c.get());
                 }
-        if (e->childAttributes_)
-            e->childAttributes_->forEach([editor](const Variant&, const Variant& v) {
-                if (auto a = v.as<Attribute>())
-                    if (a->hasEditorList()) a->editors().removeObject(editor);
-            });
+        for (const AttributeSlot& slot : e->attributes_)
+            if (slot.made)
+                if (Attribute* a = madeNode(slot); a->hasEditorList()) a->editors().removeObject(editor);
     }
 }
 
@@ -827,11 +979,9 @@ void Element::loadElements()
 
 void Element::releaseContents()
 {
-    if (childAttributes_)
-        childAttributes_->forEach([](const Variant&, const Variant& v) {
-            if (auto a = v.as<Attribute>()) a->releaseHolder();
-        });
-    childAttributes_.reset();
+    for (const AttributeSlot& slot : attributes_)
+        if (slot.made) madeNode(slot)->releaseHolder();
+    std::vector<AttributeSlot>().swap(attributes_);
     childElements_.reset();
     handlerNodes_.reset();
     moduleChilds_.reset();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/vorn_array.h"
 #include "model/collection_grid.h"
+#include "model/attribute_name.h"
 #include "model/element_array.h"
 #include "model/node.h"
 #include "model/super_class_association.h"
@@ -95,9 +97,6 @@ public:
     void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
     VornArrayPtr subClassNodes();
     void setSubClassNodes(const VornArrayPtr& v) { subClassNodes_ = v; }
-    // Attribute name -> Attribute node, ignoring case.
-    vorn::DictionaryPtr childAttributes();
-    void setChildAttributes(const vorn::DictionaryPtr& v) { childAttributes_ = v; }
     CollectionGrid& moduleElementGrid();
     VornArrayPtr moduleChilds();
     void setModuleChilds(const VornArrayPtr& v) { moduleChilds_ = v; }
@@ -116,11 +115,36 @@ public:
     void addAttribute(const AttributePtr& attribute);
     // Enters an attribute read from a store: no changed mark, as nothing changed.
     void addAttributePrimitive(const AttributePtr& attribute);
+    // Enters a value read from a store under name: no attribute node, no notice, no
+    // changed mark. A second value for the same name replaces the first in place.
+    void addStoredAttribute(std::string name, Variant value);
+    // The same for a stored attribute without a value (its record held none).
+    void addStoredAttribute(std::string name);
+    // Takes the named attribute away without undo step, notice or changed mark;
+    // false when there is none.
+    bool removeAttributePrimitive(const std::string& name);
+    // The attribute node of name, made (empty) when there is no such attribute.
     AttributePtr attributeByName(const std::string& name);
+    // The attribute node of name, nullptr when there is no such attribute.
     AttributePtr lookUpAttribute(const std::string& name);
     bool attributeHas(const std::string& name) const;
     // The same for a name already made a key, for callers that ask often.
-    bool attributeHasKey(const Variant& key) const { return childAttributes_ && childAttributes_->hasKey(key); }
+    bool attributeHasKey(const Variant& key) const { return key.isText() && attributeHas(key.text()); }
+    // The named attribute's value, read as attributeValue reads it; nil when there is
+    // no such attribute, and then none is made.
+    Variant attributeValueIfAny(const std::string& name);
+    // The value in memory, without loading or making anything; nullptr when there is
+    // no such attribute.
+    const Variant* attributeValueInMemory(const std::string& name) const;
+    std::size_t attributeCount() const;
+    // Every attribute in order with its value as it is in memory: f(name, value).
+    // Nothing is loaded or made; f must not add or remove attributes.
+    void forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const;
+    // Every attribute node in order, made where there is none yet and linked to the
+    // element. f must not add or remove attributes.
+    void forEachAttributeNode(const std::function<void(const AttributePtr&)>& f);
+    // The attribute nodes that have been made, in order; nothing is made.
+    void forEachMadeAttributeNode(const std::function<void(const AttributePtr&)>& f) const;
     // The element's reaction to a change of one of its attributes.
     void attributeChanged(const std::string& name, const Variant& oldValue, const Variant& newValue);
 
@@ -256,6 +280,16 @@ private:
     friend class Document;
 
     AttributePtr createAttribute(const std::string& name);
+    AttributeSlot* findAttributeSlot(std::string_view name);
+    const AttributeSlot* findAttributeSlot(std::string_view name) const;
+    // Appends a slot for an attribute made in memory: the element is marked changed,
+    // and the node made for the slot starts so. Throws without a document.
+    AttributeSlot& addNewAttributeSlot(std::string_view name);
+    AttributeSlot& appendAttributeSlot(std::string_view name);
+    // The slot's node, made now when there is none.
+    Attribute* attributeNode(AttributeSlot& slot);
+    // The slot's value as attributeValue reads it (a node's value is loaded).
+    Variant readAttributeSlot(AttributeSlot& slot);
     // Enters the members a reader placed in this module's region and that wait for
     // the index; does nothing when none wait.
     void indexStoredMembers();
@@ -283,12 +317,13 @@ private:
     std::unique_ptr<WeakHandlerIndex> weakHandlerIndex_;
 
     bool renaming_ = false;
+    // The attributes in the order they were added, searched by name ignoring case.
+    std::vector<AttributeSlot> attributes_;
     // Placed by a reader and not yet entered in its module's index.
     bool unindexedMember_ = false;
     // The document's placement round in which this module's region was last swept
     // for waiting members (0: never).
     std::uint32_t moduleSweepRound_ = 0;
-    vorn::DictionaryPtr childAttributes_;
     VornArrayPtr childElements_;
     VornArrayPtr handlerNodes_;
     VornArrayPtr moduleChilds_;

@@ -447,12 +447,11 @@ void Element::loadAllDescendants()
         e->loadAttributes();
         e->loadElements();
         loadHolder(e->value());
-        if (e->childAttributes_)
-            for (const Variant& v : e->childAttributes_->values())
-                if (auto a = v.as<Attribute>()) {
-                    a->setParentLink(e->selfAsWeakRef());
-                    loadHolder(a->value());
-                }
+        // Values kept in place have nothing left to read; only nodes can wait in a row.
+        e->forEachMadeAttributeNode([&](const AttributePtr& a) {
+            a->setParentLink(e->selfAsWeakRef());
+            loadHolder(a->value());
+        });
         const std::int32_t n = e->childElementCount();
         for (std::int32_t i = n - 1; i >= 0; --i)
             if (auto c = e->childElement(i)) pending.push_back(c);

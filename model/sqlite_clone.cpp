@@ -32,18 +32,14 @@ Variant Element::cloneObjectEvent(bool newIdentity, const DocumentPtr& document)
         copy->loadedDataHolder = true;
         copy->setValue(holder);
     }
-    if (childAttributes_) {
-        const std::vector<Variant> keys = childAttributes_->keys();
-        for (const Variant& key : keys) {
-            if (newIdentity && vorn::equalsIgnoreCase(key.toString(), "id")) continue;
-            auto attribute = childAttributes_->value(key).as<Attribute>();
-            if (!attribute) continue;
-            attribute->setParentLink(selfAsWeakRef());
-            if (auto attributeCopy = attribute->cloneObject(newIdentity, document).as<Attribute>()) {
-                attributeCopy->setParentLink(copy->selfAsWeakRef());
-                copy->childAttributes()->setValue(key, Variant(attributeCopy));
-            }
-        }
+    // The copy's attributes are values kept in place, as a store read makes them:
+    // copying a node copies only its name and value.
+    for (std::size_t i = 0; i < attributes_.size(); ++i) {
+        AttributeSlot& slot = attributes_[i];
+        const std::string name =
+            slot.made ? static_cast<const Attribute*>(slot.value.object().get())->tag : slot.name->spelling;
+        if (newIdentity && vorn::equalsIgnoreCase(name, "id")) continue;
+        copy->addStoredAttribute(name, VornAppCore::cloneIfCloneable(readAttributeSlot(slot)));
     }
     const std::int32_t n = childElementCount();
     for (std::int32_t i = 0; i < n; ++i) {

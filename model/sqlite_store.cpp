@@ -66,8 +66,8 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
 bool isEmptyWeakLeaf(Element& e)
 {
     // Looked up, not read through isWeak(), which would add the attribute.
-    auto weak = e.lookUpAttribute("weak");
-    if (!weak || !weak->value()->storedValue().toBool()) return false;
+    const Variant* weak = e.attributeValueInMemory("weak");
+    if (!weak || !weak->toBool()) return false;
     return e.childElements()->count() == 0 && e.value()->isEmpty();
 }
 
@@ -112,7 +112,6 @@ void SqliteStore::loadAttributes(Element& element)
     const ElementRows* rows = rowsToLoad(element, "the element \"");
     if (!rows) return;
     auto doc = element.mainDocument();
-    auto attributes = element.childAttributes();
     for (const StoredRow& row : rows->attributes) {
         // An attribute already in memory (written before its rows were read) keeps
         // its node and its value.
@@ -133,7 +132,7 @@ void SqliteStore::loadAttributes(Element& element)
         // A stored object value is watched from now on, read or not: it may be set
         // without a mark before it is ever read.
         if (equalsIgnoreCase(row.style, "coded")) remember(codedPrints_, *attribute->value(), rowHash(row.data, true));
-        attributes->setValue(Variant(row.id), Variant(attribute));
+        element.addAttributePrimitive(attribute);
     }
     if (rows->value && equalsIgnoreCase(rows->value->style, "coded"))
         if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded)
@@ -266,13 +265,13 @@ void SqliteStore::writeElement(Element& element)
         }
         if (!db_->failed()) keepChildOrder(element, list);
     }
-    if (auto attributes = element.childAttributes()) {
-        const std::vector<Variant> list = attributes->values();
-        for (const Variant& item : list) {
+    {
+        // Each attribute is written through its node, made now where it has none.
+        std::vector<AttributePtr> list;
+        list.reserve(element.attributeCount());
+        element.forEachAttributeNode([&](const AttributePtr& attribute) { list.push_back(attribute); });
+        for (const AttributePtr& attribute : list) {
             if (db_->failed()) return;
-            auto attribute = item.as<Attribute>();
-            if (!attribute) continue;
-            attribute->setParentLink(element.selfAsWeakRef());
             if (!attribute->dirty && (!attribute->valueIfAny() || !holderNeedsWrite(*attribute->valueIfAny()))) continue;
             const bool wasDirty = attribute->dirty;
             journal([attribute, wasDirty, self] {
@@ -396,13 +395,7 @@ void SqliteStore::removeElementFromTableAndItsChildren(Element& element)
     // Everything still waiting in the rows comes into memory before they go.
     element.loadAttributes();
     std::vector<DataHolderPtr> holders{element.value()};
-    if (auto attributes = element.childAttributes())
-        attributes->forEach([&](const Variant&, const Variant& v) {
-            if (auto a = v.as<Attribute>()) {
-                a->setParentLink(element.selfAsWeakRef());
-                holders.push_back(a->value());
-            }
-        });
+    element.forEachAttributeNode([&](const AttributePtr& a) { holders.push_back(a->value()); });
     for (auto& h : holders) {
         h->loadValue();
         if (!h->isInDatabase) continue;
@@ -538,8 +531,10 @@ std::uint64_t SqliteStore::elementFingerprint(Element& element)
     Mix mix;
     mix.add(element.isInDatabase ? 1u : 2u);
     mix.add(element.valueIfAny().get());
-    if (auto attributes = element.childAttributes())
-        attributes->forEach([&](const Variant&, const Variant& item) { mix.add(item.object().get()); });
+    // An attribute added in memory marks its element changed; the nodes made so far
+    // and the number of attributes tell a node replaced or an attribute taken away.
+    element.forEachMadeAttributeNode([&](const AttributePtr& attribute) { mix.add(attribute.get()); });
+    mix.add(static_cast<std::uint64_t>(element.attributeCount()));
     mix.add(3u);
     if (auto children = element.childElements())
         for (const Variant& item : *children) mix.add(item.object().get());
@@ -638,9 +633,8 @@ bool SqliteStore::needsSave(Element& element)
     if (checkEveryValue_) {
         if (const DataHolderPtr& holder = element.valueIfAny(); holder && holderNeedsWrite(*holder)) return true;
         bool changed = false;
-        element.childAttributes()->forEach([&](const Variant&, const Variant& item) {
-            auto attribute = item.as<Attribute>();
-            if (changed || !attribute) return;
+        element.forEachAttributeNode([&](const AttributePtr& attribute) {
+            if (changed) return;
             const DataHolderPtr& holder = attribute->valueIfAny();
             changed = attribute->dirty || (holder && holderNeedsWrite(*holder));
         });

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
@@ -32,15 +30,10 @@ bool wordIs(std::string_view word, std::initializer_list<std::string_view> names
 }
 
 // What every reading of value text shares: the elements whose structures are being
-// read (to refuse a child that is one of them), the children attached so far, and
-// the first failure met.
+// read (to refuse a child that is one of them) and the first failure met.
 class Building {
 public:
     explicit Building(std::string* failure) : failure_(failure) {}
-
-    // Enters every child attached during the evaluation in its module's member
-    // index, parents before children, once the whole tree is known.
-    void indexAttachedChildren();
 
 protected:
     // Leaves the first failure in *failure_, naming the byte position; the problem is
@@ -65,8 +58,6 @@ protected:
 
     std::string* failure_;
     std::vector<const Element*> building_;
-    // Children attached during the evaluation, in the order they were attached.
-    std::vector<ElementPtr> attached_;
 };
 
 // One evaluation of a unit tree.
@@ -328,87 +319,12 @@ void Building::attachChild(const ElementPtr& element, const std::weak_ptr<Atom>&
         fail(at, "the element \"", child->tag, "\" already has a parent");
         return;
     }
-    element->childElements()->append(Variant(child));
+    // Linked, then appended: the child enters its module's member index when that
+    // index is first used, as the children of the other stores do.
     child->setParentLink(self, element.get());
-    attached_.push_back(child);
+    element->appendStoredChild(child, *child->mainDocument());
 }
 
-// What the element says of itself, read without making missing attributes: the
-// reading must leave the tree as the text gives it.
-// The value of an attribute as read: kept in place or in its holder; nullptr when
-// there is none. Asking makes no holder.
-const Variant* storedValue(const Element& element, const char* name)
-{
-    auto attribute = const_cast<Element&>(element).lookUpAttribute(name);
-    if (!attribute) return nullptr;
-    if (const Variant* kept = attribute->keptValue()) return kept;
-    const DataHolderPtr& holder = attribute->valueIfAny();
-    return holder ? &holder->storedValue() : nullptr;
-}
-
-std::string storedText(const Element& element, const char* name)
-{
-    const Variant* value = storedValue(element, name);
-    return value ? value->toString() : std::string();
-}
-
-bool isTransparentAsStored(const Element& element)
-{
-    const std::string type = storedText(element, "type");
-    if (vorn::equalsIgnoreCase(type, "group") || vorn::equalsIgnoreCase(type, "folder")) return true;
-    const Variant* group = storedValue(element, "isGroup");
-    return group && group->toBool();
-}
-
-void Building::indexAttachedChildren()
-{
-    if (attached_.empty()) return;
-    // Trees are built from the leaves up, so a child's module is known only now.
-    // The order is that of a walk from the top: each attached child is entered
-    // before the children attached under it.
-    std::unordered_map<const Element*, std::vector<ElementPtr>> childrenOf;
-    std::unordered_set<const Element*> isAttached;
-    std::vector<ElementPtr> tops;
-    std::unordered_set<const Element*> topSeen;
-    for (const auto& child : attached_) isAttached.insert(child.get());
-    for (const auto& child : attached_) {
-        auto parent = child->parentElement();
-        if (!parent) continue;
-        childrenOf[parent.get()].push_back(child);
-        if (!isAttached.count(parent.get()) && topSeen.insert(parent.get()).second) tops.push_back(parent);
-    }
-    // Each child with the module of its parent: the siblings share it, so it is
-    // looked for once per parent.
-    std::vector<std::pair<ElementPtr, ElementPtr>> pending;
-    auto moduleOf = [](ElementPtr module) {
-        for (int steps = 0; module && steps < 1'000'000 && isTransparentAsStored(*module); ++steps) {
-            auto up = module->parentElement();
-            if (!up) break;
-            module = up;
-        }
-        return module;
-    };
-    auto pushChildrenOf = [&](const ElementPtr& parent) {
-        auto found = childrenOf.find(parent.get());
-        if (found == childrenOf.end()) return;
-        const ElementPtr module = moduleOf(parent);
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) pending.emplace_back(*it, module);
-        childrenOf.erase(found);
-    };
-    for (const auto& top : tops) {
-        pushChildrenOf(top);
-        while (!pending.empty()) {
-            auto [child, module] = std::move(pending.back());
-            pending.pop_back();
-            if (!module) continue;
-            module->moduleElementGrid().addToCategoryANameWithValue(storedText(*child, "type"),
-                                                                    storedText(*child, "name"), Variant(child));
-            module->moduleChilds()->append(Variant(child));
-            pushChildrenOf(child);
-        }
-    }
-    attached_.clear();
-}
 
 Variant Evaluation::elementStructure(const Unit& unit)
 {
@@ -476,12 +392,9 @@ private:
     // record is attached as what it is, without going through a value; false (and
     // nothing read) for any other member. self is the element's weak reference.
     [[gnu::noinline]] bool attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at);
-    // An attribute record read straight into the element: its value is kept in place
-    // in a new attribute, with no holder made for it.
-    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self,
-                                           Members& members, std::size_t position);
-    // An attribute with its value read: a new attribute keeping the value in place.
-    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name, Variant v);
+    // An attribute record read straight into the element: its value is entered as a
+    // stored value, with no attribute node or holder made for it.
+    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, Members& members, std::size_t position);
     // The element's own value record: kept in place unless the element has a holder
     // already (which is then replaced by a new one, as a record installs its own).
     [[gnu::noinline]] void attachValue(const ElementPtr& element, Members& members);
@@ -689,7 +602,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     // writes it: taken in one step.
     std::string name, text;
     if (in_.takePlainAttribute(name, text)) {
-        enterAttribute(element, self, std::move(name), Variant(std::move(text)));
+        element->addStoredAttribute(std::move(name), Variant(std::move(text)));
         return true;
     }
     if (in_.takePlainValue(text)) {
@@ -708,7 +621,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     if (construct == Construct::Element) {
         if (ElementPtr child = elementStructure(members, at)) attachChild(element, self, child, at);
     } else if (construct == Construct::Attribute) {
-        attachAttribute(element, self, members, at);
+        attachAttribute(element, members, at);
     } else {
         attachValue(element, members);
     }
@@ -738,10 +651,10 @@ void TextEvaluation::enterValue(const ElementPtr& element, Variant v)
     element->setValue(holder);
 }
 
-void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, Members& members,
-                                     std::size_t position)
+void TextEvaluation::attachAttribute(const ElementPtr& element, Members& members, std::size_t position)
 {
-    // As attributeStructure reads it, then attached as attachMember attaches it.
+    // As attributeStructure reads it; the value is entered into the element without
+    // an attribute node or a value holder.
     if (!in_.nextMember(members)) {
         fail(position, "the attribute \"", "", "\" has no value");
         return;
@@ -754,40 +667,19 @@ void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_
     const std::size_t at = in_.iteration();
     Variant v;
     bool present = false;
-    DataHolderPtr holder;
     const bool record = readHolderRecord(v, present);
-    if (!record) {
-        const Variant other = value();
-        holder = other.as<DataHolder>();
-    }
+    // Only a value record gives a value holder: anything else is read for what it
+    // registers and refused.
+    if (!record) value();
     skipRest(members);
-    if (!record && !holder) {
+    if (!record) {
         fail(at, "the value of the attribute \"", name, "\" is not a value record");
         return;
     }
-    if (record && present) {
-        enterAttribute(element, self, std::move(name), std::move(v));
-        return;
-    }
-    auto attribute = makeAtom<Attribute>();
-    attribute->setMainDocument(doc_);
-    attribute->tag = std::move(name);
-    if (!holder) holder = std::make_shared<DataHolder>();
-    attribute->loadedDataHolder = true;
-    attribute->setValue(holder);
-    element->addAttributePrimitive(attribute);
-    attribute->setParentLink(self, element.get());
-}
-
-void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name,
-                                    Variant v)
-{
-    auto attribute = makeAtom<Attribute>();
-    attribute->setMainDocument(doc_);
-    attribute->tag = std::move(name);
-    attribute->keepValue(std::move(v));
-    element->addAttributePrimitive(attribute);
-    attribute->setParentLink(self, element.get());
+    if (present)
+        element->addStoredAttribute(std::move(name), std::move(v));
+    else
+        element->addStoredAttribute(std::move(name));
 }
 
 AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t position)
@@ -871,9 +763,7 @@ UncompileCodeUnit::~UncompileCodeUnit()
 Variant UncompileCodeUnit::resolveValue(std::string* failure) const
 {
     Evaluation evaluation(failure);
-    Variant result = evaluation.value(*this);
-    evaluation.indexAttachedChildren();
-    return result;
+    return evaluation.value(*this);
 }
 
 std::shared_ptr<DataHolder> UncompileCodeUnit::resolveInject(std::shared_ptr<DataHolder> holder, std::string* failure) const
@@ -894,7 +784,6 @@ ValueTextReading readValueText(std::string_view text, const std::shared_ptr<Docu
     {
         TextEvaluation evaluation(reader, document, &failure);
         result.value = evaluation.value();
-        evaluation.indexAttachedChildren();
     }
     if (reader.damaged()) {
         result.ok = false;

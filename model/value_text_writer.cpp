@@ -232,12 +232,19 @@ void FileBuilderUnit::writeStructure(Element& element)
         writeHolder(*holder);
     }
 
-    for (const auto& item : element.childAttributes()->values()) {
-        auto attribute = item.as<Attribute>();
-        if (!attribute || vorn::equalsIgnoreCase(attribute->tag, "id") || attribute->isEmpty()) continue;
+    element.forEachAttribute([&](const std::string& name, const Variant& value) {
+        if (vorn::equalsIgnoreCase(name, "id") || DataHolder::isEmptyValue(value)) return;
+        // Written as an attribute node with its value holder is written.
         write(",");
-        writeVariant(item);
-    }
+        writeSubstituteable("a");
+        write("{");
+        writeText(name);
+        write(",");
+        writeSubstituteable("v{");
+        writeVariant(value);
+        write("}");
+        write("}");
+    });
 
     // By position: reading a child's attributes may load them, so no iterator is kept.
     auto children = element.childElements();

@@ -70,24 +70,20 @@ unsigned int xmlStoreParseOptions()
 bool isEmptyWeakLeaf(Element& element)
 {
     // Looked up, not read through isWeak(), which would add the attribute.
-    auto weak = element.lookUpAttribute("weak");
-    if (!weak || !weak->valueIfAny() || !weak->valueIfAny()->storedValue().toBool()) return false;
+    const Variant* weak = element.attributeValueInMemory("weak");
+    if (!weak || !weak->toBool()) return false;
     if (element.childElements()->count() != 0) return false;
     return !element.valueIfAny() || element.valueIfAny()->isEmpty();
 }
 
-void saveElementContents(Element& element, const std::function<void(Attribute&)>& saveAttribute,
+void saveElementContents(Element& element,
+                         const std::function<void(const std::string&, const Variant&)>& saveAttribute,
                          const std::function<void(Element&)>& saveChild)
 {
-    if (auto attributes = element.childAttributes()) {
-        attributes->forEach([&](const Variant&, const Variant& item) {
-            auto attribute = item.as<Attribute>();
-            if (!attribute || attribute->isEmpty() || vorn::equalsIgnoreCase(attribute->tag, "id")) return;
-            // The holder names its element in messages.
-            attribute->setParentLink(element.selfAsWeakRef());
-            saveAttribute(*attribute);
-        });
-    }
+    element.forEachAttribute([&](const std::string& name, const Variant& value) {
+        if (DataHolder::isEmptyValue(value) || vorn::equalsIgnoreCase(name, "id")) return;
+        saveAttribute(name, value);
+    });
     if (auto children = element.childElements()) {
         const std::vector<Variant> list = children->items();
         for (const Variant& item : list) {
@@ -109,6 +105,41 @@ std::string codedValueText(const Variant& value, DataHolder& holder)
     writer.writeVariant(value);
     if (!writer.problem().empty()) noteStoreProblem(describeHolder(holder) + ": " + writer.problem());
     return std::move(writer.stringStream);
+}
+
+std::string codedValueText(const Variant& value, const std::string& attributeName, const Element& element)
+{
+    FileBuilderUnit writer;
+    writer.writeVariant(value);
+    if (!writer.problem().empty()) noteStoreProblem(describeAttribute(attributeName, element) + ": " + writer.problem());
+    return std::move(writer.stringStream);
+}
+
+std::string describeAttribute(const std::string& attributeName, const Element& element)
+{
+    return "the attribute \"" + attributeName + "\" of element " + element.tag;
+}
+
+static void writeAttributeRecord(pugi::xml_node& parentNode, const std::string& name, const Variant& value,
+                          const Element& element)
+{
+    pugi::xml_node record = parentNode.append_child(pugi::node_element);
+    record.set_name("a");
+    setText(record.append_attribute("id"), name, "attribute", nullptr, name);
+    if (DataHolder::isEmptyValue(value)) return;
+    pugi::xml_node valueRecord = record.append_child(pugi::node_element);
+    valueRecord.set_name("v");
+    if (value.isText()) {
+        const std::string& text = value.text();
+        if (holdsNul(text)) noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
+        valueRecord.append_child(pugi::node_pcdata).set_value(text.c_str());
+    } else {
+        const std::string coded = codedValueText(value, name, element);
+        if (holdsNul(coded))
+            noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
+        valueRecord.append_child(pugi::node_pcdata).set_value(coded.c_str());
+        valueRecord.append_attribute("t").set_value("c");
+    }
 }
 
 void noteStoreProblem(const std::string& problem)
@@ -160,7 +191,7 @@ void Element::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_d
     setText(record.append_attribute("id"), tag, "element", nullptr, tag);
     if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveToXMLDatabase(record, xmlDocument);
     saveElementContents(
-        *this, [&](Attribute& attribute) { attribute.saveToXMLDatabase(record, xmlDocument); },
+        *this, [&](const std::string& name, const Variant& value) { writeAttributeRecord(record, name, value, *this); },
         [&](Element& child) { child.saveToXMLDatabase(record, xmlDocument); });
 }
 

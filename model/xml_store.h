@@ -37,11 +37,17 @@ bool isEmptyWeakLeaf(Element& element);
 // What a file store keeps of an element after its value, in order: its attributes
 // but "id" and the empty ones, then its children; a child with a file of its own is
 // saved to that file and an empty weak leaf is left out.
-void saveElementContents(Element& element, const std::function<void(Attribute&)>& saveAttribute,
+// saveAttribute gets each attribute's name and value.
+void saveElementContents(Element& element,
+                         const std::function<void(const std::string&, const Variant&)>& saveAttribute,
                          const std::function<void(Element&)>& saveChild);
 // The value text of a value that is not a text, as every store keeps it. Anything
 // the value text writer could not write is noted as a store problem.
 std::string codedValueText(const Variant& value, DataHolder& holder);
+// The same for an attribute's value: the problem names the attribute and its element.
+std::string codedValueText(const Variant& value, const std::string& attributeName, const Element& element);
+// "the attribute "code" of element 1A2B", for messages.
+std::string describeAttribute(const std::string& attributeName, const Element& element);
 // The first thing the running save could not keep; the writers note, the file
 // functions take (and so clear) it.
 void noteStoreProblem(const std::string& problem);

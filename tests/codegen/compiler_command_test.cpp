@@ -199,7 +199,7 @@ TEST_F(CompilerCommand, RefusalsArePostedAndTouchNothing)
 
 TEST_F(CompilerCommand, MissingArchitecturesStopAfterTheLayout)
 {
-    target->childAttributes()->remove(Variant("architectures"));
+    target->removeAttributePrimitive("architectures");
     compiler->compile(target, true);
     ASSERT_EQ(doc->postings.size(), 1u);
     EXPECT_EQ(doc->postings[0].message, "No Architectures Selected.");

@@ -59,6 +59,7 @@ TEST(BinaryProjectReader, AWrittenStoreLoadsIntoTheDocumentItself)
     const auto result = read(*doc, bytes);
     ASSERT_TRUE(result.loaded) << result.problem;
     EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(attributeNodesMade(*doc), 0) << "values are read into their elements";
     EXPECT_EQ(dumpDocument(*doc), dumpDocument(*source));
     EXPECT_EQ(doc->lookUpAttribute("windowFrame")->valueIfAny()->storedValue().text(), "10,20,300,400");
     EXPECT_EQ(doc->root()->tag, source->root()->tag);

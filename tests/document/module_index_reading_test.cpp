@@ -73,7 +73,7 @@ std::int32_t found(Element& module, const std::string& type, const std::string& 
 void attributeNames(Element& e, std::string& out)
 {
     out += e.tag + ":";
-    for (const Variant& key : e.childAttributes()->keys()) out += key.toString() + ",";
+    e.forEachAttribute([&](const std::string& name, const Variant&) { out += name + ","; });
     out += "\n";
     const std::int32_t n = e.childElementCount();
     for (std::int32_t i = 0; i < n; ++i) attributeNames(*e.childElement(i), out);

@@ -109,19 +109,28 @@ inline void dump(Element& e, std::string& out, int depth = 0)
     out += indent + "element " + e.tag + " = " + encode(e.value()->data()) + "\n";
     e.loadAttributes();
     std::vector<std::pair<std::string, std::string>> atts;
-    e.childAttributes()->forEach([&](const Variant& k, const Variant& v) {
-        auto a = v.as<Attribute>();
-        a->setParentLink(e.selfAsWeakRef());
-        a->value()->loadValue();
+    std::vector<std::string> names;
+    e.forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
+    for (const std::string& name : names) {
+        const Variant value = e.attributeValueIfAny(name);
         // Empty values are not stored: nil, "", false and empty lists look alike.
-        if (a->value()->isEmpty()) return;
-        const Variant value = a->value()->data();
-        atts.emplace_back(vorn::lowerAscii(k.toString()), encode(value));
-    });
+        if (DataHolder::isEmptyValue(value)) continue;
+        atts.emplace_back(vorn::lowerAscii(name), encode(value));
+    }
     std::sort(atts.begin(), atts.end());
     for (auto& [k, v] : atts) out += indent + "  @" + k + " = " + v + "\n";
     const auto n = e.childElementCount();
     for (int i = 0; i < n; ++i) dump(*e.childElement(i), out, depth + 1);
+}
+
+// How many attribute nodes the subtree has made; a store read makes none.
+inline int attributeNodesMade(Element& e)
+{
+    int made = 0;
+    e.forEachMadeAttributeNode([&](const AttributePtr&) { ++made; });
+    const auto n = e.childElementCount();
+    for (int i = 0; i < n; ++i) made += attributeNodesMade(*e.childElement(i));
+    return made;
 }
 
 inline std::string dumpDocument(Document& doc)

@@ -60,6 +60,7 @@ TEST(XMLProjectReader, AStoreWrittenByTheModelReadsBackIntoTheSameTree)
     const auto result = read(*doc, xml);
     EXPECT_TRUE(result.loaded);
     EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(attributeNodesMade(*doc), 0) << "values are read into their elements";
     // The root's scope is set by the reader; the source never had one.
     source->root()->setAttributeValuePrimitive("scope", Variant("g"));
     EXPECT_EQ(dumpDocument(*doc), dumpDocument(*source));

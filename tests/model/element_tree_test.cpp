@@ -158,9 +158,9 @@ TEST_F(Tree, AttributesIgnoreCaseAndReadingCreates)
     EXPECT_TRUE(e->attributeValue("x").isNil());
     EXPECT_TRUE(e->attributeHas("X"));
     EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(e))).toBool());
-    const auto count = e->childAttributes()->count();
+    const auto count = e->attributeCount();
     e->setAttributeValue("Name", Variant("renamed"));
-    EXPECT_EQ(e->childAttributes()->count(), count);
+    EXPECT_EQ(e->attributeCount(), count);
     EXPECT_EQ(e->attributeValue("NAME").toString(), "renamed");
     e->setAttributeValue("ID", Variant("abc"));
     EXPECT_EQ(e->tag, "abc");

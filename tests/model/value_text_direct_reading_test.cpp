@@ -173,6 +173,35 @@ TEST(ValueTextDirectReading, MatchesTheUnitTreeOnEveryConstructAndDamage)
     }
 }
 
+// Attribute nodes made in the tree, counted from element.
+int attributeNodesMade(Element& element)
+{
+    int made = 0;
+    element.forEachMadeAttributeNode([&](const AttributePtr&) { ++made; });
+    const auto children = element.childElements();
+    for (std::int32_t i = 0; i < children->count(); ++i)
+        if (auto child = children->item(i).as<Element>()) made += attributeNodesMade(*child);
+    return made;
+}
+
+TEST(ValueTextDirectReading, AStoredTreeIsReadWithoutAttributeNodesOrHolders)
+{
+    auto doc = newDocument();
+    const ValueTextReading reading = readValueText(
+        "e{[1 r],v{[4 body]},a{[4 name],v{[3 Top]}},a{[5 empty],v{}},e{[1 c],a{[4 type],v{[6 method]}}}}", doc);
+    ASSERT_TRUE(reading.ok) << reading.message;
+    auto root = reading.value.as<Element>();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(attributeNodesMade(*root), 0);
+    // The element's own value is kept in place too: no holder until one is asked for.
+    ASSERT_NE(root->keptValue(), nullptr);
+    EXPECT_TRUE(root->keptValue()->sameAs(Variant("body")));
+    const Variant* name = root->attributeValueInMemory("name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->sameAs(Variant("Top")));
+    EXPECT_TRUE(root->attributeHas("empty"));
+}
+
 TEST(ValueTextDirectReading, APairWithOneValueMakesNothingOfIt)
 {
     auto doc = newDocument();

@@ -293,7 +293,8 @@ TEST(UncompileCodeUnit, EntersEveryChildInItsModulesMemberIndexWithoutAddingAttr
         for (const auto& v : *list) out.push_back(v.as<Element>()->tag);
         return out;
     };
-    EXPECT_EQ(ids(cls->moduleChilds()), (std::vector<std::string>{"F", "M", "Q"}));
+    // As from every store: what lies inside a folder comes before the folder itself.
+    EXPECT_EQ(ids(cls->moduleChilds()), (std::vector<std::string>{"M", "F", "Q"}));
     EXPECT_EQ(ids(doc->getElementByID("M")->moduleChilds()), std::vector<std::string>{"P"});
     EXPECT_EQ(ids(doc->getElementByID("F")->moduleChilds()), std::vector<std::string>{});
     EXPECT_EQ(ids(cls->moduleElementGrid().getAllInCategoryWithName("method", "BUY")), std::vector<std::string>{"M"});
@@ -303,7 +304,7 @@ TEST(UncompileCodeUnit, EntersEveryChildInItsModulesMemberIndexWithoutAddingAttr
     for (const char* id : {"K", "F", "M", "P", "Q"}) {
         auto e = doc->getElementByID(id);
         EXPECT_FALSE(e->attributeHas("isGroup")) << id;
-        EXPECT_EQ(e->childAttributes()->count(), e->attributeHas("type") + e->attributeHas("name") + 1u) << id;
+        EXPECT_EQ(e->attributeCount(), e->attributeHas("type") + e->attributeHas("name") + 1u) << id;
     }
 }
 

@@ -37,11 +37,10 @@ std::string dumpElement(Element& e)
 {
     std::string s = "E(" + e.tag;
     if (auto h = e.value(); !h->isEmpty()) s += " =" + dump(h->data());
-    for (const auto& item : e.childAttributes()->values()) {
-        auto a = item.as<Attribute>();
-        if (vorn::equalsIgnoreCase(a->tag, "id") || a->isEmpty()) continue;
-        s += " @" + a->tag + "=" + dump(a->value()->data());
-    }
+    e.forEachAttribute([&](const std::string& name, const Variant& value) {
+        if (vorn::equalsIgnoreCase(name, "id") || DataHolder::isEmptyValue(value)) return;
+        s += " @" + name + "=" + dump(value);
+    });
     for (const auto& item : *e.childElements()) {
         auto child = item.as<Element>();
         if (child->isWeak() && child->childElements()->count() == 0 && child->value()->isEmpty()) continue;

@@ -6,6 +6,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/quiet_build.h"
 #include "model/super_class_association.h"
 #include "ui/classbrowser/class_browser.h"
 #include "ui/pictures/app_pictures.h"
@@ -151,17 +152,8 @@ ElementPtr ClassBrowser::createMember(const std::string& caption, const ElementP
 
     // The new member is built out of the tree without undo steps; its addition to the
     // parent is the one step the user undoes and redoes, with all it holds.
-    struct QuietBuild {
-        VornDocCore::Document& doc;
-        const bool recording = doc.recordUndoRedo;
-        explicit QuietBuild(VornDocCore::Document& d) : doc(d) { doc.recordUndoRedo = false; }
-        ~QuietBuild() { doc.recordUndoRedo = recording; }
-    } quiet(*mainDocument);
-    auto addToParent = [&](const ElementPtr& member) {
-        mainDocument->recordUndoRedo = quiet.recording;
-        parent->addChildElement(member, true);
-        mainDocument->recordUndoRedo = false;
-    };
+    VornDocCore::QuietBuild quiet(*mainDocument);
+    auto addToParent = [&](const ElementPtr& member) { quiet.addTo(parent, member); };
 
     struct Single {
         const char* caption;

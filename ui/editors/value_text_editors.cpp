@@ -48,7 +48,11 @@ void ValueTextEditor::TextField1_LostFocus()
 
 void ValueTextEditor::commit()
 {
-    writeValue(Variant(TextField1->text().toStdString()), true);
+    // A Return or a focus change that leaves the text as the node shows it changes
+    // nothing: it writes nothing, so it makes no undo step and no unsaved change.
+    const QString text = TextField1->text();
+    if (text == valueText(nodeValue())) return;
+    writeValue(Variant(text.toStdString()), true);
 }
 
 // ---- ValueTextDisplay

@@ -30,6 +30,7 @@
 #include "model/element.h"
 #include "model/element_icons.h"
 #include "model/super_class_association.h"
+#include "model/quiet_build.h"
 #include "model/undo_redo.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_browser.h"
@@ -460,23 +461,10 @@ void VornProjectWindow::Toolbar11_Open()
     for (int i = 0; i < 6; ++i) Toolbar11->removeFirstItem();
 }
 
-void VornProjectWindow::Toolbar11_Action(std::string_view name)
+ElementPtr VornProjectWindow::buildRecipe(std::string_view name, const ElementPtr& selected)
 {
-    const ElementPtr selected = selectedElement;
-    if (equalsIgnoreCase(name, "runProject")) {
-        buildProject(true);
-        return;
-    }
-    // Every other command works on the selected element; without one it does nothing.
-    if (!selected) return;
     auto& doc = *mainDocument;
-    if (equalsIgnoreCase(name, "addClass")) {
-        ElementPtr cls = doc.newElement();
-        cls->setName(selected->getUnusedName("Class", true, 1));
-        cls->setType("class");
-        cls->setRole("");
-        selected->addChildElement(cls, true);
-    } else if (equalsIgnoreCase(name, "addNSWindow")) {
+    if (equalsIgnoreCase(name, "addNSWindow")) {
         ElementPtr cls = doc.newElement();
         cls->setName(selected->getUnusedName("MyNSWindow", true, 1));
         cls->setType("class");
@@ -497,20 +485,41 @@ void VornProjectWindow::Toolbar11_Action(std::string_view name)
         argument->setType("argument");
         argument->value()->setData(Variant("NSMakeSize(600,600)"));
         setter->addChildElement(argument, true);
-        selected->addChildElement(cls, true);
-    } else if (equalsIgnoreCase(name, "newFolder")) {
-        ElementPtr folder = doc.newElement();
-        folder->setName(selected->getUnusedName("Folder", true, 1));
-        folder->setIsGroup(true);
-        folder->setType("folder");
-        selected->addChildElement(folder, true);
-    } else if (equalsIgnoreCase(name, "addTarget")) {
-        ElementPtr target = doc.newElement();
-        target->setName(selected->getUnusedName("Target", true, 1));
-        target->setType("target");
-        target->setRole("");
-        selected->addChildElement(target, true);
-    } else if (equalsIgnoreCase(name, "Remove")) {
+        return cls;
+    }
+    ElementPtr element = doc.newElement();
+    if (equalsIgnoreCase(name, "newFolder")) {
+        element->setName(selected->getUnusedName("Folder", true, 1));
+        element->setIsGroup(true);
+        element->setType("folder");
+        return element;
+    }
+    const bool target = equalsIgnoreCase(name, "addTarget");
+    element->setName(selected->getUnusedName(target ? "Target" : "Class", true, 1));
+    element->setType(target ? "target" : "class");
+    element->setRole("");
+    return element;
+}
+
+void VornProjectWindow::Toolbar11_Action(std::string_view name)
+{
+    const ElementPtr selected = selectedElement;
+    if (equalsIgnoreCase(name, "runProject")) {
+        buildProject(true);
+        return;
+    }
+    // Every other command works on the selected element; without one it does nothing.
+    if (!selected) return;
+    auto& doc = *mainDocument;
+    if (equalsIgnoreCase(name, "addClass") || equalsIgnoreCase(name, "addNSWindow") ||
+        equalsIgnoreCase(name, "newFolder") || equalsIgnoreCase(name, "addTarget")) {
+        // Each recipe is one step of the Undo menu: the new element is built out of the
+        // tree without steps of its own, and its addition takes it whole.
+        VornDocCore::QuietBuild build(doc);
+        build.addTo(selected, buildRecipe(name, selected));
+        return;
+    }
+    if (equalsIgnoreCase(name, "Remove")) {
         vorn::Dialogs::Question question;
         question.message = "Are you sure you want to delete the Element '" + selected->name() + "'?";
         question.detail = "If you don't save, your changes will be lost.";

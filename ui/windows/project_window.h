@@ -148,6 +148,10 @@ protected:
 
 private:
     void CreateControls();
+    // The new element of the toolbar recipe named name (addClass, addNSWindow, newFolder
+    // or addTarget), built whole and named among the members of selected's module; not
+    // yet in the tree.
+    VornDocCore::ElementPtr buildRecipe(std::string_view name, const VornDocCore::ElementPtr& selected);
     void Event_Close();
     void setContentSize(int width, int height);
     void refreshEditMenu();

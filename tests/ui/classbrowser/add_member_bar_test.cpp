@@ -255,6 +255,23 @@ TEST_F(AddMemberBarTest, EachCreationIsOneUndoStepThatUndoAndRedoTakeWhole)
     EXPECT_TRUE(doc->recordUndoRedo);
 }
 
+TEST_F(AddMemberBarTest, LeavingTheNewMembersNameFieldUnchangedAddsNoStep)
+{
+    browser.openElement(cls);
+    showActive();
+    const std::string before = dump(cls);
+    const std::int32_t steps = undoCount();
+    click("Method");
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr);
+    browser.ClassListBox->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), field);
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(topUndoAction(), "add");
+    doc->invoke_Undo();
+    EXPECT_EQ(dump(cls), before);
+}
+
 TEST_F(AddMemberBarTest, ACreationShowsTheNewMemberButTheBarKeepsWorkingOnItsParent)
 {
     auto size = member(cls, "size", "property", "definition");

@@ -42,7 +42,7 @@ struct TextEditors : EditorFixture {
     }
 };
 
-TEST_F(TextEditors, FieldCommitsOnReturnAndOnEveryFocusLossAsOneUndoStepEach)
+TEST_F(TextEditors, FieldCommitsAChangedTextOnReturnOrFocusLossAsOneUndoStep)
 {
     auto* field = place<ValueTextEditor>(0);
     showWindow();
@@ -56,18 +56,52 @@ TEST_F(TextEditors, FieldCommitsOnReturnAndOnEveryFocusLossAsOneUndoStepEach)
     EXPECT_EQ(name->value()->data().toString(), "CircleX");
     EXPECT_EQ(field->TextField1->text(), "CircleX");  // Return inserts nothing
     EXPECT_EQ(undoCount(), before + 1);
-    // Unchanged text still writes, on Return and on leaving the field.
-    QTest::keyClick(field->TextField1, Qt::Key_Return);
-    EXPECT_EQ(undoCount(), before + 2);
+    QTest::keyClicks(field->TextField1, "Y");
     elsewhere->setFocus();
-    EXPECT_EQ(undoCount(), before + 3);
+    EXPECT_EQ(name->value()->data().toString(), "CircleXY");
+    EXPECT_EQ(undoCount(), before + 2);
     EXPECT_TRUE(name->value()->data().isText());
     // Undo through the document restores the field.
     doc->invoke_Undo();
     doc->invoke_Undo();
-    doc->invoke_Undo();
     EXPECT_EQ(field->TextField1->text(), "Circle");
     render(window, "value_text_editor");
+}
+
+TEST_F(TextEditors, AnUnchangedTextWritesNothingOnReturnOrFocusLoss)
+{
+    struct Case {
+        const char* what;
+        Variant stored;
+    };
+    const Case cases[] = {{"text", Variant("Circle")}, {"nil", Variant()}, {"number", Variant(42)}};
+    auto* field = place<ValueTextEditor>(0);
+    auto* other = place<ValueTextEditor>(30);
+    showWindow();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        elsewhere->setFocus();
+        const ElementPtr node = child(cls, "v_" + std::to_string(++n), c.what, c.stored);
+        field->openNode(node);
+        other->openNode(node);
+        doc->dirtyAtoms->clear();
+        const auto before = undoCount();
+        other->TextField1->setText("typed, not committed");
+        field->TextField1->setFocus();
+        QTest::keyClick(field->TextField1, Qt::Key_Return);
+        elsewhere->setFocus();
+        EXPECT_EQ(undoCount(), before);
+        EXPECT_EQ(doc->dirtyAtoms->count(), 0u);
+        EXPECT_TRUE(node->value()->data().sameAs(c.stored));
+        EXPECT_EQ(other->TextField1->text(), "typed, not committed");  // no notice went out
+        // Typing back the shown text after a change is no change either.
+        field->TextField1->setFocus();
+        QTest::keyClicks(field->TextField1, "Z");
+        QTest::keyClick(field->TextField1, Qt::Key_Backspace);
+        QTest::keyClick(field->TextField1, Qt::Key_Return);
+        EXPECT_EQ(undoCount(), before);
+    }
 }
 
 TEST_F(TextEditors, ReturnIsConsumedWhileOpeningButWritesNothing)

@@ -1,8 +1,10 @@
 #include <QAction>
+#include <QDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "model/data_holder.h"
+#include "model/edit_menu.h"
 #include "model/super_class_association.h"
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/windows/project_toolbar.h"
@@ -41,6 +43,37 @@ struct OpenDemo {
         return names;
     }
 };
+
+// The Undo and Redo items of the Edit menu as the document sets them.
+struct EditMenu {
+    struct Item : VornDocCore::EditMenuItem {
+        std::string text;
+        bool enabled = false;
+        void setText(const std::string& t) override { text = t; }
+        void setAutoEnable(bool) override {}
+        void setEnabled(bool e) override { enabled = e; }
+    } undo, redo;
+    EditMenu() { VornDocCore::setEditMenuItems(&undo, &redo); }
+    ~EditMenu() { VornDocCore::setEditMenuItems(nullptr, nullptr); }
+};
+
+// The subtree of an element as indented lines: type, role, name, the attributes the
+// recipes set, its own value and its supers.
+std::string dump(const ElementPtr& e, int depth = 0)
+{
+    std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+    line += e->type() + "|" + e->role() + "|" + e->name();
+    for (const char* key : {"isGroup", "setterScheme"})
+        if (e->attributeHas(key) && !e->attributeValue(key).isNil())
+            line += std::string(" ") + key + "=" + e->attributeValue(key).toString();
+    if (e->valueIfAny() && !e->value()->data().isNil()) line += " value=" + e->value()->data().toString();
+    for (const Variant& s : *e->supers())
+        if (auto link = s.as<VornDocCore::superClassAssociation>())
+            line += " super=" + link->value.toString() + "/" + link->powerManner;
+    line += "\n";
+    for (std::int32_t i = 0; i < e->childElementCount(); ++i) line += dump(e->childElement(i), depth + 1);
+    return line;
+}
 
 }  // namespace
 
@@ -136,26 +169,66 @@ TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
     EXPECT_EQ(argument->childElementCount(), 0);
 }
 
-TEST(ProjectWindowToolbar, OneUndoTakesBackOnlyTheLastStepOfARecipe)
+TEST(ProjectWindowToolbar, EachRecipeIsOneUndoStepThatUndoAndRedoTakeWhole)
 {
+    struct Case {
+        const char* item;
+        const char* selection;  // "" for the project root
+        const char* made;
+    };
+    const Case cases[] = {{"addClass", "", "Class1"},
+                          {"addClass", "Views", "Class1"},
+                          {"addNSWindow", "", "MyNSWindow1"},
+                          {"newFolder", "Resources", "Folder1"},
+                          {"addTarget", "", "Target1"}};
     for (const char* saveType : {"xml", "database"}) {
-        SCOPED_TRACE(saveType);
         OpenDemo demo(saveType);
         ASSERT_TRUE(demo.window);
-        demo.select(demo.root);
-        demo.click(demo.window->Toolbar11->addClass);
-        demo.click(demo.window->Toolbar11->addClass);
-        const std::size_t steps = demo.window->mainDocument->undoStack().count();
-        ASSERT_GE(steps, 2u);
-        ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
-        // Class2 left the project; Class1 stays.
-        EXPECT_EQ(demo.window->mainDocument->undoStack().count(), steps - 1);
-        EXPECT_FALSE(demo.named("Class2"));
-        EXPECT_TRUE(demo.named("Class1"));
-        EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 6);
-        ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
-        EXPECT_TRUE(demo.named("Class2"));
+        EditMenu menu;
+        auto& doc = *demo.window->mainDocument;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(saveType) + " " + c.item + " on " + c.selection);
+            const ElementPtr parent = *c.selection ? demo.named(c.selection) : demo.root;
+            ASSERT_TRUE(parent);
+            demo.select(parent);
+            const std::size_t steps = doc.undoStack().count();
+            const std::string before = dump(demo.root);
+            demo.click(demo.window->Toolbar11->item(c.item));
+            const std::string made = dump(demo.root);
+            ASSERT_NE(made, before);
+            ASSERT_TRUE(parent->elementByName(c.made));
+            EXPECT_EQ(doc.undoStack().count(), steps + 1);
+            EXPECT_EQ(menu.undo.text, "Undo add to " + parent->name() + " of " + c.made);
+            EXPECT_TRUE(doc.recordUndoRedo);
+
+            ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+            EXPECT_EQ(dump(demo.root), before);
+            EXPECT_EQ(doc.undoStack().count(), steps);
+            EXPECT_EQ(menu.redo.text, "Redo add to " + parent->name() + " of " + c.made);
+            ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
+            EXPECT_EQ(dump(demo.root), made);
+            EXPECT_EQ(doc.redoStack().count(), 0u);
+            ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+        }
+        // The tree follows the undone additions.
+        EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 5);
     }
+}
+
+TEST(ProjectWindowToolbar, AClassAddedAndUndoneLeavesTheWindowAsBefore)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->resize(900, 560);
+    demo.window->show();
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->addClass);
+    EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 6);
+    ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+    EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 5);
+    EXPECT_FALSE(demo.named("Class1"));
+    QDir().mkpath(VORN_RENDER_DIR);
+    EXPECT_TRUE(demo.window->grab().save(QString(VORN_RENDER_DIR) + "/project_window_add_class_undone.png"));
 }
 
 TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
