@@ -734,13 +734,12 @@ bool Element::attributesMatch(const vorn::DictionaryPtr& attributes)
 
 const Variant* Element::presentAttributeValue(const char* key)
 {
-    Attribute* attribute = attributeIn(childAttributes_, key);
-    if (!attribute) return nullptr;
-    if (const Variant* kept = attribute->keptValue()) return kept;
-    const auto& holder = attribute->valueIfAny();
-    if (!holder) return nullptr;
-    holder->loadValue();  // a value still waiting in the SQLite store
-    return &holder->storedValue();
+    const AttributeSlot* slot = findAttributeSlot(key);
+    if (!slot) return nullptr;
+    if (slot->made)
+        if (const DataHolderPtr& holder = madeNode(*slot)->valueIfAny())
+            holder->loadValue();  // a value still waiting in the SQLite store
+    return &slotValueInMemory(*slot);
 }
 
 bool Element::isTransparent()
