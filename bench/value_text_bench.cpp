@@ -41,6 +41,15 @@ using valuetext::newDocument;
 
 namespace {
 
+// Vorn sets its heap up for large projects first thing at start-up (huge pages, a
+// heap that grows in large steps); every process of this benchmark does the same,
+// so that reads are measured on the heap the program reads on. Once per process:
+// the set-up starts the process again.
+const bool memoryPrepared = [] {
+    vorn::prepareMemoryForLargeProjects();
+    return true;
+}();
+
 std::string methodBody(int n)
 {
     std::string body;
@@ -336,13 +345,13 @@ DocumentPtr readStoreTextThroughUnits(const std::string& text)
 }
 
 // Both reads of the 10k project's store timed in the same run, each on text already in
-// memory; "ratio" is the value-text read over pugixml's parse, "units_ratio" that of
-// the read through a unit tree.
+// memory; "ratio" is the value-text read over pugixml's parse. Each read's tree is
+// taken down before the next iteration, untimed.
 void StoreRead10kOverPugixml(benchmark::State& state)
 {
     const std::string value = fileText(storeFiles().valueText);
     const std::string xmlText = fileText(storeFiles().xml);
-    double valueSeconds = 0, xmlSeconds = 0, unitSeconds = 0;
+    double valueSeconds = 0, xmlSeconds = 0;
     for (auto _ : state) {
         std::string xml = xmlText;
         pugi::xml_document parsed;
@@ -357,32 +366,53 @@ void StoreRead10kOverPugixml(benchmark::State& state)
         state.PauseTiming();
         read.reset();
         parsed.reset();
-        auto t3 = std::chrono::steady_clock::now();
-        DocumentPtr throughUnits = readStoreTextThroughUnits(value);
-        unitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count();
-        if (!throughUnits) state.SkipWithError("the read through units failed");
-        throughUnits.reset();
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["value_ms"] = valueSeconds / n * 1e3;
     state.counters["xml_ms"] = xmlSeconds / n * 1e3;
     state.counters["ratio"] = valueSeconds / xmlSeconds;
-    state.counters["units_ms"] = unitSeconds / n * 1e3;
-    state.counters["units_ratio"] = unitSeconds / xmlSeconds;
     state.counters["value_MB"] = static_cast<double>(value.size()) / 1e6;
     state.counters["xml_MB"] = static_cast<double>(xmlText.size()) / 1e6;
 }
 
+// The same store read through a tree of units beside pugixml's parse, in a benchmark
+// of its own: taking its larger trees down leaves the heap in pieces that would slow
+// the one-pass read measured after it.
+void StoreRead10kThroughUnitsOverPugixml(benchmark::State& state)
+{
+    const std::string value = fileText(storeFiles().valueText);
+    const std::string xmlText = fileText(storeFiles().xml);
+    double unitSeconds = 0, xmlSeconds = 0;
+    for (auto _ : state) {
+        std::string xml = xmlText;
+        pugi::xml_document parsed;
+        auto t0 = std::chrono::steady_clock::now();
+        const bool ok = parseXML(parsed, xml);
+        auto t1 = std::chrono::steady_clock::now();
+        DocumentPtr read = readStoreTextThroughUnits(value);
+        auto t2 = std::chrono::steady_clock::now();
+        if (!read || !ok) state.SkipWithError("a read failed");
+        xmlSeconds += std::chrono::duration<double>(t1 - t0).count();
+        unitSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.PauseTiming();
+        read.reset();
+        parsed.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["units_ms"] = unitSeconds / n * 1e3;
+    state.counters["xml_ms"] = xmlSeconds / n * 1e3;
+    state.counters["units_ratio"] = unitSeconds / xmlSeconds;
+}
+
 // The first read in a fresh process: this program started again with
 // VORN_BENCH_FIRST_READ set to "<kind>|<file>|<result file>" runs only the benchmark
-// below, which prepares its memory as the program does at start-up, reads the file
-// once and writes the milliseconds to the result file.
+// below, which reads the file once and writes the milliseconds to the result file.
 constexpr const char* kFirstReadVariable = "VORN_BENCH_FIRST_READ";
 
 void FirstReadChild(benchmark::State& state)
 {
-    vorn::prepareMemoryForLargeProjects();
     std::istringstream spec(std::getenv(kFirstReadVariable));
     std::string kind, file, result;
     std::getline(spec, kind, '|');
@@ -450,6 +480,7 @@ void StoreRead10kFirstRunInFreshProcess(benchmark::State& state)
 
 BENCHMARK(StoreRead10kFirstRunInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(StoreRead10kOverPugixml)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StoreRead10kThroughUnitsOverPugixml)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WriteValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenizeValueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadValueTextIntoTree)->Unit(benchmark::kMillisecond);

@@ -25,11 +25,17 @@ void set(const ElementPtr& e, const char* name, const std::string& value)
     e->setAttributeValuePrimitive(name, Variant(value));
 }
 
-// Attaches child under parent unless it already has a parent: an entry repeated in
-// one file maps onto one element, which must stand in the tree once.
-void attach(const ElementPtr& parent, const ElementPtr& child)
+// Attaches child under parent unless it already has a parent (an entry repeated in
+// one file maps onto one element, which must stand in the tree once) or it would
+// make a cycle. The child is placed as the store readers place what they read:
+// linked and listed now, and entered in its module's member index when that index
+// is first asked for, in the same order. Of a large framework, only the classes a
+// project looks into ever need their index.
+void attach(Element& parent, const ElementPtr& child, Document& document)
 {
-    if (child && !child->parentElement()) parent->addChildElementPrimitive(child);
+    if (!child || child->parentElement() || parent.isSelfOrAncestor(child.get())) return;
+    child->setParentLink(parent.selfAsWeakRef(), &parent);
+    parent.appendStoredChild(child, document);
 }
 
 // A new global element of the given type, named as the node is.
@@ -117,7 +123,7 @@ bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornApp
             if (progressSink) progressSink->statusUpdated("", "", j, n - 1);
             c = 0;
         }
-        attach(root, translateEntry(entry, document));
+        attach(*root, translateEntry(entry, document), document);
         ++j;
     }
     // Every element and id made above was marked as changed, for the next save. A
@@ -137,7 +143,7 @@ ElementPtr translateNodeAsClass(const pugi::xml_node& node, Document& document)
     set(element, "type", informal ? "informal_protocol" : "class");
     for (const pugi::xml_node& child : node.children())
         if (child.type() == pugi::node_element && named(child, "method"))
-            element->addChildElementPrimitive(translateNodeAsMethodFunctionSelector(child, document));
+            attach(*element, translateNodeAsMethodFunctionSelector(child, document), document);
     set(element, "scope", "g");
     return element;
 }
@@ -171,7 +177,7 @@ ElementPtr translateNodeAsStructure(const pugi::xml_node& node, Document& docume
         ElementPtr field = document.newElementWithRelativeID();
         set(field, "name", attribute(child, "name"));
         set(field, "type", "structureField");
-        element->addChildElementPrimitive(field);
+        attach(*element, field, document);
     }
     return element;
 }

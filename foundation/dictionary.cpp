@@ -76,10 +76,9 @@ void Dictionary::setValue(Variant key, Variant value)
         slots_[i].entry->second = std::move(value);
         return;
     }
-    // Most dictionaries get several keys (an element's attributes about ten): room
-    // for sixteen is made at once, so that an element's seldom has to grow, which
-    // would move every entry.
-    if (slots_.capacity() == 0) slots_.reserve(16);
+    // Many dictionaries hold one or two keys (an element's transient values): room
+    // for a few is made at first, and the list grows as any other.
+    if (slots_.capacity() == 0) slots_.reserve(4);
     // Built in place: an entry's two Variants are moved once, not through a temporary.
     slots_.emplace_back(hash, std::move(key), std::move(value));
     ++live_;

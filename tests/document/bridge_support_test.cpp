@@ -70,6 +70,37 @@ TEST_F(BridgeSupportImport, NamesAndFlagsAreMatchedIgnoringCaseAndARepeatedClass
                                         "__3 method again"}));
 }
 
+TEST_F(BridgeSupportImport, ModuleMembersAreTheEntriesInFileOrderAndARepeatedClassIsListedOnce)
+{
+    const auto moduleMembers = [](const ElementPtr& module) {
+        std::vector<std::string> out;
+        for (std::int32_t i = 0; i < module->moduleChildCount(); ++i) out.push_back(describe(module->moduleChild(i)));
+        return out;
+    };
+    auto doc = newFrameworkDocument();
+    ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Cases.bridgesupport"), *doc, nullptr, false));
+    auto root = doc->root();
+    EXPECT_EQ(moduleMembers(root), describeChildren(root));
+    auto shouting = root->childElement(0);
+    EXPECT_EQ(moduleMembers(shouting), describeChildren(shouting));
+    EXPECT_EQ(shouting->moduleChildCount(), 4);
+    const auto found = [](const ElementPtr& module, const char* type, const char* name) {
+        auto all = module->moduleElementGrid().getAllInCategoryWithName(type, name);
+        return all->count() == 1 ? all->item(0).as<Element>() : nullptr;
+    };
+    EXPECT_EQ(found(root, "informal_protocol", "Listener"), root->childElement(1));
+    EXPECT_EQ(found(shouting, "method", "again"), shouting->childElement(3));
+    EXPECT_EQ(found(shouting, "classMethod", "loud"), shouting->childElement(0));
+
+    // Members added by hand after the import come after those read.
+    auto later = doc->newElementWithRelativeID();
+    later->setAttributeValuePrimitive("name", Variant("later"));
+    later->setAttributeValuePrimitive("type", Variant("method"));
+    shouting->addChildElementPrimitive(later);
+    EXPECT_EQ(shouting->moduleChildCount(), 5);
+    EXPECT_EQ(shouting->moduleChild(4), later);
+}
+
 TEST_F(BridgeSupportImport, IgnoringClassesStillReadsInformalProtocols)
 {
     auto doc = newFrameworkDocument();
