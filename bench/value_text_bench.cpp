@@ -41,6 +41,15 @@ using valuetext::newDocument;
 
 namespace {
 
+// Vorn sets its heap up for large projects first thing at start-up (huge pages, a
+// heap that grows in large steps); every process of this benchmark does the same,
+// so that reads are measured on the heap the program reads on. Once per process:
+// the set-up starts the process again.
+const bool memoryPrepared = [] {
+    vorn::prepareMemoryForLargeProjects();
+    return true;
+}();
+
 std::string methodBody(int n)
 {
     std::string body;
@@ -399,13 +408,11 @@ void StoreRead10kThroughUnitsOverPugixml(benchmark::State& state)
 
 // The first read in a fresh process: this program started again with
 // VORN_BENCH_FIRST_READ set to "<kind>|<file>|<result file>" runs only the benchmark
-// below, which prepares its memory as the program does at start-up, reads the file
-// once and writes the milliseconds to the result file.
+// below, which reads the file once and writes the milliseconds to the result file.
 constexpr const char* kFirstReadVariable = "VORN_BENCH_FIRST_READ";
 
 void FirstReadChild(benchmark::State& state)
 {
-    vorn::prepareMemoryForLargeProjects();
     std::istringstream spec(std::getenv(kFirstReadVariable));
     std::string kind, file, result;
     std::getline(spec, kind, '|');

@@ -394,7 +394,13 @@ private:
     [[gnu::noinline]] bool attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at);
     // An attribute record read straight into the element: its value is entered as a
     // stored value, with no attribute node or holder made for it.
-    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, Members& members, std::size_t position);
+    [[gnu::noinline]] void attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self,
+                                           Members& members, std::size_t position);
+    // Enters a read attribute (present: with a value) as a stored value. A later
+    // record for a name the element has already (in any letter case) takes the place
+    // of the earlier attribute whole, its name's spelling included, as a new node.
+    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name, Variant v,
+                        bool present);
     // The element's own value record: kept in place unless the element has a holder
     // already (which is then replaced by a new one, as a record installs its own).
     [[gnu::noinline]] void attachValue(const ElementPtr& element, Members& members);
@@ -602,7 +608,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     // writes it: taken in one step.
     std::string name, text;
     if (in_.takePlainAttribute(name, text)) {
-        element->addStoredAttribute(std::move(name), Variant(std::move(text)));
+        enterAttribute(element, self, std::move(name), Variant(std::move(text)), true);
         return true;
     }
     if (in_.takePlainValue(text)) {
@@ -621,7 +627,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     if (construct == Construct::Element) {
         if (ElementPtr child = elementStructure(members, at)) attachChild(element, self, child, at);
     } else if (construct == Construct::Attribute) {
-        attachAttribute(element, members, at);
+        attachAttribute(element, self, members, at);
     } else {
         attachValue(element, members);
     }
@@ -651,7 +657,8 @@ void TextEvaluation::enterValue(const ElementPtr& element, Variant v)
     element->setValue(holder);
 }
 
-void TextEvaluation::attachAttribute(const ElementPtr& element, Members& members, std::size_t position)
+void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, Members& members,
+                                     std::size_t position)
 {
     // As attributeStructure reads it; the value is entered into the element without
     // an attribute node or a value holder.
@@ -676,10 +683,31 @@ void TextEvaluation::attachAttribute(const ElementPtr& element, Members& members
         fail(at, "the value of the attribute \"", name, "\" is not a value record");
         return;
     }
+    enterAttribute(element, self, std::move(name), std::move(v), present);
+}
+
+void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name,
+                                    Variant v, bool present)
+{
+    const std::size_t before = element->attributeCount();
     if (present)
-        element->addStoredAttribute(std::move(name), std::move(v));
+        element->addStoredAttribute(name, std::move(v));
     else
-        element->addStoredAttribute(std::move(name));
+        element->addStoredAttribute(name);
+    if (element->attributeCount() != before) return;
+    // The name was there: its value was replaced in place under the earlier spelling.
+    auto attribute = makeAtom<Attribute>();
+    attribute->setMainDocument(doc_);
+    attribute->tag = std::move(name);
+    if (present) {
+        const Variant* stored = element->attributeValueInMemory(attribute->tag);
+        attribute->keepValue(stored ? *stored : Variant());
+    } else {
+        attribute->loadedDataHolder = true;
+        attribute->setValue(std::make_shared<DataHolder>());
+    }
+    element->addAttributePrimitive(attribute);
+    attribute->setParentLink(self, element.get());
 }
 
 AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t position)

@@ -141,6 +141,9 @@ TEST(ValueTextDirectReading, MatchesTheUnitTreeOnEveryConstructAndDamage)
         "e{[1 x],a{[4 name],v{[3 abcd}}},[1 y]}",
         "e{[1 x],a{[4 namex,v{[3 abc]}},[1 y]}",
         "e{[1 x],v{[3 abcd}},[1 y]}",
+        // A later record for a name the element has, in another letter case.
+        "e{[1 x],a{[4 Name],v{[1 a]}},a{[4 kind],v{[1 k]}},a{[4 name],v{[1 b]}},a{[4 KIND],v{}},a{[2 ID],v{[1 i]}}}",
+        "e{1a{L]v{}}a{l,v{7[",
         // Trees that are not trees.
         "e{[1 a],e{[1 a]}}",
         "e{[1 p],e{[1 c]},e{[1 q],e{[1 c]}}}",
