@@ -732,49 +732,35 @@ bool Element::attributesMatch(const vorn::DictionaryPtr& attributes)
     return true;
 }
 
-namespace {
-
-// An attribute's value as stored, creating nothing: neither a missing attribute nor
-// a value holder. The caller loads the element's attributes first.
-const Variant* presentValue(Element& e, const char* key)
+const Variant* Element::presentAttributeValue(const char* key)
 {
-    auto attribute = e.lookUpAttribute(key);
-    if (!attribute) return nullptr;
-    if (const Variant* kept = attribute->keptValue()) return kept;
-    const auto& holder = attribute->valueIfAny();
-    if (!holder) return nullptr;
-    holder->loadValue();  // a value still waiting in the SQLite store
-    return &holder->storedValue();
+    const AttributeSlot* slot = findAttributeSlot(key);
+    if (!slot) return nullptr;
+    if (slot->made)
+        if (const DataHolderPtr& holder = madeNode(*slot)->valueIfAny())
+            holder->loadValue();  // a value still waiting in the SQLite store
+    return &slotValueInMemory(*slot);
 }
 
-std::string presentText(Element& e, const char* key)
+bool Element::isTransparent()
 {
-    const Variant* v = presentValue(e, key);
-    return v ? v->toString() : std::string();
-}
-
-// Whether the element lends its children to the module above it (a group, a folder,
-// or "isGroup" true). Only asks: a missing attribute reads as empty and stays missing.
-bool isTransparent(Element& e)
-{
-    e.loadAttributes();
-    if (const Variant* t = presentValue(e, "type")) {
+    // Only asks: a missing attribute reads as empty and stays missing.
+    loadAttributes();
+    if (const Variant* t = presentAttributeValue("type")) {
         const std::string converted = t->isText() ? std::string() : t->toString();
         const std::string& text = t->isText() ? t->text() : converted;
         if (equalsIgnoreCase(text, "group") || equalsIgnoreCase(text, "folder")) return true;
     }
-    const Variant* group = presentValue(e, "isGroup");
+    const Variant* group = presentAttributeValue("isGroup");
     return group && group->toBool();
 }
-
-}  // namespace
 
 ElementPtr Element::moduleNode()
 {
     auto e = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
     if (!e) throw NilObjectException("Element.moduleNode (the element is not shared)");
     for (int steps = 0; steps < kMaxDepth; ++steps) {
-        if (!isTransparent(*e)) return e;
+        if (!e->isTransparent()) return e;
         auto p = e->parentElement();
         if (!p) return e;
         e = p;
@@ -873,9 +859,10 @@ void Element::indexStoredMembers()
 {
     const DocumentPtr doc = mainDocument();
     if (!doc || !mayHoldUnindexedMembers(*doc)) return;
-    // A transparent element with a parent lends its children to the module above:
-    // none of them is its own member.
-    if (!isTransparent(*this) || !parentElement()) {
+    // Nothing waits in an element without children, nor in a transparent element
+    // with a parent, which lends its children to the module above.
+    const bool hasChildren = childElements_ && childElements_->count() > 0;
+    if (hasChildren && (!isTransparent() || !parentElement())) {
         // The members of this module are its children and, at any depth, the children
         // of transparent children. A reader placed each child after everything below
         // it, so they are entered in that order: what lies inside a transparent child
@@ -901,9 +888,14 @@ void Element::indexStoredMembers()
                 }
                 continue;
             }
-            auto child = children->item(step.next++).as<Element>();
-            if (!child) continue;
-            if (child->childElements_ && child->childElements_->count() > 0 && isTransparent(*child)) {
+            const Variant& item = *(children->begin() + step.next++);
+            if (!item.isObject()) continue;
+            auto* raw = dynamic_cast<Element*>(item.object().get());
+            if (!raw) continue;
+            const bool inner = raw->childElements_ && raw->childElements_->count() > 0 && raw->isTransparent();
+            if (!inner && !raw->unindexedMember_) continue;
+            auto child = std::static_pointer_cast<Element>(item.object());
+            if (inner) {
                 hold.push_back(child);
                 path.push_back({child.get(), 0});
             } else if (child->unindexedMember_) {
@@ -913,13 +905,18 @@ void Element::indexStoredMembers()
         if (!waiting.empty()) {
             if (!moduleElementGrid_) moduleElementGrid_ = std::make_unique<CollectionGrid>();
             if (!moduleChilds_) moduleChilds_ = std::make_shared<VornArray>();
+            // The key as stored: a missing type or name reads as empty and stays missing.
+            auto keyText = [](Element& member, const char* key) {
+                const Variant* v = member.presentAttributeValue(key);
+                return v ? v->toString() : std::string();
+            };
             for (const auto& member : waiting) {
                 if (!member->unindexedMember_) continue;
                 member->unindexedMember_ = false;
                 --doc->unindexedMembers_;
                 member->loadAttributes();
-                moduleElementGrid_->addToCategoryANameWithValue(presentText(*member, "type"),
-                                                                presentText(*member, "name"), Variant(member));
+                moduleElementGrid_->addToCategoryANameWithValue(keyText(*member, "type"), keyText(*member, "name"),
+                                                                Variant(member));
                 moduleChilds_->append(Variant(member));
             }
         }

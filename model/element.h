@@ -295,6 +295,10 @@ private:
     void indexStoredMembers();
     // Whether the element's region can hold members waiting for its index.
     bool mayHoldUnindexedMembers(const Document& document) const;
+    // An attribute's value as stored, or nullptr; creates neither attribute nor holder.
+    const Variant* presentAttributeValue(const char* key);
+    // Whether the element lends its children to the module above it.
+    bool isTransparent();
     const Variant& storedAttributeValue(const std::string& key);
     std::string textAttribute(const char* key);
     bool booleanAttribute(const char* key);

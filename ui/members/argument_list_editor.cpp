@@ -10,6 +10,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/quiet_build.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_popup_editor.h"
@@ -159,13 +160,15 @@ void ArgumentListEditor::BevelButton1_Action()
     const ElementPtr element = representedElement();
     const auto doc = element ? element->mainDocument() : nullptr;
     if (!doc) return;
+    // Built quietly: adding it to the member is the one step Undo takes back whole.
+    VornDocCore::QuietBuild build(*doc);
     const ElementPtr argument = doc->newElement();
     argument->setType("argument");
     argument->setRole("definition");
     argument->setName("parTitle");
     argument->value()->setData(Variant("0"));
     if (newArgumentsGoLast) argument->setMemberIndex(Variant(Listbox1->rowCount()));
-    element->addChildElement(argument, true);
+    build.addTo(element, argument);
 }
 
 void ArgumentListEditor::BevelButton2_Action()

@@ -5,6 +5,7 @@
 
 #include "model/document.h"
 #include "model/element.h"
+#include "model/quiet_build.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/members/member_form.h"
 
@@ -60,9 +61,12 @@ void PropertyEditor::addAccessor(const char* kind)
     const VornDocCore::ElementPtr property = representedElement();
     const auto doc = property ? property->mainDocument() : nullptr;
     if (!doc) return;
+    // The accessor is built out of the tree without steps of its own; its addition is the
+    // one step that Undo takes back whole.
+    VornDocCore::QuietBuild build(*doc);
     const VornDocCore::ElementPtr accessor = doc->newElement();
     accessor->setRole("");
     accessor->setType(kind);
     accessor->setName(property->getUnusedName(kind, true, 1));
-    property->addChildElement(accessor, true);
+    build.addTo(property, accessor);
 }

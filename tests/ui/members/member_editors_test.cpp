@@ -112,6 +112,33 @@ TEST_F(MemberEditorsTest, AddGetterAndSetterAddNumberedChildrenAsUndoableSteps)
     EXPECT_EQ(other->elementByName("dataType"), nullptr);
 }
 
+TEST_F(MemberEditorsTest, EachAccessorIsOneUndoStepThatUndoAndRedoTakeWhole)
+{
+    auto prop = member(cls, "size", "property", "definition");
+    PropertyEditor editor;
+    editor.openNode(prop, -1);
+    struct Case {
+        QPushButton* button;
+        const char* made;
+    };
+    const Case cases[] = {{editor.BevelButton1, "  getter||getter1\n"}, {editor.BevelButton2, "  setter||setter1\n"}};
+    for (const Case& c : cases) {
+        const std::string before = dump(prop);
+        const std::int32_t steps = undoCount();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        const std::string made = dump(prop);
+        EXPECT_EQ(made, before + c.made);
+        EXPECT_EQ(undoCount(), steps + 1);
+        EXPECT_TRUE(doc->recordUndoRedo);
+        doc->invoke_Undo();
+        EXPECT_EQ(dump(prop), before);
+        EXPECT_EQ(undoCount(), steps);
+        doc->invoke_Redo();
+        EXPECT_EQ(dump(prop), made);
+        EXPECT_EQ(undoCount(), steps + 1);
+    }
+}
+
 TEST_F(MemberEditorsTest, TheButtonsLeaveTheFocusAndTheTypedTextAlone)
 {
     auto prop = member(cls, "size", "property", "definition");
@@ -266,6 +293,25 @@ TYPED_TEST(ArgumentListTest, PlusAddsAnArgumentAndMinusRemovesTheSelectedOne)
     QTest::mouseClick(this->editor.BevelButton2, Qt::LeftButton);
     EXPECT_EQ(this->column(1), QStringList({"b"}));
     EXPECT_EQ(this->topUndoAction(), "remove");
+}
+
+TYPED_TEST(ArgumentListTest, PlusIsOneUndoStepThatUndoAndRedoTakeWhole)
+{
+    this->argument("a", "1", 0);
+    this->editor.openNode(this->owner, -1);
+    const std::string before = BrowserFixture::dump(this->owner);
+    const std::int32_t steps = this->undoCount();
+    this->editor.BevelButton1_Action();
+    const std::string made = BrowserFixture::dump(this->owner);
+    EXPECT_NE(made, before);
+    EXPECT_EQ(this->undoCount(), steps + 1);
+    EXPECT_TRUE(this->doc->recordUndoRedo);
+    this->doc->invoke_Undo();
+    EXPECT_EQ(BrowserFixture::dump(this->owner), before);
+    EXPECT_EQ(this->column(1), QStringList({"a"}));
+    this->doc->invoke_Redo();
+    EXPECT_EQ(BrowserFixture::dump(this->owner), made);
+    EXPECT_EQ(this->column(1), QStringList({"a", "parTitle"}));
 }
 
 TEST_F(MemberEditorsTest, SchemePopupsOfferTheirRows)
