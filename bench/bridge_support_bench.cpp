@@ -145,26 +145,14 @@ void BM_ImportInFreshProcess(benchmark::State& state)
 
 void BM_ImportBridgeSupportOnce(benchmark::State& state)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "VORN_BENCH_IMPORT_ONCE='" + descriptionFile().string() + "' '" + self +
-                                "' --benchmark_filter=BM_ImportInFreshProcess 2>/dev/null";
     Imported imported;
     double faults = 0;
     for (auto _ : state) {
-        FILE* child = popen(command.c_str(), "r");
-        if (!child) {
-            state.SkipWithError("could not start a process");
-            break;
-        }
-        std::string output;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
-        pclose(child);
-        const auto at = output.find("import-once ");
+        const std::string report = freshProcessReport("VORN_BENCH_IMPORT_ONCE", descriptionFile().string(),
+                                                      "BM_ImportInFreshProcess", "import-once");
         int ok = 0;
         double seconds = 0;
-        if (at != std::string::npos)
-            std::istringstream(output.substr(at + 12)) >> ok >> seconds >> faults >> imported.heap >> imported.elements;
+        std::istringstream(report) >> ok >> seconds >> faults >> imported.heap >> imported.elements;
         if (!ok) {
             state.SkipWithError("the fresh process could not import the description");
             break;

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,6 +70,25 @@ inline double minorFaults()
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_minflt);
+}
+
+// Starts this benchmark program again with variable set to value, running only the
+// benchmark named by filter, and answers what the child printed after "<mark> " up to
+// the end of its output; empty when the child could not start or printed no mark.
+inline std::string freshProcessReport(const std::string& variable, const std::string& value,
+                                      const std::string& filter, const std::string& mark)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        variable + "='" + value + "' '" + self + "' --benchmark_filter=" + filter + " 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return {};
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
+    pclose(child);
+    const auto at = output.find(mark + " ");
+    return at == std::string::npos ? std::string() : output.substr(at + mark.size() + 1);
 }
 
 // Gives the heap's free pages back to the system, so that the next run pays for new

@@ -127,25 +127,14 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     const int elements = static_cast<int>(state.range(0));
     const auto& p = package(type, elements);
     const double xmlBytes = xmlFileSize(elements);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "VORN_BENCH_OPEN_ONCE='" + p.string() + "' '" + self +
-                                "' --benchmark_filter=BM_OpenInFreshProcess 2>/dev/null";
     double faults = 0;
     double heap = 0;
     for (auto _ : state) {
-        FILE* child = popen(command.c_str(), "r");
-        if (!child) {
-            state.SkipWithError("could not start a process");
-            break;
-        }
-        std::string output;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
-        pclose(child);
-        const auto at = output.find("open-once ");
+        const std::string report =
+            freshProcessReport("VORN_BENCH_OPEN_ONCE", p.string(), "BM_OpenInFreshProcess", "open-once");
         int ok = 0;
         double seconds = 0;
-        if (at != std::string::npos) std::istringstream(output.substr(at + 10)) >> ok >> seconds >> faults >> heap;
+        std::istringstream(report) >> ok >> seconds >> faults >> heap;
         if (!ok) {
             state.SkipWithError("the fresh process could not open the package");
             break;

@@ -344,66 +344,48 @@ DocumentPtr readStoreTextThroughUnits(const std::string& text)
     return doc;
 }
 
-// Both reads of the 10k project's store timed in the same run, each on text already in
-// memory; "ratio" is the value-text read over pugixml's parse. Each read's tree is
+// A read of the 10k project's store timed beside pugixml's parse of its XML in the
+// same run, each on text already in memory; "<name>_ms" is the read, "<name>_ratio"
+// (or "ratio" for the one-pass read) the read over pugixml's parse. Each read's tree is
 // taken down before the next iteration, untimed.
-void StoreRead10kOverPugixml(benchmark::State& state)
+void readBesidePugixml(benchmark::State& state, DocumentPtr (*read)(const std::string&), const std::string& name,
+                       const std::string& ratioName)
 {
     const std::string value = fileText(storeFiles().valueText);
     const std::string xmlText = fileText(storeFiles().xml);
-    double valueSeconds = 0, xmlSeconds = 0;
+    double readSeconds = 0, xmlSeconds = 0;
     for (auto _ : state) {
         std::string xml = xmlText;
         pugi::xml_document parsed;
         auto t0 = std::chrono::steady_clock::now();
         const bool ok = parseXML(parsed, xml);
         auto t1 = std::chrono::steady_clock::now();
-        DocumentPtr read = readStoreText(value);
+        DocumentPtr document = read(value);
         auto t2 = std::chrono::steady_clock::now();
-        if (!read || !ok) state.SkipWithError("a read failed");
+        if (!document || !ok) state.SkipWithError("a read failed");
         xmlSeconds += std::chrono::duration<double>(t1 - t0).count();
-        valueSeconds += std::chrono::duration<double>(t2 - t1).count();
+        readSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.PauseTiming();
-        read.reset();
+        document.reset();
         parsed.reset();
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["value_ms"] = valueSeconds / n * 1e3;
+    state.counters[name + "_ms"] = readSeconds / n * 1e3;
     state.counters["xml_ms"] = xmlSeconds / n * 1e3;
-    state.counters["ratio"] = valueSeconds / xmlSeconds;
+    state.counters[ratioName] = readSeconds / xmlSeconds;
     state.counters["value_MB"] = static_cast<double>(value.size()) / 1e6;
     state.counters["xml_MB"] = static_cast<double>(xmlText.size()) / 1e6;
 }
 
-// The same store read through a tree of units beside pugixml's parse, in a benchmark
-// of its own: taking its larger trees down leaves the heap in pieces that would slow
-// the one-pass read measured after it.
+void StoreRead10kOverPugixml(benchmark::State& state) { readBesidePugixml(state, readStoreText, "value", "ratio"); }
+
+// The same store read through a tree of units, in a benchmark of its own: taking its
+// larger trees down leaves the heap in pieces that would slow the one-pass read
+// measured after it.
 void StoreRead10kThroughUnitsOverPugixml(benchmark::State& state)
 {
-    const std::string value = fileText(storeFiles().valueText);
-    const std::string xmlText = fileText(storeFiles().xml);
-    double unitSeconds = 0, xmlSeconds = 0;
-    for (auto _ : state) {
-        std::string xml = xmlText;
-        pugi::xml_document parsed;
-        auto t0 = std::chrono::steady_clock::now();
-        const bool ok = parseXML(parsed, xml);
-        auto t1 = std::chrono::steady_clock::now();
-        DocumentPtr read = readStoreTextThroughUnits(value);
-        auto t2 = std::chrono::steady_clock::now();
-        if (!read || !ok) state.SkipWithError("a read failed");
-        xmlSeconds += std::chrono::duration<double>(t1 - t0).count();
-        unitSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.PauseTiming();
-        read.reset();
-        parsed.reset();
-        state.ResumeTiming();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["units_ms"] = unitSeconds / n * 1e3;
-    state.counters["xml_ms"] = xmlSeconds / n * 1e3;
-    state.counters["units_ratio"] = unitSeconds / xmlSeconds;
+    readBesidePugixml(state, readStoreTextThroughUnits, "units", "units_ratio");
 }
 
 // The first read in a fresh process: this program started again with

@@ -399,7 +399,7 @@ private:
     // Enters a read attribute (present: with a value) as a stored value. A later
     // record for a name the element has already (in any letter case) takes the place
     // of the earlier attribute whole, its name's spelling included, as a new node.
-    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name, Variant v,
+    void enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string_view name, Variant v,
                         bool present);
     // The element's own value record: kept in place unless the element has a holder
     // already (which is then replaced by a new one, as a record installs its own).
@@ -606,13 +606,13 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
 {
     // Nearly every member of a stored element is an attribute record as the writer
     // writes it: taken in one step.
-    std::string name, text;
+    std::string_view name, text;
     if (in_.takePlainAttribute(name, text)) {
-        enterAttribute(element, self, std::move(name), Variant(std::move(text)), true);
+        enterAttribute(element, self, name, Variant(std::string(text)), true);
         return true;
     }
     if (in_.takePlainValue(text)) {
-        enterValue(element, Variant(std::move(text)));
+        enterValue(element, Variant(std::string(text)));
         return true;
     }
     if (in_.startHere() != UncompileString::Start::Word) return false;
@@ -683,22 +683,22 @@ void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_
         fail(at, "the value of the attribute \"", name, "\" is not a value record");
         return;
     }
-    enterAttribute(element, self, std::move(name), std::move(v), present);
+    enterAttribute(element, self, name, std::move(v), present);
 }
 
-void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string name,
+void TextEvaluation::enterAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::string_view name,
                                     Variant v, bool present)
 {
     const std::size_t before = element->attributeCount();
     if (present)
-        element->addStoredAttribute(name, std::move(v));
+        element->addStoredAttribute(std::string(name), std::move(v));
     else
-        element->addStoredAttribute(name);
+        element->addStoredAttribute(std::string(name));
     if (element->attributeCount() != before) return;
     // The name was there: its value was replaced in place under the earlier spelling.
     auto attribute = makeAtom<Attribute>();
     attribute->setMainDocument(doc_);
-    attribute->tag = std::move(name);
+    attribute->tag = std::string(name);
     if (present) {
         const Variant* stored = element->attributeValueInMemory(attribute->tag);
         attribute->keepValue(stored ? *stored : Variant());

@@ -183,7 +183,7 @@ bool UncompileString::plainBracketed(std::size_t& at, std::string_view& text) co
     return true;
 }
 
-bool UncompileString::takePlainAttribute(std::string& name, std::string& value)
+bool UncompileString::takePlainAttribute(std::string_view& name, std::string_view& value)
 {
     if (atEnd() || !roomForRecord()) return false;
     const std::size_t size = data_.size();
@@ -199,13 +199,13 @@ bool UncompileString::takePlainAttribute(std::string& name, std::string& value)
     // Both lists closed, and more text after them (as in every stored tree; a record
     // at the very end is left to the member-by-member reading).
     if (i + 2 >= size || data_[i] != '}' || data_[i + 1] != '}') return false;
-    name.assign(first);
-    value.assign(second);
+    name = first;
+    value = second;
     iteration_ = i + 3;
     return true;
 }
 
-bool UncompileString::takePlainValue(std::string& value)
+bool UncompileString::takePlainValue(std::string_view& value)
 {
     if (atEnd() || !roomForRecord()) return false;
     const std::size_t size = data_.size();
@@ -215,7 +215,7 @@ bool UncompileString::takePlainValue(std::string& value)
     std::string_view text;
     if (!plainBracketed(i, text)) return false;
     if (i + 1 >= size || data_[i] != '}') return false;
-    value.assign(text);
+    value = text;
     iteration_ = i + 2;
     return true;
 }

@@ -115,11 +115,12 @@ public:
     }
     // The records a store is made of, as the writer writes them, read in one step:
     // an attribute record a{[n name],v{[m value]}} and a value record v{[m value]},
-    // with nothing else in them and more text after them. True with the texts and the
-    // cursor after the record; false, with nothing read, for anything else (which is
-    // then read member by member, with the same outcome for the same text).
-    bool takePlainAttribute(std::string& name, std::string& value);
-    bool takePlainValue(std::string& value);
+    // with nothing else in them and more text after them. True with the texts (views
+    // into data()) and the cursor after the record; false, with nothing read, for
+    // anything else (which is then read member by member, with the same outcome for
+    // the same text).
+    bool takePlainAttribute(std::string_view& name, std::string_view& value);
+    bool takePlainValue(std::string_view& value);
     // Starts a fresh read of one unit (the nesting count and the stop set back).
     void beginUnit()
     {

@@ -8,6 +8,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/quiet_build.h"
 #include "model/super_class_association.h"
 #include "model/target_acceptance.h"
 #include "model/value_text_tokenizer.h"
@@ -613,12 +614,10 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
     if (!dragged || !target) return;
     const auto document = target->mainDocument();
     if (!document) return;
-    // Giving the copy its fresh ids is part of making it, not a change of the project.
-    ElementPtr copy;
-    {
-        QScopedValueRollback<bool> quiet(document->recordUndoRedo, false);
-        copy = elementOf(dragged->cloneObject(true, document));
-    }
+    // The copy is made, named and placed out of the tree without steps of its own; its
+    // addition is the one step that Undo takes back whole and Redo brings back.
+    VornDocCore::QuietBuild build(*document);
+    const ElementPtr copy = elementOf(dragged->cloneObject(true, document));
     if (!copy) return;
     copy->setName(target->getUnusedName(copy->name(), true, 1));
     for (std::int32_t i = 0; i < copy->childElementCount(); ++i) {
@@ -639,5 +638,5 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
             arg->value()->setData(Variant(vorn::designer::frameText("NSMakeRect", r.left(), y, r.width(), r.height())));
         }
     }
-    target->addChildElement(copy, true);
+    build.addTo(target, copy);
 }

@@ -431,6 +431,9 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
+        // A target taken out of the project, by Undo too, leaves the popup with it.
+        if (equalsIgnoreCase(what, "deletedElement"))
+            if (auto gone = detail1.as<Element>(); gone && equalsIgnoreCase(gone->type(), "target")) updateTargetPopup();
     } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
         if (attribute && equalsIgnoreCase(attribute->tag, "name")) ElementBrowser1->refreshElement(element);
     }
@@ -742,6 +745,14 @@ void VornProjectWindow::buildProject(bool run)
     if (row < 0) return;
     const ElementPtr target = PopUpMenuExtends::rowTag(*targetPopupMenu, row).as<Element>();
     if (!target) return;
+    // Only a target the project still holds is built.
+    const ElementPtr root = mainDocument->root();
+    bool held = false;
+    for (std::int32_t i = 0; root && i < root->childElementCount() && !held; ++i) held = root->childElement(i) == target;
+    if (!held) {
+        updateTargetPopup();
+        return;
+    }
     if (mainDocument->file.empty()) {
         vorn::dialogs().inform(this, "The project has no folder yet to build it in.",
                                "Save the project with File > Save, then run it again.");

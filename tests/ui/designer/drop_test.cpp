@@ -71,11 +71,10 @@ TEST_F(Drops, CopyGetsFreshIdsUnusedNamesAndTheDropFrameInUndoOrder)
     EXPECT_EQ(palette.button->name(), "button");
     EXPECT_EQ(text(frameArgument(palette.button)), "NSMakeRect(0,0,96,32)");
 
+    // Naming and placing the copy are part of making it: the drop is one step.
     const auto steps = stepsSince(before);
-    ASSERT_EQ(steps.size(), 3u) << testing::PrintToString(steps);
-    EXPECT_EQ(steps[0], "Change Value button1");
-    EXPECT_EQ(steps[1], "Change Value NSMakeRect(10,150,100,20)");
-    EXPECT_EQ(steps[2].substr(0, 4), "add ");
+    ASSERT_EQ(steps.size(), 1u) << testing::PrintToString(steps);
+    EXPECT_EQ(steps[0].substr(0, 4), "add ");
 
     // The designer shows the copy where it was dropped, drawn as a button.
     auto* e = editorOf(top(), first);
@@ -92,6 +91,40 @@ TEST_F(Drops, CopyGetsFreshIdsUnusedNamesAndTheDropFrameInUndoOrder)
     doc->invoke_Undo();
     EXPECT_EQ(cls->childElementCount(), 2);
     EXPECT_EQ(editorOf(top(), first)->representedElement(), first);
+}
+
+// The subtree of an element as indented lines: type, name and own value.
+std::string dump(const ElementPtr& e, int depth = 0)
+{
+    std::string line = std::string(static_cast<std::size_t>(depth) * 2, ' ') + e->type() + "|" + e->name();
+    if (e->valueIfAny() && !e->value()->data().isNil()) line += " value=" + e->value()->data().toString();
+    line += "\n";
+    for (std::int32_t i = 0; i < e->childElementCount(); ++i) line += dump(e->childElement(i), depth + 1);
+    return line;
+}
+
+TEST_F(Drops, ADropIsOneStepThatUndoAndRedoTakeWhole)
+{
+    page->openElement(cls);
+    const std::string before = dump(cls);
+    const auto steps = doc->undoStack().count();
+    ASSERT_TRUE(dropOn(top(), {10, 30}));
+    const std::string made = dump(cls);
+    EXPECT_NE(made.find("button1"), std::string::npos) << made;
+    EXPECT_NE(made.find("NSMakeRect(10,150,100,20)"), std::string::npos) << made;
+    EXPECT_EQ(doc->undoStack().count(), steps + 1);
+    EXPECT_TRUE(doc->recordUndoRedo);
+
+    doc->invoke_Undo();
+    EXPECT_EQ(dump(cls), before);
+    EXPECT_EQ(doc->undoStack().count(), steps);
+    EXPECT_EQ(cls->childElementCount(), 1);
+    doc->invoke_Redo();
+    EXPECT_EQ(dump(cls), made);
+    // The designer shows the copy brought back where it was dropped.
+    auto* e = editorOf(top(), cls->childElement(1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->geometry(), QRect(10, 30, 100, 20));
 }
 
 TEST_F(Drops, FrameIsMeasuredFromTheTopInTopBasedViewsAndMayBeNegative)

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
@@ -7,6 +8,7 @@
 #include "model/edit_menu.h"
 #include "model/super_class_association.h"
 #include "tests/ui/projwin/projwin_fixture.h"
+#include "ui/platform/popup_menu_extends.h"
 #include "ui/windows/project_toolbar.h"
 
 using namespace projwin_test;
@@ -229,6 +231,39 @@ TEST(ProjectWindowToolbar, AClassAddedAndUndoneLeavesTheWindowAsBefore)
     EXPECT_FALSE(demo.named("Class1"));
     QDir().mkpath(VORN_RENDER_DIR);
     EXPECT_TRUE(demo.window->grab().save(QString(VORN_RENDER_DIR) + "/project_window_add_class_undone.png"));
+}
+
+TEST(ProjectWindowToolbar, TheTargetPopupFollowsAnAddedTargetThroughUndoAndRedo)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    QComboBox& popup = *demo.window->targetPopupMenu;
+    auto rows = [&popup] {
+        QStringList texts;
+        for (int i = 0; i < popup.count(); ++i) texts << popup.itemText(i);
+        return texts;
+    };
+    demo.window->resize(900, 560);
+    demo.window->show();
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->addTarget);
+    const ElementPtr added = demo.named("Target1");
+    ASSERT_TRUE(added);
+    ASSERT_EQ(rows(), QStringList({"Mac", "iPhone", "Target1"}));
+    popup.setCurrentIndex(2);
+    EXPECT_EQ(demo.window->mainDocument->activeTarget(), added);
+
+    ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+    EXPECT_EQ(rows(), QStringList({"Mac", "iPhone"}));
+    EXPECT_EQ(popup.currentText(), "Mac");
+    EXPECT_EQ(demo.window->mainDocument->activeTarget(), demo.named("Mac"));
+    QDir().mkpath(VORN_RENDER_DIR);
+    EXPECT_TRUE(demo.window->grab().save(QString(VORN_RENDER_DIR) + "/project_window_target_undone.png"));
+
+    ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
+    EXPECT_EQ(rows(), QStringList({"Mac", "iPhone", "Target1"}));
+    EXPECT_EQ(PopUpMenuExtends::rowTag(popup, 2).as<VornDocCore::Element>(), added);
+    EXPECT_EQ(popup.currentText(), "Mac");
 }
 
 TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
