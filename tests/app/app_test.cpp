@@ -572,35 +572,48 @@ TEST(Palettes, TheLibraryGoesBesideTheWindowAndStaysOnTheScreen)
     EXPECT_EQ(vorn::keptOnScreen({-50, -20, 2000, 300}, screen), QRect(0, 0, 1400, 300));
 }
 
+// An App with a stand-in library palette of the given height and one project window
+// near the screen's top-left corner, active.
+struct LibraryScene {
+    LibraryScene(Scratch& scratch, int libraryHeight) : app(scratch.places())
+    {
+        windows.install(app);
+        library.setWindowFlag(Qt::Tool);
+        library.resize(269, libraryHeight);
+        app.setPaletteHooks({nullptr, [this]() -> QWidget* { return &library; }, nullptr});
+        app.loadPreferences();
+        project = new FakeProjectWindow(scratch.top / "A.vornproject");
+        project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
+        activate(project);
+    }
+
+    vorn::App app;
+    FakeWindows windows;
+    QWidget library;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    FakeProjectWindow* project = nullptr;
+};
+
 TEST(Palettes, WindowLibraryOpensThePaletteBesideTheActiveProjectWindowOnce)
 {
     Scratch scratch;
     ScriptedDialogs dialogs;
-    vorn::App app(scratch.places());
-    FakeWindows windows;
-    windows.install(app);
-    QWidget library;
-    library.setWindowFlag(Qt::Tool);
-    library.resize(269, 546);
-    app.setPaletteHooks({nullptr, [&]() -> QWidget* { return &library; }, nullptr});
-    app.loadPreferences();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    auto* project = new FakeProjectWindow(scratch.top / "A.vornproject");
-    project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
-    activate(project);
+    LibraryScene scene(scratch, 546);
+    auto& library = scene.library;
+    const QRect& screen = scene.screen;
 
-    app.menuItem("WindowLibrary")->trigger();
+    scene.app.menuItem("WindowLibrary")->trigger();
     ASSERT_TRUE(library.isVisible());
-    EXPECT_EQ(library.frameGeometry().left(), project->frameGeometry().right() + 1);
-    EXPECT_EQ(library.frameGeometry().top(), project->frameGeometry().top());
-    EXPECT_FALSE(library.frameGeometry().intersects(project->frameGeometry()));
+    EXPECT_EQ(library.frameGeometry().left(), scene.project->frameGeometry().right() + 1);
+    EXPECT_EQ(library.frameGeometry().top(), scene.project->frameGeometry().top());
+    EXPECT_FALSE(library.frameGeometry().intersects(scene.project->frameGeometry()));
     EXPECT_TRUE(screen.contains(library.frameGeometry()));
 
     // Where the user leaves it, it comes back.
-    app.menuItem("WindowLibrary")->trigger();
+    scene.app.menuItem("WindowLibrary")->trigger();
     EXPECT_FALSE(library.isVisible());
     library.move(screen.left() + 5, screen.top() + 5);
-    app.menuItem("WindowLibrary")->trigger();
+    scene.app.menuItem("WindowLibrary")->trigger();
     EXPECT_EQ(library.pos(), QPoint(screen.left() + 5, screen.top() + 5));
     closeEverything();
 }
@@ -612,24 +625,13 @@ TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
     Scratch::write(scratch.preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                                         "<key>LibraryWindowLeft</key><integer>99999</integer>"
                                         "<key>LibraryWindowTop</key><integer>40</integer></dict></plist>\n");
-    vorn::App app(scratch.places());
-    FakeWindows windows;
-    windows.install(app);
-    QWidget library;
-    library.setWindowFlag(Qt::Tool);
-    library.resize(269, 300);
-    app.setPaletteHooks({nullptr, [&]() -> QWidget* { return &library; }, nullptr});
-    app.loadPreferences();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    auto* project = new FakeProjectWindow(scratch.top / "A.vornproject");
-    project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
-    activate(project);
+    LibraryScene scene(scratch, 300);
 
-    app.menuItem("WindowLibrary")->trigger();
-    ASSERT_TRUE(library.isVisible());
-    EXPECT_EQ(library.frameGeometry().right(), screen.right());
-    EXPECT_EQ(library.frameGeometry().top(), screen.top() + 40);
-    EXPECT_TRUE(screen.contains(library.frameGeometry()));
+    scene.app.menuItem("WindowLibrary")->trigger();
+    ASSERT_TRUE(scene.library.isVisible());
+    EXPECT_EQ(scene.library.frameGeometry().right(), scene.screen.right());
+    EXPECT_EQ(scene.library.frameGeometry().top(), scene.screen.top() + 40);
+    EXPECT_TRUE(scene.screen.contains(scene.library.frameGeometry()));
     closeEverything();
 }
 
