@@ -405,6 +405,9 @@ private:
     // already (which is then replaced by a new one, as a record installs its own).
     [[gnu::noinline]] void attachValue(const ElementPtr& element, Members& members);
     void enterValue(const ElementPtr& element, Variant v);
+    // Whether a holder record ("v{...}") starts here: when one does, its word is read
+    // and its members wait to be opened; otherwise nothing is read.
+    bool takeHolderWord();
     // The value record of an attribute read as one; false (and nothing read) when the
     // member is something else.
     [[gnu::noinline]] bool attachHolderRecord(DataHolderPtr& holder);
@@ -739,15 +742,19 @@ AttributePtr TextEvaluation::attributeStructure(Members& members, std::size_t po
     return attribute;
 }
 
-bool TextEvaluation::readHolderRecord(Variant& v, bool& present)
+bool TextEvaluation::takeHolderWord()
 {
     if (in_.startHere() != UncompileString::Start::Word) return false;
     const UncompileString::Mark mark = in_.mark();
     const std::string_view word = in_.takeWord();
-    if (in_.currentByte() != '{' || constructNamed(word) != Construct::Holder) {
-        in_.restore(mark);
-        return false;
-    }
+    if (in_.currentByte() == '{' && constructNamed(word) == Construct::Holder) return true;
+    in_.restore(mark);
+    return false;
+}
+
+bool TextEvaluation::readHolderRecord(Variant& v, bool& present)
+{
+    if (!takeHolderWord()) return false;
     Members members = in_.openMembers('}');
     present = holderValue(members, v);
     return true;
@@ -755,13 +762,7 @@ bool TextEvaluation::readHolderRecord(Variant& v, bool& present)
 
 bool TextEvaluation::attachHolderRecord(DataHolderPtr& holder)
 {
-    if (in_.startHere() != UncompileString::Start::Word) return false;
-    const UncompileString::Mark mark = in_.mark();
-    const std::string_view word = in_.takeWord();
-    if (in_.currentByte() != '{' || constructNamed(word) != Construct::Holder) {
-        in_.restore(mark);
-        return false;
-    }
+    if (!takeHolderWord()) return false;
     Members members = in_.openMembers('}');
     holder = this->holder(members);
     return true;
