@@ -347,7 +347,13 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
 
 void Element::addStoredAttribute(std::string attributeName, Variant value)
 {
-    const AttributeName* name = internAttributeName(attributeName);
+    addStoredAttribute(internAttributeName(attributeName), std::move(value));
+}
+
+void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute(internAttributeName(attributeName)); }
+
+void Element::addStoredAttribute(const AttributeName* name, Variant value)
+{
     AttributeSlot* slot = slotIn(attributes_, name->folded);
     if (!slot) slot = &appendSlot(attributes_, name);
     if (slot->made) {
@@ -358,9 +364,8 @@ void Element::addStoredAttribute(std::string attributeName, Variant value)
     slot->hasValue = true;
 }
 
-void Element::addStoredAttribute(std::string attributeName)
+void Element::addStoredAttribute(const AttributeName* name)
 {
-    const AttributeName* name = internAttributeName(attributeName);
     AttributeSlot* slot = slotIn(attributes_, name->folded);
     if (!slot) {
         appendSlot(attributes_, name);

@@ -120,6 +120,10 @@ public:
     void addStoredAttribute(std::string name, Variant value);
     // The same for a stored attribute without a value (its record held none).
     void addStoredAttribute(std::string name);
+    // The same two for a name already interned (internAttributeName), for readers
+    // that meet the same names over and over.
+    void addStoredAttribute(const AttributeName* name, Variant value);
+    void addStoredAttribute(const AttributeName* name);
     // Takes the named attribute away without undo step, notice or changed mark;
     // false when there is none.
     bool removeAttributePrimitive(const std::string& name);
