@@ -41,7 +41,8 @@ void attach(Element& parent, const ElementPtr& child, Document& document)
 // A new global element of the given type, named as the node is.
 ElementPtr newGlobal(const pugi::xml_node& node, Document& document, const char* type)
 {
-    ElementPtr element = document.newElementWithRelativeID();
+    // Its attributes: "id", "name", "type", "scope".
+    ElementPtr element = document.newElementWithRelativeID(4);
     set(element, "name", attribute(node, "name"));
     set(element, "type", type);
     set(element, "scope", "g");
@@ -150,7 +151,8 @@ ElementPtr translateNodeAsClass(const pugi::xml_node& node, Document& document)
 
 ElementPtr translateNodeAsMethodFunctionSelector(const pugi::xml_node& node, Document& document)
 {
-    ElementPtr element = document.newElementWithRelativeID();
+    // Its attributes: "id", "objCname", "name", "type", "scope".
+    ElementPtr element = document.newElementWithRelativeID(5);
     const std::string selector = attribute(node, "selector");
     set(element, "objCname", selector);
     set(element, "name", selector.substr(0, selector.find(':')));
@@ -174,7 +176,8 @@ ElementPtr translateNodeAsStructure(const pugi::xml_node& node, Document& docume
     ElementPtr element = newGlobal(node, document, "structure");
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element || !named(child, "field")) continue;
-        ElementPtr field = document.newElementWithRelativeID();
+        // Its attributes: "id", "name", "type".
+        ElementPtr field = document.newElementWithRelativeID(3);
         set(field, "name", attribute(child, "name"));
         set(field, "type", "structureField");
         attach(*element, field, document);

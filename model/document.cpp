@@ -136,7 +136,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
     return e;
 }
 
-ElementPtr Document::newElementWithRelativeID()
+ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
 {
     std::int32_t n = 0;
     Variant last = attributeValue("lastSmartID");
@@ -146,7 +146,19 @@ ElementPtr Document::newElementWithRelativeID()
     while (elementsByID->hasKey(Variant("__" + std::to_string(n)))) ++n;
     auto e = makeBoundElement();
     const std::string relativeId = "__" + std::to_string(n);
-    e->setAttributeValue("id", Variant(relativeId));
+    if (attributeRoom > 0) e->reserveAttributes(attributeRoom);
+    if (recordUndoRedo) {
+        // An edit being recorded: the id is assigned as any attribute is, and its
+        // undo step goes on the stack with the edit's.
+        e->setAttributeValue("id", Variant(relativeId));
+    } else {
+        // Nobody holds the new element yet and nothing is recorded, so the
+        // assignment would tell no one: the id is entered in place, with the marks
+        // the assignment leaves (the element changed, its "id" attribute new).
+        e->addNewAttributeSlot("id");
+        e->addStoredAttribute("id", Variant(relativeId));
+        e->indicateNewSyncNeeded();
+    }
     e->tag = relativeId;
     e->dirty = true;
     elementsByID->setValue(Variant(relativeId), Variant(e));

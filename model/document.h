@@ -52,7 +52,9 @@ public:
     // ---- registry and factories
     ElementPtr newElement();
     ElementPtr newElementWithCustomID(const std::string& id);
-    ElementPtr newElementWithRelativeID();
+    // attributeRoom: how many attributes the caller will give the element, the id
+    // included, when it knows (0: unknown).
+    ElementPtr newElementWithRelativeID(std::size_t attributeRoom = 0);
     ElementPtr getNewElementByID(const std::string& id);
     ElementPtr getElementByID(const std::string& id) const;
     AttributePtr newAttribute();

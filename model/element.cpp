@@ -230,35 +230,69 @@ VornArrayPtr Element::childElements()
 
 VornArrayPtr Element::subClassNodes()
 {
-    if (!subClassNodes_) subClassNodes_ = std::make_shared<VornArray>();
-    return subClassNodes_;
+    Rare& r = rare();
+    if (!r.subClassNodes) r.subClassNodes = std::make_shared<VornArray>();
+    return r.subClassNodes;
 }
 
 CollectionGrid& Element::moduleElementGrid()
 {
     indexStoredMembers();
-    if (!moduleElementGrid_) moduleElementGrid_ = std::make_unique<CollectionGrid>();
-    return *moduleElementGrid_;
+    Rare& r = rare();
+    if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>();
+    return *r.moduleElementGrid;
 }
 
 VornArrayPtr Element::moduleChilds()
 {
     indexStoredMembers();
-    if (!moduleChilds_) moduleChilds_ = std::make_shared<VornArray>();
-    return moduleChilds_;
+    Rare& r = rare();
+    if (!r.moduleChilds) r.moduleChilds = std::make_shared<VornArray>();
+    return r.moduleChilds;
 }
 
 vorn::DictionaryPtr Element::temporaryAtts()
 {
-    if (!temporaryAtts_) temporaryAtts_ = std::make_shared<vorn::Dictionary>();
-    return temporaryAtts_;
+    Rare& r = rare();
+    if (!r.temporaryAtts) r.temporaryAtts = std::make_shared<vorn::Dictionary>();
+    return r.temporaryAtts;
 }
 
 VornArrayPtr Element::handlerNodes()
 {
-    if (!handlerNodes_) handlerNodes_ = std::make_shared<VornArray>();
-    return handlerNodes_;
+    Rare& r = rare();
+    if (!r.handlerNodes) r.handlerNodes = std::make_shared<VornArray>();
+    return r.handlerNodes;
 }
+
+VornArrayPtr Element::subPrototypeNodes()
+{
+    Rare& r = rare();
+    if (!r.subPrototypeNodes) r.subPrototypeNodes = std::make_shared<VornArray>();
+    return r.subPrototypeNodes;
+}
+
+bool Element::hasSubPrototypeNodes() const { return rare_ && rare_->subPrototypeNodes; }
+
+const std::string& Element::actionOnSave() const
+{
+    static const std::string none;
+    return rare_ ? rare_->actionOnSave : none;
+}
+
+void Element::setActionOnSave(std::string v)
+{
+    if (v.empty() && !rare_) return;
+    rare().actionOnSave = std::move(v);
+}
+
+const std::string& Element::syncedType() const
+{
+    static const std::string none;
+    return syncedType_ ? syncedType_->spelling : none;
+}
+
+void Element::setSyncedType(std::string_view v) { syncedType_ = v.empty() ? nullptr : internAttributeName(v); }
 
 // ---------------------------------------------------------------- attributes
 
@@ -811,15 +845,15 @@ void Element::addModuleChild(const ElementPtr& member, bool quiet)
     if (!member) throw NilObjectException("Element.addModuleChild");
     if (!quiet) {
         // Subclasses and handlers get their handler elements before the member is indexed.
-        if (subClassNodes_) {
-            const std::int32_t n = subClassNodes_->count();
+        if (VornArrayPtr subs = rare_ ? rare_->subClassNodes : nullptr) {
+            const std::int32_t n = subs->count();
             for (std::int32_t i = 0; i < n; ++i)
-                if (auto sub = subClassNodes_->item(i).as<Element>()) sub->inheritanceHandle(member, "strong");
+                if (auto sub = subs->item(i).as<Element>()) sub->inheritanceHandle(member, "strong");
         }
-        if (handlerNodes_) {
-            const std::int32_t n = handlerNodes_->count();
+        if (VornArrayPtr handlers = rare_ ? rare_->handlerNodes : nullptr) {
+            const std::int32_t n = handlers->count();
             for (std::int32_t i = 0; i < n; ++i)
-                if (auto handler = handlerNodes_->item(i).as<Element>()) handler->inheritanceHandle(member, "strong");
+                if (auto handler = handlers->item(i).as<Element>()) handler->inheritanceHandle(member, "strong");
         }
     }
     if (member->role().empty() && !equalsIgnoreCase(member->type(), "class")) indicateNewSyncNeeded();
@@ -870,7 +904,7 @@ void Element::removeModuleChild(const ElementPtr& member)
 bool Element::mayHoldUnindexedMembers(const Document& document) const
 {
     // A sweep in the present round saw every placement made so far.
-    return document.unindexedMembers_ > 0 && moduleSweepRound_ != document.placementRound_;
+    return document.unindexedMembers_ > 0 && (rare_ ? rare_->moduleSweepRound : 0) != document.placementRound_;
 }
 
 void Element::indexStoredMembers()
@@ -921,8 +955,9 @@ void Element::indexStoredMembers()
             }
         }
         if (!waiting.empty()) {
-            if (!moduleElementGrid_) moduleElementGrid_ = std::make_unique<CollectionGrid>();
-            if (!moduleChilds_) moduleChilds_ = std::make_shared<VornArray>();
+            Rare& r = rare();
+            if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>();
+            if (!r.moduleChilds) r.moduleChilds = std::make_shared<VornArray>();
             // The key as stored: a missing type or name reads as empty and stays missing.
             auto keyText = [](Element& member, const char* key) {
                 const Variant* v = member.presentAttributeValue(key);
@@ -933,13 +968,13 @@ void Element::indexStoredMembers()
                 member->unindexedMember_ = false;
                 --doc->unindexedMembers_;
                 member->loadAttributes();
-                moduleElementGrid_->addToCategoryANameWithValue(keyText(*member, "type"), keyText(*member, "name"),
-                                                                Variant(member));
-                moduleChilds_->append(Variant(member));
+                r.moduleElementGrid->addToCategoryANameWithValue(keyText(*member, "type"), keyText(*member, "name"),
+                                                                 Variant(member));
+                r.moduleChilds->append(Variant(member));
             }
         }
     }
-    moduleSweepRound_ = doc->placementRound_;
+    rare().moduleSweepRound = doc->placementRound_;
     doc->sweptSincePlacement_ = true;
 }
 
@@ -962,8 +997,8 @@ std::int32_t Element::moduleChildCount()
 ElementPtr Element::moduleChild(std::int32_t index)
 {
     indexStoredMembers();
-    if (!moduleChilds_) return nullptr;
-    return moduleChilds_->item(index).as<Element>();
+    if (!rare_ || !rare_->moduleChilds) return nullptr;
+    return rare_->moduleChilds->item(index).as<Element>();
 }
 
 // ---------------------------------------------------------------- lazy loading
@@ -1000,12 +1035,7 @@ void Element::releaseContents()
         if (slot.made) madeNode(slot)->releaseHolder();
     std::vector<AttributeSlot>().swap(attributes_);
     childElements_.reset();
-    handlerNodes_.reset();
-    moduleChilds_.reset();
-    subClassNodes_.reset();
-    subPrototypeNodes.reset();
-    temporaryAtts_.reset();
-    moduleElementGrid_.reset();
+    rare_.reset();
     releaseNodeContents();
 }
 

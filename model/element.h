@@ -28,6 +28,12 @@ using VornAppCore::VornArray;
 using VornAppCore::VornArrayPtr;
 
 class Element : public Node {
+    // Declared first, so that these share the node's tail padding with the stored
+    // flags below.
+    bool renaming_ = false;
+    // Placed by a reader and not yet entered in its module's index.
+    bool unindexedMember_ = false;
+
 public:
     using Clock = std::chrono::system_clock;
 
@@ -39,14 +45,19 @@ public:
     bool elementsLoaded = false;
     bool elementsModuleLoaded = false;
     bool InheritanceRefreshLocked = false;
-    // The elements that take this one as a super prototype; made by the prototype
-    // operations when first needed.
-    VornArrayPtr subPrototypeNodes;
     Clock::time_point dateChangedForNewSync;
     Clock::time_point superClassLastSync;
+
+    // ---- rarely set fields (kept out of line until first set)
+    // The elements that take this one as a super prototype; made on first read.
+    VornArrayPtr subPrototypeNodes();
+    bool hasSubPrototypeNodes() const;
     // "copyIn" for a file dropped onto the tree, or empty.
-    std::string actionOnSave;
-    std::string syncedType;
+    const std::string& actionOnSave() const;
+    void setActionOnSave(std::string v);
+    // The type the inheritance refresh last handed the type structure's members on for.
+    const std::string& syncedType() const;
+    void setSyncedType(std::string_view v);
 
     // ---- attribute-backed properties (reading a missing attribute creates it empty)
     std::string name();
@@ -96,15 +107,15 @@ public:
     VornArrayPtr childElements();
     void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
     VornArrayPtr subClassNodes();
-    void setSubClassNodes(const VornArrayPtr& v) { subClassNodes_ = v; }
+    void setSubClassNodes(const VornArrayPtr& v) { rare().subClassNodes = v; }
     CollectionGrid& moduleElementGrid();
     VornArrayPtr moduleChilds();
-    void setModuleChilds(const VornArrayPtr& v) { moduleChilds_ = v; }
+    void setModuleChilds(const VornArrayPtr& v) { rare().moduleChilds = v; }
     // Transient values: never stored, copied, recorded or reported.
     vorn::DictionaryPtr temporaryAtts();
-    void setTemporaryAtts(const vorn::DictionaryPtr& v) { temporaryAtts_ = v; }
+    void setTemporaryAtts(const vorn::DictionaryPtr& v) { rare().temporaryAtts = v; }
     VornArrayPtr handlerNodes();
-    void setHandlerNodes(const VornArrayPtr& v) { handlerNodes_ = v; }
+    void setHandlerNodes(const VornArrayPtr& v) { rare().handlerNodes = v; }
 
     // ---- attributes
     Variant attributeValue(const std::string& name);
@@ -141,6 +152,8 @@ public:
     // no such attribute.
     const Variant* attributeValueInMemory(const std::string& name) const;
     std::size_t attributeCount() const;
+    // Makes room for n attributes in all, for a caller that knows how many it will enter.
+    void reserveAttributes(std::size_t n) { attributes_.reserve(n); }
     // Every attribute in order with its value as it is in memory: f(name, value).
     // Nothing is loaded or made; f must not add or remove attributes.
     void forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const;
@@ -318,22 +331,36 @@ private:
         std::unordered_map<std::string, std::vector<std::int32_t>> byName;
     };
     friend class WeakHandlerIndexScope;
-    std::unique_ptr<WeakHandlerIndex> weakHandlerIndex_;
 
-    bool renaming_ = false;
+    // What only some elements ever hold: modules (their member index), classes
+    // (subclasses, handlers), prototypes, dropped files. Made when first needed, so
+    // that the thousands of members of a big project do not each carry it.
+    struct Rare {
+        VornArrayPtr subPrototypeNodes;
+        VornArrayPtr handlerNodes;
+        VornArrayPtr moduleChilds;
+        VornArrayPtr subClassNodes;
+        vorn::DictionaryPtr temporaryAtts;
+        std::unique_ptr<CollectionGrid> moduleElementGrid;
+        std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;
+        std::string actionOnSave;
+        // The document's placement round in which this module's region was last
+        // swept for waiting members (0: never).
+        std::uint32_t moduleSweepRound = 0;
+    };
+    Rare& rare()
+    {
+        if (!rare_) rare_ = std::make_unique<Rare>();
+        return *rare_;
+    }
+    Rare* rareIfAny() const { return rare_.get(); }
+
     // The attributes in the order they were added, searched by name ignoring case.
     std::vector<AttributeSlot> attributes_;
-    // Placed by a reader and not yet entered in its module's index.
-    bool unindexedMember_ = false;
-    // The document's placement round in which this module's region was last swept
-    // for waiting members (0: never).
-    std::uint32_t moduleSweepRound_ = 0;
     VornArrayPtr childElements_;
-    VornArrayPtr handlerNodes_;
-    VornArrayPtr moduleChilds_;
-    VornArrayPtr subClassNodes_;
-    vorn::DictionaryPtr temporaryAtts_;
-    std::unique_ptr<CollectionGrid> moduleElementGrid_;
+    std::unique_ptr<Rare> rare_;
+    // syncedType, kept once for the process: a handful of type names repeat.
+    const AttributeName* syncedType_ = nullptr;
 };
 
 }  // namespace VornDocCore

@@ -283,9 +283,9 @@ void Element::saveToFileEvent()
     auto parentEl = parentElement();
     auto doc = mainDocument();
     const bool placeable = parentEl && !parentEl->isInFileStore && doc && !fileSavedLocation.empty();
-    const bool copyIn = equalsIgnoreCase(actionOnSave, "copyIn");
+    const bool copyIn = equalsIgnoreCase(actionOnSave(), "copyIn");
     bool placed = true;
-    if (placeable && (copyIn || (actionOnSave.empty() && isInFileStore))) {
+    if (placeable && (copyIn || (actionOnSave().empty() && isInFileStore))) {
         const FileItem source(fileSavedLocation);
         const std::string itemName = source.name();
         const std::filesystem::path store = createFileStore(*doc, parentEl->tag);
@@ -321,7 +321,7 @@ void Element::saveToFileEvent()
             }
         }
     }
-    if (placed || !copyIn) actionOnSave.clear();
+    if (placed || !copyIn) setActionOnSave({});
     auto holder = value();
     // The value lives in the element's own file and follows it to its new place.
     if (holder->fileSameAsParent) {

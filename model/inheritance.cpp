@@ -65,8 +65,14 @@ private:
 // Keeps an element's weak-handler index for one refresh.
 class WeakHandlerIndexScope {
 public:
-    explicit WeakHandlerIndexScope(Element& e) : e_(e) { e_.weakHandlerIndex_ = std::make_unique<Element::WeakHandlerIndex>(); }
-    ~WeakHandlerIndexScope() { e_.weakHandlerIndex_.reset(); }
+    explicit WeakHandlerIndexScope(Element& e) : e_(e)
+    {
+        e_.rare().weakHandlerIndex = std::make_unique<Element::WeakHandlerIndex>();
+    }
+    ~WeakHandlerIndexScope()
+    {
+        if (Element::Rare* rare = e_.rareIfAny()) rare->weakHandlerIndex.reset();
+    }
     WeakHandlerIndexScope(const WeakHandlerIndexScope&) = delete;
     WeakHandlerIndexScope& operator=(const WeakHandlerIndexScope&) = delete;
 
@@ -152,8 +158,7 @@ void Element::loadAttributesDignify()
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto p = list->item(i).as<Element>()) {
-                if (!p->subPrototypeNodes) p->subPrototypeNodes = std::make_shared<VornArray>();
-                p->subPrototypeNodes->addUniqueObject(Variant(self));
+                p->subPrototypeNodes()->addUniqueObject(Variant(self));
             }
     }
     if (holds(*this, linkKeys().definition))
@@ -191,9 +196,9 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     const std::string kind = type();
     ElementPtr typeStructure;
     if (!kind.empty()) {
-        if (!equalsIgnoreCase(syncedType, kind)) {
-            syncedType = kind;
-            typeStructure = getElementTypeStructure(syncedType);
+        if (!equalsIgnoreCase(syncedType(), kind)) {
+            setSyncedType(kind);
+            typeStructure = getElementTypeStructure(syncedType());
             if (typeStructure) typeStructure->propagateMembersToElement(self, "weak");
         }
     }
@@ -314,9 +319,9 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
     // subclasses of this element get their handlers for the member too. Each class
     // makes at most one handler per member, so the hand-on ends also where
     // subclass links lead in a circle.
-    if (strong && subClassNodes_) {
+    if (VornArrayPtr subClasses = strong && rare_ ? rare_->subClassNodes : nullptr) {
         std::vector<ElementPtr> subs;
-        for (const Variant& v : *subClassNodes_)
+        for (const Variant& v : *subClasses)
             if (auto x = v.as<Element>()) subs.push_back(x);
         for (const auto& x : subs) x->inheritanceHandle(member, powerManner);
     }
@@ -346,11 +351,11 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
         }
         return true;
     };
-    if (weak && weakHandlerIndex_) {
+    if (weak && rare_ && rare_->weakHandlerIndex) {
         // The first weak handler in child order with the member's name and
         // platforms, found among the handlers of that name. Children added since
         // the last call are taken in; any other change of the list starts anew.
-        auto& index = *weakHandlerIndex_;
+        auto& index = *rare_->weakHandlerIndex;
         auto scan = [&](bool restart) {
             if (restart || index.list != childElements_.get() || n < index.scanned) {
                 index.byName.clear();
@@ -404,7 +409,8 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
 void Element::renameHandlers(const std::string& newName)
 {
     // A handler chain that leads back here is renamed once.
-    if (!handlerNodes_ || renaming_) return;
+    const VornArrayPtr handlerList = rare_ ? rare_->handlerNodes : nullptr;
+    if (!handlerList || renaming_) return;
     renaming_ = true;
     struct RenamingDone {
         bool& flag;
@@ -412,7 +418,7 @@ void Element::renameHandlers(const std::string& newName)
     } done{renaming_};
     QuietMaintenance quiet(mainDocument());
     std::vector<ElementPtr> handlers;
-    for (const Variant& v : *handlerNodes_)
+    for (const Variant& v : *handlerList)
         if (auto handler = v.as<Element>()) handlers.push_back(handler);
     for (const auto& handler : handlers) handler->setName(newName);
 }

@@ -128,8 +128,7 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
     if (list->hasObject(Variant(prototype))) return;
     if (!skipListing) {
         list->append(Variant(prototype));
-        if (!prototype->subPrototypeNodes) prototype->subPrototypeNodes = std::make_shared<VornArray>();
-        prototype->subPrototypeNodes->append(Variant(self));
+        prototype->subPrototypeNodes()->append(Variant(self));
     }
     auto doc = mainDocument();
     if (!doc) throw vorn::NilObjectException("Element.addSuperPrototype (the element belongs to no document)");
@@ -161,7 +160,7 @@ void Element::removeSuperPrototype(const ElementPtr& prototype)
     auto list = superPrototypeNodes();
     if (!list->hasObject(Variant(prototype))) return;
     list->removeObject(Variant(prototype));
-    if (prototype->subPrototypeNodes) prototype->subPrototypeNodes->removeObject(Variant(selfOf(*this)));
+    if (prototype->hasSubPrototypeNodes()) prototype->subPrototypeNodes()->removeObject(Variant(selfOf(*this)));
 }
 
 // ---------------------------------------------------------------- queries

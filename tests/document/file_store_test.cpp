@@ -78,7 +78,7 @@ fs::path elementsFolder(const FileProject& p, const ElementPtr& parent)
 ElementPtr drop(FileProject& p, const ElementPtr& parent, const fs::path& item)
 {
     auto e = openFileAsElement(item, parent, p.doc);
-    e->actionOnSave = "copyIn";
+    e->setActionOnSave("copyIn");
     parent->addChildElement(e, true);
     return e;
 }
@@ -105,7 +105,7 @@ TEST_P(FileStoreInEveryStore, DroppedItemsAreCopiedInSavedToTheirFilesAndComeBac
     EXPECT_EQ(readFile(elementsFolder(p, p.a) / "pics" / "one.txt"), "1");
     EXPECT_EQ(readFile(outside / "notes.txt"), "hello");  // copied, the user's file untouched
     EXPECT_EQ(notes->file, stored);
-    EXPECT_TRUE(notes->actionOnSave.empty());
+    EXPECT_TRUE(notes->actionOnSave().empty());
 
     auto doc = open(p.package);
     auto A = childNamed(*doc->root(), "A");
@@ -149,7 +149,7 @@ TEST_P(FileStoreInEveryStore, ARemovedFileElementLeavesTheStoreAtTheSaveAndUndoB
     // A dropped file removed before any save is the user's, and stays where it is.
     auto B = childNamed(*doc->root(), "B");
     auto draft = openFileAsElement(dir.path / "draft.txt", B, doc);
-    draft->actionOnSave = "copyIn";
+    draft->setActionOnSave("copyIn");
     B->addChildElement(draft, true);
     B->removeChildElement(draft, true);
 
@@ -302,7 +302,7 @@ TEST(FileStore, PlacingAnItemWhereOneOfThatNameIsOverwritesNothing)
         EXPECT_EQ(notes->file, before) << c.name;
         EXPECT_EQ(notes->value()->data().toString(), "A's") << c.name;
         // A dropped file stays to be copied: a later save never moves the user's own.
-        EXPECT_EQ(notes->actionOnSave, c.copyIn ? "copyIn" : "") << c.name;
+        EXPECT_EQ(notes->actionOnSave(), c.copyIn ? "copyIn" : "") << c.name;
         ASSERT_TRUE(saveProject(*p.doc)) << c.name;
         EXPECT_EQ(readFile(before), "A's") << c.name;
     }
@@ -428,7 +428,7 @@ TEST(FileStore, AnIdThatIsNoPlainNameNeverReachesTheFileSystem)
         // A file dropped on the element is not copied there either.
         writeFile(dir.path / "dropped.txt", "new");
         auto e = openFileAsElement(dir.path / "dropped.txt", A, doc);
-        e->actionOnSave = "copyIn";
+        e->setActionOnSave("copyIn");
         A->addChildElement(e, true);
         saveProject(*doc);
         EXPECT_FALSE(fs::exists(outside / "elements" / "dropped.txt")) << id;

@@ -232,6 +232,34 @@ TEST(Registry, IdsAndFactories)
     EXPECT_EQ(doc->getElementByID("__2"), custom);
 }
 
+TEST(Registry, ARelativeIdIsRecordedWhileRecordingAndAlwaysLeavesTheSameMarks)
+{
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        ModelFixture f;
+        auto& doc = f.doc;
+        doc->recordUndoRedo = recording;
+        const auto steps = doc->undoStack().count();
+        auto e = doc->newElementWithRelativeID();
+        // The id's step and the counter's, or none.
+        EXPECT_EQ(doc->undoStack().count(), steps + (recording ? 2 : 0));
+        if (recording) {
+            auto idStep = doc->undoStack().item(doc->undoStack().count() - 2).as<UndoRedo>();
+            ASSERT_TRUE(idStep);
+            EXPECT_EQ(idStep->Subject.as<Attribute>(), e->lookUpAttribute("id"));
+        }
+        EXPECT_TRUE(e->dirty);
+        EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(e))).toBool());
+        EXPECT_EQ(e->attributeCount(), 1u);
+        EXPECT_EQ(e->attributeValue("ID").toString(), "__0");
+        auto id = e->attributeByName("id");
+        ASSERT_TRUE(id);
+        EXPECT_TRUE(id->dirty);  // written at the next save as any new attribute
+        EXPECT_EQ(id->value()->data().toString(), "__0");
+        EXPECT_EQ(doc->getElementByID("__0"), e);
+    }
+}
+
 TEST(Events, PostErrorMarksTheActiveTargetOnlyForErrors)
 {
     ModelFixture f;

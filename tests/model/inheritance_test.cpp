@@ -141,7 +141,7 @@ TEST_F(Inheritance, ANewMethodGetsItsTypeStructureAndKeepsItConnectedThroughLate
     EXPECT_EQ(handlersOf(run), Names{});
     EXPECT_EQ(run->childElementCount(), 3);
     EXPECT_EQ(handlersOf(run), (Names{"paramaters weak", "returnType weak", "code weak"}));
-    EXPECT_EQ(run->syncedType, "method");
+    EXPECT_EQ(run->syncedType(), "method");
 
     run->InheritanceRefresh(false);
     EXPECT_EQ(handlersOf(run), (Names{"paramaters weak", "returnType weak", "code weak"}));
@@ -425,7 +425,7 @@ TEST_F(Inheritance, PrototypesCopyTheirInheritableChildrenOnceEvenWhenTheirChain
     x->addSuperPrototype(p, false);
 
     EXPECT_TRUE(x->superPrototypeNodes()->hasObject(Variant(p)));
-    EXPECT_TRUE(p->subPrototypeNodes->hasObject(Variant(x)));
+    EXPECT_TRUE(p->subPrototypeNodes()->hasObject(Variant(x)));
     std::vector<std::string> copies;
     for (const auto& v : *x->childElements())
         if (v.as<Element>()->prototypeEcho()) copies.push_back(v.as<Element>()->name());
@@ -435,7 +435,7 @@ TEST_F(Inheritance, PrototypesCopyTheirInheritableChildrenOnceEvenWhenTheirChain
 
     x->removeSuperPrototype(p);
     EXPECT_FALSE(x->superPrototypeNodes()->hasObject(Variant(p)));
-    EXPECT_FALSE(p->subPrototypeNodes->hasObject(Variant(x)));
+    EXPECT_FALSE(p->subPrototypeNodes()->hasObject(Variant(x)));
     EXPECT_EQ(x->elementByName("A"), copy);  // copies stay
 }
 

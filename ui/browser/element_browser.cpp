@@ -317,7 +317,7 @@ bool ElementBrowser::Listbox1_DropObject(const QMimeData* data, int /*row*/)
     if (!parent) return false;
     const ElementPtr element = VornDocCore::openFileAsElement(item, parent, parent->mainDocument());
     if (!element) return false;
-    element->actionOnSave = "copyIn";
+    element->setActionOnSave("copyIn");
     const int before = refreshes_;
     parent->addChildElement(element, true);
     refreshAfterChange(parent, before);

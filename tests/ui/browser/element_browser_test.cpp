@@ -618,7 +618,7 @@ TEST(ElementBrowser, AFileDropAddsOneFileElementUnderTheSelectionThatUndoTakesBa
     const ElementPtr dropped = p.resources->childElement(1);
     EXPECT_EQ(dropped->name(), "a.txt");
     EXPECT_EQ(dropped->type(), "file");
-    EXPECT_EQ(dropped->actionOnSave, "copyIn");
+    EXPECT_EQ(dropped->actionOnSave(), "copyIn");
     EXPECT_TRUE(dropped->isInFileStore);
     ASSERT_EQ(p.undoCount(), 1);
     EXPECT_EQ(p.doc->undoStack().item(0).as<VornDocCore::UndoRedo>()->action, "add");
