@@ -1,6 +1,7 @@
 #include "language/compile_able.h"
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "language/function_symbol.h"
 
 namespace VornCodeCore {
@@ -128,10 +129,10 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
     if (found == variablesByName_.end()) return nullptr;
     auto variable = found->second.lock();
     // A declaration renamed or replaced since the index was made: search the lists.
-    if (!variable || !vorn::equalsIgnoreCase(variable->symbol, name)) {
+    if (!variable || !sameWord(variable->symbol, name)) {
         for (const VornArray* list : {&paramaters, &lines})
             for (const Variant& item : *list)
-                if (auto candidate = declarationOf(item); candidate && vorn::equalsIgnoreCase(candidate->symbol, name))
+                if (auto candidate = declarationOf(item); candidate && sameWord(candidate->symbol, name))
                     return candidate;
         return nullptr;
     }
@@ -154,7 +155,7 @@ std::string Variable::Event_getBasic()
 void Variable::Event_appendObjC(std::string& out)
 {
     if (!dataType) return;
-    if (vorn::equalsIgnoreCase(varType, "static")) out += "static ";
+    if (sameWord(varType, "static")) out += "static ";
     dataType->appendObjC(out);
     out += dataType->type == classReference ? "* " : " ";
     out += symbol;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "foundation/variant.h"
 #include "foundation/vorn_array.h"
 #include "model/model_fwd.h"
@@ -159,7 +160,7 @@ private:
     };
     struct NameEqual {
         using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return vorn::equalsIgnoreCase(a, b); }
+        bool operator()(std::string_view a, std::string_view b) const { return sameWord(a, b); }
     };
     mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
     mutable std::int32_t indexedParamaters_ = -1;
