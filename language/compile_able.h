@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
@@ -163,6 +165,10 @@ private:
         bool operator()(std::string_view a, std::string_view b) const { return sameWord(a, b); }
     };
     mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
+    // A frame of few declarations (most methods) keeps them in a list instead, searched
+    // in order: cheaper than hashing the name for each of its many lookups.
+    mutable std::vector<std::pair<std::string, std::weak_ptr<class Variable>>> fewVariables_;
+    mutable bool variablesInMap_ = false;
     mutable std::int32_t indexedParamaters_ = -1;
     mutable std::int32_t indexedLines_ = -1;
 };

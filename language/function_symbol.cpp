@@ -686,7 +686,7 @@ void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
             return;
         }
         const std::string& typeName = facts.typeName;
-        if (BasicLanguage::isIntrinsicType(typeName)) {
+        if (facts.intrinsicType) {
             representedReturnTypeString = typeName;
             type = intrinsicType;
             return;

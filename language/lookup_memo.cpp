@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/ci_text.h"
+#include "language/basic_language.h"
 #include "language/folded_text.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -95,6 +96,7 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
             facts.typed = true;
             const vorn::Variant data = typeHolder->value()->data();
             if (data.isText()) facts.typeName = data.text();
+            facts.intrinsicType = BasicLanguage::isIntrinsicType(facts.typeName);
         } else {
             facts.strayHolder = true;
         }

@@ -58,6 +58,8 @@ public:
         bool typed = false;
         // That child's text; empty where it holds none.
         std::string typeName;
+        // typeName names a type of the language itself (Integer, Boolean, ...).
+        bool intrinsicType = false;
         // A child was found under another name: the type is not followed.
         bool strayHolder = false;
     };
