@@ -590,7 +590,10 @@ void App::placeLibrary(QWidget* library)
     QRect placed;
     QWidget* window = lastActiveWidget_;
     if (!libraryPositionStored_ && window && window->isVisible() && window->screen()) {
-        placed = paletteBesideWindow(frame, window->frameGeometry(), window->screen()->availableGeometry());
+        // Kept clear of the inspector, hidden too: the user may bring it back.
+        const QWidget* inspector = palettes_.inspector ? palettes_.inspector() : nullptr;
+        placed = paletteBesideWindow(frame, window->frameGeometry(), window->screen()->availableGeometry(),
+                                     inspector ? inspector->frameGeometry() : QRect());
     } else {
         const QPoint stored(libraryPlacement_.left, libraryPlacement_.top);
         const QScreen* screen = QGuiApplication::screenAt(stored);

@@ -13,21 +13,36 @@ QRect keptOnScreen(const QRect& frame, const QRect& screen)
     return QRect(left, top, width, height);
 }
 
-QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect& screen)
+QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect& screen, const QRect& inspector)
 {
-    const int width = std::min(palette.width(), screen.width());
+    const QSize size(std::min(palette.width(), screen.width()), palette.height());
+    const int width = size.width();
+    auto placedAt = [&](int left, int top) { return keptOnScreen(QRect(QPoint(left, top), size), screen); };
+    auto leavesInspectorFree = [&](const QRect& frame) { return inspector.isEmpty() || !frame.intersects(inspector); };
+
+    // Beside the window, at its top.
+    if (window.right() + 1 + width <= screen.right() + 1) {
+        const QRect right = placedAt(window.right() + 1, window.top());
+        if (leavesInspectorFree(right)) return right;
+    }
+    if (window.left() - width >= screen.left()) {
+        const QRect left = placedAt(window.left() - width, window.top());
+        if (leavesInspectorFree(left)) return left;
+    }
+
     // Over the window, the palette leaves its toolbar and tab strip free.
     constexpr int windowHeadHeight = 100;
-    int left = screen.right() + 1 - width;
-    int top = window.top() + windowHeadHeight;
-    if (window.right() + 1 + width <= screen.right() + 1) {
-        left = window.right() + 1;
-        top = window.top();
-    } else if (window.left() - width >= screen.left()) {
-        left = window.left() - width;
-        top = window.top();
+    const int top = window.top() + windowHeadHeight;
+    const int rightEdge = screen.right() + 1 - width;
+    const QRect atEdge = placedAt(rightEdge, top);
+    if (leavesInspectorFree(atEdge)) return atEdge;
+    // The inspector is at the right edge: the palette goes just left of it.
+    const int leftOfInspector = std::min(inspector.left() - width, rightEdge);
+    if (leftOfInspector >= screen.left()) {
+        const QRect beside = placedAt(leftOfInspector, top);
+        if (leavesInspectorFree(beside)) return beside;
     }
-    return keptOnScreen(QRect(QPoint(left, top), QSize(width, palette.height())), screen);
+    return atEdge;
 }
 
 }  // namespace vorn

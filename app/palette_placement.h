@@ -1,8 +1,8 @@
 #pragma once
 
 // Where a floating palette opens. The library palette goes beside the project window it
-// serves, so that it never hides the window's element tree along its left edge, and
-// always wholly on the screen.
+// serves, so that it never hides the window's element tree along its left edge, nor the
+// inspector palette when there is room elsewhere, and always wholly on the screen.
 
 #include <QRect>
 #include <QSize>
@@ -10,12 +10,16 @@
 namespace vorn {
 
 // The frame of a palette of the given frame size opened beside window, both in screen
-// pixels, within screen (the screen's free area): right of the window when it fits
-// there, at the window's top; else left of it, likewise; else at the screen's right edge
-// over the window's right-hand side, below the window's toolbar and tab strip. It is
-// moved up as far as its height needs, and a palette larger than the screen gets the
-// screen's size.
-QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect& screen);
+// pixels, within screen (the screen's free area), keeping clear of inspector (the
+// inspector palette's frame; an empty rectangle when there is none). In this order, the
+// first place that leaves the inspector free: right of the window, at the window's top,
+// when it fits there; left of it, likewise; over the window's right-hand side below its
+// toolbar and tab strip, at the screen's right edge, or else just left of the inspector.
+// Where every one of them covers the inspector it goes over the window at the screen's
+// right edge. It is moved up as far as its height needs, and a palette larger
+// than the screen gets the screen's size.
+QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect& screen,
+                          const QRect& inspector = QRect());
 
 // frame moved (and shrunk where it is larger) so that it lies wholly on screen.
 QRect keptOnScreen(const QRect& frame, const QRect& screen);

@@ -572,15 +572,59 @@ TEST(Palettes, TheLibraryGoesBesideTheWindowAndStaysOnTheScreen)
     EXPECT_EQ(vorn::keptOnScreen({-50, -20, 2000, 300}, screen), QRect(0, 0, 1400, 300));
 }
 
-// An App with a stand-in library palette of the given height and one project window
-// near the screen's top-left corner, active.
+TEST(Palettes, TheLibraryKeepsClearOfTheInspectorWhereThereIsRoom)
+{
+    const QRect screen(0, 0, 1400, 1000);
+    // Where the inspector opens by default: at the screen's right edge.
+    const QRect inspector(1085, 100, 315, 510);
+    const QSize library(269, 546);
+    struct Case {
+        const char* label;
+        QRect window;
+        QRect screen;
+        QRect inspector;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"right of the window, short of the inspector", {100, 50, 600, 700}, screen, inspector, {700, 50, 269, 546}},
+        {"left of a window whose right side holds the inspector", {300, 50, 700, 700}, screen, inspector,
+         {31, 50, 269, 546}},
+        {"over the window just left of the inspector", {100, 50, 900, 700}, screen, inspector, {816, 150, 269, 546}},
+        {"over a wide window just left of the inspector", {0, 0, 1400, 1000}, screen, inspector,
+         {816, 100, 269, 546}},
+        {"over a window on a small screen", {0, 0, 1024, 768}, {0, 0, 1024, 768}, {709, 100, 315, 510},
+         {440, 100, 269, 546}},
+        {"right of the window when the inspector sits low", {100, 50, 900, 700}, screen, {1085, 600, 315, 300},
+         {1000, 50, 269, 546}},
+        {"over the window left of an inspector moved in from the edge", {0, 0, 1400, 1000}, screen, {1000, 100, 315, 510},
+         {731, 100, 269, 546}},
+        {"on a second screen, the inspector on the first", {1500, 100, 600, 500}, {1400, 0, 1280, 1024}, inspector,
+         {2100, 100, 269, 546}},
+        // No place leaves it free: the palette goes where it went without an inspector.
+        {"a narrow screen the inspector fills", {0, 0, 600, 700}, {0, 0, 600, 700}, {150, 0, 315, 700},
+         {331, 100, 269, 546}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QRect placed = vorn::paletteBesideWindow(library, c.window, c.screen, c.inspector);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(c.screen.contains(placed));
+    }
+}
+
+// An App with a stand-in library palette of the given height (and, when asked, a
+// stand-in inspector, which the App places) and one project window near the screen's
+// top-left corner, active.
 struct LibraryScene {
-    LibraryScene(Scratch& scratch, int libraryHeight) : app(scratch.places())
+    LibraryScene(Scratch& scratch, int libraryHeight, bool withInspector = false) : app(scratch.places())
     {
         windows.install(app);
         library.setWindowFlag(Qt::Tool);
         library.resize(269, libraryHeight);
-        app.setPaletteHooks({nullptr, [this]() -> QWidget* { return &library; }, nullptr});
+        inspector.setWindowFlag(Qt::Tool);
+        inspector.resize(315, 510);
+        app.setPaletteHooks({withInspector ? std::function<QWidget*()>([this] { return &inspector; }) : nullptr,
+                             [this]() -> QWidget* { return &library; }, nullptr});
         app.loadPreferences();
         project = new FakeProjectWindow(scratch.top / "A.vornproject");
         project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
@@ -590,6 +634,7 @@ struct LibraryScene {
     vorn::App app;
     FakeWindows windows;
     QWidget library;
+    QWidget inspector;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     FakeProjectWindow* project = nullptr;
 };
@@ -618,6 +663,23 @@ TEST(Palettes, WindowLibraryOpensThePaletteBesideTheActiveProjectWindowOnce)
     closeEverything();
 }
 
+TEST(Palettes, WindowLibraryLeavesTheInspectorFreeWhenThereIsRoom)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    LibraryScene scene(scratch, 300, true);
+    ASSERT_TRUE(scene.inspector.isVisible());
+    // Right of the project window the palette would cover the inspector.
+    const QRect besideWindow(scene.project->frameGeometry().topRight() + QPoint(1, 0), QSize(269, 300));
+    ASSERT_TRUE(besideWindow.intersects(scene.inspector.frameGeometry()));
+
+    scene.app.menuItem("WindowLibrary")->trigger();
+    ASSERT_TRUE(scene.library.isVisible());
+    EXPECT_FALSE(scene.library.frameGeometry().intersects(scene.inspector.frameGeometry()));
+    EXPECT_TRUE(scene.screen.contains(scene.library.frameGeometry()));
+    closeEverything();
+}
+
 TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
 {
     Scratch scratch;
@@ -625,10 +687,12 @@ TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
     Scratch::write(scratch.preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                                         "<key>LibraryWindowLeft</key><integer>99999</integer>"
                                         "<key>LibraryWindowTop</key><integer>40</integer></dict></plist>\n");
-    LibraryScene scene(scratch, 300);
+    LibraryScene scene(scratch, 300, true);
 
     scene.app.menuItem("WindowLibrary")->trigger();
     ASSERT_TRUE(scene.library.isVisible());
+    // The user's place wins, over the inspector too.
+    EXPECT_TRUE(scene.library.frameGeometry().intersects(scene.inspector.frameGeometry()));
     EXPECT_EQ(scene.library.frameGeometry().right(), scene.screen.right());
     EXPECT_EQ(scene.library.frameGeometry().top(), scene.screen.top() + 40);
     EXPECT_TRUE(scene.screen.contains(scene.library.frameGeometry()));

@@ -132,10 +132,15 @@ void ArgumentListEditor::Listbox1_CellAction(int row, int column)
     // The edit is already in the cell: the notice of the write must not rebuild the list.
     const bool wasProtected = protectFromChange;
     protectFromChange = true;
+    // A cell left with the text the model already holds changes nothing: it writes
+    // nothing, so it makes no undo step and no unsaved change, as the text fields do.
+    const std::string typed = text.toStdString();
     if (column == 2) {
-        if (const auto holder = Listbox1->cellTag(row, 2).as<DataHolder>()) holder->setData(Variant(text.toStdString()));
+        if (const auto holder = Listbox1->cellTag(row, 2).as<DataHolder>())
+            if (typed != holder->data().toString()) holder->setData(Variant(typed));
     } else if (column == 1) {
-        if (const ElementPtr argument = Listbox1->rowTag(row).as<Element>()) argument->setName(text.toStdString());
+        if (const ElementPtr argument = Listbox1->rowTag(row).as<Element>())
+            if (typed != argument->name()) argument->setName(typed);
     }
     protectFromChange = wasProtected;
 }

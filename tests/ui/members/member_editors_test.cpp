@@ -274,6 +274,39 @@ TYPED_TEST(ArgumentListTest, CellEditsAreOneUndoStepEachAndUndoShowsInTheList)
     EXPECT_EQ(this->column(2), QStringList({"1"}));
 }
 
+TYPED_TEST(ArgumentListTest, ACellLeftWithItsTextWritesNothing)
+{
+    auto a = this->argument("a", "1", 0);
+    auto n = this->argument("n", "", 1);
+    n->value()->changeValuePrimitive(Variant(42));
+    this->editor.openNode(this->owner, -1);
+    struct Case {
+        int row, column;
+        const char* text;
+    };
+    // Names, texts and a number shown as text, each committed as it stands.
+    const Case unchanged[] = {{0, 1, "a"}, {0, 2, "1"}, {1, 1, "n"}, {1, 2, "42"}};
+    for (const Case& c : unchanged) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        this->doc->dirtyAtoms->clear();
+        const std::int32_t before = this->undoCount();
+        this->editor.Listbox1->userEditCell(c.row, c.column, c.text);
+        EXPECT_EQ(this->undoCount(), before);
+        EXPECT_EQ(this->doc->dirtyAtoms->count(), 0u);
+    }
+    EXPECT_TRUE(n->value()->data().sameAs(Variant(42)));
+
+    // A real change of either cell is one step.
+    this->doc->dirtyAtoms->clear();
+    const std::int32_t before = this->undoCount();
+    this->editor.Listbox1->userEditCell(1, 2, "43");
+    EXPECT_EQ(this->undoCount(), before + 1);
+    EXPECT_GT(this->doc->dirtyAtoms->count(), 0u);
+    this->editor.Listbox1->userEditCell(0, 1, "b");
+    EXPECT_EQ(this->undoCount(), before + 2);
+    EXPECT_EQ(a->name(), "b");
+}
+
 TYPED_TEST(ArgumentListTest, PlusAddsAnArgumentAndMinusRemovesTheSelectedOne)
 {
     this->argument("a", "1", 0);
