@@ -720,7 +720,7 @@ public:
             element->setHandlerNodes(nullptr);
             element->setModuleChilds(nullptr);
             element->setTemporaryAtts(nullptr);
-            element->subPrototypeNodes.reset();
+            element->setSubPrototypeNodes(nullptr);
         }
         // Asking an element for a link it lacks enters it among the changed atoms.
         if (document_.dirtyAtoms) {

@@ -52,6 +52,7 @@ public:
     // The elements that take this one as a super prototype; made on first read.
     VornArrayPtr subPrototypeNodes();
     bool hasSubPrototypeNodes() const;
+    void setSubPrototypeNodes(const VornArrayPtr& v) { setRare(&Rare::subPrototypeNodes, v); }
     // "copyIn" for a file dropped onto the tree, or empty.
     const std::string& actionOnSave() const;
     void setActionOnSave(std::string v);
@@ -107,15 +108,15 @@ public:
     VornArrayPtr childElements();
     void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
     VornArrayPtr subClassNodes();
-    void setSubClassNodes(const VornArrayPtr& v) { rare().subClassNodes = v; }
+    void setSubClassNodes(const VornArrayPtr& v) { setRare(&Rare::subClassNodes, v); }
     CollectionGrid& moduleElementGrid();
     VornArrayPtr moduleChilds();
-    void setModuleChilds(const VornArrayPtr& v) { rare().moduleChilds = v; }
+    void setModuleChilds(const VornArrayPtr& v) { setRare(&Rare::moduleChilds, v); }
     // Transient values: never stored, copied, recorded or reported.
     vorn::DictionaryPtr temporaryAtts();
-    void setTemporaryAtts(const vorn::DictionaryPtr& v) { rare().temporaryAtts = v; }
+    void setTemporaryAtts(const vorn::DictionaryPtr& v) { setRare(&Rare::temporaryAtts, v); }
     VornArrayPtr handlerNodes();
-    void setHandlerNodes(const VornArrayPtr& v) { rare().handlerNodes = v; }
+    void setHandlerNodes(const VornArrayPtr& v) { setRare(&Rare::handlerNodes, v); }
 
     // ---- attributes
     Variant attributeValue(const std::string& name);
@@ -354,6 +355,12 @@ private:
         return *rare_;
     }
     Rare* rareIfAny() const { return rare_.get(); }
+    // Setting a field of the record to nothing makes no record.
+    template <class Field, class Value>
+    void setRare(Field Rare::*field, const Value& v)
+    {
+        if (v || rare_) rare().*field = v;
+    }
 
     // The attributes in the order they were added, searched by name ignoring case.
     std::vector<AttributeSlot> attributes_;
