@@ -153,6 +153,15 @@ bool ElementBrowser::eventFilter(QObject* watched, QEvent* event)
     return DatabaseElementInspector::eventFilter(watched, event);
 }
 
+void ElementBrowser::changeEvent(QEvent* event)
+{
+    DatabaseElementInspector::changeEvent(event);
+    // The selection colours are made from the palette: a new one (the desktop's dark
+    // mode, say) gives new ones.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && Listbox1)
+        showFocus(Listbox1->hasFocus());
+}
+
 void ElementBrowser::showFocus(bool focused)
 {
     QPalette colours = Listbox1->palette();

@@ -18,7 +18,8 @@
 // selection, which is reported as a click's is, Return or Enter opens the selected
 // element as a double click does, and Delete (or Backspace) removes it as the project
 // window's Remove does, after the same question. While the list has the focus its selected row is drawn
-// in the highlight colour, otherwise in grey, so the user sees where the keys go.
+// in the highlight colour, otherwise in grey, so the user sees where the keys go; both
+// follow a later change of the application's palette.
 //
 // The host (the project window, the developer reference) sets acceptableMemberTypes, calls
 // openElement (or showDocument) once the document is loaded, and refreshElement whenever
@@ -104,6 +105,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void openElementEvent(const VornDocCore::ElementPtr& element) override;
     void openEvent() override;
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
@@ -678,6 +679,54 @@ TEST(ElementBrowserKeyboard, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFo
     EXPECT_TRUE(highlighted("element_browser_focused"));
     w.field->setFocus();
     EXPECT_FALSE(highlighted("element_browser_unfocused"));
+}
+
+TEST(ElementBrowserKeyboard, TheSelectionColoursFollowANewApplicationPalette)
+{
+    Project p;
+    KeyboardWindow w(p);
+    auto* list = w.browser->Listbox1;
+    list->setListIndex(rowNamed(*w.browser, "Demo"));
+    const QPalette before = QApplication::palette();
+    auto selection = [](const ElementBrowser& b) {
+        const QPalette colours = b.Listbox1->palette();
+        return std::vector<QColor>{colours.color(QPalette::Active, QPalette::Highlight),
+                                   colours.color(QPalette::Active, QPalette::HighlightedText),
+                                   colours.color(QPalette::Inactive, QPalette::Highlight)};
+    };
+    const auto lightUnfocused = selection(*w.browser);
+
+    // A dark palette with its own highlight, as a desktop's dark mode brings.
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(200, 90, 20));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 240));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+
+    // The browser made before the change draws its selection as one made after it.
+    const ElementBrowser fresh;
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_NE(selection(*w.browser), lightUnfocused);
+    EXPECT_EQ(selection(*w.browser), selection(fresh));
+    w.browser->grab().save(renderPath("element_browser_dark_unfocused"));
+
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Highlight), QColor(200, 90, 20));
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(255, 255, 240));
+    // The rest of the list follows the application too.
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
+    w.browser->grab().save(renderPath("element_browser_dark_focused"));
+
+    // And back, while the list has the focus.
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Highlight),
+              before.color(QPalette::Active, QPalette::Highlight));
 }
 
 // ---------------------------------------------------------------- drag and drop
