@@ -1,8 +1,10 @@
 #include "document/xml_project_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -131,11 +133,24 @@ Record recordKind(std::string_view n)
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool onlySpace(std::string_view text)
+// The bytes that end a name: blanks and the markup characters that may follow one.
+constexpr std::array<bool, 256> nameStops = [] {
+    std::array<bool, 256> stops{};
+    for (char c : std::string_view(" \t\n\r/>=<\"'")) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
+const char* skipName(const char* p, const char* end)
 {
-    for (char c : text)
-        if (!isSpace(c)) return false;
-    return true;
+    while (p < end && !nameStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    if (a.size() == 1) return a[0] == b[0];
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 void appendUtf8(std::string& out, std::uint32_t code)
@@ -204,12 +219,19 @@ std::string unescaped(std::string_view raw)
 // The attributes of a start tag as they stand in the text.
 struct TagAttributes {
     std::vector<std::pair<std::string_view, std::string_view>> items;
-    // The first attribute of the name (exact case), its references replaced; empty when absent.
-    std::string value(std::string_view name) const
+    // The first attribute of the name (exact case) as it stands, references not
+    // replaced; nullptr when absent.
+    const std::string_view* raw(std::string_view name) const
     {
         for (const auto& [n, v] : items)
-            if (n == name) return unescaped(v);
-        return {};
+            if (sameName(n, name)) return &v;
+        return nullptr;
+    }
+    // The same with its references replaced; empty when absent.
+    std::string value(std::string_view name) const
+    {
+        const std::string_view* v = raw(name);
+        return v ? unescaped(*v) : std::string();
     }
 };
 
@@ -219,125 +241,119 @@ struct TagAttributes {
 // tree readers do, text of blanks alone counts only where it is all an element holds.
 // Comments, processing instructions, the declaration and a document type are passed
 // over. The walk checks that the text is well-formed and stops at the first fault.
+// open and close answer false to end the walk early: walk then answers false with
+// stopped() true and no fault.
 class XmlWalker {
 public:
     explicit XmlWalker(std::string_view text) : text_(text) {}
 
     const std::string& fault() const { return fault_; }
     std::size_t faultOffset() const { return faultOffset_; }
+    bool stopped() const { return stopped_; }
 
     template <class Handler>
     bool walk(Handler& handler)
     {
-        std::size_t p = text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-        const std::size_t end = text_.size();
-        std::vector<std::string_view> open;
-        TagAttributes attributes;
+        const char* const begin = text_.data();
+        const char* const end = begin + text_.size();
+        const char* p = begin + (text_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+        open_.clear();
+        fault_.clear();
+        stopped_ = false;
         bool sawElement = false;
         bool justOpened = false;
         while (p < end) {
-            if (text_[p] != '<') {
-                std::size_t q = text_.find('<', p);
-                if (q == std::string_view::npos) q = end;
-                const std::string_view segment = text_.substr(p, q - p);
-                if (!open.empty()) {
-                    if (!onlySpace(segment)) handler.text(segment, false);
-                    else if (justOpened && text_.substr(q).starts_with("</")) handler.text(segment, false);
+            if (*p != '<') {
+                // Most text between records is a line break and indentation: blanks
+                // are passed over here, and only text beyond them is searched for "<".
+                const char* q = p;
+                while (q < end && isSpace(*q)) ++q;
+                const bool blank = q == end || *q == '<';
+                if (!blank) {
+                    q = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
+                    if (!q) q = end;
                 }
+                if (Handler::wantsText && !open_.empty() &&
+                    (!blank || (justOpened && q + 1 < end && q[1] == '/')))
+                    handler.text(std::string_view(p, static_cast<std::size_t>(q - p)), false);
                 justOpened = false;
                 p = q;
                 continue;
             }
-            const std::string_view rest = text_.substr(p);
-            if (rest.starts_with("<!--")) {
-                const std::size_t close = text_.find("-->", p + 4);
-                if (close == std::string_view::npos) return failed("a comment is not closed", p);
-                p = close + 3;
-                justOpened = false;
-                continue;
-            }
-            if (rest.starts_with("<![CDATA[")) {
-                const std::size_t close = text_.find("]]>", p + 9);
-                if (close == std::string_view::npos) return failed("a CDATA section is not closed", p);
-                if (open.empty()) return failed("a CDATA section stands outside the elements", p);
-                handler.text(text_.substr(p + 9, close - p - 9), true);
-                p = close + 3;
-                justOpened = false;
-                continue;
-            }
-            if (rest.starts_with("<!")) {
-                if (!skipDeclaration(p)) return false;
-                justOpened = false;
-                continue;
-            }
-            if (rest.starts_with("<?")) {
-                const std::size_t close = text_.find("?>", p + 2);
-                if (close == std::string_view::npos) return failed("a processing instruction is not closed", p);
-                p = close + 2;
-                justOpened = false;
-                continue;
-            }
-            if (rest.starts_with("</")) {
-                const std::size_t start = p;
+            const std::size_t start = static_cast<std::size_t>(p - begin);
+            const char second = p + 1 < end ? p[1] : '\0';
+            if (second == '/') {
                 p += 2;
-                const std::string_view name = readName(p);
-                while (p < end && isSpace(text_[p])) ++p;
-                if (p >= end || text_[p] != '>') return failed("an end tag is not closed", start);
+                const char* nameStart = p;
+                p = skipName(p, end);
+                const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
+                while (p < end && isSpace(*p)) ++p;
+                if (p >= end || *p != '>') return failed("an end tag is not closed", start);
                 ++p;
-                if (open.empty() || open.back() != name)
+                if (open_.empty() || !sameName(open_.back(), name))
                     return failed("the end tag </" + std::string(name) + "> does not match its start tag", start);
-                open.pop_back();
-                handler.close();
+                open_.pop_back();
+                justOpened = false;
+                if (!handler.close()) return stop();
+                continue;
+            }
+            if (second == '!' || second == '?') {
+                if (!skipMarkup(p, handler)) return false;
                 justOpened = false;
                 continue;
             }
-            const std::size_t start = p;
             ++p;
-            const std::string_view name = readName(p);
+            const char* nameStart = p;
+            p = skipName(p, end);
+            const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
             if (name.empty()) return failed("a start tag has no name", start);
-            attributes.items.clear();
+            attributes_.items.clear();
             bool empty = false;
             for (;;) {
-                const std::size_t before = p;
-                while (p < end && isSpace(text_[p])) ++p;
+                const char* before = p;
+                while (p < end && isSpace(*p)) ++p;
                 if (p >= end) return failed("a start tag is not closed", start);
-                if (text_[p] == '>') {
+                if (*p == '>') {
                     ++p;
                     break;
                 }
-                if (text_[p] == '/') {
-                    if (p + 1 >= end || text_[p + 1] != '>') return failed("a start tag is not closed", start);
+                if (*p == '/') {
+                    if (p + 1 >= end || p[1] != '>') return failed("a start tag is not closed", start);
                     p += 2;
                     empty = true;
                     break;
                 }
-                if (p == before) return failed("attributes of a start tag are not apart", p);
-                const std::string_view attributeName = readName(p);
-                if (attributeName.empty()) return failed("an attribute has no name", p);
-                while (p < end && isSpace(text_[p])) ++p;
-                if (p >= end || text_[p] != '=') return failed("an attribute has no value", p);
+                if (p == before) return failed("attributes of a start tag are not apart", offset(p));
+                const char* attributeStart = p;
+                p = skipName(p, end);
+                if (p == attributeStart) return failed("an attribute has no name", offset(p));
+                const std::string_view attributeName(attributeStart, static_cast<std::size_t>(p - attributeStart));
+                while (p < end && isSpace(*p)) ++p;
+                if (p >= end || *p != '=') return failed("an attribute has no value", offset(p));
                 ++p;
-                while (p < end && isSpace(text_[p])) ++p;
-                if (p >= end || (text_[p] != '"' && text_[p] != '\'')) return failed("an attribute value is not quoted", p);
-                const char quote = text_[p];
-                const std::size_t close = text_.find(quote, p + 1);
-                if (close == std::string_view::npos) return failed("an attribute value is not closed", p);
-                const std::string_view value = text_.substr(p + 1, close - p - 1);
-                if (value.find('<') != std::string_view::npos) return failed("an attribute value holds \"<\"", p);
-                attributes.items.emplace_back(attributeName, value);
+                while (p < end && isSpace(*p)) ++p;
+                if (p >= end || (*p != '"' && *p != '\'')) return failed("an attribute value is not quoted", offset(p));
+                // The closing quote, and whether a "<" comes before it, in one pass.
+                const char quote = *p;
+                const char* close = p + 1;
+                bool holdsLess = false;
+                while (close < end && *close != quote) holdsLess |= *close++ == '<';
+                if (close == end) return failed("an attribute value is not closed", offset(p));
+                if (holdsLess) return failed("an attribute value holds \"<\"", offset(p));
+                attributes_.items.emplace_back(attributeName, std::string_view(p + 1, static_cast<std::size_t>(close - p - 1)));
                 p = close + 1;
             }
             sawElement = true;
-            handler.open(name, attributes, start);
+            if (!handler.open(name, attributes_, start)) return stop();
             if (empty) {
-                handler.close();
                 justOpened = false;
+                if (!handler.close()) return stop();
             } else {
-                open.push_back(name);
+                open_.push_back(name);
                 justOpened = true;
             }
         }
-        if (!open.empty()) return failed("the element <" + std::string(open.back()) + "> is not closed", end);
+        if (!open_.empty()) return failed("the element <" + std::string(open_.back()) + "> is not closed", text_.size());
         if (!sawElement) return failed("no document element found", 0);
         return true;
     }
@@ -350,15 +366,45 @@ private:
         return false;
     }
 
-    std::string_view readName(std::size_t& p) const
+    bool stop()
     {
-        const std::size_t start = p;
-        while (p < text_.size()) {
-            const char c = text_[p];
-            if (isSpace(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'') break;
-            ++p;
+        stopped_ = true;
+        return false;
+    }
+
+    std::size_t offset(const char* p) const { return static_cast<std::size_t>(p - text_.data()); }
+
+    // A comment, CDATA section, processing instruction or declaration at p ("<!" or
+    // "<?"); p is moved past it. A CDATA section inside an element is handed on as text.
+    template <class Handler>
+    bool skipMarkup(const char*& p, Handler& handler)
+    {
+        const std::size_t start = offset(p);
+        const std::string_view rest = text_.substr(start);
+        if (rest[1] == '?') {
+            const std::size_t close = text_.find("?>", start + 2);
+            if (close == std::string_view::npos) return failed("a processing instruction is not closed", start);
+            p = text_.data() + close + 2;
+            return true;
         }
-        return text_.substr(start, p - start);
+        if (rest.starts_with("<!--")) {
+            const std::size_t close = text_.find("-->", start + 4);
+            if (close == std::string_view::npos) return failed("a comment is not closed", start);
+            p = text_.data() + close + 3;
+            return true;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            const std::size_t close = text_.find("]]>", start + 9);
+            if (close == std::string_view::npos) return failed("a CDATA section is not closed", start);
+            if (open_.empty()) return failed("a CDATA section stands outside the elements", start);
+            if constexpr (Handler::wantsText) handler.text(text_.substr(start + 9, close - start - 9), true);
+            p = text_.data() + close + 3;
+            return true;
+        }
+        std::size_t at = start;
+        if (!skipDeclaration(at)) return false;
+        p = text_.data() + at;
+        return true;
     }
 
     // A document type or other "<!" declaration, with its internal subset.
@@ -386,19 +432,33 @@ private:
     }
 
     std::string_view text_;
+    // The names of the elements open at the place of the walk, outermost first.
+    std::vector<std::string_view> open_;
+    TagAttributes attributes_;
     std::string fault_;
     std::size_t faultOffset_ = 0;
+    bool stopped_ = false;
 };
 
-// The first walk: the text is well-formed, and where the document record begins (the
-// first element, or the first element record inside a "root" wrapper).
+// A walk that only checks the text is well-formed.
+struct WellFormedCheck {
+    static constexpr bool wantsText = false;
+    bool open(std::string_view, const TagAttributes&, std::size_t) { return true; }
+    bool close() { return true; }
+    void text(std::string_view, bool) {}
+};
+
+// The first walk of a read in two walks: the text is well-formed, and where the
+// document record begins (the first element, or the first element record inside a
+// "root" wrapper).
 struct RecordFinder {
+    static constexpr bool wantsText = false;
     std::size_t depth = 0;
     bool found = false;
     bool wrapper = false;
     std::size_t record = 0;
 
-    void open(std::string_view name, const TagAttributes&, std::size_t offset)
+    bool open(std::string_view name, const TagAttributes&, std::size_t offset)
     {
         ++depth;
         if (depth == 1 && !found) {
@@ -409,94 +469,135 @@ struct RecordFinder {
             wrapper = false;
             record = offset;
         }
+        return true;
     }
-    void close()
+    bool close()
     {
         if (--depth == 0) wrapper = false;
+        return true;
     }
     void text(std::string_view, bool) {}
 };
 
-// The second walk: builds the records of the document record into the document.
+// Builds the records of the document record into the document.
+//
+// Read in two walks, the text is known well-formed before the reader sees it, and it
+// is told where the document record begins. Read in one walk (a document that holds
+// nothing yet), the reader finds the record itself and builds as the text is
+// checked; should the text turn out not to be well-formed, takeBack() gives the
+// document back as it was. For that, the document's own values wait until the walk
+// is over, and before anything outside the elements of the read could be touched (a
+// superclass named rather than referenced, found among the frameworks) the whole text
+// is checked first. A first element named "root" ends a walk of one pass at once, as
+// only the whole text tells which record is the document record.
 class Reader {
 public:
-    Reader(Document& document, VornAppCore::StatusResponder* sink, std::size_t recordOffset)
+    static constexpr bool wantsText = true;
+    static constexpr std::size_t findRecord = std::string_view::npos;
+
+    Reader(Document& document, VornAppCore::StatusResponder* sink, std::size_t recordOffset, std::string_view text)
         : document_(document),
           documentPtr_(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock())),
-          documentLink_(documentPtr_),
           sink_(sink),
           placement_(document),
-          recordOffset_(recordOffset)
+          recordOffset_(recordOffset),
+          oneWalk_(recordOffset == findRecord),
+          check_(text),
+          superBaseName_(internAttributeName("superbase")),
+          supersName_(internAttributeName("supers")),
+          superPrototypesName_(internAttributeName("superprototypenodes")),
+          definitionName_(internAttributeName("definition"))
     {
+        frames_.reserve(64);
+        if (oneWalk_ && document.dirtyAtoms)
+            document.dirtyAtoms->forEach([&](const Variant& atom, const Variant& mark) { dirtyBefore_.emplace_back(atom, mark); });
     }
 
-    void open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
+    bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
     {
-        if (offset == recordOffset_ && !readRecord_) {
+        if (!readRecord_ && (oneWalk_ ? frames_.empty() : offset == recordOffset_)) {
+            if (oneWalk_ && vorn::equalsIgnoreCase(name, "root")) {
+                metWrapper_ = true;
+                return false;
+            }
             readRecord_ = true;
             // The document record's children are records of the document; no
             // progress is reported for them.
-            Frame record;
+            Frame& record = frames_.emplace_back();
             record.kind = Frame::Reading;
             record.node = &document_;
             record.asElement = &document_;
             record.depth = 1;
-            frames_.push_back(std::move(record));
-            return;
+            return true;
         }
         if (frames_.empty()) {
-            frames_.push_back(Frame{});
-            return;
+            frames_.emplace_back();
+            return true;
         }
         Frame& top = frames_.back();
         if (top.kind == Frame::Passed) {
-            frames_.push_back(Frame{});
-            return;
+            frames_.emplace_back();
+            return true;
         }
         if (top.kind == Frame::Value) {
             if (!top.valueSeen) {
                 top.valueSeen = true;
                 note("the value record in " + where(top) + " holds no text");
             }
-            frames_.push_back(Frame{});
-            return;
+            frames_.emplace_back();
+            return true;
         }
-        // A record of the node of the top frame.
-        Frame next;
+        // A record of the node of the top frame, made in place.
+        const std::size_t parentIndex = frames_.size() - 1;
+        frames_.emplace_back();
+        Frame& parent = frames_[parentIndex];
+        Frame& next = frames_.back();
         next.recordOfReading = true;
         const Record kind = recordKind(name);
         if (kind == Record::Other) {
-        } else if (top.depth > maxStoreNesting) {
+        } else if (parent.depth > maxStoreNesting) {
             note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels near " +
-                 where(top));
+                 where(parent));
         } else if (kind == Record::Attribute) {
-            readAttribute(top, attributes, next);
+            readAttribute(parent, attributes, next);
         } else if (kind == Record::Element) {
-            readElement(top, attributes, next);
+            readElement(parent, attributes, next);
         } else {
             next.kind = Frame::Value;
-            next.node = top.node;
-            next.attributeOwner = top.attributeOwner;
-            next.attributeName = top.attributeName;
-            next.coded = isCodedMark(attributes.value("t"));
+            next.node = parent.node;
+            next.attributeOwner = parent.attributeOwner;
+            next.attributeName = parent.attributeName;
+            const std::string_view* mark = attributes.raw("t");
+            next.coded = mark && isCodedMark(*mark);
         }
-        frames_.push_back(std::move(next));
+        return true;
     }
 
-    void close()
+    bool close()
     {
-        Frame done = std::move(frames_.back());
-        frames_.pop_back();
+        Frame& done = frames_.back();
+        if (done.kind == Frame::Reading && done.attributeOwner && !done.valueGiven) {
+            // An attribute record without a value: the attribute is entered empty.
+            if (done.attributeOwner == &document_ && oneWalk_) documentValues_.push_back({done.attributeName, {}, false});
+            else done.attributeOwner->addStoredAttribute(done.attributeName);
+        }
         if (done.kind == Frame::Reading && done.element) {
-            placement_.leave(*done.element);
-            done.element->loadAttributesDignify();
+            if (done.reachesOut && oneWalk_ && !checkedWhole_ && !checkWhole()) return false;
+            Element& element = *done.element;
+            placement_.leave(element);
+            // An element this read made holds only what its records gave it: without
+            // a link among them there is nothing for its links to register.
+            if (done.linked || !oneWalk_) element.loadAttributesDignify();
             // Linked when its record opened; the placement refused cycles.
             done.owner->appendStoredChild(done.element, document_);
         }
+        const bool recordOfReading = done.recordOfReading;
+        frames_.pop_back();
         static const std::string noTitle;
         static const std::string opening = "Opening Document\xE2\x80\xA6";
-        if (done.recordOfReading && !frames_.empty() && frames_.back().reportEach && sink_)
+        if (recordOfReading && sink_ && !frames_.empty() && frames_.back().reportEach)
             sink_->statusUpdated(noTitle, opening, -1, -1);
+        return true;
     }
 
     void text(std::string_view raw, bool isCData)
@@ -514,46 +615,123 @@ public:
         } else {
             value = Variant(std::move(content));
         }
-        if (top.attributeOwner) top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
-        else top.node->keepValue(std::move(value));
+        if (top.attributeOwner) {
+            // The frame below is the attribute record's.
+            frames_[frames_.size() - 2].valueGiven = true;
+            if (top.attributeOwner == &document_ && oneWalk_)
+                documentValues_.push_back({top.attributeName, std::move(value), true});
+            else
+                top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
+        } else if (top.node == &document_ && oneWalk_) {
+            documentValues_.push_back({nullptr, std::move(value), true});
+        } else {
+            top.node->keepValue(std::move(value));
+        }
     }
 
+    // The document's own value and attributes, held back while a walk of one pass
+    // could still fail, are entered in the order of their records.
+    void enterDocumentValues()
+    {
+        for (auto& entry : documentValues_) {
+            if (!entry.name) document_.keepValue(std::move(entry.value));
+            else if (entry.hasValue) document_.addStoredAttribute(entry.name, std::move(entry.value));
+            else document_.addStoredAttribute(entry.name);
+        }
+        documentValues_.clear();
+    }
+
+    // After a walk of one pass that met a fault: everything the read made is taken
+    // back. The document held nothing before, so every element in its registry and
+    // every child of it is the read's own. The links between those elements are cut,
+    // so that none keeps another alive.
+    void takeBack()
+    {
+        documentValues_.clear();
+        frames_.clear();
+        std::vector<ElementPtr> made;
+        document_.elementsByID->forEach([&](const Variant&, const Variant& v) {
+            if (auto element = v.as<Element>()) made.push_back(std::move(element));
+        });
+        document_.elementsByID->clear();
+        document_.childElements()->removeAll();
+        std::vector<std::string> names;
+        for (const ElementPtr& element : made) {
+            names.clear();
+            element->forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
+            for (const std::string& name : names) element->removeAttributePrimitive(name);
+            element->setChildElements(nullptr);
+            element->setSubClassNodes(nullptr);
+            element->setHandlerNodes(nullptr);
+            element->setModuleChilds(nullptr);
+            element->setTemporaryAtts(nullptr);
+            element->subPrototypeNodes.reset();
+        }
+        // Asking an element for a link it lacks enters it among the changed atoms.
+        if (document_.dirtyAtoms) {
+            document_.dirtyAtoms->clear();
+            for (auto& [atom, mark] : dirtyBefore_) document_.dirtyAtoms->setValue(std::move(atom), std::move(mark));
+        }
+    }
+
+    // The walk ended early because the first element is a "root" wrapper; nothing
+    // was read.
+    bool metWrapper() const { return metWrapper_; }
+    // The walk ended early because the whole text, checked, is not well-formed.
+    const XmlWalker* failedCheck() const { return failedCheck_ ? &check_ : nullptr; }
     const std::string& problem() const { return problem_; }
     int problemCount() const { return problemCount_; }
 
 private:
     // What an open XML element is to the read.
     struct Frame {
-        enum Kind { Reading, Value, Passed } kind = Passed;
+        enum Kind : std::uint8_t { Reading, Value, Passed } kind = Passed;
+        bool coded = false;
+        bool valueSeen = false;
+        // The frame stands for a record of a node being read.
+        bool recordOfReading = false;
+        // Reading: progress is reported after each of its records.
+        bool reportEach = false;
+        // An attribute record (Reading): one of its value records gave a value.
+        bool valueGiven = false;
+        // An element record: it holds a link the model may look up by name, also
+        // outside the document.
+        bool reachesOut = false;
+        // An element record: it holds a link (superclasses, super prototypes, definition).
+        bool linked = false;
+        // Reading: the nesting depth of the node's records.
+        int depth = 0;
         // Reading: the node its records go into; Value: the node the value is for.
         // Both nullptr for an attribute record, whose value goes into its element.
         Node* node = nullptr;
         // An attribute record (Reading) or its value (Value): the element and the name.
         Element* attributeOwner = nullptr;
-        std::string attributeName;
+        const AttributeName* attributeName = nullptr;
         // Reading: the node as an element (the only place for attribute and element records).
         Element* asElement = nullptr;
         // An element record: the element, attached to owner when its record closes.
         Element* owner = nullptr;
-        // Reading: the nesting depth of the node's records.
-        int depth = 0;
-        // Reading: progress is reported after each of its records.
-        bool reportEach = false;
         ElementPtr element;
-        bool coded = false;
-        bool valueSeen = false;
-        // The frame stands for a record of a node being read.
-        bool recordOfReading = false;
     };
 
-    static bool isCodedMark(std::string_view mark)
+    struct DocumentValue {
+        // nullptr: the document's own value.
+        const AttributeName* name = nullptr;
+        Variant value;
+        bool hasValue = false;
+    };
+
+    static bool isCodedMark(std::string_view raw)
     {
-        return vorn::equalsIgnoreCase(mark, "c") || vorn::equalsIgnoreCase(mark, "coded");
+        auto coded = [](std::string_view mark) {
+            return vorn::equalsIgnoreCase(mark, "c") || vorn::equalsIgnoreCase(mark, "coded");
+        };
+        return raw.find('&') == std::string_view::npos ? coded(raw) : coded(unescaped(raw));
     }
 
     static std::string where(const Frame& frame)
     {
-        if (frame.attributeOwner) return "the attribute record \"" + frame.attributeName + "\"";
+        if (frame.attributeOwner) return "the attribute record \"" + frame.attributeName->spelling + "\"";
         if (!frame.node) return "a record";
         if (dynamic_cast<Document*>(frame.node)) return "the document record";
         if (dynamic_cast<Attribute*>(frame.node)) return "the attribute record \"" + frame.node->tag + "\"";
@@ -566,16 +744,45 @@ private:
         ++problemCount_;
     }
 
-    void readAttribute(const Frame& parent, const TagAttributes& attributes, Frame& next)
+    bool checkWhole()
+    {
+        checkedWhole_ = true;
+        WellFormedCheck check;
+        if (check_.walk(check)) return true;
+        failedCheck_ = true;
+        return false;
+    }
+
+    // The interned entry of an attribute record's name. A store repeats the same few
+    // names: the last entry met for each short hash of the raw bytes is kept.
+    const AttributeName* attributeNameOf(std::string_view raw)
+    {
+        if (raw.find('&') != std::string_view::npos) return internAttributeName(unescaped(raw));
+        std::size_t hash = raw.size() * 131u;
+        if (!raw.empty())
+            hash += static_cast<unsigned char>(raw.front()) * 31u + static_cast<unsigned char>(raw.back()) +
+                    static_cast<unsigned char>(raw[raw.size() / 2]) * 7u;
+        const AttributeName*& cached = names_[hash % names_.size()];
+        if (cached && sameName(cached->spelling, raw)) return cached;
+        cached = internAttributeName(raw);
+        return cached;
+    }
+
+    void readAttribute(Frame& parent, const TagAttributes& attributes, Frame& next)
     {
         Element* owner = parent.asElement;
         if (!owner) {
             note("an attribute record stands inside " + where(parent));
             return;
         }
-        // The value goes straight into the element; no attribute node is made.
-        next.attributeName = attributes.value("id");
-        owner->addStoredAttribute(next.attributeName);
+        // The value goes straight into the element; no attribute node is made. The
+        // attribute is entered with its value, or empty when its record closes
+        // without one.
+        const std::string_view* id = attributes.raw("id");
+        next.attributeName = attributeNameOf(id ? *id : std::string_view());
+        const AttributeName* folded = next.attributeName->folded;
+        if (folded == superBaseName_ || folded == supersName_) parent.reachesOut = true;
+        if (parent.reachesOut || folded == superPrototypesName_ || folded == definitionName_) parent.linked = true;
         next.kind = Frame::Reading;
         next.attributeOwner = owner;
         next.depth = parent.depth + 1;
@@ -597,7 +804,7 @@ private:
             return;
         }
         element->isInDatabase = false;
-        element->tag = id;
+        if (element->tag != id) element->tag = id;
         // The owner is held by its frame (or is the document): its link is made from
         // that share rather than asked of the owner.
         if (parent.element) element->setParentLink(std::weak_ptr<Atom>(parent.element), owner);
@@ -614,15 +821,54 @@ private:
 
     Document& document_;
     DocumentPtr documentPtr_;
-    std::weak_ptr<Document> documentLink_;
     VornAppCore::StatusResponder* sink_;
     StoreElementPlacement placement_;
     std::size_t recordOffset_;
+    bool oneWalk_;
     bool readRecord_ = false;
+    bool metWrapper_ = false;
+    bool checkedWhole_ = false;
+    bool failedCheck_ = false;
+    // The walk that checks the whole text, when a walk of one pass needs that first.
+    XmlWalker check_;
+    const AttributeName* superBaseName_;
+    const AttributeName* supersName_;
+    const AttributeName* superPrototypesName_;
+    const AttributeName* definitionName_;
+    std::array<const AttributeName*, 64> names_{};
     std::vector<Frame> frames_;
+    std::vector<DocumentValue> documentValues_;
+    // A read in one walk: the document's changed atoms as they were before it.
+    std::vector<std::pair<Variant, Variant>> dirtyBefore_;
     std::string problem_;
     int problemCount_ = 0;
 };
+
+// Whether the document holds nothing a read could mix with: no children, no element
+// in its registry, none deleted.
+bool holdsNothing(Document& document)
+{
+    return document.childElements()->count() == 0 && document.elementsByID->count() == 0 &&
+           (!document.deletedElements || document.deletedElements->count() == 0);
+}
+
+std::string notWellFormed(const std::string& fileName, const XmlWalker& walker)
+{
+    return "The project store \"" + fileName + "\" is not well-formed XML: " + walker.fault() + " at byte " +
+           std::to_string(walker.faultOffset()) + ". Nothing was opened.";
+}
+
+ImportResult finish(Document& document, const std::string& fileName, const Reader& reader)
+{
+    ImportResult result;
+    ElementPtr root = document.root();
+    if (!root) {
+        result.problem = "The project store \"" + fileName + "\" holds no project root element. Nothing was opened.";
+        return result;
+    }
+    root->setAttributeValuePrimitive("scope", Variant("g"));
+    return VornDocCore::storeOpened(fileName, reader.problem(), reader.problemCount());
+}
 
 }  // namespace
 
@@ -631,24 +877,30 @@ ImportResult importXMLProjectText(std::string text, const std::string& fileName,
 {
     ImportResult result;
     VornDocCore::DocumentReadFlags flags(document);
+    XmlWalker walker(text);
+    if (holdsNothing(document)) {
+        // Built as the text is checked: one walk instead of two.
+        Reader reader(document, progressSink, Reader::findRecord, text);
+        if (walker.walk(reader)) {
+            reader.enterDocumentValues();
+            return finish(document, fileName, reader);
+        }
+        if (!reader.metWrapper()) {
+            reader.takeBack();
+            result.problem = notWellFormed(fileName, reader.failedCheck() ? *reader.failedCheck() : walker);
+            return result;
+        }
+    }
     // Checked whole before anything is read, so that a store that is not well-formed
     // leaves the document as it was.
-    XmlWalker walker(text);
     RecordFinder finder;
     if (!walker.walk(finder)) {
-        result.problem = "The project store \"" + fileName + "\" is not well-formed XML: " + walker.fault() +
-                         " at byte " + std::to_string(walker.faultOffset()) + ". Nothing was opened.";
+        result.problem = notWellFormed(fileName, walker);
         return result;
     }
-    Reader reader(document, progressSink, finder.record);
+    Reader reader(document, progressSink, finder.record, text);
     walker.walk(reader);
-    ElementPtr root = document.root();
-    if (!root) {
-        result.problem = "The project store \"" + fileName + "\" holds no project root element. Nothing was opened.";
-        return result;
-    }
-    root->setAttributeValuePrimitive("scope", Variant("g"));
-    return VornDocCore::storeOpened(fileName, reader.problem(), reader.problemCount());
+    return finish(document, fileName, reader);
 }
 
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,

@@ -265,3 +265,109 @@ TEST(XMLProjectReader, TextThatIsNotWellFormedOpensNothingAndSaysWhere)
 }
 
 }  // namespace
+
+namespace {
+
+// The sample project as the XML store holds it.
+std::string sampleStore()
+{
+    auto source = emptyDocument();
+    buildSampleTree(*source);
+    source->root()->childElement(1)->childElement(0)->setAttributeValuePrimitive("code", Variant("x = 1"));
+    source->setAttributeValuePrimitive("windowFrame", Variant("0 0 10 10"));
+    std::string xml;
+    EXPECT_TRUE(xmlStoreText(*source, xml));
+    return xml;
+}
+
+// A document that already knows an element (as after a framework's registry was
+// taken over), so that a read cannot take it for an empty one.
+std::shared_ptr<Document> documentKnowingAnElement()
+{
+    auto doc = emptyDocument();
+    doc->getNewElementByID("known_elsewhere");
+    return doc;
+}
+
+// Remembers, at every progress message, the elements the read has registered so far.
+struct ElementWatch : ProgressLog {
+    Document* doc = nullptr;
+    std::vector<std::weak_ptr<Element>> seen;
+    void statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                       std::int32_t maximum) override
+    {
+        ProgressLog::statusUpdated(title, message, value, maximum);
+        doc->elementsByID->forEach([&](const Variant&, const Variant& v) {
+            if (auto e = v.as<Element>()) seen.push_back(e);
+        });
+    }
+};
+
+TEST(XMLProjectReader, AnEmptyDocumentAndOneThatKnowsElementsReadAStoreAlike)
+{
+    const std::string xml = sampleStore();
+    auto fresh = emptyDocument();
+    auto known = documentKnowingAnElement();
+    ProgressLog freshProgress, knownProgress;
+    const auto freshResult = read(*fresh, xml, &freshProgress);
+    const auto knownResult = read(*known, xml, &knownProgress);
+    ASSERT_TRUE(freshResult.loaded) << freshResult.problem;
+    ASSERT_TRUE(knownResult.loaded) << knownResult.problem;
+    EXPECT_EQ(freshResult.problem, "");
+    EXPECT_EQ(dumpDocument(*fresh), dumpDocument(*known));
+    EXPECT_EQ(text(*fresh, "windowFrame"), "0 0 10 10");
+    EXPECT_EQ(freshProgress.messages, knownProgress.messages);
+    EXPECT_FALSE(freshProgress.messages.empty());
+    // The links were registered with the elements they name, in both reads.
+    for (auto* doc : {fresh.get(), known.get()}) {
+        auto base = doc->root()->childElement(0);
+        auto sub = doc->root()->childElement(1);
+        ASSERT_EQ(base->subClassNodes()->count(), 1) << "superclass link of Sub";
+        EXPECT_EQ(base->subClassNodes()->item(0).as<Element>(), sub);
+        ASSERT_EQ(base->handlerNodes()->count(), 1) << "definition of Sub";
+        EXPECT_EQ(base->handlerNodes()->item(0).as<Element>(), sub);
+    }
+}
+
+// Text that breaks only near its end, after elements, links and the document's own
+// values have been read: an empty document is left as it was, with the message a
+// document read in two walks gets, and every element the read made is freed.
+TEST(XMLProjectReader, AStoreBrokenNearItsEndLeavesAnEmptyDocumentAsItWas)
+{
+    const std::string sample = sampleStore();
+    const std::string linked =
+        "<e id=\"vornProjectRoot_\"><a id=\"note\"><v>document value</v></a><e id=\"R\">"
+        "<e id=\"A\"><a id=\"definition\"><v t=\"c\">eleRef{[1 B]}</v></a></e>"
+        "<e id=\"B\"><a id=\"definition\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
+        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>";
+    struct Case {
+        const char* what;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"the store cut short", sample.substr(0, sample.size() - 12)},
+        {"the last end tag misspelt", sample.substr(0, sample.rfind("</e>")) + "</x>\n"},
+        {"links in a circle, then an open element", linked + "<e id=\"D\"></e></e>"},
+        {"links in a circle, then a broken tag", linked + "</e><e id=\"D\" broken></e>"},
+    };
+    for (const auto& c : cases) {
+        auto known = documentKnowingAnElement();
+        const auto twoWalks = read(*known, c.xml);
+        auto doc = emptyDocument();
+        const std::string before = dumpDocument(*doc);
+        ElementWatch watch;
+        watch.doc = doc.get();
+        const auto result = read(*doc, c.xml, &watch);
+        EXPECT_FALSE(result.loaded) << c.what;
+        EXPECT_NE(result.problem.find("is not well-formed XML"), std::string::npos) << c.what << ": " << result.problem;
+        EXPECT_EQ(result.problem, twoWalks.problem) << c.what;
+        EXPECT_EQ(doc->childElements()->count(), 0) << c.what;
+        EXPECT_EQ(doc->elementsByID->count(), 0u) << c.what;
+        EXPECT_EQ(dumpDocument(*doc), before) << c.what;
+        EXPECT_FALSE(doc->disableSigChange) << c.what;
+        EXPECT_FALSE(watch.seen.empty()) << c.what << ": the read had made elements before the fault";
+        for (const auto& e : watch.seen) EXPECT_TRUE(e.expired()) << c.what << ": an element of the read lives on: " << (e.lock() ? e.lock()->tag + " " + std::to_string(e.use_count()) : "");
+    }
+}
+
+}  // namespace
