@@ -39,6 +39,16 @@ namespace {
 
 using namespace vorn_bench;
 
+// Vorn sets its heap up for large projects first thing at start-up (huge pages, a
+// heap that grows in large steps); so does every process of this benchmark, so that
+// the repeated figures are measured on the heap the program opens projects on, and
+// a large open does not leave the heap slow for the figures after it. Once per
+// process: the set-up starts the process again.
+const bool memoryPrepared = [] {
+    vorn::prepareMemoryForLargeProjects();
+    return true;
+}();
+
 void fill(Element& e, int i)
 {
     e.setAttributeValuePrimitive("name", Variant("member" + std::to_string(i)));
@@ -101,7 +111,6 @@ void save(benchmark::State& state, const std::string& type)
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
-    if (package) vorn::prepareMemoryForLargeProjects();
     for (auto _ : state) {
         if (!package) {
             state.SkipWithError("run only by the Once benchmarks, in a process of its own");

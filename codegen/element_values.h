@@ -10,6 +10,7 @@
 
 #include "foundation/ci_text.h"
 #include "foundation/variant.h"
+#include "language/folded_text.h"
 #include "model/element.h"
 
 namespace VornCodeCore {
@@ -28,7 +29,7 @@ inline std::string textOf(const ElementPtr& element, const std::string& name)
 }
 inline bool flagOf(const ElementPtr& element, const std::string& name) { return attributeOf(element, name).toBool(); }
 
-inline bool sameText(std::string_view a, std::string_view b) { return vorn::equalsIgnoreCase(a, b); }
+inline bool sameText(std::string_view a, std::string_view b) { return sameWord(a, b); }
 inline bool hasType(const ElementPtr& element, std::string_view type) { return sameText(textOf(element, "type"), type); }
 inline bool hasRole(const ElementPtr& element, std::string_view role) { return sameText(textOf(element, "role"), role); }
 

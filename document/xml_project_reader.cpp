@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/document_read_flags.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
@@ -24,13 +28,13 @@ StoreElementPlacement::StoreElementPlacement(Document& document) : document_(doc
     open_.push_back(&document);
 }
 
-std::string StoreElementPlacement::refusal(const Element& element, const std::string& id) const
+std::string StoreElementPlacement::refusal(const Element& element, const std::string& id, bool madeNow) const
 {
     if (id.empty()) return "an element record has no id";
     const bool enclosing = vorn::equalsIgnoreCase(id, document_.tag) ||
-                           std::find(open_.begin(), open_.end(), &element) != open_.end();
+                           (!madeNow && std::find(open_.begin(), open_.end(), &element) != open_.end());
     if (enclosing) return "the element " + id + " is recorded inside itself";
-    if (placed_.contains(&element)) return "the id " + id + " is recorded twice; the second record is left out";
+    if (!madeNow && placed_.contains(&element)) return "the id " + id + " is recorded twice; the second record is left out";
     return {};
 }
 
@@ -114,7 +118,9 @@ namespace {
 
 enum class Record { Element, Attribute, Value, Other };
 
-Record recordKind(std::string_view n)
+Record recordKindByLongName(std::string_view n);
+
+inline Record recordKind(std::string_view n)
 {
     // The store writes the one-letter names; they are told apart by their letter.
     if (n.size() == 1) {
@@ -125,32 +131,76 @@ Record recordKind(std::string_view n)
         default: return Record::Other;
         }
     }
+    return recordKindByLongName(n);
+}
+
+Record recordKindByLongName(std::string_view n)
+{
     if (vorn::equalsIgnoreCase(n, "element")) return Record::Element;
     if (vorn::equalsIgnoreCase(n, "attribute")) return Record::Attribute;
     if (vorn::equalsIgnoreCase(n, "value")) return Record::Value;
     return Record::Other;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Blank, tab, line feed, carriage return: one test of a bit mask.
+bool isSpace(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((0x100002600ull >> u) & 1u);
+}
 
-// The bytes that end a name: blanks and the markup characters that may follow one.
+// The bytes that end a name: blanks and the markup characters that may follow one,
+// and NUL, which also stands after the text's last byte.
 constexpr std::array<bool, 256> nameStops = [] {
     std::array<bool, 256> stops{};
-    for (char c : std::string_view(" \t\n\r/>=<\"'")) stops[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view(" \t\n\r/>=<\"'\0", 11)) stops[static_cast<unsigned char>(c)] = true;
     return stops;
 }();
 
+// The scans below stop at the NUL after the text's end (a std::string has one)
+// instead of testing for the end at every byte; a NUL inside the text is passed
+// over as any other byte.
 const char* skipName(const char* p, const char* end)
 {
-    while (p < end && !nameStops[static_cast<unsigned char>(*p)]) ++p;
+    for (;;) {
+        while (!nameStops[static_cast<unsigned char>(*p)]) ++p;
+        if (*p != '\0' || p >= end) return p;
+        ++p;
+    }
+}
+
+const char* skipSpace(const char* p)
+{
+    while (isSpace(*p)) ++p;
     return p;
 }
 
 bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    if (a.size() == 1) return a[0] == b[0];
+    // Names are short: compared here rather than through a call.
+    if (a.size() <= 16) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The first quote or "<" in [p, end), or end.
+const char* findQuoteOrLess(const char* p, const char* end, char quote)
+{
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8(quote);
+    const __m128i less = _mm_set1_epi8('<');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, quotes), _mm_cmpeq_epi8(chunk, less)));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && *p != quote && *p != '<') ++p;
+    return p;
 }
 
 void appendUtf8(std::string& out, std::uint32_t code)
@@ -245,7 +295,8 @@ struct TagAttributes {
 // stopped() true and no fault.
 class XmlWalker {
 public:
-    explicit XmlWalker(std::string_view text) : text_(text) {}
+    // text must outlive the walker.
+    explicit XmlWalker(const std::string& text) : text_(text) {}
 
     const std::string& fault() const { return fault_; }
     std::size_t faultOffset() const { return faultOffset_; }
@@ -266,8 +317,7 @@ public:
             if (*p != '<') {
                 // Most text between records is a line break and indentation: blanks
                 // are passed over here, and only text beyond them is searched for "<".
-                const char* q = p;
-                while (q < end && isSpace(*q)) ++q;
+                const char* q = skipSpace(p);
                 const bool blank = q == end || *q == '<';
                 if (!blank) {
                     q = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
@@ -287,7 +337,7 @@ public:
                 const char* nameStart = p;
                 p = skipName(p, end);
                 const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-                while (p < end && isSpace(*p)) ++p;
+                p = skipSpace(p);
                 if (p >= end || *p != '>') return failed("an end tag is not closed", start);
                 ++p;
                 if (open_.empty() || !sameName(open_.back(), name))
@@ -311,7 +361,7 @@ public:
             bool empty = false;
             for (;;) {
                 const char* before = p;
-                while (p < end && isSpace(*p)) ++p;
+                p = skipSpace(p);
                 if (p >= end) return failed("a start tag is not closed", start);
                 if (*p == '>') {
                     ++p;
@@ -328,18 +378,19 @@ public:
                 p = skipName(p, end);
                 if (p == attributeStart) return failed("an attribute has no name", offset(p));
                 const std::string_view attributeName(attributeStart, static_cast<std::size_t>(p - attributeStart));
-                while (p < end && isSpace(*p)) ++p;
+                p = skipSpace(p);
                 if (p >= end || *p != '=') return failed("an attribute has no value", offset(p));
-                ++p;
-                while (p < end && isSpace(*p)) ++p;
+                p = skipSpace(p + 1);
                 if (p >= end || (*p != '"' && *p != '\'')) return failed("an attribute value is not quoted", offset(p));
-                // The closing quote, and whether a "<" comes before it, in one pass.
+                // The closing quote; a "<" met first makes the value bad.
                 const char quote = *p;
-                const char* close = p + 1;
-                bool holdsLess = false;
-                while (close < end && *close != quote) holdsLess |= *close++ == '<';
-                if (close == end) return failed("an attribute value is not closed", offset(p));
-                if (holdsLess) return failed("an attribute value holds \"<\"", offset(p));
+                const char* close = findQuoteOrLess(p + 1, end, quote);
+                if (close < end && *close == '<') {
+                    if (!std::memchr(close, quote, static_cast<std::size_t>(end - close)))
+                        return failed("an attribute value is not closed", offset(p));
+                    return failed("an attribute value holds \"<\"", offset(p));
+                }
+                if (close >= end) return failed("an attribute value is not closed", offset(p));
                 attributes_.items.emplace_back(attributeName, std::string_view(p + 1, static_cast<std::size_t>(close - p - 1)));
                 p = close + 1;
             }
@@ -495,7 +546,7 @@ public:
     static constexpr bool wantsText = true;
     static constexpr std::size_t findRecord = std::string_view::npos;
 
-    Reader(Document& document, VornAppCore::StatusResponder* sink, std::size_t recordOffset, std::string_view text)
+    Reader(Document& document, VornAppCore::StatusResponder* sink, std::size_t recordOffset, const std::string& text)
         : document_(document),
           documentPtr_(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock())),
           sink_(sink),
@@ -607,13 +658,17 @@ public:
         if (top.kind != Frame::Value || top.valueSeen) return;
         top.valueSeen = true;
         std::string content = isCData ? std::string(raw) : unescaped(raw);
-        Variant value;
+        if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
+            // The usual case, the value made in the place it is kept.
+            frames_[frames_.size() - 2].valueGiven = true;
+            top.attributeOwner->addStoredAttribute(top.attributeName, Variant(std::move(content)));
+            return;
+        }
+        Variant value(std::move(content));
         if (top.coded) {
-            ValueTextReading reading = readValueText(content, documentPtr_);
+            ValueTextReading reading = readValueText(value.text(), documentPtr_);
             if (!reading.ok) note("the coded value in " + where(top) + " is damaged: " + reading.message);
             value = std::move(reading.value);
-        } else {
-            value = Variant(std::move(content));
         }
         if (top.attributeOwner) {
             // The frame below is the attribute record's.
@@ -660,6 +715,7 @@ public:
             names.clear();
             element->forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
             for (const std::string& name : names) element->removeAttributePrimitive(name);
+            element->keepValue(Variant());
             element->setChildElements(nullptr);
             element->setSubClassNodes(nullptr);
             element->setHandlerNodes(nullptr);
@@ -797,14 +853,18 @@ private:
             return;
         }
         const std::string id = attributes.value("id");
+        const std::size_t known = document_.elementsByID->count();
         ElementPtr element = id.empty() ? nullptr : document_.getNewElementByID(id);
-        const std::string refused = element ? placement_.refusal(*element, id) : "an element record has no id";
+        // A registry that grew made the element just now, with the id as its tag.
+        const bool madeNow = document_.elementsByID->count() > known;
+        const std::string refused =
+            element ? placement_.refusal(*element, id, madeNow) : "an element record has no id";
         if (!refused.empty()) {
             note(refused + " (in " + where(parent) + ")");
             return;
         }
         element->isInDatabase = false;
-        if (element->tag != id) element->tag = id;
+        if (!madeNow && element->tag != id) element->tag = id;
         // The owner is held by its frame (or is the document): its link is made from
         // that share rather than asked of the owner.
         if (parent.element) element->setParentLink(std::weak_ptr<Atom>(parent.element), owner);

@@ -31,8 +31,9 @@ class StoreElementPlacement {
 public:
     explicit StoreElementPlacement(Document& document);
     // Why a record with this id, answered by the registry as element, must be
-    // skipped; empty when it may be read and placed.
-    std::string refusal(const Element& element, const std::string& id) const;
+    // skipped; empty when it may be read and placed. madeNow: the registry made the
+    // element for this record, so it can be neither open nor placed yet.
+    std::string refusal(const Element& element, const std::string& id, bool madeNow = false) const;
     void enter(Element& element) { open_.push_back(&element); }
     // The record is read; the element may not be placed again.
     void leave(Element& element);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "language/basic_language.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -45,7 +46,7 @@ bool isStopWord(std::string_view word)
     };
     if (word.empty() || word.size() > 6) return false;
     for (std::string_view stop : words)
-        if (stop.size() == word.size() && vorn::equalsIgnoreCase(stop, word)) return true;
+        if (stop.size() == word.size() && sameWord(stop, word)) return true;
     return false;
 }
 
@@ -105,7 +106,7 @@ bool VornBasicCodeParser::wordIs(std::string_view keyword) const
 {
     // Lines test the word against many keywords; most differ in length already.
     const std::string_view word = currentWord();
-    return word.size() == keyword.size() && vorn::equalsIgnoreCase(word, keyword);
+    return word.size() == keyword.size() && sameWord(word, keyword);
 }
 
 bool VornBasicCodeParser::atLineEnd() const
@@ -126,9 +127,9 @@ void VornBasicCodeParser::post(const char* category, const std::string& message)
 
 bool VornBasicCodeParser::reading(std::string_view construct) const
 {
-    if (vorn::equalsIgnoreCase(construct, "if")) return readingIf_;
-    if (vorn::equalsIgnoreCase(construct, "for")) return readingFor_;
-    if (vorn::equalsIgnoreCase(construct, "valueExpression")) return readingValueExpression_;
+    if (sameWord(construct, "if")) return readingIf_;
+    if (sameWord(construct, "for")) return readingFor_;
+    if (sameWord(construct, "valueExpression")) return readingValueExpression_;
     return false;
 }
 
@@ -176,7 +177,7 @@ void VornBasicCodeParser::countLinesIn(std::string_view text)
 MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
 {
     auto method = make<Method>(lineNumber());
-    if (vorn::equalsIgnoreCase(kind, "method")) {
+    if (sameWord(kind, "method")) {
         for (const char* name : {"self", "super"}) {
             auto variable = make<Variable>(lineNumber());
             variable->symbol = name;
@@ -206,7 +207,7 @@ MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
 BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
 {
     NestingGuard guard(*this);
-    if (vorn::equalsIgnoreCase(kind, "method")) {
+    if (sameWord(kind, "method")) {
         MethodPtr root = newDefaultMethod(mainMethod ? mainMethod->type() : std::string());
         if (!guard.ok()) return root;
         if (mainMethod) {
@@ -214,7 +215,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
             // A handler whose own declarations are empty has its definition's, as the
             // generator writes its head.
             if ((!declarations || textOf(declarations).empty()) &&
-                vorn::equalsIgnoreCase(mainMethod->role(), "handler"))
+                sameWord(mainMethod->role(), "handler"))
                 if (ElementPtr definition = mainMethod->definition())
                     if (ElementPtr inherited = definition->elementByName("paramaters")) declarations = inherited;
             if (declarations) {
@@ -226,7 +227,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         readBodyLines(*root, kind);
         return root;
     }
-    if (vorn::equalsIgnoreCase(kind, "if")) {
+    if (sameWord(kind, "if")) {
         auto node = make<BlockIf>(lineNumber());
         if (guard.ok()) readIfLines(*node);
         return node;
@@ -238,11 +239,11 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         readBodyLines(*node, kind);
         return node;
     };
-    if (vorn::equalsIgnoreCase(kind, "ifnode"))
+    if (sameWord(kind, "ifnode"))
         return headedBlock(make<BlockIfNode>(lineNumber()), &VornBasicCodeParser::readIfNodeHead);
-    if (vorn::equalsIgnoreCase(kind, "while"))
+    if (sameWord(kind, "while"))
         return headedBlock(make<BlockWhile>(lineNumber()), &VornBasicCodeParser::readWhileHead);
-    if (vorn::equalsIgnoreCase(kind, "for"))
+    if (sameWord(kind, "for"))
         return headedBlock(make<BlockFor>(lineNumber()), &VornBasicCodeParser::readForHead);
     skipBlanks();
     auto node = make<Block>(lineNumber());
@@ -323,9 +324,9 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
 
 void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
 {
-    const bool isFor = vorn::equalsIgnoreCase(kind, "for");
-    const bool isWhile = vorn::equalsIgnoreCase(kind, "while");
-    const bool isIfNode = vorn::equalsIgnoreCase(kind, "ifnode");
+    const bool isFor = sameWord(kind, "for");
+    const bool isWhile = sameWord(kind, "while");
+    const bool isIfNode = sameWord(kind, "ifnode");
     while (!atEnd()) {
         backgroundTask();
         skipBlanks();
@@ -445,7 +446,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
             for (std::int32_t i = 0; i < value->terms.count(); ++i) {
                 const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(value->terms.at(i)));
                 if (unit && (unit->nextCall || unit->isKeyWord ||
-                             (unit->type == callWithArguments && !vorn::equalsIgnoreCase(unit->symbol, "sizeof")))) {
+                             (unit->type == callWithArguments && !sameWord(unit->symbol, "sizeof")))) {
                     post("syntax", "Syntax Error: A Static variable starts with a constant value, not a call of '" +
                                        unit->symbol + "'");
                     break;
@@ -646,7 +647,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         } else if (at('{')) {
             if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::named;
             unit->type = structureValue;
-        } else if (vorn::equalsIgnoreCase(unit->symbol, "true") || vorn::equalsIgnoreCase(unit->symbol, "false")) {
+        } else if (sameWord(unit->symbol, "true") || sameWord(unit->symbol, "false")) {
             unit->type = booleanLiteral;
         } else if (!unit->symbol.empty()) {
             unit->type = plainName;
@@ -662,18 +663,18 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         // "a..b" and a "." at the end of a line name no member to send.
         if (!quoted && unit->nextCall->symbol.empty() && unit->nextCall->type == stringLiteral)
             post("syntax", "Syntax Error: Expected a name after '.' but got '" + after + "'");
-    } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "new") && !lastCall) {
+    } else if (mayBeKeyword && sameWord(unit->symbol, "new") && !lastCall) {
         unit->isKeyWord = true;
         unit->newClass = retrieveCodeUnit(nullptr);
         unit->newClass->isNewStatement = true;
         if (unit->newClass->symbol.empty() && unit->newClass->type == stringLiteral)
             post("syntax", "Syntax Error: Expected a class after 'new' but got '" + std::string(letter10()) + "'");
-    } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "raiseEvent")) {
+    } else if (mayBeKeyword && sameWord(unit->symbol, "raiseEvent")) {
         unit->isKeyWord = true;
         unit->eventToCall = retrieveCodeUnit(nullptr);
         if (unit->eventToCall->symbol.empty() && unit->eventToCall->type == stringLiteral)
             post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got '" + std::string(letter10()) + "'");
-    } else if (mayBeKeyword && vorn::equalsIgnoreCase(unit->symbol, "return")) {
+    } else if (mayBeKeyword && sameWord(unit->symbol, "return")) {
         unit->isKeyWord = true;
         unit->paramaters(nodes_).append(retrieveBooleanLogicExpression(true));
     }

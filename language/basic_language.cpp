@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "language/lookup_memo.h"
 #include "model/element.h"
 
@@ -26,7 +27,7 @@ bool listHolds(const List& list, std::string_view name)
 {
     // Every name of a body is tested: most differ from each entry in length already.
     for (std::string_view entry : list)
-        if (entry.size() == name.size() && vorn::equalsIgnoreCase(entry, name)) return true;
+        if (entry.size() == name.size() && VornCodeCore::sameWord(entry, name)) return true;
     return false;
 }
 
@@ -37,7 +38,7 @@ VornDocCore::ElementPtr classNamed(const std::string& typeName, const VornDocCor
     VornCodeCore::LookupMemo* memo = contextClass->mainDocument() ? VornCodeCore::LookupMemo::shared() : nullptr;
     VornDocCore::ElementPtr found =
         memo ? memo->classPath(contextClass, typeName) : contextClass->resolveMemberPath(typeName, 1, "class");
-    if (found && vorn::equalsIgnoreCase(found->type(), "class")) return found;
+    if (found && VornCodeCore::sameWord(found->type(), "class")) return found;
     return nullptr;
 }
 
@@ -73,6 +74,13 @@ bool isNumberType(std::string_view typeName) { return listHolds(numberTypes, typ
 
 bool isIntrinsicType(std::string_view typeName)
 {
+    // Every name of a body is asked: the lengths and first letters of the types above
+    // turn most names away before any comparison.
+    if (typeName.size() < 2 || typeName.size() > 8) return false;
+    switch (vorn::foldAscii(typeName.front())) {
+    case 'b': case 'c': case 'd': case 'f': case 'i': case 'n': case 's': case 'u': break;
+    default: return false;
+    }
     return isNumberType(typeName) || listHolds(furtherIntrinsicTypes, typeName);
 }
 
@@ -97,7 +105,7 @@ std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName)
         {"unsigned", "unsigned"},
     }};
     for (const auto& [basic, c] : cTypes)
-        if (basic.size() == typeName.size() && vorn::equalsIgnoreCase(basic, typeName)) return std::string(c);
+        if (basic.size() == typeName.size() && VornCodeCore::sameWord(basic, typeName)) return std::string(c);
     return std::string(typeName);
 }
 
@@ -114,7 +122,7 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
 {
     if (typeName.size() >= 2 && typeName.compare(typeName.size() - 2, 2, "[]") == 0) return true;
     if (classNamed(typeName, contextClass)) return true;
-    return vorn::equalsIgnoreCase(typeName, "String");
+    return VornCodeCore::sameWord(typeName, "String");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "language/block_nodes.h"
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "model/document.h"
 
 namespace VornCodeCore {
@@ -145,11 +146,11 @@ void BlockIfNode::forEachChild(ChildVisitor& visitor)
 
 void BlockIfNode::Event_appendObjC(std::string& out)
 {
-    if (vorn::equalsIgnoreCase(symbol, "if"))
+    if (sameWord(symbol, "if"))
         out += "if";
-    else if (vorn::equalsIgnoreCase(symbol, "elseif"))
+    else if (sameWord(symbol, "elseif"))
         out += "else if";
-    else if (vorn::equalsIgnoreCase(symbol, "else"))
+    else if (sameWord(symbol, "else"))
         out += "else";
     appendConditionAndBody(*this, argument, lines, out);
 }
@@ -233,7 +234,7 @@ std::string BlockFor::countingHead()
         reportUncompilable();
         return {};
     }
-    const bool down = vorn::equalsIgnoreCase(incrimentType, "downto");
+    const bool down = sameWord(incrimentType, "downto");
     std::string test;
     std::string advance;
     if (step.empty()) {
@@ -257,9 +258,9 @@ std::string BlockFor::countingHead()
 void BlockFor::Event_appendObjC(std::string& out)
 {
     std::string head;
-    if (vorn::equalsIgnoreCase(incrimentType, "while"))
+    if (sameWord(incrimentType, "while"))
         head = conditionalHead();
-    else if (vorn::equalsIgnoreCase(incrimentType, "to") || vorn::equalsIgnoreCase(incrimentType, "downto"))
+    else if (sameWord(incrimentType, "to") || sameWord(incrimentType, "downto"))
         head = countingHead();
     if (head.empty()) return;
     out += head;
@@ -273,7 +274,7 @@ std::string BlockFor::Event_getBasic()
     if (!incrimentType.empty()) text += " " + incrimentType;
     if (toDownTo) text += " " + toDownTo->getBasic();
     if (incrimenter)
-        text += (vorn::equalsIgnoreCase(incrimentType, "while") ? " with " : " step ") + incrimenter->getBasic();
+        text += (sameWord(incrimentType, "while") ? " with " : " step ") + incrimenter->getBasic();
     text += CR;
     return text + basicLines(lines) + "Next";
 }

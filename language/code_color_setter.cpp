@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "language/basic_language.h"
 
 namespace VornCodeCore {
@@ -31,7 +32,7 @@ bool EditFieldCodeColorSetter::isKeyword(std::string_view word)
     };
     if (word.size() < 2 || word.size() > 15) return false;
     return std::any_of(keywords.begin(), keywords.end(),
-                       [&](std::string_view keyword) { return vorn::equalsIgnoreCase(keyword, word); });
+                       [&](std::string_view keyword) { return sameWord(keyword, word); });
 }
 
 EditFieldCodeColorSetter::EditFieldCodeColorSetter(std::string text, std::int64_t start, std::int64_t end)

@@ -1,6 +1,9 @@
 #include "language/compile_able.h"
 
+#include <algorithm>
+
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "language/function_symbol.h"
 
 namespace VornCodeCore {
@@ -115,23 +118,47 @@ void CompileAble::releaseMeanings()
 
 std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
 {
+    constexpr std::size_t fewDeclarations = 16;
     if (indexedParamaters_ != paramaters.count() || indexedLines_ != lines.count()) {
         variablesByName_.clear();
+        fewVariables_.clear();
+        variablesInMap_ = false;
         for (const VornArray* list : {&paramaters, &lines})
-            for (const Variant& item : *list)
-                if (auto variable = declarationOf(item))
+            for (const Variant& item : *list) {
+                auto variable = declarationOf(item);
+                if (!variable) continue;
+                if (!variablesInMap_ && fewVariables_.size() == fewDeclarations) {
+                    for (auto& [symbol, known] : fewVariables_) variablesByName_.emplace(std::move(symbol), std::move(known));
+                    fewVariables_.clear();
+                    variablesInMap_ = true;
+                }
+                // The first declaration of a name wins.
+                if (variablesInMap_) {
                     variablesByName_.emplace(variable->symbol, variable);
+                } else if (std::none_of(fewVariables_.begin(), fewVariables_.end(),
+                                        [&](const auto& known) { return sameWord(known.first, variable->symbol); })) {
+                    fewVariables_.emplace_back(variable->symbol, variable);
+                }
+            }
         indexedParamaters_ = paramaters.count();
         indexedLines_ = lines.count();
     }
-    auto found = variablesByName_.find(name);
-    if (found == variablesByName_.end()) return nullptr;
-    auto variable = found->second.lock();
+    std::shared_ptr<Variable> variable;
+    if (variablesInMap_) {
+        auto found = variablesByName_.find(name);
+        if (found == variablesByName_.end()) return nullptr;
+        variable = found->second.lock();
+    } else {
+        auto found = std::find_if(fewVariables_.begin(), fewVariables_.end(),
+                                  [&](const auto& known) { return sameWord(known.first, name); });
+        if (found == fewVariables_.end()) return nullptr;
+        variable = found->second.lock();
+    }
     // A declaration renamed or replaced since the index was made: search the lists.
-    if (!variable || !vorn::equalsIgnoreCase(variable->symbol, name)) {
+    if (!variable || !sameWord(variable->symbol, name)) {
         for (const VornArray* list : {&paramaters, &lines})
             for (const Variant& item : *list)
-                if (auto candidate = declarationOf(item); candidate && vorn::equalsIgnoreCase(candidate->symbol, name))
+                if (auto candidate = declarationOf(item); candidate && sameWord(candidate->symbol, name))
                     return candidate;
         return nullptr;
     }
@@ -154,7 +181,7 @@ std::string Variable::Event_getBasic()
 void Variable::Event_appendObjC(std::string& out)
 {
     if (!dataType) return;
-    if (vorn::equalsIgnoreCase(varType, "static")) out += "static ";
+    if (sameWord(varType, "static")) out += "static ";
     dataType->appendObjC(out);
     out += dataType->type == classReference ? "* " : " ";
     out += symbol;

@@ -12,8 +12,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "foundation/variant.h"
 #include "foundation/vorn_array.h"
 #include "model/model_fwd.h"
@@ -159,9 +162,13 @@ private:
     };
     struct NameEqual {
         using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return vorn::equalsIgnoreCase(a, b); }
+        bool operator()(std::string_view a, std::string_view b) const { return sameWord(a, b); }
     };
     mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
+    // A frame of few declarations (most methods) keeps them in a list instead, searched
+    // in order: cheaper than hashing the name for each of its many lookups.
+    mutable std::vector<std::pair<std::string, std::weak_ptr<class Variable>>> fewVariables_;
+    mutable bool variablesInMap_ = false;
     mutable std::int32_t indexedParamaters_ = -1;
     mutable std::int32_t indexedLines_ = -1;
 };

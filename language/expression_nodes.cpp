@@ -1,6 +1,7 @@
 #include "language/expression_nodes.h"
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 
 namespace VornCodeCore {
 
@@ -73,10 +74,10 @@ void BooleanLogicExpression::Event_appendObjC(std::string& out)
         }
         std::string converted;
         const std::string_view word = item.isText() ? std::string_view(item.text()) : (converted = item.toString());
-        afterNot = vorn::equalsIgnoreCase(word, "not");
-        if (vorn::equalsIgnoreCase(word, "and"))
+        afterNot = sameWord(word, "not");
+        if (sameWord(word, "and"))
             out += " && ";
-        else if (vorn::equalsIgnoreCase(word, "or"))
+        else if (sameWord(word, "or"))
             out += " || ";
         else if (afterNot)
             out += " ! ";
@@ -91,7 +92,7 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
-    if (vorn::equalsIgnoreCase(sign, "isa")) {
+    if (sameWord(sign, "isa")) {
         out += '[';
         appendObjCOf(sideLeft, out);
         out += " isKindOfClass:[";

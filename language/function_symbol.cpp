@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
 #include "language/paramater_member.h"
@@ -61,12 +63,22 @@ std::string objectiveCNameOf(const ElementPtr& element)
 // Whether element is of kind; the kind is read once per element while memo lives.
 bool hasKind(LookupMemo& memo, const ElementPtr& element, std::string_view kind)
 {
-    return element && vorn::equalsIgnoreCase(memo.facts(element).kind, kind);
+    return element && sameWord(memo.facts(element).kind, kind);
 }
 
 // The model lookups end the handler with a nil-object error for an element outside
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
+
+// The declared Variable a meaning is, or nullptr. A meaning is a Variable of the tree
+// or an element of the model: the exact type tells them apart (nothing derives from
+// Variable) without a cast across the two hierarchies.
+const Variable* variableIn(const Variant& meaning)
+{
+    const vorn::ObjectPtr& object = meaning.object();
+    if (!object || typeid(*object) != typeid(Variable)) return nullptr;
+    return static_cast<const Variable*>(object.get());
+}
 
 // Whether the Objective-C text of an argument names storage whose address can be taken:
 // a name, a value reached through a reference parameter "(*name)", and fields of either
@@ -101,7 +113,7 @@ bool mentionsReference(std::string_view declarations)
 {
     for (std::size_t at = declarations.find_first_of("aA"); at != std::string_view::npos;
          at = declarations.find_first_of("aA", at + 1))
-        if (vorn::equalsIgnoreCase(declarations.substr(at, 5), "asref")) return true;
+        if (sameWord(declarations.substr(at, 5), "asref")) return true;
     return false;
 }
 
@@ -273,9 +285,9 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
         appendEscapedLiteral(symbol, out);
         return;
     case booleanLiteral:
-        if (vorn::equalsIgnoreCase(symbol, "true"))
+        if (sameWord(symbol, "true"))
             out += "YES";
-        else if (vorn::equalsIgnoreCase(symbol, "false"))
+        else if (sameWord(symbol, "false"))
             out += "NO";
         return;
     default:
@@ -336,11 +348,11 @@ std::string FunctionSymbol::buildObjC()
 void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text)
 {
     const std::int32_t arguments = unit.paramaters_ ? unit.paramaters_->count() : 0;
-    if (isKeyWord && vorn::equalsIgnoreCase(symbol, "return")) {
+    if (isKeyWord && sameWord(symbol, "return")) {
         text += unit.symbol;
         text += ' ';
         unit.appendArgument(0, text);
-    } else if (isKeyWord && vorn::equalsIgnoreCase(symbol, "new")) {
+    } else if (isKeyWord && sameWord(symbol, "new")) {
         if (newClass) appendCreation(text);
     } else if (unit.curlyList != CurlyList::none) {
         text += unit.curlyListText();
@@ -425,14 +437,14 @@ void FunctionSymbol::appendCreation(std::string& text)
 
 bool FunctionSymbol::standsForValueByReference() const
 {
-    if (lastCall.lock() || type == objectValue) return false;
-    auto variable = represented.as<Variable>();
+    if (!lastCall.expired() || type == objectValue) return false;
+    const Variable* variable = variableIn(represented);
     return variable && variable->passedByReference;
 }
 
 void FunctionSymbol::appendChainLink(std::string& text)
 {
-    if (isKeyWord && vorn::equalsIgnoreCase(symbol, "raiseEvent")) {
+    if (isKeyWord && sameWord(symbol, "raiseEvent")) {
         text = raiseEventText(text);
         return;
     }
@@ -495,7 +507,7 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     auto list = BasicLanguage::getParamatersFromString(text.text());
     for (const Variant& item : *list) {
         auto member = item.as<BasicLanguage::ParamaterMember>();
-        const bool reference = member && vorn::equalsIgnoreCase(member->AsType, "AsRef") &&
+        const bool reference = member && sameWord(member->AsType, "AsRef") &&
                                !BasicLanguage::variableIsRef(member->DataType, cls, nullptr);
         references.push_back(reference ? BasicLanguage::convertDataTypeToObjectiveC(member->DataType, cls, nullptr)
                                        : std::string());
@@ -605,15 +617,31 @@ std::string FunctionSymbol::raiseEventText(const std::string& receiver)
 
 void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
 {
+    if (auto element = value.as<VornDocCore::Element>()) return applyMeaning(element, followType);
+    if (auto variable = value.as<Variable>()) return applyMeaning(variable, followType);
     represented = value;
-    auto element = value.as<VornDocCore::Element>();
+}
+
+void FunctionSymbol::applyMeaning(const std::shared_ptr<Variable>& variable, bool followType)
+{
+    represented = Variant(variable);
+    if (!followType || !variable || !variable->dataType) return;
+    const FunctionSymbol* last = variable->dataType.get();
+    while (last->nextCall) last = last->nextCall.get();
+    representedResolved = last->representedResolved;
+    type = variable->dataType->type == classReference ? objectValue : structureValue;
+}
+
+void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
+{
+    represented = Variant(element);
     if (!followType) {
         if (!element) return;
         representedResolved = element;
         const std::string kind = element->type();
-        if (vorn::equalsIgnoreCase(kind, "class"))
+        if (sameWord(kind, "class"))
             type = classReference;
-        else if (vorn::equalsIgnoreCase(kind, "structure"))
+        else if (sameWord(kind, "structure"))
             type = structureValue;
         return;
     }
@@ -623,23 +651,32 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         LookupMemo& memo = memoOf(top, fallback);
         // Kind and type text are read once per member and translation (or generation).
         const LookupMemo::MemberFacts& facts = memo.facts(element);
-        const std::string& kind = facts.kind;
-        if (vorn::equalsIgnoreCase(kind, "method") || vorn::equalsIgnoreCase(kind, "classMethod") ||
-            vorn::equalsIgnoreCase(kind, "event")) {
+        using Kind = LookupMemo::MemberFacts::Kind;
+        switch (facts.kindCode) {
+        case Kind::method:
+        case Kind::classMethod:
+        case Kind::event:
             // A framework method, named by its selector, is described without a result.
             if (facts.namedBySelector) {
                 resolveStructureResult();
                 return;
             }
-        } else if (vorn::equalsIgnoreCase(kind, "property") || vorn::equalsIgnoreCase(kind, "classProperty")) {
+            break;
+        case Kind::property:
+        case Kind::classProperty:
             useDotNotation = true;
-        } else if (vorn::equalsIgnoreCase(kind, "object")) {
+            break;
+        case Kind::object:
             // The object's class as the target sees it.
             representedResolved = inDocument(element) ? element->firstSuperForTarget(frameOf(top).mainTarget) : nullptr;
             type = objectValue;
-        } else if (vorn::equalsIgnoreCase(kind, "class")) {
+            break;
+        case Kind::classKind:
             representedResolved = element;
             type = isDelceration || isNewStatement ? classReference : objectValue;
+            break;
+        default:
+            break;
         }
         if (facts.strayHolder) return;
         if (!facts.typed || facts.typeName.empty()) {
@@ -649,7 +686,7 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
             return;
         }
         const std::string& typeName = facts.typeName;
-        if (BasicLanguage::isIntrinsicType(typeName)) {
+        if (facts.intrinsicType) {
             representedReturnTypeString = typeName;
             type = intrinsicType;
             return;
@@ -657,16 +694,10 @@ void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
         const Block& frame = frameOf(top);
         // A member typed String holds an NSString, as a declared String does. No
         // element is named by the empty type of a member that answers nothing.
-        const std::string path = vorn::equalsIgnoreCase(typeName, "string") ? std::string("NSString") : typeName;
+        const std::string path = sameWord(typeName, "string") ? std::string("NSString") : typeName;
         ElementPtr resolved = !path.empty() ? memo.path(frame.mainClass, path) : nullptr;
         representedResolved = resolved;
         if (hasKind(memo, resolved, "class")) type = objectValue;
-        return;
-    }
-    if (auto variable = value.as<Variable>()) {
-        if (!variable->dataType) return;
-        representedResolved = variable->dataType->absoluteRepresentedResolve().as<VornDocCore::Element>();
-        type = variable->dataType->type == classReference ? objectValue : structureValue;
     }
 }
 
@@ -736,9 +767,9 @@ void FunctionSymbol::resolveName()
     std::optional<LookupMemo> fallback;
     LookupMemo& memo = memoOf(top, fallback);
     if (isKeyWord) {
-        if (vorn::equalsIgnoreCase(symbol, "new")) {
+        if (sameWord(symbol, "new")) {
             if (lastCall.expired()) objectNeeded = frame.newKeywordObject;
-        } else if (vorn::equalsIgnoreCase(symbol, "raiseEvent")) {
+        } else if (sameWord(symbol, "raiseEvent")) {
             // The keyword stands for the event definition that its event names, so the
             // translation can send that event's forwarder.
             needsSelf = true;
@@ -766,18 +797,18 @@ void FunctionSymbol::resolveName()
     }
     if (!previous) {
         if (isDelceration) {
-            const bool isString = vorn::equalsIgnoreCase(symbol, "string");
+            const bool isString = sameWord(symbol, "string");
             applyMeaning(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false);
             return;
         }
         bool rewritten = false;
-        if (vorn::equalsIgnoreCase(symbol, "me")) {
+        if (sameWord(symbol, "me")) {
             if (frame.mainObject || cls) {
                 symbol = "self";
                 rewritten = true;
                 applyMeaning(frame.mainObject ? frame.mainObject : cls, true);
             }
-        } else if (vorn::equalsIgnoreCase(symbol, "self")) {
+        } else if (sameWord(symbol, "self")) {
             symbol = frame.mainObject ? "containerObject" : "self";
             rewritten = true;
             applyMeaning(cls, true);
@@ -844,7 +875,7 @@ void FunctionSymbol::resolveName()
         resolveStructureResult();
         return;
     }
-    if (vorn::equalsIgnoreCase(symbol, "alloc") || !mainDocument) return;
+    if (sameWord(symbol, "alloc") || !mainDocument) return;
     mainDocument->postError("semantic check", "warning", lineNumber, "unknown symbol '" + previous->symbol + "'",
                             frame.mainMethod);
 }

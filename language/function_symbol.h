@@ -84,6 +84,10 @@ public:
     static std::vector<FunctionSymbolPtr> truncate(const std::vector<FunctionSymbolPtr>& chain);
     // Records what the unit stands for: a model element, a declared Variable or nil.
     void applyMeaning(const Variant& value, bool followType);
+    // The same for a value known to be an element (or nil), or a declared Variable:
+    // resolution knows which it found and needs no cast to tell them apart.
+    void applyMeaning(const ElementPtr& element, bool followType);
+    void applyMeaning(const std::shared_ptr<Variable>& variable, bool followType);
     // The representedResolved of the chain's last link.
     Variant absoluteRepresentedResolve() const;
 

@@ -1,8 +1,12 @@
 #include "language/lookup_memo.h"
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "foundation/ci_text.h"
+#include "language/basic_language.h"
+#include "language/folded_text.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -69,21 +73,30 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
     MemberFacts facts;
     facts.kind = element->type();
     const std::string& kind = facts.kind;
+    using Kind = MemberFacts::Kind;
+    static constexpr std::pair<std::string_view, Kind> kinds[] = {
+        {"method", Kind::method},       {"classMethod", Kind::classMethod},     {"event", Kind::event},
+        {"property", Kind::property},   {"classProperty", Kind::classProperty}, {"object", Kind::object},
+        {"class", Kind::classKind},     {"structure", Kind::structure},
+    };
+    for (const auto& [name, code] : kinds)
+        if (sameWord(kind, name)) facts.kindCode = code;
     VornDocCore::ElementPtr typeHolder;
-    if (vorn::equalsIgnoreCase(kind, "method") || vorn::equalsIgnoreCase(kind, "classMethod") ||
-        vorn::equalsIgnoreCase(kind, "event")) {
+    if (sameWord(kind, "method") || sameWord(kind, "classMethod") ||
+        sameWord(kind, "event")) {
         static const vorn::Variant selectorKey("objCname");
-        facts.namedBySelector = !vorn::equalsIgnoreCase(kind, "event") && element->temporaryAtts()->find(selectorKey);
+        facts.namedBySelector = !sameWord(kind, "event") && element->temporaryAtts()->find(selectorKey);
         if (!facts.namedBySelector) typeHolder = element->elementByName("returnType");
-    } else if (vorn::equalsIgnoreCase(kind, "property") || vorn::equalsIgnoreCase(kind, "classProperty")) {
+    } else if (sameWord(kind, "property") || sameWord(kind, "classProperty")) {
         typeHolder = element->elementByName("dataType");
     }
     if (typeHolder) {
         const std::string holderName = typeHolder->name();
-        if (vorn::equalsIgnoreCase(holderName, "returnType") || vorn::equalsIgnoreCase(holderName, "dataType")) {
+        if (sameWord(holderName, "returnType") || sameWord(holderName, "dataType")) {
             facts.typed = true;
             const vorn::Variant data = typeHolder->value()->data();
             if (data.isText()) facts.typeName = data.text();
+            facts.intrinsicType = BasicLanguage::isIntrinsicType(facts.typeName);
         } else {
             facts.strayHolder = true;
         }

@@ -7,6 +7,7 @@
 // use. Each translation has a memo of its own; a LookupMemoScope shares one across
 // every translation made while it lives (a whole generation, say).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -47,11 +48,18 @@ public:
     // event or property the text of its "returnType" or "dataType" child.
     struct MemberFacts {
         std::string kind;
+        // The kinds a translation tells apart, read from kind once.
+        enum class Kind : std::uint8_t {
+            other, method, classMethod, event, property, classProperty, object, classKind, structure
+        };
+        Kind kindCode = Kind::other;
         bool namedBySelector = false;
         // A "returnType" or "dataType" child was found.
         bool typed = false;
         // That child's text; empty where it holds none.
         std::string typeName;
+        // typeName names a type of the language itself (Integer, Boolean, ...).
+        bool intrinsicType = false;
         // A child was found under another name: the type is not followed.
         bool strayHolder = false;
     };

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "foundation/ci_text.h"
+#include "language/folded_text.h"
 #include "foundation/string_operations.h"
 #include "language/basic_language.h"
 
@@ -36,7 +37,7 @@ ParamaterMember::ParamaterMember(const std::string& declaration, const std::stri
     std::string text = StringOperations::SingleAllSpaces(declaration);
     text = withoutByte(std::move(text), '\r');
     text = withoutByte(std::move(text), '\n');
-    if (!vorn::equalsIgnoreCase(language, "Basic")) return;
+    if (!VornCodeCore::sameWord(language, "Basic")) return;
 
     // A leading or trailing blank would shift or add a word; the stored text keeps it.
     std::string_view trimmed = text;
@@ -61,15 +62,15 @@ ParamaterMember::ParamaterMember(const std::string& declaration, const std::stri
     }
     AsType = word(trimmed, 2);
     DataType = word(trimmed, 3);
-    if (vorn::equalsIgnoreCase(word(trimmed, 4), "named")) paramaterName = word(trimmed, 5);
+    if (VornCodeCore::sameWord(word(trimmed, 4), "named")) paramaterName = word(trimmed, 5);
 }
 
 std::string ParamaterMember::ConvertToString(const std::string& language, const VornDocCore::ElementPtr& contextClass,
                                              const VornDocCore::ElementPtr& target) const
 {
-    if (vorn::equalsIgnoreCase(language, "Basic")) return Name + " " + AsType + " " + DataType;
-    if (vorn::equalsIgnoreCase(language, "Objective-C") || vorn::equalsIgnoreCase(language, "ObjC") ||
-        vorn::equalsIgnoreCase(language, "Obj-C"))
+    if (VornCodeCore::sameWord(language, "Basic")) return Name + " " + AsType + " " + DataType;
+    if (VornCodeCore::sameWord(language, "Objective-C") || VornCodeCore::sameWord(language, "ObjC") ||
+        VornCodeCore::sameWord(language, "Obj-C"))
         return convertDataTypeToObjectiveC(DataType, contextClass, target) + " " + Name;
     return {};
 }
@@ -101,7 +102,7 @@ std::string convertBasicParamatersToObjectiveC(const std::string& declarations,
     for (const vorn::Variant& item : *members) {
         auto member = item.as<ParamaterMember>();
         if (!member) continue;
-        const bool star = vorn::equalsIgnoreCase(member->AsType, "AsRef") ||
+        const bool star = VornCodeCore::sameWord(member->AsType, "AsRef") ||
                           variableIsRef(member->DataType, contextClass, target);
         if (!first) head += member->paramaterName;
         head += ":(" + convertDataTypeToObjectiveC(member->DataType, contextClass, target) + " " +

@@ -339,7 +339,8 @@ TEST(XMLProjectReader, AStoreBrokenNearItsEndLeavesAnEmptyDocumentAsItWas)
         "<e id=\"vornProjectRoot_\"><a id=\"note\"><v>document value</v></a><e id=\"R\">"
         "<e id=\"A\"><a id=\"definition\"><v t=\"c\">eleRef{[1 B]}</v></a></e>"
         "<e id=\"B\"><a id=\"definition\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
-        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>";
+        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
+        "<e id=\"S\"><v t=\"c\">eleRef{[1 S]}</v></e>";
     struct Case {
         const char* what;
         std::string xml;
@@ -367,6 +368,40 @@ TEST(XMLProjectReader, AStoreBrokenNearItsEndLeavesAnEmptyDocumentAsItWas)
         EXPECT_FALSE(doc->disableSigChange) << c.what;
         EXPECT_FALSE(watch.seen.empty()) << c.what << ": the read had made elements before the fault";
         for (const auto& e : watch.seen) EXPECT_TRUE(e.expired()) << c.what << ": an element of the read lives on: " << (e.lock() ? e.lock()->tag + " " + std::to_string(e.use_count()) : "");
+    }
+}
+
+TEST(XMLProjectReader, FaultsInTagsAreNamedWithTheirByte)
+{
+    using namespace std::string_literals;
+    const std::string head = "<e id=\"vornProjectRoot_\"><e id=\"R\">";
+    struct Case {
+        std::string body;
+        std::string fault;  // empty: the text is well-formed
+        std::string at;     // where the fault is reported: the first place of this text in body
+    };
+    const Case cases[] = {
+        {"<x name=\"a value longer than sixteen bytes, then < here\"/>", "an attribute value holds \"<\"", "\"a value"},
+        {"<x name='short<'/>", "an attribute value holds \"<\"", "'short"},
+        {"<x name=\"never closed <x/></e></e>", "an attribute value is not closed", "\"never"},
+        {"<x name=\"never closed and longer than sixteen bytes", "an attribute value is not closed", "\"never"},
+        {"</E>", "the end tag </E> does not match its start tag", "</E>"},
+        {"<x\0y></x\0z>"s, "the end tag </x\0z> does not match its start tag"s, "</x"},
+        {"<x\0y a='\0'></x\0y>"s, "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string body = c.fault.empty() ? c.body + "</e></e>" : c.body;
+        const std::string xml = head + body;
+        auto doc = emptyDocument();
+        const auto result = read(*doc, xml);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(result.loaded) << result.problem;
+            EXPECT_EQ(result.problem, "");
+            continue;
+        }
+        EXPECT_FALSE(result.loaded) << c.fault;
+        const std::string where = " at byte " + std::to_string(head.size() + c.body.find(c.at)) + ".";
+        EXPECT_NE(result.problem.find(": " + c.fault + where), std::string::npos) << result.problem;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "language/block_nodes.h"
 #include "language/function_symbol.h"
 #include "language_fixture.h"
@@ -36,6 +39,25 @@ TEST(Block, FindVariableIgnoresCaseAndPrefersParameters)
     method->lines.append(other);
     EXPECT_EQ(method->findVariable("other"), other);
     EXPECT_EQ(method->findVariable("COUNT"), parameter);
+}
+
+// Small frames and large ones are indexed differently; both give the first declaration
+// of a name, in any letter case.
+TEST(Block, FindVariableGivesTheFirstDeclarationOfANameInFramesOfAnySize)
+{
+    for (int count : {3, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        auto method = std::make_shared<Method>();
+        std::vector<std::shared_ptr<Variable>> declared;
+        for (int i = 0; i < count; ++i) {
+            declared.push_back(variable("v" + std::to_string(i)));
+            method->lines.append(declared.back());
+        }
+        method->lines.append(variable("V0"));
+        EXPECT_EQ(method->findVariable("v0"), declared.front());
+        EXPECT_EQ(method->findVariable("V" + std::to_string(count - 1)), declared.back());
+        EXPECT_EQ(method->findVariable("missing"), nullptr);
+    }
 }
 
 TEST(Block, FindVariableDoesNotLookIntoNestedBlocks)
