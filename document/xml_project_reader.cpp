@@ -715,6 +715,7 @@ public:
             names.clear();
             element->forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
             for (const std::string& name : names) element->removeAttributePrimitive(name);
+            element->keepValue(Variant());
             element->setChildElements(nullptr);
             element->setSubClassNodes(nullptr);
             element->setHandlerNodes(nullptr);

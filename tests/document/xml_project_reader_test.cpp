@@ -339,7 +339,8 @@ TEST(XMLProjectReader, AStoreBrokenNearItsEndLeavesAnEmptyDocumentAsItWas)
         "<e id=\"vornProjectRoot_\"><a id=\"note\"><v>document value</v></a><e id=\"R\">"
         "<e id=\"A\"><a id=\"definition\"><v t=\"c\">eleRef{[1 B]}</v></a></e>"
         "<e id=\"B\"><a id=\"definition\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
-        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>";
+        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
+        "<e id=\"S\"><v t=\"c\">eleRef{[1 S]}</v></e>";
     struct Case {
         const char* what;
         std::string xml;
