@@ -36,7 +36,17 @@ QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect
     const int rightEdge = screen.right() + 1 - width;
     const QRect atEdge = placedAt(rightEdge, top);
     if (leavesInspectorFree(atEdge)) return atEdge;
-    // The inspector is at the right edge: the palette goes just left of it.
+    // The inspector is at the right edge: the palette goes below it, as tall as the room
+    // there allows, when that shows enough rows to pick from; that covers less of the
+    // window than a place beside the inspector.
+    constexpr int shortestPalette = 200;
+    const int roomBelow = screen.bottom() - inspector.bottom();
+    if (roomBelow >= std::min(size.height(), shortestPalette)) {
+        const QRect below = keptOnScreen(
+            QRect(QPoint(rightEdge, inspector.bottom() + 1), QSize(width, std::min(size.height(), roomBelow))), screen);
+        if (leavesInspectorFree(below)) return below;
+    }
+    // Else just left of it.
     const int leftOfInspector = std::min(inspector.left() - width, rightEdge);
     if (leftOfInspector >= screen.left()) {
         const QRect beside = placedAt(leftOfInspector, top);

@@ -14,10 +14,11 @@ namespace vorn {
 // inspector palette's frame; an empty rectangle when there is none). In this order, the
 // first place that leaves the inspector free: right of the window, at the window's top,
 // when it fits there; left of it, likewise; over the window's right-hand side below its
-// toolbar and tab strip, at the screen's right edge, or else just left of the inspector.
-// Where every one of them covers the inspector it goes over the window at the screen's
-// right edge. It is moved up as far as its height needs, and a palette larger
-// than the screen gets the screen's size.
+// toolbar and tab strip, at the screen's right edge; at the right edge below the
+// inspector, shortened to the room there when that is at least 200 pixels; else just
+// left of the inspector. Where every one of them covers the inspector it goes over the
+// window at the screen's right edge. It is moved up as far as its height needs, and a
+// palette larger than the screen gets the screen's size.
 QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect& screen,
                           const QRect& inspector = QRect());
 

@@ -66,6 +66,48 @@ const fs::path& sourcesFolder()
     return folder;
 }
 
+// Generation and the compiler's syntax check timed in turn within one run, so that their
+// ratio holds even on a busy machine: "generation_percent" is generation's time as a
+// share of the compiler's (the goal is 5 or less).
+void measureShare(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::string> arguments = objcFlags();
+    arguments.insert(arguments.end(), {"-fsyntax-only", "-x", "objective-c", "classes.m"});
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(300));
+    // The project is made before the clock runs: run alone, this benchmark would
+    // otherwise count its making as generation.
+    BigProject& p = project();
+    Clock::duration generating{}, compiling{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            VornCodeCore::ObjectiveCBuilder builder(p.target);
+            builder.buildSourceFiles(sourcesFolder(), true);
+        }
+        const auto generated = Clock::now();
+        auto result = runner.run(vorn::ProcessCommand("gcc", arguments, sourcesFolder(), {{"LC_ALL", "C"}}));
+        const auto compiled = Clock::now();
+        if (!result.exit.succeeded()) {
+            state.SkipWithError(("gcc failed: " + result.output.substr(0, 400)).c_str());
+            return;
+        }
+        generating += generated - start;
+        compiling += compiled - generated;
+    }
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["generation_ms"] = ms(generating) / runs;
+    state.counters["gcc_syntax_ms"] = ms(compiling) / runs;
+    state.counters["generation_percent"] = compiling.count() > 0 ? 100.0 * ms(generating) / ms(compiling) : 0.0;
+}
+
+// The same for the first generation of the process, which also pays for what a
+// generation reads and makes only once (the model's first reads, the allocator's first
+// blocks): registered first, it runs before any other generation.
+void BM_FirstGenerationShareOfTheProcess(benchmark::State& state) { measureShare(state); }
+BENCHMARK(BM_FirstGenerationShareOfTheProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_GenerateTarget(benchmark::State& state)
 {
     BigProject& p = project();
@@ -116,41 +158,7 @@ void BM_CompilerSyntaxCheck(benchmark::State& state)
 }
 BENCHMARK(BM_CompilerSyntaxCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Generation and the compiler's syntax check timed in turn within one run, so that their
-// ratio holds even on a busy machine: "generation_percent" is generation's time as a
-// share of the compiler's (the goal is 5 or less).
-void BM_GenerationShareOfSyntaxCheck(benchmark::State& state)
-{
-    using Clock = std::chrono::steady_clock;
-    std::vector<std::string> arguments = objcFlags();
-    arguments.insert(arguments.end(), {"-fsyntax-only", "-x", "objective-c", "classes.m"});
-    vorn::SynchronousProcessRunner runner(std::chrono::seconds(300));
-    // The project is made before the clock runs: run alone, this benchmark would
-    // otherwise count its making as generation.
-    BigProject& p = project();
-    Clock::duration generating{}, compiling{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        {
-            VornCodeCore::ObjectiveCBuilder builder(p.target);
-            builder.buildSourceFiles(sourcesFolder(), true);
-        }
-        const auto generated = Clock::now();
-        auto result = runner.run(vorn::ProcessCommand("gcc", arguments, sourcesFolder(), {{"LC_ALL", "C"}}));
-        const auto compiled = Clock::now();
-        if (!result.exit.succeeded()) {
-            state.SkipWithError(("gcc failed: " + result.output.substr(0, 400)).c_str());
-            return;
-        }
-        generating += generated - start;
-        compiling += compiled - generated;
-    }
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["generation_ms"] = ms(generating) / runs;
-    state.counters["gcc_syntax_ms"] = ms(compiling) / runs;
-    state.counters["generation_percent"] = compiling.count() > 0 ? 100.0 * ms(generating) / ms(compiling) : 0.0;
-}
+void BM_GenerationShareOfSyntaxCheck(benchmark::State& state) { measureShare(state); }
 BENCHMARK(BM_GenerationShareOfSyntaxCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

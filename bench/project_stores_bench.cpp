@@ -189,6 +189,25 @@ void BM_ReadXMLStoreOnly(benchmark::State& state)
     }
 }
 
+// The same into a document that already knows an element (as one that took over a
+// framework's registry): the reader cannot take it for an empty one, checks the text
+// whole first and reads it in a second walk.
+void BM_ReadXMLStoreIntoKnownDocument(benchmark::State& state)
+{
+    const auto file = package("xml", static_cast<int>(state.range(0))) / "database.xml";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_shared<Document>();
+        doc->projectSaveType = "xml";
+        doc->getNewElementByID("known_elsewhere");
+        state.ResumeTiming();
+        if (!VornXMLProjectImporter::importXMLProject(file, *doc).loaded) state.SkipWithError("read failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_SaveXML(benchmark::State& state) { save(state, "xml"); }
 void BM_OpenXML(benchmark::State& state) { open(state, "xml"); }
 void BM_OpenXMLOnce(benchmark::State& state) { openInFreshProcess(state, "xml"); }
@@ -230,6 +249,7 @@ BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXMLStoreIntoKnownDocument)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBinary)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueText)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveXML)->Unit(benchmark::kMillisecond);

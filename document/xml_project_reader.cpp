@@ -19,6 +19,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/super_class_association.h"
 #include "model/value_text_evaluator.h"
 
 namespace VornDocCore {
@@ -633,7 +634,8 @@ public:
             else done.attributeOwner->addStoredAttribute(done.attributeName);
         }
         if (done.kind == Frame::Reading && done.element) {
-            if (done.reachesOut && oneWalk_ && !checkedWhole_ && !checkWhole()) return false;
+            if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
+                return false;
             Element& element = *done.element;
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
@@ -715,6 +717,7 @@ public:
             names.clear();
             element->forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
             for (const std::string& name : names) element->removeAttributePrimitive(name);
+            element->keepValue(Variant());
             element->setChildElements(nullptr);
             element->setSubClassNodes(nullptr);
             element->setHandlerNodes(nullptr);
@@ -749,8 +752,8 @@ private:
         bool reportEach = false;
         // An attribute record (Reading): one of its value records gave a value.
         bool valueGiven = false;
-        // An element record: it holds a link the model may look up by name, also
-        // outside the document.
+        // An element record: it holds a superclass link, which the model may look up
+        // by name, also outside the document.
         bool reachesOut = false;
         // An element record: it holds a link (superclasses, super prototypes, definition).
         bool linked = false;
@@ -797,6 +800,22 @@ private:
     {
         if (problem_.empty()) problem_ = problem;
         ++problemCount_;
+    }
+
+    // Whether a superclass link of the element names its class rather than holding
+    // it: such a link is looked up by name, also among the frameworks.
+    static bool namesALink(const Element& element)
+    {
+        auto byName = [](const Variant& v) {
+            auto link = v.as<superClassAssociation>();
+            return link && link->value.isText();
+        };
+        if (const Variant* base = element.attributeValueInMemory("superBase"); base && byName(*base)) return true;
+        if (const Variant* supers = element.attributeValueInMemory("supers"))
+            if (auto list = supers->as<VornArray>())
+                for (const Variant& item : *list)
+                    if (byName(item)) return true;
+        return false;
     }
 
     bool checkWhole()

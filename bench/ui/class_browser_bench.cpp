@@ -28,15 +28,17 @@ using vorn::Variant;
 
 namespace {
 
+// The application lives until the process ends and is never destroyed: destroyed among
+// the exit handlers, after the statics it relies on, it crashed the process at exit.
 QApplication& application()
 {
-    static std::unique_ptr<QApplication> app;
+    static QApplication* app = nullptr;
     if (!app) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "vorn_bench";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
         vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
     }
     return *app;

@@ -589,15 +589,17 @@ TEST(Palettes, TheLibraryKeepsClearOfTheInspectorWhereThereIsRoom)
         {"right of the window, short of the inspector", {100, 50, 600, 700}, screen, inspector, {700, 50, 269, 546}},
         {"left of a window whose right side holds the inspector", {300, 50, 700, 700}, screen, inspector,
          {31, 50, 269, 546}},
-        {"over the window just left of the inspector", {100, 50, 900, 700}, screen, inspector, {816, 150, 269, 546}},
-        {"over a wide window just left of the inspector", {0, 0, 1400, 1000}, screen, inspector,
-         {816, 100, 269, 546}},
-        {"over a window on a small screen", {0, 0, 1024, 768}, {0, 0, 1024, 768}, {709, 100, 315, 510},
+        // No room beside the window: below the inspector, as tall as the room there.
+        {"below the inspector, shortened", {100, 50, 900, 700}, screen, inspector, {1131, 610, 269, 390}},
+        {"below the inspector over a full-screen window", {0, 0, 1400, 1000}, screen, inspector,
+         {1131, 610, 269, 390}},
+        {"below a short inspector at full height", {100, 50, 900, 700}, screen, {1085, 100, 315, 300},
+         {1131, 400, 269, 546}},
+        // Too little room below it: beside it, over the window.
+        {"left of the inspector on a small screen", {0, 0, 1024, 768}, {0, 0, 1024, 768}, {709, 100, 315, 510},
          {440, 100, 269, 546}},
         {"right of the window when the inspector sits low", {100, 50, 900, 700}, screen, {1085, 600, 315, 300},
          {1000, 50, 269, 546}},
-        {"over the window left of an inspector moved in from the edge", {0, 0, 1400, 1000}, screen, {1000, 100, 315, 510},
-         {731, 100, 269, 546}},
         {"on a second screen, the inspector on the first", {1500, 100, 600, 500}, {1400, 0, 1280, 1024}, inspector,
          {2100, 100, 269, 546}},
         // No place leaves it free: the palette goes where it went without an inspector.

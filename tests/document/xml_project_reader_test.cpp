@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/xml_project_reader.h"
+#include "model/name_lookup.h"
 #include "model/xml_store.h"
 #include "store_test_support.h"
 
@@ -339,7 +340,8 @@ TEST(XMLProjectReader, AStoreBrokenNearItsEndLeavesAnEmptyDocumentAsItWas)
         "<e id=\"vornProjectRoot_\"><a id=\"note\"><v>document value</v></a><e id=\"R\">"
         "<e id=\"A\"><a id=\"definition\"><v t=\"c\">eleRef{[1 B]}</v></a></e>"
         "<e id=\"B\"><a id=\"definition\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
-        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>";
+        "<e id=\"C\"><a id=\"superPrototypeNodes\"><v t=\"c\">eleRef{[1 A]}</v></a></e>"
+        "<e id=\"S\"><v t=\"c\">eleRef{[1 S]}</v></e>";
     struct Case {
         const char* what;
         std::string xml;
@@ -402,6 +404,50 @@ TEST(XMLProjectReader, FaultsInTagsAreNamedWithTheirByte)
         const std::string where = " at byte " + std::to_string(head.size() + c.body.find(c.at)) + ".";
         EXPECT_NE(result.problem.find(": " + c.fault + where), std::string::npos) << result.problem;
     }
+}
+
+// A class whose superclass link names a framework: reading a good store registers
+// the class with the framework's root; a store broken after that class leaves the
+// framework untouched, as the name is looked up only once the whole text is known good.
+TEST(XMLProjectReader, ASuperclassNamedInABrokenStoreIsNotLookedUpAmongTheFrameworks)
+{
+    auto framework = std::make_shared<Document>();
+    auto fwRoot = framework->newElementWithCustomID("fw_root");
+    framework->addChildElementPrimitive(fwRoot);
+    fwRoot->setAttributeValuePrimitive("name", Variant("FwKit"));
+    fwRoot->setAttributeValuePrimitive("type", Variant("Project"));
+    fwRoot->setAttributeValuePrimitive("scope", Variant("g"));
+    auto everyArchitecture = std::make_shared<VornAppCore::VornArray>();
+    everyArchitecture->append(Variant("all"));
+    fwRoot->setAttributeValuePrimitive("architectures", Variant(everyArchitecture));
+    auto frameworks = std::make_shared<VornAppCore::VornArray>();
+    frameworks->append(Variant(framework));
+    setFrameworkCatalogueAccess({[&] { return frameworks; }, [] { return DocumentPtr(); }});
+    struct Uninstall {
+        ~Uninstall() { setFrameworkCatalogueAccess({}); }
+    } uninstall;
+
+    const std::string store =
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+        "<e id=\"K\"><a id=\"name\"><v>K</v></a><a id=\"type\"><v>class</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[5 FwKit]}</v></a></e>"
+        "<e id=\"L\"><a id=\"name\"><v>L</v></a></e>";
+    auto good = emptyDocument();
+    const auto read1 = read(*good, store + "</e></e>");
+    ASSERT_TRUE(read1.loaded) << read1.problem;
+    ASSERT_EQ(fwRoot->subClassNodes()->count(), 1) << "the name is found among the frameworks";
+    EXPECT_EQ(fwRoot->subClassNodes()->item(0).as<Element>(), good->getElementByID("K"));
+    fwRoot->setSubClassNodes(nullptr);
+
+    auto known = documentKnowingAnElement();
+    const auto twoWalks = read(*known, store + "</e><e id=\"M\" broken></e>");
+    auto doc = emptyDocument();
+    const auto result = read(*doc, store + "</e><e id=\"M\" broken></e>");
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.problem, twoWalks.problem);
+    EXPECT_NE(result.problem.find("is not well-formed XML"), std::string::npos) << result.problem;
+    EXPECT_EQ(fwRoot->subClassNodes()->count(), 0) << "nothing of the broken store reached the framework";
+    EXPECT_EQ(doc->elementsByID->count(), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/element_icons.h"
 #include "model/file_store.h"
 #include "ui/app_services.h"
+#include "ui/browser/element_removal.h"
 #include "ui/browser/file_launcher.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
@@ -135,12 +136,30 @@ bool ElementBrowser::eventFilter(QObject* watched, QEvent* event)
             Listbox1_DoubleClick();
             return true;
         }
+        // Delete, and Backspace as a Mac keyboard's delete key sends it, remove the row's
+        // element; the key goes no further, whether or not the element may go.
+        const bool deletes = key->matches(QKeySequence::Delete) ||
+                             ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) &&
+                              (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+        if (deletes) {
+            removeSelectedElement();
+            return true;
+        }
         break;
     }
     default:
         break;
     }
     return DatabaseElementInspector::eventFilter(watched, event);
+}
+
+void ElementBrowser::changeEvent(QEvent* event)
+{
+    DatabaseElementInspector::changeEvent(event);
+    // The selection colours are made from the palette: a new one (the desktop's dark
+    // mode, say) gives new ones.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && Listbox1)
+        showFocus(Listbox1->hasFocus());
 }
 
 void ElementBrowser::showFocus(bool focused)
@@ -279,6 +298,27 @@ void ElementBrowser::Listbox1_DoubleClick()
         return;
     }
     reportSelection(element, true);
+}
+
+bool ElementBrowser::removeSelectedElement()
+{
+    if (refreshing) return false;
+    const ElementPtr element = rowElement(Listbox1->listIndex());
+    if (!vorn::removableElement(element)) return false;
+    const ElementPtr parent = element->parentElement();
+    const int before = refreshes_;
+    QPointer<ElementBrowser> alive(this);
+    if (!vorn::askAndRemoveElement(window(), element)) return false;
+    if (!alive) return true;
+    refreshAfterChange(parent, before);
+    // The parent's row takes the selection, so that the window and the inspector no
+    // longer show an element that has left the project.
+    const int row = rowOf(parent);
+    if (row >= 0) {
+        Listbox1->setListIndex(row);
+        if (selectedElement != parent) reportSelection(parent, false);
+    }
+    return true;
 }
 
 void ElementBrowser::refreshAfterChange(const ElementPtr& element, int refreshesBefore)

@@ -15,9 +15,11 @@
 // red, and rows carry a badge for each platform they are built for.
 //
 // The list takes the keyboard focus as any tree does (a click or Tab): the arrows move the
-// selection, which is reported as a click's is, and Return or Enter opens the selected
-// element as a double click does. While the list has the focus its selected row is drawn
-// in the highlight colour, otherwise in grey, so the user sees where the keys go.
+// selection, which is reported as a click's is, Return or Enter opens the selected
+// element as a double click does, and Delete (or Backspace) removes it as the project
+// window's Remove does, after the same question. While the list has the focus its selected row is drawn
+// in the highlight colour, otherwise in grey, so the user sees where the keys go; both
+// follow a later change of the application's palette.
 //
 // The host (the project window, the developer reference) sets acceptableMemberTypes, calls
 // openElement (or showDocument) once the document is loaded, and refreshElement whenever
@@ -80,6 +82,11 @@ public:
     virtual void refreshElement(const VornDocCore::ElementPtr& element);
     // Selects the element's row when it has one (which reports the selection).
     virtual void selectElement(const VornDocCore::ElementPtr& element);
+    // What the Delete key does: removes the element of the selected row as the project
+    // window's Remove does, after the same question and as one undo step, then selects its
+    // parent's row. Nothing happens for the project root, a framework's element or an
+    // element already taken out. True when the element was removed.
+    bool removeSelectedElement();
 
     // The element a row stands for, or nullptr.
     VornDocCore::ElementPtr rowElement(int row) const;
@@ -98,6 +105,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void openElementEvent(const VornDocCore::ElementPtr& element) override;
     void openEvent() override;
 

@@ -34,6 +34,7 @@
 #include "model/undo_redo.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_removal.h"
 #include "ui/browser/results_view.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/pictures/app_pictures.h"
@@ -522,19 +523,8 @@ void VornProjectWindow::Toolbar11_Action(std::string_view name)
         build.addTo(selected, buildRecipe(name, selected));
         return;
     }
-    if (equalsIgnoreCase(name, "Remove")) {
-        vorn::Dialogs::Question question;
-        question.message = "Are you sure you want to delete the Element '" + selected->name() + "'?";
-        question.detail = "If you don't save, your changes will be lost.";
-        question.buttons = {"Delete", "Cancel"};
-        question.defaultButton = 1;
-        question.cancelButton = 1;
-        if (vorn::dialogs().ask(this, question) != 0) return;
-        const ElementPtr parent = selected->parentElement();
-        // The project root stays: without it the next save would write an empty project.
-        if (!parent || std::dynamic_pointer_cast<VornDocCore::Document>(parent)) return;
-        parent->removeChildElement(selected, true);
-    }
+    // The element browser's Delete key removes through the same question.
+    if (equalsIgnoreCase(name, "Remove")) vorn::askAndRemoveElement(this, selected);
 }
 
 void VornProjectWindow::updateToolbar()
@@ -554,8 +544,7 @@ void VornProjectWindow::updateToolbar()
         Toolbar11->addNSWindow->setEnabled(true);
         Toolbar11->addTarget->setEnabled(true);
     }
-    const ElementPtr parent = selectedElement->parentElement();
-    Toolbar11->Remove->setEnabled(parent && !std::dynamic_pointer_cast<VornDocCore::Document>(parent));
+    Toolbar11->Remove->setEnabled(vorn::removableElement(selectedElement));
 }
 
 // ---------------------------------------------------------------- editor tabs, popup, title

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
@@ -7,9 +8,11 @@
 #include <QUrl>
 #include <functional>
 
+#include "document/framework_catalogue.h"
 #include "document/project_package.h"
 #include "model/attribute.h"
 #include "model/document.h"
+#include "model/edit_menu.h"
 #include "model/element.h"
 #include "model/file_store.h"
 #include "model/undo_redo.h"
@@ -17,9 +20,11 @@
 #include "tests/ui/qt_app.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_removal.h"
 #include "ui/browser/file_launcher.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/platform/dialogs.h"
 
 namespace fs = std::filesystem;
 using VornDocCore::Document;
@@ -489,19 +494,163 @@ TEST(ElementBrowserKeyboard, ArrowsMoveTheSelectionAndReturnOpensAsADoubleClickD
     EXPECT_FALSE(list->expanded(list->listIndex()));
 }
 
-TEST(ElementBrowserKeyboard, DeleteAndBackspaceRemoveNothing)
+// Dialogs that keep every question and answer it with the given button (by default the
+// question's default, Cancel for a removal).
+struct AnsweringDialogs : vorn::Dialogs {
+    std::vector<Question> questions;
+    std::optional<int> answer;
+    AnsweringDialogs() { vorn::setDialogs(this); }
+    ~AnsweringDialogs() override { vorn::setDialogs(nullptr); }
+    void inform(QWidget*, const std::string&, const std::string&) override { ADD_FAILURE() << "unexpected message"; }
+    int ask(QWidget*, const Question& question) override
+    {
+        questions.push_back(question);
+        return answer ? *answer : question.defaultButton;
+    }
+    Choice askToSaveChanges(QWidget*, const std::string&) override { return Choice::Cancel; }
+    std::optional<std::string> chooseOpenPath(QWidget*, const std::string&, const std::vector<std::string>&,
+                                              bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// The Edit menu's Undo item as the document captions it.
+struct UndoItem : VornDocCore::EditMenuItem {
+    std::string text;
+    UndoItem() { VornDocCore::setEditMenuItems(this, nullptr); }
+    ~UndoItem() override { VornDocCore::setEditMenuItems(nullptr, nullptr); }
+    void setText(const std::string& t) override { text = t; }
+    void setAutoEnable(bool) override {}
+    void setEnabled(bool) override {}
+};
+
+TEST(ElementBrowserKeyboard, DeleteAndBackspaceRemoveTheSelectedElementAfterAsking)
 {
     Project p;
     KeyboardWindow w(p);
+    AnsweringDialogs dialogs;
+    UndoItem undo;
     auto* list = w.browser->Listbox1;
     list->setFocus();
-    list->setListIndex(rowNamed(*w.browser, "Demo"));
-    const auto before = rows(*w.browser);
+    list->setExpanded(rowNamed(*w.browser, "Resources"), true);
+
+    struct Case {
+        Qt::Key key;
+        const char* row;
+        ElementPtr element;
+        const char* question;
+        const char* undoCaption;
+        std::vector<std::string> rowsAfter;
+    };
+    const Case cases[] = {
+        {Qt::Key_Delete, "Demo", p.demo, "Are you sure you want to delete the Element 'Demo'?",
+         "Undo remove from Project of Demo", {"Project", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}},
+        // A folder leaves with what it holds.
+        {Qt::Key_Backspace, "Resources", p.resources, "Are you sure you want to delete the Element 'Resources'?",
+         "Undo remove from Project of Resources", {"Project", "  VAppDelegate", "  Proto"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        list->setListIndex(rowNamed(*w.browser, c.row));
+        const auto rowsBefore = rows(*w.browser);
+        const std::int32_t stepsBefore = p.undoCount();
+        // Cancel is the default: nothing goes.
+        dialogs.questions.clear();
+        dialogs.answer.reset();
+        QTest::keyClick(list, c.key);
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        const vorn::Dialogs::Question& q = dialogs.questions[0];
+        EXPECT_EQ(q.message, c.question);
+        EXPECT_EQ(q.detail, "If you don't save, your changes will be lost.");
+        EXPECT_EQ(q.buttons, (std::vector<std::string>{"Delete", "Cancel"}));
+        EXPECT_EQ(q.defaultButton, 1);
+        EXPECT_EQ(rows(*w.browser), rowsBefore);
+        EXPECT_EQ(p.undoCount(), stepsBefore);
+
+        dialogs.answer = 0;
+        p.doc->selections.clear();
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(dialogs.questions.size(), 2u);
+        EXPECT_EQ(c.element->parentElement(), p.root);  // detached, not destroyed
+        EXPECT_FALSE(p.root->childElements()->hasObject(Variant(c.element)));
+        EXPECT_EQ(rows(*w.browser), c.rowsAfter);
+        EXPECT_EQ(p.undoCount(), stepsBefore + 1);
+        EXPECT_EQ(undo.text, c.undoCaption);
+        // The parent's row takes the selection, and the document hears of it.
+        EXPECT_EQ(w.selectedText(), "Project");
+        ASSERT_FALSE(p.doc->selections.empty());
+        EXPECT_EQ(p.doc->selections.back().element, p.root);
+        EXPECT_TRUE(list->hasFocus());
+    }
+    w.browser->grab().save(renderPath("element_browser_after_delete"));
+
+    // The project root is never removed, nor asked about.
+    dialogs.questions.clear();
+    list->setListIndex(0);
     QTest::keyClick(list, Qt::Key_Delete);
     QTest::keyClick(list, Qt::Key_Backspace);
-    EXPECT_EQ(rows(*w.browser), before);
-    EXPECT_EQ(childrenOf(p.root).size(), 5u);
-    EXPECT_EQ(p.undoCount(), 0);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(p.doc->root(), p.root);
+
+    // Each key press was one step.
+    p.doc->invoke_Undo();
+    p.doc->invoke_Undo();
+    EXPECT_EQ(childrenOf(p.root), (std::vector<ElementPtr>{p.demo, p.app, p.resources, p.proto, p.constant}));
+    EXPECT_EQ(childrenOf(p.resources), std::vector<ElementPtr>{p.inner});
+}
+
+TEST(ElementRemoval, OnlyElementsStandingInAProjectTreeMayBeRemoved)
+{
+    Project p;
+    AnsweringDialogs dialogs;
+    dialogs.answer = 0;
+    ASSERT_TRUE(vorn::askAndRemoveElement(nullptr, p.resources));
+    // A framework of the catalogue, with a class as a project has one.
+    auto framework = std::make_shared<WindowDocument>();
+    const ElementPtr frameworkRoot = addElement(*framework, framework, "Foundation", "project");
+    const ElementPtr frameworkClass = addElement(*framework, frameworkRoot, "NSObject", "class");
+    VornDocCore::frameworks->append(Variant(std::static_pointer_cast<Document>(framework)));
+    // An element made but never added, and one whose parent lost it outside the model.
+    const ElementPtr loose = p.doc->newElement();
+    const ElementPtr stray = addElement(*p.doc, p.app, "stray", "method");
+    p.app->childElements()->removeObject(Variant(stray));
+
+    struct Case {
+        const char* label;
+        ElementPtr element;
+        bool removable;
+    };
+    const Case cases[] = {
+        {"a class", p.app, true},
+        {"a member", p.title, true},
+        {"a target", p.demo, true},
+        {"nothing", nullptr, false},
+        {"the project root", p.root, false},
+        {"the document", p.doc, false},
+        {"an element already removed", p.resources, false},
+        {"an element inside a removed folder", p.inner, false},
+        {"an element never added", loose, false},
+        {"an element its parent no longer holds", stray, false},
+        {"a framework's class", frameworkClass, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(vorn::removableElement(c.element), c.removable);
+        if (c.removable) continue;
+        // Nothing is asked and nothing is recorded.
+        dialogs.questions.clear();
+        const std::int32_t steps = p.undoCount();
+        EXPECT_FALSE(vorn::askAndRemoveElement(nullptr, c.element));
+        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_EQ(p.undoCount(), steps);
+    }
+    VornDocCore::resetFrameworkCatalogue();
+    EXPECT_EQ(childrenOf(p.root), (std::vector<ElementPtr>{p.demo, p.app, p.proto, p.constant}));
 }
 
 TEST(ElementBrowserKeyboard, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFocus)
@@ -530,6 +679,54 @@ TEST(ElementBrowserKeyboard, TheSelectedRowIsHighlightedOnlyWhileTheListHasTheFo
     EXPECT_TRUE(highlighted("element_browser_focused"));
     w.field->setFocus();
     EXPECT_FALSE(highlighted("element_browser_unfocused"));
+}
+
+TEST(ElementBrowserKeyboard, TheSelectionColoursFollowANewApplicationPalette)
+{
+    Project p;
+    KeyboardWindow w(p);
+    auto* list = w.browser->Listbox1;
+    list->setListIndex(rowNamed(*w.browser, "Demo"));
+    const QPalette before = QApplication::palette();
+    auto selection = [](const ElementBrowser& b) {
+        const QPalette colours = b.Listbox1->palette();
+        return std::vector<QColor>{colours.color(QPalette::Active, QPalette::Highlight),
+                                   colours.color(QPalette::Active, QPalette::HighlightedText),
+                                   colours.color(QPalette::Inactive, QPalette::Highlight)};
+    };
+    const auto lightUnfocused = selection(*w.browser);
+
+    // A dark palette with its own highlight, as a desktop's dark mode brings.
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(200, 90, 20));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 240));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+
+    // The browser made before the change draws its selection as one made after it.
+    const ElementBrowser fresh;
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_NE(selection(*w.browser), lightUnfocused);
+    EXPECT_EQ(selection(*w.browser), selection(fresh));
+    w.browser->grab().save(renderPath("element_browser_dark_unfocused"));
+
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Highlight), QColor(200, 90, 20));
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(255, 255, 240));
+    // The rest of the list follows the application too.
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
+    w.browser->grab().save(renderPath("element_browser_dark_focused"));
+
+    // And back, while the list has the focus.
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Highlight),
+              before.color(QPalette::Active, QPalette::Highlight));
 }
 
 // ---------------------------------------------------------------- drag and drop

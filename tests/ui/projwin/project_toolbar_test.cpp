@@ -320,8 +320,15 @@ TEST(ProjectWindowToolbar, RemoveAsksFirstWithCancelAsTheDefault)
     EXPECT_FALSE(demo.named("Views"));
     EXPECT_EQ(nested->parentElement()->name(), "Views");  // the subtree leaves with it
     EXPECT_EQ(demo.window->selectedElement, views);
+    // Views stays selected, but it is no longer there to remove: nothing is asked, and no
+    // second step would put it back twice.
+    const std::int32_t steps = demo.window->mainDocument->undoStack().count();
+    demo.click(demo.window->Toolbar11->Remove);
+    EXPECT_EQ(demo.env.dialogs.questions.size(), 2u);
+    EXPECT_EQ(demo.window->mainDocument->undoStack().count(), steps);
     ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
     EXPECT_TRUE(demo.named("Views"));
+    EXPECT_EQ(demo.childNames(demo.root).size(), 5u);
 
     // Add NSMenu has no recipe; the project root is never removed.
     demo.select(demo.root);
@@ -329,6 +336,36 @@ TEST(ProjectWindowToolbar, RemoveAsksFirstWithCancelAsTheDefault)
     demo.window->Toolbar11_Action("remove");
     EXPECT_EQ(demo.window->mainDocument->root(), demo.root);
     EXPECT_EQ(demo.childNames(demo.root).size(), 5u);
+}
+
+TEST(ProjectWindowToolbar, TheTreesDeleteKeyRemovesAsRemoveDoes)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    EditMenu menu;
+    demo.window->show();
+    ElementBrowser& browser = *demo.window->ElementBrowser1;
+    const ElementPtr views = demo.named("Views");
+    browser.Listbox1->setFocus();
+    browser.selectElement(views);
+    ASSERT_EQ(demo.window->selectedElement, views);
+
+    demo.env.dialogs.answer = 0;  // "Delete"
+    QTest::keyClick(browser.Listbox1, Qt::Key_Delete);
+    ASSERT_EQ(demo.env.dialogs.questions.size(), 1u);
+    EXPECT_EQ(demo.env.dialogs.questions[0].message, "Are you sure you want to delete the Element 'Views'?");
+    EXPECT_FALSE(demo.named("Views"));
+    EXPECT_EQ(browser.rowOf(views), -1);
+    EXPECT_EQ(menu.undo.text, "Undo remove from Project of Views");
+    // The window, its toolbar and the inspector follow the selection to the project.
+    EXPECT_EQ(demo.window->selectedElement, demo.root);
+    EXPECT_FALSE(demo.window->Toolbar11->Remove->isEnabled());
+    ASSERT_FALSE(demo.env.inspected.empty());
+    EXPECT_EQ(demo.env.inspected.back().first, demo.root);
+
+    ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+    EXPECT_EQ(demo.named("Views"), views);
+    EXPECT_GE(browser.rowOf(views), 0);
 }
 
 TEST(ProjectWindowToolbar, CommandsAreChosenByItemNameIgnoringCase)

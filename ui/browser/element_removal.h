@@ -1,0 +1,23 @@
+#pragma once
+
+// Taking an element out of a project at the user's request: the project window's Remove
+// button and the element browser's Delete key both come here, so that they ask the same
+// question, refuse the same elements and leave the same one undo step.
+
+#include "model/model_fwd.h"
+
+class QWidget;
+
+namespace vorn {
+
+// Whether the user may remove element: it stands in its project's tree (every element on
+// the way up is among its parent's children, up to the document), it is not the project
+// root, and its document is a project, not a framework of the catalogue.
+bool removableElement(const VornDocCore::ElementPtr& element);
+
+// Asks whether to delete element (caution: "Delete" or "Cancel", Cancel the default) and,
+// on "Delete", removes it with its subtree from its parent as one undo step. Nothing is
+// asked when the element cannot be removed. True when it was removed.
+bool askAndRemoveElement(QWidget* window, const VornDocCore::ElementPtr& element);
+
+}  // namespace vorn
