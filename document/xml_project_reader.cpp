@@ -563,6 +563,8 @@ public:
         frames_.reserve(64);
         if (oneWalk_ && document.dirtyAtoms)
             document.dirtyAtoms->forEach([&](const Variant& atom, const Variant& mark) { dirtyBefore_.emplace_back(atom, mark); });
+        if (oneWalk_)
+            document.forEachAttribute([&](const std::string& name, const Variant&) { attributesBefore_.push_back(name); });
     }
 
     bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
@@ -711,7 +713,7 @@ public:
             if (auto element = v.as<Element>()) made.push_back(std::move(element));
         });
         document_.elementsByID->clear();
-        document_.childElements()->removeAll();
+        if (document_.childElement(0)) document_.childElements()->removeAll();
         std::vector<std::string> names;
         for (const ElementPtr& element : made) {
             names.clear();
@@ -725,6 +727,13 @@ public:
             element->setTemporaryAtts(nullptr);
             element->setSubPrototypeNodes(nullptr);
         }
+        // Asking an element placed under the document for its module's type, or
+        // loading the document's children, made an empty attribute of the document.
+        names.clear();
+        document_.forEachAttribute([&](const std::string& name, const Variant&) { names.push_back(name); });
+        for (const std::string& name : names)
+            if (std::find(attributesBefore_.begin(), attributesBefore_.end(), name) == attributesBefore_.end())
+                document_.removeAttributePrimitive(name);
         // Asking an element for a link it lacks enters it among the changed atoms.
         if (document_.dirtyAtoms) {
             document_.dirtyAtoms->clear();
@@ -918,6 +927,8 @@ private:
     std::vector<DocumentValue> documentValues_;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<Variant, Variant>> dirtyBefore_;
+    // A read in one walk: the names of the document's attributes before it.
+    std::vector<std::string> attributesBefore_;
     std::string problem_;
     int problemCount_ = 0;
 };
@@ -926,7 +937,8 @@ private:
 // in its registry, none deleted.
 bool holdsNothing(Document& document)
 {
-    return document.childElements()->count() == 0 && document.elementsByID->count() == 0 &&
+    // Asked without loading: loading the children of a document gives it an empty "type".
+    return !document.childElement(0) && document.elementsByID->count() == 0 &&
            (!document.deletedElements || document.deletedElements->count() == 0);
 }
 

@@ -351,19 +351,25 @@ TEST(XMLProjectReader, AStoreBrokenNearItsEndLeavesAnEmptyDocumentAsItWas)
         {"the last end tag misspelt", sample.substr(0, sample.rfind("</e>")) + "</x>\n"},
         {"links in a circle, then an open element", linked + "<e id=\"D\"></e></e>"},
         {"links in a circle, then a broken tag", linked + "</e><e id=\"D\" broken></e>"},
+        {"an empty superclass list beside the root, then an open element",
+         "<e id=\"vornProjectRoot_\"><e id=\"K\"><a id=\"supers\"/></e><e id=\"D\"></e>"},
     };
     for (const auto& c : cases) {
         auto known = documentKnowingAnElement();
         const auto twoWalks = read(*known, c.xml);
+        // Dumped from a document of its own: the dump loads the children, which
+        // gives an empty "type" to the document it dumps.
+        const std::string before = dumpDocument(*emptyDocument());
         auto doc = emptyDocument();
-        const std::string before = dumpDocument(*doc);
+        const std::size_t attributesBefore = doc->attributeCount();
         ElementWatch watch;
         watch.doc = doc.get();
         const auto result = read(*doc, c.xml, &watch);
         EXPECT_FALSE(result.loaded) << c.what;
         EXPECT_NE(result.problem.find("is not well-formed XML"), std::string::npos) << c.what << ": " << result.problem;
         EXPECT_EQ(result.problem, twoWalks.problem) << c.what;
-        EXPECT_EQ(doc->childElements()->count(), 0) << c.what;
+        EXPECT_EQ(doc->attributeCount(), attributesBefore) << c.what << ": not even an empty attribute is left";
+        EXPECT_FALSE(doc->childElement(0)) << c.what;
         EXPECT_EQ(doc->elementsByID->count(), 0u) << c.what;
         EXPECT_EQ(dumpDocument(*doc), before) << c.what;
         EXPECT_FALSE(doc->disableSigChange) << c.what;
