@@ -933,12 +933,12 @@ private:
     int problemCount_ = 0;
 };
 
-// Whether the document holds nothing a read could mix with: no children, no element
-// in its registry, none deleted.
+// Whether the document holds nothing a read could mix with: no store behind it, no
+// children, no element in its registry, none deleted.
 bool holdsNothing(Document& document)
 {
     // Asked without loading: loading the children of a document gives it an empty "type".
-    return !document.childElement(0) && document.elementsByID->count() == 0 &&
+    return !document.masterDatabase && !document.childElement(0) && document.elementsByID->count() == 0 &&
            (!document.deletedElements || document.deletedElements->count() == 0);
 }
 
