@@ -5,7 +5,7 @@ namespace vorn {
 namespace {
 
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-constexpr std::size_t kRemoved = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kRemoved = static_cast<std::uint32_t>(-1);
 
 // Spreads a hash over every bit: pointers and small integers hash to themselves.
 std::size_t spread(std::size_t h)
@@ -26,22 +26,29 @@ std::size_t indexCapacityFor(std::size_t count)
 
 }  // namespace
 
+std::size_t Dictionary::slotHash(const Variant& key)
+{
+    // 0 marks a removed slot; a key that hashes to it is stored under 1.
+    const std::size_t h = key.hash();
+    return h == 0 ? 1 : h;
+}
+
 std::size_t Dictionary::position(const Variant& key, std::size_t hash) const
 {
     if (indexed_) {
         const std::size_t mask = index_.size() - 1;
         for (std::size_t i = spread(hash) & mask;; i = (i + 1) & mask) {
-            const std::size_t place = index_[i];
+            const std::uint32_t place = index_[i];
             if (place == 0) return kAbsent;
             if (place == kRemoved) continue;
             const Slot& slot = slots_[place - 1];
-            if (slot.hash == hash && slot.entry && slot.entry->first == key) return place - 1;
+            if (slot.hash == hash && slot.entry.first == key) return place - 1;
         }
     }
     if (live_ == 0) return kAbsent;
+    // Removed slots hold hash 0, which no key has.
     for (const Slot& slot : slots_)
-        if (slot.hash == hash && slot.entry && slot.entry->first == key)
-            return static_cast<std::size_t>(&slot - slots_.data());
+        if (slot.hash == hash && slot.entry.first == key) return static_cast<std::size_t>(&slot - slots_.data());
     return kAbsent;
 }
 
@@ -59,21 +66,21 @@ Variant Dictionary::lookup(const Variant& key, const Variant& fallback) const
 
 const Variant* Dictionary::find(const Variant& key) const
 {
-    const std::size_t i = position(key, key.hash());
-    return i == kAbsent ? nullptr : &slots_[i].entry->second;
+    const std::size_t i = position(key, slotHash(key));
+    return i == kAbsent ? nullptr : &slots_[i].entry.second;
 }
 
 Variant* Dictionary::find(const Variant& key)
 {
-    const std::size_t i = position(key, key.hash());
-    return i == kAbsent ? nullptr : &slots_[i].entry->second;
+    const std::size_t i = position(key, slotHash(key));
+    return i == kAbsent ? nullptr : &slots_[i].entry.second;
 }
 
 void Dictionary::setValue(Variant key, Variant value)
 {
-    const std::size_t hash = key.hash();
+    const std::size_t hash = slotHash(key);
     if (const std::size_t i = position(key, hash); i != kAbsent) {
-        slots_[i].entry->second = std::move(value);
+        slots_[i].entry.second = std::move(value);
         return;
     }
     // Many dictionaries hold one or two keys (an element's transient values): room
@@ -92,7 +99,7 @@ void Dictionary::setValue(Variant key, Variant value)
 
 bool Dictionary::remove(const Variant& key)
 {
-    const std::size_t hash = key.hash();
+    const std::size_t hash = slotHash(key);
     const std::size_t i = position(key, hash);
     if (i == kAbsent) return false;
     if (indexed_) {
@@ -103,7 +110,8 @@ bool Dictionary::remove(const Variant& key)
                 break;
             }
     }
-    slots_[i].entry.reset();
+    slots_[i].hash = 0;
+    slots_[i].entry = Entry();
     --live_;
     // Keep removal O(1) amortised: compact once half the slots are empty.
     if (slots_.size() > 16 && live_ * 2 < slots_.size()) compact();
@@ -141,7 +149,7 @@ void Dictionary::indexSlot(std::size_t slot)
     std::size_t i = spread(slots_[slot].hash) & mask;
     while (index_[i] != 0 && index_[i] != kRemoved) i = (i + 1) & mask;
     if (index_[i] == 0) ++indexUsed_;
-    index_[i] = slot + 1;
+    index_[i] = static_cast<std::uint32_t>(slot + 1);
 }
 
 void Dictionary::buildIndex(std::size_t capacity)
@@ -150,7 +158,7 @@ void Dictionary::buildIndex(std::size_t capacity)
     indexUsed_ = 0;
     indexed_ = true;
     for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].entry) indexSlot(i);
+        if (slots_[i].live()) indexSlot(i);
 }
 
 void Dictionary::compact()
@@ -158,7 +166,7 @@ void Dictionary::compact()
     std::vector<Slot> kept;
     kept.reserve(live_);
     for (auto& slot : slots_)
-        if (slot.entry) kept.push_back(std::move(slot));
+        if (slot.live()) kept.push_back(std::move(slot));
     slots_ = std::move(kept);
     if (indexed_) buildIndex(indexCapacityFor(live_));
 }

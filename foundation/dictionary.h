@@ -5,7 +5,7 @@
 // added, so everything written from a dictionary comes out the same every time.
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -42,7 +42,7 @@ public:
     void forEach(F&& f) const
     {
         for (const auto& slot : slots_)
-            if (slot.entry) f(slot.entry->first, slot.entry->second);
+            if (slot.live()) f(slot.entry.first, slot.entry.second);
     }
 
 private:
@@ -52,15 +52,18 @@ private:
     static constexpr std::size_t kLinearLimit = 16;
 
     // An entry in insertion order with its key's hash; a removed entry leaves an
-    // empty slot until the next compaction.
+    // empty slot (hash 0, nil key and value) until the next compaction. Stored
+    // hashes are never 0 (slotHash).
     struct Slot {
         Slot(std::size_t keyHash, Variant&& key, Variant&& value)
-            : hash(keyHash), entry(std::in_place, std::move(key), std::move(value))
+            : hash(keyHash), entry(std::move(key), std::move(value))
         {
         }
+        bool live() const { return hash != 0; }
         std::size_t hash = 0;
-        std::optional<Entry> entry;
+        Entry entry;
     };
+    static std::size_t slotHash(const Variant& key);
 
     std::size_t position(const Variant& key, std::size_t hash) const;
     void buildIndex(std::size_t capacity);
@@ -71,7 +74,7 @@ private:
     // The index of a large dictionary: an open-addressed table of slot numbers plus
     // one (0: free, kRemoved: a removed entry's place), probed by the stored hashes,
     // so that keys are neither copied nor hashed again as it grows.
-    std::vector<std::size_t> index_;
+    std::vector<std::uint32_t> index_;
     std::size_t indexUsed_ = 0;  // places of index_ that are not free
     std::size_t live_ = 0;
     bool indexed_ = false;

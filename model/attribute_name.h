@@ -26,18 +26,34 @@ struct AttributeName {
 // the process. Safe to call from any thread.
 const AttributeName* internAttributeName(std::string_view spelling);
 
-// One attribute of an element.
-struct AttributeSlot {
-    const AttributeName* name = nullptr;
-    // The value; once the attribute node is made (`made`), the node, which then
-    // holds the value.
-    vorn::Variant value;
-    bool made = false;
+// One attribute of an element: its name and its value. Its three flags ride in the
+// low bits of the name's address (entries are aligned to eight bytes), as a big
+// project holds one slot for every attribute value.
+class AttributeSlot {
+public:
+    explicit AttributeSlot(const AttributeName* name) : bits_(reinterpret_cast<std::uintptr_t>(name)) {}
+
+    const AttributeName* name() const { return reinterpret_cast<const AttributeName*>(bits_ & ~kFlags); }
+    // The attribute node has been made: `value` holds the node, which holds the value.
+    bool made() const { return (bits_ & kMade) != 0; }
+    void setMade(bool on) { set(kMade, on); }
     // A value was given; a node made for a slot without one starts without a holder.
-    bool hasValue = false;
+    bool hasValue() const { return (bits_ & kHasValue) != 0; }
+    void setHasValue(bool on) { set(kHasValue, on); }
     // The node made for the slot starts marked as changed (an attribute added in
     // memory rather than read from a store).
-    bool dirty = false;
+    bool dirty() const { return (bits_ & kDirty) != 0; }
+    void setDirty(bool on) { set(kDirty, on); }
+
+    // The value, or once the node is made, the node.
+    vorn::Variant value;
+
+private:
+    static constexpr std::uintptr_t kMade = 1, kHasValue = 2, kDirty = 4, kFlags = 7;
+    void set(std::uintptr_t flag, bool on) { bits_ = on ? bits_ | flag : bits_ & ~flag; }
+
+    std::uintptr_t bits_;
 };
+static_assert(alignof(AttributeName) >= 8, "the slot's flags need three free bits of a name's address");
 
 }  // namespace VornDocCore

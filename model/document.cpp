@@ -177,7 +177,7 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     // entered without a changed mark.
     e->addStoredAttribute("id", Variant(elementId));
     // Its node, when one is made, starts marked as changed, as a new node does.
-    e->attributes_.back().dirty = true;
+    e->attributes_.back().setDirty(true);
     e->dirty = false;
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&

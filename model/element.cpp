@@ -70,7 +70,7 @@ AttributePtr sharedNode(const AttributeSlot& slot) { return std::static_pointer_
 const Variant& slotValueInMemory(const AttributeSlot& slot)
 {
     static const Variant nil;
-    if (!slot.made) return slot.value;
+    if (!slot.made()) return slot.value;
     const Attribute* node = madeNode(slot);
     if (const Variant* kept = node->keptValue()) return *kept;
     const DataHolderPtr& holder = node->valueIfAny();
@@ -82,7 +82,7 @@ const Variant& slotValueInMemory(const AttributeSlot& slot)
 AttributeSlot* slotIn(std::vector<AttributeSlot>& slots, const AttributeName* folded)
 {
     for (auto it = slots.rbegin(); it != slots.rend(); ++it)
-        if (it->name->folded == folded) return &*it;
+        if (it->name()->folded == folded) return &*it;
     return nullptr;
 }
 
@@ -91,15 +91,13 @@ AttributeSlot& appendSlot(std::vector<AttributeSlot>& slots, const AttributeName
     // Elements hold about ten attributes: the list grows a few places at a time
     // rather than doubling, so that little of it stands empty.
     if (slots.size() == slots.capacity()) slots.reserve(slots.size() < 16 ? slots.size() + 4 : slots.size() * 3 / 2);
-    AttributeSlot& slot = slots.emplace_back();
-    slot.name = name;
-    return slot;
+    return slots.emplace_back(name);
 }
 
 // The name of a slot as the stores write it: a node's own tag once it exists.
 const std::string& slotName(const AttributeSlot& slot)
 {
-    return slot.made ? madeNode(slot)->tag : slot.name->spelling;
+    return slot.made() ? madeNode(slot)->tag : slot.name()->spelling;
 }
 
 }  // namespace
@@ -114,7 +112,7 @@ const Variant& Element::storedAttributeValue(const std::string& key)
     loadAttributes();
     AttributeSlot* slot = findAttributeSlot(key);
     if (!slot) slot = &addNewAttributeSlot(key);
-    if (!slot->made) return slot->value;
+    if (!slot->made()) return slot->value;
     Attribute* attribute = madeNode(*slot);
     if (const Variant* kept = attribute->keptValue()) return *kept;
     DataHolder& holder = *attribute->value();
@@ -318,14 +316,14 @@ AttributeSlot& Element::addNewAttributeSlot(std::string_view attributeName)
     auto doc = mainDocument();
     if (!doc) throw NilObjectException("Element.attributeValue (the element belongs to no document)");
     AttributeSlot& slot = appendAttributeSlot(attributeName);
-    slot.dirty = true;
+    slot.setDirty(true);
     doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
     return slot;
 }
 
 Attribute* Element::attributeNode(AttributeSlot& slot)
 {
-    if (slot.made) {
+    if (slot.made()) {
         Attribute* node = madeNode(slot);
         if (!node->parentLinkLeadsTo(this)) node->setParentLink(selfAsWeakRef(), this);
         return node;
@@ -333,19 +331,19 @@ Attribute* Element::attributeNode(AttributeSlot& slot)
     auto node = makeAtom<Attribute>();
     if (isDocument_) node->setMainDocument(mainDocument());
     else node->setMainDocumentLink(mainDocumentLink());
-    node->tag = slot.name->spelling;
-    node->dirty = slot.dirty;
+    node->tag = slot.name()->spelling;
+    node->dirty = slot.dirty();
     node->setParentLink(selfAsWeakRef(), this);
-    if (slot.hasValue) node->keepValue(std::move(slot.value));
+    if (slot.hasValue()) node->keepValue(std::move(slot.value));
     Attribute* raw = node.get();
     slot.value = Variant(std::move(node));
-    slot.made = true;
+    slot.setMade(true);
     return raw;
 }
 
 Variant Element::readAttributeSlot(AttributeSlot& slot)
 {
-    if (!slot.made) return slot.value;
+    if (!slot.made()) return slot.value;
     Attribute* attribute = madeNode(slot);
     if (const Variant* kept = attribute->keptValue()) return *kept;
     if (!attribute->parentLinkLeadsTo(this)) attribute->setParentLink(selfAsWeakRef(), this);
@@ -375,8 +373,8 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
     AttributeSlot* slot = findAttributeSlot(attribute->tag);
     if (!slot) slot = &appendAttributeSlot(attribute->tag);
     slot->value = Variant(attribute);
-    slot->made = true;
-    slot->hasValue = false;
+    slot->setMade(true);
+    slot->setHasValue(false);
 }
 
 void Element::addStoredAttribute(std::string attributeName, Variant value)
@@ -390,12 +388,12 @@ void Element::addStoredAttribute(const AttributeName* name, Variant value)
 {
     AttributeSlot* slot = slotIn(attributes_, name->folded);
     if (!slot) slot = &appendSlot(attributes_, name);
-    if (slot->made) {
+    if (slot->made()) {
         madeNode(*slot)->keepValue(std::move(value));
         return;
     }
     slot->value = std::move(value);
-    slot->hasValue = true;
+    slot->setHasValue(true);
 }
 
 void Element::addStoredAttribute(const AttributeName* name)
@@ -405,12 +403,12 @@ void Element::addStoredAttribute(const AttributeName* name)
         appendSlot(attributes_, name);
         return;
     }
-    if (slot->made) {
+    if (slot->made()) {
         madeNode(*slot)->keepValue(Variant());
         return;
     }
     slot->value = Variant();
-    slot->hasValue = false;
+    slot->setHasValue(false);
 }
 
 bool Element::removeAttributePrimitive(const std::string& attributeName)
@@ -465,7 +463,7 @@ void Element::forEachAttributeNode(const std::function<void(const AttributePtr&)
 void Element::forEachMadeAttributeNode(const std::function<void(const AttributePtr&)>& f) const
 {
     for (const AttributeSlot& slot : attributes_)
-        if (slot.made) f(sharedNode(slot));
+        if (slot.made()) f(sharedNode(slot));
 }
 
 Variant Element::attributeValue(const std::string& attributeName)
@@ -474,7 +472,7 @@ Variant Element::attributeValue(const std::string& attributeName)
     if (AttributeSlot* slot = findAttributeSlot(attributeName)) return readAttributeSlot(*slot);
     // Reading a missing attribute makes it, empty.
     AttributeSlot& slot = addNewAttributeSlot(attributeName);
-    slot.hasValue = true;
+    slot.setHasValue(true);
     return Variant();
 }
 
@@ -501,11 +499,11 @@ void Element::setAttributeValuePrimitive(const std::string& attributeName, const
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
     if (!slot) slot = &addNewAttributeSlot(attributeName);
-    if (slot->made) {
+    if (slot->made()) {
         madeNode(*slot)->keepValue(value);
     } else {
         slot->value = value;
-        slot->hasValue = true;
+        slot->setHasValue(true);
     }
     indicateNewSyncNeeded();
 }
@@ -748,7 +746,7 @@ void Element::removeEditorFromAllDescendents(const NodeEditor* editor)
                     pending.push_back(c.get());
                 }
         for (const AttributeSlot& slot : e->attributes_)
-            if (slot.made)
+            if (slot.made())
                 if (Attribute* a = madeNode(slot); a->hasEditorList()) a->editors().removeObject(editor);
     }
 }
@@ -788,7 +786,7 @@ const Variant* Element::presentAttributeValue(const char* key)
 {
     const AttributeSlot* slot = findAttributeSlot(key);
     if (!slot) return nullptr;
-    if (slot->made)
+    if (slot->made())
         if (const DataHolderPtr& holder = madeNode(*slot)->valueIfAny())
             holder->loadValue();  // a value still waiting in the SQLite store
     return &slotValueInMemory(*slot);
@@ -1032,7 +1030,7 @@ void Element::loadElements()
 void Element::releaseContents()
 {
     for (const AttributeSlot& slot : attributes_)
-        if (slot.made) madeNode(slot)->releaseHolder();
+        if (slot.made()) madeNode(slot)->releaseHolder();
     std::vector<AttributeSlot>().swap(attributes_);
     childElements_.reset();
     rare_.reset();

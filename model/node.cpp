@@ -19,19 +19,18 @@ bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
 
 void Node::setupDataHolder()
 {
-    if (!loadedDataHolder) {
-        value_ = std::make_shared<DataHolder>();
-        // Linked to the node's document here too, so that the binding at the next read
-        // finds it done.
-        if (!isDocument_) value_->setMainDocumentLink(mainDocumentLink());
-        value_->setParentLink(selfAsWeakRef(), this);
-        loadedDataHolder = true;
-    }
-    if (hasKeptValue_) {
-        hasKeptValue_ = false;
-        if (value_) value_->changeValuePrimitive(std::move(kept_));
-        kept_ = Variant();
-    }
+    Variant* kept = std::get_if<Variant>(&held_);
+    if (loadedDataHolder && !kept) return;
+    // A value kept in place goes into a new holder; a node marked as having its
+    // holder set up never loses a kept value either.
+    auto holder = std::make_shared<DataHolder>();
+    // Linked to the node's document here too, so that the binding at the next read
+    // finds it done.
+    if (!isDocument_) holder->setMainDocumentLink(mainDocumentLink());
+    holder->setParentLink(selfAsWeakRef(), this);
+    if (kept) holder->changeValuePrimitive(std::move(*kept));
+    held_ = std::move(holder);
+    loadedDataHolder = true;
 }
 
 void Node::keepValue(Variant v)
@@ -40,33 +39,31 @@ void Node::keepValue(Variant v)
         value()->changeValuePrimitive(std::move(v));
         return;
     }
-    kept_ = std::move(v);
-    hasKeptValue_ = true;
+    held_ = std::move(v);
 }
 
 void Node::bindHolder()
 {
-    if (!value_) return;
+    const DataHolderPtr* holder = std::get_if<DataHolderPtr>(&held_);
+    if (!holder || !*holder) return;
+    DataHolder& h = **holder;
     // Most reads find the holder bound already; relinking costs atomic counts.
-    if (!isDocument_ && value_->parentLinkLeadsTo(this) && sameOwner(value_->mainDocumentLink(), mainDocumentLink()))
-        return;
-    value_->setMainDocumentLink(isDocument_ ? std::weak_ptr<Document>(mainDocument()) : mainDocumentLink());
-    value_->setParentLink(selfAsWeakRef(), this);
+    if (!isDocument_ && h.parentLinkLeadsTo(this) && sameOwner(h.mainDocumentLink(), mainDocumentLink())) return;
+    h.setMainDocumentLink(isDocument_ ? std::weak_ptr<Document>(mainDocument()) : mainDocumentLink());
+    h.setParentLink(selfAsWeakRef(), this);
 }
 
 const DataHolderPtr& Node::value()
 {
     setupDataHolder();
     bindHolder();
-    return value_;
+    return std::get<DataHolderPtr>(held_);
 }
 
 void Node::setValue(const DataHolderPtr& holder)
 {
     if (!holder) throw vorn::NilObjectException("Node.value");
-    hasKeptValue_ = false;
-    kept_ = Variant();
-    value_ = holder;
+    held_ = holder;
     bindHolder();
 }
 
@@ -125,9 +122,7 @@ void Node::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document
 
 void Node::releaseNodeContents()
 {
-    hasKeptValue_ = false;
-    kept_ = Variant();
-    value_.reset();
+    held_ = DataHolderPtr();
     loadedDataHolder = false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "model/atom.h"
 #include "model/node_editor.h"
@@ -17,8 +18,6 @@ public:
     ~Node() override;
 
     std::string tag;
-    // The value holder has been set up; while false the next read of value() makes one.
-    bool loadedDataHolder = false;
 
     // The node's value holder, made on first read and bound to the node and its
     // document at every read.
@@ -29,8 +28,8 @@ public:
     // place (keepValue) gets its holder here, as every reader of a holder expects one.
     const DataHolderPtr& valueIfAny() const
     {
-        if (hasKeptValue_) const_cast<Node*>(this)->setupDataHolder();
-        return value_;
+        if (held_.index() != 0) const_cast<Node*>(this)->setupDataHolder();
+        return std::get<DataHolderPtr>(held_);
     }
 
     // Takes a value read from a store, as value()->changeValuePrimitive(value) does,
@@ -39,7 +38,7 @@ public:
     // far more than the value.
     void keepValue(Variant v);
     // The value kept in place, or nullptr when there is none (no value, or a holder).
-    const Variant* keptValue() const { return hasKeptValue_ ? &kept_ : nullptr; }
+    const Variant* keptValue() const { return std::get_if<Variant>(&held_); }
 
     // The registered editors; the list is made on first read.
     EditorList& editors();
@@ -73,10 +72,15 @@ private:
     void tellEditors(const std::string& kind, const Variant& first, const Variant& second, const Variant& third);
     void bindHolder();
 
-    DataHolderPtr value_;
+    // The holder (nullptr until one is set up), or a value kept in place until a
+    // holder is asked for: never both.
+    std::variant<DataHolderPtr, Variant> held_;
     std::unique_ptr<EditorList> editors_;
-    Variant kept_;
-    bool hasKeptValue_ = false;
+
+public:
+    // The value holder has been set up; while false the next read of value() makes one.
+    // Last, so that an element's own flags share the padding after it.
+    bool loadedDataHolder = false;
 };
 
 }  // namespace VornDocCore

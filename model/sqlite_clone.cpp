@@ -37,7 +37,7 @@ Variant Element::cloneObjectEvent(bool newIdentity, const DocumentPtr& document)
     for (std::size_t i = 0; i < attributes_.size(); ++i) {
         AttributeSlot& slot = attributes_[i];
         const std::string name =
-            slot.made ? static_cast<const Attribute*>(slot.value.object().get())->tag : slot.name->spelling;
+            slot.made() ? static_cast<const Attribute*>(slot.value.object().get())->tag : slot.name()->spelling;
         if (newIdentity && vorn::equalsIgnoreCase(name, "id")) continue;
         copy->addStoredAttribute(name, VornAppCore::cloneIfCloneable(readAttributeSlot(slot)));
     }

@@ -107,3 +107,30 @@ TEST(Dictionary, AnswersAlikeWhenSmallAndWhenLarge)
     put("after", 1);
     check("after clear");
 }
+
+// Nil and the integer 0 hash to zero; they are keys like any other, in a small and
+// in a large dictionary, and a removed entry never answers for them.
+TEST(Dictionary, KeysThatHashToZeroAreFoundAndRemovedAsAnyOther)
+{
+    for (const int filler : {0, 40}) {
+        SCOPED_TRACE(filler ? "large" : "small");
+        Dictionary d;
+        d.setValue("gone", 1);
+        for (int i = 0; i < filler; ++i) d.setValue("k" + std::to_string(i), i);
+        EXPECT_TRUE(d.remove("gone"));
+        EXPECT_FALSE(d.hasKey(Variant()));
+        EXPECT_FALSE(d.hasKey(std::int64_t(0)));
+        d.setValue(Variant(), "nil");
+        d.setValue(std::int64_t(0), "zero");
+        EXPECT_EQ(d.value(Variant()).text(), "nil");
+        EXPECT_EQ(d.value(0.0).text(), "zero");
+        EXPECT_EQ(d.count(), static_cast<std::size_t>(filler) + 2);
+        EXPECT_TRUE(d.remove(Variant()));
+        EXPECT_FALSE(d.hasKey(Variant()));
+        EXPECT_EQ(d.value(std::int64_t(0)).text(), "zero");
+        std::vector<std::string> values;
+        d.forEach([&](const Variant&, const Variant& v) { values.push_back(v.toString()); });
+        EXPECT_EQ(values.back(), "zero");
+        EXPECT_EQ(values.size(), d.count());
+    }
+}
