@@ -3,7 +3,7 @@
 // The check both store reader fuzz targets make. Arbitrary bytes go to a reader;
 // whatever comes in, reading must end without crash, hang or leak and with the
 // document's read flags cleared; a tree it opened must write out as a store that
-// opens again.
+// opens again, and a text it refused leaves the document without children.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +47,8 @@ int fuzzStoreReader(const std::uint8_t* data, std::size_t size, const std::strin
     if (doc->disableSigChange || doc->disableDocumentChanged) std::abort();
     if (!result.loaded) {
         if (result.problem.empty()) std::abort();
+        // Nothing was opened: no element of the text stands in the document's tree.
+        if (doc->childElements()->count() != 0) std::abort();
         return 0;
     }
     std::string again;
