@@ -60,7 +60,7 @@ char VornBinaryFormatImporter::readTag()
     return at < bytes.size() ? bytes[static_cast<std::size_t>(at)] : '\0';
 }
 
-std::string VornBinaryFormatImporter::readText(const char* what)
+std::string_view VornBinaryFormatImporter::readView(const char* what)
 {
     const std::uint64_t at = iteration();
     const std::uint64_t left = atEnd() ? 0 : length() - at;
@@ -69,16 +69,20 @@ std::string VornBinaryFormatImporter::readText(const char* what)
         setIteration(length());
         return {};
     }
-    std::uint64_t count = getUInt64();
-    const std::uint64_t available = length() - iteration();
+    // The count, little-endian, read in place.
+    const std::string& bytes = dataB()->bytes();
+    const std::uint64_t countAt = at + 8;
+    std::uint64_t count = vorn::readUInt64LE(std::string_view(bytes).substr(static_cast<std::size_t>(at), 8));
+    const std::uint64_t available = length() - countAt;
     if (count > available) {
         note(std::string("the byte count of ") + what + " runs past the end of the file", at);
         count = available;
     }
-    std::string text = dataB()->bytes().substr(iteration(), count);
-    setIteration(iteration() + count);
-    return text;
+    setIteration(countAt + count);
+    return std::string_view(bytes).substr(static_cast<std::size_t>(countAt), static_cast<std::size_t>(count));
 }
+
+std::string VornBinaryFormatImporter::readText(const char* what) { return std::string(readView(what)); }
 
 void VornBinaryFormatImporter::skipNested(std::uint64_t start)
 {
@@ -91,7 +95,7 @@ void VornBinaryFormatImporter::skipNested(std::uint64_t start)
             continue;
         }
         switch (vorn::foldAscii(tag)) {
-        case 'e': case 'a': case 'v': case 'c': readText("a skipped record"); break;
+        case 'e': case 'a': case 'v': case 'c': readView("a skipped record"); break;
         default: break;
         }
         ++depth;
@@ -120,7 +124,8 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         skipNested(start);
         return;
     }
-    std::string text = readText(kind == 'e' ? "an element id" : kind == 'a' ? "an attribute name" : "a value");
+    const std::string_view text =
+        readView(kind == 'e' ? "an element id" : kind == 'a' ? "an attribute name" : "a value");
     if (depth > maxStoreNesting) {
         note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels", start);
         skipNested(start);
@@ -140,8 +145,9 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
             return;
         }
         // The value goes straight into the element; no attribute node is made.
-        owner->addStoredAttribute(text);
-        AttributeRecord record{owner, std::move(text)};
+        const AttributeName* name = names_.intern(text);
+        owner->addStoredAttribute(name);
+        AttributeRecord record{owner, name};
         AttributeRecord* outer = std::exchange(attributeRecord_, &record);
         readNested(nullptr, statusSink, depth, start);
         attributeRecord_ = outer;
@@ -153,15 +159,20 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
             skipNested(start);
             return;
         }
-        ElementPtr element = text.empty() ? nullptr : document_->getNewElementByID(text);
-        const std::string refused = element ? placement_->refusal(*element, text) : "an element record has no id";
+        const std::string id(text);
+        const std::size_t known = document_->elementsByID->count();
+        ElementPtr element = id.empty() ? nullptr : document_->getNewElementByID(id);
+        // A registry that grew made the element just now, with the id as its tag.
+        const bool madeNow = document_->elementsByID->count() > known;
+        const std::string refused =
+            element ? placement_->refusal(*element, id, madeNow) : "an element record has no id";
         if (!refused.empty()) {
             note(refused, start);
             skipNested(start);
             return;
         }
         element->isInDatabase = false;
-        element->tag = text;
+        if (!madeNow && element->tag != id) element->tag = id;
         if (!openElements_.empty() && openElements_.back().element == owner)
             element->setParentLink(openElements_.back().link, owner);
         else
@@ -189,7 +200,7 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         if (!reading.ok) note("a coded value is damaged (" + reading.message + ")", start);
         value = std::move(reading.value);
     } else {
-        value = Variant(std::move(text));
+        value = Variant(std::string(text));
     }
     if (attribute) attribute->owner->addStoredAttribute(attribute->name, std::move(value));
     else node->keepValue(std::move(value));
@@ -217,7 +228,7 @@ void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::Stat
         }
         if (version != 1) continue;
         if (kind == 'e') {
-            readText("the document id");
+            readView("the document id");
             if (++documentRecords_ > 1) note("a second document record follows the first", start);
             readNested(&document, statusSink, 0, start);
             continue;

@@ -15,12 +15,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/xml_project_reader.h"
 #include "foundation/binary_stream.h"
 #include "foundation/interfaces.h"
 #include "foundation/text_parser.h"
+#include "model/attribute_name.h"
 #include "model/model_fwd.h"
 
 namespace VornDocCore {
@@ -51,6 +53,8 @@ protected:
 private:
     bool atEnd() const { return iteration() >= length(); }
     char readTag();
+    // The bytes of a counted text, in place in the file's bytes.
+    std::string_view readView(const char* what);
     std::string readText(const char* what);
     // Reads the records nested in the current one up to its "/" into node.
     void readNested(Node* node, VornAppCore::StatusResponder* statusSink, int depth, std::uint64_t start);
@@ -61,9 +65,10 @@ private:
     // The attribute record being read, whose value record goes into its element.
     struct AttributeRecord {
         Element* owner;
-        std::string name;
+        const AttributeName* name;
     };
     AttributeRecord* attributeRecord_ = nullptr;
+    AttributeNameCache names_;
 
     Document* document_ = nullptr;
     DocumentPtr documentPtr_;

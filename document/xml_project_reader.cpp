@@ -836,19 +836,11 @@ private:
         return false;
     }
 
-    // The interned entry of an attribute record's name. A store repeats the same few
-    // names: the last entry met for each short hash of the raw bytes is kept.
+    // The interned entry of an attribute record's name.
     const AttributeName* attributeNameOf(std::string_view raw)
     {
         if (raw.find('&') != std::string_view::npos) return internAttributeName(unescaped(raw));
-        std::size_t hash = raw.size() * 131u;
-        if (!raw.empty())
-            hash += static_cast<unsigned char>(raw.front()) * 31u + static_cast<unsigned char>(raw.back()) +
-                    static_cast<unsigned char>(raw[raw.size() / 2]) * 7u;
-        const AttributeName*& cached = names_[hash % names_.size()];
-        if (cached && sameName(cached->spelling, raw)) return cached;
-        cached = internAttributeName(raw);
-        return cached;
+        return names_.intern(raw);
     }
 
     void readAttribute(Frame& parent, const TagAttributes& attributes, Frame& next)
@@ -922,7 +914,7 @@ private:
     const AttributeName* supersName_;
     const AttributeName* superPrototypesName_;
     const AttributeName* definitionName_;
-    std::array<const AttributeName*, 64> names_{};
+    AttributeNameCache names_;
     std::vector<Frame> frames_;
     std::vector<DocumentValue> documentValues_;
     // A read in one walk: the document's changed atoms as they were before it.

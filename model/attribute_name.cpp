@@ -61,4 +61,22 @@ const AttributeName* internAttributeName(std::string_view spelling)
     return entry;
 }
 
+const AttributeName* AttributeNameCache::intern(std::string_view spelling)
+{
+    std::size_t hash = spelling.size() * 131u;
+    if (!spelling.empty())
+        hash += static_cast<unsigned char>(spelling.front()) * 31u + static_cast<unsigned char>(spelling.back()) +
+                static_cast<unsigned char>(spelling[spelling.size() / 2]) * 7u;
+    const AttributeName*& cached = names_[hash % names_.size()];
+    if (cached && cached->spelling.size() == spelling.size()) {
+        // Names are short: compared here rather than through a call.
+        const char* a = cached->spelling.data();
+        std::size_t i = 0;
+        while (i < spelling.size() && a[i] == spelling[i]) ++i;
+        if (i == spelling.size()) return cached;
+    }
+    cached = internAttributeName(spelling);
+    return cached;
+}
+
 }  // namespace VornDocCore

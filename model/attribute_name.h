@@ -6,6 +6,7 @@
 // it. The element's record holds the value in place; the Attribute node is made
 // only when someone asks for the attribute as an object.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ struct AttributeName {
 // The entry of a spelling: the same entry for the same bytes, for the whole life of
 // the process. Safe to call from any thread.
 const AttributeName* internAttributeName(std::string_view spelling);
+
+// A reader's short memory of the entries it met. A store repeats the same few names
+// over and over: the last entry met for each short hash of the bytes is asked first,
+// before the process-wide table.
+class AttributeNameCache {
+public:
+    const AttributeName* intern(std::string_view spelling);
+
+private:
+    std::array<const AttributeName*, 64> names_{};
+};
 
 // One attribute of an element: its name and its value. Its three flags ride in the
 // low bits of the name's address (entries are aligned to eight bytes), as a big
