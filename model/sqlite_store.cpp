@@ -68,7 +68,10 @@ bool isEmptyWeakLeaf(Element& e)
     // Looked up, not read through isWeak(), which would add the attribute.
     const Variant* weak = e.attributeValueInMemory("weak");
     if (!weak || !weak->toBool()) return false;
-    return e.childElements()->count() == 0 && e.value()->isEmpty();
+    if (e.childElements()->count() != 0 || !e.value()->isEmpty()) return false;
+    // The project's root is kept even so: a store without it could not be opened again.
+    const DocumentPtr document = e.mainDocument();
+    return !document || document->root().get() != &e;
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ bool isEmptyWeakLeaf(Element& element)
     const Variant* weak = element.attributeValueInMemory("weak");
     if (!weak || !weak->toBool()) return false;
     if (element.childElements()->count() != 0) return false;
-    return !element.valueIfAny() || element.valueIfAny()->isEmpty();
+    if (element.valueIfAny() && !element.valueIfAny()->isEmpty()) return false;
+    // The project's root is kept even so: a store without it could not be opened again.
+    const DocumentPtr document = element.mainDocument();
+    return !document || document->root().get() != &element;
 }
 
 void saveElementContents(Element& element,

@@ -222,6 +222,22 @@ TEST_P(EveryStore, AReferenceToAnElementUndoTookAwayIsNotSavedAsAnEmptyId)
     if (auto e = selection.as<Element>()) EXPECT_FALSE(e->tag.empty());
 }
 
+TEST_P(EveryStore, AProjectRootMarkedWeakWithNothingInItIsStillSaved)
+{
+    // An empty weak element is left out of a store; the project's root never is, or
+    // the package could not be opened again.
+    auto doc = newProject(package, GetParam());
+    auto root = doc->root();
+    ASSERT_EQ(root->childElementCount(), 0);
+    root->setAttributeValue("weak", Variant(true));
+    ASSERT_TRUE(saveProject(*doc));
+    auto stored = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*stored, package));
+    ASSERT_TRUE(stored->root());
+    EXPECT_EQ(stored->root()->tag, root->tag);
+    EXPECT_TRUE(stored->root()->attributeValue("weak").toBool());
+}
+
 TEST_P(EveryStore, AReadOnlyStoreIsRefusedWithAMessage)
 {
     auto doc = newProject(package, GetParam());
