@@ -247,9 +247,12 @@ BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string
         result.problem = "The project store \"" + fileName + "\" is empty. Nothing was opened.";
         return result;
     }
+    const std::int32_t childrenBefore = document.childElements()->count();
     VornBinaryFormatImporter reader(std::make_shared<vorn::BinaryInputStream>(std::move(bytes)));
     reader.BeginImport(document, statusSink);
     if (reader.version != 1) {
+        // A header after the records refuses them all: none stays in the tree.
+        while (document.childElements()->count() > childrenBefore) document.childElements()->removeLast();
         result.problem = "The project store \"" + fileName + "\" is written in format version " +
                          std::to_string(reader.version) + ", which this version of Vorn cannot read. Nothing was opened.";
         return result;

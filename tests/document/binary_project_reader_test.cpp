@@ -86,6 +86,14 @@ TEST(BinaryProjectReader, HeaderPairsChooseTheVersion)
     EXPECT_FALSE(result.loaded);
     EXPECT_NE(result.problem.find("format version 2"), std::string::npos) << result.problem;
     EXPECT_FALSE(later->root());
+
+    // A header after the records refuses the store as well, and takes back what was read.
+    auto lastWord = emptyDocument();
+    result = read(*lastWord, versionOne + body + versionTwo);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_NE(result.problem.find("format version 2"), std::string::npos) << result.problem;
+    EXPECT_FALSE(lastWord->root());
+    EXPECT_EQ(lastWord->childElements()->count(), 0);
 }
 
 TEST(BinaryProjectReader, AnElementRegisteredBeforeItsRecordReceivesItAndCaseFoldsAttributes)
