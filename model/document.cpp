@@ -17,6 +17,13 @@ using vorn::equalsIgnoreCase;
 
 namespace {
 
+// The entry of "id", which every element made from a store is given.
+const AttributeName* idName()
+{
+    static const AttributeName* const entry = internAttributeName("id");
+    return entry;
+}
+
 Document::FrameworkLoader& frameworkLoader()
 {
     static Document::FrameworkLoader loader;
@@ -130,7 +137,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
     auto e = makeBoundElement();
     e->tag = elementId;
     e->addNewAttributeSlot("id");
-    e->addStoredAttribute("id", Variant(elementId));
+    e->addStoredAttribute(idName(), Variant(elementId));
     e->dirty = true;
     elementsByID->setValue(Variant(elementId), Variant(e));
     return e;
@@ -156,7 +163,7 @@ ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
         // assignment would tell no one: the id is entered in place, with the marks
         // the assignment leaves (the element changed, its "id" attribute new).
         e->addNewAttributeSlot("id");
-        e->addStoredAttribute("id", Variant(relativeId));
+        e->addStoredAttribute(idName(), Variant(relativeId));
         e->indicateNewSyncNeeded();
     }
     e->tag = relativeId;
@@ -175,7 +182,7 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     e->tag = elementId;
     // A freshly made element stands for stored data, not for a change: its id is
     // entered without a changed mark.
-    e->addStoredAttribute("id", Variant(elementId));
+    e->addStoredAttribute(idName(), Variant(elementId));
     // Its node, when one is made, starts marked as changed, as a new node does.
     e->attributes_.back().setDirty(true);
     e->dirty = false;
