@@ -18,6 +18,7 @@
 #include "model/undo_redo.h"
 #include "tests/foundation/temp_folder.h"
 #include "tests/ui/qt_app.h"
+#include "tests/ui/recording_dialogs.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_removal.h"
@@ -494,28 +495,13 @@ TEST(ElementBrowserKeyboard, ArrowsMoveTheSelectionAndReturnOpensAsADoubleClickD
     EXPECT_FALSE(list->expanded(list->listIndex()));
 }
 
-// Dialogs that keep every question and answer it with the given button (by default the
-// question's default, Cancel for a removal).
-struct AnsweringDialogs : vorn::Dialogs {
-    std::vector<Question> questions;
-    std::optional<int> answer;
+// The test's dialogs for as long as it runs; a removal never informs.
+struct AnsweringDialogs : vorn_test::RecordingDialogs {
     AnsweringDialogs() { vorn::setDialogs(this); }
-    ~AnsweringDialogs() override { vorn::setDialogs(nullptr); }
-    void inform(QWidget*, const std::string&, const std::string&) override { ADD_FAILURE() << "unexpected message"; }
-    int ask(QWidget*, const Question& question) override
+    ~AnsweringDialogs() override
     {
-        questions.push_back(question);
-        return answer ? *answer : question.defaultButton;
-    }
-    Choice askToSaveChanges(QWidget*, const std::string&) override { return Choice::Cancel; }
-    std::optional<std::string> chooseOpenPath(QWidget*, const std::string&, const std::vector<std::string>&,
-                                              bool) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
+        EXPECT_EQ(informed, std::vector<std::string>{});
+        vorn::setDialogs(nullptr);
     }
 };
 

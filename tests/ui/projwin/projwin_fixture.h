@@ -22,6 +22,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "tests/ui/qt_app.h"
+#include "tests/ui/recording_dialogs.h"
 #include "ui/app_services.h"
 #include "ui/platform/dialogs.h"
 #include "ui/windows/project_window.h"
@@ -52,37 +53,7 @@ public:
     fs::path path;
 };
 
-struct FakeDialogs : vorn::Dialogs {
-    std::vector<std::string> informed;  // "message | detail"
-    std::vector<Question> questions;
-    std::optional<int> answer;  // nullopt: the question's default button
-    std::vector<std::string> saveQuestions;
-    Choice saveChoice = Choice::Cancel;
-
-    void inform(QWidget*, const std::string& message, const std::string& detail) override
-    {
-        informed.push_back(message + " | " + detail);
-    }
-    int ask(QWidget*, const Question& question) override
-    {
-        questions.push_back(question);
-        return answer ? *answer : question.defaultButton;
-    }
-    Choice askToSaveChanges(QWidget*, const std::string& name) override
-    {
-        saveQuestions.push_back(name);
-        return saveChoice;
-    }
-    std::optional<std::string> chooseOpenPath(QWidget*, const std::string&, const std::vector<std::string>&,
-                                              bool) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-};
+using FakeDialogs = vorn_test::RecordingDialogs;
 
 struct RecordingNotifier : vorn::UserNotifier {
     std::vector<std::string> messages;
