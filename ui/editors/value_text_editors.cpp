@@ -70,7 +70,22 @@ ValueTextDisplay::ValueTextDisplay(QWidget* parent) : NodeValueEditor(parent)
 
 void ValueTextDisplay::openingNode(const VornDocCore::NodePtr&, std::int32_t)
 {
-    StaticText1->setText(valueText(nodeValue()));
+    text_ = valueText(nodeValue());
+    showText();
+}
+
+void ValueTextDisplay::resized()
+{
+    NodeValueEditor::resized();
+    showText();
+}
+
+void ValueTextDisplay::showText()
+{
+    if (!StaticText1) return;  // resized while it is being made
+    const QString shown = StaticText1->fontMetrics().elidedText(text_, Qt::ElideRight, StaticText1->width());
+    StaticText1->setText(shown);
+    StaticText1->setToolTip(shown == text_ ? QString() : text_);
 }
 
 // ---- ValueTextAreaEditor

@@ -49,6 +49,14 @@ public:
 
 protected:
     void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
+    void resized() override;
+
+private:
+    // Shows the text whole, or cut short with "…" when the label is too narrow for it;
+    // the whole text is then the label's tooltip.
+    void showText();
+
+    QString text_ = QStringLiteral("Untitled");
 };
 
 class ValueTextAreaEditor : public NodeValueEditor {

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QWindow>
 
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
@@ -19,6 +21,7 @@
 #include "ui/app_services.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/qt_picture_loader.h"
+#include "ui/platform/window_stacking.h"
 #include "ui/windows/application_folders.h"
 
 using VornDocCore::ElementPtr;
@@ -40,6 +43,17 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
       prefix_(preferencePrefix)
 {
     resize(width, height);
+    // A palette floats over the window the user works in: window managers keep a window
+    // above the one it is transient for, but not above the application as a whole.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FloatingPalette::floatAbove);
+}
+
+void FloatingPalette::floatAbove(QWindow* window)
+{
+    // Only an ordinary window: not a palette, dialog, menu or tooltip.
+    if (!window || window->type() != Qt::Window) return;
+    if (!windowHandle()) create();
+    vorn::keepAbove(*windowHandle(), window);
 }
 
 bool FloatingPalette::Event_CancelClose(bool appQuitting)

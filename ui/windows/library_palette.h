@@ -28,6 +28,7 @@
 #include "model/model_fwd.h"
 
 class QMimeData;
+class QWindow;
 class QListWidget;
 class QPainter;
 
@@ -55,6 +56,10 @@ public:
     // prefs (nullptr: every default). A missing key takes its default; a missing left
     // takes defaultLeft() (nothing is written back).
     void applyPreferences(const vorn::DictionaryPtr& prefs);
+
+    // Keeps the palette above window, which the user works in now (made transient for
+    // it); called whenever an ordinary window of the application takes the focus.
+    void floatAbove(QWindow* window);
 
 protected:
     FloatingPalette(const char* preferencePrefix, int width, int height);

@@ -153,6 +153,24 @@ TEST_F(TextEditors, ACommitReloadsOtherEditorsOfTheNodeButNotItself)
     EXPECT_EQ(a->TextField1->text(), "");
 }
 
+TEST_F(TextEditors, ALabelTooNarrowForItsTextCutsItShortAndTellsItWholeInItsTooltip)
+{
+    auto* label = place<ValueTextDisplay>(0);
+    label->setBounds(0, 0, 100, 22);
+    name->value()->setData(Variant("makeKeyAndOrderFrontWithAnArgument"));
+    label->openNode(name);
+    const QString shown = label->StaticText1->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QString("makeKeyAndOrderFrontWithAnArgument").startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(label->StaticText1->fontMetrics().horizontalAdvance(shown), label->StaticText1->width());
+    EXPECT_EQ(label->StaticText1->toolTip(), "makeKeyAndOrderFrontWithAnArgument");
+    // Wide enough again: the whole text, and no tooltip.
+    label->setBounds(0, 0, 390, 22);
+    showWindow();
+    EXPECT_EQ(label->StaticText1->text(), "makeKeyAndOrderFrontWithAnArgument");
+    EXPECT_EQ(label->StaticText1->toolTip(), "");
+}
+
 TEST_F(TextEditors, UnboundFieldWritesNothing)
 {
     ValueTextEditor field;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 
@@ -229,6 +232,30 @@ TEST_F(LibraryPalette, ClosingHidesItUnlessTheApplicationIsQuitting)
     EXPECT_TRUE(palette->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Library::existing(), nullptr);
+}
+
+TEST_F(LibraryPalette, FloatsOverTheOrdinaryWindowThatTookTheFocusLast)
+{
+    Library* palette = Library::shared();
+    palette->show();
+    QWidget first, second;
+    QDialog dialog;
+    auto activate = [](QWidget& window) {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(palette->windowHandle());
+    EXPECT_EQ(palette->windowHandle()->transientParent(), first.windowHandle());
+    ASSERT_TRUE(activate(second));
+    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
+    // Neither a dialog nor the palette itself takes it over.
+    ASSERT_TRUE(activate(dialog));
+    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
+    palette->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
 }
 
 TEST_F(LibraryPalette, IsPlacedFromItsPreferenceKeysWithTheirDefaults)

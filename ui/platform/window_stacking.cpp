@@ -1,0 +1,30 @@
+#include "ui/platform/window_stacking.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+namespace vorn {
+
+void keepAbove(QWindow& window, QWindow* owner)
+{
+    if (window.transientParent() == owner) return;
+    window.setTransientParent(owner);
+    if (!window.handle()) return;  // not made yet: Qt hands the hint over when it is shown
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    const auto target = static_cast<xcb_window_t>(window.winId());
+    if (owner) {
+        const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, target, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                            32, 1, &ownerId);
+    } else {
+        xcb_delete_property(connection, target, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(connection);
+}
+
+}  // namespace vorn
