@@ -265,6 +265,7 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         EXPECT_EQ(action, app.menuItem(row.name));
         if (std::string_view(row.caption) == "-") {
             EXPECT_TRUE(action->isSeparator());
+            EXPECT_EQ(action->text(), "");  // a text would head the separator
             continue;
         }
         EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));

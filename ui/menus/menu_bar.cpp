@@ -75,9 +75,11 @@ void MenuBar1::destroyShared() { sharedBar.reset(); }
 MenuBar1::MenuBar1()
 {
     for (const MenuItemEntry& entry : menuItemTable()) {
-        auto* action = new QAction(QString::fromUtf8(entry.caption), this);
+        const bool separator = std::string_view(entry.caption) == "-";
+        // A separator with a text is drawn as a section headed by that text.
+        auto* action = new QAction(separator ? QString() : QString::fromUtf8(entry.caption), this);
         action->setObjectName(QString::fromUtf8(entry.name));
-        if (std::string_view(entry.caption) == "-") {
+        if (separator) {
             action->setSeparator(true);
         } else {
             if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut)));
