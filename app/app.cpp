@@ -583,15 +583,20 @@ void App::showLibrary()
 void App::placeLibrary(QWidget* library)
 {
     // Placed by its frame, which a window manager makes larger than the palette's content.
-    const QSize decoration = library->frameGeometry().size() - library->size();
+    // A palette never shown has no frame yet: the inspector's, or else the window's, tells
+    // how large the window manager makes it.
+    QWidget* window = lastActiveWidget_;
+    const QWidget* inspector = palettes_.inspector ? palettes_.inspector() : nullptr;
+    QSize decoration = library->frameGeometry().size() - library->size();
+    for (const QWidget* framed : {inspector, static_cast<const QWidget*>(window)})
+        if (decoration.isEmpty() && framed && framed->isVisible())
+            decoration = framed->frameGeometry().size() - framed->size();
     const QSize frame =
         QSize(library->width(), libraryPlacement_.height > 0 ? libraryPlacement_.height : library->height()) +
         decoration;
     QRect placed;
-    QWidget* window = lastActiveWidget_;
     if (!libraryPositionStored_ && window && window->isVisible() && window->screen()) {
         // Kept clear of the inspector, hidden too: the user may bring it back.
-        const QWidget* inspector = palettes_.inspector ? palettes_.inspector() : nullptr;
         placed = paletteBesideWindow(frame, window->frameGeometry(), window->screen()->availableGeometry(),
                                      inspector ? inspector->frameGeometry() : QRect());
     } else {
