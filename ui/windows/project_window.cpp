@@ -436,7 +436,11 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
         if (equalsIgnoreCase(what, "deletedElement"))
             if (auto gone = detail1.as<Element>(); gone && equalsIgnoreCase(gone->type(), "target")) updateTargetPopup();
     } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
-        if (attribute && equalsIgnoreCase(attribute->tag, "name")) ElementBrowser1->refreshElement(element);
+        if (attribute && equalsIgnoreCase(attribute->tag, "name")) {
+            ElementBrowser1->refreshElement(element);
+            // The title names the selected element: renamed, it reads the new name.
+            if (element == selectedElement) updateTitleBar();
+        }
     }
 }
 

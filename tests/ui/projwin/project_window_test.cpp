@@ -176,6 +176,15 @@ TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
         // The proxy stays the package's, also while the document has no folder.
         EXPECT_EQ(demo.window->windowFilePath().toStdString(), package.string());
     }
+    // Renaming the selected element renames it in the title; another element's new
+    // name leaves the title as it is.
+    doc.projectSaveType = "xml";
+    doc.file = package;
+    doc.invoke_selectElement(demo.named("AppDelegate"), false, -1);
+    demo.named("AppDelegate")->setAttributeValue("name", vorn::Variant("Greeter"));
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (Greeter)");
+    demo.named("Views")->setAttributeValue("name", vorn::Variant("Screens"));
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (Greeter)");
 }
 
 TEST(ProjectWindow, ASelectionUpdatesTheInspectorAndOpensOnlyWhenAsked)
