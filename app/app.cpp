@@ -431,7 +431,7 @@ void App::dispatchMenuCommand(const QString& itemName)
 bool App::newProject(const std::string& saveType)
 {
     const std::optional<std::string> chosen =
-        dialogs().chooseSavePath(nullptr, "New Project", FileTypes1::suggestedName);
+        dialogs().chooseSavePath(nullptr, "New Project", FileTypes1::suggestedName, FileTypes1::filter());
     if (!chosen) return true;
     const fs::path package(*chosen);
     // A folder that already holds a project is never written over.

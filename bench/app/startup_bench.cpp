@@ -38,7 +38,7 @@ public:
     {
         return std::nullopt;
     }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override
+    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&, const std::string&) override
     {
         return std::nullopt;
     }

@@ -73,7 +73,10 @@ public:
     {
         return next();
     }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override { return next(); }
+    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&, const std::string&) override
+    {
+        return next();
+    }
 
 private:
     std::optional<std::string> next()

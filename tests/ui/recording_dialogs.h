@@ -37,7 +37,7 @@ struct RecordingDialogs : vorn::Dialogs {
     {
         return std::nullopt;
     }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override
+    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&, const std::string&) override
     {
         return std::nullopt;
     }

@@ -89,9 +89,9 @@ public:
     }
 
     std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
-                                              const std::string& suggestedName) override
+                                              const std::string& suggestedName, const std::string& filter) override
     {
-        QString path = QFileDialog::getSaveFileName(parent, q(title), placedName(suggestedName));
+        QString path = QFileDialog::getSaveFileName(parent, q(title), placedName(suggestedName), q(filter));
         if (path.isEmpty())
             return std::nullopt;
         return path.toStdString();

@@ -36,9 +36,11 @@ public:
     virtual std::optional<std::string> chooseOpenPath(QWidget* parent, const std::string& title,
                                                       const std::vector<std::string>& filters,
                                                       bool folders) = 0;
-    // A new path to save to; nullopt: cancelled.
+    // A new path to save to, offering suggestedName and the files of a Qt name filter
+    // ("Vorn Project (*.vornproject)"); nullopt: cancelled.
     virtual std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
-                                                      const std::string& suggestedName) = 0;
+                                                      const std::string& suggestedName,
+                                                      const std::string& filter) = 0;
 };
 
 // The dialogs in use: Qt's own unless a test installed others.

@@ -15,6 +15,7 @@
 #include "foundation/uuid_v4.h"
 #include "ui/app_services.h"
 #include "ui/editors/list_box.h"
+#include "ui/menus/menu_bar.h"
 #include "ui/platform/dialogs.h"
 #include "ui/views/control.h"
 #include "ui/windows/application_folders.h"
@@ -166,7 +167,8 @@ void TemplateBrowser::PushButton1_Action()
     const int row = Listbox1->listIndex();
     if (row < 0) return;
     const std::optional<std::string> chosen =
-        vorn::dialogs().chooseSavePath(this, "New Project", "Untitled Project.vornproject");
+        vorn::dialogs().chooseSavePath(this, "New Project", vorn::FileTypes1::suggestedName,
+                                       vorn::FileTypes1::filter());
     if (!chosen || chosen->empty()) return;
     const fs::path destination(*chosen);
     if (!destination.has_parent_path() || destination.filename().empty()) return;

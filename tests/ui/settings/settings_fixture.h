@@ -64,7 +64,7 @@ public:
         chosenPaths.pop_front();
         return next;
     }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&) override
+    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&, const std::string&) override
     {
         return std::nullopt;
     }

@@ -130,6 +130,7 @@ TEST_F(TemplateBrowserTest, CreateCopiesTheSelectedTemplateOpensTheCopyAndCloses
     TemplateBrowser* browser = TemplateBrowser::shared();
     QTest::mouseClick(browser->PushButton1, Qt::LeftButton);
     EXPECT_EQ(fakes.dialogs.suggestedName, "Untitled Project.vornproject");
+    EXPECT_EQ(fakes.dialogs.saveFilter, "Vorn Project (*.vornproject)");
     ASSERT_EQ(fakes.app.opened, std::vector<fs::path>{destination});
     EXPECT_EQ(readFile(destination / "database.vdf"), "template Sketch.vornproject");
     EXPECT_EQ(readFile(destination / "icon.png"), readFile(sketch / "icon.png"));

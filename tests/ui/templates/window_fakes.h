@@ -34,13 +34,16 @@ struct FakeDialogs : vorn::Dialogs {
     {
         return std::nullopt;
     }
-    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string& suggested) override
+    std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string& suggested,
+                                              const std::string& filter) override
     {
+        saveFilter = filter;
         ++saveDialogs;
         suggestedName = suggested;
         return savePath;
     }
     std::string suggestedName;
+    std::string saveFilter;
 };
 
 // The application as far as these windows see it: it records the packages it is asked to
