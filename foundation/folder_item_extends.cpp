@@ -83,7 +83,8 @@ std::string nameWithOutExtension(const FileItem& item)
     std::string name = item.name();
     if (!name.empty() && name.back() == '.') return name;
     std::string extension = Extension(item);
-    if (extension.empty()) return {};
+    // A name without an extension (a package the user named without one) is kept whole.
+    if (extension.empty()) return name;
     return name.substr(0, name.size() - extension.size() - 1);
 }
 

@@ -25,8 +25,8 @@ using vorn::FileItem;
 // the name holds no "." or ends with ".".
 std::string Extension(const FileItem& item);
 
-// The name without its last "." and what follows; a name ending in "." comes
-// back whole; a name without any "." gives the empty text.
+// The name without its last "." and what follows; a name ending in "." or without any
+// "." comes back whole.
 std::string nameWithOutExtension(const FileItem& item);
 
 // Visible, not beginning with "." and not ending with ".vornfiledataholder"

@@ -54,7 +54,7 @@ TEST(FolderItemExtendsNames, ExtensionAndNameWithoutIt)
         {"SDKSettings.plist", "plist", "SDKSettings"},
         {"Pallet.vornproject", "vornproject", "Pallet"},
         {".value", "value", ""},
-        {"Contents", "", ""},
+        {"Contents", "", "Contents"},
         {"ends.", "", "ends."},
         {"archive.tar.PDF", "PDF", "archive.tar"},
         {"caf\xC3\xA9.txt", "txt", "caf\xC3\xA9"},
