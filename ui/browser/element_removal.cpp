@@ -11,6 +11,19 @@ using VornDocCore::ElementPtr;
 
 namespace vorn {
 
+bool standsInProject(const ElementPtr& element)
+{
+    if (!element) return false;
+    const std::shared_ptr<Document> document = element->mainDocument();
+    if (!document) return false;
+    ElementPtr child = element;
+    for (ElementPtr up = element->parentElement(); up; child = up, up = up->parentElement()) {
+        if (!up->childElements()->hasObject(Variant(child))) return false;
+        if (std::dynamic_pointer_cast<Document>(up)) return up == document;
+    }
+    return false;
+}
+
 bool removableElement(const ElementPtr& element)
 {
     if (!element) return false;
@@ -22,12 +35,7 @@ bool removableElement(const ElementPtr& element)
     if (VornDocCore::frameworks && VornDocCore::frameworks->hasObject(Variant(document))) return false;
     // An element already taken out (or inside a subtree taken out) keeps its parent link;
     // removing it again would leave an undo step that puts it back twice.
-    ElementPtr child = element;
-    for (ElementPtr up = parent; up; child = up, up = up->parentElement()) {
-        if (!up->childElements()->hasObject(Variant(child))) return false;
-        if (std::dynamic_pointer_cast<Document>(up)) return up == document;
-    }
-    return false;
+    return standsInProject(element);
 }
 
 bool askAndRemoveElement(QWidget* window, const ElementPtr& element)

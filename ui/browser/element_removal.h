@@ -10,6 +10,10 @@ class QWidget;
 
 namespace vorn {
 
+// Whether element stands in its project's tree: every element on the way up is among its
+// parent's children, up to the document. An element taken out keeps its parent link.
+bool standsInProject(const VornDocCore::ElementPtr& element);
+
 // Whether the user may remove element: it stands in its project's tree (every element on
 // the way up is among its parent's children, up to the document), it is not the project
 // root, and its document is a project, not a framework of the catalogue.

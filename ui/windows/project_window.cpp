@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -432,6 +433,7 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
+        if (equalsIgnoreCase(what, "deletedElement")) selectInPlaceOfRemoved(element);
         // A target taken out of the project, by Undo too, leaves the popup with it.
         if (equalsIgnoreCase(what, "deletedElement"))
             if (auto gone = detail1.as<Element>(); gone && equalsIgnoreCase(gone->type(), "target")) updateTargetPopup();
@@ -442,6 +444,23 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
             if (element == selectedElement) updateTitleBar();
         }
     }
+}
+
+void VornProjectWindow::selectInPlaceOfRemoved(const ElementPtr& parent)
+{
+    // However the selected element left the tree (Remove, Undo of its adding, a removed
+    // ancestor), the window, its toolbar and the inspector move on to the nearest element
+    // still in the project. After the change is over: the notice comes from its middle.
+    if (!selectedElement || selectionFollowUpPending_) return;
+    selectionFollowUpPending_ = true;
+    QTimer::singleShot(0, this, [this, parent] {
+        selectionFollowUpPending_ = false;
+        if (!selectedElement || vorn::standsInProject(selectedElement)) return;
+        ElementPtr replacement = parent;
+        while (replacement && !vorn::standsInProject(replacement)) replacement = replacement->parentElement();
+        if (!replacement) replacement = mainDocument->root();
+        mainDocument->invoke_selectElement(replacement, false, -1);
+    });
 }
 
 void VornProjectWindow::mainDocument_errorPosted(const std::string& category, const std::string& kind,

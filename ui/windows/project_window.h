@@ -157,8 +157,12 @@ private:
     void refreshEditMenu();
     bool compileRunning() const;
     void showBuildResult(bool failed);
+    // When the selected element has left the tree under parent: selects the nearest
+    // element still in the project, once the change is over.
+    void selectInPlaceOfRemoved(const VornDocCore::ElementPtr& parent);
 
     bool unsavedChanges_ = false;
+    bool selectionFollowUpPending_ = false;
     QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
 };

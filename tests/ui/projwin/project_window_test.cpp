@@ -202,6 +202,43 @@ TEST(ProjectWindow, ASelectionUpdatesTheInspectorAndOpensOnlyWhenAsked)
     EXPECT_EQ(demo.window->ViewTabView1->tabContainers.size(), 1);
 }
 
+TEST(ProjectWindow, ASelectionThatLeavesTheTreeMovesToTheNearestElementLeft)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    auto& doc = *demo.window->mainDocument;
+    doc.projectSaveType = "xml";
+    ElementPtr views = demo.named("Views");
+    ElementPtr app = demo.named("AppDelegate");
+    ASSERT_TRUE(views && app);
+
+    // Undo of an addition takes the selected element out: its parent takes its place.
+    ElementPtr added = doc.newElement();
+    added->setName("Added");
+    views->addChildElement(added, true);
+    doc.invoke_selectElement(added, false, -1);
+    ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(demo.window->selectedElement, views);
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (Views)");
+    ASSERT_FALSE(demo.env.inspected.empty());
+    EXPECT_EQ(demo.env.inspected.back().first, views);
+
+    // A removed ancestor takes the selection inside it along: the nearest element left
+    // is the ancestor's parent.
+    ASSERT_GT(app->childElementCount(), 0);
+    doc.invoke_selectElement(app->childElement(0), false, -1);
+    app->parentElement()->removeChildElement(app, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(demo.window->selectedElement, demo.root);
+    // Removing an element that is not selected leaves the selection alone.
+    doc.invoke_selectElement(views, false, -1);
+    ASSERT_TRUE(demo.window->menuCommand("EditUndo"));  // AppDelegate comes back
+    demo.root->removeChildElement(app, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(demo.window->selectedElement, views);
+}
+
 TEST(ProjectWindow, RenamesAndAdditionsRefreshTheirRows)
 {
     OpenDemo demo;
