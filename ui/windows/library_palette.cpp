@@ -54,6 +54,9 @@ void FloatingPalette::floatAbove(QWindow* window)
     if (!window || window->type() != Qt::Window) return;
     if (!windowHandle()) create();
     vorn::keepAbove(*windowHandle(), window);
+    // A window manager that raised the window on the click that activated it restacks
+    // its transients only when asked.
+    if (isVisible()) raise();
 }
 
 bool FloatingPalette::Event_CancelClose(bool appQuitting)
