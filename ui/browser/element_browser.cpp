@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
@@ -341,6 +342,11 @@ bool ElementBrowser::Listbox1_DragReorderRows(int /*newPosition*/, int parentRow
     Listbox1->removeRow(draggedRow);
     target->addChildElement(dragged, true);
     refreshAfterChange(target, before);
+    // The moved element keeps the highlight, in its folder opened for it; the row that
+    // took its place in the list does not.
+    QScopedValueRollback<bool> guard(refreshing, true);
+    revealElement(dragged);
+    selectElement(dragged);
     return false;
 }
 
@@ -435,10 +441,50 @@ void ElementBrowser::refreshElement(const ElementPtr& element)
         }
     }
     if (remembered) selectElement(remembered);
+    if (remembered && rowOf(remembered) < 0) highlightWhereItWent(remembered);
+}
+
+void ElementBrowser::highlightWhereItWent(const ElementPtr& element)
+{
+    // The selected element keeps the highlight where it went, in a closed folder too;
+    // one that left the project hands it to the nearest element above it still there,
+    // so that no other element's row takes it by its place in the list. Once the change
+    // is over: a move takes the element out before it puts it in.
+    highlightFollowUp_ = element;
+    if (highlightFollowUpPending_) return;
+    highlightFollowUpPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        highlightFollowUpPending_ = false;
+        ElementPtr kept = highlightFollowUp_.lock();
+        highlightFollowUp_.reset();
+        if (!kept || rowOf(kept) >= 0) return;
+        while (kept && !vorn::standsInProject(kept)) kept = kept->parentElement();
+        if (!kept) return;
+        QScopedValueRollback<bool> guard(refreshing, true);
+        revealElement(kept);
+        selectElement(kept);
+    });
+}
+
+void ElementBrowser::revealElement(const ElementPtr& element)
+{
+    std::vector<ElementPtr> closed;  // the element and its ancestors without a row
+    ElementPtr shown = element;
+    while (shown && rowOf(shown) < 0) {
+        closed.push_back(shown);
+        shown = shown->parentElement();
+    }
+    if (!shown) return;
+    for (auto inner = closed.rbegin(); inner != closed.rend(); ++inner) {
+        const int row = rowOf(shown);
+        if (row < 0) return;
+        if (!Listbox1->expanded(row)) Listbox1->setExpanded(row, true);
+        shown = *inner;
+    }
 }
 
 void ElementBrowser::selectElement(const ElementPtr& element)
 {
-    const int row = rowOf(element);
+    const int row = element ? rowOf(element) : -1;
     if (row >= 0) Listbox1->setListIndex(row);
 }

@@ -29,6 +29,7 @@
 #include <QIcon>
 #include <QPoint>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,11 @@ public:
     VornDocCore::ElementPtr rowElement(int row) const;
     // The first row that stands for the element itself, or -1.
     int rowOf(const VornDocCore::ElementPtr& element) const;
+    // Opens the closed rows above element, so that it has a row of its own.
+    void revealElement(const VornDocCore::ElementPtr& element);
+    // After the change under way: the highlight goes to element's row, opened if needed,
+    // or to its nearest ancestor still in the project.
+    void highlightWhereItWent(const VornDocCore::ElementPtr& element);
 
     // Handlers of the list's events (the list raises them; tests may call them).
     void Listbox1_Change();
@@ -118,4 +124,6 @@ private:
     void showFocus(bool focused);
 
     int refreshes_ = 0;
+    std::weak_ptr<VornDocCore::Element> highlightFollowUp_;
+    bool highlightFollowUpPending_ = false;
 };

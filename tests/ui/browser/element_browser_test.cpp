@@ -740,6 +740,27 @@ TEST(ElementBrowser, DraggingARowOntoAFolderMovesTheElementAsOneUndoStep)
     EXPECT_EQ(childrenOf(p.resources), std::vector<ElementPtr>{p.inner});
 }
 
+TEST(ElementBrowser, TheSelectedElementKeepsTheHighlightInAClosedFolderOrHandsItUpWhenItLeaves)
+{
+    Project p;
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    b->Listbox1->setExpanded(0, true);
+    ASSERT_FALSE(b->Listbox1->expanded(rowNamed(*b, "Resources")));
+    // Dropped into a closed folder: the folder opens on it, and no other row (the one
+    // that took its place in the list) is highlighted.
+    b->Listbox1->setListIndex(rowNamed(*b, "Demo"));
+    b->Listbox1->userDropRow(rowNamed(*b, "Demo"), 0, rowNamed(*b, "Resources"));
+    ASSERT_EQ(p.demo->parentElement(), p.resources);
+    EXPECT_TRUE(b->Listbox1->expanded(rowNamed(*b, "Resources")));
+    EXPECT_EQ(b->rowElement(b->Listbox1->listIndex()), p.demo);
+    // Taken out of the project (as Undo of its adding does): its parent's row.
+    p.resources->removeChildElement(p.demo, true);
+    b->refreshElement(p.resources);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->rowElement(b->Listbox1->listIndex()), p.resources);
+}
+
 TEST(ElementBrowser, RefusedDropsChangeNothing)
 {
     TempFolder scratch;
