@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -114,12 +115,25 @@ ValueTextAreaEditorTwoScrollBars::~ValueTextAreaEditorTwoScrollBars()
     disconnect(TextArea1, nullptr, this, nullptr);
 }
 
-void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr&, std::int32_t)
+void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr& node, std::int32_t)
 {
+    // The same node again (Undo, a change made elsewhere): the insertion point and the
+    // scroll positions stay where they were, as far as the new text reaches.
+    const bool reload = node && node == shownNode_.lock();
+    const int position = TextArea1->textCursor().position();
+    const int top = TextArea1->verticalScrollBar()->value();
+    const int left = TextArea1->horizontalScrollBar()->value();
     TextArea1->setPlainText(valueText(nodeValue()));
     const QString chars = TextArea1->toPlainText();
     shownText_ = chars.toStdString();
+    shownNode_ = node;
     colourRange(chars, shownText_, -1, -1);
+    if (!reload) return;
+    QTextCursor cursor(TextArea1->document());
+    cursor.setPosition(std::min(position, static_cast<int>(chars.size())));
+    TextArea1->setTextCursor(cursor);
+    TextArea1->verticalScrollBar()->setValue(top);
+    TextArea1->horizontalScrollBar()->setValue(left);
 }
 
 void ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange()

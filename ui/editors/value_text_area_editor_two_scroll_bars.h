@@ -17,6 +17,7 @@
 // selects one of them.
 
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "ui/editors/node_value_editor.h"
@@ -60,6 +61,7 @@ private:
     void colourRange(const QString& chars, const std::string& text, int start, int end);
 
     bool colouring_ = false;
-    // The text as last loaded or written.
+    // The text as last loaded or written, and the node it was loaded from.
     std::string shownText_;
+    std::weak_ptr<VornDocCore::Node> shownNode_;
 };

@@ -92,10 +92,18 @@ TEST_F(CodeEditor, EachKeystrokeIsOneWriteAndOneUndoStepAndColoursTheLine)
     EXPECT_EQ(colourAt(1, 4), QColor(Qt::black));
     // The editor's own write did not reload it: the caret stays after what was typed.
     EXPECT_EQ(editor->TextArea1->textCursor().position(), 11);
-    // Undo through the document reloads the text.
+    // Undo through the document reloads the text; the caret stays where it was, as far
+    // as the shorter text reaches.
     doc->invoke_Undo();
     EXPECT_EQ(editor->TextArea1->toPlainText(), "x = 1\ndim \ny = 2");
     EXPECT_EQ(undoCount(), before + 4);
+    EXPECT_EQ(editor->TextArea1->textCursor().position(), 11);
+    putCursor(2, 5);
+    code->value()->setData(Variant("x"));
+    EXPECT_EQ(editor->TextArea1->textCursor().position(), 1);
+    // Another node starts at its beginning.
+    load("a = 1\nb = 2");
+    EXPECT_EQ(editor->TextArea1->textCursor().position(), 0);
     code->editors().removeObject(&spy);
 }
 
