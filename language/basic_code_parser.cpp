@@ -122,7 +122,7 @@ void VornBasicCodeParser::abandonText()
 
 void VornBasicCodeParser::post(const char* category, const std::string& message)
 {
-    if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", lineNumber(), message, mainMethod);
+    if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", postedLine(lineNumber()), message, mainMethod);
 }
 
 bool VornBasicCodeParser::reading(std::string_view construct) const

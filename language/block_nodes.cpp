@@ -201,7 +201,8 @@ void BlockFor::reportUncompilable()
     auto* top = root();
     auto* method = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (method && method->mainDocument)
-        method->mainDocument->postError("Pre Compile", "error", lineNumber, "Pre Compile Error: Could Not Compile A Loop",
+        method->mainDocument->postError("Pre Compile", "error", postedLine(lineNumber),
+                                        "Pre Compile Error: Could Not Compile A Loop",
                                         method->mainMethod);
 }
 

@@ -42,6 +42,11 @@ protected:
     ~ChildVisitor() = default;
 };
 
+// The line a posting names for a node or parser position that has passed lines line
+// breaks: counted from 1, as the results list shows it, the method editor selects it and
+// the compiler's postings count it.
+inline std::int32_t postedLine(std::int32_t linesPassed) { return linesPassed + 1; }
+
 class CompileAble : public vorn::Object {
 public:
     explicit CompileAble(std::int32_t line = 0) : lineNumber(line) {}

@@ -582,7 +582,7 @@ void FunctionSymbol::checkCurlyListPlacement()
     if (!isKeyWord && !needsSelf && (!previous || qualified)) return;
     if (!mainDocument) return;
     const std::string& name = curlyList == CurlyList::bare && previous ? previous->symbol : symbol;
-    mainDocument->postError("semantic check", "error", lineNumber,
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber),
                             "Syntax Error: Unexpected list in curly brackets after '" + name + "'",
                             frameOf(root()).mainMethod);
 }
@@ -778,7 +778,7 @@ void FunctionSymbol::resolveName()
             if (ElementPtr event = memo.member(cls, eventToCall->symbol, "event definition"))
                 applyMeaning(event, true);
             else if (mainDocument)
-                mainDocument->postError("semantic check", "warning", lineNumber,
+                mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                                         "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
         }
         return;
@@ -876,8 +876,8 @@ void FunctionSymbol::resolveName()
         return;
     }
     if (sameWord(symbol, "alloc") || !mainDocument) return;
-    mainDocument->postError("semantic check", "warning", lineNumber, "unknown symbol '" + previous->symbol + "'",
-                            frame.mainMethod);
+    mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
+                            "unknown symbol '" + previous->symbol + "'", frame.mainMethod);
 }
 
 }  // namespace VornCodeCore

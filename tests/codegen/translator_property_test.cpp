@@ -405,9 +405,8 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             const auto found = bodyOf.find(element.get());
             ASSERT_NE(found, bodyOf.end()) << "an error on no body: " << error << "\n" << output;
             const Translated& body = translated[found->second];
-            // The decoder counts a method's lines from its head, so that the body's first
-            // line is 1; the translator counts line breaks passed, from 0.
-            const int line = error.line - 1;
+            // Both count a body's lines from 1.
+            const int line = error.line;
             if (body.postedAt(line) || !reported.emplace(found->second, line).second) continue;
             ADD_FAILURE() << describe(body, "gcc rejects line " + std::to_string(line) +
                                                 " of a body without an error posting: " + error.message);

@@ -49,8 +49,8 @@ TEST(CodeParser, ParameterErrorsCountLinesWithinTheParameterText)
     project.setParamaters("x Integer");
     project.parseBody("a\rb");
     EXPECT_EQ(project.document->postings,
-              (std::vector<Posting>{{"syntax", "error", 0, "Syntax Error: Expected 'as' or 'asWeak' but got 'Integer'"},
-                                    {"syntax", "error", 0, "Syntax Error: Expected a type but got ')'"}}));
+              (std::vector<Posting>{{"syntax", "error", 1, "Syntax Error: Expected 'as' or 'asWeak' but got 'Integer'"},
+                                    {"syntax", "error", 1, "Syntax Error: Expected a type but got ')'"}}));
     ASSERT_EQ(project.document->elements.size(), 2u);
     EXPECT_EQ(project.document->elements[0], project.method);
 }
@@ -164,7 +164,7 @@ TEST(CodeParser, ValueExpressionUnderADefaultMethod)
     EXPECT_EQ(empty.retrieveBooleanLogicExpression(true)->terms.count(), 0);
     // items names nothing here, which resolution reports once.
     EXPECT_EQ(project.document->postings,
-              (std::vector<Posting>{{"semantic check", "warning", 0, "unknown symbol 'items'"}}));
+              (std::vector<Posting>{{"semantic check", "warning", 1, "unknown symbol 'items'"}}));
 }
 
 TEST(CodeParser, CodeHolderConstructorReadsTheNodeValue)

@@ -43,14 +43,14 @@ const std::vector<TranslationCase> lists = {
     {"ClassesBeforeANestedClassAreDropped", "x = Shapes.Circle{1}", "x=(Circle){1};\r"},
     {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){0, 0, containerObject.count, 1};\r", {}, true},
     // A list whose items would be lost is refused.
-    {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\r[other frame];\r", {misplaced(1, "frame")}},
-    {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\r", {misplaced(0, "title")}},
-    {"BareListAfterAValueIsRefused", "total.{1}", "[total array];\r", {misplaced(0, "total")}},
-    {"ListOnAKeywordIsRefused", "return{1}", "return ;\r", {misplaced(0, "return")}},
+    {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\r[other frame];\r", {misplaced(2, "frame")}},
+    {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\r", {misplaced(1, "title")}},
+    {"BareListAfterAValueIsRefused", "total.{1}", "[total array];\r", {misplaced(1, "total")}},
+    {"ListOnAKeywordIsRefused", "return{1}", "return ;\r", {misplaced(1, "return")}},
     // A list that breaks off is reported and not written as a list.
-    {"ListEndingWithTheTextIsReported", "x = {1, 2", "x=array;\r", {brokenList(0, "Syntax Error: Unexpected End of Line.")}},
+    {"ListEndingWithTheTextIsReported", "x = {1, 2", "x=array;\r", {brokenList(1, "Syntax Error: Unexpected End of Line.")}},
     {"EmptyItemIsReported", "x = NSRect{1, , 2}\ry", "x=NSRect;\ry;\r",
-     {brokenList(0, "Syntax Error: Unexpected End of Line. Expected ' or '}' but got ','")}},
+     {brokenList(1, "Syntax Error: Unexpected End of Line. Expected ' or '}' but got ','")}},
 };
 
 class CurlyLists : public testing::TestWithParam<TranslationCase> {};
@@ -87,7 +87,7 @@ TEST(CurlyLists, TranslatingTwiceGivesTheSameTextAndRefusesOnce)
     const std::string first = body->getObjC();
     EXPECT_EQ(visible(first), visible("frame=(NSRect){1, 2};\r[other frame];\r"));
     EXPECT_EQ(body->getObjC(), first);
-    EXPECT_EQ(project.document->postings, (std::vector<Posting>{misplaced(1, "frame")}));
+    EXPECT_EQ(project.document->postings, (std::vector<Posting>{misplaced(2, "frame")}));
 }
 
 }  // namespace

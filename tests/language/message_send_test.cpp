@@ -73,13 +73,13 @@ const std::vector<TranslationCase> resolved = {
     {"RaiseEventWithoutArguments", "RaiseEvent Changed", "[self raiseEvent_Changed_Counter];\r"},
     {"RaiseEventInAnObjectsCode", "RaiseEvent Changed(1, entry)", "[containerObject raiseEvent_Changed_Counter:1 why:entry ];\r",
      {}, true},
-    {"RaiseEventOfAnUnknownEvent", "x\rRaiseEvent Missing(1)", "x;\r[self Missing:1 ];\r", {unknown(1, "Missing")}},
-    {"UnknownFirstLinkWarnsAtTheNextLink", "x\rstray.doIt", "x;\r[stray doIt];\r", {unknown(1, "stray")}},
+    {"RaiseEventOfAnUnknownEvent", "x\rRaiseEvent Missing(1)", "x;\r[self Missing:1 ];\r", {unknown(2, "Missing")}},
+    {"UnknownFirstLinkWarnsAtTheNextLink", "x\rstray.doIt", "x;\r[stray doIt];\r", {unknown(2, "stray")}},
     {"UnknownFirstLinkAloneIsQuiet", "stray", "stray;\r"},
-    {"EveryUnresolvedLinkIsNamed", "a.b.c", "[[a b] c];\r", {unknown(0, "a"), unknown(0, "b")}},
+    {"EveryUnresolvedLinkIsNamed", "a.b.c", "[[a b] c];\r", {unknown(1, "a"), unknown(1, "b")}},
     {"AllocIsAcceptedAfterAnything", "x = stray.alloc", "x=[stray alloc];\r"},
     {"UnknownMemberOfAClassWarnsAtTheNextLink", "Counter.nothing.reset", "[[Counter nothing] reset];\r",
-     {unknown(0, "nothing")}},
+     {unknown(1, "nothing")}},
     {"AQuotedClassNameStaysAText", "title = \"Counter\"", "self.title=@\"Counter\";\r"},
     {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\r"},
     {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\r"},
@@ -92,7 +92,7 @@ const std::vector<TranslationCase> resolved = {
     {"VariadicFrameworkMethodTakesCArguments", "entry = NSString.stringWithFormat(\"%d-%d\", total, 2)",
      "entry=[NSString stringWithFormat:@\"%d-%d\", total, 2 ];\r"},
     {"VariadicPartAfterALabel", "x = stray.initWithFormat(\"%d\", total)", "x=[stray initWithFormat:@\"%d\", total ];\r",
-     {unknown(0, "stray")}},
+     {unknown(1, "stray")}},
     {"ResultStructureTakesFields", "total = entry.rangeOfString(\"x\").location",
      "total=[entry rangeOfString:@\"x\" ].location;\r"},
     {"StructureMadeByAFunctionTakesFields", "total = NSMakeRect(0, 0, 7, 8).size.height",
@@ -213,7 +213,7 @@ TEST(MessageSend, TranslatingTwiceGivesTheSameTextAndWarnsOnce)
     auto body = parser.retrieveBlock("method");
     const std::string first = body->getObjC();
     EXPECT_EQ(body->getObjC(), first);
-    EXPECT_EQ(project.document->postings, (std::vector<Posting>{unknown(0, "stray")}));
+    EXPECT_EQ(project.document->postings, (std::vector<Posting>{unknown(1, "stray")}));
 }
 
 }  // namespace
