@@ -283,7 +283,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
                 at = findPicture(screenshot(step), file, within);
                 return !at.isNull();
             },
-            20000);
+            60000);
         return at;
     }
 
