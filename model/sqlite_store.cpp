@@ -13,6 +13,7 @@
 #include "model/element.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_writer.h"
+#include "model/xml_store.h"
 
 namespace VornDocCore {
 
@@ -61,17 +62,6 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
     writer.writeVariant(value);
     if (!writer.problem().empty()) return std::nullopt;
     return rowHash(writer.stringStream, true);
-}
-
-bool isEmptyWeakLeaf(Element& e)
-{
-    // Looked up, not read through isWeak(), which would add the attribute.
-    const Variant* weak = e.attributeValueInMemory("weak");
-    if (!weak || !weak->toBool()) return false;
-    if (e.childElements()->count() != 0 || !e.value()->isEmpty()) return false;
-    // The project's root is kept even so: a store without it could not be opened again.
-    const DocumentPtr document = e.mainDocument();
-    return !document || document->root().get() != &e;
 }
 
 }  // namespace

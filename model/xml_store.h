@@ -30,7 +30,7 @@ bool xmlStoreText(Document& document, std::string& text, std::string* problem = 
 // failure the user is told, the old file stays byte for byte and the answer is false.
 bool writeXMLStore(Document& document, const std::filesystem::path& target);
 
-// ---- shared by the XML and binary writers
+// ---- shared by the XML, binary and SQLite writers
 
 // A weak handler with no children in memory and an empty value: not worth a record,
 // unless it is the project's root.

@@ -344,9 +344,7 @@ bool ElementBrowser::Listbox1_DragReorderRows(int /*newPosition*/, int parentRow
     refreshAfterChange(target, before);
     // The moved element keeps the highlight, in its folder opened for it; the row that
     // took its place in the list does not.
-    QScopedValueRollback<bool> guard(refreshing, true);
     revealElement(dragged);
-    selectElement(dragged);
     return false;
 }
 
@@ -455,19 +453,17 @@ void ElementBrowser::highlightWhereItWent(const ElementPtr& element)
     highlightFollowUpPending_ = true;
     QTimer::singleShot(0, this, [this] {
         highlightFollowUpPending_ = false;
-        ElementPtr kept = highlightFollowUp_.lock();
+        const ElementPtr gone = highlightFollowUp_.lock();
         highlightFollowUp_.reset();
-        if (!kept || rowOf(kept) >= 0) return;
-        while (kept && !vorn::standsInProject(kept)) kept = kept->parentElement();
-        if (!kept) return;
-        QScopedValueRollback<bool> guard(refreshing, true);
-        revealElement(kept);
-        selectElement(kept);
+        if (gone && rowOf(gone) < 0) revealElement(vorn::nearestInProject(gone));
     });
 }
 
 void ElementBrowser::revealElement(const ElementPtr& element)
 {
+    if (!element) return;
+    // The host already shows the element as selected: no selection is reported.
+    QScopedValueRollback<bool> guard(refreshing, true);
     std::vector<ElementPtr> closed;  // the element and its ancestors without a row
     ElementPtr shown = element;
     while (shown && rowOf(shown) < 0) {
@@ -481,6 +477,7 @@ void ElementBrowser::revealElement(const ElementPtr& element)
         if (!Listbox1->expanded(row)) Listbox1->setExpanded(row, true);
         shown = *inner;
     }
+    selectElement(element);
 }
 
 void ElementBrowser::selectElement(const ElementPtr& element)

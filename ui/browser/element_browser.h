@@ -93,7 +93,7 @@ public:
     VornDocCore::ElementPtr rowElement(int row) const;
     // The first row that stands for the element itself, or -1.
     int rowOf(const VornDocCore::ElementPtr& element) const;
-    // Opens the closed rows above element, so that it has a row of its own.
+    // Opens the closed rows above element and highlights its row, reporting no selection.
     void revealElement(const VornDocCore::ElementPtr& element);
     // After the change under way: the highlight goes to element's row, opened if needed,
     // or to its nearest ancestor still in the project.

@@ -24,6 +24,12 @@ bool standsInProject(const ElementPtr& element)
     return false;
 }
 
+ElementPtr nearestInProject(ElementPtr element)
+{
+    while (element && !standsInProject(element)) element = element->parentElement();
+    return element;
+}
+
 bool removableElement(const ElementPtr& element)
 {
     if (!element) return false;

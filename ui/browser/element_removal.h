@@ -14,6 +14,10 @@ namespace vorn {
 // parent's children, up to the document. An element taken out keeps its parent link.
 bool standsInProject(const VornDocCore::ElementPtr& element);
 
+// element itself when it stands in its project's tree, else its nearest ancestor that
+// does; nullptr when none does.
+VornDocCore::ElementPtr nearestInProject(VornDocCore::ElementPtr element);
+
 // Whether the user may remove element: it stands in its project's tree (every element on
 // the way up is among its parent's children, up to the document), it is not the project
 // root, and its document is a project, not a framework of the catalogue.

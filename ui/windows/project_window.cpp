@@ -433,10 +433,11 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
-        if (equalsIgnoreCase(what, "deletedElement")) selectInPlaceOfRemoved(element);
-        // A target taken out of the project, by Undo too, leaves the popup with it.
-        if (equalsIgnoreCase(what, "deletedElement"))
+        if (equalsIgnoreCase(what, "deletedElement")) {
+            selectInPlaceOfRemoved(element);
+            // A target taken out of the project, by Undo too, leaves the popup with it.
             if (auto gone = detail1.as<Element>(); gone && equalsIgnoreCase(gone->type(), "target")) updateTargetPopup();
+        }
     } else if (equalsIgnoreCase(what, "attributeValueChanged")) {
         if (attribute && equalsIgnoreCase(attribute->tag, "name")) {
             ElementBrowser1->refreshElement(element);
@@ -456,8 +457,7 @@ void VornProjectWindow::selectInPlaceOfRemoved(const ElementPtr& parent)
     QTimer::singleShot(0, this, [this, parent] {
         selectionFollowUpPending_ = false;
         if (!selectedElement || vorn::standsInProject(selectedElement)) return;
-        ElementPtr replacement = parent;
-        while (replacement && !vorn::standsInProject(replacement)) replacement = replacement->parentElement();
+        ElementPtr replacement = vorn::nearestInProject(parent);
         if (!replacement) replacement = mainDocument->root();
         mainDocument->invoke_selectElement(replacement, false, -1);
     });
