@@ -49,7 +49,7 @@ std::filesystem::path fromShellForm(const std::string& text)
     return std::filesystem::path(out);
 }
 
-Document::Document()
+Document::Document() : Element(DocumentArena::create())
 {
     recordUndoRedo = false;
     isDocument_ = true;
@@ -62,7 +62,12 @@ Document::Document()
     significantChangeDate = Clock::now();
 }
 
-Document::~Document() { releaseOwnedElements(); }
+Document::~Document()
+{
+    releaseOwnedElements();
+    // The blocks go once the last element made from them has gone.
+    arena()->release();
+}
 
 void Document::releaseOwnedElements()
 {
@@ -117,7 +122,7 @@ void Document::bind(Atom& atom)
 
 ElementPtr Document::makeBoundElement()
 {
-    auto e = makeAtom<Element>();
+    auto e = makeInArena<Element>(arena(), arena());
     bind(*e);
     return e;
 }
@@ -200,7 +205,7 @@ ElementPtr Document::getElementByID(const std::string& elementId) const
 
 AttributePtr Document::newAttribute()
 {
-    auto a = makeAtom<Attribute>();
+    auto a = makeInArena<Attribute>(arena());
     bind(*a);
     a->dirty = true;
     return a;

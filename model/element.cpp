@@ -53,7 +53,9 @@ Element::Clock::time_point tenYearsBeforeNow(Element::Clock::time_point now)
 
 }  // namespace
 
-Element::Element()
+Element::Element() : Element(nullptr) {}
+
+Element::Element(DocumentArena* arena) : attributes_(ArenaAllocator<AttributeSlot>(arena))
 {
     const auto now = Clock::now();
     dateChangedForNewSync = now;
@@ -79,14 +81,14 @@ const Variant& slotValueInMemory(const AttributeSlot& slot)
 
 // The slot of the attribute whose folded name is folded. Searched from the end: a
 // reader looks up the attribute it has just added.
-AttributeSlot* slotIn(std::vector<AttributeSlot>& slots, const AttributeName* folded)
+AttributeSlot* slotIn(AttributeSlotList& slots, const AttributeName* folded)
 {
     for (auto it = slots.rbegin(); it != slots.rend(); ++it)
         if (it->name()->folded == folded) return &*it;
     return nullptr;
 }
 
-AttributeSlot& appendSlot(std::vector<AttributeSlot>& slots, const AttributeName* name)
+AttributeSlot& appendSlot(AttributeSlotList& slots, const AttributeName* name)
 {
     // Elements hold about ten attributes: the list grows a few places at a time
     // rather than doubling, so that little of it stands empty.
@@ -222,7 +224,7 @@ void Element::setMemberIndex(const Variant& v) { setAttributeValuePrimitive("mid
 
 VornArrayPtr Element::childElements()
 {
-    if (!childElements_) childElements_ = std::make_shared<VornArray>();
+    if (!childElements_) childElements_ = makeInArena<VornArray>(arena());
     return childElements_;
 }
 
@@ -303,7 +305,7 @@ const AttributeSlot* Element::findAttributeSlot(std::string_view attributeName) 
 {
     // Names compare by their interned lower-case entries.
     if (attributes_.empty()) return nullptr;
-    return slotIn(const_cast<std::vector<AttributeSlot>&>(attributes_), internAttributeName(attributeName)->folded);
+    return slotIn(const_cast<AttributeSlotList&>(attributes_), internAttributeName(attributeName)->folded);
 }
 
 AttributeSlot& Element::appendAttributeSlot(std::string_view attributeName)
@@ -328,7 +330,7 @@ Attribute* Element::attributeNode(AttributeSlot& slot)
         if (!node->parentLinkLeadsTo(this)) node->setParentLink(selfAsWeakRef(), this);
         return node;
     }
-    auto node = makeAtom<Attribute>();
+    auto node = makeInArena<Attribute>(arena());
     if (isDocument_) node->setMainDocument(mainDocument());
     else node->setMainDocumentLink(mainDocumentLink());
     node->tag = slot.name()->spelling;
@@ -1031,7 +1033,7 @@ void Element::releaseContents()
 {
     for (const AttributeSlot& slot : attributes_)
         if (slot.made()) madeNode(slot)->releaseHolder();
-    std::vector<AttributeSlot>().swap(attributes_);
+    AttributeSlotList(attributes_.get_allocator()).swap(attributes_);
     childElements_.reset();
     rare_.reset();
     releaseNodeContents();

@@ -18,6 +18,7 @@
 #include "foundation/vorn_array.h"
 #include "model/collection_grid.h"
 #include "model/attribute_name.h"
+#include "model/document_arena.h"
 #include "model/element_array.h"
 #include "model/node.h"
 #include "model/super_class_association.h"
@@ -26,6 +27,9 @@ namespace VornDocCore {
 
 using VornAppCore::VornArray;
 using VornAppCore::VornArrayPtr;
+
+// An element's attribute records, in its document's arena.
+using AttributeSlotList = std::vector<AttributeSlot, ArenaAllocator<AttributeSlot>>;
 
 class Element : public Node {
     // Declared first, so that these share the node's tail padding with the stored
@@ -38,7 +42,12 @@ public:
     using Clock = std::chrono::system_clock;
 
     Element();
+    // An element whose attribute records and nodes are made in arena (a document's).
+    explicit Element(DocumentArena* arena);
     ~Element() override;
+
+    // The arena the element's parts are made in; nullptr for one made outside any document.
+    DocumentArena* arena() const { return attributes_.get_allocator().arena(); }
 
     // ---- stored fields
     bool attributesLoaded = false;
@@ -363,7 +372,7 @@ private:
     }
 
     // The attributes in the order they were added, searched by name ignoring case.
-    std::vector<AttributeSlot> attributes_;
+    AttributeSlotList attributes_;
     VornArrayPtr childElements_;
     std::unique_ptr<Rare> rare_;
     // syncedType, kept once for the process: a handful of type names repeat.

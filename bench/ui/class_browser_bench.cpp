@@ -138,15 +138,59 @@ void BM_OpenClassOf1000Members(benchmark::State& state)
 }
 BENCHMARK(BM_OpenClassOf1000Members)->Unit(benchmark::kMillisecond);
 
-// Rebuilding an open browser's list, as an added or removed member does.
-void BM_RebuildAfterAddedMember(benchmark::State& state)
+// A class of 10,000 methods, open in a browser with its folders expanded.
+struct BigClass {
+    Project base;
+    ElementPtr cls = base.add(base.root, "Huge", "class");
+    BigClass()
+    {
+        for (int i = 0; i < 10000; ++i) base.add(cls, "member" + std::to_string(i), "method");
+        for (const auto& f : ClassBrowser::folders) cls->setAttributeValuePrimitive(f.key, Variant(true));
+    }
+};
+
+BigClass& bigClass()
+{
+    static BigClass big;
+    return big;
+}
+
+// One member added to the class of 10,000 as an edit adds it (taken away again outside
+// the clock): the browser puts one row in.
+void BM_AddMemberToClassOf10000(benchmark::State& state)
+{
+    application();
+    BigClass& big = bigClass();
+    ClassBrowser browser;
+    browser.openElement(big.cls);
+    const int rows = browser.ClassListBox->rowCount();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto member = big.base.doc->newElementWithCustomID("added" + std::to_string(++n));
+        member->setAttributeValuePrimitive("name", Variant("added" + std::to_string(n)));
+        member->setAttributeValuePrimitive("type", Variant("method"));
+        state.ResumeTiming();
+        big.cls->addChildElement(member, false);
+        state.PauseTiming();
+        if (browser.ClassListBox->rowCount() != rows + 1) state.SkipWithError("the added member has no row");
+        big.cls->removeChildElement(member, false);
+        if (browser.ClassListBox->rowCount() != rows) state.SkipWithError("the removed member kept its row");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddMemberToClassOf10000)->Unit(benchmark::kMillisecond);
+
+// The whole list of the same class built again: what an added member cost when it
+// rebuilt the list.
+void BM_RebuildClassOf10000(benchmark::State& state)
 {
     application();
     ClassBrowser browser;
-    browser.openElement(project().cls);
-    for (auto _ : state) browser.buildListBox(project().cls);
+    browser.openElement(bigClass().cls);
+    for (auto _ : state) browser.buildListBox(bigClass().cls);
 }
-BENCHMARK(BM_RebuildAfterAddedMember)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildClassOf10000)->Unit(benchmark::kMillisecond);
 
 // A listed member renamed: its rows are rewritten, the list is not rebuilt.
 void BM_RenameOfAListedMember(benchmark::State& state)

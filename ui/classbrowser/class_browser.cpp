@@ -154,11 +154,15 @@ void ClassBrowser::openingNode(const NodePtr& node, std::int32_t /*index*/)
     updateSmallToolbar();
 }
 
-void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, const vorn::Variant&,
+void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, const vorn::Variant& value1,
                                const vorn::Variant&, const vorn::Variant&)
 {
     if (equalsIgnoreCase(kind, "addedElement") || equalsIgnoreCase(kind, "deletedElement")) {
-        buildListBox(representedElement());
+        const ElementPtr parent = std::dynamic_pointer_cast<VornDocCore::Element>(node);
+        const ElementPtr child = value1.as<VornDocCore::Element>();
+        if (!parent || !child) return;
+        if (equalsIgnoreCase(kind, "addedElement")) addChildRows(parent, child);
+        else removeChildRows(parent, child);
         return;
     }
     if (node != representedNode) {

@@ -7,8 +7,10 @@
 // or the opened element in the layout designer.
 //
 // The browser is an editor of the opened element and of every member it lists: the
-// model tells it of every change there. An added or removed child rebuilds the list;
-// any other change rewrites the rows of the changed member.
+// model tells it of every change there. An added child gets its row in each open
+// folder that lists its parent's children and admits its kind, at its place among
+// them; a removed child loses its rows; any other change rewrites the rows of the
+// changed member. No other row is touched.
 //
 // A member made with the add-member bar is shown at once: the folders on its way are
 // expanded, its row is selected and scrolled into view, its page is shown and its name
@@ -22,11 +24,13 @@
 #include <QStackedWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/model_fwd.h"
 #include "ui/editors/node_value_editor.h"
 
 class HierarchicalListBox;
+class QTreeWidgetItem;
 class SmallToolbar;
 class VornAquaButton;
 class EventMethodEditor;
@@ -120,6 +124,13 @@ private:
     VornDocCore::ElementPtr rowElement(int row) const;
     void storeExpansion(int row, bool expanded);
     void setRowLook(int row, const VornDocCore::ElementPtr& element);
+    // Fills a new member row: tag, kinds, picture, expansion; the browser edits the member.
+    void fillMemberRow(int row, const VornDocCore::ElementPtr& element, const std::string& kinds);
+    // The open rows that list the children of parent (its category folders when it is
+    // the opened element, else its own expanded rows).
+    std::vector<QTreeWidgetItem*> rowsListingChildrenOf(const VornDocCore::ElementPtr& parent) const;
+    void addChildRows(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
+    void removeChildRows(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
     // The view button (identifier) that the selected class or object's super tree calls for.
     std::string viewButtonFor(const VornDocCore::ElementPtr& element, bool forClass);
     // Recipes.

@@ -165,11 +165,87 @@ void ClassBrowser::addRow(const ElementPtr& element, const std::string& kinds)
 {
     const int row = isLeafKind(element->type()) ? ClassListBox->addRow(rowText(element))
                                                 : ClassListBox->addFolder(rowText(element));
+    fillMemberRow(row, element, kinds);
+}
+
+void ClassBrowser::fillMemberRow(int row, const ElementPtr& element, const std::string& kinds)
+{
     element->editors().addUniqueObject(this);
     ClassListBox->setRowTag(row, Variant(element));
     ClassListBox->setCellTag(row, 0, Variant(kinds));
     ClassListBox->setRowPicture(row, elementPicture(element));
     if (!isLeafKind(element->type()) && storedExpansion(*element, memberKey)) ClassListBox->setExpanded(row, true);
+}
+
+std::vector<QTreeWidgetItem*> ClassBrowser::rowsListingChildrenOf(const ElementPtr& parent) const
+{
+    std::vector<QTreeWidgetItem*> found;
+    const bool opened = parent == representedNode;
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = ClassListBox->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(ClassListBox->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isExpanded()) continue;
+        const bool lists = HierarchicalListBox::itemTag(item).object().get() == parent.get();
+        if (lists) found.push_back(item);
+        // The opened element's children are listed by the category folders alone.
+        if (opened || lists) continue;
+        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    }
+    return found;
+}
+
+void ClassBrowser::addChildRows(const ElementPtr& parent, const ElementPtr& child)
+{
+    const std::vector<QTreeWidgetItem*> rows = rowsListingChildrenOf(parent);
+    if (rows.empty()) return;
+    // The child's place among its parent's children, and (built only when it is not the
+    // last) every child's place, to find the row it goes before.
+    const VornAppCore::VornArrayPtr list = parent->childElements();
+    std::int32_t place = -1;
+    for (std::int32_t i = list->count() - 1; i >= 0 && place < 0; --i)
+        if (list->item(i).object().get() == child.get()) place = i;
+    if (place < 0) return;
+    std::unordered_map<const vorn::Object*, std::int32_t> places;
+    if (place != list->count() - 1)
+        for (std::int32_t i = 0; i < list->count(); ++i) places.emplace(list->item(i).object().get(), i);
+    const std::string type = child->type();
+    const std::string role = child->role();
+    const std::string kinds = memberKinds(child);
+    QScopedValueRollback<bool> rebuilding(rebuildingList, true);
+    for (QTreeWidgetItem* item : rows) {
+        const int parentRow = ClassListBox->rowOf(item);
+        if (!admits(parseKinds(ClassListBox->cellTag(parentRow, 0).toString()), type, role)) continue;
+        // The rows below are in the children's order: the first whose child comes later.
+        int lo = 0, hi = item->childCount();
+        if (!places.empty())
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                const auto at = places.find(HierarchicalListBox::itemTag(item->child(mid)).object().get());
+                if (at != places.end() && at->second < place) lo = mid + 1;
+                else hi = mid;
+            }
+        else
+            lo = hi;
+        const int row = ClassListBox->insertChildRow(parentRow, lo, {rowText(child)}, !isLeafKind(type));
+        fillMemberRow(row, child, kinds);
+    }
+}
+
+void ClassBrowser::removeChildRows(const ElementPtr& parent, const ElementPtr& child)
+{
+    QScopedValueRollback<bool> rebuilding(rebuildingList, true);
+    bool removed = false;
+    for (QTreeWidgetItem* item : rowsListingChildrenOf(parent))
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            if (HierarchicalListBox::itemTag(item->child(i)).object().get() == child.get()) {
+                ClassListBox->removeRow(ClassListBox->rowOf(item->child(i)));
+                removed = true;
+            }
+    if (!removed) return;
+    child->editors().removeObject(this);
+    child->removeEditorFromAllDescendents(this);
 }
 
 void ClassBrowser::storeExpansion(int row, bool expanded)

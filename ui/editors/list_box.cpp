@@ -357,9 +357,10 @@ void ListBox::setCell(int row, int column, const QString& text)
     }
 }
 
-Variant ListBox::rowTag(int row) const
+Variant ListBox::rowTag(int row) const { return itemTag(itemAt(row)); }
+
+Variant ListBox::itemTag(const QTreeWidgetItem* item)
 {
-    const QTreeWidgetItem* item = itemAt(row);
     return item ? variantOf(item->data(0, RowTagRole)) : Variant();
 }
 
@@ -641,6 +642,22 @@ int HierarchicalListBox::addFolder(const QStringList& texts)
         item->setData(0, FolderRole, true);
     }
     return row;
+}
+
+int HierarchicalListBox::insertChildRow(int parentRow, int index, const QStringList& texts, bool folder)
+{
+    QTreeWidgetItem* parent = itemAt(parentRow);
+    if (!parent) return -1;
+    QuietScope quiet(*this);
+    QTreeWidgetItem* item = makeItem(texts);
+    if (folder) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        item->setData(0, FolderRole, true);
+    }
+    parent->insertChild(std::clamp(index, 0, parent->childCount()), item);
+    invalidateRows();
+    last_ = item;
+    return rowOf(item);
 }
 
 bool HierarchicalListBox::isFolder(int row) const

@@ -119,6 +119,8 @@ public:
     // ---- rows as items, for adapters built on this one
     QTreeWidgetItem* itemAt(int row) const;
     int rowOf(const QTreeWidgetItem* item) const;
+    // The tag of an item's row, read without finding its index.
+    static vorn::Variant itemTag(const QTreeWidgetItem* item);
 
     // ---- user actions, as the delegate and the mouse raise them (tests drive these
     // when a real gesture is not possible offscreen)
@@ -183,6 +185,10 @@ public:
     // True runs expandRow at once (children appended there join the row); false
     // removes the rows below it and runs collapseRow.
     void setExpanded(int row, bool expand);
+    // Puts a row (a folder when folder is true) among the children of parentRow at the
+    // 0-based place index (clamped to its children), changing no other row. Answers
+    // the new row's index, or -1 when parentRow is no row.
+    int insertChildRow(int parentRow, int index, const QStringList& texts, bool folder);
 
 private:
     void expandItem(QTreeWidgetItem* item);

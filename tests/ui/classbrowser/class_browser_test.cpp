@@ -155,49 +155,76 @@ TEST_F(ClassBrowserTest, CollapseStoresFalseWithoutUndoAndReleasesTheMembers)
     EXPECT_NE(rowOf("crate"), -1);
 }
 
-TEST_F(ClassBrowserTest, AddingOrRemovingAMemberRebuildsAndRenamingRewritesOnlyItsRow)
+TEST_F(ClassBrowserTest, AddingOrRemovingAMemberChangesOnlyItsRowsAndRenamingRewritesOnlyItsRow)
 {
     auto draw = member(cls, "draw", "method");
+    auto box = member(cls, "box", "object");
     cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
+    cls->setAttributeValuePrimitive("un.exp_cb_object_", Variant(true));
+    box->setAttributeValuePrimitive("un.exp_cb_", Variant(true));
     browser.openElement(cls);
+    QTreeWidgetItem* drawRow = browser.ClassListBox->itemAt(rowOf("draw"));
 
+    // Each added member lands at its place in the open rows that list its parent's
+    // children and admit its kind; an added object opens as its stored expansion says.
+    // The other rows stay the same rows.
     auto erase = element("new_1", "erase", "method");
     cls->addChildElement(erase, true);
-    EXPECT_NE(rowOf("erase"), -1);
+    auto first = element("new_2", "first", "method");
+    cls->addChildElementPrimitiveSorted(first, 0);
+    cls->informEditorsOfChange("addedElement", Variant(first), Variant(), Variant());
+    auto click = element("new_3", "click", "action");
+    box->addChildElement(click, true);
+    auto crate = element("new_4", "crate", "object");
+    crate->setAttributeValuePrimitive("un.exp_cb_", Variant(true));
+    member(crate, "open", "method");
+    cls->addChildElement(crate, true);
+    EXPECT_EQ(rows(), QStringList({"Classes", "Objects", "  box", "    click", "  crate", "    open", "Event Definitions",
+                                   "Event Handlers", "Methods", "  first", "  draw", "  erase", "Properties",
+                                   "Value Setter Definitions", "Value Setter Handlers", "Class Methods"}));
+    EXPECT_EQ(browser.ClassListBox->itemAt(rowOf("draw")), drawRow);
+    EXPECT_EQ(browser.ClassListBox->rowTag(rowOf("erase")).as<Element>(), erase);
+    EXPECT_TRUE(browser.ClassListBox->isFolder(rowOf("crate")));
+    EXPECT_FALSE(browser.ClassListBox->itemAt(rowOf("erase"))->icon(0).isNull());
+    // The browser now hears of the new members' changes.
+    erase->setName("wipe");
+    EXPECT_NE(rowOf("wipe"), -1);
 
     draw->setName("paint");
     EXPECT_EQ(rowOf("draw"), -1);
     EXPECT_NE(rowOf("paint"), -1);
     // Renaming the browsed class changes no row.
     cls->setName("Ring");
-    EXPECT_EQ(rows().size(), 11);
+    EXPECT_EQ(rows().size(), 16);
 
     cls->removeChildElement(erase, true);
-    EXPECT_EQ(rowOf("erase"), -1);
-    EXPECT_EQ(rows().size(), 10);
+    cls->removeChildElement(crate, true);
+    EXPECT_EQ(rows(), QStringList({"Classes", "Objects", "  box", "    click", "Event Definitions", "Event Handlers",
+                                   "Methods", "  first", "  paint", "Properties", "Value Setter Definitions",
+                                   "Value Setter Handlers", "Class Methods"}));
+    EXPECT_FALSE(erase->editors().hasObject(&browser));
+    // A member of a folder that is closed gets no row.
+    cls->setAttributeValuePrimitive("un.exp_cb_classmethod_", Variant(false));
+    cls->addChildElement(element("new_5", "make", "classMethod"), true);
+    EXPECT_EQ(rowOf("make"), -1);
 }
 
-TEST_F(ClassBrowserTest, RebuildKeepsTheSelectedRowNumberAndTheDocumentFollowsIt)
+TEST_F(ClassBrowserTest, AMemberAddedAboveTheSelectedRowLeavesTheSelectedMemberSelected)
 {
-    auto a = member(cls, "alpha", "method");
+    member(cls, "alpha", "method");
     auto b = member(cls, "beta", "method");
     cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
     browser.openElement(cls);
     browser.ClassListBox->setListIndex(rowOf("beta"));
     ASSERT_EQ(browser.selectedElement, b);
     EXPECT_EQ(browser.currentPage(), 1);
-    const int selectedRow = browser.ClassListBox->listIndex();
 
-    // A member added above the selected row: the same row number is selected again, the
-    // document selects the element now there, the page and selectedElement stay.
     doc->selections.clear();
     auto first = element("new_2", "first", "method");
     cls->addChildElementPrimitiveSorted(first, 0);
     cls->informEditorsOfChange("addedElement", Variant(first), Variant(), Variant());
-    EXPECT_EQ(browser.ClassListBox->listIndex(), selectedRow);
-    ASSERT_EQ(doc->selections.size(), 1u);
-    EXPECT_EQ(doc->selections[0].element, a);
-    EXPECT_FALSE(doc->selections[0].open);
+    EXPECT_EQ(browser.ClassListBox->listIndex(), rowOf("beta"));
+    EXPECT_TRUE(doc->selections.empty());
     EXPECT_EQ(browser.selectedElement, b);
     EXPECT_EQ(browser.currentPage(), 1);
 }

@@ -1,0 +1,143 @@
+#include "model/document_arena.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_ARENA_POISON 1
+#endif
+#endif
+#ifdef VORN_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace VornDocCore {
+
+namespace {
+
+constexpr std::size_t kFirstBlock = 64 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+constexpr std::size_t kLargestBlock = 64 * 1024 * 1024;
+
+std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// Anonymous memory of size bytes; a block of huge-page size or more starts on a
+// huge-page boundary and is advised for huge pages.
+char* mapBlock(std::size_t size)
+{
+    const bool huge = size >= kHugePage;
+    const std::size_t asked = huge ? size + kHugePage : size;
+    void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(p);
+    if (huge) {
+        char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage));
+        if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+        char* end = aligned + size;
+        if (start + asked > end) munmap(end, static_cast<std::size_t>(start + asked - end));
+        start = aligned;
+#ifdef MADV_HUGEPAGE
+        // Where the kernel offers no huge pages this changes nothing.
+        madvise(start, size, MADV_HUGEPAGE);
+#endif
+    }
+    return start;
+}
+
+}  // namespace
+
+DocumentArena* DocumentArena::create() { return new DocumentArena(); }
+
+DocumentArena::~DocumentArena()
+{
+    for (const Block& block : blocks_) {
+#ifdef VORN_ARENA_POISON
+        ASAN_UNPOISON_MEMORY_REGION(block.start, block.size);
+#endif
+        munmap(block.start, block.size);
+    }
+}
+
+void DocumentArena::release()
+{
+    released_ = true;
+    endIfUnused();
+}
+
+void DocumentArena::endIfUnused()
+{
+    if (released_ && live_ == 0) delete this;
+}
+
+void DocumentArena::expect(std::size_t bytes)
+{
+    const std::size_t room = static_cast<std::size_t>(end_ - next_);
+    if (bytes <= room) return;
+    nextBlockSize_ = std::max(nextBlockSize_, std::min(roundUp(bytes - room, kHugePage), kLargestBlock));
+}
+
+void DocumentArena::addBlock(std::size_t atLeast)
+{
+    std::size_t size = std::max(nextBlockSize_, kFirstBlock);
+    while (size < atLeast) size *= 2;
+    char* start = mapBlock(size);
+    blocks_.push_back({start, size});
+    reserved_ += size;
+#ifdef VORN_ARENA_POISON
+    ASAN_POISON_MEMORY_REGION(start, size);
+#endif
+    next_ = start;
+    end_ = start + size;
+    // Each block twice the last, up to a limit: a large document needs few of them.
+    nextBlockSize_ = std::min(size * 2, kLargestBlock);
+}
+
+void* DocumentArena::allocate(std::size_t bytes, std::size_t alignment)
+{
+    if (alignment > kGrain) throw std::bad_alloc();
+    const std::size_t size = roundUp(std::max<std::size_t>(bytes, 1), kGrain);
+    void* p = nullptr;
+    const std::size_t cls = size / kGrain;
+    if (size <= kLargestKept && free_[cls]) {
+        p = free_[cls];
+#ifdef VORN_ARENA_POISON
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
+        free_[cls] = *static_cast<void**>(p);
+    } else {
+        if (static_cast<std::size_t>(end_ - next_) < size) addBlock(size);
+        p = next_;
+        next_ += size;
+#ifdef VORN_ARENA_POISON
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
+    }
+    ++live_;
+    return p;
+}
+
+void DocumentArena::deallocate(void* p, std::size_t bytes) noexcept
+{
+    if (!p) return;
+    const std::size_t size = roundUp(std::max<std::size_t>(bytes, 1), kGrain);
+#ifdef VORN_ARENA_POISON
+    // Under the address checker freed pieces are never handed out again, so that a
+    // read of a freed object is caught.
+    ASAN_POISON_MEMORY_REGION(p, size);
+#else
+    if (size <= kLargestKept) {
+        *static_cast<void**>(p) = free_[size / kGrain];
+        free_[size / kGrain] = p;
+    }
+#endif
+    --live_;
+    endIfUnused();
+}
+
+}  // namespace VornDocCore

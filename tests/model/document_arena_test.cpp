@@ -1,0 +1,90 @@
+// A document makes its elements, attribute records and attribute nodes in an arena of
+// its own, which ends with the document once nothing made from it remains.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+
+#include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/document_arena.h"
+#include "model_fakes.h"
+
+using namespace vorn_test;
+
+namespace {
+
+TEST(DocumentArena, PiecesAreAlignedApartAndCountedAndABlockHoldsWhatWasExpected)
+{
+    DocumentArena* arena = DocumentArena::create();
+    std::set<std::uintptr_t> starts;
+    std::vector<std::pair<void*, std::size_t>> pieces;
+    for (std::size_t size : {1, 8, 16, 24, 100, 512, 4000, 70000}) {
+        void* p = arena->allocate(size, alignof(std::max_align_t));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
+        // Every byte is the piece's own.
+        std::memset(p, 0xAB, size);
+        EXPECT_TRUE(starts.insert(reinterpret_cast<std::uintptr_t>(p)).second);
+        pieces.emplace_back(p, size);
+    }
+    EXPECT_EQ(arena->liveAllocations(), pieces.size());
+    for (const auto& [p, size] : pieces) arena->deallocate(p, size);
+    EXPECT_EQ(arena->liveAllocations(), 0u);
+
+    // Room asked for up front comes as one block: a large document starts in one go.
+    const std::size_t before = arena->bytesReserved();
+    arena->expect(16 * 1024 * 1024);
+    void* big = arena->allocate(64, 16);
+    EXPECT_GE(arena->bytesReserved() - before, 16u * 1024 * 1024);
+    const std::size_t afterExpect = arena->bytesReserved();
+    for (int i = 0; i < 1000; ++i) arena->deallocate(arena->allocate(4096, 16), 4096);
+    EXPECT_EQ(arena->bytesReserved(), afterExpect);
+    arena->deallocate(big, 64);
+    // Released and empty, the arena ends (the leak checker would see it otherwise).
+    arena->release();
+}
+
+struct DocumentArenaOfADocument : ::testing::Test, ModelFixture {};
+
+TEST_F(DocumentArenaOfADocument, ElementsAttributeRecordsAndNodesAreMadeInItAndGiveItBack)
+{
+    DocumentArena* arena = doc->arena();
+    ASSERT_NE(arena, nullptr);
+    const std::size_t before = arena->liveAllocations();
+    {
+        auto e = element("E1", "first", "class");
+        EXPECT_EQ(e->arena(), arena);
+        const std::size_t withElement = arena->liveAllocations();
+        EXPECT_GT(withElement, before);
+        // Asking for an attribute as an object makes its node in the same arena.
+        AttributePtr node = e->attributeByName("name");
+        ASSERT_TRUE(node);
+        EXPECT_GT(arena->liveAllocations(), withElement);
+        EXPECT_EQ(node->value()->data().toString(), "first");
+        doc->elementsByID->remove(Variant("E1"));
+        doc->dirtyAtoms->clear();
+    }
+    EXPECT_EQ(arena->liveAllocations(), before);
+    // An element made outside any document uses the heap.
+    EXPECT_EQ(std::make_shared<Element>()->arena(), nullptr);
+}
+
+TEST(DocumentArenaLifetime, AnElementHeldAfterItsDocumentClosedStaysWhole)
+{
+    ElementPtr kept;
+    {
+        auto doc = std::make_shared<Document>();
+        doc->projectSaveType = "xml";
+        kept = doc->newElementWithCustomID("outlives");
+        kept->setAttributeValuePrimitive("name", Variant("still here"));
+        for (int i = 0; i < 50; ++i) kept->setAttributeValuePrimitive("a" + std::to_string(i), Variant(i));
+    }
+    // The document is gone; its arena stays as long as the element does.
+    EXPECT_EQ(kept->attributeValue("name").toString(), "still here");
+    EXPECT_EQ(kept->attributeValue("a49").toInt32(), 49);
+}
+
+}  // namespace
