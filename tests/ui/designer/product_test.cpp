@@ -18,13 +18,13 @@
 #include "platform/process_runner.h"
 #include "tests/codegen/compiler_tools.h"
 #include "tests/codegen/generation_fixture.h"
+#include "tests/ui/virtual_display.h"
 
 namespace designer_test {
 namespace {
 
 namespace fs = std::filesystem;
 using generation_test::onPath;
-using generation_test::onVirtualDisplay;
 
 // The Developer folder the build lays out beside the program: the test program lives in
 // <build>/tests/ui.
@@ -172,8 +172,8 @@ struct DesignedProduct : ::testing::Test, generation_test::ProjectBase {
 
 TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesignersFrames)
 {
-    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty())
-        GTEST_SKIP() << "gcc, GNUstep or Xvfb is not installed";
+    for (const char* tool : {"gcc", "gnustep-config", "Xvfb", "xdotool", "xwininfo", "xprop"})
+        if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
     const fs::path developer = builtDeveloperFolder();
     ASSERT_TRUE(fs::is_directory(developer)) << developer << " is missing: build the vorn_developer_folder target";
 
@@ -223,20 +223,21 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     compiler->compile(target, true);
     ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << describe() << shell->data;
 
-    // Run it on a virtual display and keep the display's frame buffer after a moment.
+    // Run it on a virtual display of its own, which keeps its screen in a file, and read the
+    // screen once the product has finished launching and drawn its field and button.
     const fs::path fb = scratch.path / "fb";
     fs::create_directories(fb);
-    const fs::path shot = scratch.path / "screen.xwd";
-    const std::string script = "\"$1\" & sleep 6; cp \"$2\"/Xvfb_screen0 \"$3\"; kill $!";
-    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
-    const auto run = launcher.run(vorn::ProcessCommand(
-        onVirtualDisplay,
-        {"-s", "-screen 0 640x480x24 -fbdir " + fb.string(), "sh", "-c", script, "sh",
-         compiler->executableLocation.string(), fb.string(), shot.string()},
-        desktop, {{"TMPDIR", scratch.path.string()}}));
-    const QImage screen = readFrameBuffer(shot);
-    ASSERT_FALSE(screen.isNull()) << "no screen captured";
-    screen.save(QString(VORN_RENDER_DIR) + "/designer_product_run.png");
+    vorn_test::VirtualDisplay display("640x480x24", {"-fbdir", QString::fromStdString(fb.string())});
+    ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+    const QProcessEnvironment environment = vorn_test::programEnvironment(display, scratch.path);
+    QProcess product;
+    product.setProcessEnvironment(environment);
+    product.setWorkingDirectory(QString::fromStdString(desktop.string()));
+    product.setProcessChannelMode(QProcess::MergedChannels);
+    product.start(QString::fromStdString(compiler->executableLocation.string()), {});
+    ASSERT_TRUE(product.waitForStarted(10000));
+    const vorn_test::ShownWindow shown = vorn_test::launchedProductWindow("^Designed$", environment, 120000);
+    EXPECT_FALSE(shown.id.isEmpty()) << "the product did not finish launching\n" << vorn_test::windowList(environment);
     VornCodeCore::setSourceTemplateFolder({});
     VornCodeCore::setDesktopFolder({});
     vorn::setDeveloperRoot({});
@@ -246,14 +247,29 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     // designer put it.
     const QRect fieldRect = field->geometry().translated(contentEditor->pos());
     const QRect designedField = whiteBox(designed, fieldRect, fieldRect.width() - 8, fieldRect.height() - 8);
+    ASSERT_TRUE(designedField.isValid());
+    QImage screen;
+    QRect shownField, shownButton;
+    QPoint contentOrigin;
     // The application icon in the screen's bottom-left corner is left out.
-    const QRect shownField =
-        whiteBox(screen, screen.rect().adjusted(0, 0, 0, -80), fieldRect.width() - 8, fieldRect.height() - 8);
-    ASSERT_TRUE(designedField.isValid() && shownField.isValid());
+    const bool drawn = vorn_test::waitUntil(
+        [&] {
+            screen = readFrameBuffer(fb / "Xvfb_screen0");
+            shownField = whiteBox(screen, screen.rect().adjusted(0, 0, 0, -80), fieldRect.width() - 8,
+                                  fieldRect.height() - 8);
+            contentOrigin = shownField.topLeft() - (designedField.topLeft() - contentEditor->pos());
+            shownButton = button->geometry().translated(contentOrigin);
+            return shownField.isValid() && darkPixels(screen, shownButton.adjusted(4, 4, -4, -4)) > 10;
+        },
+        60000, 200);
+    product.kill();
+    product.waitForFinished(5000);
+    ASSERT_FALSE(screen.isNull()) << "no screen captured";
+    screen.save(QString(VORN_RENDER_DIR) + "/designer_product_run.png");
+    ASSERT_TRUE(drawn) << "the product's field and button were not drawn (see designer_product_run.png)\n"
+                       << product.readAll().toStdString();
     EXPECT_NEAR(shownField.width(), designedField.width(), 4);
     EXPECT_NEAR(shownField.height(), designedField.height(), 4);
-    const QPoint contentOrigin = shownField.topLeft() - (designedField.topLeft() - contentEditor->pos());
-    const QRect shownButton = button->geometry().translated(contentOrigin);
     // The button's outline and title are drawn inside its frame, nothing just below it.
     EXPECT_GT(darkPixels(screen, shownButton.adjusted(4, 4, -4, -4)), 10);
     EXPECT_EQ(darkPixels(screen, shownButton.translated(0, shownButton.height() + 4)), 0);
