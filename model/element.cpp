@@ -219,7 +219,13 @@ Variant Element::memberIndex()
     return attributeValue("midx");
 }
 
-void Element::setMemberIndex(const Variant& v) { setAttributeValuePrimitive("midx", v); }
+void Element::setMemberIndex(const Variant& v)
+{
+    // An index equal in its text form is left as it is: a stored "0" read back as a
+    // text, or a missing index set to 0, is nothing to store anew.
+    if (memberIndex().toString() == v.toString()) return;
+    setAttributeValuePrimitive("midx", v);
+}
 
 VornArrayPtr Element::childElements()
 {

@@ -101,7 +101,8 @@ public:
     VornArrayPtr copyInFrameworks();
     bool isGroup();
     void setIsGroup(bool v);
-    // "midx"; 0 when missing (nothing is made). Set without undo step or notice.
+    // "midx"; 0 when missing (nothing is made). Set without undo step or notice, and
+    // only when its text form changes.
     Variant memberIndex();
     void setMemberIndex(const Variant& v);
 

@@ -333,15 +333,14 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
     const std::int32_t n = childElementCount();
     // The weak handler found; asked to, it takes the member as its definition again.
-    // Only what differs is set: a handler found as it was stays as it was, and a
-    // value read in another form (an index stored coded or as text) is not stored anew.
+    // Only what differs is set: a handler found as it was stays as it was (an index
+    // read in another form than its definition's is the same index).
     auto matched = [&](const ElementPtr& handler) {
         if (reconnect) {
             if (rare_ && rare_->weakHandlerIndex) rare_->weakHandlerIndex->toDisconnect.erase(handler.get());
             if (handler->disconnectedFromDefinition()) handler->setDisconnectedFromDefinition(false);
             if (handler->definition() != member) handler->setDefinition(member);
-            const Variant index = member->memberIndex();
-            if (handler->memberIndex().toString() != index.toString()) handler->setMemberIndex(index);
+            handler->setMemberIndex(member->memberIndex());
             member->propagateMembersToElement(handler, "weak");
         }
         return true;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "codegen/product_layout.h"
 #include "codegen/source_templates.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
@@ -23,11 +24,14 @@
 #include "foundation/file_item.h"
 #include "foundation/folder_item_extends.h"
 #include "model/attribute.h"
+#include "model/data_holder.h"
+#include "model/undo_redo.h"
 #include "platform/developer_root.h"
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/browser/file_launcher.h"
 #include "ui/browser/results_view.h"
 #include "ui/views/tabs_cell.h"
+#include "ui/views/view_shells.h"
 #include "ui/views/view_tab_view.h"
 
 using namespace projwin_test;
@@ -120,6 +124,7 @@ std::vector<Source> sources()
 // The project of source written anew in store, as "Save As" in that store would.
 fs::path inStore(const Source& source, const std::string& store, const fs::path& folder)
 {
+    fs::create_directories(folder / "original");
     const fs::path original = source.package(folder / "original");
     // Read whole and written as XML first, so that no store is written over its source.
     const fs::path between = folder / "between.vornproject";
