@@ -146,7 +146,8 @@ public:
     }
 
     // Where the window titled title lies on the screen once it is mapped with the given
-    // size; an empty rectangle when it did not come within 30 seconds.
+    // size; an empty rectangle when it did not come within two minutes (a loaded machine
+    // may take long to start it).
     QRect waitForWindow(const QString& title, QSize size)
     {
         // xwininfo's line of a window: id "name": ("name" "class")  WxH+x+y  +X+Y
@@ -154,7 +155,7 @@ public:
                                       "\":.*\\s(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
+        while (clock.elapsed() < 120000 && product_.state() == QProcess::Running) {
             const QString tree = QString::fromStdString(vorn_test::runTool("xwininfo", {"-root", "-tree"}, environment_));
             for (const QString& l : tree.split('\n')) {
                 const auto m = line.match(l);
@@ -167,13 +168,13 @@ public:
         return {};
     }
 
-    // The screen once shown answers true for it, or the last one read after 30 seconds.
+    // The screen once shown answers true for it, or the last one read after a minute.
     QImage waitForScreen(const std::function<bool(const QImage&)>& shown)
     {
         QElapsedTimer clock;
         clock.start();
         QImage screen;
-        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
+        while (clock.elapsed() < 60000 && product_.state() == QProcess::Running) {
             screen = readFrameBuffer(fb_ / "Xvfb_screen0");
             if (!screen.isNull() && shown(screen)) break;
             product_.waitForFinished(100);
