@@ -229,8 +229,11 @@ TEST_F(WindowLayout, DropsLandInContainersWhollyInsideAndAreSelected)
             EXPECT_TRUE(view->selected);
             EXPECT_FALSE(buttonView->selected || boxView->selected);
             EXPECT_EQ(selections.back(), made);
+            // Both corners' handles, also where they stick out of the box the view lies in.
             const QImage img = page->grab().toImage();
-            EXPECT_EQ(QColor(img.pixel(view->overlay->mapTo(page.get(), QPoint(5, 5)))), QColor(Qt::white));
+            const QSize o = view->overlay->size();
+            for (const QPoint handle : {QPoint(5, 5), QPoint(o.width() - 5, o.height() - 5)})
+                EXPECT_EQ(QColor(img.pixel(view->overlay->mapTo(page.get(), handle))), QColor(Qt::white));
         }
         render(*page, QString("designer_window_drops_%1").arg(int(kind)));
     }
