@@ -2,6 +2,8 @@
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
+#include "language/function_symbol.h"
+#include "model/element.h"
 
 namespace VornCodeCore {
 
@@ -46,6 +48,23 @@ std::string basicOfTerms(const TermList& terms)
             text += item.toString();
     }
     return text;
+}
+
+// What a side of a comparison is known to hold: a text written in quotes, a string
+// (NSString or String) of a declared or described type, or something else.
+enum class TextSide { other, literal, string };
+
+TextSide textSide(const CompileAblePtr& side)
+{
+    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
+    if (!arithmetic || arithmetic->terms.count() != 1) return TextSide::other;
+    const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0)));
+    if (!unit) return TextSide::other;
+    if (unit->type == stringLiteral && !unit->nextCall && !unit->isKeyWord) return TextSide::literal;
+    while (unit->nextCall) unit = unit->nextCall.get();
+    if (unit->type != objectValue || !unit->representedResolved) return TextSide::other;
+    const std::string name = unit->representedResolved->name();
+    return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
 }
 
 }  // namespace
@@ -99,6 +118,30 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
         appendObjCOf(sideRight, out);
         out += " class]]";
         return;
+    }
+    if (sign == "==" || sign == "<>") {
+        // Two texts are equal when they say the same; nil equals only nil. A text in
+        // quotes is never nil, so it asks; otherwise each side is taken once.
+        const TextSide left = textSide(sideLeft);
+        const TextSide right = left == TextSide::other ? TextSide::other : textSide(sideRight);
+        if (right != TextSide::other) {
+            if (sign == "<>") out += '!';
+            if (left == TextSide::literal || right == TextSide::literal) {
+                const bool literalFirst = left == TextSide::literal;
+                out += '[';
+                appendObjCOf(literalFirst ? sideLeft : sideRight, out);
+                out += " isEqualToString:";
+                appendObjCOf(literalFirst ? sideRight : sideLeft, out);
+                out += ']';
+            } else {
+                out += "({NSString* vornLeft=";
+                appendObjCOf(sideLeft, out);
+                out += ";NSString* vornRight=";
+                appendObjCOf(sideRight, out);
+                out += ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})";
+            }
+            return;
+        }
     }
     appendObjCOf(sideLeft, out);
     out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
