@@ -50,6 +50,17 @@ std::string basicOfTerms(const TermList& terms)
     return text;
 }
 
+// open, the first node's text, middle, the second node's text, close.
+void appendBetween(std::string& out, std::string_view open, const CompileAblePtr& first, std::string_view middle,
+                   const CompileAblePtr& second, std::string_view close)
+{
+    out += open;
+    appendObjCOf(first, out);
+    out += middle;
+    appendObjCOf(second, out);
+    out += close;
+}
+
 // What a side of a comparison is known to hold: a text written in quotes, a string
 // (NSString or String) of a declared or described type, or something else.
 enum class TextSide { other, literal, string };
@@ -111,14 +122,7 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
-    if (sameWord(sign, "isa")) {
-        out += '[';
-        appendObjCOf(sideLeft, out);
-        out += " isKindOfClass:[";
-        appendObjCOf(sideRight, out);
-        out += " class]]";
-        return;
-    }
+    if (sameWord(sign, "isa")) return appendBetween(out, "[", sideLeft, " isKindOfClass:[", sideRight, " class]]");
     if (sign == "==" || sign == "<>") {
         // Two texts are equal when they say the same; nil equals only nil. A text in
         // quotes is never nil, so it asks; otherwise each side is taken once.
@@ -128,24 +132,14 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
             if (sign == "<>") out += '!';
             if (left == TextSide::literal || right == TextSide::literal) {
                 const bool literalFirst = left == TextSide::literal;
-                out += '[';
-                appendObjCOf(literalFirst ? sideLeft : sideRight, out);
-                out += " isEqualToString:";
-                appendObjCOf(literalFirst ? sideRight : sideLeft, out);
-                out += ']';
-            } else {
-                out += "({NSString* vornLeft=";
-                appendObjCOf(sideLeft, out);
-                out += ";NSString* vornRight=";
-                appendObjCOf(sideRight, out);
-                out += ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})";
+                return appendBetween(out, "[", literalFirst ? sideLeft : sideRight, " isEqualToString:",
+                                     literalFirst ? sideRight : sideLeft, "]");
             }
-            return;
+            return appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
+                                 ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})");
         }
     }
-    appendObjCOf(sideLeft, out);
-    out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
-    appendObjCOf(sideRight, out);
+    appendBetween(out, "", sideLeft, sign == "<>" ? std::string_view("!=") : std::string_view(sign), sideRight, "");
 }
 
 void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
