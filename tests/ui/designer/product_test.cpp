@@ -7,7 +7,6 @@
 #include "designer_fixture.h"
 #include "template_window.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -145,42 +144,29 @@ public:
         product_.waitForFinished(5000);
     }
 
-    // Where the window titled title lies on the screen once it is mapped with the given
-    // size; an empty rectangle when it did not come within 30 seconds.
-    QRect waitForWindow(const QString& title, QSize size)
+    // Where the product's window titled title lies on the screen once the product has
+    // finished launching; an empty rectangle when that did not happen within two minutes
+    // (a loaded machine may take long to start it).
+    QRect waitForWindow(const QString& title)
     {
-        // xwininfo's line of a window: id "name": ("name" "class")  WxH+x+y  +X+Y
-        const QRegularExpression line("\"" + QRegularExpression::escape(title) +
-                                      "\":.*\\s(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
-            const QString tree = QString::fromStdString(vorn_test::runTool("xwininfo", {"-root", "-tree"}, environment_));
-            for (const QString& l : tree.split('\n')) {
-                const auto m = line.match(l);
-                if (m.hasMatch() && QSize(m.captured(1).toInt(), m.captured(2).toInt()) == size)
-                    return QRect(m.captured(3).toInt(), m.captured(4).toInt(), size.width(), size.height());
-            }
-            // Until the product ends or a tenth of a second has passed.
-            product_.waitForFinished(100);
-        }
-        return {};
+        return vorn_test::launchedProductWindow("^" + QRegularExpression::escape(title) + "$", environment_, 120000)
+            .frame;
     }
 
-    // The screen once shown answers true for it, or the last one read after 30 seconds.
+    // The screen once shown answers true for it, or the last one read after a minute.
     QImage waitForScreen(const std::function<bool(const QImage&)>& shown)
     {
-        QElapsedTimer clock;
-        clock.start();
         QImage screen;
-        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
-            screen = readFrameBuffer(fb_ / "Xvfb_screen0");
-            if (!screen.isNull() && shown(screen)) break;
-            product_.waitForFinished(100);
-        }
+        vorn_test::waitUntil(
+            [&] {
+                screen = readFrameBuffer(fb_ / "Xvfb_screen0");
+                return !screen.isNull() && shown(screen);
+            },
+            60000, 100);
         return screen;
     }
-    std::string output() { return product_.readAll().toStdString(); }
+    // What went wrong, for a failure's message: the product's output and the windows shown.
+    std::string state() { return product_.readAll().toStdString() + vorn_test::windowList(environment_); }
 
 private:
     fs::path fb_;
@@ -314,7 +300,7 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     const QRect designedField = whiteBox(designed, fieldRect, fieldRect.width() - 8, fieldRect.height() - 8);
     ASSERT_TRUE(designedField.isValid());
     ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
-    ASSERT_TRUE(product.waitForWindow("Designed", QSize(360, 200)).isValid()) << product.output();
+    ASSERT_EQ(product.waitForWindow("Designed").size(), QSize(360, 200)) << product.state();
     // The application icon in the screen's bottom-left corner is left out.
     const QRect search(0, 0, 640, 400);
     const QImage screen = product.waitForScreen([&](const QImage& s) {
@@ -411,8 +397,8 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
     ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << shell->data;
 
     ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
-    const QRect window = product.waitForWindow("My Application", QSize(540, 280));
-    ASSERT_TRUE(window.isValid()) << product.output();
+    const QRect window = product.waitForWindow("My Application");
+    ASSERT_EQ(window.size(), QSize(540, 280)) << product.state();
     // Where a view of the content view lies in the designer's picture and on the screen,
     // both from the content's bottom-left corner.
     const QPoint designedCorner = content->geometry().bottomLeft() + QPoint(0, 1);
