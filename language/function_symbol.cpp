@@ -819,7 +819,7 @@ void FunctionSymbol::resolveName()
             if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
             return;
         }
-        std::shared_ptr<Variable> variable = visibleVariable();
+        std::shared_ptr<Variable> variable = visibleVariable(*top);
         // In an object's code "me" is the object; the hidden "self" of the method
         // body stands for the class and must not take its place.
         if (variable && rewritten && variable->notIncludeable && frame.mainObject) variable = nullptr;
@@ -883,12 +883,17 @@ void FunctionSymbol::resolveName()
                             "unknown symbol '" + previous->symbol + "'", frame.mainMethod);
 }
 
-std::shared_ptr<Variable> FunctionSymbol::visibleVariable() const
+std::shared_ptr<Variable> FunctionSymbol::visibleVariable(CompileAble& top) const
 {
+    auto declaredIn = [this](const CompileAble& block) -> std::shared_ptr<Variable> {
+        auto variable = static_cast<const Block&>(block).findVariable(symbol);
+        return variable && variable->lineNumber <= lineNumber ? variable : nullptr;
+    };
+    // Most bodies declare nothing inside their blocks: the root's declarations are all.
+    if (top.isMethod() && !static_cast<const Method&>(top).declaresInBlocks) return declaredIn(top);
     for (CompileAble* node = parentCompileable(); node; node = node->parentCompileable()) {
         if (node->isBlock())
-            if (auto variable = static_cast<Block*>(node)->findVariable(symbol); variable && variable->lineNumber <= lineNumber)
-                return variable;
+            if (auto variable = declaredIn(*node)) return variable;
         if (node->parentCompileable() == node) break;
     }
     return nullptr;
