@@ -532,11 +532,6 @@ std::int32_t FunctionSymbol::variadicStart()
             if (colons > 0) declared = colons;
         }
     }
-    auto takesList = [](std::string_view part) {
-        for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
-            if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
-        return false;
-    };
     std::string part = symbol;
     for (std::int32_t i = 1; i < arguments; ++i) {
         const std::string name = label(i);
@@ -544,7 +539,7 @@ std::int32_t FunctionSymbol::variadicStart()
             part = name;
             continue;
         }
-        if (i >= declared || takesList(part)) return i;
+        if (i >= declared || BasicLanguage::partTakesList(part)) return i;
     }
     return arguments;
 }
