@@ -66,9 +66,10 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
 
 }  // namespace
 
-std::shared_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, bool create, std::string& error)
+std::shared_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, bool create, std::string& error,
+                                               bool readOnly)
 {
-    auto db = ProjectDatabase::open(file, create, error);
+    auto db = ProjectDatabase::open(file, create, error, readOnly);
     if (!db) return nullptr;
     return std::shared_ptr<SqliteStore>(new SqliteStore(std::move(db)));
 }
