@@ -217,10 +217,31 @@ void SqliteStore::journal(std::function<void()> undo)
     if (saving_) journal_.push_back(std::move(undo));
 }
 
+void SqliteStore::createTablesOfNewElements(Element& top)
+{
+    // Every change of the schema makes SQLite set aside what it prepared and look
+    // over all its tables again; made apart from the rows, the tables of a new part
+    // of the tree cost that once each, and the inserts after them run prepared.
+    std::vector<Element*> pending{&top};
+    while (!pending.empty() && !db_->failed()) {
+        Element* element = pending.back();
+        pending.pop_back();
+        if (!Tables::createElementTable(*db_, element->tag)) return;
+        if (auto children = element->childElements())
+            for (const Variant& item : *children) {
+                auto* child = dynamic_cast<Element*>(item.object().get());
+                // As writeElement passes them over or hands them elsewhere.
+                if (!child || child->isInFileStore || child->isInDatabase || isEmptyWeakLeaf(*child)) continue;
+                pending.push_back(child);
+            }
+    }
+}
+
 void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
     if (!element.isInDatabase) {
+        if (!db_->hasTable(ProjectDatabase::tableName(element.tag))) createTablesOfNewElements(element);
         auto parent = element.parentElement();
         if (!Tables::addElementToElement(*db_, element.tag, parent ? parent->tag : std::string())) return;
         journal([&element] { element.isInDatabase = false; });
@@ -479,6 +500,7 @@ bool SqliteStore::saveDocument(Document& document)
     const bool ok = !db_->failed();
     settleFingerprints(ok);
     changed_.clear();
+    needsSaveAnswers_.clear();
     checkEveryValue_ = false;
     if (!ok) {
         const std::string message = db_->lastError();
@@ -616,6 +638,15 @@ bool SqliteStore::holderNeedsWrite(DataHolder& holder)
 }
 
 bool SqliteStore::needsSave(Element& element)
+{
+    if (!saving_) return needsSaveNow(element);
+    if (const auto known = needsSaveAnswers_.find(&element); known != needsSaveAnswers_.end()) return known->second;
+    const bool answer = needsSaveNow(element);
+    needsSaveAnswers_.emplace(&element, answer);
+    return answer;
+}
+
+bool SqliteStore::needsSaveNow(Element& element)
 {
     if (element.dirty || !element.isInDatabase || !element.addedToParent) return true;
     if (element.savedParent() != element.parent()) return true;

@@ -60,6 +60,9 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // Makes the tables of a new element and of the new elements below it that a save
+    // will store, before any of their rows are written.
+    void createTablesOfNewElements(Element& top);
     // The rows of the element's table, or nullptr when there is nothing to load. A
     // read that fails outside a save is reported, naming whatOf, the element's id and
     // a closing quote ("the element \"" + id + "\"").
@@ -83,6 +86,7 @@ private:
     };
     using Fingerprints = std::unordered_map<const Atom*, Fingerprint>;
     bool needsSave(Element& element);
+    bool needsSaveNow(Element& element);
     bool holderNeedsWrite(DataHolder& holder);
     static std::uint64_t elementFingerprint(Element& element);
     static bool matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash);
@@ -99,6 +103,9 @@ private:
     std::size_t printsAtLastSweep_ = 0;
     std::vector<std::pair<Fingerprints*, std::pair<const Atom*, Fingerprint>>> pendingPrints_;
     std::unordered_set<const Element*> changed_;
+    // needsSave's answers during one save: a stored element is looked at once, not
+    // once for each of its ancestors.
+    std::unordered_map<const Element*, bool> needsSaveAnswers_;
     // Set when a change could not be traced to its element: every element's values
     // are looked at then.
     bool checkEveryValue_ = false;
