@@ -118,6 +118,11 @@ private:
     void registerOn(const VornDocCore::ElementPtr& node);
     void releaseArguments();
     void collectMarked(QList<ClassLayoutEditor*>& into);
+    // The row of the look table that draws this view (as lastLook answers it).
+    int lookRow() const;
+    // Places the theme-drawn representation over the view and shows it for the looks
+    // that use it.
+    void placeRepresentation();
     // A window's content view takes its window's area below the title bar.
     void fillOwner();
     void redrawMarks();

@@ -7,13 +7,9 @@
 #include "designer_fixture.h"
 #include "template_window.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <functional>
 #include <random>
 
-#include "ui/app_services.h"
 
 namespace designer_test {
 namespace {
@@ -40,8 +36,6 @@ enum class Kind { shippedTemplate, ownContentSize };
 struct WindowLayout : DesignerFixture {
     Library library;
 
-    ~WindowLayout() override { vorn::appServices().setDraggedItem(nullptr); }
-
     DesignedWindow make(Kind kind)
     {
         DesignedWindow w;
@@ -64,43 +58,7 @@ struct WindowLayout : DesignerFixture {
     std::vector<Kind> kinds() const { return {Kind::shippedTemplate, Kind::ownContentSize}; }
 
     ClassLayoutEditor* contentEditor() { return top()->childEditors().value(0); }
-    ClassLayoutEditorOverlay* band() { return top()->overlay; }
 
-    // Drags a library row, held at hot, and drops it at p of editor e (its coordinates);
-    // answers the element the drop made, nullptr when nothing was added.
-    ElementPtr dropOn(QWidget* e, QPoint p, const ElementPtr& row, QPoint hot = {4, 4})
-    {
-        vorn::appServices().setDraggedItem(row);
-        const auto size = DesignedRowSize(row);
-        std::unique_ptr<QMimeData> data(vorn::designer::makeRowDragData(row, QRect(QPoint(), size), hot));
-        const QPoint c = at(e, p.x(), p.y());
-        QDragEnterEvent enter(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &move);
-        if (!move.isAccepted()) return nullptr;
-        newest_ = nullptr;
-        QDropEvent drop(QPointF(c), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &drop);
-        return newest_;
-    }
-    static QSize DesignedRowSize(const ElementPtr& row)
-    {
-        const std::string t = text(frameOf(row));
-        int x, y, w, h;
-        return std::sscanf(t.c_str(), "NSMakeRect(%d,%d,%d,%d)", &x, &y, &w, &h) == 4 ? QSize(w, h) : QSize();
-    }
-    static ElementPtr frameOf(const ElementPtr& object)
-    {
-        auto s = object->elementByNameByMemberType("setFrame", "valueSetter");
-        return s ? s->elementByNameByMemberType("", "argument") : nullptr;
-    }
-    // The grip in the window band's bottom-right corner dragged by `by`, in steps.
-    void gripDrag(QPoint by, int steps)
-    {
-        const QPoint grip = at(band(), band()->Width() - 5, band()->Height() - 5);
-        dragFromTo(grip, grip + by, steps);
-    }
     void moveView(ClassLayoutEditor* e, QPoint by, int steps = 2)
     {
         const QPoint from = at(e->overlay, e->overlay->Width() / 2, e->overlay->Height() / 2);
@@ -148,18 +106,6 @@ struct WindowLayout : DesignerFixture {
         places(top(), out);
         return out;
     }
-
-    void SetUp() override
-    {
-        // The element each drop made, as the designer reports the selection.
-        page->onElementSelected = [this](const ElementPtr& e) {
-            selections.push_back(e);
-            newest_ = e;
-        };
-    }
-
-private:
-    ElementPtr newest_;
 };
 
 // A view in the content view keeps its place under the window's top edge through a grip
@@ -185,7 +131,7 @@ TEST_F(WindowLayout, ViewsInTheContentViewKeepTheirPlaceWhileTheWindowIsResized)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->geometry(), QRect(0, 23, c.size.width(), c.size.height() - 23));
 
-        const ElementPtr field = dropOn(content, {14, 54}, library.field);
+        const ElementPtr field = dropRow(content, {14, 54}, library.field);
         ASSERT_TRUE(field);
         ClassLayoutEditor* view = editorOf(content, field);
         ASSERT_NE(view, nullptr);
@@ -216,7 +162,7 @@ TEST_F(WindowLayout, AViewOnTheWindowItselfKeepsItsPlaceWhileTheWindowIsResized)
         DesignedWindow w = make(kind);
         SCOPED_TRACE(w.name);
         page->openElement(w.window);
-        const ElementPtr button = dropOn(top(), {200, 6}, library.button);
+        const ElementPtr button = dropRow(top(), {200, 6}, library.button);
         ASSERT_TRUE(button);
         EXPECT_EQ(button->parent(), w.window);
         ClassLayoutEditor* view = editorOf(top(), button);
@@ -238,8 +184,8 @@ TEST_F(WindowLayout, DropsLandInContainersWhollyInsideAndAreSelected)
         SCOPED_TRACE(w.name);
         page->openElement(w.window);
         ClassLayoutEditor* content = contentEditor();
-        const ElementPtr button = dropOn(content, {24, 24}, library.button);
-        const ElementPtr box = dropOn(content, {254, 24}, library.box);
+        const ElementPtr button = dropRow(content, {24, 24}, library.button);
+        const ElementPtr box = dropRow(content, {254, 24}, library.box);
         ASSERT_TRUE(button && box);
         ClassLayoutEditor* buttonView = editorOf(content, button);
         ClassLayoutEditor* boxView = editorOf(content, box);
@@ -270,7 +216,7 @@ TEST_F(WindowLayout, DropsLandInContainersWhollyInsideAndAreSelected)
             SCOPED_TRACE(c.where);
             const auto before = c.into->childElementCount();
             const auto buttonChildren = button->childElementCount();
-            const ElementPtr made = dropOn(content, c.point(), library.field, c.hot);
+            const ElementPtr made = dropRow(content, c.point(), library.field, c.hot);
             ASSERT_TRUE(made);
             EXPECT_EQ(made->parent(), c.into);
             EXPECT_EQ(c.into->childElementCount(), before + 1);
@@ -296,8 +242,8 @@ TEST_F(WindowLayout, HandlesOfASelectedViewLieAboveAnOverlappingSibling)
     DesignedWindow w = make(Kind::ownContentSize);
     page->openElement(w.window);
     ClassLayoutEditor* content = contentEditor();
-    const ElementPtr lower = dropOn(content, {24, 64}, library.box);
-    const ElementPtr upper = dropOn(content, {14, 34}, library.box);
+    const ElementPtr lower = dropRow(content, {24, 64}, library.box);
+    const ElementPtr upper = dropRow(content, {14, 34}, library.box);
     ClassLayoutEditor* lowerView = editorOf(content, lower);
     ASSERT_TRUE(lowerView && editorOf(content, upper));
     // Select the lower box where the upper one does not cover it.
@@ -369,8 +315,8 @@ TEST_F(WindowLayout, UndoAllThenRedoAllGivesBackEveryTextAndPlace)
                     break;
                 }
                 // A drop that a shrunken window no longer reaches adds nothing.
-                case 'd': dropOn(content, {op.a, op.b}, rows[op.c]); break;
-                case 't': EXPECT_TRUE(dropOn(top(), {op.a, 8}, rows[op.c])); break;
+                case 'd': dropRow(content, {op.a, op.b}, rows[op.c]); break;
+                case 't': EXPECT_TRUE(dropRow(top(), {op.a, 8}, rows[op.c])); break;
                 case 'u': {
                     const auto madeTexts = texts(w.window);
                     const auto madePlaces = places();
