@@ -126,9 +126,9 @@ TEST_F(ProgramOnDisplay, TheProgramRunsAsOneProcessNamedVornWithTheEnvironmentIt
     std::error_code ec;
     EXPECT_TRUE(fs::equivalent(fs::read_symlink("/proc/" + pid + "/exe", ec), program, ec));
     // Its environment is the one it was given, variable for variable.
-    std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
+    std::ifstream environmentFile("/proc/" + pid + "/environ", std::ios::binary);
     QStringList seen;
-    for (std::string entry; std::getline(environ, entry, '\0');) seen << QString::fromStdString(entry);
+    for (std::string entry; std::getline(environmentFile, entry, '\0');) seen << QString::fromStdString(entry);
     seen.sort();
     QStringList given = environment.toStringList();
     given.sort();
