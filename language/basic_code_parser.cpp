@@ -206,6 +206,8 @@ MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
             method->lines.append(variable);
         }
     }
+    // Its lines are the caller's: a single value, or a body read into it afterwards.
+    method->declaresInBlocks = false;
     method->mainClass = mainClass;
     method->mainDocument = mainDocument;
     method->mainMethod = mainMethod;
@@ -238,6 +240,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
             }
         }
         readBodyLines(*root, kind);
+        root->declaresInBlocks = declaredInBlock_;
         return root;
     }
     if (sameWord(kind, "if")) {
@@ -369,6 +372,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             iterateToNextLine();
             return;
         } else if (wordIs("dim") || wordIs("static")) {
+            declaredInBlock_ = declaredInBlock_ || !block.isMethod();
             block.lines.append(retrieveDim());
             iterateToNextLine();
         } else if (at("//")) {

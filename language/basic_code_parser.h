@@ -119,6 +119,8 @@ private:
     int nesting_ = 0;
     bool nestingReported_ = false;
     bool textAbandoned_ = false;
+    // A Dim or Static was read inside a block of the body.
+    bool declaredInBlock_ = false;
     // Inside the counter and increment clauses of a For head, a single "=" of the
     // clause's own comparison assigns.
     bool assignmentClause_ = false;

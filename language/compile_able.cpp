@@ -77,12 +77,6 @@ std::shared_ptr<Variable> declarationOf(const Variant& item)
 
 }  // namespace
 
-CompileAble* CompileAble::parentCompileable() const
-{
-    // A parent that is gone has expired its link; one that lives owns this node.
-    return parentLink_.expired() ? nullptr : parent_;
-}
-
 void CompileAble::setParentCompileable(CompileAble* parent)
 {
     // The writers set parents that the link pass has already set; a live link to the

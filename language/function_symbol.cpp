@@ -532,11 +532,6 @@ std::int32_t FunctionSymbol::variadicStart()
             if (colons > 0) declared = colons;
         }
     }
-    auto takesList = [](std::string_view part) {
-        for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
-            if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
-        return false;
-    };
     std::string part = symbol;
     for (std::int32_t i = 1; i < arguments; ++i) {
         const std::string name = label(i);
@@ -544,7 +539,7 @@ std::int32_t FunctionSymbol::variadicStart()
             part = name;
             continue;
         }
-        if (i >= declared || takesList(part)) return i;
+        if (i >= declared || BasicLanguage::partTakesList(part)) return i;
     }
     return arguments;
 }
@@ -819,7 +814,7 @@ void FunctionSymbol::resolveName()
             if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
             return;
         }
-        std::shared_ptr<Variable> variable = visibleVariable();
+        std::shared_ptr<Variable> variable = visibleVariable(*top);
         // In an object's code "me" is the object; the hidden "self" of the method
         // body stands for the class and must not take its place.
         if (variable && rewritten && variable->notIncludeable && frame.mainObject) variable = nullptr;
@@ -883,12 +878,17 @@ void FunctionSymbol::resolveName()
                             "unknown symbol '" + previous->symbol + "'", frame.mainMethod);
 }
 
-std::shared_ptr<Variable> FunctionSymbol::visibleVariable() const
+std::shared_ptr<Variable> FunctionSymbol::visibleVariable(CompileAble& top) const
 {
+    auto declaredIn = [this](const CompileAble& block) -> std::shared_ptr<Variable> {
+        auto variable = static_cast<const Block&>(block).findVariable(symbol);
+        return variable && variable->lineNumber <= lineNumber ? variable : nullptr;
+    };
+    // Most bodies declare nothing inside their blocks: the root's declarations are all.
+    if (top.isMethod() && !static_cast<const Method&>(top).declaresInBlocks) return declaredIn(top);
     for (CompileAble* node = parentCompileable(); node; node = node->parentCompileable()) {
         if (node->isBlock())
-            if (auto variable = static_cast<Block*>(node)->findVariable(symbol); variable && variable->lineNumber <= lineNumber)
-                return variable;
+            if (auto variable = declaredIn(*node)) return variable;
         if (node->parentCompileable() == node) break;
     }
     return nullptr;

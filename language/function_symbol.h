@@ -107,7 +107,7 @@ private:
     // The declaration this first link's name stands for: the innermost enclosing
     // block's, then each enclosing block's out to the method's, a declaration being
     // seen from its own line on; nullptr when there is none.
-    std::shared_ptr<Variable> visibleVariable() const;
+    std::shared_ptr<Variable> visibleVariable(CompileAble& top) const;
     // Posts an error when member, a method of receiver found by this link's name, takes
     // neither the number of arguments given nor their labels, and no other method of
     // that name does: the message would find no method at run time.

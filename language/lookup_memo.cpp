@@ -111,12 +111,6 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
     if (found != signatures_.end()) return found->second.second;
     Signature signature;
     const std::string name = method->name();
-    // The parts that take a list of values after them, as the frameworks name them.
-    auto takesList = [](std::string_view part) {
-        for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
-            if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
-        return false;
-    };
     const std::string selector = method->objectiveCname();
     if (!selector.empty()) {
         signature.known = true;
@@ -126,7 +120,7 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
              start = colon + 1, colon = selector.find(':', start)) {
             const std::string part = selector.substr(start, colon - start);
             signature.labels.push_back(signature.labels.empty() ? std::string() : part);
-            if (takesList(part)) signature.variadic = true;
+            if (BasicLanguage::partTakesList(part)) signature.variadic = true;
         }
     } else {
         VornDocCore::ElementPtr declarations = method->elementByName("paramaters");
@@ -145,7 +139,7 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
                 signature.labels.push_back(label);
             }
         }
-        if (takesList(name)) signature.variadic = true;
+        if (BasicLanguage::partTakesList(name)) signature.variadic = true;
     }
     return signatures_.emplace(method.get(), std::make_pair(method, std::move(signature))).first->second.second;
 }

@@ -727,9 +727,10 @@ void ClassLayoutEditor::selectAlone()
     // Only the views whose selection changed are drawn again, not the whole design.
     for (ClassLayoutEditor* e : marked) e->redrawMarks();
     redrawMarks();
-    // The handles lie above every view beside this one.
-    if (overlay && overlay->overlayType == 0) overlay->raise();
-    if (mainScrollView) mainScrollView->invoke_elementSelected(representedElement());
+    if (mainScrollView) {
+        mainScrollView->markSelection(this);
+        mainScrollView->invoke_elementSelected(representedElement());
+    }
 }
 
 void ClassLayoutEditor::collectMarked(QList<ClassLayoutEditor*>& into)

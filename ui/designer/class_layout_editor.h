@@ -80,8 +80,8 @@ public:
     // A rectangle moved so that it lies wholly inside this view (below a window's title
     // bar), where it fits.
     QRect placedInside(const QRect& r) const;
-    // Makes this view the one selected view of the design, shows its handles above its
-    // neighbours and reports its element as selected.
+    // Makes this view the one selected view of the design, shows its handles above every
+    // view and reports its element as selected.
     void selectAlone();
 
     // The child editors (not the overlays), in order.

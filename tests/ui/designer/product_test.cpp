@@ -115,6 +115,30 @@ int darkPixels(const QImage& img, const QRect& r)
     return n;
 }
 
+// A target generated into sources and compiled as Run does, its product laid out on desktop.
+struct BuiltProduct {
+    std::shared_ptr<VornCodeCore::ObjectiveCCompileShell> shell;
+    std::shared_ptr<VornCodeCore::ObjectiveCCompiler> compiler;
+    bool succeeded() const { return shell->exitStatus && shell->exitStatus->succeeded(); }
+};
+
+BuiltProduct buildProduct(const ElementPtr& target, const fs::path& sources, const fs::path& desktop)
+{
+    VornCodeCore::setDesktopFolder(desktop);
+    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
+    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
+    BuiltProduct built;
+    built.shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    built.compiler = VornCodeCore::ObjectiveCCompiler::create(built.shell);
+    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
+    builder->buildSourceFiles(sources, true);
+    built.compiler->addBuilder(builder);
+    built.compiler->compile(target, true);
+    VornCodeCore::setSourceTemplateFolder({});
+    VornCodeCore::setDesktopFolder({});
+    return built;
+}
+
 QStringList frameBufferOptions(const fs::path& folder)
 {
     fs::create_directories(folder);
@@ -275,23 +299,12 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
 
     // Generate, compile and run it as Run does.
     vorn::setDeveloperRoot(developer);
-    VornCodeCore::setDesktopFolder(desktop);
-    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
-    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
-    auto shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
-    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
-    const fs::path sources = doc->file / "sourcefiles";
-    builder->buildSourceFiles(sources, true);
-    const std::string classes = vorn_test::readFile(sources / "classes.m");
+    const BuiltProduct built = buildProduct(target, doc->file / "sourcefiles", desktop);
+    const std::string classes = vorn_test::readFile(doc->file / "sourcefiles" / "classes.m");
     EXPECT_NE(classes.find("[self setFrame:NSMakeRect(50, 60, 120, 32)];"), std::string::npos);
     EXPECT_NE(classes.find("[self setFrame:NSMakeRect(20, 136, 240, 28)];"), std::string::npos);
-    compiler->addBuilder(builder);
-    compiler->compile(target, true);
-    ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << describe() << shell->data;
+    ASSERT_TRUE(built.succeeded()) << describe() << built.shell->data;
 
-    VornCodeCore::setSourceTemplateFolder({});
-    VornCodeCore::setDesktopFolder({});
     vorn::setDeveloperRoot({});
 
     // Run it on a virtual display: once its window is mapped, the screen is read until the
@@ -299,7 +312,7 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     const QRect fieldRect = field->geometry().translated(contentEditor->pos());
     const QRect designedField = whiteBox(designed, fieldRect, fieldRect.width() - 8, fieldRect.height() - 8);
     ASSERT_TRUE(designedField.isValid());
-    ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
+    ProductOnDisplay product(scratch.path / "run", built.compiler->executableLocation);
     ASSERT_EQ(product.waitForWindow("Designed").size(), QSize(360, 200)) << product.state();
     // The application icon in the screen's bottom-left corner is left out.
     const QRect search(0, 0, 640, 400);
@@ -382,21 +395,9 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
     designed.save(QString(VORN_RENDER_DIR) + "/designer_template_design.png");
 
     // Generate, compile and run it as Run does.
-    const fs::path desktop = scratch.path / "Desktop";
-    VornCodeCore::setDesktopFolder(desktop);
-    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
-    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
-    auto shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
-    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
-    builder->buildSourceFiles(project->file / "sourcefiles", true);
-    compiler->addBuilder(builder);
-    compiler->compile(target, true);
-    VornCodeCore::setSourceTemplateFolder({});
-    VornCodeCore::setDesktopFolder({});
-    ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << shell->data;
-
-    ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
+    const BuiltProduct built = buildProduct(target, project->file / "sourcefiles", scratch.path / "Desktop");
+    ASSERT_TRUE(built.succeeded()) << built.shell->data;
+    ProductOnDisplay product(scratch.path / "run", built.compiler->executableLocation);
     const QRect window = product.waitForWindow("My Application");
     ASSERT_EQ(window.size(), QSize(540, 280)) << product.state();
     // Where a view of the content view lies in the designer's picture and on the screen,
