@@ -361,15 +361,20 @@ bool insertRow(ProjectDatabase& db, const std::string& elementId, const std::str
 
 }  // namespace
 
-bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+bool createElementTable(ProjectDatabase& db, const std::string& elementId)
 {
     if (!usable(db, elementId)) return false;
-    if (!db.hasTable(ProjectDatabase::tableName(elementId))) {
-        if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
-                     " (id String , type String , style String, dataType String, data Blob)"))
-            return false;
-        db.noteTableCreated(elementId);
-    }
+    if (db.hasTable(ProjectDatabase::tableName(elementId))) return true;
+    if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
+                 " (id String , type String , style String, dataType String, data Blob)"))
+        return false;
+    db.noteTableCreated(elementId);
+    return true;
+}
+
+bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!createElementTable(db, elementId)) return false;
     if (parentId.empty()) return true;
     return addElementReferenceToElement(db, elementId, parentId);
 }

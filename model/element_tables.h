@@ -140,6 +140,8 @@ private:
 // statement failed (the failure is then held).
 namespace VornElementAdjacencyListHandler {
 
+// Creates the element's table unless it exists.
+bool createElementTable(ProjectDatabase& db, const std::string& elementId);
 // Creates the element's table unless it exists, then adds the element's reference
 // row to its parent's table unless one is there (no parent id: no row).
 bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);

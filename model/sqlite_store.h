@@ -61,6 +61,9 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // Makes the tables of a new element and of the new elements below it that a save
+    // will store, before any of their rows are written.
+    void createTablesOfNewElements(Element& top);
     // The rows of the element's table, or nullptr when there is nothing to load. A
     // read that fails outside a save is reported, naming whatOf, the element's id and
     // a closing quote ("the element \"" + id + "\"").
