@@ -1,5 +1,7 @@
 #include "document/mapped_file.h"
 
+#include "foundation/file_item.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,14 +14,18 @@ namespace VornDocCore {
 
 std::optional<MappedFile> MappedFile::open(const std::filesystem::path& file, std::string& error)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // The same refusals as every other store read: nothing but a regular file within
+    // the read limit. The open does not wait, so a pipe never blocks.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = "Could not open \"" + file.string() + "\" for reading: " + std::strerror(errno);
         return std::nullopt;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "Could not read \"" + file.string() + "\": it is not a file";
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!regular || static_cast<std::uintmax_t>(info.st_size) > vorn::FileItem::maxReadLength) {
+        error = "Could not read \"" + file.string() + "\": " +
+                (regular ? "it is larger than Vorn reads (1 GB)" : "it is not a file");
         ::close(fd);
         return std::nullopt;
     }

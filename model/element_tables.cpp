@@ -43,7 +43,7 @@ ProjectDatabase::~ProjectDatabase()
 }
 
 std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::path& file, bool create,
-                                                       std::string& error)
+                                                       std::string& error, bool readOnly)
 {
     std::error_code ec;
     if (!create && !std::filesystem::exists(file, ec)) {
@@ -56,7 +56,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     }
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
     try {
-        int flags = SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+        const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
     } catch (const std::exception& e) {
         error = describe(file, e.what());

@@ -60,8 +60,10 @@ public:
     // empty file among them). A file that is not an SQLite database, is damaged, or
     // holds tables of something other than a Vorn project is refused: nullptr, and
     // error names the file and the problem. Opening writes nothing (beyond SQLite
-    // rolling back a save that a crash interrupted).
-    static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error);
+    // rolling back a save that a crash interrupted); with readOnly nothing at all,
+    // and every later write fails.
+    static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
+                                                 bool readOnly = false);
 
     ~ProjectDatabase();
     ProjectDatabase(const ProjectDatabase&) = delete;

@@ -27,7 +27,8 @@ class SqliteStore : public ElementStore {
 public:
     // Opens "database.db" (create: made when missing). nullptr with a message
     // naming the file when it cannot be used.
-    static std::shared_ptr<SqliteStore> open(const std::filesystem::path& file, bool create, std::string& error);
+    static std::shared_ptr<SqliteStore> open(const std::filesystem::path& file, bool create, std::string& error,
+                                             bool readOnly = false);
 
     // The store of a document, or nullptr when it has none (or another kind).
     static SqliteStore* of(const Document& document);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ci_text.h"
@@ -15,6 +16,7 @@
 #include "ui/app_services.h"
 #include "ui/designer/aqua_control_representation.h"
 #include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
 #include "ui/pictures/app_pictures.h"
 
 using CoreGraphics::CGRect;
@@ -74,7 +76,7 @@ void fillRound(QPainter& g, const QColor& c, int x, int y, int w, int h, double 
 
 }  // namespace
 
-ClassLayoutEditor::ClassLayoutEditor(QWidget* parent) : NodeValueEditor(parent)
+ClassLayoutEditor::ClassLayoutEditor(QWidget* parent) : NodeValueEditor(parent), laidHeight_(height())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -135,6 +137,7 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
         arrangeViewsSideBySideFitted();
         setOverlay();
     }
+    placeRepresentation();
 }
 
 ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
@@ -163,16 +166,15 @@ ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& chil
     editor->setVisible(false);
     setEdgeLocks(editor, true, true, true, true);
     editor->doNotEditLeftTop = true;
+    editor->fillsOwner_ = true;
     addSubView(editor);
     editor->openNode(child, -1);
     editor->moveable = false;
     editor->Resizeable = false;
     editor->drawHolder = false;
-    editor->setLeft(0);
-    editor->setTop(insetFrameTop);
-    editor->setWidth(Width());
-    editor->setHeight(Height() - insetFrameTop);
-    editor->originalRect = originalRect;
+    editor->fillOwner();
+    // Its own rectangle: the window's counts the title bar, which the content view lies below.
+    editor->originalRect = {0, 0, float(editor->Width()), float(editor->Height())};
     editor->setVisible(true);
     return editor;
 }
@@ -349,6 +351,38 @@ bool ClassLayoutEditor::parentIsTopBased() const
     return p && p->TopBasedCoordinates;
 }
 
+void ClassLayoutEditor::fillOwner()
+{
+    auto* owner = qobject_cast<ClassLayoutEditor*>(parentView.data());
+    if (!fillsOwner_ || !owner) return;
+    // A content view is as large as its window's area below the title bar, whatever its
+    // own texts say (a window sizes the view it is given). Showing it so is no edit: the
+    // views inside keep the places their frames give and nothing is written.
+    QScopedValueRollback<bool> quiet(reading_, true);
+    setLeft(0);
+    setTop(owner->insetFrameTop);
+    setWidth(owner->Width());
+    setHeight(owner->Height() - owner->insetFrameTop);
+}
+
+bool ClassLayoutEditor::inRead() const
+{
+    for (const ClassLayoutEditor* e = this; e; e = qobject_cast<ClassLayoutEditor*>(e->parentView.data()))
+        if (e->reading_) return true;
+    return false;
+}
+
+bool ClassLayoutEditor::holdsSubviews() const
+{
+    if (!qobject_cast<ClassLayoutEditor*>(parentView.data())) return true;
+    static const char* const controls[] = {"NSControl",     "UIControl",         "NSButton",
+                                           "NSTextField",   "NSSecureTextField", "NSComboBox",
+                                           "NSPopUpButton", "NSSearchField",     "UILabel"};
+    for (const char* c : controls)
+        if (hasSuper(c)) return false;
+    return true;
+}
+
 // ------------------------------------------------------------------ geometry texts
 
 namespace {
@@ -408,6 +442,7 @@ void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
                     setBottom(std::round(p[1]));
                 }
             }
+            fillOwner();
         }
     }
     setOverlay();
@@ -435,6 +470,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
                 setHeight(pixels(read->values[1]) + insetFrameTop);
             }
             originalRect = {0, 0, float(Width()), float(Height() - insetFrameTop)};
+            fillOwner();
         }
     }
     setOverlay();
@@ -442,7 +478,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 
 void ClassLayoutEditor::frameSave()
 {
-    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
@@ -459,7 +495,7 @@ void ClassLayoutEditor::frameSave()
 
 void ClassLayoutEditor::contentSizeSave()
 {
-    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;
@@ -492,10 +528,15 @@ void ClassLayoutEditor::moved()
 void ClassLayoutEditor::resized()
 {
     NodeValueEditor::resized();
-    if (!opening) {
-        const CGRect old = originalRect;
+    // The nested views were placed against the height this editor had before; a window's
+    // originalRect may count its title bar or not, and a content view without texts of its
+    // own never writes one, so neither is the reference.
+    CGRect old = originalRect;
+    old.height = float(laidHeight_);
+    laidHeight_ = Height();
+    placeRepresentation();
+    if (!opening)
         for (ClassLayoutEditor* child : childEditors()) child->resizeUsingOldPosition(old);
-    }
     setOverlay();
     frameSave();
     contentSizeSave();
@@ -506,8 +547,16 @@ void ClassLayoutEditor::resizeUsingOldPosition(const CGRect& old)
     resizeMask = 33;
     const EdgeLocks locks = edgeLocks(this);
     if (locks.right || locks.bottom) return;
-    if (resizeMask & 32) setTop(static_cast<int>(std::lround(float(old.height - originalRect.height - originalRect.y))));
-    if (resizeMask & 1) setLeft(static_cast<int>(std::lround(originalRect.x)));
+    // Where the view was shown against the parent's previous height.
+    const int oldBottom = static_cast<int>(std::lround(old.height)) - Top() - Height();
+    if (inRead()) {
+        // The parent's size was read from the model (opening, Undo, Redo, a text typed
+        // elsewhere): the view stays where its own frame puts it, and nothing is written.
+        if (!parentIsTopBased() && parentView) setTop(parentView->Height() - Height() - oldBottom);
+        return;
+    }
+    // A user's resize of the parent: the view keeps its place under the parent's top-left
+    // corner (its Left and Top do not change) and its new bottom distance is written.
     contentSizeSave();
     frameSave();
 }
@@ -523,19 +572,41 @@ void ClassLayoutEditor::openEvent()
     NodeValueEditor::openEvent();
 }
 
+int ClassLayoutEditor::lookRow() const
+{
+    if (!representedElement()) return 10;
+    if (hasSuper("NSButton")) return 1;
+    if (hasSuper("NSComboBox")) return 2;
+    if (hasSuper("NSSplitView")) return 3;
+    if (hasSuper("NSWindow")) return 4;
+    if (hasSuper("NSTextField") || hasSuper("NSSecureTextField")) return 5;
+    if (hasSuper("NSPopUpButton")) return 6;
+    if (hasSuper("NSSearchField")) return 7;
+    return drawHolder ? 8 : 9;
+}
+
+void ClassLayoutEditor::placeRepresentation()
+{
+    if (!aquaView) return;
+    aquaView->setBounds(0, 0, Width(), Height());
+    const int look = lookRow();
+    if (look != 1 && look != 2 && look != 6) return;
+    aquaView->controlType = "button";
+    if (look == 2) aquaView->buttonKind = 16;
+    if (look == 6) aquaView->buttonKind = 5;
+    aquaView->setVisible(true);
+}
+
 void ClassLayoutEditor::paint(QPainter& g)
 {
     const int W = Width();
     const int H = Height();
     g.setRenderHint(QPainter::Antialiasing, false);
-    if (aquaView) aquaView->setBounds(0, 0, W, H);
+    // Placed already when the editor opened or was resized, so that nothing changes here:
+    // a view shown or moved while painting would be painted again at the next paint of
+    // anything, the whole design after its first paint.
+    placeRepresentation();
     const ElementPtr element = representedElement();
-    auto showAqua = [this](std::optional<int> kind) {
-        if (!aquaView) return;
-        aquaView->controlType = "button";
-        if (kind) aquaView->buttonKind = *kind;
-        aquaView->setVisible(true);
-    };
     auto placeholder = [&] {
         frameRect(g, QColor(200, 200, 200), 0, 0, W, H);
         frameRect(g, QColor(255, 255, 255), 1, 1, W - 2, H - 2);
@@ -553,21 +624,14 @@ void ClassLayoutEditor::paint(QPainter& g)
         const double baseline = above ? H / 2.0 - th / 2 : H / 2.0 + th / 2;
         g.drawText(static_cast<int>(W / 2.0 - tw / 2), static_cast<int>(baseline), text);
     };
-    if (!element) {
-        lastLook_ = 10;
-        frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
-    } else if (hasSuper("NSButton")) {
-        lastLook_ = 1;
-        showAqua(std::nullopt);
-    } else if (hasSuper("NSComboBox")) {
-        lastLook_ = 2;
-        showAqua(16);
-    } else if (hasSuper("NSSplitView")) {
-        lastLook_ = 3;
+    lastLook_ = lookRow();
+    switch (lastLook_) {
+    case 10: frameRect(g, QColor(255, 0, 0), 0, 0, W, H); break;
+    case 3:
         placeholder();
         label(true);
-    } else if (hasSuper("NSWindow")) {
-        lastLook_ = 4;
+        break;
+    case 4: {
         const QPixmap left = vorn::resources::titlebar_left();
         const QPixmap centre = vorn::resources::titlebar_center();
         const QPixmap right = vorn::resources::titlebar_right();
@@ -578,29 +642,27 @@ void ClassLayoutEditor::paint(QPainter& g)
         if (left.isNull() || centre.isNull() || right.isNull())
             g.fillRect(QRect(0, 0, W, std::min(23, H)), QColor(214, 214, 214));
         if (H - insetFrameTop > 0) g.fillRect(QRect(0, insetFrameTop, W, H - insetFrameTop), QColor(232, 232, 232));
-    } else if (hasSuper("NSTextField") || hasSuper("NSSecureTextField")) {
-        lastLook_ = 5;
+        break;
+    }
+    case 5:
         g.fillRect(QRect(0, 0, W, H), QColor(255, 255, 255));
         frameRect(g, QColor(179, 179, 179), 0, 0, W, H);
         frameRect(g, QColor(112, 112, 112), 0, 0, W, 1);
         frameRect(g, QColor(202, 202, 202), 1, 1, W - 2, 1);
         frameRect(g, QColor(246, 246, 246), 1, 2, W - 2, 1);
-    } else if (hasSuper("NSPopUpButton")) {
-        lastLook_ = 6;
-        showAqua(5);
-    } else if (hasSuper("NSSearchField")) {
-        lastLook_ = 7;
+        break;
+    case 7:
         g.setRenderHint(QPainter::Antialiasing, true);
         fillRound(g, QColor(119, 119, 119), 0, 0, W, H, H);
         fillRound(g, QColor(199, 199, 199), 0, 1, W, H - 1, H);
         fillRound(g, QColor(255, 255, 255), 1, 2, W - 2, H - 3, H);
         g.setRenderHint(QPainter::Antialiasing, false);
-    } else if (drawHolder) {
-        lastLook_ = 8;
+        break;
+    case 8:
         placeholder();
         label(false);
-    } else {
-        lastLook_ = 9;
+        break;
+    default: break;  // the theme-drawn controls (1, 2, 6) and nothing (9)
     }
     if (selected) frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
 }
@@ -634,9 +696,52 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
                 const auto own = readGeometry(arg->value()->data().toString());
                 if (own && own->values.size() == 4) r.setSize(QSize(pixels(own->values[2]), pixels(own->values[3])));
             }
+            r = placedInside(r);
             const int y = TopBasedCoordinates ? r.top() : Height() - r.top() - r.height();
             arg->value()->setData(Variant(vorn::designer::frameText("NSMakeRect", r.left(), y, r.width(), r.height())));
         }
     }
     build.addTo(target, copy);
+    if (auto* made = qobject_cast<ClassLayoutEditor*>(subViewWithTag(Variant(copy)))) made->selectAlone();
+}
+
+QRect ClassLayoutEditor::placedInside(const QRect& r) const
+{
+    // Below a window's title bar; a view larger than the area starts at its top-left.
+    const QRect area(0, insetFrameTop, Width(), Height() - insetFrameTop);
+    QRect placed = r;
+    placed.moveLeft(r.width() <= area.width() ? std::clamp(r.left(), area.left(), area.right() + 1 - r.width())
+                                              : area.left());
+    placed.moveTop(r.height() <= area.height() ? std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height())
+                                               : area.top());
+    return placed;
+}
+
+void ClassLayoutEditor::selectAlone()
+{
+    ClassLayoutEditor* top = mainClassLayoutEditor();
+    QList<ClassLayoutEditor*> marked;
+    top->collectMarked(marked);
+    selected = true;
+    top->deselectAllExcept(this, false);
+    // Only the views whose selection changed are drawn again, not the whole design.
+    for (ClassLayoutEditor* e : marked) e->redrawMarks();
+    redrawMarks();
+    if (mainScrollView) {
+        mainScrollView->markSelection(this);
+        mainScrollView->invoke_elementSelected(representedElement());
+    }
+}
+
+void ClassLayoutEditor::collectMarked(QList<ClassLayoutEditor*>& into)
+{
+    if (selected) into.append(this);
+    for (ClassLayoutEditor* child : childEditors()) child->collectMarked(into);
+}
+
+void ClassLayoutEditor::redrawMarks()
+{
+    // The selection frame is the outermost pixel line; what lies inside stays as it was.
+    update(QRegion(rect()).subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
+    if (overlay) overlay->update();
 }

@@ -82,15 +82,7 @@ bool ClassLayoutEditorOverlay::controlMouseDown(int x, int y)
         inDragType = -1;
     }
 
-    if (p == v || inDragType >= 0) {
-        v->selected = true;
-        ClassLayoutEditor* top = v->mainClassLayoutEditor();
-        top->deselectAllExcept(v, false);
-        top->update();
-        for (QWidget* w : top->findChildren<ClassLayoutEditorOverlay*>()) w->update();
-        if (top->overlay) top->overlay->update();
-        v->mainScrollView->invoke_elementSelected(v->representedElement());
-    }
+    if (p == v || inDragType >= 0) v->selectAlone();
     return inDragType >= 0;
 }
 
@@ -152,6 +144,19 @@ void ClassLayoutEditorOverlay::DoubleClick(int x, int y)
     top->deselectAllExcept(v, true);
     top->update();
     for (QWidget* w : top->findChildren<ClassLayoutEditorOverlay*>()) w->update();
+    if (v->mainScrollView) v->mainScrollView->markFocus(v);
+}
+
+void ClassLayoutEditorOverlay::moved()
+{
+    View::moved();
+    if (ClassLayoutEditor* v = view(); v && v->mainScrollView) v->mainScrollView->refreshSelectionMarks();
+}
+
+void ClassLayoutEditorOverlay::resized()
+{
+    View::resized();
+    if (ClassLayoutEditor* v = view(); v && v->mainScrollView) v->mainScrollView->refreshSelectionMarks();
 }
 
 void ClassLayoutEditorOverlay::paint(QPainter& g)
@@ -161,6 +166,11 @@ void ClassLayoutEditorOverlay::paint(QPainter& g)
         paintStyle2(g);
         return;
     }
+    paintMarks(g);
+}
+
+void ClassLayoutEditorOverlay::paintMarks(QPainter& g) const
+{
     ClassLayoutEditor* v = view();
     if (!v) return;
     const int W = Width();

@@ -40,7 +40,7 @@ struct ProgramOnDisplay : ::testing::Test {
 
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "gcc", "gnustep-config"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "gcc", "gnustep-config"})
             if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
         if (!fs::exists(program) || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
             GTEST_SKIP() << "build the program (target vorn) first";
@@ -126,9 +126,9 @@ TEST_F(ProgramOnDisplay, TheProgramRunsAsOneProcessNamedVornWithTheEnvironmentIt
     std::error_code ec;
     EXPECT_TRUE(fs::equivalent(fs::read_symlink("/proc/" + pid + "/exe", ec), program, ec));
     // Its environment is the one it was given, variable for variable.
-    std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
+    std::ifstream environmentFile("/proc/" + pid + "/environ", std::ios::binary);
     QStringList seen;
-    for (std::string entry; std::getline(environ, entry, '\0');) seen << QString::fromStdString(entry);
+    for (std::string entry; std::getline(environmentFile, entry, '\0');) seen << QString::fromStdString(entry);
     seen.sort();
     QStringList given = environment.toStringList();
     given.sort();
@@ -141,8 +141,8 @@ TEST_F(ProgramOnDisplay, RunInTheProjectWindowLaunchesTheProduct)
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     screenshot("program_project_window_before_run");
     pressRun(window);
-    EXPECT_TRUE(waitUntil([&] { return hasWindow("My Application"); }, 120000))
-        << vorn.readAll().toStdString() << windows();
+    EXPECT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty())
+        << "the product did not finish launching\n" << vorn.readAll().toStdString() << windows();
     EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
     screenshot("program_project_window_after_run");
 }
