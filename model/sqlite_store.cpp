@@ -504,7 +504,6 @@ bool SqliteStore::saveDocument(Document& document)
     const bool ok = !db_->failed();
     settleFingerprints(ok);
     changed_.clear();
-    needsSaveAnswers_.clear();
     checkEveryValue_ = false;
     if (!ok) {
         const std::string message = db_->lastError();
@@ -642,15 +641,6 @@ bool SqliteStore::holderNeedsWrite(DataHolder& holder)
 }
 
 bool SqliteStore::needsSave(Element& element)
-{
-    if (!saving_) return needsSaveNow(element);
-    if (const auto known = needsSaveAnswers_.find(&element); known != needsSaveAnswers_.end()) return known->second;
-    const bool answer = needsSaveNow(element);
-    needsSaveAnswers_.emplace(&element, answer);
-    return answer;
-}
-
-bool SqliteStore::needsSaveNow(Element& element)
 {
     if (element.dirty || !element.isInDatabase || !element.addedToParent) return true;
     if (element.savedParent() != element.parent()) return true;

@@ -87,7 +87,6 @@ private:
     };
     using Fingerprints = std::unordered_map<const Atom*, Fingerprint>;
     bool needsSave(Element& element);
-    bool needsSaveNow(Element& element);
     bool holderNeedsWrite(DataHolder& holder);
     static std::uint64_t elementFingerprint(Element& element);
     static bool matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash);
@@ -104,9 +103,6 @@ private:
     std::size_t printsAtLastSweep_ = 0;
     std::vector<std::pair<Fingerprints*, std::pair<const Atom*, Fingerprint>>> pendingPrints_;
     std::unordered_set<const Element*> changed_;
-    // needsSave's answers during one save: a stored element is looked at once, not
-    // once for each of its ancestors.
-    std::unordered_map<const Element*, bool> needsSaveAnswers_;
     // Set when a change could not be traced to its element: every element's values
     // are looked at then.
     bool checkEveryValue_ = false;
