@@ -15,6 +15,7 @@
 #endif
 #ifdef VORN_ARENA_POISON
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace VornDocCore {
@@ -59,6 +60,7 @@ DocumentArena::~DocumentArena()
     for (const Block& block : blocks_) {
 #ifdef VORN_ARENA_POISON
         ASAN_UNPOISON_MEMORY_REGION(block.start, block.size);
+        __lsan_unregister_root_region(block.start, block.size);
 #endif
         munmap(block.start, block.size);
     }
@@ -91,6 +93,8 @@ void DocumentArena::addBlock(std::size_t atLeast)
     reserved_ += size;
 #ifdef VORN_ARENA_POISON
     ASAN_POISON_MEMORY_REGION(start, size);
+    // The leak checker looks through the block for what its objects hold on the heap.
+    __lsan_register_root_region(start, size);
 #endif
     next_ = start;
     end_ = start + size;
