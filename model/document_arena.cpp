@@ -81,13 +81,14 @@ void DocumentArena::expect(std::size_t bytes)
 {
     const std::size_t room = static_cast<std::size_t>(end_ - next_);
     if (bytes <= room) return;
-    nextBlockSize_ = std::max(nextBlockSize_, std::min(roundUp(bytes - room, kHugePage), kLargestBlock));
+    // What is left of the present block stays unused: it is small beside the new one.
+    addBlock(std::min(bytes, kLargestBlock));
 }
 
 void DocumentArena::addBlock(std::size_t atLeast)
 {
-    std::size_t size = std::max(nextBlockSize_, kFirstBlock);
-    while (size < atLeast) size *= 2;
+    std::size_t size = std::max({nextBlockSize_, kFirstBlock, atLeast});
+    if (size >= kHugePage) size = roundUp(size, kHugePage);
     char* start = mapBlock(size);
     blocks_.push_back({start, size});
     reserved_ += size;

@@ -35,8 +35,9 @@ public:
     // Gives back what allocate(bytes, ...) answered.
     void deallocate(void* p, std::size_t bytes) noexcept;
 
-    // A reader's word that about bytes more will be made: the next block is made
-    // large enough for them, so a large document starts in one block.
+    // A reader's word that about bytes more will be made: when the present block has
+    // not that much room, a block large enough for them is made at once, so a large
+    // document is made in one block.
     void expect(std::size_t bytes);
 
     // What the arena holds from the system, and how many of its allocations live.

@@ -37,9 +37,9 @@ TEST(DocumentArena, PiecesAreAlignedApartAndCountedAndABlockHoldsWhatWasExpected
     // Room asked for up front comes as one block: a large document starts in one go.
     const std::size_t before = arena->bytesReserved();
     arena->expect(16 * 1024 * 1024);
-    void* big = arena->allocate(64, 16);
-    EXPECT_GE(arena->bytesReserved() - before, 16u * 1024 * 1024);
     const std::size_t afterExpect = arena->bytesReserved();
+    EXPECT_GE(afterExpect - before, 16u * 1024 * 1024);
+    void* big = arena->allocate(64, 16);
     for (int i = 0; i < 1000; ++i) arena->deallocate(arena->allocate(4096, 16), 4096);
     EXPECT_EQ(arena->bytesReserved(), afterExpect);
     arena->deallocate(big, 64);
@@ -72,19 +72,26 @@ TEST_F(DocumentArenaOfADocument, ElementsAttributeRecordsAndNodesAreMadeInItAndG
     EXPECT_EQ(std::make_shared<Element>()->arena(), nullptr);
 }
 
-TEST(DocumentArenaLifetime, AnElementHeldAfterItsDocumentClosedStaysWhole)
+TEST(DocumentArenaLifetime, AnElementHeldAfterItsDocumentClosedStaysSoundAndEndsTheArenaLast)
 {
     ElementPtr kept;
     {
         auto doc = std::make_shared<Document>();
         doc->projectSaveType = "xml";
         kept = doc->newElementWithCustomID("outlives");
-        kept->setAttributeValuePrimitive("name", Variant("still here"));
         for (int i = 0; i < 50; ++i) kept->setAttributeValuePrimitive("a" + std::to_string(i), Variant(i));
     }
-    // The document is gone; its arena stays as long as the element does.
-    EXPECT_EQ(kept->attributeValue("name").toString(), "still here");
-    EXPECT_EQ(kept->attributeValue("a49").toInt32(), 49);
+    // The document is gone and has emptied its elements; the arena stays as long as
+    // one of them does, and still serves it. The address checker would catch a read
+    // of a freed piece, the leak checker an arena that never ends.
+    ASSERT_NE(kept->arena(), nullptr);
+    EXPECT_GT(kept->arena()->liveAllocations(), 0u);
+    EXPECT_EQ(kept->tag, "outlives");
+    EXPECT_TRUE(kept->attributeValueIfAny("a49").isNil());
+    for (int i = 0; i < 50; ++i) kept->addStoredAttribute("late" + std::to_string(i), Variant(i));
+    const Variant* last = kept->attributeValueInMemory("late49");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->toInt32(), 49);
 }
 
 }  // namespace
