@@ -85,6 +85,24 @@ void activate(QWidget* window)
     QCoreApplication::processEvents();
 }
 
+// The splash's texts of a start-up in the scratch folder, the catalogue's between the
+// SDK scans and "Complete.".
+std::vector<QString> startupTexts(const Scratch& scratch, const std::vector<QString>& catalogue)
+{
+    const std::string root = scratch.root.string() + "/";
+    std::vector<QString> texts = {
+        QString::fromUtf8("Initializing\u2026"),
+        "Searching for SDKs",
+        QString::fromStdString("Searching for SDKs in '" + root + "SDKs/'"),
+        QString::fromStdString("Searching for SDKs in '" + root + "Platforms/iPhoneOS.platform/Developer/SDKs/'"),
+        QString::fromStdString("Searching for SDKs in '" + root +
+                               "Platforms/iPhoneSimulator.platform/Developer/SDKs/'"),
+    };
+    texts.insert(texts.end(), catalogue.begin(), catalogue.end());
+    texts.push_back("Complete.");
+    return texts;
+}
+
 void closeEverything()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
@@ -101,16 +119,7 @@ TEST(Startup, RunsItsStepsInOrderBehindTheSplashAndEndsWithTheTemplateBrowser)
     QSignalSpy status(&app, &vorn::App::statusTextShown);
     app.Event_Open();
 
-    const std::string root = scratch.root.string() + "/";
-    const std::vector<QString> expected = {
-        QString::fromUtf8("Initializing\u2026"),
-        "Searching for SDKs",
-        QString::fromStdString("Searching for SDKs in '" + root + "SDKs/'"),
-        QString::fromStdString("Searching for SDKs in '" + root + "Platforms/iPhoneOS.platform/Developer/SDKs/'"),
-        QString::fromStdString("Searching for SDKs in '" + root +
-                               "Platforms/iPhoneSimulator.platform/Developer/SDKs/'"),
-        "Complete.",
-    };
+    const std::vector<QString> expected = startupTexts(scratch, {});
     ASSERT_EQ(status.count(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(status.at(i).at(0).toString(), expected[i]);
 
@@ -152,18 +161,7 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
         Scratch::write(headers / ("Kit" + std::to_string(10 + i) + ".h"),
                        "@interface Kit" + std::to_string(10 + i) + " : NSObject\n@end\n");
 
-    const std::string root = scratch.root.string() + "/";
-    const std::vector<QString> expected = {
-        QString::fromUtf8("Initializing\u2026"),
-        "Searching for SDKs",
-        QString::fromStdString("Searching for SDKs in '" + root + "SDKs/'"),
-        QString::fromStdString("Searching for SDKs in '" + root + "Platforms/iPhoneOS.platform/Developer/SDKs/'"),
-        QString::fromStdString("Searching for SDKs in '" + root +
-                               "Platforms/iPhoneSimulator.platform/Developer/SDKs/'"),
-        "Loading Framework: Kit.framework",
-        "Done.",
-        "Complete.",
-    };
+    const std::vector<QString> expected = startupTexts(scratch, {"Loading Framework: Kit.framework", "Done."});
     // One start of the program's own App: the texts the splash showed, and whether the
     // catalogue's Kit holds the class named.
     auto start = [&](const char* className) {
