@@ -334,6 +334,8 @@ bool loadProject(Document& document, const std::filesystem::path& package)
     document.invoke_documentLoaded();
     document.disableDocumentChanged = false;
     document.recordUndoRedo = true;
+    // What was opened is what the store holds.
+    document.markSaved();
     return true;
 }
 
@@ -427,7 +429,10 @@ bool saveProject(Document& document)
     for (const ElementPtr& element : removedItems.stuck)
         if (document.deletedElements && !document.deletedElements->hasObject(Variant(element)))
             document.deletedElements->append(Variant(element));
-    if (ok) document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
+    if (ok) {
+        document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
+        document.markSaved();
+    }
     return ok;
 }
 
@@ -461,6 +466,7 @@ bool createNewDocumentAt(Document& document, const std::filesystem::path& packag
     document.elementsLoaded = true;
     document.attributesLoaded = true;
     document.invoke_documentLoaded();
+    if (ok) document.markSaved();
     return ok;
 }
 

@@ -197,7 +197,10 @@ bool SqliteStore::loadValue(DataHolder& holder)
                                              "\" in the project store \"" + db_->file().string() +
                                              "\" is damaged: " + reading.message);
         else {
-            remember(rowPrints_, holder, rowHash(row->data, true));
+            // A coded row that reads as a text (an index written as "0") is as its row
+            // while the text stays: a save after only reading writes it in no other form.
+            remember(rowPrints_, holder,
+                     reading.value.isText() ? rowHash(reading.value.text(), false) : rowHash(row->data, true));
             remember(codedPrints_, holder, rowHash(row->data, true));
         }
         holder.changeValuePrimitive(std::move(reading.value));
