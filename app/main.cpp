@@ -5,13 +5,10 @@
 #include "app/app.h"
 #include "app/vorn_application.h"
 #include "document/framework_catalogue.h"
-#include "foundation/large_project_memory.h"
 #include "ui/windows/project_window.h"
 
 int main(int argc, char** argv)
 {
-    // Before anything else: this may start the program once more.
-    vorn::prepareMemoryForLargeProjects();
     vorn::VornApplication application(argc, argv);
     vorn::installDesktopServices();
     vorn::App app;

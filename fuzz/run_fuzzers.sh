@@ -15,7 +15,7 @@ jobs=${FUZZ_JOBS:-4}
 
 started=$(date +%s)
 CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DVORN_SANITIZE=ON -DVORN_BUILD_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_GUI=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "== fuzz targets built in $(($(date +%s) - started)) s"

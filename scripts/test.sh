@@ -29,8 +29,10 @@ bash scripts/setup.sh
 phase_done setup
 
 build=${VORN_TEST_BUILD:-build/test}
+# Line tables (-g1) are all a sanitizer report needs for its file and line; full
+# descriptions of variables cost a third of the compile time and half the disk.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$build"
 phase_done build
 

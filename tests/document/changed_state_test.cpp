@@ -5,15 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "model/quiet_build.h"
+#include "package_contents.h"
 #include "store_test_support.h"
 
 using namespace storetest;
@@ -43,38 +40,6 @@ fs::path savedProject(const fs::path& folder, const std::string& store,
     EXPECT_TRUE(saveProject(*doc));
     EXPECT_FALSE(doc->hasUnsavedChanges());
     return package;
-}
-
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// What the store of the package holds: every row of every table of a SQLite store, in
-// row order, or the bytes of a store file.
-std::string storeContents(const fs::path& package)
-{
-    if (!fs::exists(package / "database.db")) {
-        for (const char* name : {"database.xml", "database.vbf", "database.vdf"})
-            if (fs::exists(package / name)) return fileText(package / name);
-        return {};
-    }
-    std::string all;
-    SQLite::Database db((package / "database.db").string());
-    SQLite::Statement tables(db, "select name from sqlite_master where type='table' order by name");
-    while (tables.executeStep()) {
-        const std::string table = tables.getColumn(0).getString();
-        all += "[" + table + "]\n";
-        SQLite::Statement rows(db, "select rowid, * from \"" + table + "\" order by rowid");
-        while (rows.executeStep()) {
-            for (int i = 0; i < rows.getColumnCount(); ++i) all += rows.getColumn(i).getString() + "|";
-            all += "\n";
-        }
-    }
-    return all;
 }
 
 TEST(ChangedState, UndoBackToTheSavedStepIsTheOnlyWayBackToNoChanges)
@@ -222,7 +187,7 @@ TEST(ChangedState, LookingAroundAReopenedProjectChangesNothingAndTheNextSaveWrit
         const fs::path package = savedProject(dir.path, store, buildInheritingProject);
         auto doc = open(package);
         ASSERT_TRUE(saveProject(*doc));
-        const std::string saved = storeContents(package);
+        const std::string saved = vorn_test::packageContents(package);
 
         lookAround(*doc);
         auto x = doc->root()->elementByName("X");
@@ -234,7 +199,7 @@ TEST(ChangedState, LookingAroundAReopenedProjectChangesNothingAndTheNextSaveWrit
         EXPECT_EQ(doc->redoStack().count(), 0);
 
         ASSERT_TRUE(saveProject(*doc));
-        EXPECT_EQ(storeContents(package), saved);
+        EXPECT_EQ(vorn_test::packageContents(package), saved);
         EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
     }
 }

@@ -12,9 +12,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <fstream>
-#include <sstream>
 
 #include "codegen/product_layout.h"
 #include "codegen/source_templates.h"
@@ -27,6 +25,7 @@
 #include "model/data_holder.h"
 #include "model/undo_redo.h"
 #include "platform/developer_root.h"
+#include "tests/document/package_contents.h"
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/browser/file_launcher.h"
 #include "ui/browser/results_view.h"
@@ -45,41 +44,6 @@ const fs::path primitivePackage =
     fs::path(VORN_SOURCE_DIR) / "resources/frameworks/Vorn Primitive Framework.vornproject";
 
 const char* const kStores[] = {"database", "xml", "VornBinaryFormat", "vornDocumentFormat"};
-
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// What a save leaves in the package: every row of a SQLite store in row order, or the
-// store file's bytes, and the files of the file store.
-std::string packageContents(const fs::path& package)
-{
-    std::string all;
-    if (fs::exists(package / "database.db")) {
-        SQLite::Database db((package / "database.db").string());
-        SQLite::Statement tables(db, "select name from sqlite_master where type='table' order by name");
-        while (tables.executeStep()) {
-            const std::string table = tables.getColumn(0).getString();
-            all += "[" + table + "]\n";
-            SQLite::Statement rows(db, "select rowid, * from \"" + table + "\" order by rowid");
-            while (rows.executeStep()) {
-                for (int i = 0; i < rows.getColumnCount(); ++i) all += rows.getColumn(i).getString() + "|";
-                all += "\n";
-            }
-        }
-    }
-    for (const char* name : {"database.xml", "database.vbf", "database.vdf"})
-        if (fs::exists(package / name)) all += std::string("[") + name + "]\n" + fileText(package / name);
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(package / "fileStores", ec))
-        if (entry.is_regular_file())
-            all += "[" + fs::relative(entry.path(), package).string() + "]\n" + fileText(entry.path());
-    return all;
-}
 
 // The source of a project: its package as Vorn ships or a test keeps it.
 struct Source {
@@ -278,7 +242,7 @@ TEST_P(LookingAround, ChangesNothingAndTheNextSaveWritesWhatTheLastOneWrote)
     window->show();
     EXPECT_FALSE(window->hasUnsavedChanges());
     ASSERT_TRUE(window->menuCommand("FileSave"));
-    const std::string saved = packageContents(package);
+    const std::string saved = vorn_test::packageContents(package);
     const fs::path firstSave = scratch.path / "first-save.vornproject";
     fs::copy(package, firstSave, fs::copy_options::recursive);
     env.notifier.messages.clear();
@@ -291,7 +255,7 @@ TEST_P(LookingAround, ChangesNothingAndTheNextSaveWritesWhatTheLastOneWrote)
     EXPECT_EQ(doc.redoStack().count(), 0);
     putViewStateBack(doc, firstSave);
     ASSERT_TRUE(window->menuCommand("FileSave"));
-    EXPECT_EQ(packageContents(package), saved);
+    EXPECT_EQ(vorn_test::packageContents(package), saved);
 
     // Closing asks nothing.
     EXPECT_TRUE(window->close());
