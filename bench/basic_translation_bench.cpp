@@ -1,7 +1,8 @@
 // Translating the method bodies of a generated project: 1,000 methods of 30 lines
 // each (30,000 lines), parsed, resolved against the project and the shipped
 // frameworks, and written as Objective-C. Reports the time per line, with a lookup
-// memo per method and with one memo for the whole pass.
+// memo per method and with one memo for the whole pass, and the first pass of the
+// process (nothing looked up or inherited yet) beside the repeated ones.
 
 #include <benchmark/benchmark.h>
 
@@ -136,6 +137,18 @@ Project& project()
     return shared;
 }
 
+std::size_t translateAll(Project& p)
+{
+    std::size_t bytes = 0;
+    for (const VornDocCore::ElementPtr& method : p.methods) {
+        VornCodeCore::VornBasicCodeParser parser(method, methodBody, p.counter, nullptr, nullptr);
+        std::string objC = parser.retrieveBlock("method")->getObjC();
+        bytes += objC.size();
+        benchmark::DoNotOptimize(objC.data());
+    }
+    return bytes;
+}
+
 // state.range(0): 1 when one lookup memo serves the whole pass over the methods (a
 // generation), 0 when every method's translation keeps its own.
 void TranslateMethods(benchmark::State& state)
@@ -145,19 +158,26 @@ void TranslateMethods(benchmark::State& state)
     for (auto _ : state) {
         std::optional<VornCodeCore::LookupMemoScope> generation;
         if (state.range(0)) generation.emplace();
-        bytes = 0;
-        for (const VornDocCore::ElementPtr& method : p.methods) {
-            VornCodeCore::VornBasicCodeParser parser(method, methodBody, p.counter, nullptr, nullptr);
-            std::string objC = parser.retrieveBlock("method")->getObjC();
-            bytes += objC.size();
-            benchmark::DoNotOptimize(objC.data());
-        }
+        bytes = translateAll(p);
     }
     const double lines = double(methodCount) * linesPerMethod;
     state.counters["lines/s"] = benchmark::Counter(lines * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["s/line"] = benchmark::Counter(lines * state.iterations(),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["objC bytes"] = double(bytes);
+}
+
+// The first translation of the process, as a generation runs it (one memo for the
+// pass); registered first, so nothing has been translated before it.
+void TranslateMethodsFirstInProcess(benchmark::State& state)
+{
+    Project& p = project();
+    for (auto _ : state) {
+        VornCodeCore::LookupMemoScope generation;
+        translateAll(p);
+    }
+    const double lines = double(methodCount) * linesPerMethod;
+    state.counters["lines/s"] = benchmark::Counter(lines * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // The same bodies parsed only, for the share of resolution and writing.
@@ -178,5 +198,6 @@ void ParseMethods(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(TranslateMethodsFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranslateMethods)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseMethods)->Unit(benchmark::kMillisecond);
