@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -61,7 +63,8 @@ constexpr int linesPerMethod = 30;
 
 std::filesystem::path shippedFrameworks()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / "resources" / "frameworks";
+    // The source folder as the build names it: __FILE__ may be relative to the build.
+    return std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks";
 }
 
 struct Project {
@@ -137,6 +140,22 @@ Project& project()
     return shared;
 }
 
+// Page faults of the process so far: fresh memory is what a first pass pays for.
+double pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
+// Without the shipped frameworks the figures would be of another translation.
+bool frameworksLoaded(benchmark::State& state)
+{
+    if (VornDocCore::primitiveFramework) return true;
+    state.SkipWithError("the shipped frameworks were not loaded");
+    return false;
+}
+
 std::size_t translateAll(Project& p)
 {
     std::size_t bytes = 0;
@@ -154,12 +173,15 @@ std::size_t translateAll(Project& p)
 void TranslateMethods(benchmark::State& state)
 {
     Project& p = project();
+    if (!frameworksLoaded(state)) return;
     std::size_t bytes = 0;
+    const double faults = pageFaults();
     for (auto _ : state) {
         std::optional<VornCodeCore::LookupMemoScope> generation;
         if (state.range(0)) generation.emplace();
         bytes = translateAll(p);
     }
+    state.counters["page faults"] = benchmark::Counter(pageFaults() - faults, benchmark::Counter::kAvgIterations);
     const double lines = double(methodCount) * linesPerMethod;
     state.counters["lines/s"] = benchmark::Counter(lines * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["s/line"] = benchmark::Counter(lines * state.iterations(),
@@ -172,12 +194,17 @@ void TranslateMethods(benchmark::State& state)
 void TranslateMethodsFirstInProcess(benchmark::State& state)
 {
     Project& p = project();
+    if (!frameworksLoaded(state)) return;
+    const auto before = p.document->elementsByID->count();
+    const double faults = pageFaults();
     for (auto _ : state) {
         VornCodeCore::LookupMemoScope generation;
         translateAll(p);
     }
+    state.counters["page faults"] = pageFaults() - faults;
     const double lines = double(methodCount) * linesPerMethod;
     state.counters["lines/s"] = benchmark::Counter(lines * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["elements made"] = double(p.document->elementsByID->count() - before);
 }
 
 // The same bodies parsed only, for the share of resolution and writing.
