@@ -25,6 +25,17 @@
 #include "ui/platform/qt_process_runner.h"
 
 namespace fs = std::filesystem;
+
+// The address sanitizer's allocator hands back freed memory to the system every few
+// seconds, all at once, and each hand-back makes every processor flush its page tables:
+// on a busy machine one such flush stalls whichever turn of the event loop frees memory
+// then, by hundreds of milliseconds that the program itself never spends. These tests
+// measure the turns of the event loop, so their program keeps freed memory instead.
+extern "C" __attribute__((used)) const char* __asan_default_options()
+{
+    return "allocator_release_to_os_interval_ms=-1";
+}
+
 using generation_test::listOf;
 using generation_test::newElement;
 using VornDocCore::Document;
@@ -310,9 +321,10 @@ TEST(ResultsView, TenMegabytesOfProductOutputShowWhileTheWindowAnswers)
     // A turn works at most 100 ms. Under the address sanitizer every allocation takes
     // fresh memory from the sanitizer's allocator, and Qt's layout and painting of the
     // lines in view, which allocate for every line, run 20 to 50 times slower than in an
-    // optimized build: one turn that lays out and paints the area's end alone takes 40 to
-    // 80 ms of work there, so the bound is 300 ms (the benchmark of the view shows the
-    // optimized figure). A turn also never waits long for anything, however busy the
+    // optimized build: a turn that lays out and paints the area's end takes 40 to 80 ms
+    // of work there, and up to 160 ms when the allocator recycles the memory it holds
+    // back, so the bound there is 300 ms (the view's benchmark shows the optimized
+    // figure, 20 to 50 ms). A turn also never waits long for anything, however busy the
     // machine.
     const double mostWork = sanitized ? 300 : 100;
     const qint64 longestWait = 2000;
