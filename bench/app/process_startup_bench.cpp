@@ -144,6 +144,9 @@ Start startOnce(const std::string& program, const std::string& title)
             break;
         }
     }
+    // What a program does once its window is up (Vorn's first start writes its
+    // preferences and header cache then) is left to finish, as in a user's session.
+    if (result.ok) usleep(1000 * 1000);
     kill(child, SIGTERM);
     const auto stop = Clock::now() + std::chrono::seconds(5);
     int status = 0;
