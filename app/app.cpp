@@ -258,6 +258,9 @@ void App::Event_Open()
         return;
     }
 
+    // The preferences are read now; what the first window does not need (the
+    // inspector palette, the first preferences file, the header cache) waits for it.
+    startingUp_ = true;
     loadPreferences();
     projectWidgets_.clear();
     BasicLanguage::createLanguageAttributes();
@@ -289,8 +292,8 @@ void App::Event_Open()
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
-    // Written once the first window is up, so the start does not wait for the disk.
-    QTimer::singleShot(0, this, &App::saveFrameworkHeaderCache);
+    drawNow();
+    finishStartup();
 
     startupDone_ = true;
     // Packages named on the command line or opened while starting come now.
@@ -354,6 +357,16 @@ void App::Event_Close()
     saveFrameworkHeaderCache();
 }
 
+void App::finishStartup()
+{
+    startingUp_ = false;
+    placeInspector();
+    // The user works in the browser; the palette only floats beside it.
+    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) browser->activateWindow();
+    if (std::exchange(firstStart_, false)) savePreferences();
+    saveFrameworkHeaderCache();
+}
+
 void App::saveFrameworkHeaderCache()
 {
     if (headerCache_) headerCache_->save();
@@ -386,7 +399,11 @@ void App::loadPreferences()
                          ec ? "Vorn starts with its default settings."
                             : "Vorn starts with its default settings; the file was kept as \"" + kept.string() + "\".");
     }
-    if (read.missing) savePreferences();
+    // At start-up the first file is written once the first window is up.
+    if (read.missing) {
+        if (startingUp_) firstStart_ = true;
+        else savePreferences();
+    }
 
     int screenWidth = 1024;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) screenWidth = screen->availableGeometry().width();
@@ -399,6 +416,11 @@ void App::loadPreferences()
     const PalettePlacement probe =
         placementFromPreferences(*preferences_, "LibraryWindow", PalettePlacement{true, 1, 101, 546});
     libraryPositionStored_ = probe.left == libraryPlacement_.left || probe.top == libraryPlacement_.top;
+    if (!startingUp_) placeInspector();
+}
+
+void App::placeInspector()
+{
     if (palettes_.inspector)
         if (QWidget* inspector = palettes_.inspector()) {
             // A stored place off every screen (a screen since removed, a hand-edited

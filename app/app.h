@@ -163,6 +163,11 @@ protected:
 private:
     void useProjectWindows();
     void setStatus(const QString& text);
+    // Gives the inspector palette its stored place and visibility.
+    void placeInspector();
+    // What start-up leaves until the template browser is up: the inspector palette, the
+    // first preferences file and the header cache.
+    void finishStartup();
     // Writes the framework header cache when it changed; a cache that cannot be written
     // is only rebuilt at the next start, so nobody is told.
     void saveFrameworkHeaderCache();
@@ -190,6 +195,8 @@ private:
     QPointer<QWidget> lastActiveWidget_;
     std::vector<std::filesystem::path> pendingDocuments_;
     bool startupDone_ = false;
+    bool startingUp_ = false;
+    bool firstStart_ = false;
     bool quitRequested_ = false;
     bool quitting_ = false;
     struct EditItems;

@@ -18,6 +18,7 @@
 #include "model/element.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/help_window.h"
+#include "ui/windows/inspector_window.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
@@ -198,6 +199,39 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
     EXPECT_TRUE(start("Kat15"));
     EXPECT_NE(Scratch::read(cache), "damaged");
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(Startup, TheTemplateBrowserWaitsNeitherForTheInspectorNorForTheFirstPreferencesFile)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    // Every window shown, in order, and whether the preferences file was there by then.
+    struct ShowRecorder : QObject {
+        fs::path preferences;
+        std::vector<std::pair<QString, bool>> shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                shown.emplace_back(watched->metaObject()->className(), fs::exists(preferences));
+            return false;
+        }
+    } recorder;
+    recorder.preferences = scratch.preferences;
+    qApp->installEventFilter(&recorder);
+    app.Event_Open();
+    qApp->removeEventFilter(&recorder);
+
+    const std::vector<std::pair<QString, bool>> expected = {
+        {"SplashScreen", false}, {"TemplateBrowser", false}, {"InspectorWindow", false}};
+    EXPECT_EQ(recorder.shown, expected);
+    // When start-up ends, everything is as it always was.
+    EXPECT_TRUE(fs::exists(scratch.preferences));
+    ASSERT_NE(InspectorWindow::existing(), nullptr);
+    EXPECT_TRUE(InspectorWindow::existing()->isVisible());
+    EXPECT_EQ(InspectorWindow::existing()->height(), 510);
+    EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
+    closeEverything();
 }
 
 TEST(Startup, WithoutDeveloperToolsTellsTheUserAndQuitsBeforeAnythingElse)
