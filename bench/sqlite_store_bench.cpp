@@ -2,13 +2,24 @@
 // project of 10,000 elements with 10 attribute values each, saved whole, then
 // opened and walked whole; and the same tables and rows inserted and selected
 // with prepared statements and no model.
+//
+// The first-save pair takes the number of elements as argument: the model saves a
+// project made in memory, and plain SQLite writes the same file from the same
+// ids and values, read out of the same project outside the clock. The "Once"
+// forms run one save in a fresh process of this program (its time comes back
+// through a pipe), for the first-run figure beside the repeated one. The open
+// benchmarks count the memory the opened project holds against the size of the
+// same project's "database.xml" ("heapPerXMLByte", "rssPerXMLByte").
 
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <random>
+#include <sstream>
 
 #include "bench/generated_project.h"
 #include "document/project_package.h"
@@ -66,46 +77,6 @@ void BM_ModelSaveWholeProject(benchmark::State& state)
         state.ResumeTiming();
     }
     vorn::setUserNotifier(nullptr);
-}
-
-// The same tables and rows, created and inserted with one prepared insert per table.
-void BM_RawInsertSameRows(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto file = scratch("raw.db");
-        std::vector<std::string> ids;
-        for (int i = 0; i < kClasses * (kMembersPerClass + 1) + 2; ++i) ids.push_back("id_" + std::to_string(i));
-        state.ResumeTiming();
-        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        SQLite::Transaction t(db);
-        auto table = [&](const std::string& id, const std::string& parent, int n) {
-            db.exec("create table \"E_" + id + "\" (id String , type String , style String, dataType String, data Blob)");
-            if (!parent.empty()) {
-                SQLite::Statement ref(db, "insert into \"E_" + parent + "\" (id, type, style, dataType, data) values (?, 'elementRef', '', '', ?)");
-                ref.bind(1, id.data(), static_cast<int>(id.size()));  // row keys are blobs, as the store binds them
-                ref.bind(2, "", 0);
-                ref.exec();
-            }
-            SQLite::Statement ins(db, "insert into \"E_" + id + "\" (id, type, style, dataType, data) values (?, 'attribute', '', 'String', ?)");
-            for (int k = 0; k < kAttributes + 1; ++k) {
-                const std::string name = attributeName(k);
-                ins.bind(1, name.data(), static_cast<int>(name.size()));
-                ins.bind(2, valueText(n, k));
-                ins.exec();
-                ins.reset();
-            }
-        };
-        table("root", "", 0);
-        table("project", "root", 0);
-        int n = 2;
-        for (int c = 0; c < kClasses; ++c) {
-            const std::string cls = ids[n];
-            table(cls, "project", n++);
-            for (int m = 0; m < kMembersPerClass; ++m) table(ids[n], cls, n), ++n;
-        }
-        t.commit();
-    }
 }
 
 const std::filesystem::path& savedProject()
@@ -182,6 +153,85 @@ struct SizedProject {
     }
 };
 
+// What a first save of the project writes, read out of the tree in memory: every
+// element below the root in the order the save meets it, with its parent and its
+// attribute values; depth tells where an element's subtree ends.
+struct RawElement {
+    std::string id;
+    std::size_t parent = 0;  // index in the list; the root's children name no entry
+    std::string parentId;
+    int depth = 0;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+std::vector<RawElement> rawElementsOf(Document& doc)
+{
+    std::vector<RawElement> out;
+    auto add = [&out](auto& self, Element& element, std::size_t parent, int depth) -> void {
+        const int n = element.childElementCount();
+        for (int i = 0; i < n; ++i) {
+            auto child = element.childElement(i);
+            RawElement raw{child->tag, parent, element.tag, depth, {}};
+            child->forEachAttribute([&raw](const std::string& name, const Variant& value) {
+                raw.values.emplace_back(name, value.toString());
+            });
+            out.push_back(std::move(raw));
+            self(self, *child, out.size() - 1, depth + 1);
+        }
+    };
+    add(add, *doc.root(), SIZE_MAX, 0);
+    return out;
+}
+
+// Plain SQLite writing what the model's first save writes into the file the project
+// was made with: every new table made first, then in each table the reference rows
+// of the children followed by the attribute rows, through one insert prepared per
+// table, in one transaction.
+void rawFirstSave(const std::filesystem::path& file, const std::vector<RawElement>& elements, const std::string& rootId)
+{
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction t(db);
+    for (const RawElement& e : elements)
+        db.exec("create table " + ProjectDatabase::quotedTableName(e.id) +
+                " (id String , type String , style String, dataType String, data Blob)");
+    auto insertInto = [&db](const std::string& id) {
+        return std::make_unique<SQLite::Statement>(
+            db, "insert into " + ProjectDatabase::quotedTableName(id) + " (id, type, style, dataType, data) values (?, ?, ?, ?, ?)");
+    };
+    auto row = [](SQLite::Statement& s, const std::string& id, const char* type, const char* dataType,
+                  const std::string& data, bool blob) {
+        s.bind(1, id.data(), static_cast<int>(id.size()));  // row keys are blobs, as the store binds them
+        s.bind(2, type);
+        s.bind(3, "");
+        s.bind(4, dataType);
+        if (blob) s.bind(5, data.data(), static_cast<int>(data.size()));
+        else s.bind(5, data);
+        s.exec();
+        s.reset();
+    };
+    // The open tables from the root down to the element being written.
+    std::vector<std::unique_ptr<SQLite::Statement>> open;
+    std::vector<const RawElement*> openElements;
+    auto close = [&](int depth) {
+        while (static_cast<int>(open.size()) > depth + 1) {
+            const RawElement& done = *openElements.back();
+            for (const auto& [name, value] : done.values) row(*open.back(), name, "attribute", "String", value, false);
+            open.pop_back();
+            openElements.pop_back();
+        }
+    };
+    open.push_back(insertInto(rootId));
+    openElements.push_back(nullptr);
+    for (const RawElement& e : elements) {
+        close(e.depth);
+        row(*open.back(), e.id, "elementRef", "", std::string(), true);
+        open.push_back(insertInto(e.id));
+        openElements.push_back(&e);
+    }
+    close(0);
+    t.commit();
+}
+
 // The first save of a whole project made in memory.
 void BM_FirstSave(benchmark::State& state)
 {
@@ -198,6 +248,81 @@ void BM_FirstSave(benchmark::State& state)
     }
     vorn::setUserNotifier(nullptr);
 }
+
+// Plain SQLite writing the same file from the same project's ids and values.
+void BM_RawFirstSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<SizedProject>(static_cast<int>(state.range(0)));
+        const auto elements = rawElementsOf(*project->doc);
+        const std::string rootId = project->doc->root()->tag;
+        const auto file = project->doc->file / "database.db";
+        state.ResumeTiming();
+        rawFirstSave(file, elements, rootId);
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The fresh process's side: started with VORN_BENCH_SAVE_ONCE set to "model <n>" or
+// "raw <n>", it makes the project of n elements, saves it once and prints
+// "save-once <ok> <seconds>".
+void BM_SaveInFreshProcess(benchmark::State& state)
+{
+    const char* what = std::getenv("VORN_BENCH_SAVE_ONCE");
+    for (auto _ : state) {
+        if (!what) {
+            state.SkipWithError("run only by the Once benchmarks, in a process of its own");
+            break;
+        }
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        std::string kind;
+        int elements = 0;
+        std::istringstream(what) >> kind >> elements;
+        SizedProject project(elements);
+        bool ok = true;
+        std::chrono::steady_clock::time_point start;
+        if (kind == "raw") {
+            const auto rows = rawElementsOf(*project.doc);
+            const std::string rootId = project.doc->root()->tag;
+            start = std::chrono::steady_clock::now();
+            try {
+                rawFirstSave(project.doc->file / "database.db", rows, rootId);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        } else {
+            start = std::chrono::steady_clock::now();
+            ok = saveProject(*project.doc);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("save-once %d %.9f\n", ok ? 1 : 0, took.count());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+
+void saveInFreshProcess(benchmark::State& state, const std::string& kind)
+{
+    for (auto _ : state) {
+        const std::string report = freshProcessReport("VORN_BENCH_SAVE_ONCE", kind + " " + std::to_string(state.range(0)),
+                                                      "BM_SaveInFreshProcess", "save-once");
+        int ok = 0;
+        double seconds = 0;
+        std::istringstream(report) >> ok >> seconds;
+        if (!ok) {
+            state.SkipWithError("the fresh process could not save");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_FirstSaveOnce(benchmark::State& state) { saveInFreshProcess(state, "model"); }
+void BM_RawFirstSaveOnce(benchmark::State& state) { saveInFreshProcess(state, "raw"); }
 
 // After the first save, the n-th edit made outside the clock, then saved; the whole
 // tree stays in memory.
@@ -243,10 +368,13 @@ void BM_SaveOneAddedElement(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SaveInFreshProcess)->Iterations(1);
+BENCHMARK(BM_FirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Arg(10000)->Arg(30000)->Arg(100000);
+BENCHMARK(BM_RawFirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Arg(10000)->Arg(30000)->Arg(100000);
+BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
+BENCHMARK(BM_RawFirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
 BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawSelectSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
