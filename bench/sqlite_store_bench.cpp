@@ -301,6 +301,9 @@ void BM_SaveInFreshProcess(benchmark::State& state)
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::printf("save-once %d %.9f\n", ok ? 1 : 0, took.count());
         std::fflush(stdout);
+        // Leaves at once, without tearing the project down; its files go first.
+        std::error_code ec;
+        std::filesystem::remove_all(scratchFolder(), ec);
         std::_Exit(0);
     }
 }
@@ -343,7 +346,8 @@ void saveAfterEachEdit(benchmark::State& state, Edit edit)
     vorn::setUserNotifier(nullptr);
 }
 
-// One attribute of one element changed as an edit does.
+// One attribute of one element changed as an edit does. The time is mostly the
+// commit's waits for the disk: the CPU time tells the store's own work.
 void BM_SaveOneAttributeChange(benchmark::State& state)
 {
     saveAfterEachEdit(state, [](SizedProject& project, int n) {
@@ -351,6 +355,35 @@ void BM_SaveOneAttributeChange(benchmark::State& state)
         auto member = cls->childElement(n % cls->childElementCount());
         member->setAttributeValue(attributeName(3), Variant("changed " + std::to_string(n)));
     });
+}
+
+// Plain SQLite doing what that save must: one value of one element's table updated
+// and committed, in the file of the same project saved by the model.
+void BM_RawSaveOneValue(benchmark::State& state)
+{
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    SizedProject project(static_cast<int>(state.range(0)));
+    if (!saveProject(*project.doc)) state.SkipWithError("first save failed");
+    std::vector<std::string> members;
+    for (const auto& cls : project.classes)
+        for (int m = 0; m < cls->childElementCount(); ++m) members.push_back(cls->childElement(m)->tag);
+    const auto file = project.doc->file / "database.db";
+    project.doc.reset();
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    db.exec("select count(*) from sqlite_master");  // the schema read once, as the model's store has it
+    const std::string name = attributeName(3);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const std::string& id = members[(n * 7919) % members.size()];
+        SQLite::Transaction t(db);
+        SQLite::Statement update(db, "update " + ProjectDatabase::quotedTableName(id) + " set data=? where type='attribute' and id=?");
+        update.bind(1, "changed " + std::to_string(n++));
+        update.bind(2, name.data(), static_cast<int>(name.size()));
+        update.exec();
+        t.commit();
+    }
+    vorn::setUserNotifier(nullptr);
 }
 
 // One element with ten attribute values added as an edit does.
@@ -374,6 +407,7 @@ BENCHMARK(BM_RawFirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
 BENCHMARK(BM_RawFirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
 BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
