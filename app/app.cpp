@@ -15,6 +15,7 @@
 
 #include "app/palette_placement.h"
 #include "document/framework_catalogue.h"
+#include "document/framework_header_cache.h"
 #include "document/project_package.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
@@ -111,6 +112,24 @@ struct App::EditItems {
     ActionEditItem redo;
 };
 
+// The splash window as the framework catalogue's status sink; the texts it shows are
+// also the application's status texts.
+class App::SplashStatus : public VornAppCore::StatusResponder {
+public:
+    explicit SplashStatus(App& app) : app_(app) {}
+    void statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                       std::int32_t maximum) override
+    {
+        // A loader's message box may let the splash's timer in; the splash then waits
+        // for its next tick, so it is still the sink here.
+        SplashScreen::shared()->statusUpdated(title, message, value, maximum);
+        if (!message.empty()) emit app_.statusTextShown(QString::fromStdString(message));
+    }
+
+private:
+    App& app_;
+};
+
 App::App(Places places) : places_(std::move(places))
 {
     runningApp = this;
@@ -129,6 +148,8 @@ App::App(Places places) : places_(std::move(places))
 
 App::~App()
 {
+    if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
+        VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
     VornDocCore::setEditMenuItems(nullptr, nullptr);
     setAppServices(nullptr);
@@ -237,6 +258,9 @@ void App::Event_Open()
         return;
     }
 
+    // The preferences are read now; what the first window does not need (the
+    // inspector palette, the first preferences file, the header cache) waits for it.
+    startingUp_ = true;
     loadPreferences();
     projectWidgets_.clear();
     BasicLanguage::createLanguageAttributes();
@@ -257,14 +281,19 @@ void App::Event_Open()
     }
 
     VornDocCore::resetFrameworkCatalogue();
-    // A loader's message box may let the splash's timer in; the splash then waits for
-    // its next tick, so it is still the sink here.
-    VornDocCore::loadFrameworks(FileItem(holderFolder() / "Frameworks"), SplashScreen::shared());
-    VornDocCore::loadFrameworks(FileItem(contentsFolder() / "Frameworks"), SplashScreen::shared());
+    // Headers unchanged since they were last read are taken from the cache.
+    headerCache_ = std::make_unique<VornDocCore::FrameworkHeaderCache>(frameworkHeaderCacheFile());
+    headerCache_->load();
+    VornDocCore::setFrameworkHeaderCache(headerCache_.get());
+    if (!splashStatus_) splashStatus_ = std::make_unique<SplashStatus>(*this);
+    VornDocCore::loadFrameworks(FileItem(holderFolder() / "Frameworks"), splashStatus_.get());
+    VornDocCore::loadFrameworks(FileItem(contentsFolder() / "Frameworks"), splashStatus_.get());
 
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
+    drawNow();
+    finishStartup();
 
     startupDone_ = true;
     // Packages named on the command line or opened while starting come now.
@@ -322,13 +351,37 @@ QWidget* App::openProject(const fs::path& package)
     return window;
 }
 
-void App::Event_Close() { savePreferences(); }
+void App::Event_Close()
+{
+    savePreferences();
+    saveFrameworkHeaderCache();
+}
+
+void App::finishStartup()
+{
+    startingUp_ = false;
+    placeInspector();
+    // The user works in the browser; the palette only floats beside it.
+    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) browser->activateWindow();
+    if (std::exchange(firstStart_, false)) savePreferences();
+    saveFrameworkHeaderCache();
+}
+
+void App::saveFrameworkHeaderCache()
+{
+    if (headerCache_) headerCache_->save();
+}
 
 // ---------------------------------------------------------------- preferences
 
 fs::path App::preferencesFile() const
 {
     return places_.preferencesFile.empty() ? preferencesFolder() / preferencesFileName : places_.preferencesFile;
+}
+
+fs::path App::frameworkHeaderCacheFile() const
+{
+    return preferencesFile().parent_path() / "FrameworkHeaderCache.vbf";
 }
 
 void App::loadPreferences()
@@ -346,7 +399,11 @@ void App::loadPreferences()
                          ec ? "Vorn starts with its default settings."
                             : "Vorn starts with its default settings; the file was kept as \"" + kept.string() + "\".");
     }
-    if (read.missing) savePreferences();
+    // At start-up the first file is written once the first window is up.
+    if (read.missing) {
+        if (startingUp_) firstStart_ = true;
+        else savePreferences();
+    }
 
     int screenWidth = 1024;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) screenWidth = screen->availableGeometry().width();
@@ -359,6 +416,11 @@ void App::loadPreferences()
     const PalettePlacement probe =
         placementFromPreferences(*preferences_, "LibraryWindow", PalettePlacement{true, 1, 101, 546});
     libraryPositionStored_ = probe.left == libraryPlacement_.left || probe.top == libraryPlacement_.top;
+    if (!startingUp_) placeInspector();
+}
+
+void App::placeInspector()
+{
     if (palettes_.inspector)
         if (QWidget* inspector = palettes_.inspector()) {
             // A stored place off every screen (a screen since removed, a hand-edited
