@@ -88,6 +88,9 @@ public:
     void Event_OpenDocument(const std::filesystem::path& package);
     // Vorn quits: writes the preferences.
     void Event_Close();
+    // Packages another Vorn was asked to open, handed over to this one: each opens (or
+    // its window comes forward); with none, this Vorn's front window comes forward.
+    void openFromAnotherVorn(const std::vector<std::filesystem::path>& packages);
     // Loads a framework project into a hidden project window.
     QWidget* openProject(const std::filesystem::path& package);
 
@@ -154,6 +157,8 @@ protected:
 
 private:
     void useProjectWindows();
+    // The palettes the preferences show, once start-up has ended.
+    void showPalettesAfterStartup();
     void setStatus(const QString& text);
     static void drawNow();
     void noteWindowActivated(QWidget* window);
@@ -164,6 +169,8 @@ private:
     void afterWindowClosed();
     bool newProject(const std::string& saveType);
     std::filesystem::path holderFolder() const;
+    // Where File > Open starts: the folder of the project opened or made last, else Documents.
+    std::filesystem::path openDialogFolder() const;
     std::filesystem::path contentsFolder() const;
 
     Places places_;
@@ -178,6 +185,7 @@ private:
     std::vector<QPointer<QWidget>> projectWidgets_;
     QPointer<QWidget> lastActiveWidget_;
     std::vector<std::filesystem::path> pendingDocuments_;
+    std::filesystem::path lastProjectFolder_;
     bool startupDone_ = false;
     bool quitRequested_ = false;
     bool quitting_ = false;

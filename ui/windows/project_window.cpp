@@ -581,18 +581,20 @@ void VornProjectWindow::elementSelected(const ElementPtr& element, std::int32_t 
         return;
     }
     using ProjectWindowEditors::Kind;
-    auto addTab = [&](Kind kind) {
+    auto addTab = [&](Kind kind, const char* shows = "") {
         NodeValueEditor* editor = ProjectWindowEditors::makeEditor(kind, nullptr);
         if (!editor) return;
-        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, elementIcon16(element), tag);
+        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()) + shows, true, elementIcon16(element),
+                                 tag);
         editor->openNode(element, -1);
     };
     const std::string type = element->type();
     if (equalsIgnoreCase(type, "class")) {
         addTab(Kind::ClassBrowser);
     } else if (equalsIgnoreCase(type, "project")) {
+        // The project's settings and its classes, titled apart.
         addTab(Kind::ProjectEditor);
-        addTab(Kind::ClassBrowser);
+        addTab(Kind::ClassBrowser, " (classes)");
     } else if (equalsIgnoreCase(type, "target")) {
         addTab(Kind::TargetEditor);
     } else if (equalsIgnoreCase(type, "folder")) {
@@ -781,7 +783,7 @@ void VornProjectWindow::buildProject(bool run)
     builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
     if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {
         showBuildResult(true);
-        vorn::dialogs().inform(this, "Error building");
+        vorn::dialogs().informError(this, "Error building");
         return;
     }
     if (!currentResultsView) return;
