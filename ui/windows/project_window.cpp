@@ -558,6 +558,8 @@ void VornProjectWindow::updateToolbar()
     Toolbar11->addClass->setEnabled(false);
     Toolbar11->addNSWindow->setEnabled(false);
     Toolbar11->addTarget->setEnabled(false);
+    // "Add NSMenu" makes nothing yet: shown disabled rather than doing nothing.
+    Toolbar11->ToolItem10->setEnabled(false);
     const std::string type = selectedElement->type();
     if (equalsIgnoreCase(type, "class")) {
         Toolbar11->addClass->setEnabled(true);

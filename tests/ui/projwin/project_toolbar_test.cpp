@@ -293,7 +293,9 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
         EXPECT_EQ(bar.addNSWindow->isEnabled(), c.addNSWindow);
         EXPECT_EQ(bar.addTarget->isEnabled(), c.addTarget);
         EXPECT_EQ(bar.Remove->isEnabled(), c.remove);
-        for (QAction* other : {bar.ToolItem10, bar.newFolder, bar.runProject}) EXPECT_TRUE(other->isEnabled());
+        for (QAction* other : {bar.newFolder, bar.runProject}) EXPECT_TRUE(other->isEnabled());
+        // Add NSMenu makes nothing yet, so it is never offered.
+        EXPECT_FALSE(bar.ToolItem10->isEnabled());
     }
 }
 
@@ -332,7 +334,7 @@ TEST(ProjectWindowToolbar, RemoveAsksFirstWithCancelAsTheDefault)
 
     // Add NSMenu has no recipe; the project root is never removed.
     demo.select(demo.root);
-    demo.click(demo.window->Toolbar11->ToolItem10);
+    demo.window->Toolbar11_Action("ToolItem10");
     demo.window->Toolbar11_Action("remove");
     EXPECT_EQ(demo.window->mainDocument->root(), demo.root);
     EXPECT_EQ(demo.childNames(demo.root).size(), 5u);
