@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -46,7 +47,11 @@ QString SingleInstance::socketName()
     const QByteArray place = QGuiApplication::platformName().toUtf8() + '\n' + display + '\n' +
                              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toUtf8();
     const QByteArray digest = QCryptographicHash::hash(place, QCryptographicHash::Sha1).toHex().left(16);
-    return QString("vorn-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+    // In a folder only this user may enter, so no one else can hand packages over.
+    const QString folder = QDir::temp().filePath(QString("vorn-%1").arg(::getuid()));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir(folder).filePath(QString::fromLatin1(digest));
 }
 
 bool SingleInstance::handOver(const QString& name, const QStringList& packages)
@@ -65,7 +70,8 @@ bool SingleInstance::handOver(const QString& name, const QStringList& packages)
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
     : QObject(parent), server_(new QLocalServer(this))
 {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Bound in place: a name in use makes listening fail, where binding elsewhere and
+    // renaming would take the name from a running Vorn.
     if (!server_->listen(name)) {
         // Left behind by a Vorn that ended without closing it: nobody answers on it.
         QLocalSocket probe;

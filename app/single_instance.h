@@ -19,7 +19,8 @@ namespace vorn {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The socket's name for this user, display and preferences folder.
+    // The socket's path for this user, display and preferences folder, in a folder of the
+    // user's own under the temporary folder.
     static QString socketName();
 
     // Hands packages (absolute paths) to a Vorn already listening on name; true when one
