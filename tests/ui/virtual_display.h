@@ -18,10 +18,12 @@ namespace vorn_test {
 
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const QString& screen = "1024x768x24")
+    // extra: more options of the server, such as "-fbdir" and a folder, where the server
+    // then keeps its screen as a file.
+    explicit VirtualDisplay(const QString& screen = "1024x768x24", const QStringList& extra = {})
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
-        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen});
+        server_.start("Xvfb", QStringList{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen} + extra);
         if (!server_.waitForStarted(10000)) return;
         QByteArray number;
         QElapsedTimer clock;

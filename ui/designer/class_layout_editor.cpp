@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ci_text.h"
@@ -15,6 +16,7 @@
 #include "ui/app_services.h"
 #include "ui/designer/aqua_control_representation.h"
 #include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
 #include "ui/pictures/app_pictures.h"
 
 using CoreGraphics::CGRect;
@@ -74,7 +76,7 @@ void fillRound(QPainter& g, const QColor& c, int x, int y, int w, int h, double 
 
 }  // namespace
 
-ClassLayoutEditor::ClassLayoutEditor(QWidget* parent) : NodeValueEditor(parent)
+ClassLayoutEditor::ClassLayoutEditor(QWidget* parent) : NodeValueEditor(parent), laidHeight_(height())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -163,16 +165,15 @@ ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& chil
     editor->setVisible(false);
     setEdgeLocks(editor, true, true, true, true);
     editor->doNotEditLeftTop = true;
+    editor->fillsOwner_ = true;
     addSubView(editor);
     editor->openNode(child, -1);
     editor->moveable = false;
     editor->Resizeable = false;
     editor->drawHolder = false;
-    editor->setLeft(0);
-    editor->setTop(insetFrameTop);
-    editor->setWidth(Width());
-    editor->setHeight(Height() - insetFrameTop);
-    editor->originalRect = originalRect;
+    editor->fillOwner();
+    // Its own rectangle: the window's counts the title bar, which the content view lies below.
+    editor->originalRect = {0, 0, float(editor->Width()), float(editor->Height())};
     editor->setVisible(true);
     return editor;
 }
@@ -349,6 +350,38 @@ bool ClassLayoutEditor::parentIsTopBased() const
     return p && p->TopBasedCoordinates;
 }
 
+void ClassLayoutEditor::fillOwner()
+{
+    auto* owner = qobject_cast<ClassLayoutEditor*>(parentView.data());
+    if (!fillsOwner_ || !owner) return;
+    // A content view is as large as its window's area below the title bar, whatever its
+    // own texts say (a window sizes the view it is given). Showing it so is no edit: the
+    // views inside keep the places their frames give and nothing is written.
+    QScopedValueRollback<bool> quiet(reading_, true);
+    setLeft(0);
+    setTop(owner->insetFrameTop);
+    setWidth(owner->Width());
+    setHeight(owner->Height() - owner->insetFrameTop);
+}
+
+bool ClassLayoutEditor::inRead() const
+{
+    for (const ClassLayoutEditor* e = this; e; e = qobject_cast<ClassLayoutEditor*>(e->parentView.data()))
+        if (e->reading_) return true;
+    return false;
+}
+
+bool ClassLayoutEditor::holdsSubviews() const
+{
+    if (!qobject_cast<ClassLayoutEditor*>(parentView.data())) return true;
+    static const char* const controls[] = {"NSControl",     "UIControl",         "NSButton",
+                                           "NSTextField",   "NSSecureTextField", "NSComboBox",
+                                           "NSPopUpButton", "NSSearchField",     "UILabel"};
+    for (const char* c : controls)
+        if (hasSuper(c)) return false;
+    return true;
+}
+
 // ------------------------------------------------------------------ geometry texts
 
 namespace {
@@ -408,6 +441,7 @@ void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
                     setBottom(std::round(p[1]));
                 }
             }
+            fillOwner();
         }
     }
     setOverlay();
@@ -435,6 +469,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
                 setHeight(pixels(read->values[1]) + insetFrameTop);
             }
             originalRect = {0, 0, float(Width()), float(Height() - insetFrameTop)};
+            fillOwner();
         }
     }
     setOverlay();
@@ -442,7 +477,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 
 void ClassLayoutEditor::frameSave()
 {
-    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
@@ -459,7 +494,7 @@ void ClassLayoutEditor::frameSave()
 
 void ClassLayoutEditor::contentSizeSave()
 {
-    if (opening || reading_ || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;
@@ -492,10 +527,14 @@ void ClassLayoutEditor::moved()
 void ClassLayoutEditor::resized()
 {
     NodeValueEditor::resized();
-    if (!opening) {
-        const CGRect old = originalRect;
+    // The nested views were placed against the height this editor had before; a window's
+    // originalRect may count its title bar or not, and a content view without texts of its
+    // own never writes one, so neither is the reference.
+    CGRect old = originalRect;
+    old.height = float(laidHeight_);
+    laidHeight_ = Height();
+    if (!opening)
         for (ClassLayoutEditor* child : childEditors()) child->resizeUsingOldPosition(old);
-    }
     setOverlay();
     frameSave();
     contentSizeSave();
@@ -506,8 +545,16 @@ void ClassLayoutEditor::resizeUsingOldPosition(const CGRect& old)
     resizeMask = 33;
     const EdgeLocks locks = edgeLocks(this);
     if (locks.right || locks.bottom) return;
-    if (resizeMask & 32) setTop(static_cast<int>(std::lround(float(old.height - originalRect.height - originalRect.y))));
-    if (resizeMask & 1) setLeft(static_cast<int>(std::lround(originalRect.x)));
+    // Where the view was shown against the parent's previous height.
+    const int oldBottom = static_cast<int>(std::lround(old.height)) - Top() - Height();
+    if (inRead()) {
+        // The parent's size was read from the model (opening, Undo, Redo, a text typed
+        // elsewhere): the view stays where its own frame puts it, and nothing is written.
+        if (!parentIsTopBased() && parentView) setTop(parentView->Height() - Height() - oldBottom);
+        return;
+    }
+    // A user's resize of the parent: the view keeps its place under the parent's top-left
+    // corner (its Left and Top do not change) and its new bottom distance is written.
     contentSizeSave();
     frameSave();
 }
@@ -634,9 +681,51 @@ void ClassLayoutEditor::Event_DropObject(const QRect& dropRect)
                 const auto own = readGeometry(arg->value()->data().toString());
                 if (own && own->values.size() == 4) r.setSize(QSize(pixels(own->values[2]), pixels(own->values[3])));
             }
+            r = placedInside(r);
             const int y = TopBasedCoordinates ? r.top() : Height() - r.top() - r.height();
             arg->value()->setData(Variant(vorn::designer::frameText("NSMakeRect", r.left(), y, r.width(), r.height())));
         }
     }
     build.addTo(target, copy);
+    if (auto* made = qobject_cast<ClassLayoutEditor*>(subViewWithTag(Variant(copy)))) made->selectAlone();
+}
+
+QRect ClassLayoutEditor::placedInside(const QRect& r) const
+{
+    // Below a window's title bar; a view larger than the area starts at its top-left.
+    const QRect area(0, insetFrameTop, Width(), Height() - insetFrameTop);
+    QRect placed = r;
+    placed.moveLeft(r.width() <= area.width() ? std::clamp(r.left(), area.left(), area.right() + 1 - r.width())
+                                              : area.left());
+    placed.moveTop(r.height() <= area.height() ? std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height())
+                                               : area.top());
+    return placed;
+}
+
+void ClassLayoutEditor::selectAlone()
+{
+    ClassLayoutEditor* top = mainClassLayoutEditor();
+    QList<ClassLayoutEditor*> marked;
+    top->collectMarked(marked);
+    selected = true;
+    top->deselectAllExcept(this, false);
+    // Only the views whose selection changed are drawn again, not the whole design.
+    for (ClassLayoutEditor* e : marked) e->redrawMarks();
+    redrawMarks();
+    // The handles lie above every view beside this one.
+    if (overlay && overlay->overlayType == 0) overlay->raise();
+    if (mainScrollView) mainScrollView->invoke_elementSelected(representedElement());
+}
+
+void ClassLayoutEditor::collectMarked(QList<ClassLayoutEditor*>& into)
+{
+    if (selected) into.append(this);
+    for (ClassLayoutEditor* child : childEditors()) child->collectMarked(into);
+}
+
+void ClassLayoutEditor::redrawMarks()
+{
+    // The selection frame is the outermost pixel line; what lies inside stays as it was.
+    update(QRegion(rect()).subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
+    if (overlay) overlay->update();
 }

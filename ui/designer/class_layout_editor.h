@@ -71,10 +71,18 @@ public:
     void contentSizeUpdate(const VornDocCore::ElementPtr& fallback);
     void resizeUsingOldPosition(const CoreGraphics::CGRect& old);
     bool hasSuper(const std::string& name) const;
+    // Whether the view can hold nested views: a class or a plain view, never a control.
+    bool holdsSubviews() const;
 
     // Copies the element last dragged from the library palette into the element this
     // editor shows, its frame set from dropRect (in this editor's coordinates).
     void Event_DropObject(const QRect& dropRect);
+    // A rectangle moved so that it lies wholly inside this view (below a window's title
+    // bar), where it fits.
+    QRect placedInside(const QRect& r) const;
+    // Makes this view the one selected view of the design, shows its handles above its
+    // neighbours and reports its element as selected.
+    void selectAlone();
 
     // The child editors (not the overlays), in order.
     QList<ClassLayoutEditor*> childEditors() const;
@@ -103,12 +111,24 @@ private:
     ClassLayoutEditor* addChildEditorFor(const VornDocCore::ElementPtr& child);
     ClassLayoutEditor* addContentEditorFor(const VornDocCore::ElementPtr& child);
     bool parentIsTopBased() const;
+    // Whether this editor or one that holds it is applying a text read from the model: a
+    // change of size made by a read lays nothing out anew and writes nothing.
+    bool inRead() const;
     VornDocCore::ElementPtr argumentFor(const char* setterName) const;
     void registerOn(const VornDocCore::ElementPtr& node);
     void releaseArguments();
+    void collectMarked(QList<ClassLayoutEditor*>& into);
+    // A window's content view takes its window's area below the title bar.
+    void fillOwner();
+    void redrawMarks();
 
     int lastLook_ = 0;
     // Set while a read applies its rectangle: the editor does not write it back.
     bool reading_ = false;
     bool detached_ = false;
+    // The height the nested views were last placed against; the reference when this
+    // editor's height changes, whatever its texts say about a title bar.
+    int laidHeight_ = 0;
+    // Set for a window's content view.
+    bool fillsOwner_ = false;
 };

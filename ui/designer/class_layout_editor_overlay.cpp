@@ -82,15 +82,7 @@ bool ClassLayoutEditorOverlay::controlMouseDown(int x, int y)
         inDragType = -1;
     }
 
-    if (p == v || inDragType >= 0) {
-        v->selected = true;
-        ClassLayoutEditor* top = v->mainClassLayoutEditor();
-        top->deselectAllExcept(v, false);
-        top->update();
-        for (QWidget* w : top->findChildren<ClassLayoutEditorOverlay*>()) w->update();
-        if (top->overlay) top->overlay->update();
-        v->mainScrollView->invoke_elementSelected(v->representedElement());
-    }
+    if (p == v || inDragType >= 0) v->selectAlone();
     return inDragType >= 0;
 }
 

@@ -125,17 +125,19 @@ void ClassLayoutCanvas::controlMouseUp(int x, int y)
     o->releaseAt(local.x(), local.y());
 }
 
-ClassLayoutEditor* ClassLayoutCanvas::editorAt(const QPoint& p) const
+ClassLayoutEditor* ClassLayoutCanvas::dropTargetAt(const QPoint& p) const
 {
     ClassLayoutEditor* top = owner_ ? owner_->theClassLayout.data() : nullptr;
-    if (!top || !top->isVisible() || !top->geometry().contains(p)) return nullptr;
+    if (!top || !top->isVisible()) return nullptr;
+    if (!top->geometry().contains(p)) return top->overlay && top->overlay->geometry().contains(p) ? top : nullptr;
     ClassLayoutEditor* e = top;
     for (;;) {
         const QPoint local = e->mapFrom(this, p);
         ClassLayoutEditor* hit = nullptr;
         const QList<ClassLayoutEditor*> kids = e->childEditors();
+        // The topmost view under the point that can hold views; controls take no drops.
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if ((*it)->isVisible() && (*it)->geometry().contains(local)) {
+            if ((*it)->isVisible() && (*it)->holdsSubviews() && (*it)->geometry().contains(local)) {
                 hit = *it;
                 break;
             }
@@ -155,7 +157,7 @@ void ClassLayoutCanvas::dragEnterEvent(QDragEnterEvent* event)
 
 void ClassLayoutCanvas::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(vorn::designer::kObjectDragType) && editorAt(event->position().toPoint()))
+    if (event->mimeData()->hasFormat(vorn::designer::kObjectDragType) && dropTargetAt(event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -169,7 +171,7 @@ void ClassLayoutCanvas::dropEvent(QDropEvent* event)
         return;
     }
     const QPoint p = event->position().toPoint();
-    ClassLayoutEditor* target = editorAt(p);
+    ClassLayoutEditor* target = dropTargetAt(p);
     if (!target) {
         event->ignore();
         return;

@@ -50,8 +50,10 @@ public:
 
     // The overlay that took the last press, until its release.
     ClassLayoutEditorOverlay* grabbed() const { return grabbed_.data(); }
-    // The innermost designed view whose rectangle holds the point (canvas coordinates).
-    ClassLayoutEditor* editorAt(const QPoint& p) const;
+    // The designed view that takes a drop at p (canvas coordinates): the innermost one
+    // whose rectangle holds the point and that can hold views, the class itself on its
+    // window-style band; nullptr elsewhere.
+    ClassLayoutEditor* dropTargetAt(const QPoint& p) const;
 
 protected:
     bool controlMouseDown(int x, int y) override;

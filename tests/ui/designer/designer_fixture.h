@@ -3,14 +3,18 @@
 // A small project for the layout designer tests: a document recording undo steps whose
 // root defines the framework classes the designer recognises by name (NSView, NSWindow,
 // NSButton, ...), helpers that make classes and view objects with their value setters,
-// and a shown designer page driven with synthesized mouse events.
+// and a shown designer page driven with synthesized mouse events and drops.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,6 +25,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/undo_redo.h"
+#include "ui/app_services.h"
 #include "ui/designer/aqua_control_representation.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
@@ -145,6 +150,7 @@ struct DesignerFixture : ::testing::Test, DesignProject {
     }
     ~DesignerFixture() override
     {
+        vorn::appServices().setDraggedItem(nullptr);
         page.reset();
         View::setClockForTesting(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -175,6 +181,46 @@ struct DesignerFixture : ::testing::Test, DesignProject {
         press(from);
         for (int i = 1; i <= steps; ++i) drag(from + (to - from) * i / steps);
         release(to);
+    }
+
+    // A library row, held at hot, dragged over the designer and dropped at p of widget w
+    // (w's coordinates); answers the element the drop made and selected, nullptr when the
+    // designer refused the drop.
+    ElementPtr dropRow(QWidget* w, QPoint p, const ElementPtr& row, QPoint hot = {4, 4})
+    {
+        vorn::appServices().setDraggedItem(row);
+        std::unique_ptr<QMimeData> data(vorn::designer::makeRowDragData(row, QRect(QPoint(), rowSize(row)), hot));
+        const QPoint c = at(w, p.x(), p.y());
+        QDragEnterEvent enter(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &enter);
+        QDragMoveEvent move(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &move);
+        if (!move.isAccepted()) return nullptr;
+        const auto seen = selections.size();
+        QDropEvent drop(QPointF(c), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &drop);
+        return selections.size() > seen ? selections.back() : nullptr;
+    }
+    // The argument of an object's "setFrame" value setter.
+    static ElementPtr frameOf(const ElementPtr& object)
+    {
+        auto s = object->elementByNameByMemberType("setFrame", "valueSetter");
+        return s ? s->elementByNameByMemberType("", "argument") : nullptr;
+    }
+    // The size a row's frame gives.
+    static QSize rowSize(const ElementPtr& row)
+    {
+        const auto frame = frameOf(row);
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!frame || std::sscanf(text(frame).c_str(), "NSMakeRect(%d,%d,%d,%d)", &x, &y, &w, &h) != 4) return {};
+        return {w, h};
+    }
+    // The grip in the bottom-right corner of the band around the class, dragged by `by`.
+    void gripDrag(QPoint by, int steps)
+    {
+        ClassLayoutEditorOverlay* band = top()->overlay;
+        const QPoint grip = at(band, band->Width() - 5, band->Height() - 5);
+        dragFromTo(grip, grip + by, steps);
     }
 
     // Renders a widget into the build folder for looking at.

@@ -127,7 +127,7 @@ TEST_F(Drops, ADropIsOneStepThatUndoAndRedoTakeWhole)
     EXPECT_EQ(e->geometry(), QRect(10, 30, 100, 20));
 }
 
-TEST_F(Drops, FrameIsMeasuredFromTheTopInTopBasedViewsAndMayBeNegative)
+TEST_F(Drops, FrameIsMeasuredFromTheTopInTopBasedViewsAndLiesInsideTheView)
 {
     struct Case {
         const char* cls;
@@ -135,10 +135,12 @@ TEST_F(Drops, FrameIsMeasuredFromTheTopInTopBasedViewsAndMayBeNegative)
         QPoint hot;
         const char* frame;
     };
+    // A drop rectangle sticking out of the 400 x 200 view is moved inside it.
     const Case cases[] = {
         {"NSScrollView", {10, 30}, {0, 0}, "NSMakeRect(10,30,100,20)"},
-        {"NSView", {10, 30}, {15, 40}, "NSMakeRect(-5,190,100,20)"},
-        {"UIView", {10, 30}, {15, 40}, "NSMakeRect(-5,-10,100,20)"},
+        {"NSView", {10, 30}, {15, 40}, "NSMakeRect(0,180,100,20)"},
+        {"UIView", {10, 30}, {15, 40}, "NSMakeRect(0,0,100,20)"},
+        {"NSView", {395, 195}, {0, 0}, "NSMakeRect(300,0,100,20)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

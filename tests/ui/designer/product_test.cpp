@@ -1,13 +1,21 @@
-// A window laid out in the designer, then built and run: the button and the text field
-// moved and sized with the mouse are generated into Objective-C with the frames the
-// designer wrote, compiled with GNUstep through the Developer folder's drivers, and the
-// running product's window, captured from the virtual display, shows them where the
-// designer drew them.
+// Windows laid out in the designer, then built and run: the views moved, sized and
+// dropped with the mouse are generated into Objective-C with the frames the designer
+// wrote, compiled with GNUstep through the Developer folder's drivers, and the running
+// product's window, read from the virtual display once it is mapped and drawn, shows them
+// where the designer drew them.
 
 #include "designer_fixture.h"
+#include "template_window.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <fstream>
+#include <functional>
+
+#include "../virtual_display.h"
+#include "document/project_package.h"
 
 #include "codegen/objective_c_builder.h"
 #include "codegen/source_templates.h"
@@ -24,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using generation_test::onPath;
-using generation_test::onVirtualDisplay;
 
 // The Developer folder the build lays out beside the program: the test program lives in
 // <build>/tests/ui.
@@ -109,6 +116,79 @@ int darkPixels(const QImage& img, const QRect& r)
     return n;
 }
 
+QStringList frameBufferOptions(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    return {"-fbdir", QString::fromStdString(folder.string())};
+}
+
+// A product running on a virtual display of its own whose server keeps the screen in a
+// file. The test waits for what it needs to see (the window mapped with its size, then
+// drawn), never for a fixed time.
+class ProductOnDisplay {
+public:
+    ProductOnDisplay(const fs::path& scratch, const fs::path& executable)
+        : fb_(scratch / "fb"), display_("640x480x24", frameBufferOptions(fb_))
+    {
+        if (display_.name().isEmpty()) return;
+        fs::create_directories(scratch / "home");
+        environment_ = vorn_test::programEnvironment(display_, scratch / "home");
+        product_.setProcessEnvironment(environment_);
+        product_.setProcessChannelMode(QProcess::MergedChannels);
+        product_.start(QString::fromStdString(executable.string()), {});
+        product_.waitForStarted(10000);
+    }
+    ~ProductOnDisplay()
+    {
+        if (product_.state() == QProcess::NotRunning) return;
+        product_.kill();
+        product_.waitForFinished(5000);
+    }
+
+    // Where the window titled title lies on the screen once it is mapped with the given
+    // size; an empty rectangle when it did not come within 30 seconds.
+    QRect waitForWindow(const QString& title, QSize size)
+    {
+        // xwininfo's line of a window: id "name": ("name" "class")  WxH+x+y  +X+Y
+        const QRegularExpression line("\"" + QRegularExpression::escape(title) +
+                                      "\":.*\\s(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
+            const QString tree = QString::fromStdString(vorn_test::runTool("xwininfo", {"-root", "-tree"}, environment_));
+            for (const QString& l : tree.split('\n')) {
+                const auto m = line.match(l);
+                if (m.hasMatch() && QSize(m.captured(1).toInt(), m.captured(2).toInt()) == size)
+                    return QRect(m.captured(3).toInt(), m.captured(4).toInt(), size.width(), size.height());
+            }
+            // Until the product ends or a tenth of a second has passed.
+            product_.waitForFinished(100);
+        }
+        return {};
+    }
+
+    // The screen once shown answers true for it, or the last one read after 30 seconds.
+    QImage waitForScreen(const std::function<bool(const QImage&)>& shown)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QImage screen;
+        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
+            screen = readFrameBuffer(fb_ / "Xvfb_screen0");
+            if (!screen.isNull() && shown(screen)) break;
+            product_.waitForFinished(100);
+        }
+        return screen;
+    }
+    std::string output() { return product_.readAll().toStdString(); }
+
+private:
+    fs::path fb_;
+    vorn_test::VirtualDisplay display_;
+    QProcessEnvironment environment_;
+    QProcess product_;
+};
+
 struct DesignedProduct : ::testing::Test, generation_test::ProjectBase {
     vorn_test::TempFolder scratch;
     fs::path desktop = scratch.path / "Desktop";
@@ -172,8 +252,9 @@ struct DesignedProduct : ::testing::Test, generation_test::ProjectBase {
 
 TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesignersFrames)
 {
-    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty())
-        GTEST_SKIP() << "gcc, GNUstep or Xvfb is not installed";
+    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty() ||
+        onPath("xwininfo").empty())
+        GTEST_SKIP() << "gcc, GNUstep, Xvfb or xwininfo is not installed";
     const fs::path developer = builtDeveloperFolder();
     ASSERT_TRUE(fs::is_directory(developer)) << developer << " is missing: build the vorn_developer_folder target";
 
@@ -223,33 +304,30 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     compiler->compile(target, true);
     ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << describe() << shell->data;
 
-    // Run it on a virtual display and keep the display's frame buffer after a moment.
-    const fs::path fb = scratch.path / "fb";
-    fs::create_directories(fb);
-    const fs::path shot = scratch.path / "screen.xwd";
-    const std::string script = "\"$1\" & sleep 6; cp \"$2\"/Xvfb_screen0 \"$3\"; kill $!";
-    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
-    const auto run = launcher.run(vorn::ProcessCommand(
-        onVirtualDisplay,
-        {"-s", "-screen 0 640x480x24 -fbdir " + fb.string(), "sh", "-c", script, "sh",
-         compiler->executableLocation.string(), fb.string(), shot.string()},
-        desktop, {{"TMPDIR", scratch.path.string()}}));
-    const QImage screen = readFrameBuffer(shot);
-    ASSERT_FALSE(screen.isNull()) << "no screen captured";
-    screen.save(QString(VORN_RENDER_DIR) + "/designer_product_run.png");
     VornCodeCore::setSourceTemplateFolder({});
     VornCodeCore::setDesktopFolder({});
     vorn::setDeveloperRoot({});
 
+    // Run it on a virtual display: once its window is mapped, the screen is read until the
+    // text field is drawn.
+    const QRect fieldRect = field->geometry().translated(contentEditor->pos());
+    const QRect designedField = whiteBox(designed, fieldRect, fieldRect.width() - 8, fieldRect.height() - 8);
+    ASSERT_TRUE(designedField.isValid());
+    ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
+    ASSERT_TRUE(product.waitForWindow("Designed", QSize(360, 200)).isValid()) << product.output();
+    // The application icon in the screen's bottom-left corner is left out.
+    const QRect search(0, 0, 640, 400);
+    const QImage screen = product.waitForScreen([&](const QImage& s) {
+        return whiteBox(s, search, fieldRect.width() - 8, fieldRect.height() - 8).width() >= designedField.width() - 4;
+    });
+    ASSERT_FALSE(screen.isNull()) << "no screen captured";
+    screen.save(QString(VORN_RENDER_DIR) + "/designer_product_run.png");
+
     // The text field's white inside, in the designer and on the screen, fixes where the
     // window's content lies on the screen; the button must then be found where the
     // designer put it.
-    const QRect fieldRect = field->geometry().translated(contentEditor->pos());
-    const QRect designedField = whiteBox(designed, fieldRect, fieldRect.width() - 8, fieldRect.height() - 8);
-    // The application icon in the screen's bottom-left corner is left out.
-    const QRect shownField =
-        whiteBox(screen, screen.rect().adjusted(0, 0, 0, -80), fieldRect.width() - 8, fieldRect.height() - 8);
-    ASSERT_TRUE(designedField.isValid() && shownField.isValid());
+    const QRect shownField = whiteBox(screen, search, fieldRect.width() - 8, fieldRect.height() - 8);
+    ASSERT_TRUE(shownField.isValid());
     EXPECT_NEAR(shownField.width(), designedField.width(), 4);
     EXPECT_NEAR(shownField.height(), designedField.height(), 4);
     const QPoint contentOrigin = shownField.topLeft() - (designedField.topLeft() - contentEditor->pos());
@@ -260,6 +338,114 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     // The window was placed with its top-left corner at (40, 40).
     EXPECT_NEAR(contentOrigin.x(), 40, 2);
     EXPECT_NEAR(contentOrigin.y(), 40, 2);
+}
+
+// The shipped template's MainWindow, framed by "setFrame" alone, with two text fields and
+// a button of the library palette dropped into its content view, then resized with the
+// grip: the product shows each view where the designer showed it. GNUstep on a display
+// without a window manager draws no title bar, so the product's content is the whole
+// frame, 23 pixels taller than the designer's area below its title bar; views are placed
+// from their container's bottom edge, so the two agree measured from the content's
+// bottom-left corner.
+struct ResizedTemplate : DesignerFixture, CocoaApplicationTemplate {
+    std::shared_ptr<Document> palette = std::make_shared<Document>();
+    ElementPtr textField, pushButton;
+
+    ResizedTemplate()
+    {
+        const std::string name = fs::path(VORN_PALETTE_PACKAGE).filename().string();
+        EXPECT_TRUE(FolderItemExtends::CopyFileorFolderWithName(vorn::FileItem(fs::path(VORN_PALETTE_PACKAGE)),
+                                                                vorn::FileItem(scratch.path), name));
+        EXPECT_TRUE(VornDocCore::loadProject(*palette, scratch.path / name));
+        for (std::int32_t i = 0; palette->root() && i < palette->root()->childElementCount(); ++i) {
+            const auto row = palette->root()->childElement(i);
+            if (row->name() == "textField") textField = row;
+            if (row->name() == "pushButton") pushButton = row;
+        }
+    }
+};
+
+TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWindowWasResized)
+{
+    if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("Xvfb").empty() ||
+        onPath("xwininfo").empty())
+        GTEST_SKIP() << "gcc, GNUstep, Xvfb or xwininfo is not installed";
+    ASSERT_TRUE(mainWindow && mainView && target && textField && pushButton);
+    page->openElement(mainWindow);
+    ASSERT_EQ(top()->size(), QSize(480, 200));
+    ClassLayoutEditor* content = top()->childEditors().value(0);
+    ASSERT_NE(content, nullptr);
+    // Right of the template's own label and button, which the content view's class holds,
+    // and of the pointer, which the virtual display draws at the screen's centre.
+    const ElementPtr upper = dropRow(content, {364, 20}, textField);
+    const ElementPtr button = dropRow(content, {364, 76}, pushButton);
+    const ElementPtr lower = dropRow(content, {364, 140}, textField);
+    ASSERT_TRUE(upper && button && lower);
+    gripDrag({60, 80}, 3);
+    ASSERT_EQ(top()->size(), QSize(540, 280));
+    const std::vector<ClassLayoutEditor*> views = {editorOf(content, upper), editorOf(content, button),
+                                                   editorOf(content, lower)};
+    EXPECT_EQ(views[0]->geometry(), QRect(360, 16, 120, 22));
+    EXPECT_EQ(views[1]->geometry(), QRect(360, 72, 96, 32));
+    EXPECT_EQ(views[2]->geometry(), QRect(360, 136, 120, 22));
+    EXPECT_EQ(text(frameOf(upper)), "NSMakeRect(360,219,120,22)");
+    EXPECT_EQ(text(frameOf(lower)), "NSMakeRect(360,99,120,22)");
+    top()->deselectAllExcept(nullptr, true);
+    const QImage designed = top()->grab().toImage();
+    QDir().mkpath(VORN_RENDER_DIR);
+    designed.save(QString(VORN_RENDER_DIR) + "/designer_template_design.png");
+
+    // Generate, compile and run it as Run does.
+    const fs::path desktop = scratch.path / "Desktop";
+    VornCodeCore::setDesktopFolder(desktop);
+    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
+    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
+    auto shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
+    builder->buildSourceFiles(project->file / "sourcefiles", true);
+    compiler->addBuilder(builder);
+    compiler->compile(target, true);
+    VornCodeCore::setSourceTemplateFolder({});
+    VornCodeCore::setDesktopFolder({});
+    ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << shell->data;
+
+    ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
+    const QRect window = product.waitForWindow("My Application", QSize(540, 280));
+    ASSERT_TRUE(window.isValid()) << product.output();
+    // Where a view of the content view lies in the designer's picture and on the screen,
+    // both from the content's bottom-left corner.
+    const QPoint designedCorner = content->geometry().bottomLeft() + QPoint(0, 1);
+    const QPoint shownCorner = window.bottomLeft() + QPoint(0, 1);
+    auto onScreen = [&](ClassLayoutEditor* v) {
+        return v->geometry().translated(content->pos() - designedCorner + shownCorner);
+    };
+    auto fieldBox = [](const QImage& img, const QRect& frame) {
+        return whiteBox(img, frame.adjusted(-6, -6, 6, 6), frame.width() - 8, frame.height() - 8);
+    };
+    const QImage screen = product.waitForScreen([&](const QImage& s) {
+        return fieldBox(s, onScreen(views[0])).isValid() && fieldBox(s, onScreen(views[2])).isValid();
+    });
+    ASSERT_FALSE(screen.isNull()) << "no screen captured";
+    screen.save(QString(VORN_RENDER_DIR) + "/designer_template_run.png");
+
+    for (ClassLayoutEditor* field : {views[0], views[2]}) {
+        SCOPED_TRACE(field->representedElement()->name());
+        const QRect designedBox = fieldBox(designed, field->geometry().translated(content->pos()));
+        const QRect shownBox = fieldBox(screen, onScreen(field));
+        ASSERT_TRUE(designedBox.isValid() && shownBox.isValid());
+        const QPoint d = designedBox.topLeft() - designedCorner;
+        const QPoint p = shownBox.topLeft() - shownCorner;
+        EXPECT_NEAR(p.x(), d.x(), 2);
+        EXPECT_NEAR(p.y(), d.y(), 2);
+        EXPECT_NEAR(shownBox.width(), designedBox.width(), 2);
+        EXPECT_NEAR(shownBox.height(), designedBox.height(), 2);
+    }
+    // The button is drawn inside its frame and nothing of it lies just above or below.
+    const QRect shownButton = onScreen(views[1]);
+    EXPECT_GT(darkPixels(screen, shownButton.adjusted(4, 4, -4, -4)), 10);
+    EXPECT_EQ(darkPixels(screen, QRect(shownButton.left(), shownButton.bottom() + 3, shownButton.width(), 6)), 0);
+    EXPECT_EQ(darkPixels(screen, QRect(shownButton.left(), shownButton.top() - 8, shownButton.width(), 6)), 0);
 }
 
 }  // namespace
