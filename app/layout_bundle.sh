@@ -2,7 +2,7 @@
 # Lays out the resources of Vorn.app beside the program, shaped as the application
 # bundle Vorn reads them from:
 #   Vorn.app/Contents/MacOS/vorn          (the program, built there)
-#   Vorn.app/Contents/Resources/          pictures, the designer's backdrop, main.m, main-ios.m
+#   Vorn.app/Contents/Resources/          pictures, main.m, main-ios.m
 #   Vorn.app/Contents/Frameworks/         framework descriptions loaded at start-up
 #   Vorn.app/Contents/Templates/          project templates (when the build made them)
 #   Vorn.app/Contents/VornHelpFiles/      help articles (when there are any)
@@ -16,7 +16,7 @@ generated=$2
 contents=$3/Contents
 
 mkdir -p "$contents/MacOS" "$contents/Resources"
-cp -p "$src"/resources/pictures/*.png "$src"/resources/pictures/*.jpg "$contents/Resources/"
+cp -p "$src"/resources/pictures/*.png "$contents/Resources/"
 cp -p "$src/resources/templates/main.m" "$src/resources/templates/main-ios.m" "$contents/Resources/"
 
 # Folders are replaced whole, so that a file removed from the sources leaves the bundle

@@ -540,6 +540,6 @@ int main(int argc, char** argv) {
             p.drawEllipse(QPointF(8, 13.6), 0.8, 0.8);
         }));
     put("VornProject16.png", appIcon(16));
-    put("designer-backdrop.jpg", backdrop(1440, 900));
+    put("designer-backdrop.png", backdrop(1440, 900));
     return ok ? 0 : 1;
 }
