@@ -317,6 +317,7 @@ void App::showPalettesAfterStartup()
     if (QWidget* inspector = palettes_.inspector()) {
         inspector->show();
         inspector->raise();
+        placeInspector(inspector);
     }
 }
 
@@ -425,11 +426,27 @@ void App::loadPreferences()
     libraryPositionStored_ = probe.left == libraryPlacement_.left || probe.top == libraryPlacement_.top;
     if (palettes_.inspector)
         if (QWidget* inspector = palettes_.inspector()) {
-            inspector->move(inspectorPlacement_.left, inspectorPlacement_.top);
-            if (inspectorPlacement_.height > 0) inspector->resize(inspector->width(), inspectorPlacement_.height);
+            placeInspector(inspector);
             // The splash is the first window: the palette waits for the end of start-up.
             inspector->setVisible(inspectorPlacement_.visible && startupDone_);
+            if (inspector->isVisible()) placeInspector(inspector);
         }
+}
+
+void App::placeInspector(QWidget* inspector)
+{
+    // A stored place off every screen (a screen since removed, a hand-edited file) is
+    // brought back onto one, as the library's is; by the frame, placed again once shown,
+    // when the window system has given it one.
+    const QPoint stored(inspectorPlacement_.left, inspectorPlacement_.top);
+    const int height = inspectorPlacement_.height > 0 ? inspectorPlacement_.height : inspector->height();
+    const QSize decoration = inspector->frameGeometry().size() - inspector->size();
+    const QSize frame = QSize(inspector->width(), height) + decoration;
+    const QScreen* screen = QGuiApplication::screenAt(stored);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect placed = screen ? keptOnScreen(QRect(stored, frame), screen->availableGeometry()) : QRect(stored, frame);
+    inspector->move(placed.topLeft());
+    inspector->resize(placed.size() - decoration);
 }
 
 void App::savePreferences()

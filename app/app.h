@@ -159,6 +159,8 @@ private:
     void useProjectWindows();
     // The palettes the preferences show, once start-up has ended.
     void showPalettesAfterStartup();
+    // Places the inspector at its stored place, kept on a screen by its frame.
+    void placeInspector(QWidget* inspector);
     void setStatus(const QString& text);
     static void drawNow();
     void noteWindowActivated(QWidget* window);

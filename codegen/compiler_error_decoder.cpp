@@ -261,8 +261,14 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
                 line = m.line - record->lineNumber;
             }
         }
-        document->postError("compiler", m.kind, line, m.message, element);
-        if (vorn::equalsIgnoreCase(m.kind, "error")) {
+        // A number stored into an object, or an object into a number, is certain to go
+        // wrong when the product runs: the build stops there as on an error.
+        const std::string kind = vorn::equalsIgnoreCase(m.kind, "warning") &&
+                                         m.message.find("[-Wint-conversion]") != std::string::npos
+                                     ? std::string("error")
+                                     : m.kind;
+        document->postError("compiler", kind, line, m.message, element);
+        if (vorn::equalsIgnoreCase(kind, "error")) {
             failurePosted = true;
         } else if (vorn::equalsIgnoreCase(m.kind, "fatal error")) {
             // Posted as the compiler printed it, but it stops the build like an error.

@@ -34,10 +34,10 @@ bool isSameOrInside(const fs::path& inner, const fs::path& outer)
     return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
 }
 
-// A file, or a link as a link, into the folder under the item's own name.
-bool copyItem(const FileItem& item, const FileItem& folder, std::string* report)
+// A file, or a link as a link, into the folder under `name`.
+bool copyItemAs(const FileItem& item, const FileItem& folder, const std::string& name, std::string* report)
 {
-    fs::path to = folder.path() / item.name();
+    fs::path to = folder.path() / name;
     std::error_code ec;
     if (item.isAlias())
         fs::copy_symlink(item.path(), to, ec);
@@ -45,6 +45,12 @@ bool copyItem(const FileItem& item, const FileItem& folder, std::string* report)
         fs::copy_file(item.path(), to, fs::copy_options::none, ec);
     if (ec) note(report, "Could not copy " + quoted(item.path()) + " to " + quoted(to) + ": " + ec.message());
     return !ec;
+}
+
+// A file, or a link as a link, into the folder under the item's own name.
+bool copyItem(const FileItem& item, const FileItem& folder, std::string* report)
+{
+    return copyItemAs(item, folder, item.name(), report);
 }
 
 bool refuseCopyIntoItself(const FileItem& source, const FileItem& destination, std::string* report)
@@ -110,21 +116,48 @@ std::optional<FileItem> ancestorWithExtension(const FileItem& item, const std::s
     return std::nullopt;
 }
 
-bool CopyFileorFolder(const FileItem& source, const FileItem& destination, std::string* report)
+namespace {
+
+// The folder source copied into destination under `name`: its files, and its links as
+// links, at any depth; with resolveTopLinks a link among its own items is copied as what
+// it leads to, under the link's own name.
+bool copyFolderAs(const FileItem& source, const FileItem& destination, const std::string& name, bool resolveTopLinks,
+                  std::string* report)
 {
-    if (!source.isFolder()) return copyItem(source, destination, report);
     if (refuseCopyIntoItself(source, destination, report)) return false;
-    FileItem folder = destination.child(source.name());
+    FileItem folder = destination.child(name);
     if (!makeFolder(folder, report)) return false;
     bool ok = true;
     for (const FileItem& item : source.children()) {
-        // isFolder() is false for links, so a link to a folder is copied as a link.
-        if (item.isFolder())
-            ok = CopyFileorFolder(item, folder, report) && ok;
+        FileItem target = item;
+        if (resolveTopLinks && item.isAlias()) {
+            target = item.resolved();
+            if (!target.exists()) target = item;  // A dangling link is kept as a link.
+        }
+        // isFolder() is false for links, so a link kept as a link is copied as one.
+        if (target.isFolder())
+            ok = copyFolderAs(target, folder, item.name(), false, report) && ok;
         else
-            ok = copyItem(item, folder, report) && ok;
+            ok = copyItemAs(target, folder, item.name(), report) && ok;
+    }
+    // An existing folder found ignoring letter case takes the name the caller gave.
+    if (resolveTopLinks && folder.name() != name) {
+        std::error_code ec;
+        fs::rename(folder.path(), destination.path() / name, ec);
+        if (ec) {
+            note(report, "Could not rename " + quoted(folder.path()) + " to \"" + name + "\": " + ec.message());
+            ok = false;
+        }
     }
     return ok;
+}
+
+}  // namespace
+
+bool CopyFileorFolder(const FileItem& source, const FileItem& destination, std::string* report)
+{
+    if (!source.isFolder()) return copyItem(source, destination, report);
+    return copyFolderAs(source, destination, source.name(), false, report);
 }
 
 bool CopyFileorFolderWithName(const FileItem& source, const FileItem& destination, const std::string& name,
@@ -135,28 +168,7 @@ bool CopyFileorFolderWithName(const FileItem& source, const FileItem& destinatio
         note(report, "Could not copy " + quoted(source.path()) + ": \"" + name + "\" is no folder name");
         return false;
     }
-    if (refuseCopyIntoItself(source, destination, report)) return false;
-    FileItem folder = destination.child(name);
-    if (!makeFolder(folder, report)) return false;
-    bool ok = true;
-    for (const FileItem& item : source.children()) {
-        FileItem target = item.resolved();
-        if (!target.exists()) target = item;  // A dangling link is kept as a link.
-        if (target.isFolder())
-            ok = CopyFileorFolder(target, folder, report) && ok;
-        else
-            ok = copyItem(target, folder, report) && ok;
-    }
-    // An existing folder found ignoring letter case takes the name as given.
-    if (folder.name() != name) {
-        std::error_code ec;
-        fs::rename(folder.path(), destination.path() / name, ec);
-        if (ec) {
-            note(report, "Could not rename " + quoted(folder.path()) + " to \"" + name + "\": " + ec.message());
-            ok = false;
-        }
-    }
-    return ok;
+    return copyFolderAs(source, destination, name, true, report);
 }
 
 bool DeleteFileorFolder(const FileItem& item, std::string* report)

@@ -19,20 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto root = document->newElement();
     root->setType("Project");
     document->addChildElementPrimitive(root);
-    auto cls = document->newElement();
-    cls->setType("class");
-    cls->setName("Counter");
-    root->addChildElementPrimitive(cls);
-    auto method = document->newElement();
-    method->setType("method");
-    method->setName("run");
-    cls->addChildElementPrimitive(method);
+    auto child = [&](const VornDocCore::ElementPtr& parent, const char* type, const char* name) {
+        auto element = document->newElement();
+        element->setType(type);
+        element->setName(name);
+        parent->addChildElementPrimitive(element);
+        return element;
+    };
+    auto cls = child(root, "class", "Counter");
+    auto method = child(cls, "method", "run");
+    // A method of the class, so that calls of it have their arguments counted.
+    child(child(cls, "method", "add"), "paramaters", "paramaters")
+        ->value()
+        ->changeValuePrimitive(std::string("a As Integer, b As Integer named to"));
 
     // The first line doubles as the parameter text.
-    auto declarations = document->newElement();
-    declarations->setName("paramaters");
-    declarations->value()->changeValuePrimitive(text.substr(0, text.find_first_of("\r\n")));
-    method->addChildElementPrimitive(declarations);
+    child(method, "paramaters", "paramaters")->value()->changeValuePrimitive(text.substr(0, text.find_first_of("\r\n")));
 
     VornCodeCore::VornBasicCodeParser parser(method, text, cls, nullptr, nullptr);
     auto body = parser.retrieveBlock("method");

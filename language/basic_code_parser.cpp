@@ -116,13 +116,26 @@ bool VornBasicCodeParser::atLineEnd() const
 
 void VornBasicCodeParser::abandonText()
 {
+    textAbandoned_ = true;
     setIteration(length());
     iterateUpdate(true);
 }
 
 void VornBasicCodeParser::post(const char* category, const std::string& message)
 {
-    if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", postedLine(lineNumber()), message, mainMethod);
+    postAt(lineNumber(), category, message);
+}
+
+void VornBasicCodeParser::postAt(std::int32_t line, const char* category, const std::string& message)
+{
+    if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", postedLine(line), message, mainMethod);
+}
+
+void VornBasicCodeParser::reportUnclosed(const Block& block, const char* opener, const char* closer)
+{
+    // A text given up on has had its error; the blocks it leaves open say nothing more.
+    if (textAbandoned_) return;
+    postAt(block.lineNumber, "syntax", std::string("Syntax Error: '") + opener + "' has no '" + closer + "'");
 }
 
 bool VornBasicCodeParser::reading(std::string_view construct) const
@@ -193,6 +206,8 @@ MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
             method->lines.append(variable);
         }
     }
+    // Its lines are the caller's: a single value, or a body read into it afterwards.
+    method->declaresInBlocks = false;
     method->mainClass = mainClass;
     method->mainDocument = mainDocument;
     method->mainMethod = mainMethod;
@@ -225,6 +240,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
             }
         }
         readBodyLines(*root, kind);
+        root->declaresInBlocks = declaredInBlock_;
         return root;
     }
     if (sameWord(kind, "if")) {
@@ -333,6 +349,10 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
         if (wordIs("if")) {
             block.lines.append(retrieveBlock("if"));
         } else if (wordIs("elseif") || wordIs("else") || wordIs("end")) {
+            // A loop ended by the words of the If around it was never closed: its body
+            // would take in what the user meant to follow it.
+            if (isFor) reportUnclosed(block, "For", "Next");
+            if (isWhile) reportUnclosed(block, "While", "Wend");
             if (isFor || isWhile || isIfNode) return;
             // A closer at the body's own level would silently end the body.
             post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
@@ -352,6 +372,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             iterateToNextLine();
             return;
         } else if (wordIs("dim") || wordIs("static")) {
+            declaredInBlock_ = declaredInBlock_ || !block.isMethod();
             block.lines.append(retrieveDim());
             iterateToNextLine();
         } else if (at("//")) {
@@ -368,11 +389,51 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveBlock("for"));
         } else if (wordIs("while")) {
             block.lines.append(retrieveBlock("while"));
+        } else if (wordIs("do") || startsSelectCase()) {
+            skipForeignBlock();
         } else {
             block.lines.append(retrieveStatement());
             expectLineEnd();
             iterateToNextLine();
         }
+    }
+    // The text ended inside the loop.
+    if (isFor) reportUnclosed(block, "For", "Next");
+    if (isWhile) reportUnclosed(block, "While", "Wend");
+}
+
+bool VornBasicCodeParser::startsSelectCase()
+{
+    if (!wordIs("select")) return false;
+    const auto start = iteration();
+    acceptWord();
+    skipBlanks();
+    const bool selectCase = wordIs("case");
+    setIteration(start);
+    iterateUpdate(true);
+    return selectCase;
+}
+
+// "Do ... Loop" and "Select Case ... End Select" are other dialects' blocks: the user
+// is told what to write instead, and the block up to its closing line is passed over
+// (its lines would only echo the error).
+void VornBasicCodeParser::skipForeignBlock()
+{
+    const bool loop = wordIs("do");
+    post("syntax", loop ? "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'"
+                        : "Syntax Error: 'Select Case' is not part of the language: write 'If ... ElseIf ... End If'");
+    iterateToNextLine();
+    while (!atEnd()) {
+        backgroundTask();
+        skipBlanks();
+        bool closes = loop && wordIs("loop");
+        if (!loop && wordIs("end")) {
+            acceptWord();
+            skipBlanks();
+            closes = wordIs("select");
+        }
+        iterateToNextLine();
+        if (closes) return;
     }
 }
 
@@ -403,6 +464,7 @@ void VornBasicCodeParser::readIfLines(Block& block)
             return;
         }
     }
+    reportUnclosed(block, "If", "End If");
 }
 
 void VornBasicCodeParser::readDeclaredType(Variable& variable)
@@ -641,7 +703,8 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         unit->symbol = std::string(currentWord());
         acceptWord();
         skipBlanks();
-        if (at('(')) {
+        // "Return (n - 1) + 10": a parenthesis after the keyword opens the value returned.
+        if (at('(') && !sameWord(unit->symbol, "return")) {
             loadParentheticalInto(*unit);
             unit->type = callWithArguments;
         } else if (at('{')) {

@@ -82,6 +82,9 @@ private:
     }
     void abandonText();
     void post(const char* category, const std::string& message);
+    void postAt(std::int32_t line, const char* category, const std::string& message);
+    // Posts, on the line that opened block, that the text ended before its closing word.
+    void reportUnclosed(const Block& block, const char* opener, const char* closer);
     // Whether the construct of that name ("if", "for", "valueExpression") is being read.
     bool reading(std::string_view construct) const;
     void backgroundTask();
@@ -91,6 +94,9 @@ private:
     void abandonList(const char* expected);
     void expectCondition(const BooleanLogicExpression& condition, const std::string& keyword);
     void readBodyLines(Block& block, std::string_view kind);
+    // Whether the line starts "Select Case"; the cursor stays where it is.
+    bool startsSelectCase();
+    void skipForeignBlock();
     void readIfLines(Block& block);
     void readIfNodeHead(BlockIfNode& node);
     void readForHead(BlockFor& node);
@@ -112,6 +118,9 @@ private:
     NodeAllocator<CompileAble> nodes_;
     int nesting_ = 0;
     bool nestingReported_ = false;
+    bool textAbandoned_ = false;
+    // A Dim or Static was read inside a block of the body.
+    bool declaredInBlock_ = false;
     // Inside the counter and increment clauses of a For head, a single "=" of the
     // clause's own comparison assigns.
     bool assignmentClause_ = false;

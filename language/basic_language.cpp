@@ -162,4 +162,11 @@ bool mayAnswerStructure(std::string_view name)
     return false;
 }
 
+bool partTakesList(std::string_view part)
+{
+    for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
+        if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
+    return false;
+}
+
 }  // namespace BasicLanguage

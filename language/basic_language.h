@@ -49,4 +49,8 @@ std::string frameworkStructureResult(std::string_view selector);
 // Whether a selector whose first part is name may answer a structure.
 bool mayAnswerStructure(std::string_view name);
 
+// Whether a part of a framework selector takes a list of values after it, as the
+// frameworks name such parts ("stringWithFormat:", "arrayWithObjects:").
+bool partTakesList(std::string_view part);
+
 }  // namespace BasicLanguage

@@ -28,6 +28,9 @@ public:
     ~Method() override;
     bool isMethod() const override { return true; }
     void forEachChild(ChildVisitor& visitor) override;
+    // Whether a block below the root may declare variables; the parser clears it for a
+    // text that has none there, so its names are looked up among the root's alone.
+    bool declaresInBlocks = true;
     // The memo of this translation's name lookups, or the shared one of a live scope.
     LookupMemo& lookups();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/ci_text.h"
+#include "language/basic_language.h"
 #include "language/folded_text.h"
 #include "language/function_symbol.h"
 
@@ -53,6 +54,19 @@ private:
     bool insideDeclaration_ = false;
 };
 
+// The starting value of a local of the declared type: nil for an object, NO for a
+// Boolean, 0 for a number, and a value of all zeros for a structure or any other type.
+const char* zeroValue(const FunctionSymbol& type)
+{
+    if (type.type == classReference) return "=nil";
+    if (type.type == intrinsicType) {
+        if (sameWord(type.symbol, "boolean") || sameWord(type.symbol, "BOOL")) return "=NO";
+        if (BasicLanguage::isNumberType(type.symbol)) return "=0";
+        if (sameWord(type.symbol, "id") || sameWord(type.symbol, "Class")) return "=nil";
+    }
+    return "={0}";
+}
+
 // The declaration a list item holds, or nullptr. Most lines are statements: asking
 // the node first spares them a failing type cast.
 std::shared_ptr<Variable> declarationOf(const Variant& item)
@@ -62,12 +76,6 @@ std::shared_ptr<Variable> declarationOf(const Variant& item)
 }
 
 }  // namespace
-
-CompileAble* CompileAble::parentCompileable() const
-{
-    // A parent that is gone has expired its link; one that lives owns this node.
-    return parentLink_.expired() ? nullptr : parent_;
-}
 
 void CompileAble::setParentCompileable(CompileAble* parent)
 {
@@ -188,6 +196,10 @@ void Variable::Event_appendObjC(std::string& out)
     if (initialValue) {
         out += '=';
         initialValue->appendObjC(out);
+    } else if (!sameWord(varType, "static")) {
+        // A local starts at its type's zero, as a BASIC user expects; C would leave it
+        // holding whatever the stack held. (A static one starts at zero anyway.)
+        out += zeroValue(*dataType);
     }
 }
 

@@ -78,7 +78,8 @@ public:
     // The innermost block at or above the node; nullptr when there is none.
     Block* rootBlock();
 
-    CompileAble* parentCompileable() const;
+    // A parent that is gone has expired its link; one that lives owns this node.
+    CompileAble* parentCompileable() const { return parentLink_.expired() ? nullptr : parent_; }
     void setParentCompileable(CompileAble* parent);
 
     virtual bool isBlock() const { return false; }

@@ -2,6 +2,8 @@
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
+#include "language/function_symbol.h"
+#include "model/element.h"
 
 namespace VornCodeCore {
 
@@ -48,6 +50,34 @@ std::string basicOfTerms(const TermList& terms)
     return text;
 }
 
+// open, the first node's text, middle, the second node's text, close.
+void appendBetween(std::string& out, std::string_view open, const CompileAblePtr& first, std::string_view middle,
+                   const CompileAblePtr& second, std::string_view close)
+{
+    out += open;
+    appendObjCOf(first, out);
+    out += middle;
+    appendObjCOf(second, out);
+    out += close;
+}
+
+// What a side of a comparison is known to hold: a text written in quotes, a string
+// (NSString or String) of a declared or described type, or something else.
+enum class TextSide { other, literal, string };
+
+TextSide textSide(const CompileAblePtr& side)
+{
+    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
+    if (!arithmetic || arithmetic->terms.count() != 1) return TextSide::other;
+    const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0)));
+    if (!unit) return TextSide::other;
+    if (unit->type == stringLiteral && !unit->nextCall && !unit->isKeyWord) return TextSide::literal;
+    while (unit->nextCall) unit = unit->nextCall.get();
+    if (unit->type != objectValue || !unit->representedResolved) return TextSide::other;
+    const std::string name = unit->representedResolved->name();
+    return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
+}
+
 }  // namespace
 
 void BooleanLogicExpression::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
@@ -92,17 +122,24 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
-    if (sameWord(sign, "isa")) {
-        out += '[';
-        appendObjCOf(sideLeft, out);
-        out += " isKindOfClass:[";
-        appendObjCOf(sideRight, out);
-        out += " class]]";
-        return;
+    if (sameWord(sign, "isa")) return appendBetween(out, "[", sideLeft, " isKindOfClass:[", sideRight, " class]]");
+    if (sign == "==" || sign == "<>") {
+        // Two texts are equal when they say the same; nil equals only nil. A text in
+        // quotes is never nil, so it asks; otherwise each side is taken once.
+        const TextSide left = textSide(sideLeft);
+        const TextSide right = left == TextSide::other ? TextSide::other : textSide(sideRight);
+        if (right != TextSide::other) {
+            if (sign == "<>") out += '!';
+            if (left == TextSide::literal || right == TextSide::literal) {
+                const bool literalFirst = left == TextSide::literal;
+                return appendBetween(out, "[", literalFirst ? sideLeft : sideRight, " isEqualToString:",
+                                     literalFirst ? sideRight : sideLeft, "]");
+            }
+            return appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
+                                 ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})");
+        }
     }
-    appendObjCOf(sideLeft, out);
-    out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
-    appendObjCOf(sideRight, out);
+    appendBetween(out, "", sideLeft, sign == "<>" ? std::string_view("!=") : std::string_view(sign), sideRight, "");
 }
 
 void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }

@@ -349,8 +349,8 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
 {
     const std::int32_t arguments = unit.paramaters_ ? unit.paramaters_->count() : 0;
     if (isKeyWord && sameWord(symbol, "return")) {
-        text += unit.symbol;
-        text += ' ';
+        // C knows the keyword in lower case only, however the BASIC spells it.
+        text += "return ";
         unit.appendArgument(0, text);
     } else if (isKeyWord && sameWord(symbol, "new")) {
         if (newClass) appendCreation(text);
@@ -532,11 +532,6 @@ std::int32_t FunctionSymbol::variadicStart()
             if (colons > 0) declared = colons;
         }
     }
-    auto takesList = [](std::string_view part) {
-        for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
-            if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
-        return false;
-    };
     std::string part = symbol;
     for (std::int32_t i = 1; i < arguments; ++i) {
         const std::string name = label(i);
@@ -544,7 +539,7 @@ std::int32_t FunctionSymbol::variadicStart()
             part = name;
             continue;
         }
-        if (i >= declared || takesList(part)) return i;
+        if (i >= declared || BasicLanguage::partTakesList(part)) return i;
     }
     return arguments;
 }
@@ -819,8 +814,7 @@ void FunctionSymbol::resolveName()
             if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
             return;
         }
-        std::shared_ptr<Variable> variable =
-            top->isBlock() ? static_cast<Block*>(top)->findVariable(symbol) : nullptr;
+        std::shared_ptr<Variable> variable = visibleVariable(*top);
         // In an object's code "me" is the object; the hidden "self" of the method
         // body stands for the class and must not take its place.
         if (variable && rewritten && variable->notIncludeable && frame.mainObject) variable = nullptr;
@@ -837,6 +831,7 @@ void FunctionSymbol::resolveName()
                                               : memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
             applyMeaning(member, true);
+            checkArguments(member, cls, memo, frame);
             return;
         }
         if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
@@ -844,16 +839,19 @@ void FunctionSymbol::resolveName()
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
-        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object"))
+        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object")) {
             applyMeaning(member, true);
-        else
+            checkArguments(member, previous->representedResolved, memo, frame);
+        } else {
             resolveStructureResult();
+        }
         return;
     }
     if (previous->type == classReference && previous->representedResolved) {
-        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty"))
+        if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty")) {
             applyMeaning(member, true);
-        else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
+            checkArguments(member, previous->representedResolved, memo, frame);
+        } else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
             applyMeaning(nested, false);
         return;
     }
@@ -878,6 +876,83 @@ void FunctionSymbol::resolveName()
     if (sameWord(symbol, "alloc") || !mainDocument) return;
     mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                             "unknown symbol '" + previous->symbol + "'", frame.mainMethod);
+}
+
+std::shared_ptr<Variable> FunctionSymbol::visibleVariable(CompileAble& top) const
+{
+    auto declaredIn = [this](const CompileAble& block) -> std::shared_ptr<Variable> {
+        auto variable = static_cast<const Block&>(block).findVariable(symbol);
+        return variable && variable->lineNumber <= lineNumber ? variable : nullptr;
+    };
+    // Most bodies declare nothing inside their blocks: the root's declarations are all.
+    if (top.isMethod() && !static_cast<const Method&>(top).declaresInBlocks) return declaredIn(top);
+    for (CompileAble* node = parentCompileable(); node; node = node->parentCompileable()) {
+        if (node->isBlock())
+            if (auto variable = declaredIn(*node)) return variable;
+        if (node->parentCompileable() == node) break;
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::string argumentCount(std::int32_t count)
+{
+    return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+}  // namespace
+
+void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo,
+                                    const Block& frame)
+{
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const Kind kind = memo.facts(member).kindCode;
+    if (!mainDocument || (kind != Kind::method && kind != Kind::classMethod)) return;
+    const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
+    auto fits = [&](const LookupMemo::Signature& signature) {
+        if (!signature.known) return true;
+        const auto declared = static_cast<std::int32_t>(signature.labels.size());
+        if (given < declared || (given > declared && !signature.variadic)) return false;
+        for (std::int32_t i = 1; i < declared; ++i)
+            if (label(i) != signature.labels[static_cast<std::size_t>(i)]) return false;
+        return true;
+    };
+    const LookupMemo::Signature& found = memo.signature(member);
+    if (fits(found)) return;
+    // Another method of the name may take these arguments: a selector with other parts.
+    std::vector<const LookupMemo::Signature*> signatures = {&found};
+    if (ElementPtr owner = member->parentElement()) {
+        const VornAppCore::VornArrayPtr siblings = owner->childElements();
+        for (const Variant& item : *siblings) {
+            auto sibling = item.as<VornDocCore::Element>();
+            if (!sibling || sibling == member || !sameWord(sibling->name(), member->name()) ||
+                memo.facts(sibling).kindCode != kind)
+                continue;
+            const LookupMemo::Signature& other = memo.signature(sibling);
+            if (fits(other)) return;
+            signatures.push_back(&other);
+        }
+    }
+    std::vector<std::int32_t> counts;
+    std::string selectors;
+    for (const LookupMemo::Signature* signature : signatures) {
+        const auto count = static_cast<std::int32_t>(signature->labels.size());
+        if (std::find(counts.begin(), counts.end(), count) == counts.end()) counts.push_back(count);
+        selectors += (selectors.empty() ? "'" : " or '") + signature->selector + "'";
+    }
+    std::sort(counts.begin(), counts.end());
+    std::string message = "Semantic Error: '" + symbol + "' of '" + receiver->name() + "' takes ";
+    if (std::find(counts.begin(), counts.end(), given) == counts.end()) {
+        for (std::size_t i = 0; i + 1 < counts.size(); ++i)
+            message += std::to_string(counts[i]) + (i + 2 < counts.size() ? ", " : " or ");
+        message += argumentCount(counts.back()) + ", not " + std::to_string(given);
+    } else {
+        std::string written = symbol;
+        for (std::int32_t i = 0; i < given; ++i) written += (i > 0 ? label(i) : std::string()) + ":";
+        message += selectors + ", not '" + written + "'";
+    }
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber), message, frame.mainMethod);
 }
 
 }  // namespace VornCodeCore

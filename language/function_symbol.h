@@ -11,6 +11,8 @@
 
 namespace VornCodeCore {
 
+class LookupMemo;
+
 // The type codes of a unit (field `type`).
 enum FunctionSymbolType : std::int32_t {
     stringLiteral = 0,
@@ -102,6 +104,14 @@ protected:
 private:
     // The meaning of this unit's name from the project model.
     void resolveName();
+    // The declaration this first link's name stands for: the innermost enclosing
+    // block's, then each enclosing block's out to the method's, a declaration being
+    // seen from its own line on; nullptr when there is none.
+    std::shared_ptr<Variable> visibleVariable(CompileAble& top) const;
+    // Posts an error when member, a method of receiver found by this link's name, takes
+    // neither the number of arguments given nor their labels, and no other method of
+    // that name does: the message would find no method at run time.
+    void checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo, const Block& frame);
     std::string argumentText(std::int32_t index);
     void appendArgument(std::int32_t index, std::string& out);
     // Writes this unit where the chain starts; last says no link follows it.

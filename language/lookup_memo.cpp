@@ -7,6 +7,7 @@
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/folded_text.h"
+#include "language/paramater_member.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -102,6 +103,45 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
         }
     }
     return facts_.emplace(element.get(), std::make_pair(element, std::move(facts))).first->second.second;
+}
+
+const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr& method)
+{
+    auto found = signatures_.find(method.get());
+    if (found != signatures_.end()) return found->second.second;
+    Signature signature;
+    const std::string name = method->name();
+    const std::string selector = method->objectiveCname();
+    if (!selector.empty()) {
+        signature.known = true;
+        signature.selector = selector;
+        std::size_t start = 0;
+        for (std::size_t colon = selector.find(':'); colon != std::string::npos;
+             start = colon + 1, colon = selector.find(':', start)) {
+            const std::string part = selector.substr(start, colon - start);
+            signature.labels.push_back(signature.labels.empty() ? std::string() : part);
+            if (BasicLanguage::partTakesList(part)) signature.variadic = true;
+        }
+    } else {
+        VornDocCore::ElementPtr declarations = method->elementByName("paramaters");
+        if ((!declarations || declarations->value()->data().toString().empty()) &&
+            sameWord(method->role(), "handler"))
+            if (VornDocCore::ElementPtr definition = method->definition())
+                if (VornDocCore::ElementPtr inherited = definition->elementByName("paramaters")) declarations = inherited;
+        signature.known = true;
+        signature.selector = name;
+        if (declarations) {
+            auto list = BasicLanguage::getParamatersFromString(declarations->value()->data().toString());
+            for (const vorn::Variant& item : *list) {
+                auto member = item.as<BasicLanguage::ParamaterMember>();
+                const std::string label = !member || signature.labels.empty() ? std::string() : member->paramaterName;
+                signature.selector += (signature.labels.empty() ? std::string() : label) + ":";
+                signature.labels.push_back(label);
+            }
+        }
+        if (BasicLanguage::partTakesList(name)) signature.variadic = true;
+    }
+    return signatures_.emplace(method.get(), std::make_pair(method, std::move(signature))).first->second.second;
 }
 
 VornDocCore::ElementPtr LookupMemo::member(const VornDocCore::ElementPtr& owner, const std::string& name,

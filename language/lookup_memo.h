@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "model/model_fwd.h"
 
@@ -65,6 +66,22 @@ public:
     };
     const MemberFacts& facts(const VornDocCore::ElementPtr& element);
 
+    // What a method takes, as a message names it: the parts of a framework method's
+    // selector, or a project method's declared parameters (a handler without
+    // declarations of its own has its definition's).
+    struct Signature {
+        // Nothing says what the method takes.
+        bool known = false;
+        // One label per declared argument; the first one's is always empty (the
+        // method's name stands there).
+        std::vector<std::string> labels;
+        // More arguments may follow the declared ones (a format or a list).
+        bool variadic = false;
+        // The selector, "name:label:..."
+        std::string selector;
+    };
+    const Signature& signature(const VornDocCore::ElementPtr& method);
+
     // A text made from an element in two contexts once (a method's generated head in
     // its class and target, say) and given again for the same three while the memo lives.
     template <class Make>
@@ -108,6 +125,7 @@ private:
     std::unordered_map<Key, std::pair<VornDocCore::ElementPtr, VornDocCore::ElementPtr>, KeyHash> answers_;
     // Element -> (the element, so its address stays its own, and its facts).
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, MemberFacts>> facts_;
+    std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, Signature>> signatures_;
 
     struct TextKey {
         char operation;

@@ -1,5 +1,7 @@
 #include "model/data_holder.h"
 
+#include "model/text_edit_step.h"
+
 #include "foundation/ci_text.h"
 #include "foundation/vorn_array.h"
 #include "model/attribute.h"
@@ -44,14 +46,20 @@ void DataHolder::changeValueTo(const Variant& value)
     // A value still waiting in its row or file is read before it is replaced, so
     // that undo gives the stored value back instead of nil.
     if (record && !wasLoaded && (isInDatabase || !file.empty())) loadValue();
-    Variant oldValue = data_;
+    // data_ is given the new value below: its old one moves, a long text is not copied.
+    Variant oldValue = &value == &data_ ? data_ : std::move(data_);
     dataLoaded = true;
 
     if (record) {
-        auto step = std::make_shared<UndoRedo>();
-        step->Subject = UndoRedo::nodeReference(node);
-        step->setValueOld(oldValue);
-        step->setValueNew(value);
+        // A long text keeps only the stretch that changed; anything else both values.
+        std::shared_ptr<UndoRedo> step;
+        if (oldValue.isText() && value.isText()) step = TextEditStep::make(node, oldValue.text(), value.text());
+        if (!step) {
+            step = std::make_shared<UndoRedo>();
+            step->Subject = UndoRedo::nodeReference(node);
+            step->setValueOld(oldValue);
+            step->setValueNew(value);
+        }
         step->type = "Undo";
         step->action = "Change Value";
         doc->addUndoRedo(step);

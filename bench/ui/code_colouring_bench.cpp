@@ -1,8 +1,9 @@
-// The code editor on a 5,000-line method (offscreen): one keystroke (the write of the
-// whole text into the model with its undo step, and the recolouring of two lines)
-// against the same keystroke in a bare QPlainTextEdit, and loading the method (whole
-// text coloured) against loading it into a bare QPlainTextEdit. The keystroke also
-// reports the first keystroke after a load ("first_us").
+// The code editor on a 5,000- and a 50,000-line method (offscreen): one keystroke (the
+// write of the whole text into the model with its undo step, and the recolouring of two
+// lines) against the same keystroke in a bare QPlainTextEdit, and loading the method
+// (whole text coloured) against loading it into a bare QPlainTextEdit. The keystroke
+// also reports the first keystroke after a load ("first_us") and the bytes of text an
+// undo step keeps per keystroke ("undo_bytes_per_key").
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +11,16 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/text_edit_step.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 
@@ -39,7 +43,8 @@ std::string method(int lines)
     return text;
 }
 
-// A document with one class holding the method's code, and an editor shown on it.
+// A document with one class holding the method's code, and an editor shown on it with
+// the insertion point in the middle line.
 struct Fixture {
     std::shared_ptr<Document> doc = std::make_shared<Document>();
     ElementPtr code;
@@ -58,8 +63,9 @@ struct Fixture {
         editor->setBounds(0, 0, 600, 400);
         editor->show();
         editor->openNode(code);
+        QTextDocument* area = editor->TextArea1->document();
         QTextCursor cursor = editor->TextArea1->textCursor();
-        cursor.setPosition(editor->TextArea1->document()->findBlockByNumber(2500).position() + 3);
+        cursor.setPosition(area->findBlockByNumber(area->blockCount() / 2).position() + 3);
         editor->TextArea1->setTextCursor(cursor);
     }
 };
@@ -70,56 +76,67 @@ void type(QWidget* area, char c)
     QApplication::sendEvent(area, &press);
 }
 
-const std::string& methodText()
+const std::string& methodText(int lines)
 {
-    static const std::string text = method(5000);
+    static std::map<int, std::string> texts;
+    auto& text = texts[lines];
+    if (text.empty()) text = method(lines);
     return text;
 }
 
 void BM_CodeEditorKeystroke(benchmark::State& state)
 {
-    auto fixture = std::make_unique<Fixture>(methodText());
+    const std::string& text = methodText(int(state.range(0)));
+    Fixture fixture(text);
     double firstUs = -1;
-    int sinceReload = 0;
+    std::int64_t keys = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        type(fixture->editor->TextArea1, 'x');
+        type(fixture.editor->TextArea1, 'x');
         if (firstUs < 0)
             firstUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        // Undo steps hold whole texts; start afresh now and then.
-        if (++sinceReload == 100) {
-            state.PauseTiming();
-            fixture = std::make_unique<Fixture>(methodText());
-            sinceReload = 0;
-            state.ResumeTiming();
-        }
+        ++keys;
     }
-    // Every keystroke must have reached the model.
-    if (fixture->code->value()->data().toString().size() != methodText().size() + std::size_t(sinceReload))
+    // Every keystroke must have reached the model, each as its own undo step.
+    if (fixture.code->value()->data().toString().size() != text.size() + std::size_t(keys) ||
+        fixture.doc->undoStack().count() != keys)
         state.SkipWithError("a keystroke was not written");
+    std::size_t held = 0;
+    for (std::int32_t i = 0; i < fixture.doc->undoStack().count(); ++i)
+        if (auto step = fixture.doc->undoStack().item(i).as<UndoRedo>()) held += heldTextBytes(*step);
     state.counters["first_us"] = firstUs;
+    state.counters["undo_bytes_per_key"] = keys ? double(held) / double(keys) : 0;
+    state.counters["method_bytes"] = double(text.size());
 }
-BENCHMARK(BM_CodeEditorKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeEditorKeystroke)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextAreaKeystroke(benchmark::State& state)
 {
+    const std::string& text = methodText(int(state.range(0)));
     QPlainTextEdit area;
     area.setFont(vorn::editors::fixedFont());
     area.setUndoRedoEnabled(false);
     area.setLineWrapMode(QPlainTextEdit::NoWrap);
     area.resize(600, 400);
     area.show();
-    area.setPlainText(QString::fromStdString(methodText()));
+    area.setPlainText(QString::fromStdString(text));
     QTextCursor cursor = area.textCursor();
-    cursor.setPosition(area.document()->findBlockByNumber(2500).position() + 3);
+    cursor.setPosition(area.document()->findBlockByNumber(area.document()->blockCount() / 2).position() + 3);
     area.setTextCursor(cursor);
-    for (auto _ : state) type(&area, 'x');
+    double firstUs = -1;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        type(&area, 'x');
+        if (firstUs < 0)
+            firstUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["first_us"] = firstUs;
 }
-BENCHMARK(BM_PlainTextAreaKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextAreaKeystroke)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_CodeEditorLoad(benchmark::State& state)
 {
-    Fixture fixture(methodText());
+    Fixture fixture(methodText(5000));
     for (auto _ : state) fixture.editor->reloadNode();
 }
 BENCHMARK(BM_CodeEditorLoad)->Unit(benchmark::kMillisecond);
@@ -132,7 +149,7 @@ void BM_PlainTextAreaLoad(benchmark::State& state)
     area.setLineWrapMode(QPlainTextEdit::NoWrap);
     area.resize(600, 400);
     area.show();
-    const QString text = QString::fromStdString(methodText());
+    const QString text = QString::fromStdString(methodText(5000));
     for (auto _ : state) area.setPlainText(text);
 }
 BENCHMARK(BM_PlainTextAreaLoad)->Unit(benchmark::kMillisecond);

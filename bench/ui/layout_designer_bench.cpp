@@ -1,6 +1,9 @@
 // Dragging one view in a designed window of 500 views: each step moves the view through
 // the canvas's mouse routing, writes its frame text into the model as an undoable change
 // and repaints the designer. Compared with repainting the same designer without a drag.
+// The first step after the press is reported beside the repeated ones: the first of the
+// whole process (nothing drawn or laid out before it but the designer's first paint) and
+// the first of each fresh designer.
 
 #include <benchmark/benchmark.h>
 
@@ -144,17 +147,24 @@ void BM_DragStepWithRepaint(benchmark::State& state)
 {
     application();
     Designer d(static_cast<int>(state.range(0)));
-    d.press();
     PaintCounter counter;
     d.overlay->controlledView->installEventFilter(&counter);
     const auto before = d.project.doc->undoStack().count();
-    // The first step of a fresh designer, painted for the first time after the press.
+    // The first step of a fresh designer: the press, the step and the paint they ask for.
     QElapsedTimer first;
     first.start();
+    d.press();
     d.step(1);
     QApplication::processEvents();
-    state.counters["first_step_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    const double firstMs = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    // Google Benchmark runs this function more than once; the first run is the one in a
+    // fresh process.
+    static const double firstInProcessMs = firstMs;
+    state.counters["first_step_ms"] = firstMs;
+    state.counters["first_step_fresh_process_ms"] = firstInProcessMs;
     int i = 1;
+    QElapsedTimer loop;
+    loop.start();
     for (auto _ : state) {
         d.step((i++ % 2) ? -1 : 1);
         // What the event loop does after a mouse move: paint what the step made dirty.
@@ -165,6 +175,9 @@ void BM_DragStepWithRepaint(benchmark::State& state)
     state.counters["views"] = static_cast<double>(state.range(0));
     // The moved view is painted again at every step.
     state.counters["paints_per_step"] = static_cast<double>(counter.paints) / i;
+    const double repeatedMs = static_cast<double>(loop.nsecsElapsed()) / 1e6 / (i - 1);
+    state.counters["repeated_step_ms"] = repeatedMs;
+    state.counters["first_over_repeated"] = firstMs / repeatedMs;
 }
 BENCHMARK(BM_DragStepWithRepaint)->Arg(500)->Unit(benchmark::kMillisecond);
 

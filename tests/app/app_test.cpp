@@ -716,4 +716,25 @@ TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
     closeEverything();
 }
 
+TEST(Palettes, AStoredInspectorPositionOffEveryScreenIsBroughtOntoOne)
+{
+    struct Case {
+        int left, top;
+    };
+    for (const Case c : {Case{99999, -5000}, Case{-99999, 99999}}) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        Scratch scratch;
+        ScriptedDialogs dialogs;
+        Scratch::write(scratch.preferences,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>InspectorWindowLeft</key><integer>" + std::to_string(c.left) + "</integer>"
+                       "<key>InspectorWindowTop</key><integer>" + std::to_string(c.top) + "</integer></dict></plist>\n");
+        LibraryScene scene(scratch, 300, true);
+        EXPECT_TRUE(scene.screen.contains(scene.inspector.frameGeometry()))
+            << scene.inspector.frameGeometry().x() << "," << scene.inspector.frameGeometry().y();
+        EXPECT_EQ(scene.inspector.height(), 510);
+        closeEverything();
+    }
+}
+
 #include "app_test.moc"

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "build_fixtures.h"
@@ -110,6 +112,37 @@ TEST_P(Corpus, EveryProgramCompilesWithoutWarningsAndPrintsWhatItShould)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, Corpus, ::testing::Values("gcc"), [](const auto& info) { return info.param; });
+// Each refused program in a project of its own: generation posts its error, or else the
+// compiler's messages do, and either way on the program's own line and nowhere else.
+TEST_P(Corpus, RefusedProgramsGetTheirErrorOnTheirOwnLine)
+{
+    for (const auto& program : corpus::refusedPrograms()) {
+        SCOPED_TRACE(program.name);
+        corpus::CorpusProject project;
+        project.doc->file = scratch.path / (program.name + ".vornproject");
+        project.target->setAttributeValuePrimitive("compiler", vorn::Variant(GetParam()));
+        const auto entry = program.build(project);
+        project.method(project.root, "runCorpus", "", "Integer", entry->name() + ".main\rexit(0)\rreturn 0\r");
+        project.property(project.root, "corpusRan", "Integer", "runCorpus");
+        auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(project.target);
+        builder->buildSourceFiles(project.doc->file / "sourcefiles", true);
+        auto isError = [](const corpus::Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); };
+        if (std::none_of(project.doc->postings.begin(), project.doc->postings.end(), isError)) {
+            auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
+            compiler->addBuilder(builder);
+            compiler->compile(project.target, false);
+            ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
+        }
+        std::vector<corpus::Posting> errors;
+        std::copy_if(project.doc->postings.begin(), project.doc->postings.end(), std::back_inserter(errors), isError);
+        ASSERT_EQ(errors.size(), 1u) << describe(*project.doc) << shell->data;
+        EXPECT_EQ(errors[0].element, "main");
+        EXPECT_EQ(errors[0].line, program.line);
+        EXPECT_NE(errors[0].message.find(program.message), std::string::npos) << errors[0].message;
+        EXPECT_TRUE(project.target->temporaryAtts()->lookup("errorReported", vorn::Variant(false)).toBool());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Corpus, ::testing::Values("gcc", "clang"), [](const auto& info) { return info.param; });
 
 }  // namespace

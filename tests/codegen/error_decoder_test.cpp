@@ -166,6 +166,18 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
         {"context line", m + ": At top level:\n", {{"", 0, "", ""}}},
         {"lines without a path", "In file included from x.m:1:\ncompilation terminated.\n2 errors generated.\n", {}},
         {"carriage returns", m + ":12:1: error: cr\r\n", {{"error", 3, "cr", "closeNow"}}},
+        {"integer and pointer mixed is an error",
+         m + ":14:5: warning: assignment to 'int' from 'NSString *' makes integer from pointer without a cast "
+             "[-Wint-conversion]\n" +
+             m + ":15:5: warning: incompatible integer to pointer conversion assigning to 'NSString *' from 'int' "
+                 "[-Wint-conversion]\n",
+         {{"error", 1, "assignment to 'int' from 'NSString *' makes integer from pointer without a cast [-Wint-conversion]",
+           "total"},
+          {"error", 2, "incompatible integer to pointer conversion assigning to 'NSString *' from 'int' [-Wint-conversion]",
+           "total"}}},
+        {"other pointer warnings stay warnings",
+         m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
+         {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},
         {"ld warning", "/usr/bin/ld: warning: libfoo.so, needed by x, not found\n",
          {{"warning", 0, "libfoo.so, needed by x, not found", ""}}},
         {"ld missing library", "/usr/bin/x86_64-linux-gnu-ld.bfd: cannot find -lvorn: No such file or directory\n",

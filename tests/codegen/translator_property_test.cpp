@@ -4,7 +4,8 @@
 // others go to gcc together, one method each, in a single syntax-only run per batch,
 // and gcc's errors are put back on their bodies and lines by the compiler's own
 // decoder, as the user sees them. Every line gcc rejects must have had a posting (a
-// warning, then): a body taken without any posting must compile.
+// warning, then): a body taken without any posting must compile. A body made without a
+// faulty line must get no posting at all.
 //
 // VORN_PROPERTY_BODIES sets how many bodies (2000 by default) and VORN_PROPERTY_SEED
 // the seed (29 by default), for a long run by hand.
@@ -44,14 +45,19 @@ class BodyMaker {
 public:
     explicit BodyMaker(std::mt19937& random) : random_(random) {}
 
+    // Whether the last body has a line a user got wrong.
+    bool faulty = false;
+
     std::string body()
     {
         lines_.clear();
+        faulty = false;
         scopes_.assign(1, {});
         next_ = 0;
         const int count = pick(1, 8);
         for (int i = 0; i < count; ++i) statement(0);
         if (chance(15)) {
+            faulty = true;
             // Lines a user gets wrong: stray block ends, missing operands and brackets,
             // declarations cut short. (Not a stray Else: inside an If it is no fault to
             // the translator, which leaves a name it does not know, such as a local of
@@ -61,7 +67,9 @@ public:
                 "total = 1 2", "total = )", "total = +", "total = 1 * * 2", "total = other..count",
                 "count = ", "Dim As Integer", "Dim w As", "Dim w As Integer =", "If Then", "For = 1 To 2",
                 "RaiseEvent Nope(1)", "title = \"open", "total = sum(1,, 2)", "total = 3 -",
-                "total = nothing.count", "nothing.reset",
+                "total = nothing.count", "nothing.reset", "total = sum(1, 2, 3)", "other.reset(1)",
+                "items.insertObject(entry)", "items.insertObject(entry, at: 1)", "If total > 1 Then",
+                "For total = 1 To 3", "While total > 1", "total = (1 + 2) 3",
             };
             const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
             lines_.insert(lines_.begin() + at, oneOf(faults));
@@ -103,6 +111,7 @@ private:
         if (depth < 3) {
             terms.push_back("sum(" + number(depth + 1) + ", " + number(depth + 1) + ")");
             terms.push_back("(" + number(depth + 1) + ")");
+            terms.push_back("(" + number(depth + 1) + ") * " + numberTerm(depth + 1));
             terms.push_back("other.count");
         }
         return oneOf(terms);
@@ -135,12 +144,14 @@ private:
         std::vector<std::string> forms = {number(depth + 1) + " > " + number(depth + 1),
                                           number(depth + 1) + " = " + number(depth + 1),
                                           number(depth + 1) + " <> " + number(depth + 1),
-                                          "entry isa NSString"};
+                                          "entry isa NSString", text() + " = " + text(),
+                                          text() + " <> " + text()};
         for (const auto& n : localsOf(Truth)) forms.push_back(n);
         if (depth < 2) {
             forms.push_back(condition(depth + 1) + " And " + condition(depth + 1));
             forms.push_back(condition(depth + 1) + " Or " + condition(depth + 1));
             forms.push_back("Not " + condition(depth + 1));
+            forms.push_back("(" + condition(depth + 1) + ")");
         }
         return oneOf(forms);
     }
@@ -164,7 +175,7 @@ private:
         case Number: return number(1);
         case Real: return real(1);
         case Text: return text();
-        case Truth: return condition(1);
+        case Truth: return oneOf(std::vector<std::string>{"True", "False", "(" + condition(1) + ")"});
         case Object: return oneOf(std::vector<std::string>{"new Counter", "new Counter(" + number(1) + ")", "other",
                                                            "Counter.shared"});
         case List: return oneOf(std::vector<std::string>{"items", "new NSMutableArray"});
@@ -186,13 +197,17 @@ private:
         const std::string name = "v" + std::to_string(next_++);
         std::string head = "Dim " + name + " As " + type;
         if (chance(15)) {
+            faulty = true;
             // A static local keeps its value between calls; C wants a constant to start it
             // (a call or message gets an error posting).
             head = "Static " + name + " As " + type;
             if (chance(50)) {
-                if (kind == Number)
-                    head += " = " + oneOf(std::vector<std::string>{std::to_string(pick(0, 9)), "-1 + 2", "items.count",
-                                                                   "sum(1, 2)"});
+                if (kind == Number) {
+                    const std::string value = oneOf(std::vector<std::string>{std::to_string(pick(0, 9)), "-1 + 2",
+                                                                             "items.count", "sum(1, 2)"});
+                    faulty = faulty || value == "items.count" || value == "sum(1, 2)";
+                    head += " = " + value;
+                }
                 if (kind == Text) head += " = \"fixed\"";
             }
         } else if (chance(50)) {
@@ -208,7 +223,7 @@ private:
         if (chance(5)) line(depth, "// a note");
         const int choice = depth >= 3 ? pick(0, 9) : pick(0, 15);
         if (choice == 9 && chance(10)) {
-            line(depth, "return");
+            line(depth, chance(50) ? "return" : "Return");
             return;
         }
         switch (choice) {
@@ -299,6 +314,7 @@ private:
 struct Translated {
     std::string basic, objC;
     std::vector<Posting> postings;
+    bool faulty = false;
     bool postedAt(int line) const
     {
         return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
@@ -353,11 +369,17 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
         for (std::size_t i = 0; i < count; ++i) {
             Translated body;
             body.basic = maker.body();
+            body.faulty = maker.faulty;
             project.document->postings.clear();
             VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
             body.objC = parser.retrieveBlock("method")->getObjC();
             body.postings = project.document->postings;
             clean += body.postings.empty();
+            // A body made only of what the language allows, locals of its blocks
+            // included, translates without a word.
+            if (!body.faulty) {
+                EXPECT_TRUE(body.postings.empty()) << describe(body, "a well-formed body got postings");
+            }
             if (std::any_of(body.postings.begin(), body.postings.end(),
                             [](const Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); }))
                 continue;

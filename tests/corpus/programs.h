@@ -109,7 +109,7 @@ inline std::vector<Program> programs()
                                     {"Dim n As Integer = 42",
                                      "Dim s As String = NSString.stringWithFormat(\"n=%d, twice=%d\", n, n * 2)",
                                      "NSLog(\"%@\", s)", "Dim quoted As String = \"say \"\"hi\"\" to C:\\temp\"",
-                                     "NSLog(\"%@\", quoted)", "NSLog(\"length %d\", quoted.length)",
+                                     "NSLog(\"%@\", quoted)", "NSLog(\"length %lu\", quoted.length)",
                                      "Dim at As Integer = s.rangeOfString(\"twice\").location",
                                      "NSLog(\"twice at %d\", at)",
                                      "Dim built As NSMutableString = NSMutableString.stringWithString(\"a\")",
@@ -117,7 +117,7 @@ inline std::vector<Program> programs()
                                      "NSLog(\"%@ %@\", built, built.uppercaseString)",
                                      "If s.hasPrefix(\"n=\") Then", "NSLog(\"prefix\")", "End If",
                                      "Dim parts As NSArray = \"x,y,z\".componentsSeparatedByString(\",\")",
-                                     "NSLog(\"%d parts, last %@\", parts.count, parts.lastObject)"});
+                                     "NSLog(\"%lu parts, last %@\", parts.count, parts.lastObject)"});
                    },
                    "n=42, twice=84\nsay \"hi\" to C:\\temp\nlength 19\ntwice at 6\nab3 AB3\nprefix\n"
                    "3 parts, last z\n"});
@@ -131,7 +131,7 @@ inline std::vector<Program> programs()
                                      "list.addObject(NSNumber.numberWithInt(4))",
                                      "Dim table As NSMutableDictionary = NSMutableDictionary.dictionary",
                                      "table.setObject(\"one\", forKey: \"1\")", "table.setObject(list, forKey: \"list\")",
-                                     "NSLog(\"%@ %d\", table.objectForKey(\"1\"), table.count)",
+                                     "NSLog(\"%@ %lu\", table.objectForKey(\"1\"), table.count)",
                                      "Dim sum As Integer = 0", "Dim i As Integer", "For i = 0 To list.count - 1",
                                      "sum = sum + list.objectAtIndex(i).intValue", "Next", "NSLog(\"sum %d\", sum)",
                                      "Dim sorted As NSArray = NSArray.arrayWithObjects(\"b\", \"a\", nil)",
@@ -203,7 +203,7 @@ inline std::vector<Program> programs()
                             "styleMask: 1, backing: 2, defer: true)",
                             "w.setTitle(\"Corpus\")", "Dim b As NSButton = new NSButton", "b.setTitle(\"Press\")",
                             "w.contentView.addSubview(b)", "Dim f As NSRect = w.frame",
-                            "NSLog(\"%@ %@ %d\", w.title, b.title, w.contentView.subviews.count)",
+                            "NSLog(\"%@ %@ %lu\", w.title, b.title, w.contentView.subviews.count)",
                             "If app <> nil And w.frame.size.width >= 200 Then", "NSLog(\"sized\")", "End If"});
                    },
                    "Corpus Press 1\nsized\n"});
@@ -240,6 +240,164 @@ inline std::vector<Program> programs()
                    },
                    "ticks 6\nisa\ncompared\nselector\n-4 35 8\n6;3;0;2,1,\nflag 1, 20\n"});
 
+    // Locals declared inside loops and branches: objects whose properties are written,
+    // messages sent to them, structures whose fields are read and written, and an inner
+    // declaration that hides an outer one of the same name.
+    all.push_back({"BlockLocals",
+                   [](CorpusProject& p) {
+                       ElementPtr shape = p.cls("BlockShape", Variant("NSObject"));
+                       p.property(shape, "label", "String");
+                       p.method(shape, "describe", "", "String",
+                                lines({"return label.stringByAppendingString(\"!\")"}));
+                       ElementPtr task = p.cls("BlockTask", Variant("NSObject"));
+                       p.property(task, "done", "Boolean");
+                       return entry(p, "BlockLocalsMain",
+                                    {"Dim shapes As NSMutableArray = NSMutableArray.array", "Dim i As Integer",
+                                     "For i = 0 To 2", "Dim s As BlockShape = new BlockShape",
+                                     "s.label = NSString.stringWithFormat(\"shape %d\", i)", "shapes.addObject(s)",
+                                     "Next", "For i = 0 To shapes.count - 1",
+                                     "Dim s As BlockShape = shapes.objectAtIndex(i)", "NSLog(\"%@\", s.describe)",
+                                     "Next", "Dim t As BlockTask = new BlockTask", "While Not t.done",
+                                     "Dim u As BlockTask = t", "u.done = True", "Wend",
+                                     "NSLog(\"done %d\", t.done)", "If i > 0 Then",
+                                     "Dim r As NSRect = NSMakeRect(0, 0, 30, 40)", "r.size.width = r.size.width * 2",
+                                     "NSLog(\"width %.0f\", r.size.width)", "Else",
+                                     "Dim r As NSRect = NSMakeRect(0, 0, 1, 1)", "NSLog(\"%.0f\", r.size.width)",
+                                     "End If", "Dim n As Integer = 1", "If n = 1 Then", "Dim n As NSString = \"five\"",
+                                     "NSLog(\"inner %@ %lu\", n, n.length)", "End If", "NSLog(\"outer %d\", n)"});
+                   },
+                   "shape 0!\nshape 1!\nshape 2!\ndone 1\nwidth 60\ninner five 4\nouter 1\n"});
+
+    // Locals declared without a value start at their type's zero, in a loop on every
+    // pass.
+    all.push_back({"ZeroLocals",
+                   [](CorpusProject& p) {
+                       return entry(p, "ZeroLocalsMain",
+                                    {"Dim count As Integer", "count = count + 6", "Dim ratio As Double",
+                                     "Dim ok As Boolean", "Dim name As String", "Dim list As NSMutableArray",
+                                     "Dim r As NSRect", "Dim c As Char", "Dim chosen As SEL",
+                                     "NSLog(\"%d %.1f %d %d %d %.0f %d %d\", count, ratio, ok, name = nil, "
+                                     "list = nil, r.size.width + r.origin.y, c, chosen = 0)",
+                                     "Dim i As Integer", "For i = 1 To 3", "Dim sum As Integer", "sum = sum + i",
+                                     "NSLog(\"pass %d\", sum)", "Next"});
+                   },
+                   "6 0.0 0 1 1 0 0 1\npass 1\npass 2\npass 3\n"});
+
+    // A parenthesised expression opens a value after Return, after "=", in conditions
+    // and as an argument; the rest of the line still counts.
+    all.push_back({"Parentheses",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "ParenthesesMain",
+                                            {"NSLog(\"%d\", offset(5))", "NSLog(\"%.1f\", celsius(212))",
+                                             "Dim x As Integer = (2 + 3) * 4", "x = (x - 2) / 3",
+                                             "If (x > 5) And (x < 10) Then", "NSLog(\"between %d\", x)", "End If",
+                                             "While (x > 0)", "x = x - 4", "Wend",
+                                             "NSLog(\"%d %d\", x, twice((1 + 2) * 3))"});
+                       p.method(c, "offset", "n As Integer", "Integer", lines({"Return (n - 1) + 10"}),
+                                "classMethod");
+                       p.method(c, "celsius", "f As Double", "Double", lines({"Return (f - 32) * 5 / 9"}),
+                                "classMethod");
+                       p.method(c, "twice", "n As Integer", "Integer", lines({"Return(n) * 2"}), "classMethod");
+                       return c;
+                   },
+                   "14\n100.0\nbetween 6\n-2 18\n"});
+
+    // Calls with the argument counts and labels their methods take: project methods,
+    // labelled and variadic framework methods.
+    all.push_back({"ArgumentCounts",
+                   [](CorpusProject& p) {
+                       ElementPtr calc = p.cls("ArgCalc", Variant("NSObject"));
+                       p.method(calc, "add", "a As Integer, b As Integer", "Integer", lines({"return a + b"}));
+                       p.method(calc, "scale", "a As Integer, factor As Integer named by", "Integer",
+                                lines({"return a * factor"}));
+                       return entry(p, "ArgumentCountsMain",
+                                    {"Dim c As ArgCalc = new ArgCalc", "Dim items As NSMutableArray = NSMutableArray.array",
+                                     "items.addObject(\"b\")", "items.insertObject(\"a\", atIndex: 0)",
+                                     "NSLog(\"%d %d %@\", c.add(1, 2), c.scale(3, by: 4), "
+                                     "items.componentsJoinedByString(\",\"))",
+                                     "NSLog(\"%@\", NSString.stringWithFormat(\"%d-%d-%d\", 1, 2, 3))"});
+                   },
+                   "3 12 a,b\n1-2-3\n"});
+
+    // "=" and "<>" between texts compare what they say; nil equals only nil; other
+    // objects are compared as objects.
+    all.push_back({"TextEquality",
+                   [](CorpusProject& p) {
+                       ElementPtr person = p.cls("TextPerson", Variant("NSObject"));
+                       p.property(person, "name", "String", "\"Ann\"");
+                       return entry(
+                           p, "TextEqualityMain",
+                           {"Dim answer As String = \"yes\"",
+                            "Dim typed As NSString = NSString.stringWithFormat(\"%@s\", \"ye\")",
+                            "If answer = typed Then", "NSLog(\"same text\")", "End If",
+                            "If answer <> \"no\" Then", "NSLog(\"not no\")", "End If", "Dim missing As String",
+                            "Dim other As String", "If missing = answer Then", "NSLog(\"wrong\")", "Else",
+                            "NSLog(\"nil is no text\")", "End If", "If missing = other Then",
+                            "NSLog(\"nil equals nil\")", "End If", "If missing <> \"\" Then",
+                            "NSLog(\"nil is not empty\")", "End If", "Dim who As TextPerson = new TextPerson",
+                            "Dim ann As String = \"A\".stringByAppendingString(\"nn\")", "If who.name = ann Then", "NSLog(\"named\")",
+                            "End If", "Dim a As NSMutableArray = NSMutableArray.array",
+                            "Dim b As NSMutableArray = NSMutableArray.array", "If a = b Then", "NSLog(\"one list\")",
+                            "Else", "NSLog(\"two lists\")", "End If"});
+                   },
+                   "same text\nnot no\nnil is no text\nnil equals nil\nnil is not empty\nnamed\ntwo lists\n"});
+
+    return all;
+}
+
+// A program that must not be built: the error it gets, on the line of its entry's
+// "main" (counted from 1) where the fault is.
+struct Refused {
+    std::string name;
+    std::function<ElementPtr(CorpusProject&)> build;
+    std::int32_t line;
+    std::string message;
+};
+
+inline std::vector<Refused> refusedPrograms()
+{
+    std::vector<Refused> all;
+    all.push_back({"IfWithoutEndIf",
+                   [](CorpusProject& p) {
+                       return entry(p, "OpenIfMain",
+                                    {"Dim n As Integer = 3", "If n > 2 Then", "NSLog(\"big\")", "NSLog(\"after\")"});
+                   },
+                   2, "'If' has no 'End If'"});
+    all.push_back({"ForClosedByTheIfAroundIt",
+                   [](CorpusProject& p) {
+                       return entry(p, "OpenForMain",
+                                    {"Dim i As Integer", "If i = 0 Then", "For i = 1 To 3", "NSLog(\"%d\", i)",
+                                     "End If", "NSLog(\"after\")"});
+                   },
+                   3, "'For' has no 'Next'"});
+    all.push_back({"WhileWithoutWend",
+                   [](CorpusProject& p) {
+                       return entry(p, "OpenWhileMain",
+                                    {"Dim i As Integer", "NSLog(\"start\")", "While i < 3", "i = i + 1"});
+                   },
+                   3, "'While' has no 'Wend'"});
+    all.push_back({"TooManyArguments",
+                   [](CorpusProject& p) {
+                       ElementPtr calc = p.cls("RefusedCalc", Variant("NSObject"));
+                       p.method(calc, "add", "a As Integer, b As Integer", "Integer", lines({"return a + b"}));
+                       return entry(p, "TooManyArgumentsMain",
+                                    {"Dim c As RefusedCalc = new RefusedCalc", "NSLog(\"%d\", c.add(1, 2, 3))"});
+                   },
+                   2, "'add' of 'RefusedCalc' takes 2 arguments, not 3"});
+    all.push_back({"LabelNoMethodHas",
+                   [](CorpusProject& p) {
+                       return entry(p, "WrongLabelMain",
+                                    {"Dim items As NSMutableArray = NSMutableArray.array", "items.addObject(\"b\")",
+                                     "items.insertObject(\"a\", at: 0)"});
+                   },
+                   3, "'insertObject' of 'NSMutableArray' takes 'insertObject:atIndex:', not 'insertObject:at:'"});
+    all.push_back({"TextStoredInANumber",
+                   [](CorpusProject& p) {
+                       return entry(p, "TextInNumberMain",
+                                    {"Dim label As String = \"seven\"", "Dim n As Integer", "n = label",
+                                     "NSLog(\"%d\", n)"});
+                   },
+                   3, "-Wint-conversion"});
     return all;
 }
 

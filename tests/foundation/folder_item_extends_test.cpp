@@ -148,7 +148,7 @@ TEST_F(FolderItemExtendsTest, CopyingAFolderIntoItselfOrItsDescendantIsRefused)
     EXPECT_EQ(tree(root / "src2" / "src"), before);
 }
 
-TEST_F(FolderItemExtendsTest, CopyWithNameResolvesLinksOnlyAtTheFirstLevel)
+TEST_F(FolderItemExtendsTest, CopyWithNameResolvesLinksOnlyAtTheFirstLevelAndKeepsTheirOwnNames)
 {
     writeFile(root / "outside" / "shared" / "a.txt", "A");
     fs::create_symlink("a.txt", root / "outside" / "shared" / "alias.txt");
@@ -160,6 +160,7 @@ TEST_F(FolderItemExtendsTest, CopyWithNameResolvesLinksOnlyAtTheFirstLevel)
     fs::create_directory_symlink(root / "outside" / "shared", tpl / "linkToFolder");
     fs::create_symlink(root / "outside" / "note.txt", tpl / "linkToFile");
     fs::create_symlink(root / "missing", tpl / "dangling");
+    fs::create_symlink("../outside/shared/a.txt", tpl / "app-icon.png");
     fs::create_directory(root / "dest");
 
     std::string report;
@@ -169,12 +170,13 @@ TEST_F(FolderItemExtendsTest, CopyWithNameResolvesLinksOnlyAtTheFirstLevel)
                                        "MyApp/Contents/",
                                        "MyApp/Contents/database.vdf=vdf",
                                        "MyApp/Contents/inner -> ../nothing",
+                                       "MyApp/app-icon.png=A",
                                        "MyApp/dangling -> " + (root / "missing").string(),
                                        "MyApp/icon.png=png",
-                                       "MyApp/note.txt=N",
-                                       "MyApp/shared/",
-                                       "MyApp/shared/a.txt=A",
-                                       "MyApp/shared/alias.txt -> a.txt",
+                                       "MyApp/linkToFile=N",
+                                       "MyApp/linkToFolder/",
+                                       "MyApp/linkToFolder/a.txt=A",
+                                       "MyApp/linkToFolder/alias.txt -> a.txt",
                                    }));
 }
 

@@ -9,6 +9,12 @@ using namespace vorn_test;
 
 namespace {
 
+// The error for a call whose arguments no method of its name takes.
+Posting arguments(int line, const std::string& message)
+{
+    return {"semantic check", "error", line, "Semantic Error: " + message};
+}
+
 const std::vector<TranslationCase> worked = {
     {"Variable", "total", "total;\r"},
     {"MemberOfTheClass", "reset", "[self reset];\r"},
@@ -18,7 +24,9 @@ const std::vector<TranslationCase> worked = {
     {"MessageWithoutArguments", "items.count", "[items count];\r"},
     {"MessageWithOneArgument", "items.addObject(entry)", "[items addObject:entry ];\r"},
     {"LabelledLaterArgument", "items.insertObject(entry, atIndex: 0)", "[items insertObject:entry atIndex:0 ];\r"},
-    {"UnlabelledLaterArgument", "items.insertObject(entry, 0)", "[items insertObject:entry :0 ];\r"},
+    // A later argument without its label names a selector no method has.
+    {"UnlabelledLaterArgument", "items.insertObject(entry, 0)", "[items insertObject:entry :0 ];\r",
+     {arguments(1, "'insertObject' of 'NSMutableArray' takes 'insertObject:atIndex:', not 'insertObject::'")}},
     {"LabelOfTheFirstArgument", "items.addObject(object: entry)", "[items addObject:entry ];\r"},
     {"PropertyOfAnObject", "other.title", "other.title;\r"},
     {"StructureFields", "frame.origin.x", "frame.origin.x;\r"},
@@ -38,15 +46,40 @@ const std::vector<TranslationCase> worked = {
 // Resolution against the model: declarations, own members, framework classes,
 // nested classes, structures, me and self, RaiseEvent and the warnings.
 const std::vector<TranslationCase> resolved = {
-    {"DimOfStringIsAnNSString", "Dim s As String", "NSString* s;\r"},
-    {"DimOfAFrameworkClass", "Dim a As NSMutableArray", "NSMutableArray* a;\r"},
-    {"DimOfAProjectClass", "Dim c As Counter", "Counter* c;\r"},
-    {"DimOfAnIntrinsicType", "Dim i As Integer", "int i;\r"},
-    {"DimOfAStructure", "Dim r As NSRect", "NSRect r;\r"},
-    {"DimOfANestedClass", "Dim c As Shapes.Circle", "Circle* c;\r"},
-    {"DeclaredLocalTakesSends", "Dim c As Counter\rc.reset", "Counter* c;\r[c reset];\r"},
+    {"DimOfStringIsAnNSString", "Dim s As String", "NSString* s=nil;\r"},
+    {"DimOfAFrameworkClass", "Dim a As NSMutableArray", "NSMutableArray* a=nil;\r"},
+    {"DimOfAProjectClass", "Dim c As Counter", "Counter* c=nil;\r"},
+    {"DimOfAnIntrinsicType", "Dim i As Integer", "int i=0;\r"},
+    {"DimOfAStructure", "Dim r As NSRect", "NSRect r={0};\r"},
+    {"DimOfANestedClass", "Dim c As Shapes.Circle", "Circle* c=nil;\r"},
+    {"DimOfOtherTypesStartsAtZero", "Dim b As Boolean\rDim o As id\rDim s As SEL\rDim n As NSInteger",
+     "BOOL b=NO;\rid o=nil;\rSEL s={0};\rNSInteger n={0};\r"},
+    {"DeclaredLocalTakesSends", "Dim c As Counter\rc.reset", "Counter* c=nil;\r[c reset];\r"},
+    {"LocalsOfALoopBodyAreKnown",
+     "For total = 0 To 2\rDim c As Counter = other\rc.title = entry\rc.reset\rDim r As NSRect = frame\rr.size.width = 1\rNext",
+     "for (total=0;total<=2;total++){\rCounter* c=other;\rc.title=entry;\r[c reset];\rNSRect r=frame;\rr.size.width=1;\r};\r"},
+    {"InnerDeclarationHidesFromItsLineOn",
+     "Dim c As Counter\rIf total > 0 Then\rc.reset\rDim c As NSRect\rc.size.width = 2\rElse\rc.title = entry\rEnd If",
+     "Counter* c=nil;\rif(total>0){\r[c reset];\rNSRect c={0};\rc.size.width=2;\r}else{\rc.title=entry;\r};\r"},
+    {"LocalOfABranchIsNotSeenAfterIt", "If total > 0 Then\rDim c As Counter\rEnd If\rc.reset",
+     "if(total>0){\rCounter* c=nil;\r};\r[c reset];\r", {unknown(4, "c")}},
+    {"TextsCompareWhatTheySay", "If entry = title Then\rEnd If",
+     "if(({NSString* vornLeft=entry;NSString* vornRight=self.title;vornLeft==vornRight || "
+     "[vornLeft isEqualToString:vornRight];})){\r};\r"},
+    {"TextAgainstAQuotedText", "If entry <> \"no\" Or \"yes\" = describe Then\rEnd If",
+     "if(![@\"no\" isEqualToString:entry] || [@\"yes\" isEqualToString:[self describe]]){\r};\r"},
+    {"OtherObjectsAndNilCompareAsObjects", "If entry = nil Or other = nil Or items = other.items Then\rEnd If",
+     "if(entry==nil || other==nil || items==other.items){\r};\r"},
+    {"TooManyArgumentsForAMethodOfTheClass", "total = sum(1, 2, 3)", "total=[self sum:1 :2 :3 ];\r",
+     {arguments(1, "'sum' of 'Counter' takes 2 arguments, not 3")}},
+    {"TooFewArgumentsForAFrameworkMethod", "items.insertObject(entry)", "[items insertObject:entry ];\r",
+     {arguments(1, "'insertObject' of 'NSMutableArray' takes 2 arguments, not 1")}},
+    {"ArgumentsForMethodsThatTakeNone", "other.reset(1)\rCounter.shared(2)", "[other reset:1 ];\r[Counter shared:2 ];\r",
+     {arguments(1, "'reset' of 'Counter' takes 0 arguments, not 1"),
+      arguments(2, "'shared' of 'Counter' takes 0 arguments, not 1")}},
     {"MethodWithIntrinsicResultKeepsReceiverAndArguments", "total = sum(1, total)", "total=[self sum:1 :total ];\r"},
-    {"MethodWithIntrinsicResultWithoutArguments", "If sum Then\rEnd If", "if([self sum]){\r};\r"},
+    {"MethodWithIntrinsicResultWithoutArguments", "If sum Then\rEnd If", "if([self sum]){\r};\r",
+     {arguments(1, "'sum' of 'Counter' takes 2 arguments, not 0")}},
     {"OwnIntrinsicPropertyIsItsInstanceVariable", "count = count + 1", "count=count+1;\r"},
     {"ResultOfAClassTypedMethodTakesSends", "total = describe.length", "total=[[self describe] length];\r"},
     {"PropertyOfTheClassThenASend", "title.length", "[self.title length];\r"},
@@ -83,9 +116,9 @@ const std::vector<TranslationCase> resolved = {
     {"AQuotedClassNameStaysAText", "title = \"Counter\"", "self.title=@\"Counter\";\r"},
     {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\r"},
     {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\r"},
-    {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset;\rreset=1;\r"},
+    {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset=0;\rreset=1;\r"},
     {"NewNamesTheClassNotALocalOfTheSameName", "Dim counter As Counter\rcounter = new Counter(3)",
-     "Counter* counter;\rcounter=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"},
+     "Counter* counter=nil;\rcounter=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"},
     {"NewOfAFrameworkClassOnlyAllocates", "items = new NSMutableArray", "items=[NSMutableArray  new];\r"},
     {"NewOfAFrameworkClassWithItsInitialiser", "x = new NSWindow(initWithContentRect: frame, styleMask: 1)",
      "x=[[NSWindow  alloc] initWithContentRect:frame styleMask:1 ];\r"},
@@ -102,7 +135,7 @@ const std::vector<TranslationCase> resolved = {
     {"DoubledQuoteIsOneQuoteAndBackslashIsKept", "entry = \"a \"\"b\"\" c:\\d\"",
      "entry=@\"a \\\"b\\\" c:\\\\d\";\r"},
     {"NumberTypesInAnyLetterCase", "Dim d As Double\rDim s As Single\rDim w As Int16\rDim b As Byte\rDim m As Currency",
-     "double d;\rfloat s;\rshort w;\runsigned char b;\rdouble m;\r"},
+     "double d=0;\rfloat s=0;\rshort w=0;\runsigned char b=0;\rdouble m=0;\r"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
      "for (total=0;total<=(__typeof__(total))([items count]-1);total++){\r};\r"},
 };
@@ -130,7 +163,7 @@ TEST(MessageSend, ClassesAreWrittenByTheNamesTheGeneratorGaveThem)
     project.counter->temporaryAtts()->setValue(vorn::Variant("objCname"), vorn::Variant("VornCounter"));
     project.changed->temporaryAtts()->setValue(vorn::Variant("objCname"), vorn::Variant("fireChanged"));
     EXPECT_EQ(visible(project.translate("Dim c As Counter\rc = new Counter\rRaiseEvent Changed(1, entry)")),
-              visible("VornCounter* c;\rc=[[[VornCounter  new] automatic_assignIvarValues] automatic_setupObjects];\r"
+              visible("VornCounter* c=nil;\rc=[[[VornCounter  new] automatic_assignIvarValues] automatic_setupObjects];\r"
                       "[self fireChanged:1 why:entry ];\r"));
 }
 
@@ -225,16 +258,16 @@ namespace {
 TEST(MessageSend, LookupMemoScopeSharesAnswersAcrossTranslations)
 {
     FixtureProject project;
-    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c;\r");
+    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c=nil;\r");
     {
         VornCodeCore::LookupMemoScope generation;
-        EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c;\r");
+        EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c=nil;\r");
         project.shapes->setName("Figures");
         // The old name still finds the class, now written by its new name.
-        EXPECT_EQ(project.translate("Dim c As Shapes"), "Figures* c;\r");
+        EXPECT_EQ(project.translate("Dim c As Shapes"), "Figures* c=nil;\r");
     }
-    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes c;\r");
-    EXPECT_EQ(project.translate("Dim c As Figures"), "Figures* c;\r");
+    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes c={0};\r");
+    EXPECT_EQ(project.translate("Dim c As Figures"), "Figures* c=nil;\r");
 }
 
 }  // namespace

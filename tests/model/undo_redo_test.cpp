@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "model/text_edit_step.h"
 #include "model_fakes.h"
 
 using namespace vorn_test;
@@ -53,6 +56,52 @@ TEST_F(UndoRedoSteps, ValueChangeRoundTripsWithMenuTexts)
     EXPECT_EQ(doc->redoStack().count(), 0);
     EXPECT_EQ(redoItem.text, "Redo");
     EXPECT_EQ(doc->undoStack().count(), 2);  // replays record nothing new
+}
+
+TEST_F(UndoRedoSteps, AnEditOfALongTextKeepsOnlyWhatChangedAndGivesBackEveryByte)
+{
+    std::string method;
+    for (int i = 0; method.size() < 200000; ++i) method += "  dim x" + std::to_string(i) + " as Integer // \xC3\xA9t\xC3\xA9\n";
+    b->value()->changeValuePrimitive(Variant(method));
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> edit;
+    };
+    const Case cases[] = {
+        {"a letter inside", [](std::string t) { return t.insert(t.size() / 2, "x"); }},
+        {"a letter at the start", [](std::string t) { return "x" + t; }},
+        {"a letter at the end", [](std::string t) { return t + "x"; }},
+        {"a line removed", [](std::string t) { return t.erase(t.find('\n') + 1, t.find('\n', t.find('\n') + 1) - t.find('\n')); }},
+        {"a letter doubled", [](std::string t) { return t.insert(t.find("dim"), "d"); }},  // "ddim": shared on both sides
+        {"a character replaced", [](std::string t) { return t.replace(t.find("\xC3\xA9"), 2, "e"); }},
+    };
+    std::vector<std::string> texts{method};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        texts.push_back(c.edit(texts.back()));
+        b->value()->setData(Variant(texts.back()));
+        const auto step = std::dynamic_pointer_cast<TextEditStep>(doc->undoStack().lastItem().as<UndoRedo>());
+        ASSERT_NE(step, nullptr);
+        EXPECT_LE(step->heldBytes(), 300u);
+        EXPECT_EQ(step->oldText().text(), texts[texts.size() - 2]);
+        EXPECT_EQ(step->newText().text(), texts.back());
+    }
+    for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        doc->invoke_Undo();
+        ASSERT_TRUE(b->value()->data().text() == texts[i - 1]) << i;
+    }
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        doc->invoke_Redo();
+        ASSERT_TRUE(b->value()->data().text() == texts[i]) << i;
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // A value changed since without a step no longer fits: the step is refused, and says so.
+    b->value()->changeValuePrimitive(Variant("changed quietly"));
+    doc->invoke_Undo();
+    EXPECT_EQ(b->value()->data().text(), "changed quietly");
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_NE(notifier.messages[0].find("has been changed since"), std::string::npos);
 }
 
 TEST_F(UndoRedoSteps, AddMoveAndRemoveReplayInBothDirections)

@@ -10,20 +10,30 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStandardPaths>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/prctl.h>
+
+#include "tests/ui/qt_app.h"
 
 namespace vorn_test {
 
 class VirtualDisplay {
 public:
-    // extra: more options of the server, such as "-fbdir" and a folder, where the server
-    // then keeps its screen as a file.
-    explicit VirtualDisplay(const QString& screen = "1024x768x24", const QStringList& extra = {})
+    // More server options may follow the screen's size, such as -fbdir <folder> to have the
+    // screen kept in a file there.
+    explicit VirtualDisplay(const QString& screen = "1024x768x24", const QStringList& options = {})
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
-        server_.start("Xvfb", QStringList{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen} + extra);
+        // The server ends with this program even when it is killed (a test's time running
+        // out); the programs on the display then lose it and end too.
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        server_.start("Xvfb", QStringList{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen} + options);
         if (!server_.waitForStarted(10000)) return;
         QByteArray number;
         QElapsedTimer clock;
@@ -77,6 +87,107 @@ inline std::string runTool(const QString& tool, const QStringList& arguments, co
     process.start(tool, arguments);
     process.waitForFinished(20000);
     return process.readAllStandardOutput().toStdString();
+}
+
+// A top-level window on the display as the server reports it; an empty id once it is gone.
+struct ShownWindow {
+    QString id;
+    QRect frame;  // on the screen
+    bool viewable = false;
+    // Whether it takes the input focus, set by the server or on the window manager's offer;
+    // a window that does neither only shows something.
+    bool takesInput = true;
+};
+
+inline ShownWindow describeWindow(const QString& id, const QProcessEnvironment& environment)
+{
+    ShownWindow window;
+    const QString info = QString::fromStdString(runTool("xwininfo", {"-id", id}, environment));
+    if (!info.contains("Map State:")) return window;
+    auto number = [&](const QString& label) {
+        const qsizetype at = info.indexOf(label);
+        return at < 0 ? 0 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    window.id = id;
+    window.frame = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                         number("Height:"));
+    window.viewable = info.contains("Map State: IsViewable");
+    const QString hints = QString::fromStdString(runTool("xprop", {"-id", id, "WM_HINTS", "WM_PROTOCOLS"}, environment));
+    window.takesInput = !hints.contains("accepts input or input focus: False") || hints.contains("WM_TAKE_FOCUS");
+    return window;
+}
+
+// The viewable windows whose titles match the pattern (a regular expression), as they are now.
+inline std::vector<ShownWindow> windowsTitled(const QString& pattern, const QProcessEnvironment& environment)
+{
+    std::vector<ShownWindow> shown;
+    const QString ids = QString::fromStdString(runTool("xdotool", {"search", "--onlyvisible", "--name", pattern}, environment));
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        ShownWindow window = describeWindow(id, environment);
+        if (!window.id.isEmpty() && window.viewable) shown.push_back(window);
+    }
+    return shown;
+}
+
+// The windows on the display with their titles and frames, for a failure's message.
+inline std::string windowList(const QProcessEnvironment& environment)
+{
+    return runTool("xwininfo", {"-root", "-tree"}, environment);
+}
+
+// Waits until a product started on the display has finished launching and answers its
+// largest window with the title; an empty id when the time ran out. While the products' GUI
+// library starts it maps short-lived windows with the program's title, one after another,
+// to measure window decorations (with no window manager it waits on each in vain); they
+// are no window of the product. The library shows the application's icon, a window with the
+// title that takes no input, when it has finished launching, just before the event loop
+// runs; the product's windows are shown by then.
+inline ShownWindow launchedProductWindow(const QString& title, const QProcessEnvironment& environment,
+                                         int milliseconds)
+{
+    ShownWindow found;
+    waitUntil(
+        [&] {
+            found = {};
+            bool icon = false;
+            for (const ShownWindow& window : windowsTitled(title, environment)) {
+                if (!window.takesInput) icon = true;
+                else if (window.frame.width() * window.frame.height() > found.frame.width() * found.frame.height())
+                    found = window;
+            }
+            if (!icon) found = {};
+            return !found.id.isEmpty();
+        },
+        milliseconds, 200);
+    return found;
+}
+
+// Clicks a point of the window (in its own coordinates) once the window has the input focus
+// and the pointer is over it. The server is asked where focus and pointer are before the
+// press: its answers come after every earlier request was carried out, so the press goes
+// to the window. Answers what was wrong, or an empty text when the click was made.
+inline std::string clickWhenReady(const ShownWindow& window, const QPoint& at, const QProcessEnvironment& environment)
+{
+    const QPoint onScreen = window.frame.topLeft() + at;
+    if (!window.frame.contains(onScreen)) return "the point lies outside the window";
+    runTool("xdotool", {"windowraise", window.id}, environment);
+    runTool("xdotool", {"windowfocus", "--sync", window.id}, environment);
+    runTool("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())},
+            environment);
+    const QString focus = QString::fromStdString(runTool("xdotool", {"getwindowfocus"}, environment)).trimmed();
+    const QString pointer = QString::fromStdString(runTool("xdotool", {"getmouselocation", "--shell"}, environment));
+    QString under;
+    for (const QString& line : pointer.split('\n'))
+        if (line.startsWith("WINDOW=")) under = line.mid(7).trimmed();
+    if (focus != window.id || under != window.id)
+        return "the focus is on window " + focus.toStdString() + " and the pointer over window " +
+               under.toStdString() + ", not window " + window.id.toStdString();
+    // A press held a moment, as a hand does: a program tracking the mouse after the press may
+    // miss a release that comes with it.
+    runTool("xdotool", {"mousedown", "1"}, environment);
+    QTest::qSleep(150);
+    runTool("xdotool", {"mouseup", "1"}, environment);
+    return {};
 }
 
 // A picture of the whole display saved to file, taken by this test program run again in a

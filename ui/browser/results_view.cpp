@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -96,6 +100,9 @@ ResultsView::ResultsView(QWidget* parent) : View(parent)
     TextArea1->setGeometry(0, 189, 837, 111);
     setEdgeLocks(TextArea1, true, false, true, true);
     TextArea1->setTabChangesFocus(true);
+    // Output is only appended and cut by the view: nothing to undo, and no history that
+    // would keep every cut piece alive.
+    TextArea1->setUndoRedoEnabled(false);
     TextArea1->setLineWrapMode(QPlainTextEdit::NoWrap);
     TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -151,32 +158,137 @@ VornCodeCore::ObjectiveCCompilerPtr ResultsView::compile(
     return compiler;
 }
 
+const QString ResultsView::cutLine = QStringLiteral("[earlier output cut here]\n");
+
+namespace {
+
+// The characters shown at a time, and how long a turn of the event loop goes on showing
+// them (in milliseconds).
+constexpr qsizetype pieceSize = 2048;
+constexpr qint64 turnTime = 10;
+
+}  // namespace
+
+void ResultsView::keep(std::string_view piece)
+{
+    text_ += piece;
+    if (text_.size() <= keptLimit) return;
+    // The oldest half goes, cut at the start of a character.
+    std::size_t from = text_.size() - keptLimit / 2;
+    while (from < text_.size() && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) ++from;
+    text_ = "[earlier output cut here]\r" + text_.substr(from);
+}
+
 void ResultsView::append(const std::string& piece)
 {
     if (piece.empty()) return;
-    text_ += piece;
+    keep(piece);
+    showOutput(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+}
+
+void ResultsView::appendOutput(QStringDecoder& decoder, std::string_view piece)
+{
+    if (piece.empty()) return;
+    keep(piece);
+    // Decoded a little at a time: no large buffer is made for a large piece.
+    constexpr std::size_t step = 16 * 1024;
+    for (std::size_t at = 0; at < piece.size(); at += step) {
+        const std::string_view part = piece.substr(at, step);
+        pending_ += decoder.decode(QByteArrayView(part.data(), static_cast<qsizetype>(part.size())));
+    }
+    if (!sliceAsked_) showSlice();
+}
+
+void ResultsView::showOutput(const QString& incoming)
+{
+    pending_ += incoming;
+    if (!sliceAsked_) showSlice();
+}
+
+QString ResultsView::shownForm(QStringView piece)
+{
     // The text area shows a carriage return as a line break; a CR LF pair is one break,
     // also when the pair arrives in two pieces.
     QString shown;
-    shown.reserve(static_cast<int>(piece.size()));
-    const QString incoming = QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
-    for (QChar c : incoming) {
+    shown.reserve(piece.size() + piece.size() / foldWidth + 1);
+    for (const QChar c : piece) {
         if (c == '\n' && lastWasReturn_) {
             lastWasReturn_ = false;
             continue;
         }
         lastWasReturn_ = c == '\r';
-        shown += c == '\r' ? QChar('\n') : c;
+        if (c == '\r' || c == '\n') {
+            shown += QChar('\n');
+            lineLength_ = 0;
+            continue;
+        }
+        if (lineLength_ >= foldWidth && !c.isLowSurrogate()) {
+            shown += QChar('\n');
+            lineLength_ = 0;
+        }
+        shown += c;
+        ++lineLength_;
     }
-    // Appending at the end leaves the user's selection and scroll position alone.
-    QTextCursor end(TextArea1->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(shown);
+    return shown;
 }
 
-void ResultsView::Shell1_dataAvailable(const std::string& data) { append(data); }
+void ResultsView::showSlice()
+{
+    sliceAsked_ = false;
+    if (!showing()) return;
+    // The view follows the output while the user looks at its end.
+    QScrollBar* bar = TextArea1->verticalScrollBar();
+    const bool following = bar->value() >= bar->maximum();
+    // Small pieces until the turn has had its time: laying out text costs what it costs
+    // on this machine, and the window must answer the user between two turns.
+    QElapsedTimer turn;
+    turn.start();
+    QTextCursor end(TextArea1->document());
+    do {
+        const qsizetype waiting = pending_.size() - pendingFrom_;
+        qsizetype n = std::min(waiting, pieceSize);
+        if (n < waiting && pending_[pendingFrom_ + n - 1].isHighSurrogate()) ++n;
+        // Appending at the end leaves the user's selection alone.
+        end.movePosition(QTextCursor::End);
+        end.insertText(shownForm(QStringView(pending_).mid(pendingFrom_, n)));
+        pendingFrom_ += n;
+        cutOldest();
+    } while (showing() && turn.elapsed() < turnTime);
+    if (following) bar->setValue(bar->maximum());
+    if (!showing()) {
+        pending_.clear();
+        pendingFrom_ = 0;
+        return;
+    }
+    // What was shown leaves the queue now and then, not at every turn.
+    if (pendingFrom_ > pending_.size() / 2) {
+        pending_.remove(0, pendingFrom_);
+        pendingFrom_ = 0;
+    }
+    sliceAsked_ = true;
+    QPointer<ResultsView> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (guard) guard->showSlice();
+    });
+}
 
-void ResultsView::LaunchShell_dataAvailable(std::string_view data) { append(std::string(data)); }
+void ResultsView::cutOldest()
+{
+    QTextDocument* document = TextArea1->document();
+    if (document->characterCount() <= shownLimit) return;
+    // A few pieces go at a time, from a line's start: a cut costs what it removes.
+    QTextBlock from = document->findBlock(document->characterCount() - (shownLimit - 2 * int(pieceSize)));
+    if (from.position() == 0) from = from.next();
+    if (!from.isValid()) return;
+    QTextCursor cut(document);
+    cut.setPosition(0);
+    cut.setPosition(from.position(), QTextCursor::KeepAnchor);
+    cut.insertText(cutLine);
+}
+
+void ResultsView::Shell1_dataAvailable(const std::string& data) { appendOutput(compileDecoder_, data); }
+
+void ResultsView::LaunchShell_dataAvailable(std::string_view data) { appendOutput(launchDecoder_, data); }
 
 void ResultsView::Shell1_completed()
 {

@@ -5,8 +5,17 @@
 // and then the output of the launched product. The view owns the two processes of a
 // build: the compile shell the compiler runs in (Shell1) and the launch of the product
 // (LaunchShell). Closing the view stops both; nothing reaches a closed view.
+//
+// Output is decoded as one UTF-8 stream per process, so a character split between two
+// reads shows whole. However much arrives, the window stays responsive: text is shown a
+// little at a time, for at most a few milliseconds in a turn of the event loop; a line longer than foldWidth characters is
+// shown folded onto further lines; and past shownLimit characters the oldest text
+// leaves the area, whose first line then says that earlier output was cut there. The
+// rows of the list are never cut.
 
 #include <QPointer>
+#include <QString>
+#include <QStringDecoder>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,8 +81,19 @@ public:
     // launch: whether the compiler succeeded.
     std::function<void(bool succeeded)> buildEnded;
 
-    // Everything shown in TextArea1, in order of arrival, carriage returns as appended.
+    // What the view was given to show, in order of arrival, carriage returns as appended
+    // (TextArea1 may show only its latest part, see above; of more than keptLimit bytes
+    // the oldest are cut as there).
     const std::string& text() const { return text_; }
+    // Whether text is still waiting to be shown in TextArea1.
+    bool showing() const { return pendingFrom_ < pending_.size(); }
+
+    // The longest line TextArea1 shows unfolded, the characters it keeps at most, and the
+    // first line it shows once it has cut the oldest ones.
+    static constexpr int foldWidth = 1000;
+    static constexpr int shownLimit = 2'000'000;
+    static constexpr std::size_t keptLimit = 16u << 20;
+    static const QString cutLine;
     // The command of the product launch; nullopt while there was none.
     const std::optional<vorn::ProcessCommand>& launchCommand() const { return launchCommand_; }
     // The element a row stands for (nullptr for none).
@@ -86,13 +106,31 @@ public:
     void LaunchShell_dataAvailable(std::string_view data);
 
 private:
+    // Adds a piece to text(), whose oldest half goes once it holds over keptLimit bytes.
+    void keep(std::string_view piece);
+    // Our own lines (complete texts), and output of a process through its decoder.
     void append(const std::string& piece);
+    void appendOutput(QStringDecoder& decoder, std::string_view piece);
+    // Queues decoded text for TextArea1 and shows some of it at once.
+    void showOutput(const QString& incoming);
+    // A piece as TextArea1 shows it: line breaks made plain, long lines folded.
+    QString shownForm(QStringView piece);
+    // Shows what waits for a short while, and asks for another turn while more does.
+    void showSlice();
+    // Removes the oldest text once TextArea1 holds more than shownLimit characters.
+    void cutOldest();
     void launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler);
     void launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler, const std::string& product);
     void startLaunch(const vorn::ProcessCommand& command, bool iOS);
 
     std::string text_;
     bool lastWasReturn_ = false;
+    int lineLength_ = 0;  // characters of the last line as shown, since its break
+    QString pending_;  // decoded, shown up to pendingFrom_
+    qsizetype pendingFrom_ = 0;
+    bool sliceAsked_ = false;
+    QStringDecoder compileDecoder_{QStringDecoder::Utf8};
+    QStringDecoder launchDecoder_{QStringDecoder::Utf8};
     std::weak_ptr<VornDocCore::Element> compiledTarget_;
     std::optional<vorn::ProcessCommand> launchCommand_;
 };

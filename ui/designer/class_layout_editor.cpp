@@ -137,6 +137,7 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
         arrangeViewsSideBySideFitted();
         setOverlay();
     }
+    placeRepresentation();
 }
 
 ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
@@ -533,6 +534,7 @@ void ClassLayoutEditor::resized()
     CGRect old = originalRect;
     old.height = float(laidHeight_);
     laidHeight_ = Height();
+    placeRepresentation();
     if (!opening)
         for (ClassLayoutEditor* child : childEditors()) child->resizeUsingOldPosition(old);
     setOverlay();
@@ -570,19 +572,41 @@ void ClassLayoutEditor::openEvent()
     NodeValueEditor::openEvent();
 }
 
+int ClassLayoutEditor::lookRow() const
+{
+    if (!representedElement()) return 10;
+    if (hasSuper("NSButton")) return 1;
+    if (hasSuper("NSComboBox")) return 2;
+    if (hasSuper("NSSplitView")) return 3;
+    if (hasSuper("NSWindow")) return 4;
+    if (hasSuper("NSTextField") || hasSuper("NSSecureTextField")) return 5;
+    if (hasSuper("NSPopUpButton")) return 6;
+    if (hasSuper("NSSearchField")) return 7;
+    return drawHolder ? 8 : 9;
+}
+
+void ClassLayoutEditor::placeRepresentation()
+{
+    if (!aquaView) return;
+    aquaView->setBounds(0, 0, Width(), Height());
+    const int look = lookRow();
+    if (look != 1 && look != 2 && look != 6) return;
+    aquaView->controlType = "button";
+    if (look == 2) aquaView->buttonKind = 16;
+    if (look == 6) aquaView->buttonKind = 5;
+    aquaView->setVisible(true);
+}
+
 void ClassLayoutEditor::paint(QPainter& g)
 {
     const int W = Width();
     const int H = Height();
     g.setRenderHint(QPainter::Antialiasing, false);
-    if (aquaView) aquaView->setBounds(0, 0, W, H);
+    // Placed already when the editor opened or was resized, so that nothing changes here:
+    // a view shown or moved while painting would be painted again at the next paint of
+    // anything, the whole design after its first paint.
+    placeRepresentation();
     const ElementPtr element = representedElement();
-    auto showAqua = [this](std::optional<int> kind) {
-        if (!aquaView) return;
-        aquaView->controlType = "button";
-        if (kind) aquaView->buttonKind = *kind;
-        aquaView->setVisible(true);
-    };
     auto placeholder = [&] {
         frameRect(g, QColor(200, 200, 200), 0, 0, W, H);
         frameRect(g, QColor(255, 255, 255), 1, 1, W - 2, H - 2);
@@ -600,21 +624,14 @@ void ClassLayoutEditor::paint(QPainter& g)
         const double baseline = above ? H / 2.0 - th / 2 : H / 2.0 + th / 2;
         g.drawText(static_cast<int>(W / 2.0 - tw / 2), static_cast<int>(baseline), text);
     };
-    if (!element) {
-        lastLook_ = 10;
-        frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
-    } else if (hasSuper("NSButton")) {
-        lastLook_ = 1;
-        showAqua(std::nullopt);
-    } else if (hasSuper("NSComboBox")) {
-        lastLook_ = 2;
-        showAqua(16);
-    } else if (hasSuper("NSSplitView")) {
-        lastLook_ = 3;
+    lastLook_ = lookRow();
+    switch (lastLook_) {
+    case 10: frameRect(g, QColor(255, 0, 0), 0, 0, W, H); break;
+    case 3:
         placeholder();
         label(true);
-    } else if (hasSuper("NSWindow")) {
-        lastLook_ = 4;
+        break;
+    case 4: {
         const QPixmap left = vorn::resources::titlebar_left();
         const QPixmap centre = vorn::resources::titlebar_center();
         const QPixmap right = vorn::resources::titlebar_right();
@@ -625,29 +642,27 @@ void ClassLayoutEditor::paint(QPainter& g)
         if (left.isNull() || centre.isNull() || right.isNull())
             g.fillRect(QRect(0, 0, W, std::min(23, H)), QColor(214, 214, 214));
         if (H - insetFrameTop > 0) g.fillRect(QRect(0, insetFrameTop, W, H - insetFrameTop), QColor(232, 232, 232));
-    } else if (hasSuper("NSTextField") || hasSuper("NSSecureTextField")) {
-        lastLook_ = 5;
+        break;
+    }
+    case 5:
         g.fillRect(QRect(0, 0, W, H), QColor(255, 255, 255));
         frameRect(g, QColor(179, 179, 179), 0, 0, W, H);
         frameRect(g, QColor(112, 112, 112), 0, 0, W, 1);
         frameRect(g, QColor(202, 202, 202), 1, 1, W - 2, 1);
         frameRect(g, QColor(246, 246, 246), 1, 2, W - 2, 1);
-    } else if (hasSuper("NSPopUpButton")) {
-        lastLook_ = 6;
-        showAqua(5);
-    } else if (hasSuper("NSSearchField")) {
-        lastLook_ = 7;
+        break;
+    case 7:
         g.setRenderHint(QPainter::Antialiasing, true);
         fillRound(g, QColor(119, 119, 119), 0, 0, W, H, H);
         fillRound(g, QColor(199, 199, 199), 0, 1, W, H - 1, H);
         fillRound(g, QColor(255, 255, 255), 1, 2, W - 2, H - 3, H);
         g.setRenderHint(QPainter::Antialiasing, false);
-    } else if (drawHolder) {
-        lastLook_ = 8;
+        break;
+    case 8:
         placeholder();
         label(false);
-    } else {
-        lastLook_ = 9;
+        break;
+    default: break;  // the theme-drawn controls (1, 2, 6) and nothing (9)
     }
     if (selected) frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
 }
@@ -712,9 +727,10 @@ void ClassLayoutEditor::selectAlone()
     // Only the views whose selection changed are drawn again, not the whole design.
     for (ClassLayoutEditor* e : marked) e->redrawMarks();
     redrawMarks();
-    // The handles lie above every view beside this one.
-    if (overlay && overlay->overlayType == 0) overlay->raise();
-    if (mainScrollView) mainScrollView->invoke_elementSelected(representedElement());
+    if (mainScrollView) {
+        mainScrollView->markSelection(this);
+        mainScrollView->invoke_elementSelected(representedElement());
+    }
 }
 
 void ClassLayoutEditor::collectMarked(QList<ClassLayoutEditor*>& into)

@@ -80,8 +80,8 @@ public:
     // A rectangle moved so that it lies wholly inside this view (below a window's title
     // bar), where it fits.
     QRect placedInside(const QRect& r) const;
-    // Makes this view the one selected view of the design, shows its handles above its
-    // neighbours and reports its element as selected.
+    // Makes this view the one selected view of the design, shows its handles above every
+    // view and reports its element as selected.
     void selectAlone();
 
     // The child editors (not the overlays), in order.
@@ -118,6 +118,11 @@ private:
     void registerOn(const VornDocCore::ElementPtr& node);
     void releaseArguments();
     void collectMarked(QList<ClassLayoutEditor*>& into);
+    // The row of the look table that draws this view (as lastLook answers it).
+    int lookRow() const;
+    // Places the theme-drawn representation over the view and shows it for the looks
+    // that use it.
+    void placeRepresentation();
     // A window's content view takes its window's area below the title bar.
     void fillOwner();
     void redrawMarks();

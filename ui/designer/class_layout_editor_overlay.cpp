@@ -144,6 +144,19 @@ void ClassLayoutEditorOverlay::DoubleClick(int x, int y)
     top->deselectAllExcept(v, true);
     top->update();
     for (QWidget* w : top->findChildren<ClassLayoutEditorOverlay*>()) w->update();
+    if (v->mainScrollView) v->mainScrollView->markFocus(v);
+}
+
+void ClassLayoutEditorOverlay::moved()
+{
+    View::moved();
+    if (ClassLayoutEditor* v = view(); v && v->mainScrollView) v->mainScrollView->refreshSelectionMarks();
+}
+
+void ClassLayoutEditorOverlay::resized()
+{
+    View::resized();
+    if (ClassLayoutEditor* v = view(); v && v->mainScrollView) v->mainScrollView->refreshSelectionMarks();
 }
 
 void ClassLayoutEditorOverlay::paint(QPainter& g)
@@ -153,6 +166,11 @@ void ClassLayoutEditorOverlay::paint(QPainter& g)
         paintStyle2(g);
         return;
     }
+    paintMarks(g);
+}
+
+void ClassLayoutEditorOverlay::paintMarks(QPainter& g) const
+{
     ClassLayoutEditor* v = view();
     if (!v) return;
     const int W = Width();

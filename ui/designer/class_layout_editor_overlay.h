@@ -41,6 +41,8 @@ public:
     void repositionControlled();
     void repositionAroundControlled();
     void paintStyle2(QPainter& g);
+    // The handle style's marks: the editing-focus frame and the selection handles.
+    void paintMarks(QPainter& g) const;
 
     // Mouse events in the overlay's coordinates, from the canvas. pressAt answers whether
     // the overlay took the press.
@@ -52,6 +54,8 @@ protected:
     bool controlMouseDown(int x, int y) override;
     void controlMouseDrag(int x, int y) override;
     void paint(QPainter& g) override;
+    void moved() override;
+    void resized() override;
     void MouseUp(int x, int y) override;
     void DoubleClick(int x, int y) override;
 

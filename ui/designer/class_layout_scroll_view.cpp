@@ -65,10 +65,76 @@ std::vector<QString> backdropCandidates()
 
 // ------------------------------------------------------------------ canvas
 
-ClassLayoutCanvas::ClassLayoutCanvas(ClassLayoutScrollView* owner, QWidget* parent) : Canvas(parent), owner_(owner)
+namespace {
+
+// The layer over the designed views on which the canvas draws the selection marks.
+class MarksLayer : public QWidget {
+public:
+    explicit MarksLayer(ClassLayoutCanvas* canvas) : QWidget(canvas), canvas_(canvas)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter g(this);
+        canvas_->paintMarks(g);
+    }
+
+private:
+    ClassLayoutCanvas* canvas_;
+};
+
+}  // namespace
+
+ClassLayoutCanvas::ClassLayoutCanvas(ClassLayoutScrollView* owner, QWidget* parent)
+    : Canvas(parent), owner_(owner), marks_(new MarksLayer(this))
 {
     setAcceptDrops(true);
     setMouseTracking(false);
+    marks_->setGeometry(rect());
+    setEdgeLocks(marks_, true, true, true, true);
+}
+
+void ClassLayoutCanvas::markViews(ClassLayoutEditor* selected, ClassLayoutEditor* focused)
+{
+    selected_ = selected;
+    focused_ = focused;
+    refreshMarks(true);
+}
+
+QRect ClassLayoutCanvas::marksRect() const
+{
+    QRect r;
+    for (ClassLayoutEditor* e : {selected_.data(), focused_.data()})
+        if (e && e->overlay && e->overlay->overlayType == 0 && e->isVisible())
+            r |= QRect(e->overlay->mapTo(this, QPoint(0, 0)), e->overlay->size());
+    return r;
+}
+
+void ClassLayoutCanvas::refreshMarks(bool changed)
+{
+    const QRect now = marksRect();
+    if (!changed && now == marked_) return;
+    marks_->update(marked_ | now);
+    marked_ = now;
+}
+
+void ClassLayoutCanvas::raiseMarks() { marks_->raise(); }
+
+void ClassLayoutCanvas::paintMarks(QPainter& g) const
+{
+    // An overlay draws the marks of its own view: the focus frame and the handles.
+    auto marksOf = [&](ClassLayoutEditor* e) {
+        if (!e || !e->overlay || e->overlay->overlayType != 0 || !e->isVisible()) return;
+        g.save();
+        g.translate(e->overlay->mapTo(this, QPoint(0, 0)));
+        e->overlay->paintMarks(g);
+        g.restore();
+    };
+    marksOf(selected_);
+    if (focused_ != selected_) marksOf(focused_);
 }
 
 bool ClassLayoutCanvas::controlMouseDown(int x, int y)
@@ -233,6 +299,8 @@ void ClassLayoutScrollView::openEvent()
     editor->moveable = false;
     editor->Resizeable = true;
     editor->setVisible(true);
+    // Above the class and its band, before anything is drawn.
+    if (auto* canvas = qobject_cast<ClassLayoutCanvas*>(getRectControl())) canvas->raiseMarks();
     setScrollBarYVisible(true);
     setScrollBarXVisible(true);
     if (onOpen) onOpen();
@@ -249,6 +317,22 @@ void ClassLayoutScrollView::openElement(const ElementPtr& element)
 void ClassLayoutScrollView::invoke_elementSelected(const ElementPtr& element)
 {
     if (onElementSelected) onElementSelected(element);
+}
+
+void ClassLayoutScrollView::markSelection(ClassLayoutEditor* view)
+{
+    if (auto* canvas = qobject_cast<ClassLayoutCanvas*>(getRectControl()))
+        canvas->markViews(view, canvas->markedFocus() && canvas->markedFocus()->editingFocus ? canvas->markedFocus() : nullptr);
+}
+
+void ClassLayoutScrollView::markFocus(ClassLayoutEditor* view)
+{
+    if (auto* canvas = qobject_cast<ClassLayoutCanvas*>(getRectControl())) canvas->markViews(view, view);
+}
+
+void ClassLayoutScrollView::refreshSelectionMarks()
+{
+    if (auto* canvas = qobject_cast<ClassLayoutCanvas*>(getRectControl())) canvas->refreshMarks();
 }
 
 void ClassLayoutScrollView::paint(QPainter& g)

@@ -50,6 +50,18 @@ public:
 
     // The overlay that took the last press, until its release.
     ClassLayoutEditorOverlay* grabbed() const { return grabbed_.data(); }
+    // The views whose selection handles and editing-focus frame are drawn above every
+    // designed view (a view's own overlay is covered by later views and clipped by its
+    // container).
+    void markViews(ClassLayoutEditor* selected, ClassLayoutEditor* focused);
+    ClassLayoutEditor* markedSelection() const { return selected_.data(); }
+    ClassLayoutEditor* markedFocus() const { return focused_.data(); }
+    // Draws the marks again where they were and where they are now: when they moved, or
+    // always when changed (a view's selection or focus changed).
+    void refreshMarks(bool changed = false);
+    // Puts the marks' layer above every view on the canvas.
+    void raiseMarks();
+    void paintMarks(QPainter& g) const;
     // The designed view that takes a drop at p (canvas coordinates): the innermost one
     // whose rectangle holds the point and that can hold views, the class itself on its
     // window-style band; nullptr elsewhere.
@@ -64,8 +76,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QRect marksRect() const;
+
     ClassLayoutScrollView* owner_;
     QPointer<ClassLayoutEditorOverlay> grabbed_;
+    QPointer<ClassLayoutEditor> selected_;
+    QPointer<ClassLayoutEditor> focused_;
+    QWidget* marks_;
+    QRect marked_;
 };
 
 class ClassLayoutScrollView : public ViewScrollView {
@@ -79,6 +97,11 @@ public:
     // Shows a class; nothing before the view has opened.
     void openElement(const VornDocCore::ElementPtr& element);
     void invoke_elementSelected(const VornDocCore::ElementPtr& element);
+    // The selected view and the view with editing focus, whose marks the canvas draws
+    // above every designed view; refreshSelectionMarks after any of them moved.
+    void markSelection(ClassLayoutEditor* view);
+    void markFocus(ClassLayoutEditor* view);
+    void refreshSelectionMarks();
 
     // The host's handlers of the view's events.
     std::function<void(const VornDocCore::ElementPtr&)> onElementSelected;

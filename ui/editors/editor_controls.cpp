@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <limits>
 
 namespace vorn::editors {
 
@@ -15,6 +16,11 @@ QString keyText(const QKeyEvent* event)
 bool isUndoOrRedo(const QKeyEvent* event)
 {
     return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+void takeAnyLength(QLineEdit* field)
+{
+    field->setMaxLength(std::numeric_limits<int>::max());
 }
 
 QFont fixedFont()
@@ -33,7 +39,11 @@ QFont systemFont11()
 
 }  // namespace vorn::editors
 
-EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {}
+EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // A field shows a value whole, however long: a stored value is never cut.
+    vorn::editors::takeAnyLength(this);
+}
 
 bool EditorLineEdit::event(QEvent* event)
 {

@@ -22,6 +22,9 @@ QString keyText(const QKeyEvent* event);
 // True for the key sequences the document's Edit menu answers (Undo, Redo).
 bool isUndoOrRedo(const QKeyEvent* event);
 
+// Lifts a one-line field's length limit, so that it holds a value of any length whole.
+void takeAnyLength(QLineEdit* field);
+
 // The font of fields and code: the system's fixed-pitch font at 11 pixels.
 QFont fixedFont();
 // The font of labels and lists: the application font at 11 pixels.

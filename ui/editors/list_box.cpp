@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "ui/editors/editor_controls.h"
 #include "ui/platform/popup_menu_extends.h"  // declares vorn::Variant as a Qt meta type
 
 using vorn::Variant;
@@ -41,7 +42,9 @@ public:
         const int row = list_->rowOf(list_->itemFromIndex(index));
         if (row < 0 || !list_->cellEditable(row, index.column())) return nullptr;
         if (list_->handlers.editingStart) list_->handlers.editingStart(row, index.column());
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) vorn::editors::takeAnyLength(line);
+        return editor;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* /*model*/, const QModelIndex& index) const override

@@ -7,9 +7,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
-#include "language/code_color_setter.h"
 #include "ui/editors/editor_controls.h"
 
 using vorn::Variant;
@@ -32,6 +32,51 @@ std::size_t utf8Length(QStringView text)
         } else bytes += 3;
     }
     return bytes;
+}
+
+// The byte offset reached from byte `byte` of UTF-8 text after `units` UTF-16
+// characters (a character of 4 bytes is 2 of them), eight plain ASCII bytes at a time
+// where it can.
+std::size_t skipUnits(const std::string& text, std::size_t byte, std::int64_t units)
+{
+    const std::size_t size = text.size();
+    while (units > 0 && byte < size) {
+        if (units >= 8 && byte + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + byte, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                byte += 8;
+                units -= 8;
+                continue;
+            }
+        }
+        const auto lead = static_cast<unsigned char>(text[byte]);
+        if (lead >= 0xF0) {
+            byte += 4;
+            units -= 2;
+        } else {
+            byte += lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            units -= 1;
+        }
+    }
+    return std::min(byte, size);
+}
+
+// Characters of the area's document as its plain text has them: line and paragraph
+// breaks (and frame marks) are line feeds, non-breaking spaces are spaces.
+QString asPlainText(QString chars)
+{
+    for (QChar& c : chars) {
+        switch (c.unicode()) {
+        case 0xFDD0:
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: c = u'\n'; break;
+        case QChar::Nbsp: c = u' '; break;
+        default: break;
+        }
+    }
+    return chars;
 }
 
 // Walks UTF-8 bytes and UTF-16 characters side by side, forward only: byte offsets
@@ -103,6 +148,8 @@ ValueTextAreaEditorTwoScrollBars::ValueTextAreaEditorTwoScrollBars(QWidget* pare
     TextArea1->setPalette(palette);
 
     TextArea1->keyDown = [this](const QString& key) { return TextArea1_KeyDown(key); };
+    connect(TextArea1->document(), &QTextDocument::contentsChange, this,
+            &ValueTextAreaEditorTwoScrollBars::TextArea1_ContentsChange);
     connect(TextArea1, &QPlainTextEdit::textChanged, this, &ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange);
     connect(TextArea1, &QPlainTextEdit::selectionChanged, this, &ValueTextAreaEditorTwoScrollBars::TextArea1_SelChange);
     connect(TextArea1, &QPlainTextEdit::cursorPositionChanged, this,
@@ -113,6 +160,7 @@ ValueTextAreaEditorTwoScrollBars::~ValueTextAreaEditorTwoScrollBars()
 {
     TextArea1->keyDown = nullptr;
     disconnect(TextArea1, nullptr, this, nullptr);
+    disconnect(TextArea1->document(), nullptr, this, nullptr);
 }
 
 void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr& node, std::int32_t)
@@ -126,6 +174,10 @@ void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr& n
     TextArea1->setPlainText(valueText(nodeValue()));
     const QString chars = TextArea1->toPlainText();
     shownText_ = chars.toStdString();
+    shownChars_ = int(chars.size());
+    knownChar_ = 0;
+    knownByte_ = 0;
+    reports_ = 0;
     shownNode_ = node;
     colourRange(chars, shownText_, -1, -1);
     if (!reload) return;
@@ -136,23 +188,84 @@ void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr& n
     TextArea1->horizontalScrollBar()->setValue(left);
 }
 
+void ValueTextAreaEditorTwoScrollBars::TextArea1_ContentsChange(int position, int removed, int added)
+{
+    if (opening || colouring_) return;
+    if (reports_++ > 0) return;
+    changePosition_ = position;
+    changeRemoved_ = removed;
+    changeAdded_ = added;
+}
+
+std::size_t ValueTextAreaEditorTwoScrollBars::byteOffsetOf(int chars)
+{
+    if (chars >= knownChar_) return skipUnits(shownText_, knownByte_, chars - knownChar_);
+    return skipUnits(shownText_, 0, chars);
+}
+
+bool ValueTextAreaEditorTwoScrollBars::mendShownText(bool& changed)
+{
+    const int length = TextArea1->document()->characterCount() - 1;
+    const int position = changePosition_, removed = changeRemoved_, added = changeAdded_;
+    if (reports_ != 1 || position < 0 || removed < 0 || added < 0 || position + removed > shownChars_ ||
+        position + added > length || length - shownChars_ != added - removed)
+        return false;
+    const std::size_t from = byteOffsetOf(position);
+    const std::size_t to = skipUnits(shownText_, from, removed);
+    QTextCursor range(TextArea1->document());
+    range.setPosition(position);
+    range.setPosition(position + added, QTextCursor::KeepAnchor);
+    const std::string bytes = asPlainText(range.selectedText()).toStdString();
+    changed = bytes.size() != to - from || shownText_.compare(from, to - from, bytes) != 0;
+    if (changed) shownText_.replace(from, to - from, bytes);
+    shownChars_ = length;
+    // The text before the change is as it was: its offsets still hold.
+    knownChar_ = position;
+    knownByte_ = from;
+    return true;
+}
+
 void ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange()
 {
     if (opening || colouring_) return;
     // The area also reports changes of its layout that leave the text as it was (a line
     // break reports twice); only a change of the text is the user's change.
-    const QString chars = TextArea1->toPlainText();
-    std::string text = chars.toStdString();
-    if (text == shownText_) return;
-    shownText_ = text;
-    writeValue(Variant(std::move(text)), true);
+    bool changed = false;
+    if (reports_ > 0 || TextArea1->document()->characterCount() - 1 != shownChars_) {
+        if (!mendShownText(changed)) {
+            const QString chars = TextArea1->toPlainText();
+            std::string text = chars.toStdString();
+            changed = text != shownText_;
+            shownText_ = std::move(text);
+            shownChars_ = int(chars.size());
+            knownChar_ = 0;
+            knownByte_ = 0;
+        }
+    }
+    reports_ = 0;
+    if (!changed) return;
+    writeValue(Variant(shownText_), true);
     // The line before the insertion point's line and that line.
+    const int line = TextArea1->document()->findBlock(TextArea1->textCursor().selectionStart()).blockNumber();
+    colourLines(std::max(line - 1, 0), line);
+}
+
+void ValueTextAreaEditorTwoScrollBars::colourLines(int firstLine, int lastLine)
+{
     const QTextDocument* doc = TextArea1->document();
-    const int line = doc->findBlock(TextArea1->textCursor().selectionStart()).blockNumber();
-    const int start = line >= 1 ? doc->findBlockByNumber(line - 1).position() : 0;
-    const QTextBlock after = doc->findBlockByNumber(line + 1);
-    const int end = after.isValid() ? after.position() : -1;
-    colourRange(chars, shownText_, start, end);
+    const QTextBlock first = doc->findBlockByNumber(firstLine);
+    const QTextBlock last = doc->findBlockByNumber(lastLine);
+    if (!first.isValid() || !last.isValid()) return;
+    // The lines with the break that ends the last of them, as the whole text has them.
+    QString chars;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        chars += block.text();
+        if (block.next().isValid()) chars += u'\n';
+        if (block == last) break;
+    }
+    const std::string bytes = asPlainText(chars).toStdString();
+    const int from = first.position();
+    applyRuns(VornCodeCore::codeColourRuns(bytes), bytes, 0, from, from + int(chars.size()));
 }
 
 bool ValueTextAreaEditorTwoScrollBars::TextArea1_KeyDown(const QString& key)
@@ -201,7 +314,6 @@ void ValueTextAreaEditorTwoScrollBars::colourRange(const std::string& text, int 
 
 void ValueTextAreaEditorTwoScrollBars::colourRange(const QString& chars, const std::string& text, int start, int end)
 {
-    QTextDocument* doc = TextArea1->document();
     const int length = int(chars.size());
     const int from = start > 0 ? std::min(start, length) : 0;
     const int to = end > 0 ? std::min(end, length) : length;
@@ -214,6 +326,13 @@ void ValueTextAreaEditorTwoScrollBars::colourRange(const QString& chars, const s
     const std::int64_t last = end > 0 ? std::int64_t(toByte) + 1 : -1;
     const auto runs = VornCodeCore::codeColourRuns(text, first, last);
 
+    applyRuns(runs, text, fromByte, from, to);
+}
+
+void ValueTextAreaEditorTwoScrollBars::applyRuns(const std::vector<VornCodeCore::ColouredRun>& runs,
+                                                 const std::string& bytes, std::size_t fromByte, int from, int to)
+{
+    QTextDocument* doc = TextArea1->document();
     // Runs as character ranges. A run is kept to the lines being coloured: a string
     // left open would otherwise colour every line below until the next load.
     struct CharRun {
@@ -222,9 +341,9 @@ void ValueTextAreaEditorTwoScrollBars::colourRange(const QString& chars, const s
     };
     std::vector<CharRun> charRuns;
     charRuns.reserve(runs.size());
-    ByteToChar map(text, fromByte, from);
+    ByteToChar map(bytes, fromByte, from);
     const QTextBlock lastBlock = doc->findBlock(std::max(from, to - 1));
-    const int limit = lastBlock.isValid() ? lastBlock.position() + lastBlock.length() - 1 : length;
+    const int limit = lastBlock.isValid() ? lastBlock.position() + lastBlock.length() - 1 : to;
     for (const auto& run : runs) {
         const int a = map.charAt(run.offset);
         const int b = std::min(map.charAt(run.offset + run.length), limit);

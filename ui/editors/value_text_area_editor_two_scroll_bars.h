@@ -6,8 +6,13 @@
 // and a strip under the text shows "ASCII :" and the code of the first selected
 // character.
 //
+// A keystroke costs what the edit costs, not what the method is long: the editor keeps
+// the text as UTF-8 and mends it from the area's report of which characters changed,
+// rather than converting the whole text again (the whole text is converted only when a
+// change cannot be placed).
+//
 // Colouring: a load colours the whole text; a change recolours the line before the
-// insertion point's line and that line. The language's colouring works in UTF-8 byte
+// insertion point's line and that line, from the text of those lines alone. The language's colouring works in UTF-8 byte
 // offsets; they are mapped to the area's characters here, so text with accented
 // letters colours the right characters. Colours are formats of the lines' layouts: they
 // change neither the text, nor the selection, nor the scroll position, and record no
@@ -19,7 +24,9 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "language/code_color_setter.h"
 #include "ui/editors/node_value_editor.h"
 
 class EditorTextArea;
@@ -59,9 +66,29 @@ protected:
 private:
     // The same, given the area's text as characters too.
     void colourRange(const QString& chars, const std::string& text, int start, int end);
+    // Gives the characters from..to of the area the colours of runs, found in bytes, whose
+    // byte `fromByte` is the area's character `from`.
+    void applyRuns(const std::vector<VornCodeCore::ColouredRun>& runs, const std::string& bytes,
+                   std::size_t fromByte, int from, int to);
+    // Colours the lines firstLine..lastLine (counted from 0) from their own text.
+    void colourLines(int firstLine, int lastLine);
+    // The area's report of the characters a change replaced.
+    void TextArea1_ContentsChange(int position, int removed, int added);
+    // Mends shownText_ by the one change reported; answers false when the change cannot be
+    // placed in it. changed tells whether any character differs.
+    bool mendShownText(bool& changed);
+    // The byte offset in shownText_ of the area's character `chars`.
+    std::size_t byteOffsetOf(int chars);
 
     bool colouring_ = false;
-    // The text as last loaded or written, and the node it was loaded from.
+    // The text as last loaded or written, its length in the area's characters, and the
+    // node it was loaded from.
     std::string shownText_;
+    int shownChars_ = 0;
     std::weak_ptr<VornDocCore::Node> shownNode_;
+    // The change the area reported since the last text change (reports counts them).
+    int changePosition_ = 0, changeRemoved_ = 0, changeAdded_ = 0, reports_ = 0;
+    // A character offset known to start at a byte offset in shownText_.
+    int knownChar_ = 0;
+    std::size_t knownByte_ = 0;
 };

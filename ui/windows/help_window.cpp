@@ -1,8 +1,14 @@
 #include "ui/windows/help_window.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
+#include <set>
 
 #include "document/framework_catalogue.h"
 #include "foundation/ci_text.h"
@@ -30,16 +36,70 @@ FileItem helpItem()
     return FileItem(vorn::applicationContentsFolder() / "VornHelpFiles");
 }
 
-// The items of a folder in the order the file system lists them, links resolved.
+// The items of a folder in the order the file system lists them, links resolved. A link
+// that leads nowhere is left out, and an article reached twice (through a link and as
+// itself) is listed once.
 std::vector<FileItem> itemsOf(const FileItem& folder)
 {
     std::vector<FileItem> items;
+    std::set<std::filesystem::path> seen;
     for (const FileItem& child : folder.children()) {
         std::error_code ec;
         const auto target = std::filesystem::canonical(child.path(), ec);
-        items.push_back(ec ? child : FileItem(target));
+        if (ec || !seen.insert(target).second) continue;
+        items.push_back(FileItem(target));
     }
     return items;
+}
+
+bool isHtml(const FileItem& item) { return vorn::equalsIgnoreCase(FolderItemExtends::Extension(item), "html"); }
+
+// The text an article is listed by: the title of an HTML article, else its file name
+// without the extension.
+QString articleTitle(const FileItem& item)
+{
+    if (isHtml(item)) {
+        QFile file(QString::fromStdString(item.path().string()));
+        if (file.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title"),
+                                                  QRegularExpression::CaseInsensitiveOption |
+                                                      QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpressionMatch match = title.match(QString::fromUtf8(file.read(64 * 1024)));
+            const QString text =
+                match.hasMatch() ? QTextDocumentFragment::fromHtml(match.captured(1)).toPlainText().simplified()
+                                 : QString();
+            if (!text.isEmpty()) return text;
+        }
+    }
+    return QString::fromStdString(FolderItemExtends::nameWithOutExtension(item));
+}
+
+// The largest article the viewer is given, and its longest paragraph: beyond either it
+// would keep the window busy for seconds.
+constexpr qint64 largestArticle = 512 * 1024;
+constexpr int longestParagraph = 20000;
+
+// Why the article cannot be shown, or empty when it can.
+QString refusal(const FileItem& item)
+{
+    const QString name = QString::fromStdString(item.name());
+    QFile file(QString::fromStdString(item.path().string()));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("\u201C%1\u201D could not be read.").arg(name);
+    if (file.size() > largestArticle)
+        return QStringLiteral("\u201C%1\u201D is too large to show here (%2 KB; at most %3 KB).")
+            .arg(name)
+            .arg(file.size() / 1024)
+            .arg(largestArticle / 1024);
+    QTextDocument page;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (isHtml(item)) page.setHtml(text);
+    else page.setPlainText(text);
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+        if (block.length() > longestParagraph)
+            return QStringLiteral("\u201C%1\u201D cannot be shown here: it has a paragraph of more than %2 characters.")
+                .arg(name)
+                .arg(longestParagraph);
+    return {};
 }
 
 }  // namespace
@@ -94,6 +154,7 @@ void HelpWindow::Event_Open()
     if (help.exists() && help.isFolder())
         for (const FileItem& item : itemsOf(help)) addHelpItem(item, true);
     if (VornDocCore::frameworks) {
+        std::set<std::string> frameworkNames;
         const std::int32_t n = VornDocCore::frameworks->count();
         for (std::int32_t i = 0; i < n; ++i) {
             auto document = VornDocCore::frameworks->item(i).as<VornDocCore::Document>();
@@ -102,6 +163,8 @@ void HelpWindow::Event_Open()
             if (name.empty())
                 if (auto root = document->root()) name = root->name();
             if (name.empty()) name = document->file.filename().string();
+            // A framework the catalogue holds twice (from two places) is listed once.
+            if (!frameworkNames.insert(vorn::lowerAscii(name)).second) continue;
             ArticlesBox->addRow(QString::fromStdString(name));
             const int row = ArticlesBox->lastIndex();
             ArticlesBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture("framework_16.png")));
@@ -125,7 +188,7 @@ void HelpWindow::addHelpItem(const FileItem& item, bool topLevel)
     const bool article = vorn::equalsIgnoreCase(extension, "html") || vorn::equalsIgnoreCase(extension, "pdf") ||
                          (topLevel && vorn::equalsIgnoreCase(extension, "rtf"));
     if (!article) return;
-    ArticlesBox->addRow(QString::fromStdString(item.name()));
+    ArticlesBox->addRow(articleTitle(item));
     const int row = ArticlesBox->lastIndex();
     ArticlesBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture("study16.png")));
     ArticlesBox->setRowTag(row, tag);
@@ -149,7 +212,12 @@ void HelpWindow::ArticlesBox_Change()
         const FileItem file(tag.text());
         if (file.isFolder()) return;
         PagePanel1->setCurrentIndex(0);
-        HTMLViewer1->setSource(QUrl::fromLocalFile(QString::fromStdString(file.path().string())));
+        const QString refused = refusal(file);
+        if (refused.isEmpty()) {
+            HTMLViewer1->setSource(QUrl::fromLocalFile(QString::fromStdString(file.path().string())));
+        } else {
+            HTMLViewer1->setPlainText(refused);
+        }
     } else if (auto document = tag.as<VornDocCore::Document>()) {
         PagePanel1->setCurrentIndex(1);
         ElementBrowser1->openElement(document->root(), document);

@@ -5,6 +5,11 @@
 // framework; on the right the selected article in an HTML viewer, or the selected
 // framework's element tree in an element browser.
 //
+// Articles are listed by their title (an HTML article's <title>, else the file name
+// without its extension), each once; a link that leads nowhere is not listed, nor a
+// framework a second time. An article too large for the viewer to show at once is
+// refused with a line naming it in the viewer's place.
+//
 // A single window: HelpWindow::shared() answers the open one or makes it. Its list is
 // filled once, when it is made; a help folder is read again each time it is expanded.
 

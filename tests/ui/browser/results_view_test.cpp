@@ -229,6 +229,27 @@ TEST(ResultsView, ClosingTheViewStopsTheRunningCompileAndHearsNothingMore)
     EXPECT_EQ(shell->view, nullptr);
 }
 
+TEST(ResultsView, ACharacterSplitBetweenTwoReadsShowsWhole)
+{
+    // gcc's quotes, an accented letter, a wide character and an emoji.
+    for (const std::string character : {"\xE2\x80\x98", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"}) {
+        for (std::size_t split = 1; split < character.size(); ++split) {
+            for (bool launched : {false, true}) {
+                SCOPED_TRACE(visible(character) + " split after byte " + std::to_string(split) +
+                             (launched ? " from the product" : " from the compiler"));
+                ResultsView view;
+                const std::string output = "a" + character + "b\n";
+                for (const std::string& piece : {output.substr(0, 1 + split), output.substr(1 + split)}) {
+                    if (launched) view.LaunchShell_dataAvailable(piece);
+                    else view.Shell1_dataAvailable(piece);
+                }
+                EXPECT_EQ(view.TextArea1->toPlainText(), QString::fromUtf8(output));
+                EXPECT_EQ(view.text(), output);
+            }
+        }
+    }
+}
+
 TEST(ResultsView, ResizingChangesOnlyTheListsHeight)
 {
     ResultsView view;

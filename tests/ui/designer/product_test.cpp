@@ -7,7 +7,6 @@
 #include "designer_fixture.h"
 #include "template_window.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -116,6 +115,30 @@ int darkPixels(const QImage& img, const QRect& r)
     return n;
 }
 
+// A target generated into sources and compiled as Run does, its product laid out on desktop.
+struct BuiltProduct {
+    std::shared_ptr<VornCodeCore::ObjectiveCCompileShell> shell;
+    std::shared_ptr<VornCodeCore::ObjectiveCCompiler> compiler;
+    bool succeeded() const { return shell->exitStatus && shell->exitStatus->succeeded(); }
+};
+
+BuiltProduct buildProduct(const ElementPtr& target, const fs::path& sources, const fs::path& desktop)
+{
+    VornCodeCore::setDesktopFolder(desktop);
+    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
+    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
+    BuiltProduct built;
+    built.shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
+    built.compiler = VornCodeCore::ObjectiveCCompiler::create(built.shell);
+    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
+    builder->buildSourceFiles(sources, true);
+    built.compiler->addBuilder(builder);
+    built.compiler->compile(target, true);
+    VornCodeCore::setSourceTemplateFolder({});
+    VornCodeCore::setDesktopFolder({});
+    return built;
+}
+
 QStringList frameBufferOptions(const fs::path& folder)
 {
     fs::create_directories(folder);
@@ -145,42 +168,29 @@ public:
         product_.waitForFinished(5000);
     }
 
-    // Where the window titled title lies on the screen once it is mapped with the given
-    // size; an empty rectangle when it did not come within 30 seconds.
-    QRect waitForWindow(const QString& title, QSize size)
+    // Where the product's window titled title lies on the screen once the product has
+    // finished launching; an empty rectangle when that did not happen within two minutes
+    // (a loaded machine may take long to start it).
+    QRect waitForWindow(const QString& title)
     {
-        // xwininfo's line of a window: id "name": ("name" "class")  WxH+x+y  +X+Y
-        const QRegularExpression line("\"" + QRegularExpression::escape(title) +
-                                      "\":.*\\s(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
-            const QString tree = QString::fromStdString(vorn_test::runTool("xwininfo", {"-root", "-tree"}, environment_));
-            for (const QString& l : tree.split('\n')) {
-                const auto m = line.match(l);
-                if (m.hasMatch() && QSize(m.captured(1).toInt(), m.captured(2).toInt()) == size)
-                    return QRect(m.captured(3).toInt(), m.captured(4).toInt(), size.width(), size.height());
-            }
-            // Until the product ends or a tenth of a second has passed.
-            product_.waitForFinished(100);
-        }
-        return {};
+        return vorn_test::launchedProductWindow("^" + QRegularExpression::escape(title) + "$", environment_, 120000)
+            .frame;
     }
 
-    // The screen once shown answers true for it, or the last one read after 30 seconds.
+    // The screen once shown answers true for it, or the last one read after a minute.
     QImage waitForScreen(const std::function<bool(const QImage&)>& shown)
     {
-        QElapsedTimer clock;
-        clock.start();
         QImage screen;
-        while (clock.elapsed() < 30000 && product_.state() == QProcess::Running) {
-            screen = readFrameBuffer(fb_ / "Xvfb_screen0");
-            if (!screen.isNull() && shown(screen)) break;
-            product_.waitForFinished(100);
-        }
+        vorn_test::waitUntil(
+            [&] {
+                screen = readFrameBuffer(fb_ / "Xvfb_screen0");
+                return !screen.isNull() && shown(screen);
+            },
+            60000, 100);
         return screen;
     }
-    std::string output() { return product_.readAll().toStdString(); }
+    // What went wrong, for a failure's message: the product's output and the windows shown.
+    std::string state() { return product_.readAll().toStdString() + vorn_test::windowList(environment_); }
 
 private:
     fs::path fb_;
@@ -289,23 +299,12 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
 
     // Generate, compile and run it as Run does.
     vorn::setDeveloperRoot(developer);
-    VornCodeCore::setDesktopFolder(desktop);
-    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
-    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
-    auto shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
-    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
-    const fs::path sources = doc->file / "sourcefiles";
-    builder->buildSourceFiles(sources, true);
-    const std::string classes = vorn_test::readFile(sources / "classes.m");
+    const BuiltProduct built = buildProduct(target, doc->file / "sourcefiles", desktop);
+    const std::string classes = vorn_test::readFile(doc->file / "sourcefiles" / "classes.m");
     EXPECT_NE(classes.find("[self setFrame:NSMakeRect(50, 60, 120, 32)];"), std::string::npos);
     EXPECT_NE(classes.find("[self setFrame:NSMakeRect(20, 136, 240, 28)];"), std::string::npos);
-    compiler->addBuilder(builder);
-    compiler->compile(target, true);
-    ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << describe() << shell->data;
+    ASSERT_TRUE(built.succeeded()) << describe() << built.shell->data;
 
-    VornCodeCore::setSourceTemplateFolder({});
-    VornCodeCore::setDesktopFolder({});
     vorn::setDeveloperRoot({});
 
     // Run it on a virtual display: once its window is mapped, the screen is read until the
@@ -313,8 +312,8 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     const QRect fieldRect = field->geometry().translated(contentEditor->pos());
     const QRect designedField = whiteBox(designed, fieldRect, fieldRect.width() - 8, fieldRect.height() - 8);
     ASSERT_TRUE(designedField.isValid());
-    ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
-    ASSERT_TRUE(product.waitForWindow("Designed", QSize(360, 200)).isValid()) << product.output();
+    ProductOnDisplay product(scratch.path / "run", built.compiler->executableLocation);
+    ASSERT_EQ(product.waitForWindow("Designed").size(), QSize(360, 200)) << product.state();
     // The application icon in the screen's bottom-left corner is left out.
     const QRect search(0, 0, 640, 400);
     const QImage screen = product.waitForScreen([&](const QImage& s) {
@@ -396,23 +395,11 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
     designed.save(QString(VORN_RENDER_DIR) + "/designer_template_design.png");
 
     // Generate, compile and run it as Run does.
-    const fs::path desktop = scratch.path / "Desktop";
-    VornCodeCore::setDesktopFolder(desktop);
-    VornCodeCore::setSourceTemplateFolder(fs::path(VORN_SOURCE_DIR) / "resources" / "templates");
-    auto runner = std::make_shared<vorn::SynchronousProcessRunner>(std::chrono::seconds(120));
-    auto shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
-    auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
-    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
-    builder->buildSourceFiles(project->file / "sourcefiles", true);
-    compiler->addBuilder(builder);
-    compiler->compile(target, true);
-    VornCodeCore::setSourceTemplateFolder({});
-    VornCodeCore::setDesktopFolder({});
-    ASSERT_TRUE(shell->exitStatus && shell->exitStatus->succeeded()) << shell->data;
-
-    ProductOnDisplay product(scratch.path / "run", compiler->executableLocation);
-    const QRect window = product.waitForWindow("My Application", QSize(540, 280));
-    ASSERT_TRUE(window.isValid()) << product.output();
+    const BuiltProduct built = buildProduct(target, project->file / "sourcefiles", scratch.path / "Desktop");
+    ASSERT_TRUE(built.succeeded()) << built.shell->data;
+    ProductOnDisplay product(scratch.path / "run", built.compiler->executableLocation);
+    const QRect window = product.waitForWindow("My Application");
+    ASSERT_EQ(window.size(), QSize(540, 280)) << product.state();
     // Where a view of the content view lies in the designer's picture and on the screen,
     // both from the content's bottom-left corner.
     const QPoint designedCorner = content->geometry().bottomLeft() + QPoint(0, 1);

@@ -229,8 +229,11 @@ TEST_F(WindowLayout, DropsLandInContainersWhollyInsideAndAreSelected)
             EXPECT_TRUE(view->selected);
             EXPECT_FALSE(buttonView->selected || boxView->selected);
             EXPECT_EQ(selections.back(), made);
+            // Both corners' handles, also where they stick out of the box the view lies in.
             const QImage img = page->grab().toImage();
-            EXPECT_EQ(QColor(img.pixel(view->overlay->mapTo(page.get(), QPoint(5, 5)))), QColor(Qt::white));
+            const QSize o = view->overlay->size();
+            for (const QPoint handle : {QPoint(5, 5), QPoint(o.width() - 5, o.height() - 5)})
+                EXPECT_EQ(QColor(img.pixel(view->overlay->mapTo(page.get(), handle))), QColor(Qt::white));
         }
         render(*page, QString("designer_window_drops_%1").arg(int(kind)));
     }
@@ -239,23 +242,26 @@ TEST_F(WindowLayout, DropsLandInContainersWhollyInsideAndAreSelected)
 // The handles of a selected view are drawn above a sibling that covers its corner.
 TEST_F(WindowLayout, HandlesOfASelectedViewLieAboveAnOverlappingSibling)
 {
-    DesignedWindow w = make(Kind::ownContentSize);
-    page->openElement(w.window);
-    ClassLayoutEditor* content = contentEditor();
-    const ElementPtr lower = dropRow(content, {24, 64}, library.box);
-    const ElementPtr upper = dropRow(content, {14, 34}, library.box);
-    ClassLayoutEditor* lowerView = editorOf(content, lower);
-    ASSERT_TRUE(lowerView && editorOf(content, upper));
-    // Select the lower box where the upper one does not cover it.
-    const QPoint free = at(lowerView, 150, 90);
-    press(free);
-    release(free);
-    ASSERT_TRUE(lowerView->selected);
-    const QImage img = page->grab().toImage();
-    render(*page, "designer_handles_above");
-    // The top-left handle's white inside and its black outline, under the upper box.
-    EXPECT_EQ(QColor(img.pixel(lowerView->overlay->mapTo(page.get(), QPoint(5, 5)))), QColor(Qt::white));
-    EXPECT_EQ(QColor(img.pixel(lowerView->overlay->mapTo(page.get(), QPoint(9, 5)))), QColor(Qt::black));
+    for (Kind kind : kinds()) {
+        DesignedWindow w = make(kind);
+        SCOPED_TRACE(w.name);
+        page->openElement(w.window);
+        ClassLayoutEditor* content = contentEditor();
+        const ElementPtr lower = dropRow(content, {24, 64}, library.box);
+        const ElementPtr upper = dropRow(content, {14, 34}, library.box);
+        ClassLayoutEditor* lowerView = editorOf(content, lower);
+        ASSERT_TRUE(lowerView && editorOf(content, upper));
+        // Select the lower box where the upper one does not cover it.
+        const QPoint free = at(lowerView, 150, 90);
+        press(free);
+        release(free);
+        ASSERT_TRUE(lowerView->selected);
+        const QImage img = page->grab().toImage();
+        render(*page, QString("designer_handles_above_%1").arg(int(kind)));
+        // The top-left handle's white inside and its black outline, under the upper box.
+        EXPECT_EQ(QColor(img.pixel(lowerView->overlay->mapTo(page.get(), QPoint(5, 5)))), QColor(Qt::white));
+        EXPECT_EQ(QColor(img.pixel(lowerView->overlay->mapTo(page.get(), QPoint(9, 5)))), QColor(Qt::black));
+    }
 }
 
 // Any sequence of grip drags, moves and drops: Undo of everything gives back the texts

@@ -4,8 +4,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 
 #include "editor_fixture.h"
+#include "model/text_edit_step.h"
 #include "ui/editors/editor_controls.h"
 
 using namespace editors_test;
@@ -105,6 +107,55 @@ TEST_F(CodeEditor, EachKeystrokeIsOneWriteAndOneUndoStepAndColoursTheLine)
     load("a = 1\nb = 2");
     EXPECT_EQ(editor->TextArea1->textCursor().position(), 0);
     code->editors().removeObject(&spy);
+}
+
+TEST_F(CodeEditor, EveryKindOfEditStoresTheTextAsShownAndItsStepKeepsOnlyTheEdit)
+{
+    std::string method;
+    for (int i = 0; i < 2000; ++i) method += "dim v" + std::to_string(i) + " as String = \"\xC3\xA9\xF0\x9F\x98\x80\"\n";
+    load(method);
+    showAndFocus();
+    QPlainTextEdit* area = editor->TextArea1;
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"typing in the middle", [&] { putCursor(1000, 4); QTest::keyClicks(area, "xy"); }},
+        {"typing an emoji", [&] { putCursor(1000, 0); area->insertPlainText(QString::fromUtf8("\xF0\x9F\x98\x80")); }},
+        {"erasing back over an emoji", [&] { putCursor(5, 23); QTest::keyClick(area, Qt::Key_Backspace); }},
+        {"erasing forward over a line break", [&] { putCursor(6, 0); QTest::keyClick(area, Qt::Key_End); QTest::keyClick(area, Qt::Key_Delete); }},
+        {"Return", [&] { putCursor(7, 3); QTest::keyClick(area, Qt::Key_Return); }},
+        {"a selection typed over", [&] {
+             putCursor(10, 2);
+             QTextCursor c = area->textCursor();
+             c.setPosition(c.position() + 90, QTextCursor::KeepAnchor);
+             area->setTextCursor(c);
+             QTest::keyClicks(area, "z");
+         }},
+        {"lines pasted", [&] { putCursor(20, 0); area->insertPlainText("a = 1\nb = \u00E9\n"); }},
+        {"typing at the very end", [&] { area->moveCursor(QTextCursor::End); QTest::keyClicks(area, "e"); }},
+        {"typing at the very start", [&] { area->moveCursor(QTextCursor::Start); QTest::keyClicks(area, "s"); }},
+    };
+    std::vector<std::string> texts{method};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = undoCount();
+        c.edit();
+        const std::string shown = area->toPlainText().toStdString();
+        ASSERT_TRUE(code->value()->data().text() == shown);
+        ASSERT_GT(undoCount(), before);
+        EXPECT_EQ(undoCount(), before + (std::string(c.what) == "typing in the middle" ? 2 : 1));
+        const auto step = doc->undoStack().lastItem().as<UndoRedo>();
+        EXPECT_LE(heldTextBytes(*step), 200u);
+        texts.push_back(shown);
+    }
+    // Undo gives back every text on the way, byte for byte (typing in the middle was two steps).
+    for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        for (int step = 0; step < (i == 1 ? 2 : 1); ++step) doc->invoke_Undo();
+        ASSERT_TRUE(code->value()->data().text() == texts[i - 1]) << i;
+        ASSERT_TRUE(area->toPlainText().toStdString() == texts[i - 1]) << i;
+    }
 }
 
 TEST_F(CodeEditor, AKeystrokeRecoloursTheLineBeforeAndItsOwnLineOnly)

@@ -7,6 +7,7 @@
 
 #include "editor_fixture.h"
 #include "ui/editors/editor_controls.h"
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 
 using namespace editors_test;
 
@@ -219,6 +220,62 @@ TEST_F(TextEditors, TextAreaWritesTheWholeTextOnEveryChange)
     EXPECT_EQ(area->TextArea1->toPlainText(), "abc\n");
     EXPECT_EQ(undoCount(), depth - 1);
     render(window, "value_text_area_editor");
+}
+
+// A value far over any default length of a field: 100,000 characters of letters,
+// accented and wide characters and emoji (for the areas in lines).
+std::string longValue(bool lines)
+{
+    const char* pieces[] = {"abc ", "\xC3\xA9t\xC3\xA9 ", "\xE4\xB8\xAD ", "\xF0\x9F\x98\x80 "};
+    std::string value;
+    for (int i = 0; QString::fromStdString(value).size() < 100000; ++i) {
+        value += pieces[i % 4];
+        if (lines && i % 16 == 15) value += '\n';
+    }
+    return value;
+}
+
+TEST_F(TextEditors, AValueOfAnyLengthGoesThroughEveryFieldWholeAndClickingInAndOutRecordsNothing)
+{
+    struct Case {
+        const char* what;
+        NodeValueEditor* editor;
+        QWidget* control;
+        bool lines;
+    };
+    auto* field = place<ValueTextEditor>(0);
+    auto* area = place<ValueTextAreaEditor>(30);
+    auto* code = place<ValueTextAreaEditorTwoScrollBars>(60);
+    showWindow();
+    const Case cases[] = {{"one-line field", field, field->TextField1, false},
+                          {"text area", area, area->TextArea1, true},
+                          {"code area", code, code->TextArea1, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stored = longValue(c.lines);
+        const ElementPtr node = child(cls, "long_" + std::to_string(++n), "long", Variant(stored));
+        elsewhere->setFocus();
+        c.editor->openNode(node);
+        const auto before = undoCount();
+        c.control->setFocus();
+        elsewhere->setFocus();
+        EXPECT_EQ(undoCount(), before);
+        EXPECT_EQ(node->value()->data().text(), stored);
+
+        // A character typed at the end is one step; undoing it gives back every byte.
+        c.control->setFocus();
+        QTest::keyClick(c.control, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(c.control, Qt::Key_End);
+        QTest::keyClicks(c.control, "!");
+        elsewhere->setFocus();
+        EXPECT_EQ(undoCount(), before + 1);
+        ASSERT_TRUE(node->value()->data().isText());
+        EXPECT_TRUE(node->value()->data().text() == stored + "!");
+        doc->invoke_Undo();
+        EXPECT_TRUE(node->value()->data().text() == stored);
+        EXPECT_EQ(undoCount(), before);
+    }
 }
 
 TEST_F(TextEditors, CheckBoxStoresBooleansAndShowsNilUnchecked)

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -305,6 +306,39 @@ TYPED_TEST(ArgumentListTest, ACellLeftWithItsTextWritesNothing)
     this->editor.Listbox1->userEditCell(0, 1, "b");
     EXPECT_EQ(this->undoCount(), before + 2);
     EXPECT_EQ(a->name(), "b");
+}
+
+TYPED_TEST(ArgumentListTest, ACellTakesAValueOfAnyLengthWholeThroughItsEditor)
+{
+    std::string stored;
+    while (stored.size() < 120000) stored += "x\xC3\xA9\xF0\x9F\x98\x80";  // over 100,000 characters
+    auto a = this->argument("a", stored, 0);
+    this->editor.resize(400, 200);
+    this->editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&this->editor));
+    ListBox& list = *this->editor.Listbox1;
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        auto readBack = [&] { return column == 1 ? a->name() : a->value()->data().toString(); };
+        if (column == 1) {
+            a->setAttributeValuePrimitive("name", Variant(stored));
+            this->editor.openNode(this->owner, -1);
+        }
+        const std::int32_t before = this->undoCount();
+        list.editCell(0, column);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->text().toStdString() == stored);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, "!");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(readBack() == stored + "!");
+        EXPECT_EQ(this->undoCount(), before + 1);
+        this->doc->invoke_Undo();
+        EXPECT_TRUE(readBack() == stored);
+        EXPECT_TRUE(list.cell(0, column).toStdString() == stored);
+    }
 }
 
 TYPED_TEST(ArgumentListTest, PlusAddsAnArgumentAndMinusRemovesTheSelectedOne)

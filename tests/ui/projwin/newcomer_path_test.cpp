@@ -116,6 +116,30 @@ std::string codeOf(const ElementPtr& member)
     return code ? code->value()->data().toString() : std::string();
 }
 
+// What a text field of the product shows: its white inside, empty or with dark text in it,
+// or something else (not drawn yet, or not there).
+enum class Field { other, empty, text };
+Field fieldShows(const QImage& display, const QRect& field)
+{
+    const QRect inside = field.adjusted(4, 4, -4, -4);
+    if (display.isNull() || !display.rect().contains(field) || inside.isEmpty()) return Field::other;
+    int white = 0, dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = display.pixel(x, y);
+            if (pixel == qRgb(255, 255, 255)) ++white;
+            else if (qGray(pixel) < 100) ++dark;
+        }
+    const int all = inside.width() * inside.height();
+    if (white + dark < all * 9 / 10) return Field::other;
+    return dark > 10 ? Field::text : Field::empty;
+}
+std::string describe(const QRect& r)
+{
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+
 // The process running the program file, or 0.
 pid_t processRunning(const fs::path& file)
 {
@@ -139,7 +163,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
 
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "gcc", "gnustep-config"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "gcc", "gnustep-config"})
             if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
         if (!fs::exists(program) || !fs::exists(shippedTemplates / "Cocoa Application.vornproject"))
             GTEST_SKIP() << "build the program (target vorn) first";
@@ -178,6 +202,12 @@ struct NewcomerAtTheDisplay : ::testing::Test {
     std::string windows() { return run("xwininfo", {"-root", "-tree"}); }
     // What Vorn printed so far and the windows on the display, for a failure's message.
     std::string state() { return vorn.readAll().toStdString() + windows(); }
+    std::string lastPictureNumber() const
+    {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", pictures);
+        return number;
+    }
 
     // The ids of the visible windows whose titles match the pattern, waiting for one.
     std::vector<std::string> windowsNamed(const QString& title, int milliseconds = 60000)
@@ -236,18 +266,6 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         focus(id);
         run("xdotool", {"type", "--clearmodifiers", "--delay", "40", text});
     }
-    // A click at a point of the window, in the window's own coordinates.
-    void click(const std::string& id, int x, int y)
-    {
-        run("xdotool", {"mousemove", "--sync", "--window", QString::fromStdString(id), QString::number(x),
-                        QString::number(y)});
-        // A press held a moment, as a hand does: a program tracking the mouse after the
-        // press may miss a release that comes with it.
-        run("xdotool", {"mousedown", "1"});
-        QTest::qSleep(300);
-        run("xdotool", {"mouseup", "1"});
-    }
-
     void doubleClick(QPoint at)
     {
         run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
@@ -302,9 +320,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         // A picture taken again while waiting keeps its number.
         if (name != lastPicture) ++pictures;
         lastPicture = name;
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d", pictures);
-        const std::string file = std::string(VORN_RENDER_DIR) + "/newcomer_" + number + "_" + name + ".png";
+        const std::string file = std::string(VORN_RENDER_DIR) + "/newcomer_" + lastPictureNumber() + "_" + name + ".png";
         fs::remove(file);
         vorn_test::saveDisplayPicture(environment, file, "DisplayPicture.SavedWhenAskedTo");
         return QImage(QString::fromStdString(file));
@@ -447,32 +463,25 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_EQ(button.size(), 4u) << frameOfButton;
     ASSERT_EQ(field.size(), 4u) << frameOfField;
 
-    // Run: the product is built and its window comes up with the button and the field.
+    // Run: the product is built and launched, its window showing the button and the field.
     keys(project, {"ctrl+r"});
-    const std::string product = window("^My Application$", 180000);
-    ASSERT_FALSE(product.empty()) << state();
+    const vorn_test::ShownWindow product = vorn_test::launchedProductWindow("^My Application$", environment, 180000);
+    ASSERT_FALSE(product.id.isEmpty()) << "the product did not finish launching\n" << state();
     EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
-    const Rect shown = geometry(product);
-    ASSERT_GT(shown.height, 0) << state();
     // The frames count from the bottom of the view, which fills the window.
-    const QRect fieldArea(shown.x + field[0], shown.y + shown.height - field[1] - field[3], field[2], field[3]);
-    QImage before;
-    ASSERT_TRUE(waitUntil([&] { before = screenshot("product").copy(fieldArea); return !before.isNull(); }, 30000));
-    // The product's window is made the focus first, as a click on it would; the product may
-    // still take the first click to become active, and a user clicks again.
-    focus(product);
-    bool changed = false;
-    for (int attempt = 0; attempt < 4 && !changed; ++attempt) {
-        click(product, button[0] + button[2] / 2, shown.height - button[1] - button[3] / 2);
-        changed = waitUntil(
-            [&] {
-                const QImage after = screenshot("product_after_click").copy(fieldArea);
-                return !after.isNull() && after != before;
-            },
-            10000);
-    }
-    EXPECT_TRUE(changed) << "the text field did not change";
-    keep(screenshot("product_after_click"), QRect(shown.x, shown.y, shown.width, shown.height), "product");
+    const QRect shown = product.frame;
+    const QRect fieldArea(shown.x() + field[0], shown.bottom() + 1 - field[1] - field[3], field[2], field[3]);
+    // The field is drawn empty before the button is clicked.
+    ASSERT_TRUE(waitUntil([&] { return fieldShows(screenshot("product"), fieldArea) == Field::empty; }, 60000))
+        << "the empty text field was not drawn at " << describe(fieldArea) << "\n" << state();
+    const std::string refused =
+        vorn_test::clickWhenReady(product, QPoint(button[0] + button[2] / 2, shown.height() - button[1] - button[3] / 2),
+                                  environment);
+    ASSERT_EQ(refused, "") << state();
+    EXPECT_TRUE(waitUntil([&] { return fieldShows(screenshot("product_after_click"), fieldArea) == Field::text; }, 60000))
+        << "the text field shows no text after the click on the button (see newcomer_" << lastPictureNumber()
+        << "_product_after_click.png)\n" << state();
+    keep(screenshot("product_after_click"), shown, "product");
 
     // The product and Vorn quit; Vorn has nothing left to ask.
     const pid_t running = processRunning(scratch.path / "Desktop" / "My Application.app" / "My Application");

@@ -62,8 +62,9 @@ struct ProjectRun : ::testing::Test {
 
     void SetUp() override
     {
-        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xwininfo").empty() || !display)
-            GTEST_SKIP() << "gcc, GNUstep, Xvfb or xwininfo is missing";
+        if (onPath("gcc").empty() || onPath("gnustep-config").empty() || onPath("xwininfo").empty() ||
+            onPath("xdotool").empty() || onPath("xprop").empty() || !display)
+            GTEST_SKIP() << "gcc, GNUstep, Xvfb, xwininfo, xprop or xdotool is missing";
         if (!fs::exists(developerFolder / "SDKs") || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
             GTEST_SKIP() << "build the Developer folder and the project templates first";
         env = std::make_unique<Environment>();
@@ -149,8 +150,9 @@ TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
     // Warnings alone do not hold back the launch.
     for (int row = 0; row < second->Listbox1->topLevelItemCount(); ++row)
         EXPECT_NE(second->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << second->text();
-    EXPECT_TRUE(waitUntil([] { return windowTree().find("\"My Application\"") != std::string::npos; }, 30000))
-        << second->text();
+    EXPECT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
+        << second->text() << windowTree();
     EXPECT_TRUE(fs::exists(window->mainDocument->file / "sourcefiles" / "classes.m"));
     render(*window, "project_window_after_run");
     // Closing the results tab ends the product.

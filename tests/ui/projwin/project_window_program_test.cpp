@@ -40,7 +40,7 @@ struct ProgramOnDisplay : ::testing::Test {
 
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "gcc", "gnustep-config"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "gcc", "gnustep-config"})
             if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
         if (!fs::exists(program) || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
             GTEST_SKIP() << "build the program (target vorn) first";
@@ -116,8 +116,8 @@ TEST_F(ProgramOnDisplay, RunInTheProjectWindowLaunchesTheProduct)
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     screenshot("program_project_window_before_run");
     pressRun(window);
-    EXPECT_TRUE(waitUntil([&] { return hasWindow("My Application"); }, 120000))
-        << vorn.readAll().toStdString() << windows();
+    EXPECT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty())
+        << "the product did not finish launching\n" << vorn.readAll().toStdString() << windows();
     EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
     screenshot("program_project_window_after_run");
 }

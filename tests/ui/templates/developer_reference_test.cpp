@@ -61,15 +61,15 @@ TEST_F(DeveloperReferenceTest, ListsHelpFoldersAndArticlesByExtensionAndRtfOnlyA
     writeFile(contents / "VornHelpFiles" / "ignored.html", "bundle");
 
     HelpWindow& window = *HelpWindow::shared();
-    EXPECT_EQ(rows(window), (std::vector<std::string>{"Guide.HTML", "Tour", "archive.tar.pdf", "manual.Pdf", "notes.rtf"}));
+    EXPECT_EQ(rows(window), (std::vector<std::string>{"Guide", "Tour", "archive.tar", "manual", "notes"}));
 
     int tour = -1;
     for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
         if (window.ArticlesBox->cell(row, 0) == "Tour") tour = row;
     ASSERT_GE(tour, 0);
     window.ArticlesBox->setExpanded(tour, true);
-    EXPECT_EQ(rows(window), (std::vector<std::string>{"Deeper", "Guide.HTML", "Tour", "a.html", "archive.tar.pdf",
-                                                      "b.pdf", "manual.Pdf", "notes.rtf"}));
+    EXPECT_EQ(rows(window), (std::vector<std::string>{"Deeper", "Guide", "Tour", "a", "archive.tar", "b", "manual",
+                                                      "notes"}));
     // Collapsing and expanding again reads the folder as it is now.
     window.ArticlesBox->setExpanded(tour, false);
     writeFile(help / "Tour" / "late.html", "<p>late</p>");
@@ -82,7 +82,7 @@ TEST_F(DeveloperReferenceTest, TheHelpItemBesideTheApplicationWinsEvenWhenItIsAF
     writeFile(contents / "VornHelpFiles" / "bundle.html", "bundle");
     {
         HelpWindow& window = *HelpWindow::shared();
-        EXPECT_EQ(rows(window), (std::vector<std::string>{"bundle.html"}));
+        EXPECT_EQ(rows(window), (std::vector<std::string>{"bundle"}));
         window.close();
         vorn_test::flushDeletes();
     }
@@ -117,7 +117,7 @@ TEST_F(DeveloperReferenceTest, SelectingAnArticleShowsItAndAFrameworkShowsItsTre
     EXPECT_EQ(rowNamed("Foundation"), 2);
     EXPECT_FALSE(window.ArticlesBox->isFolder(2));
 
-    window.ArticlesBox->setListIndex(rowNamed("Intro.html"));
+    window.ArticlesBox->setListIndex(rowNamed("Intro"));
     EXPECT_EQ(window.PagePanel1->currentIndex(), 0);
     EXPECT_TRUE(window.HTMLViewer1->toPlainText().contains("Welcome aboard"));
 
@@ -136,6 +136,70 @@ TEST_F(DeveloperReferenceTest, SelectingAnArticleShowsItAndAFrameworkShowsItsTre
     writeFile(holder / "VornHelpFiles" / "Later.html", "<p>later</p>");
     EXPECT_EQ(HelpWindow::shared(), &window);
     EXPECT_EQ(window.ArticlesBox->rowCount(), 3);
+}
+
+TEST_F(DeveloperReferenceTest, ArticlesAreListedOnceByTitleAndOnlyWhenTheyOpen)
+{
+    const fs::path help = holder / "VornHelpFiles";
+    writeFile(help / "intro.html", "<html><head><title>Getting &amp; Going</title></head><body>x</body></html>");
+    writeFile(help / "plain.html", "<p>no title</p>");
+    fs::create_symlink("intro.html", help / "again.html");
+    fs::create_symlink("missing.html", help / "dangling.html");
+    fs::create_directories(help / "Tour");
+    fs::create_symlink("../nowhere.pdf", help / "Tour" / "gone.pdf");
+    for (const char* name : {"AppKit", "Foundation", "appkit"}) {
+        auto framework = std::make_shared<VornDocCore::Document>();
+        auto root = framework->newElement();
+        framework->addChildElementPrimitive(root);
+        root->setAttributeValuePrimitive("name", vorn::Variant(name));
+        VornDocCore::frameworks->append(vorn::Variant(std::static_pointer_cast<VornDocCore::Element>(framework)));
+    }
+
+    HelpWindow& window = *HelpWindow::shared();
+    EXPECT_EQ(rows(window), (std::vector<std::string>{"AppKit", "Foundation", "Getting & Going", "Tour", "plain"}));
+    for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
+        if (window.ArticlesBox->cell(row, 0) == "Tour") window.ArticlesBox->setExpanded(row, true);
+    EXPECT_EQ(window.ArticlesBox->rowCount(), 5);
+}
+
+TEST_F(DeveloperReferenceTest, AnArticleTooLargeToShowAtOnceIsRefusedByName)
+{
+    const fs::path help = holder / "VornHelpFiles";
+    struct Case {
+        const char* file;
+        std::string html;
+        const char* why;  // empty: shown
+    };
+    const Case cases[] = {
+        {"Huge.html", "<p>" + std::string(4 << 20, 'w') + "</p>", "too large"},
+        {"Line.html", "<p>" + std::string(200 << 10, 'w') + "</p>", "paragraph"},
+        {"Long.html", [] {
+             std::string paragraphs;
+             while (paragraphs.size() < (300 << 10)) paragraphs += "<p>" + std::string(400, 'w') + "</p>\n";
+             return paragraphs + "<p>the end</p>";
+         }(), ""},
+    };
+    for (const Case& c : cases) writeFile(help / c.file, c.html);
+    HelpWindow& window = *HelpWindow::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString title = QString::fromStdString(fs::path(c.file).stem().string());
+        int row = -1;
+        for (int r = 0; r < window.ArticlesBox->rowCount(); ++r)
+            if (window.ArticlesBox->cell(r, 0) == title) row = r;
+        ASSERT_GE(row, 0);
+        window.ArticlesBox->setListIndex(row);
+        const QString shown = window.HTMLViewer1->toPlainText();
+        if (*c.why) {
+            EXPECT_TRUE(shown.contains(c.file)) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(c.why)) << shown.toStdString();
+            EXPECT_LT(shown.size(), 300);
+        } else {
+            EXPECT_TRUE(shown.endsWith("the end"));
+        }
+    }
+    window.resize(936, 592);
+    vorn_test::render(window, "developer_reference_refusal");
 }
 
 TEST_F(DeveloperReferenceTest, TheShippedArticlesAreListedAndEveryBasicSampleInThemTranslates)

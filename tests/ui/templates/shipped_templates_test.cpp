@@ -156,12 +156,12 @@ TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
     ASSERT_EQ(compiler->executableLocation, desktop / "My Application.app" / "My Application");
 
     // Started in the background on the virtual display; its window is looked for every
-    // half second for up to 30 seconds, until it has its frame (a window is first mapped
-    // small and then given its size, which a loaded machine can show in between).
+    // half second, for up to two minutes on a loaded machine, until it has its frame (while
+    // the product starts, short-lived windows of another size carry its title).
     const std::string script =
         "\"$1\" & product=$!\n"
         "seen='no window'\n"
-        "for i in $(seq 60); do\n"
+        "for i in $(seq 240); do\n"
         "  windows=$(xwininfo -root -tree | grep '\"My Application\"')\n"
         "  if [ -n \"$windows\" ]; then seen=$windows; fi\n"
         "  line=$(printf '%s\\n' \"$windows\" | grep 480x200 | head -1)\n"
@@ -170,7 +170,7 @@ TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
         "  sleep 0.5\n"
         "done\n"
         "echo \"$seen\"; kill $product; exit 1\n";
-    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(60));
+    vorn::SynchronousProcessRunner launcher(std::chrono::seconds(180));
     const auto run = launcher.run(vorn::ProcessCommand(
         onVirtualDisplay, {"sh", "-c", script, "sh", compiler->executableLocation.string()}, desktop,
         {{"TMPDIR", scratch.path.string()}}));

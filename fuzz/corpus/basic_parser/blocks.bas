@@ -1,0 +1,1 @@
+x As Integer, named:y As StringDim c As CounterFor x = 0 To 3  Dim s As String = "a"  If s = y Or (x > 1) Then    Dim c As Counter = me    c.add(1, to: x)    add(1, 2, 3)  Else    While (x) > 0      x = x - 1    Wend  End IfNextDo While xLoopSelect Case xCase 1End SelectReturn (x - 1) * 2If x Then  For x = 1 To 2
