@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
+#include <QThread>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -43,9 +44,14 @@ public:
             number += server_.readAllStandardOutput();
         }
         if (number.contains('\n')) name_ = ":" + QString::fromLatin1(number.trimmed());
+        startWindowManager();
     }
     ~VirtualDisplay()
     {
+        if (manager_.state() != QProcess::NotRunning) {
+            manager_.terminate();
+            if (!manager_.waitForFinished(5000)) manager_.kill();
+        }
         if (server_.state() == QProcess::NotRunning) return;
         server_.terminate();
         if (!server_.waitForFinished(5000)) server_.kill();
@@ -58,7 +64,32 @@ public:
     const QString& name() const { return name_; }
 
 private:
+    // The window manager named by VORN_TEST_WINDOW_MANAGER ("openbox"), as a desktop user
+    // always has one; bare Xvfb without it. Started once it manages the display.
+    void startWindowManager()
+    {
+        const QString manager = qEnvironmentVariable("VORN_TEST_WINDOW_MANAGER");
+        if (name_.isEmpty() || manager.isEmpty() || QStandardPaths::findExecutable(manager).isEmpty()) return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", name_);
+        manager_.setProcessEnvironment(environment);
+        manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager_.start(manager, {});
+        if (!manager_.waitForStarted(10000)) return;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            probe.waitForFinished(5000);
+            if (probe.readAllStandardOutput().contains("window id")) return;
+            QThread::msleep(100);
+        }
+    }
+
     QProcess server_;
+    QProcess manager_;
     QString name_;
 };
 

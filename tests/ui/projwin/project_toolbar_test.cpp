@@ -382,3 +382,35 @@ TEST(ProjectWindowToolbar, CommandsAreChosenByItemNameIgnoringCase)
     EXPECT_EQ(demo.childNames(demo.root).back(), "Class1");
     EXPECT_EQ(demo.childNames(demo.root).size(), 6u);
 }
+
+TEST(ProjectWindowToolbar, ATriangleShowsOnlyOverChildrenTheTreeListsAndANewFolderHasItsIcon)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->show();
+    ElementBrowser& browser = *demo.window->ElementBrowser1;
+    auto policy = [&](const std::string& name) {
+        const QTreeWidgetItem* item = browser.Listbox1->itemAt(browser.rowOf(demo.named(name)));
+        return item ? item->childIndicatorPolicy() : QTreeWidgetItem::DontShowIndicator;
+    };
+    // AppDelegate holds a method only, which the tree does not list.
+    EXPECT_EQ(policy("AppDelegate"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(browser.Listbox1->itemAt(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+    // A class added under it gives it one.
+    demo.select(demo.named("AppDelegate"));
+    demo.click(demo.window->Toolbar11->addClass);
+    EXPECT_EQ(policy("AppDelegate"), QTreeWidgetItem::ShowIndicator);
+
+    // A new folder shows the folder picture at once, its label where the others' are.
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->newFolder);
+    const ElementPtr folder = demo.named("Folder");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(policy("Folder"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const QImage picture = demo.window->grab().toImage();
+    picture.save(QString(VORN_RENDER_DIR) + "/project_window_new_folder.png");
+    QTreeWidgetItem* row = browser.Listbox1->itemAt(browser.rowOf(folder));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->icon(0).isNull());
+}
