@@ -173,8 +173,12 @@ ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
     iteratePastWhiteSpaces(false);
     bool generic = false;
     const std::string name = retrieveName(&generic);
-    // "NSArray<__covariant ObjectType>": the type parameters right after the name.
-    if (!generic) skipTypeParameters();
+    // "NSArray<__covariant ObjectType>": the type parameters after the name, right
+    // after it or after blanks ("NSCache <KeyType, ObjectType> : NSObject").
+    if (!generic) {
+        iteratePastWhiteSpaces(false);
+        skipTypeParameters();
+    }
     skipBlanksBeforeColon(generic);
     std::string superName;
     bool category = false;

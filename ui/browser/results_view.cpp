@@ -158,8 +158,6 @@ VornCodeCore::ObjectiveCCompilerPtr ResultsView::compile(
     return compiler;
 }
 
-const QString ResultsView::cutLine = QStringLiteral("[earlier output cut here]\n");
-
 namespace {
 
 // The characters shown at a time, and how long a turn of the event loop goes on showing
@@ -176,7 +174,7 @@ void ResultsView::keep(std::string_view piece)
     // The oldest half goes, cut at the start of a character.
     std::size_t from = text_.size() - keptLimit / 2;
     while (from < text_.size() && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) ++from;
-    text_ = "[earlier output cut here]\r" + text_.substr(from);
+    text_ = std::string(cutNotice) + "\r" + text_.substr(from);
 }
 
 void ResultsView::append(const std::string& piece)
@@ -283,7 +281,7 @@ void ResultsView::cutOldest()
     QTextCursor cut(document);
     cut.setPosition(0);
     cut.setPosition(from.position(), QTextCursor::KeepAnchor);
-    cut.insertText(cutLine);
+    cut.insertText(QString::fromLatin1(cutNotice.data(), qsizetype(cutNotice.size())) + QChar('\n'));
 }
 
 void ResultsView::Shell1_dataAvailable(const std::string& data) { appendOutput(compileDecoder_, data); }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "codegen/compile_shell.h"
 #include "codegen/compiler_command.h"
@@ -93,7 +94,7 @@ public:
     static constexpr int foldWidth = 1000;
     static constexpr int shownLimit = 2'000'000;
     static constexpr std::size_t keptLimit = 16u << 20;
-    static const QString cutLine;
+    static constexpr std::string_view cutNotice = "[earlier output cut here]";
     // The command of the product launch; nullopt while there was none.
     const std::optional<vorn::ProcessCommand>& launchCommand() const { return launchCommand_; }
     // The element a row stands for (nullptr for none).
