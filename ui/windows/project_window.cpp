@@ -414,6 +414,10 @@ void VornProjectWindow::mainDocument_documentLoaded()
 {
     ElementBrowser1->openElement(mainDocument->root(), mainDocument);
     updateTitleBar();
+    // Until an element is picked, the items that add to it or remove it have nothing to
+    // work on: only Run is offered.
+    if (!selectedElement)
+        for (QAction* item : Toolbar11->actions()) item->setEnabled(item == Toolbar11->runProject);
 }
 
 void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent, const ElementPtr& child)
@@ -552,6 +556,7 @@ void VornProjectWindow::updateToolbar()
     Toolbar11->setEnabled(false);
     if (!selectedElement) return;
     Toolbar11->setEnabled(true);
+    for (QAction* item : {Toolbar11->newFolder, Toolbar11->runProject}) item->setEnabled(true);
     Toolbar11->addClass->setEnabled(false);
     Toolbar11->addNSWindow->setEnabled(false);
     Toolbar11->addTarget->setEnabled(false);
