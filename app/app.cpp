@@ -196,6 +196,9 @@ void App::useProjectWindows()
         document.statusUpdated("", "Imported \"" + file.filename().string() + "\".", 1, 1);
         // The import adds its elements quietly: the tree and the title are shown again.
         project->mainDocument_documentLoaded();
+        // The package the command made holds what it imported: a window closed next loses
+        // nothing, as no change is marked for a question.
+        project->_FileSave_Action();
     };
     hooks_.isProjectWindow = [](QWidget* window) { return projectWindowOf(window) != nullptr; };
     hooks_.packageOf = [](QWidget* window) {

@@ -91,6 +91,9 @@ public:
     // Packages another Vorn was asked to open, handed over to this one: each opens (or
     // its window comes forward); with none, this Vorn's front window comes forward.
     void openFromAnotherVorn(const std::vector<std::filesystem::path>& packages);
+    // Shows the palettes the preferences show, each at its stored place kept on a screen;
+    // start-up calls it once it has ended.
+    void showPalettesAfterStartup();
     // Loads a framework project into a hidden project window.
     QWidget* openProject(const std::filesystem::path& package);
 
@@ -157,8 +160,6 @@ protected:
 
 private:
     void useProjectWindows();
-    // The palettes the preferences show, once start-up has ended.
-    void showPalettesAfterStartup();
     // Places the inspector at its stored place, kept on a screen by its frame.
     void placeInspector(QWidget* inspector);
     void setStatus(const QString& text);

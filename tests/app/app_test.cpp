@@ -642,7 +642,7 @@ struct LibraryScene {
                              [this]() -> QWidget* { return &library; }, nullptr});
         app.loadPreferences();
         // Start-up shows the inspector once it has ended.
-        if (withInspector) inspector.show();
+        if (withInspector) app.showPalettesAfterStartup();
         project = new FakeProjectWindow(scratch.top / "A.vornproject");
         project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
         activate(project);
