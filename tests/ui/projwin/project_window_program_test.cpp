@@ -94,7 +94,7 @@ struct ProgramOnDisplay : ::testing::Test {
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
-        vorn_test::saveDisplayPicture(environment, std::string(VORN_RENDER_DIR) + "/" + name + ".png",
+        vorn_test::saveDisplayPicture(environment, (display->pictureFolder(VORN_RENDER_DIR) / (name + ".png")).string(),
                                       "VirtualDisplay.SavesAPictureWhenAskedTo");
     }
 };
