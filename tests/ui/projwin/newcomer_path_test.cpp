@@ -332,6 +332,8 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         const QRect frame = vorn_test::describeWindow(QString::fromStdString(id), environment).frame;
         return {frame.x(), frame.y(), frame.width(), frame.height()};
     }
+    // The element tree of a project window with that frame: where its rows are looked for.
+    static QRect treeOf(const Rect& frame) { return QRect(frame.x, frame.y + 80, 260, 300); }
     void focus(const std::string& id)
     {
         run("xdotool", {"windowraise", QString::fromStdString(id)});
@@ -456,7 +458,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     EXPECT_TRUE(fs::exists(package() / "database.db"));
     focus(project);
     const Rect frame = geometry(project);
-    const QRect elementBrowser(frame.x, frame.y + 80, 260, 300);
+    const QRect elementBrowser = treeOf(frame);
 
     // The project's row is picked in the element browser, and the toolbar adds a window
     // class to it; the arrow beside the row opens the project's classes.
@@ -664,7 +666,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_FALSE(reopened.empty()) << state();
     focus(reopened);
     const Rect frameAgain = geometry(reopened);
-    const QRect treeAgain(frameAgain.x, frameAgain.y + 80, 260, 300);
+    const QRect treeAgain = treeOf(frameAgain);
     const QPoint projectAgain = waitForPicture("reopened", picture("VornProject16.png"), treeAgain);
     ASSERT_FALSE(projectAgain.isNull()) << state();
     doubleClick(projectAgain);
@@ -733,7 +735,7 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
     const std::string project = window("^Sample.*\\[VornBinaryFormat\\]$");
     ASSERT_FALSE(project.empty()) << state();
     const Rect frame = geometry(project);
-    const QRect tree(frame.x, frame.y + 80, 260, 300);
+    const QRect tree = treeOf(frame);
     const QPoint root = waitForPicture("bridge_support_imported", picture("VornProject16.png"), tree);
     ASSERT_FALSE(root.isNull()) << state();
     screenshot("bridge_support_imported");
