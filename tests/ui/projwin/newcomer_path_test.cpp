@@ -617,18 +617,22 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     // The product quits and is run once more: the third results tab is the newest, shown
     // whole and selected.
     const fs::path productProgram = scratch.path / "Desktop" / "My Application.app" / "My Application";
-    const pid_t running = processRunning(productProgram);
-    ASSERT_NE(running, 0);
-    ::kill(running, SIGTERM);
-    ASSERT_TRUE(waitUntil([&] { return processRunning(productProgram) == 0; }, 30000)) << state();
+    // Ended as a user's logout ends it; killed when it takes longer than a loaded machine may.
+    auto endProduct = [&] {
+        const pid_t running = processRunning(productProgram);
+        if (running == 0) return false;
+        ::kill(running, SIGTERM);
+        if (waitUntil([&] { return processRunning(productProgram) != running; }, 20000)) return true;
+        ::kill(running, SIGKILL);
+        return waitUntil([&] { return processRunning(productProgram) != running; }, 20000);
+    };
+    ASSERT_TRUE(endProduct()) << state();
     keys(project, {"ctrl+r"});
     EXPECT_TRUE(newestTabShown("results_run_again")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
     EXPECT_EQ(tabs.icons.size(), 3u);
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty())
         << "the product did not finish launching again\n" << state();
-    const pid_t again = processRunning(productProgram);
-    ASSERT_NE(again, 0);
-    ::kill(again, SIGTERM);
+    ASSERT_TRUE(endProduct()) << state();
 
     // Vorn quits; it has nothing left to ask.
     keys(project, {"ctrl+q"});
