@@ -14,10 +14,8 @@
 // runs).
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <QRegularExpression>
 #include <algorithm>
@@ -407,22 +405,12 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         lastPicture = name;
         const std::string file = (renders / (picturePrefix + lastPictureNumber() + "_" + name + ".png")).string();
         fs::remove(file);
-        vorn_test::saveDisplayPicture(environment, file, "DisplayPicture.SavedWhenAskedTo");
+        vorn_test::saveDisplayPicture(environment, file, "VirtualDisplay.SavesAPictureWhenAskedTo");
         return QImage(QString::fromStdString(file));
     }
 };
 
 }  // namespace
-
-// The helper behind NewcomerAtTheDisplay::screenshot; it runs only when asked to.
-TEST(DisplayPicture, SavedWhenAskedTo)
-{
-    const QByteArray target = qgetenv("VORN_SCREENSHOT_TO");
-    if (target.isEmpty()) GTEST_SKIP() << "runs only inside a test at the display";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(target)));
-}
 
 TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
 {
