@@ -90,40 +90,73 @@ const std::filesystem::path& savedProject()
     return package;
 }
 
+// The size of the same project's "database.xml", the measure of the memory figures.
+double xmlFileSize()
+{
+    static const double size = [] {
+        auto doc = std::make_shared<Document>();
+        createNewDocumentAt(*doc, scratch("xml.vornproject"));
+        addGeneratedTree(*doc, fill);
+        doc->projectSaveType = "xml";
+        if (!saveProject(*doc)) std::abort();
+        return static_cast<double>(std::filesystem::file_size(doc->file / "database.xml"));
+    }();
+    return size;
+}
+
+std::int64_t modelOpenAndWalk(const std::filesystem::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    if (!loadProject(*doc, package)) return -1;
+    return walk(*doc);
+}
+
+// Every table of the same file selected whole with a prepared statement.
+std::int64_t rawSelectAndWalk(const std::filesystem::path& package)
+{
+    SQLite::Database db((package / "database.db").string());
+    std::vector<std::string> stack{"vornProjectRoot_"};
+    std::int64_t bytes = 0;
+    while (!stack.empty()) {
+        const std::string id = stack.back();
+        stack.pop_back();
+        SQLite::Statement q(db, "select id, type, style, dataType, data from " + ProjectDatabase::quotedTableName(id));
+        while (q.executeStep()) {
+            if (q.getColumn(1).getString() == "elementRef") stack.push_back(q.getColumn(0).getString());
+            else bytes += static_cast<std::int64_t>(q.getColumn(4).getString().size());
+        }
+    }
+    return bytes;
+}
+
 void BM_ModelOpenAndWalkEverything(benchmark::State& state)
 {
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
     const auto package = savedProject();
     std::int64_t bytes = 0;
+    double heap = 0;
     for (auto _ : state) {
+        const double heapBefore = heapInUse();
         auto doc = std::make_shared<Document>();
         loadProject(*doc, package);
         bytes = walk(*doc);
         state.PauseTiming();
+        heap = heapInUse() - heapBefore;
         doc.reset();
         state.ResumeTiming();
     }
     state.counters["valueBytes"] = static_cast<double>(bytes);
+    // The resident growth is counted by the Once form: here the pages are reused.
+    state.counters["heapPerXMLByte"] = heap / xmlFileSize();
+    vorn::setUserNotifier(nullptr);
 }
 
-// Every table of the same file selected whole with a prepared statement.
 void BM_RawSelectSameRows(benchmark::State& state)
 {
     const auto package = savedProject();
     std::int64_t bytes = 0;
-    for (auto _ : state) {
-        SQLite::Database db((package / "database.db").string());
-        std::vector<std::string> stack{"vornProjectRoot_"};
-        bytes = 0;
-        while (!stack.empty()) {
-            const std::string id = stack.back();
-            stack.pop_back();
-            SQLite::Statement q(db, "select id, type, style, dataType, data from " + ProjectDatabase::quotedTableName(id));
-            while (q.executeStep()) {
-                if (q.getColumn(1).getString() == "elementRef") stack.push_back(q.getColumn(0).getString());
-                else bytes += static_cast<std::int64_t>(q.getColumn(4).getString().size());
-            }
-        }
-    }
+    for (auto _ : state) bytes = rawSelectAndWalk(package);
     state.counters["valueBytes"] = static_cast<double>(bytes);
 }
 
@@ -268,7 +301,8 @@ void BM_RawFirstSave(benchmark::State& state)
 
 // The fresh process's side: started with VORN_BENCH_SAVE_ONCE set to "model <n>" or
 // "raw <n>", it makes the project of n elements, saves it once and prints
-// "save-once <ok> <seconds>".
+// "save-once <ok> <seconds> <resident growth>"; with "walk <package>" or "rawwalk
+// <package>" it opens the package and walks it whole instead.
 void BM_SaveInFreshProcess(benchmark::State& state)
 {
     const char* what = std::getenv("VORN_BENCH_SAVE_ONCE");
@@ -279,10 +313,18 @@ void BM_SaveInFreshProcess(benchmark::State& state)
         }
         static QuietNotifier quiet;
         vorn::setUserNotifier(&quiet);
-        std::string kind;
-        int elements = 0;
-        std::istringstream(what) >> kind >> elements;
-        SizedProject project(elements);
+        std::string kind, argument;
+        std::istringstream(what) >> kind >> argument;
+        if (kind == "walk" || kind == "rawwalk") {
+            const double residentBefore = residentBytes();
+            const auto start = std::chrono::steady_clock::now();
+            const std::int64_t bytes = kind == "walk" ? modelOpenAndWalk(argument) : rawSelectAndWalk(argument);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            std::printf("save-once %d %.9f %.0f\n", bytes > 0 ? 1 : 0, took.count(), residentBytes() - residentBefore);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        SizedProject project(std::stoi(argument));
         bool ok = true;
         std::chrono::steady_clock::time_point start;
         if (kind == "raw") {
@@ -308,24 +350,28 @@ void BM_SaveInFreshProcess(benchmark::State& state)
     }
 }
 
-void saveInFreshProcess(benchmark::State& state, const std::string& kind)
+void inFreshProcess(benchmark::State& state, const std::string& kind, const std::string& argument)
 {
+    double resident = 0;
     for (auto _ : state) {
-        const std::string report = freshProcessReport("VORN_BENCH_SAVE_ONCE", kind + " " + std::to_string(state.range(0)),
-                                                      "BM_SaveInFreshProcess", "save-once");
+        const std::string report =
+            freshProcessReport("VORN_BENCH_SAVE_ONCE", kind + " " + argument, "BM_SaveInFreshProcess", "save-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds;
+        std::istringstream(report) >> ok >> seconds >> resident;
         if (!ok) {
             state.SkipWithError("the fresh process could not save");
             break;
         }
         state.SetIterationTime(seconds);
     }
+    if (kind == "walk" || kind == "rawwalk") state.counters["rssPerXMLByte"] = resident / xmlFileSize();
 }
 
-void BM_FirstSaveOnce(benchmark::State& state) { saveInFreshProcess(state, "model"); }
-void BM_RawFirstSaveOnce(benchmark::State& state) { saveInFreshProcess(state, "raw"); }
+void BM_FirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "model", std::to_string(state.range(0))); }
+void BM_RawFirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "raw", std::to_string(state.range(0))); }
+void BM_OpenAndWalkOnce(benchmark::State& state) { inFreshProcess(state, "walk", savedProject().string()); }
+void BM_RawSelectOnce(benchmark::State& state) { inFreshProcess(state, "rawwalk", savedProject().string()); }
 
 // After the first save, the n-th edit made outside the clock, then saved; the whole
 // tree stays in memory.
@@ -410,5 +456,7 @@ BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndWalkOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_RawSelectOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawSelectSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
