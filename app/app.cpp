@@ -3,7 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -14,6 +18,7 @@
 #include <system_error>
 
 #include "app/palette_placement.h"
+#include "document/bridge_support_importer.h"
 #include "document/framework_catalogue.h"
 #include "document/framework_header_cache.h"
 #include "document/project_package.h"
@@ -76,25 +81,46 @@ bool invokeCommandMethod(QWidget* window, const QString& itemName)
     return handled;
 }
 
-// Cut, Copy, Paste, Delete and Select All act on the focused text control.
+// Cut, Copy, Paste, Delete and Select All act on the focused text control; with none
+// focused they do nothing, except Delete, which a list such as the element browser takes
+// as its Delete key.
 bool runTextEditing(const QString& itemName)
 {
     static const std::vector<std::pair<QString, const char*>> editSlots = {
-        {"EditCut", "cut"}, {"EditCopy", "copy"}, {"EditPaste", "paste"}, {"EditSelectAll", "selectAll"}};
+        {"EditCut", "cut"}, {"EditCopy", "copy"}, {"EditPaste", "paste"}, {"EditSelectAll", "selectAll"}, {"EditClear", "del"}};
     QWidget* focus = QApplication::focusWidget();
-    for (const auto& [name, slot] : editSlots)
-        if (itemName == name) {
-            if (focus) QMetaObject::invokeMethod(focus, slot, Qt::DirectConnection);
-            return true;
-        }
-    if (itemName == "EditClear") {
-        if (focus && !QMetaObject::invokeMethod(focus, "del", Qt::DirectConnection)) {
+    const bool textControl = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                             qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+    for (const auto& [name, slot] : editSlots) {
+        if (itemName != name) continue;
+        if (!focus) return true;
+        const QByteArray signature = QByteArray(slot) + "()";
+        if (textControl && focus->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+            QMetaObject::invokeMethod(focus, slot, Qt::DirectConnection);
+        } else if (itemName == "EditClear") {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
             QApplication::sendEvent(focus, &press);
         }
         return true;
     }
     return false;
+}
+
+// Minimize and Zoom act on the window in front, as the desktop's own commands do; a
+// palette in front hands them to the window it floats over.
+bool runWindowCommand(const QString& itemName, QWidget* lastProjectWindow)
+{
+    if (itemName != "WindowMinimize" && itemName != "WindowZoom") return false;
+    QWidget* window = QApplication::activeWindow();
+    if (!window || window->windowType() == Qt::Tool) window = lastProjectWindow;
+    if (!window || !window->isVisible()) return true;
+    if (itemName == "WindowMinimize")
+        window->showMinimized();
+    else if (window->isMaximized())
+        window->showNormal();
+    else
+        window->showMaximized();
+    return true;
 }
 
 bool holdsProjectStore(const fs::path& package)
@@ -165,7 +191,9 @@ VornProjectWindow* projectWindowOf(QWidget* window) { return qobject_cast<VornPr
 void App::useProjectWindows()
 {
     palettes_.developerReference = []() -> QWidget* { return HelpWindow::shared(); };
-    palettes_.inspector = []() -> QWidget* { return InspectorWindow::shared(); };
+    palettes_.inspector = [this]() -> QWidget* {
+        return startupDone_ ? InspectorWindow::shared() : InspectorWindow::sharedHidden();
+    };
     palettes_.library = []() -> QWidget* { return Library::shared(); };
     hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
     hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
@@ -179,6 +207,19 @@ void App::useProjectWindows()
             return nullptr;
         }
         return window;
+    };
+    hooks_.importBridgeSupport = [](QWidget* window, const fs::path& file) {
+        VornProjectWindow* project = projectWindowOf(window);
+        if (!project || !project->mainDocument) return;
+        VornDocCore::Document& document = *project->mainDocument;
+        // The document is its own progress sink: the window's progress bar shows the import.
+        if (!BridgeSupport::importBridgeSupport(vorn::FileItem(file), document, &document, false)) return;
+        document.statusUpdated("", "Imported \"" + file.filename().string() + "\".", 1, 1);
+        // The import adds its elements quietly: the tree and the title are shown again.
+        project->mainDocument_documentLoaded();
+        // The package the command made holds what it imported: a window closed next loses
+        // nothing, as no change is marked for a question.
+        project->_FileSave_Action();
     };
     hooks_.isProjectWindow = [](QWidget* window) { return projectWindowOf(window) != nullptr; };
     hooks_.packageOf = [](QWidget* window) {
@@ -335,9 +376,25 @@ void App::Event_OpenDocument(const fs::path& package)
     }
     closeTemplateBrowser();
     if (QWidget* window = hooks_.open(wanted, false)) {
+        lastProjectFolder_ = wanted.parent_path();
         if (std::find(projectWidgets_.begin(), projectWidgets_.end(), window) == projectWidgets_.end())
             projectWidgets_.emplace_back(window);
     }
+}
+
+void App::openFromAnotherVorn(const std::vector<fs::path>& packages)
+{
+    for (const fs::path& package : packages) openDocument(package);
+    if (!packages.empty() || !startupDone_) return;
+    QWidget* front = lastActiveWidget_;
+    if (!front || !front->isVisible()) front = TemplateBrowser::existing();
+    if (!front) {
+        showTemplateBrowser();
+        return;
+    }
+    front->showNormal();
+    front->raise();
+    front->activateWindow();
 }
 
 QWidget* App::openProject(const fs::path& package)
@@ -423,25 +480,26 @@ void App::placeInspector()
 {
     if (palettes_.inspector)
         if (QWidget* inspector = palettes_.inspector()) {
-            // A stored place off every screen (a screen since removed, a hand-edited
-            // file) is brought back onto one, as the library's is; by the frame, placed
-            // again once shown, when the window system has given it one.
-            const QPoint stored(inspectorPlacement_.left, inspectorPlacement_.top);
-            const int height = inspectorPlacement_.height > 0 ? inspectorPlacement_.height : inspector->height();
-            auto place = [&] {
-                const QSize decoration = inspector->frameGeometry().size() - inspector->size();
-                const QSize frame = QSize(inspector->width(), height) + decoration;
-                const QScreen* screen = QGuiApplication::screenAt(stored);
-                if (!screen) screen = QGuiApplication::primaryScreen();
-                const QRect placed =
-                    screen ? keptOnScreen(QRect(stored, frame), screen->availableGeometry()) : QRect(stored, frame);
-                inspector->move(placed.topLeft());
-                inspector->resize(placed.size() - decoration);
-            };
-            place();
+            keepInspectorOnScreen(inspector);
             inspector->setVisible(inspectorPlacement_.visible);
-            if (inspector->isVisible()) place();
+            if (inspector->isVisible()) keepInspectorOnScreen(inspector);
         }
+}
+
+void App::keepInspectorOnScreen(QWidget* inspector)
+{
+    // A stored place off every screen (a screen since removed, a hand-edited file) is
+    // brought back onto one, as the library's is; by the frame, placed again once shown,
+    // when the window system has given it one.
+    const QPoint stored(inspectorPlacement_.left, inspectorPlacement_.top);
+    const int height = inspectorPlacement_.height > 0 ? inspectorPlacement_.height : inspector->height();
+    const QSize decoration = inspector->frameGeometry().size() - inspector->size();
+    const QSize frame = QSize(inspector->width(), height) + decoration;
+    const QScreen* screen = QGuiApplication::screenAt(stored);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect placed = screen ? keptOnScreen(QRect(stored, frame), screen->availableGeometry()) : QRect(stored, frame);
+    inspector->move(placed.topLeft());
+    inspector->resize(placed.size() - decoration);
 }
 
 void App::savePreferences()
@@ -502,6 +560,7 @@ void App::dispatchMenuCommand(const QString& itemName)
         quit();
         return;
     }
+    if (runWindowCommand(itemName, lastActiveWidget_)) return;
     runTextEditing(itemName);
 }
 
@@ -510,7 +569,7 @@ bool App::newProject(const std::string& saveType)
     const std::optional<std::string> chosen =
         dialogs().chooseSavePath(nullptr, "New Project", FileTypes1::suggestedName, FileTypes1::filter());
     if (!chosen) return true;
-    const fs::path package(*chosen);
+    const fs::path package(FileTypes1::packagePath(*chosen));
     // A folder that already holds a project is never written over.
     if (holdsProjectStore(package)) {
         dialogs().inform(nullptr, "\"" + package.filename().string() + "\" already holds a project.",
@@ -523,13 +582,15 @@ bool App::newProject(const std::string& saveType)
     }
     QWidget* window = hooks_.create(package, saveType);
     if (!window) return true;
+    lastProjectFolder_ = package.parent_path();
     if (std::find(projectWidgets_.begin(), projectWidgets_.end(), window) == projectWidgets_.end())
         projectWidgets_.emplace_back(window);
+    window->setVisible(true);
     if (saveType == "VornBinaryFormat" && hooks_.importBridgeSupport) {
+        // Any file may be chosen; cancelling leaves the new, empty project open.
         const std::optional<std::string> file = dialogs().chooseOpenPath(window, "Bridge Support", {}, false);
         if (file) hooks_.importBridgeSupport(window, fs::path(*file));
     }
-    window->setVisible(true);
     return true;
 }
 
@@ -537,12 +598,31 @@ bool App::_FileNew_Action() { return newProject("XML"); }
 bool App::_FileNewProjectSQLite_Action() { return newProject("database"); }
 bool App::_FileNewProjectFromBridgeSupport_Action() { return newProject("VornBinaryFormat"); }
 
+fs::path App::openDialogFolder() const
+{
+    std::error_code ec;
+    if (!lastProjectFolder_.empty() && fs::is_directory(lastProjectFolder_, ec)) return lastProjectFolder_;
+    return documentsFolder();
+}
+
 bool App::_FileOpen_Action()
 {
-    const std::optional<std::string> chosen =
-        dialogs().chooseOpenPath(nullptr, "Open", {FileTypes1::filter()}, true);
-    if (chosen) openDocument(fs::path(*chosen));
-    return true;
+    // Only a folder holding a project store opens; another choice is told and asked again.
+    for (;;) {
+        dialogs().startOpenDialogIn(openDialogFolder().string());
+        const std::optional<std::string> chosen =
+            dialogs().chooseOpenPath(nullptr, "Open", {FileTypes1::filter()}, true);
+        if (!chosen) return true;
+        const fs::path package(*chosen);
+        if (holdsProjectStore(package)) {
+            openDocument(package);
+            return true;
+        }
+        lastProjectFolder_ = package;
+        dialogs().inform(nullptr, "\"" + package.filename().string() + "\" is not a Vorn project.",
+                         "Choose a project package: a folder named \"<name>.vornproject\" that holds "
+                         "database.db, database.xml, database.vbf or database.vdf.");
+    }
 }
 
 bool App::_ViewEnableAdvancedEditing_Action()

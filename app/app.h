@@ -92,6 +92,9 @@ public:
     void Event_OpenDocument(const std::filesystem::path& package);
     // Vorn quits: writes the preferences.
     void Event_Close();
+    // Packages another Vorn was asked to open, handed over to this one: each opens (or
+    // its window comes forward); with none, this Vorn's front window comes forward.
+    void openFromAnotherVorn(const std::vector<std::filesystem::path>& packages);
     // Loads a framework project into a hidden project window.
     QWidget* openProject(const std::filesystem::path& package);
 
@@ -162,6 +165,8 @@ protected:
 
 private:
     void useProjectWindows();
+    // Moves the inspector to its stored place, kept on a screen by its frame.
+    void keepInspectorOnScreen(QWidget* inspector);
     void setStatus(const QString& text);
     // Gives the inspector palette its stored place and visibility.
     void placeInspector();
@@ -180,6 +185,8 @@ private:
     void afterWindowClosed();
     bool newProject(const std::string& saveType);
     std::filesystem::path holderFolder() const;
+    // Where File > Open starts: the folder of the project opened or made last, else Documents.
+    std::filesystem::path openDialogFolder() const;
     std::filesystem::path contentsFolder() const;
 
     Places places_;
@@ -194,6 +201,7 @@ private:
     std::vector<QPointer<QWidget>> projectWidgets_;
     QPointer<QWidget> lastActiveWidget_;
     std::vector<std::filesystem::path> pendingDocuments_;
+    std::filesystem::path lastProjectFolder_;
     bool startupDone_ = false;
     bool startingUp_ = false;
     bool firstStart_ = false;

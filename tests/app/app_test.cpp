@@ -118,7 +118,17 @@ TEST(Startup, RunsItsStepsInOrderBehindTheSplashAndEndsWithTheTemplateBrowser)
     ScriptedDialogs dialogs;
     vorn::App app(scratch.places());
     QSignalSpy status(&app, &vorn::App::statusTextShown);
+    // The splash is the first window: no palette shows while it does.
+    std::vector<bool> splashAlone;
+    QObject::connect(&app, &vorn::App::statusTextShown, [&] {
+        const QWidget* inspector = InspectorWindow::existing();
+        splashAlone.push_back(SplashScreen::existing() && SplashScreen::existing()->isVisible() &&
+                              !(inspector && inspector->isVisible()));
+    });
     app.Event_Open();
+    EXPECT_EQ(splashAlone, std::vector<bool>(splashAlone.size(), true));
+    ASSERT_NE(InspectorWindow::existing(), nullptr);
+    EXPECT_TRUE(InspectorWindow::existing()->isVisible());
 
     const std::vector<QString> expected = startupTexts(scratch, {});
     ASSERT_EQ(status.count(), static_cast<int>(expected.size()));
@@ -333,10 +343,10 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         {"EditMenu", "UntitledMenu0", "-", "", true},
         {"EditMenu", "EditSelectAll", "Select &All", "Ctrl+A", true},
         {"ProjectMenu", "ProjectRun", "Run", "Ctrl+R", true},
-        {"ProjectMenu", "ProjectBuild", "Build", "Ctrl+B", true},
-        {"ProjectMenu", "ProjectAnalyzeProject", "Analyze Project", "Ctrl+K", true},
+        {"ProjectMenu", "ProjectBuild", "Build", "Ctrl+B", false},
+        {"ProjectMenu", "ProjectAnalyzeProject", "Analyze Project", "Ctrl+K", false},
         {"ProjectMenu", "UntitledSeparator1", "-", "", true},
-        {"ProjectMenu", "ProjectAddTarget", "Add Target", "", true},
+        {"ProjectMenu", "ProjectAddTarget", "Add Target", "", false},
         {"ViewMenu", "ViewEnableAdvancedEditing", "Enable Advanced Editing", "", true},
         {"UntitledMenu2", "WindowMinimize", "Minimize", "Ctrl+M", true},
         {"UntitledMenu2", "WindowZoom", "Zoom", "", true},
@@ -346,6 +356,7 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         {"UntitledMenu2", "AboutVornProject", "About Vorn Project", "", true},
         {"WindowMenu", "HelpDeveloperReference", "Developer Reference", "Ctrl+Alt+?", true},
     };
+    // Build, Analyze Project and Add Target have no command yet: they are shown disabled.
     std::vector<QAction*> shown;
     for (QAction* menuAction : menuActions)
         for (QAction* action : menuAction->menu()->actions()) shown.push_back(action);
@@ -439,7 +450,7 @@ TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
     FakeWindows windows;
     windows.install(app);
     app.Event_Open();
-    fs::create_directories(scratch.top / "Chosen.vornproject");
+    Scratch::write(scratch.top / "Chosen.vornproject" / "database.xml", "");
     dialogs.paths.push_back((scratch.top / "Chosen.vornproject").string());
     app.menuItem("FileOpen")->trigger();
     EXPECT_EQ(windows.opened, 1);

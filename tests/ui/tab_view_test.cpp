@@ -1,4 +1,8 @@
+#include <QAction>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,4 +220,42 @@ TEST(ViewTabView, SameTagActsOnTheLeftmostTab) {
     EXPECT_TRUE(first->Visible());
     EXPECT_FALSE(second->Visible());
     EXPECT_FALSE(tabs.tabs->tabs[0]->CloseTabButton->Visible());
+}
+
+TEST(ViewTabView, TabsPastTheRightEdgeScrollTheNewestIntoViewAndAllStayInTheList) {
+    ViewTabViewCC tabs;
+    tabs.setBounds(0, 0, 600, 400);
+    tabs.open();
+    tabs.show();
+    std::vector<std::unique_ptr<QObject>> keys;
+    auto wholeInView = [&](int i) {
+        const SingleTabCell* tab = tabs.tabs->tabs[i];
+        const int room = tabs.tabs->tabList->isVisible() ? tabs.tabs->tabList->x() : tabs.tabs->Width();
+        return tab->Left() >= 0 && tab->Left() + tab->Width() <= room;
+    };
+    for (int i = 0; i < 8; ++i) {
+        keys.push_back(std::make_unique<QObject>());
+        tabs.addTabArea(new View, QString("Results %1").arg(i), true, QPixmap(), objectTag(keys.back().get()));
+        EXPECT_EQ(tabs.tabs->selectedIndex(), i);
+        EXPECT_TRUE(wholeInView(i)) << i;
+        // The list appears only once the tabs, 160 wide at the least, no longer fit.
+        EXPECT_EQ(tabs.tabs->tabList->isVisible(), 160 + i * (160 - capWidth()) > 600) << i;
+    }
+    EXPECT_FALSE(wholeInView(0));
+    EXPECT_EQ(tabs.tabs->tabs[7]->toolTip(), "Results 7");
+
+    // Every tab is in the list, the selected one checked; choosing one brings it into view.
+    std::unique_ptr<QMenu> list(tabs.tabs->tabListMenu());
+    ASSERT_EQ(list->actions().size(), 8);
+    EXPECT_TRUE(list->actions()[7]->isChecked());
+    EXPECT_EQ(list->actions()[0]->text(), "Results 0");
+    list->actions()[0]->trigger();
+    EXPECT_EQ(tabs.tabs->selectedIndex(), 0);
+    EXPECT_TRUE(wholeInView(0));
+    EXPECT_TRUE(tabs.tabContainers[0]->Visible());
+
+    // Closed down to what fits, the strip shows every tab from the left edge again.
+    while (tabs.tabs->tabs.size() > 2) tabs.tabs->cellTabClosed(tabs.tabs->tabs.last());
+    EXPECT_FALSE(tabs.tabs->tabList->isVisible());
+    EXPECT_EQ(tabs.tabs->tabs[0]->Left(), 0);
 }

@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
+#include <QThread>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -43,9 +44,14 @@ public:
             number += server_.readAllStandardOutput();
         }
         if (number.contains('\n')) name_ = ":" + QString::fromLatin1(number.trimmed());
+        startWindowManager();
     }
     ~VirtualDisplay()
     {
+        if (manager_.state() != QProcess::NotRunning) {
+            manager_.terminate();
+            if (!manager_.waitForFinished(5000)) manager_.kill();
+        }
         if (server_.state() == QProcess::NotRunning) return;
         server_.terminate();
         if (!server_.waitForFinished(5000)) server_.kill();
@@ -56,10 +62,50 @@ public:
 
     // ":N" once the display accepts clients; empty when Xvfb is missing or did not start.
     const QString& name() const { return name_; }
+    // The window manager managing the display ("openbox"), or empty on a bare display.
+    const QString& windowManager() const { return managerName_; }
+    // Where a test at this display keeps its pictures: the given folder, or a folder in it
+    // named after the window manager, so that a bare run and a managed one side by side
+    // never write over each other's pictures.
+    std::filesystem::path pictureFolder(const std::filesystem::path& renders) const
+    {
+        const std::filesystem::path folder = managerName_.isEmpty() ? renders : renders / managerName_.toStdString();
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
 
 private:
+    // The window manager named by VORN_TEST_WINDOW_MANAGER ("openbox"), as a desktop user
+    // always has one; bare Xvfb without it. Started once it manages the display.
+    void startWindowManager()
+    {
+        const QString manager = qEnvironmentVariable("VORN_TEST_WINDOW_MANAGER");
+        if (name_.isEmpty() || manager.isEmpty() || QStandardPaths::findExecutable(manager).isEmpty()) return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", name_);
+        manager_.setProcessEnvironment(environment);
+        manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager_.start(manager, {});
+        if (!manager_.waitForStarted(10000)) return;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            probe.waitForFinished(5000);
+            if (probe.readAllStandardOutput().contains("window id")) {
+                managerName_ = manager;
+                return;
+            }
+            QThread::msleep(100);
+        }
+    }
+
     QProcess server_;
+    QProcess manager_;
     QString name_;
+    QString managerName_;
 };
 
 // The environment of a program started on the display: this program's own, with a home,
@@ -179,7 +225,13 @@ inline std::string clickWhenReady(const ShownWindow& window, const QPoint& at, c
     QString under;
     for (const QString& line : pointer.split('\n'))
         if (line.startsWith("WINDOW=")) under = line.mid(7).trimmed();
-    if (focus != window.id || under != window.id)
+    // Under a window manager the pointer is over the frame it put around the window.
+    auto holds = [&](const QString& outer) {
+        if (outer == window.id) return true;
+        const QString hex = "0x" + QString::number(window.id.toULongLong(), 16) + " ";
+        return !outer.isEmpty() && QString::fromStdString(runTool("xwininfo", {"-id", outer, "-tree"}, environment)).contains(hex);
+    };
+    if (focus != window.id || !holds(under))
         return "the focus is on window " + focus.toStdString() + " and the pointer over window " +
                under.toStdString() + ", not window " + window.id.toStdString();
     // A press held a moment, as a hand does: a program tracking the mouse after the press may

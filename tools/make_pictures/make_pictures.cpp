@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -311,6 +312,68 @@ QImage appIcon(int size) {
     return image;
 }
 
+// The layout designer's backdrop: a night sky with soft bands of light over dark hills,
+// calm enough that the window drawn over it stays the thing the eye finds.
+QImage backdrop(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(10, 18, 44));
+    sky.setColorAt(0.55, QColor(22, 58, 92));
+    sky.setColorAt(1, QColor(34, 86, 104));
+    p.fillRect(image.rect(), sky);
+    // Bands of light: wide, faint curves, each brighter towards its middle.
+    struct Band {
+        double y, bend, thickness;
+        QColor colour;
+    };
+    const Band bands[] = {{0.30, 0.10, 0.22, QColor(70, 200, 150, 70)},
+                          {0.38, -0.08, 0.16, QColor(110, 230, 170, 60)},
+                          {0.22, 0.14, 0.12, QColor(140, 110, 220, 45)}};
+    for (const Band& b : bands) {
+        QPainterPath path;
+        path.moveTo(-0.1 * w, b.y * h);
+        path.cubicTo(0.3 * w, (b.y - b.bend) * h, 0.7 * w, (b.y + b.bend) * h, 1.1 * w, (b.y - b.bend / 2) * h);
+        // Many thin layers, each narrower than the last, fade the band out smoothly.
+        for (int layer = 32; layer >= 1; --layer) {
+            QColor c = b.colour;
+            c.setAlpha(std::max(1, b.colour.alpha() / 10));
+            p.setPen(QPen(c, b.thickness * h * layer / 32.0, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        }
+    }
+    // Stars, placed by a fixed sequence so every run draws the same picture.
+    unsigned seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 260; ++i) {
+        const double x = next() % w, y = next() % (h * 6 / 10);
+        const int glow = 90 + static_cast<int>(next() % 140);
+        p.setBrush(QColor(255, 255, 255, glow));
+        p.drawEllipse(QPointF(x, y), 0.6 + (next() % 10) / 10.0, 0.6 + (next() % 10) / 10.0);
+    }
+    // Two ranges of hills, the nearer one darker.
+    const QColor hills[] = {QColor(18, 40, 52), QColor(8, 20, 28)};
+    for (int range = 0; range < 2; ++range) {
+        QPainterPath ground;
+        const double base = h * (range == 0 ? 0.74 : 0.84);
+        ground.moveTo(0, h);
+        ground.lineTo(0, base);
+        for (int i = 0; i <= 8; ++i) {
+            const double x = w * i / 8.0;
+            const double lift = h * (0.05 + 0.04 * ((i * 7 + range * 3) % 5) / 4.0);
+            ground.quadTo(x - w / 16.0, base - lift, x, base - lift / 3);
+        }
+        ground.lineTo(w, h);
+        ground.closeSubpath();
+        p.setBrush(hills[range]);
+        p.drawPath(ground);
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,5 +539,6 @@ int main(int argc, char** argv) {
             p.drawEllipse(QPointF(8, 13.6), 0.8, 0.8);
         }));
     put("VornProject16.png", appIcon(16));
+    put("designer-backdrop.png", backdrop(1440, 900));
     return ok ? 0 : 1;
 }

@@ -232,7 +232,19 @@ void ElementBrowser::addRow(const ElementPtr& element, const QIcon& picture)
     if (QTreeWidgetItem* item = Listbox1->itemAt(row)) item->setSizeHint(0, QSize(0, RowHeight));
     if (!picture.isNull()) Listbox1->setRowPicture(row, picture);
     Listbox1->setRowTag(row, Variant(element));
+    showTriangle(row, *element);
     if (element->attributeValue(ExpandedAttribute).toBool() && Listbox1->isFolder(row)) Listbox1->setExpanded(row, true);
+}
+
+void ElementBrowser::showTriangle(int row, Element& element)
+{
+    QTreeWidgetItem* item = Listbox1->itemAt(row);
+    if (!item || !Listbox1->isFolder(row)) return;
+    bool children = false;
+    for (std::int32_t i = 0; i < element.childElementCount() && !children; ++i)
+        if (const ElementPtr child = element.childElement(i)) children = listed(*child);
+    item->setChildIndicatorPolicy(children ? QTreeWidgetItem::ShowIndicator
+                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 bool ElementBrowser::listed(Element& child) const
@@ -431,6 +443,7 @@ void ElementBrowser::refreshElement(const ElementPtr& element)
     for (int row = 0; row < count; ++row) {
         if (!element || rowElement(row) != element) continue;
         Listbox1->setCell(row, 0, rowText(*element));
+        showTriangle(row, *element);
         if (Listbox1->expanded(row)) {
             // Lists the children again from the model.
             Listbox1->setExpanded(row, false);

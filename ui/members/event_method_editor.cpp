@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "foundation/ci_text.h"
 #include "model/element.h"
@@ -75,4 +76,12 @@ void EventMethodEditor::openingNodeFinal(const VornDocCore::NodePtr&, std::int32
     cursor.setPosition(start);
     cursor.setPosition(stop, QTextCursor::KeepAnchor);
     area->setTextCursor(cursor);
+    // The line is where the user fixes the error: the code area takes the keyboard, once
+    // the row's double click that asked for it is over.
+    area->ensureCursorVisible();
+    QTimer::singleShot(0, area, [area] {
+        if (!area->isVisible()) return;
+        area->setFocus(Qt::OtherFocusReason);
+        area->ensureCursorVisible();
+    });
 }

@@ -62,7 +62,15 @@ const std::vector<MenuItemEntry>& menuItemTable()
 
 namespace {
 std::unique_ptr<MenuBar1> sharedBar;
+
+// Items that have no command behind them yet: shown disabled rather than doing nothing.
+bool hasNoCommand(std::string_view name)
+{
+    for (std::string_view idle : {"ProjectBuild", "ProjectAnalyzeProject", "ProjectAddTarget"})
+        if (name == idle) return true;
+    return false;
 }
+}  // namespace
 
 MenuBar1& MenuBar1::shared()
 {
@@ -83,8 +91,11 @@ MenuBar1::MenuBar1()
             action->setSeparator(true);
         } else {
             if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut)));
+            // A shortcut works whichever of our windows is in front, the palettes included,
+            // which show no menu bar; a modal dialog still blocks it.
+            action->setShortcutContext(Qt::ApplicationShortcut);
             // An item the program enables itself starts disabled until it does.
-            action->setEnabled(entry.autoEnable);
+            action->setEnabled(entry.autoEnable && !hasNoCommand(entry.name));
             const QString name = action->objectName();
             connect(action, &QAction::triggered, this, [this, action, name] {
                 // Qt has already flipped a checkable item; its command does that itself.
@@ -124,5 +135,15 @@ QMenuBar* MenuBar1::makeMenuBar(QWidget* window) const
 }
 
 std::string FileTypes1::filter() { return std::string(name) + " (*." + extension + ")"; }
+
+std::string FileTypes1::packagePath(const std::string& chosen)
+{
+    const std::string suffix = std::string(".") + extension;
+    std::string path = chosen;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.size() >= suffix.size() && equalsIgnoreCase(std::string_view(path).substr(path.size() - suffix.size()), suffix))
+        return path;
+    return path + suffix;
+}
 
 }  // namespace vorn

@@ -68,6 +68,8 @@ struct FileTypes1 {
     static constexpr const char* extension = "vornproject";
     // The dialog filter, "Vorn Project (*.vornproject)".
     static std::string filter();
+    // The path a save dialog chose, with ".vornproject" added when the user left it out.
+    static std::string packagePath(const std::string& chosen);
     // The name save dialogs suggest for a new project.
     static constexpr const char* suggestedName = "Untitled Project.vornproject";
 };

@@ -29,7 +29,17 @@ class QtDialogs final : public Dialogs {
 public:
     void inform(QWidget* parent, const std::string& message, const std::string& detail) override
     {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Vorn"), q(message), QMessageBox::Ok, parent);
+        show(QMessageBox::Information, parent, message, detail);
+    }
+
+    void informError(QWidget* parent, const std::string& message, const std::string& detail) override
+    {
+        show(QMessageBox::Critical, parent, message, detail);
+    }
+
+    static void show(QMessageBox::Icon icon, QWidget* parent, const std::string& message, const std::string& detail)
+    {
+        QMessageBox box(icon, QStringLiteral("Vorn"), q(message), QMessageBox::Ok, parent);
         box.setTextFormat(Qt::PlainText);
         if (!detail.empty())
             box.setInformativeText(q(detail));
@@ -81,12 +91,15 @@ public:
         QStringList nameFilters;
         for (const auto& filter : filters)
             nameFilters << q(filter);
-        QString path = folders ? QFileDialog::getExistingDirectory(parent, q(title))
-                               : QFileDialog::getOpenFileName(parent, q(title), QString(), nameFilters.join(";;"));
+        const QString start = q(openFolder_);
+        QString path = folders ? QFileDialog::getExistingDirectory(parent, q(title), start)
+                               : QFileDialog::getOpenFileName(parent, q(title), start, nameFilters.join(";;"));
         if (path.isEmpty())
             return std::nullopt;
         return path.toStdString();
     }
+
+    void startOpenDialogIn(const std::string& folder) override { openFolder_ = folder; }
 
     std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
                                               const std::string& suggestedName, const std::string& filter) override
@@ -96,6 +109,9 @@ public:
             return std::nullopt;
         return path.toStdString();
     }
+
+private:
+    std::string openFolder_;
 };
 
 QtDialogs& qtDialogs()

@@ -27,6 +27,11 @@ public:
 
     // A message with an OK button.
     virtual void inform(QWidget* parent, const std::string& message, const std::string& detail = {}) = 0;
+    // A message telling that something failed, with an error icon; fakes hear it as inform.
+    virtual void informError(QWidget* parent, const std::string& message, const std::string& detail = {})
+    {
+        inform(parent, message, detail);
+    }
     // Answers the index of the button pressed (the cancel button when the box is dismissed).
     virtual int ask(QWidget* parent, const Question& question) = 0;
     // "Do you want to save the changes you made in <name>?" with Save, Don't Save and Cancel.
@@ -36,6 +41,8 @@ public:
     virtual std::optional<std::string> chooseOpenPath(QWidget* parent, const std::string& title,
                                                       const std::vector<std::string>& filters,
                                                       bool folders) = 0;
+    // The folder the next open dialog starts in; dialogs that show no folders ignore it.
+    virtual void startOpenDialogIn(const std::string& folder) { (void)folder; }
     // A new path to save to, offering suggestedName and the files of a Qt name filter
     // ("Vorn Project (*.vornproject)"); nullopt: cancelled.
     virtual std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,

@@ -30,4 +30,13 @@ std::filesystem::path preferencesFolder()
 
 std::filesystem::path desktopFolder() { return madeFolder(QStandardPaths::DesktopLocation, "Desktop", nullptr); }
 
+std::filesystem::path documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    std::error_code ec;
+    if (!documents.isEmpty() && std::filesystem::is_directory(documents.toStdString(), ec))
+        return documents.toStdString();
+    return QDir::homePath().toStdString();
+}
+
 }  // namespace vorn

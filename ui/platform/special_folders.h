@@ -16,4 +16,7 @@ std::filesystem::path preferencesFolder();
 // where products are built. Made when missing.
 std::filesystem::path desktopFolder();
 
+// The user's Documents folder when there is one, else the home folder. Never made.
+std::filesystem::path documentsFolder();
+
 }  // namespace vorn

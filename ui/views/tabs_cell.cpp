@@ -1,7 +1,14 @@
 #include "ui/views/tabs_cell.h"
 
+#include <QAction>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "ui/pictures/app_pictures.h"
 
@@ -83,10 +90,40 @@ void SingleTabCell::controlMouseUp(int, int) {
 }
 
 TabsCell::TabsCell(QWidget* parent) : Control(parent) {
+    tabList = new QToolButton(this);
+    tabList->setObjectName("tabList");
+    tabList->setArrowType(Qt::DownArrow);
+    tabList->setAutoRaise(true);
+    tabList->setAutoFillBackground(true);
+    tabList->setToolTip("All tabs");
+    tabList->setFocusPolicy(Qt::NoFocus);
+    tabList->hide();
+    connect(tabList, &QToolButton::clicked, this, [this] { showTabList(); });
     setBounds(0, 0, 300, 30);
     Canvas1 = new Canvas(this);
     Canvas1->setBounds(0, 0, 300, 30);
     setEdgeLocks(Canvas1, true, true, true, true);
+}
+
+QMenu* TabsCell::tabListMenu()
+{
+    auto* menu = new QMenu(this);
+    for (int i = 0; i < tabs.size(); ++i) {
+        QAction* item = menu->addAction(tabs[i]->icon, tabs[i]->title());
+        item->setCheckable(true);
+        item->setChecked(i == selectedIndex_);
+        QPointer<SingleTabCell> tab = tabs[i];
+        connect(item, &QAction::triggered, this, [this, tab] {
+            if (tab && tabs.contains(tab)) cellTabAction(tab);
+        });
+    }
+    return menu;
+}
+
+void TabsCell::showTabList()
+{
+    std::unique_ptr<QMenu> menu(tabListMenu());
+    menu->exec(tabList->mapToGlobal(QPoint(0, tabList->height())));
 }
 
 void TabsCell::setSelectedIndex(int i) {
@@ -99,6 +136,7 @@ void TabsCell::setSelectedIndex(int i) {
 void TabsCell::addTab(const QString& title, bool closable, const QPixmap& icon, const vorn::Variant& tag) {
     auto* tab = new SingleTabCell;
     tab->setTitle(title);
+    tab->setToolTip(title);
     tab->CloseTabButton->setVisible(closable);
     tab->icon = icon;
     tab->tag = tag;
@@ -114,19 +152,41 @@ void TabsCell::addTab(const QString& title, bool closable, const QPixmap& icon, 
 }
 
 void TabsCell::arrangeTabs() {
-    if (tabs.isEmpty()) return;
+    if (tabs.isEmpty()) {
+        tabList->hide();
+        scrolled_ = 0;
+        return;
+    }
     const double q = static_cast<double>(Width() - 20) / tabs.size();
     const int w = q > 160 ? whole(q) : 160;
     const QPixmap cap = vorn::resources::IW_ActiveTabLeftCap();
     const int overlap = cap.isNull() ? 0 : cap.width();
-    int left = 0;
+    // Where each tab starts along the whole row of tabs, which may run past the strip.
+    std::vector<int> starts;
+    for (int i = 0; i < tabs.size(); ++i) starts.push_back(i == 0 ? 0 : starts.back() + w - overlap);
+    const int rowWidth = starts.back() + w;
+    const int buttonWidth = 22;
+    const bool overflows = rowWidth > Width();
+    const int room = overflows ? Width() - buttonWidth : Width();
+    if (!overflows) {
+        scrolled_ = 0;
+    } else if (selectedIndex_ >= 0 && selectedIndex_ < tabs.size()) {
+        const int left = starts[selectedIndex_];
+        if (left < scrolled_) scrolled_ = left;
+        if (left + w > scrolled_ + room) scrolled_ = left + w - room;
+    }
+    scrolled_ = std::clamp(scrolled_, 0, std::max(0, rowWidth - room));
     for (int i = 0; i < tabs.size(); ++i) {
         SingleTabCell* tab = tabs[i];
         tab->index = i;
         tab->setWidth(w);
-        if (i > 0) left = tabs[i - 1]->Left() + tabs[i - 1]->Width() - overlap;
-        tab->setLeft(left);
+        tab->setLeft(starts[i] - scrolled_);
         tab->setTop(Height() - tab->Height() + 1);
+    }
+    tabList->setVisible(overflows);
+    if (overflows) {
+        tabList->setGeometry(Width() - buttonWidth, Height() - 22, buttonWidth, 21);
+        tabList->raise();
     }
 }
 
@@ -142,6 +202,8 @@ void TabsCell::cellTabAction(SingleTabCell* tab) {
     tabSelected(tab);
     if (cellTabActionDelegate) cellTabActionDelegate(tab);
     if (tabs.contains(tab)) tab->raise();
+    // The chosen tab scrolls into view when the tabs run past the strip.
+    arrangeTabs();
     Canvas1->update();
     for (SingleTabCell* t : tabs) t->update();
 }

@@ -12,6 +12,8 @@
 #include "foundation/variant.h"
 #include "ui/views/control.h"
 
+class QMenu;
+class QToolButton;
 class SingleTabCell;
 
 namespace VornView {
@@ -63,6 +65,13 @@ public:
     QPixmap background;  // a switch: when set, the strip paints its dark background
     Canvas* Canvas1 = nullptr;
 
+    // Shown when the tabs run past the strip's right edge: a list of every tab to choose
+    // from. The strip then scrolls so that the selected tab is always whole in view.
+    QToolButton* tabList = nullptr;
+    // The list the button shows: one checkable item per tab, the selected one checked;
+    // choosing an item selects its tab. The caller owns the menu.
+    QMenu* tabListMenu();
+
     int selectedIndex() const { return selectedIndex_; }
     void setSelectedIndex(int i);
 
@@ -78,5 +87,8 @@ protected:
     void controlPaint(QPainter& g) override;
 
 private:
+    void showTabList();
+
     int selectedIndex_ = -1;
+    int scrolled_ = 0;
 };

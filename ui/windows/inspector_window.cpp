@@ -95,6 +95,12 @@ InspectorWindow* InspectorWindow::shared()
     return sharedInspector;
 }
 
+InspectorWindow* InspectorWindow::sharedHidden()
+{
+    if (!sharedInspector) sharedInspector = new InspectorWindow;
+    return sharedInspector;
+}
+
 InspectorWindow* InspectorWindow::existing() { return sharedInspector; }
 
 InspectorWindow::InspectorWindow() : FloatingPalette("InspectorWindow", 315, 510)

@@ -24,6 +24,8 @@ class InspectorWindow : public FloatingPalette {
     Q_OBJECT
 public:
     static InspectorWindow* shared();
+    // The palette, constructed hidden on first use (start-up shows it once it has ended).
+    static InspectorWindow* sharedHidden();
     static InspectorWindow* existing();
 
     ~InspectorWindow() override;

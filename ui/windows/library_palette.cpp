@@ -1,5 +1,6 @@
 #include "ui/windows/library_palette.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDrag>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include "model/element_array.h"
 #include "model/super_class_association.h"
 #include "ui/app_services.h"
+#include "ui/menus/menu_bar.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/qt_picture_loader.h"
 #include "ui/platform/window_stacking.h"
@@ -43,6 +45,9 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
       prefix_(preferencePrefix)
 {
     resize(width, height);
+    // The menu's shortcuts reach the palette too, which shows no menu bar of its own.
+    for (QAction* item : vorn::MenuBar1::shared().items())
+        if (!item->isSeparator()) addAction(item);
     // A palette floats over the window the user works in: window managers keep a window
     // above the one it is transient for, but not above the application as a whole.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FloatingPalette::floatAbove);

@@ -414,6 +414,10 @@ void VornProjectWindow::mainDocument_documentLoaded()
 {
     ElementBrowser1->openElement(mainDocument->root(), mainDocument);
     updateTitleBar();
+    // Until an element is picked, the items that add to it or remove it have nothing to
+    // work on: only Run is offered.
+    if (!selectedElement)
+        for (QAction* item : Toolbar11->actions()) item->setEnabled(item == Toolbar11->runProject);
 }
 
 void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent, const ElementPtr& child)
@@ -552,9 +556,12 @@ void VornProjectWindow::updateToolbar()
     Toolbar11->setEnabled(false);
     if (!selectedElement) return;
     Toolbar11->setEnabled(true);
+    for (QAction* item : {Toolbar11->newFolder, Toolbar11->runProject}) item->setEnabled(true);
     Toolbar11->addClass->setEnabled(false);
     Toolbar11->addNSWindow->setEnabled(false);
     Toolbar11->addTarget->setEnabled(false);
+    // "Add NSMenu" makes nothing yet: shown disabled rather than doing nothing.
+    Toolbar11->ToolItem10->setEnabled(false);
     const std::string type = selectedElement->type();
     if (equalsIgnoreCase(type, "class")) {
         Toolbar11->addClass->setEnabled(true);
@@ -578,18 +585,20 @@ void VornProjectWindow::elementSelected(const ElementPtr& element, std::int32_t 
         return;
     }
     using ProjectWindowEditors::Kind;
-    auto addTab = [&](Kind kind) {
+    auto addTab = [&](Kind kind, const char* shows = "") {
         NodeValueEditor* editor = ProjectWindowEditors::makeEditor(kind, nullptr);
         if (!editor) return;
-        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()), true, elementIcon16(element), tag);
+        ViewTabView1->addTabArea(editor, QString::fromStdString(element->name()) + shows, true, elementIcon16(element),
+                                 tag);
         editor->openNode(element, -1);
     };
     const std::string type = element->type();
     if (equalsIgnoreCase(type, "class")) {
         addTab(Kind::ClassBrowser);
     } else if (equalsIgnoreCase(type, "project")) {
+        // The project's settings and its classes, titled apart.
         addTab(Kind::ProjectEditor);
-        addTab(Kind::ClassBrowser);
+        addTab(Kind::ClassBrowser, " (classes)");
     } else if (equalsIgnoreCase(type, "target")) {
         addTab(Kind::TargetEditor);
     } else if (equalsIgnoreCase(type, "folder")) {
@@ -781,7 +790,7 @@ void VornProjectWindow::buildProject(bool run)
     builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
     if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {
         showBuildResult(true);
-        vorn::dialogs().inform(this, "Error building");
+        vorn::dialogs().informError(this, "Error building");
         return;
     }
     if (!currentResultsView) return;

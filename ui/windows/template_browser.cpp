@@ -170,7 +170,7 @@ void TemplateBrowser::PushButton1_Action()
         vorn::dialogs().chooseSavePath(this, "New Project", vorn::FileTypes1::suggestedName,
                                        vorn::FileTypes1::filter());
     if (!chosen || chosen->empty()) return;
-    const fs::path destination(*chosen);
+    const fs::path destination(vorn::FileTypes1::packagePath(*chosen));
     if (!destination.has_parent_path() || destination.filename().empty()) return;
 
     const vorn::FileItem source = templateOfRow(row);

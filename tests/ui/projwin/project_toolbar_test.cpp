@@ -271,6 +271,11 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
     OpenDemo demo;
     ASSERT_TRUE(demo.window);
     Toolbar1& bar = *demo.window->Toolbar11;
+    // Opened, with nothing picked yet, only Run has something to work on.
+    ASSERT_FALSE(demo.window->selectedElement);
+    EXPECT_TRUE(bar.isEnabled());
+    for (QAction* item : bar.actions())
+        if (!item->isSeparator()) EXPECT_EQ(item->isEnabled(), item == bar.runProject) << item->text().toStdString();
     struct Case {
         std::string selection;  // "" selects nothing
         bool toolbar, addClass, addNSWindow, addTarget, remove;
@@ -293,7 +298,9 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
         EXPECT_EQ(bar.addNSWindow->isEnabled(), c.addNSWindow);
         EXPECT_EQ(bar.addTarget->isEnabled(), c.addTarget);
         EXPECT_EQ(bar.Remove->isEnabled(), c.remove);
-        for (QAction* other : {bar.ToolItem10, bar.newFolder, bar.runProject}) EXPECT_TRUE(other->isEnabled());
+        for (QAction* other : {bar.newFolder, bar.runProject}) EXPECT_TRUE(other->isEnabled());
+        // Add NSMenu makes nothing yet, so it is never offered.
+        EXPECT_FALSE(bar.ToolItem10->isEnabled());
     }
 }
 
@@ -332,7 +339,7 @@ TEST(ProjectWindowToolbar, RemoveAsksFirstWithCancelAsTheDefault)
 
     // Add NSMenu has no recipe; the project root is never removed.
     demo.select(demo.root);
-    demo.click(demo.window->Toolbar11->ToolItem10);
+    demo.window->Toolbar11_Action("ToolItem10");
     demo.window->Toolbar11_Action("remove");
     EXPECT_EQ(demo.window->mainDocument->root(), demo.root);
     EXPECT_EQ(demo.childNames(demo.root).size(), 5u);
@@ -379,4 +386,36 @@ TEST(ProjectWindowToolbar, CommandsAreChosenByItemNameIgnoringCase)
     demo.window->Toolbar11_Action("Class");  // a caption is not a name
     EXPECT_EQ(demo.childNames(demo.root).back(), "Class1");
     EXPECT_EQ(demo.childNames(demo.root).size(), 6u);
+}
+
+TEST(ProjectWindowToolbar, ATriangleShowsOnlyOverChildrenTheTreeListsAndANewFolderHasItsIcon)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    demo.window->show();
+    ElementBrowser& browser = *demo.window->ElementBrowser1;
+    auto policy = [&](const std::string& name) {
+        const QTreeWidgetItem* item = browser.Listbox1->itemAt(browser.rowOf(demo.named(name)));
+        return item ? item->childIndicatorPolicy() : QTreeWidgetItem::DontShowIndicator;
+    };
+    // AppDelegate holds a method only, which the tree does not list.
+    EXPECT_EQ(policy("AppDelegate"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(browser.Listbox1->itemAt(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+    // A class added under it gives it one.
+    demo.select(demo.named("AppDelegate"));
+    demo.click(demo.window->Toolbar11->addClass);
+    EXPECT_EQ(policy("AppDelegate"), QTreeWidgetItem::ShowIndicator);
+
+    // A new folder shows the folder picture at once, its label where the others' are.
+    demo.select(demo.root);
+    demo.click(demo.window->Toolbar11->newFolder);
+    const ElementPtr folder = demo.named("Folder1");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(policy("Folder1"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const QImage picture = demo.window->grab().toImage();
+    picture.save(QString(VORN_RENDER_DIR) + "/project_window_new_folder.png");
+    QTreeWidgetItem* row = browser.Listbox1->itemAt(browser.rowOf(folder));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->icon(0).isNull());
 }

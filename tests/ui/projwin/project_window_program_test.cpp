@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "foundation/folder_item_extends.h"
 #include "model/data_holder.h"
@@ -93,14 +94,14 @@ struct ProgramOnDisplay : ::testing::Test {
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
-        vorn_test::saveDisplayPicture(environment, std::string(VORN_RENDER_DIR) + "/" + name + ".png",
+        vorn_test::saveDisplayPicture(environment, (display->pictureFolder(VORN_RENDER_DIR) / (name + ".png")).string(),
                                       "VirtualDisplay.SavesAPictureWhenAskedTo");
     }
 };
 
 }  // namespace
 
-// The helper behind ProgramOnDisplay::screenshot; it runs only when asked to.
+// The helper behind the display tests' pictures of the screen; it runs only when asked to.
 TEST(VirtualDisplay, SavesAPictureWhenAskedTo)
 {
     const QByteArray target = qgetenv("VORN_SCREENSHOT_TO");
@@ -167,4 +168,35 @@ TEST_F(ProgramOnDisplay, ABrokenMethodGivesItsErrorAndLaunchesNothing)
     EXPECT_FALSE(hasWindow("My Application"));
     EXPECT_FALSE(fs::exists(scratch.path / "Desktop" / "My Application.app"));
     EXPECT_TRUE(fs::exists(package() / "sourcefiles" / "classes.m"));
+}
+
+TEST_F(ProgramOnDisplay, ASecondVornHandsItsPackageToTheFirstAndExits)
+{
+    const std::string first = startVorn();
+    ASSERT_FALSE(first.empty()) << vorn.readAll().toStdString() << windows();
+    ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+        vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
+        "Second.vornproject"));
+    // As a shell, a launcher or the desktop entry starts it: "vorn <package>".
+    auto second = [&](const fs::path& package) {
+        QProcess again;
+        again.setProcessEnvironment(environment);
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        again.start(QString::fromStdString(program.string()), {QString::fromStdString(package.string())});
+        EXPECT_TRUE(again.waitForFinished(60000)) << again.readAll().toStdString();
+        EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
+    };
+    auto windowsNamed = [&](const QString& pattern) {
+        const std::string found = runTool("xdotool", {"search", "--name", pattern}, environment);
+        return std::count(found.begin(), found.end(), '\n');
+    };
+    second(scratch.path / "Second.vornproject");
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Second \\[database\\]$") == 1; }, 60000)) << windows();
+    // The package already open comes forward in its one window.
+    second(package());
+    QTest::qWait(1000);
+    EXPECT_EQ(windowsNamed("^Greeter \\[database\\]$"), 1) << windows();
+    EXPECT_EQ(vorn.state(), QProcess::Running);
+    screenshot("program_second_vorn_handed_over");
 }

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "ui/windows/project_window_editors.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/members/event_method_editor.h"
 #include "ui/platform/qt_picture_loader.h"
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
@@ -319,6 +322,45 @@ TEST(ProjectWindow, ErrorsBecomeRowsOfTheNewestResultsTab)
     EXPECT_EQ(demo.window->currentResultsView->Listbox1->topLevelItemCount(), 1);
 }
 
+TEST(ProjectWindow, DoubleClickingAnErrorRowPutsTheKeyboardOnTheErrorsLineReadyForTheFix)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    auto& doc = *demo.window->mainDocument;
+    ElementPtr method = demo.named("AppDelegate")->elementByName("applicationDidFinishLaunching");
+    ASSERT_TRUE(method);
+    ElementPtr code = addElement(doc, method, "", "code");
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += i == 50 ? "dim broken as\n" : "dim v" + std::to_string(i) + " as Integer\n";
+    code->value()->changeValuePrimitive(vorn::Variant(text));
+    demo.window->show();
+    QApplication::setActiveWindow(demo.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(demo.window));
+
+    doc.postError("Compiler", "error", 50, "expected a type", method);
+    ResultsView* results = demo.window->currentResultsView;
+    ASSERT_TRUE(results);
+    QTreeWidget* rows = results->Listbox1;
+    rows->setFocus();
+    const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+
+    auto* browser = dynamic_cast<ClassBrowser*>(demo.window->ViewTabView1->getTabWithTag(vorn::Variant(demo.named("AppDelegate"))));
+    ASSERT_TRUE(browser);
+    QPlainTextEdit* area = browser->EventMethodEditor1->codeTextArea();
+    EXPECT_EQ(QApplication::focusWidget(), area);
+    EXPECT_EQ(area->textCursor().selectedText(), QString("dim broken as\u2029"));
+    // The selected line is in view, scrolled down to.
+    EXPECT_TRUE(area->viewport()->rect().contains(area->cursorRect().center()));
+    // What the user types next replaces the line.
+    QTest::keyClicks(QApplication::focusWidget(), "dim fixed as Integer");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(code->value()->data().toString().find("dim fixed as Integer"), std::string::npos);
+    EXPECT_EQ(code->value()->data().toString().find("dim broken"), std::string::npos);
+}
+
 TEST(ProjectWindow, ResizingGivesTheTabsTheWidthBesideTheTree)
 {
     OpenDemo demo;
@@ -398,7 +440,9 @@ TEST(ProjectWindow, EditorTabsAreChosenByTheKindOfElement)
     EXPECT_EQ(editors.made[0]->kind, Kind::ProjectEditor);
     EXPECT_EQ(editors.made[1]->kind, Kind::ClassBrowser);
     EXPECT_EQ(tabs.tabs->selectedIndex(), 1);
+    // Titled apart by what each shows.
     EXPECT_EQ(tabs.tabs->tabs[0]->title(), "Project");
+    EXPECT_EQ(tabs.tabs->tabs[1]->title(), "Project (classes)");
     EXPECT_EQ(editors.made[1]->opened.front().first, demo.root);
     EXPECT_EQ(editors.made[1]->opened.front().second, -1);
     // Opening it again brings forward the first of the two.

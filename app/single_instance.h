@@ -1,0 +1,44 @@
+#pragma once
+
+// One Vorn per user and display. The first Vorn listens on a local socket named after the
+// user, the display and the preferences folder; a Vorn started while it runs (from a
+// shell, a launcher or the desktop entry with packages to open) hands its packages to
+// the first over that socket and exits, so no two processes ever write one project
+// store. The first opens each package it is handed, or brings its window forward, and
+// with no package brings itself forward.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLocalServer;
+
+namespace vorn {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // The socket's path for this user, display and preferences folder, in a folder of the
+    // user's own under the temporary folder.
+    static QString socketName();
+
+    // Hands packages (absolute paths) to a Vorn already listening on name; true when one
+    // took them, and this process should exit.
+    static bool handOver(const QString& name, const QStringList& packages);
+
+    // Listens on name, replacing a socket a Vorn that ended without closing it left
+    // behind; not listening when a running Vorn answers on it.
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    bool listening() const;
+    // Called with each hand-over's packages (maybe none) from the event loop on.
+    void setReceiver(std::function<void(const QStringList&)> received) { received_ = std::move(received); }
+
+private:
+    QLocalServer* server_ = nullptr;
+    std::function<void(const QStringList&)> received_;
+};
+
+}  // namespace vorn
