@@ -405,9 +405,9 @@ TEST(ProjectWindowToolbar, ATriangleShowsOnlyOverChildrenTheTreeListsAndANewFold
     // A new folder shows the folder picture at once, its label where the others' are.
     demo.select(demo.root);
     demo.click(demo.window->Toolbar11->newFolder);
-    const ElementPtr folder = demo.named("Folder");
+    const ElementPtr folder = demo.named("Folder1");
     ASSERT_TRUE(folder);
-    EXPECT_EQ(policy("Folder"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(policy("Folder1"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
     const QImage picture = demo.window->grab().toImage();
     picture.save(QString(VORN_RENDER_DIR) + "/project_window_new_folder.png");
     QTreeWidgetItem* row = browser.Listbox1->itemAt(browser.rowOf(folder));
