@@ -20,6 +20,7 @@
 #include "app/palette_placement.h"
 #include "document/bridge_support_importer.h"
 #include "document/framework_catalogue.h"
+#include "document/framework_header_cache.h"
 #include "document/project_package.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
@@ -137,6 +138,24 @@ struct App::EditItems {
     ActionEditItem redo;
 };
 
+// The splash window as the framework catalogue's status sink; the texts it shows are
+// also the application's status texts.
+class App::SplashStatus : public VornAppCore::StatusResponder {
+public:
+    explicit SplashStatus(App& app) : app_(app) {}
+    void statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
+                       std::int32_t maximum) override
+    {
+        // A loader's message box may let the splash's timer in; the splash then waits
+        // for its next tick, so it is still the sink here.
+        SplashScreen::shared()->statusUpdated(title, message, value, maximum);
+        if (!message.empty()) emit app_.statusTextShown(QString::fromStdString(message));
+    }
+
+private:
+    App& app_;
+};
+
 App::App(Places places) : places_(std::move(places))
 {
     runningApp = this;
@@ -155,6 +174,8 @@ App::App(Places places) : places_(std::move(places))
 
 App::~App()
 {
+    if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
+        VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
     VornDocCore::setEditMenuItems(nullptr, nullptr);
     setAppServices(nullptr);
@@ -196,6 +217,9 @@ void App::useProjectWindows()
         document.statusUpdated("", "Imported \"" + file.filename().string() + "\".", 1, 1);
         // The import adds its elements quietly: the tree and the title are shown again.
         project->mainDocument_documentLoaded();
+        // The package the command made holds what it imported: a window closed next loses
+        // nothing, as no change is marked for a question.
+        project->_FileSave_Action();
     };
     hooks_.isProjectWindow = [](QWidget* window) { return projectWindowOf(window) != nullptr; };
     hooks_.packageOf = [](QWidget* window) {
@@ -295,15 +319,20 @@ void App::Event_Open()
     }
 
     VornDocCore::resetFrameworkCatalogue();
-    // A loader's message box may let the splash's timer in; the splash then waits for
-    // its next tick, so it is still the sink here.
-    VornDocCore::loadFrameworks(FileItem(holderFolder() / "Frameworks"), SplashScreen::shared());
-    VornDocCore::loadFrameworks(FileItem(contentsFolder() / "Frameworks"), SplashScreen::shared());
+    // Headers unchanged since they were last read are taken from the cache.
+    headerCache_ = std::make_unique<VornDocCore::FrameworkHeaderCache>(frameworkHeaderCacheFile());
+    headerCache_->load();
+    VornDocCore::setFrameworkHeaderCache(headerCache_.get());
+    if (!splashStatus_) splashStatus_ = std::make_unique<SplashStatus>(*this);
+    VornDocCore::loadFrameworks(FileItem(holderFolder() / "Frameworks"), splashStatus_.get());
+    VornDocCore::loadFrameworks(FileItem(contentsFolder() / "Frameworks"), splashStatus_.get());
 
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
     showPalettesAfterStartup();
+    // Written once the first window is up, so the start does not wait for the disk.
+    QTimer::singleShot(0, this, &App::saveFrameworkHeaderCache);
 
     startupDone_ = true;
     // Packages named on the command line or opened while starting come now.
@@ -387,13 +416,27 @@ QWidget* App::openProject(const fs::path& package)
     return window;
 }
 
-void App::Event_Close() { savePreferences(); }
+void App::Event_Close()
+{
+    savePreferences();
+    saveFrameworkHeaderCache();
+}
+
+void App::saveFrameworkHeaderCache()
+{
+    if (headerCache_) headerCache_->save();
+}
 
 // ---------------------------------------------------------------- preferences
 
 fs::path App::preferencesFile() const
 {
     return places_.preferencesFile.empty() ? preferencesFolder() / preferencesFileName : places_.preferencesFile;
+}
+
+fs::path App::frameworkHeaderCacheFile() const
+{
+    return preferencesFile().parent_path() / "FrameworkHeaderCache.vbf";
 }
 
 void App::loadPreferences()

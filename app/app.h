@@ -21,6 +21,10 @@
 
 class SplashScreen;
 
+namespace VornDocCore {
+class FrameworkHeaderCache;
+}
+
 namespace vorn {
 
 class MenuBar1;
@@ -91,6 +95,9 @@ public:
     // Packages another Vorn was asked to open, handed over to this one: each opens (or
     // its window comes forward); with none, this Vorn's front window comes forward.
     void openFromAnotherVorn(const std::vector<std::filesystem::path>& packages);
+    // Shows the palettes the preferences show, each at its stored place kept on a screen;
+    // start-up calls it once it has ended.
+    void showPalettesAfterStartup();
     // Loads a framework project into a hidden project window.
     QWidget* openProject(const std::filesystem::path& package);
 
@@ -111,6 +118,9 @@ public:
     const PalettePlacement& inspectorPlacement() const { return inspectorPlacement_; }
     const PalettePlacement& libraryPlacement() const { return libraryPlacement_; }
     std::filesystem::path preferencesFile() const;
+    // Where the declarations of the framework headers are kept between runs: beside the
+    // preferences file.
+    std::filesystem::path frameworkHeaderCacheFile() const;
 
     // ---- menus
     QMenuBar* makeMenuBar(QWidget* window) override;
@@ -149,7 +159,8 @@ public:
     static std::string developerToolsMissingMessage();
 
 signals:
-    // A start-up step's text, as the splash window shows it.
+    // A start-up text, as the splash window shows it: the start-up's own steps and the
+    // framework catalogue's reports.
     void statusTextShown(const QString& text);
 
 protected:
@@ -157,11 +168,12 @@ protected:
 
 private:
     void useProjectWindows();
-    // The palettes the preferences show, once start-up has ended.
-    void showPalettesAfterStartup();
     // Places the inspector at its stored place, kept on a screen by its frame.
     void placeInspector(QWidget* inspector);
     void setStatus(const QString& text);
+    // Writes the framework header cache when it changed; a cache that cannot be written
+    // is only rebuilt at the next start, so nobody is told.
+    void saveFrameworkHeaderCache();
     static void drawNow();
     void noteWindowActivated(QWidget* window);
     void forgetProjectWidget(QWidget* window);
@@ -193,6 +205,9 @@ private:
     bool quitting_ = false;
     struct EditItems;
     std::unique_ptr<EditItems> editItems_;
+    std::unique_ptr<VornDocCore::FrameworkHeaderCache> headerCache_;
+    class SplashStatus;
+    std::unique_ptr<SplashStatus> splashStatus_;
 };
 
 // The running application object, for code that reaches it without a reference; nullptr before it is made.

@@ -7,13 +7,10 @@
 #include "app/single_instance.h"
 #include "app/vorn_application.h"
 #include "document/framework_catalogue.h"
-#include "foundation/large_project_memory.h"
 #include "ui/windows/project_window.h"
 
 int main(int argc, char** argv)
 {
-    // Before anything else: this may start the program once more.
-    vorn::prepareMemoryForLargeProjects();
     vorn::VornApplication application(argc, argv);
     // One Vorn per user and display: a second one hands its packages to the first.
     QStringList packages;

@@ -50,7 +50,7 @@ bool writePreferencesFile(const fs::path& file, const Dictionary& dictionary, st
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    return writeFileAtomically(file, out.str(), error);
+    return writeFileAtomically(file, out.str(), error, LinkedTarget::Follow);
 }
 
 namespace {

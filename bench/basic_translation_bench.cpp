@@ -1,9 +1,12 @@
 // Translating the method bodies of a generated project: 1,000 methods of 30 lines
 // each (30,000 lines), parsed, resolved against the project and the shipped
 // frameworks, and written as Objective-C. Reports the time per line, with a lookup
-// memo per method and with one memo for the whole pass.
+// memo per method and with one memo for the whole pass, and the first pass of the
+// process (nothing looked up or inherited yet) beside the repeated ones.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
@@ -60,7 +63,8 @@ constexpr int linesPerMethod = 30;
 
 std::filesystem::path shippedFrameworks()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / "resources" / "frameworks";
+    // The source folder as the build names it: __FILE__ may be relative to the build.
+    return std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks";
 }
 
 struct Project {
@@ -136,28 +140,71 @@ Project& project()
     return shared;
 }
 
+// Page faults of the process so far: fresh memory is what a first pass pays for.
+double pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
+// Without the shipped frameworks the figures would be of another translation.
+bool frameworksLoaded(benchmark::State& state)
+{
+    if (VornDocCore::primitiveFramework) return true;
+    state.SkipWithError("the shipped frameworks were not loaded");
+    return false;
+}
+
+std::size_t translateAll(Project& p)
+{
+    std::size_t bytes = 0;
+    for (const VornDocCore::ElementPtr& method : p.methods) {
+        VornCodeCore::VornBasicCodeParser parser(method, methodBody, p.counter, nullptr, nullptr);
+        std::string objC = parser.retrieveBlock("method")->getObjC();
+        bytes += objC.size();
+        benchmark::DoNotOptimize(objC.data());
+    }
+    return bytes;
+}
+
 // state.range(0): 1 when one lookup memo serves the whole pass over the methods (a
 // generation), 0 when every method's translation keeps its own.
 void TranslateMethods(benchmark::State& state)
 {
     Project& p = project();
+    if (!frameworksLoaded(state)) return;
     std::size_t bytes = 0;
+    const double faults = pageFaults();
     for (auto _ : state) {
         std::optional<VornCodeCore::LookupMemoScope> generation;
         if (state.range(0)) generation.emplace();
-        bytes = 0;
-        for (const VornDocCore::ElementPtr& method : p.methods) {
-            VornCodeCore::VornBasicCodeParser parser(method, methodBody, p.counter, nullptr, nullptr);
-            std::string objC = parser.retrieveBlock("method")->getObjC();
-            bytes += objC.size();
-            benchmark::DoNotOptimize(objC.data());
-        }
+        bytes = translateAll(p);
     }
+    state.counters["page faults"] = benchmark::Counter(pageFaults() - faults, benchmark::Counter::kAvgIterations);
     const double lines = double(methodCount) * linesPerMethod;
     state.counters["lines/s"] = benchmark::Counter(lines * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["s/line"] = benchmark::Counter(lines * state.iterations(),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["objC bytes"] = double(bytes);
+}
+
+// The first translation of the process, as a generation runs it (one memo for the
+// pass); registered first, so nothing has been translated before it.
+void TranslateMethodsFirstInProcess(benchmark::State& state)
+{
+    Project& p = project();
+    if (!frameworksLoaded(state)) return;
+    const auto before = p.document->elementsByID->count();
+    const double faults = pageFaults();
+    for (auto _ : state) {
+        VornCodeCore::LookupMemoScope generation;
+        translateAll(p);
+    }
+    state.counters["page faults"] = pageFaults() - faults;
+    const double lines = double(methodCount) * linesPerMethod;
+    state.counters["lines/s"] = benchmark::Counter(lines * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["elements made"] = double(p.document->elementsByID->count() - before);
 }
 
 // The same bodies parsed only, for the share of resolution and writing.
@@ -178,5 +225,6 @@ void ParseMethods(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(TranslateMethodsFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranslateMethods)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseMethods)->Unit(benchmark::kMillisecond);

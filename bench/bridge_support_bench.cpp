@@ -18,7 +18,6 @@
 #include "document/bridge_support_importer.h"
 #include "document/framework_catalogue.h"
 #include "foundation/interfaces.h"
-#include "foundation/large_project_memory.h"
 #include "model/document.h"
 #include "model/element.h"
 
@@ -119,12 +118,11 @@ void BM_ImportBridgeSupport(benchmark::State& state)
 }
 
 // The fresh process's side: started with VORN_BENCH_IMPORT_ONCE naming a description,
-// it prepares its memory as the program does at start-up, imports it once and prints
+// it imports it once and prints
 // "import-once <ok> <seconds> <faults> <heap bytes> <elements>".
 void BM_ImportInFreshProcess(benchmark::State& state)
 {
     const char* description = std::getenv("VORN_BENCH_IMPORT_ONCE");
-    if (description) vorn::prepareMemoryForLargeProjects();
     for (auto _ : state) {
         if (!description) {
             state.SkipWithError("run only by the Once benchmark, in a process of its own");

@@ -64,6 +64,17 @@ inline double heapInUse()
     return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
+// The memory of the process resident now (RSS), heap, arenas and mapped files alike.
+inline double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 // Minor page faults of the process so far.
 inline double minorFaults()
 {

@@ -5,18 +5,12 @@
 
 #include <string>
 
-#include "foundation/large_project_memory.h"
 #include "model/document.h"
 #include "model/value_text_evaluator.h"
 #include "tests/model/value_text_fixture.h"
 
 namespace {
 
-// The heap is set up as Vorn's own is at start-up (before main, so before any thread).
-const bool memoryPrepared = [] {
-    vorn::prepareMemoryForLargeProjects();
-    return true;
-}();
 
 std::string idListText(int count)
 {

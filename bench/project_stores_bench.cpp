@@ -3,11 +3,10 @@
 // package again, and beside them pugixml parsing the same "database.xml" alone
 // (reading the file included), which is the floor the XML open is measured against.
 //
-// The open benchmarks take the number of elements as argument and count the heap
-// the opened project holds: "heapMB", and "perXMLByte", the heap over the size of
-// the same project's "database.xml". The "Once" forms open the package once in a
-// fresh process of this program (its time, page "faults" and heap come back
-// through a pipe), for the first-open figure beside the repeated one: five such
+// The open benchmarks take the number of elements as argument and count the memory
+// the opened project holds: "heapMB", and "perXMLByte", that over the size of the same project's "database.xml". The "Once" forms open the
+// package once in a fresh process of this program (its time, page "faults", heap
+// and growth of resident memory, "rssMB", come back through a pipe), for the first-open figure beside the repeated one: five such
 // processes, of which the median counts, as single ones vary on a busy machine.
 
 #include <benchmark/benchmark.h>
@@ -26,7 +25,6 @@
 #include "document/xml_project_reader.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
-#include "foundation/large_project_memory.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -39,15 +37,6 @@ namespace {
 
 using namespace vorn_bench;
 
-// Vorn sets its heap up for large projects first thing at start-up (huge pages, a
-// heap that grows in large steps); so does every process of this benchmark, so that
-// the repeated figures are measured on the heap the program opens projects on, and
-// a large open does not leave the heap slow for the figures after it. Once per
-// process: the set-up starts the process again.
-const bool memoryPrepared = [] {
-    vorn::prepareMemoryForLargeProjects();
-    return true;
-}();
 
 void fill(Element& e, int i)
 {
@@ -106,8 +95,7 @@ void save(benchmark::State& state, const std::string& type)
 }
 
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
-// prepares its memory as the program does at start-up, opens the package once and
-// prints "open-once <ok> <seconds> <faults> <heap bytes>".
+// opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>".
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
@@ -120,12 +108,13 @@ void BM_OpenInFreshProcess(benchmark::State& state)
         vorn::setUserNotifier(&quiet);
         const double faults = minorFaults();
         const double heap = heapInUse();
+        const double resident = residentBytes();
         const auto start = std::chrono::steady_clock::now();
         auto doc = std::make_shared<Document>();
         const bool ok = loadProject(*doc, package);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("open-once %d %.9f %.0f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
-                    heapInUse() - heap);
+        std::printf("open-once %d %.9f %.0f %.0f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    heapInUse() - heap, residentBytes() - resident);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -138,12 +127,13 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     const double xmlBytes = xmlFileSize(elements);
     double faults = 0;
     double heap = 0;
+    double resident = 0;
     for (auto _ : state) {
         const std::string report =
             freshProcessReport("VORN_BENCH_OPEN_ONCE", p.string(), "BM_OpenInFreshProcess", "open-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds >> faults >> heap;
+        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident;
         if (!ok) {
             state.SkipWithError("the fresh process could not open the package");
             break;
@@ -152,7 +142,8 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     }
     state.counters["faults"] = faults;
     state.counters["heapMB"] = heap / 1e6;
-    state.counters["perXMLByte"] = heap / xmlBytes;
+    state.counters["rssMB"] = resident / 1e6;
+    state.counters["rssPerXMLByte"] = resident / xmlBytes;
 }
 
 void open(benchmark::State& state, const std::string& type)
@@ -243,7 +234,7 @@ void BM_PugixmlParseAlone(benchmark::State& state)
 // 10,000 elements; the 1,000 and 100,000 forms show how time and memory grow.
 constexpr int kTenThousand = kClasses * (kMembersPerClass + 1);
 BENCHMARK(BM_OpenInFreshProcess)->Iterations(1);
-BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);

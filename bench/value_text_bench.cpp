@@ -19,7 +19,6 @@
 #include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "foundation/file_item.h"
-#include "foundation/large_project_memory.h"
 #include "model/xml_store.h"
 
 #include "foundation/vorn_array.h"
@@ -41,14 +40,6 @@ using valuetext::newDocument;
 
 namespace {
 
-// Vorn sets its heap up for large projects first thing at start-up (huge pages, a
-// heap that grows in large steps); every process of this benchmark does the same,
-// so that reads are measured on the heap the program reads on. Once per process:
-// the set-up starts the process again.
-const bool memoryPrepared = [] {
-    vorn::prepareMemoryForLargeProjects();
-    return true;
-}();
 
 std::string methodBody(int n)
 {

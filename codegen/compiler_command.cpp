@@ -105,6 +105,11 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
             return;
         }
     }
+    // The linker would find a folder where the executable goes, late in the build.
+    if (auto clash = productNameClash(platform, productName)) {
+        postCompilerError(target, -1, "Invalid Product Name '" + productName + "': " + *clash);
+        return;
+    }
     if (document->file.empty()) {
         postCompilerError(target, -1, "The project has no package folder holding its generated sources.");
         return;

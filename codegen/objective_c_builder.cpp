@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +36,29 @@ void status(const ElementPtr& target, const std::string& text, std::int32_t valu
 {
     if (!target) return;
     if (auto document = target->mainDocument()) document->statusUpdated("", text, value, maximum);
+}
+
+// Why text cannot stand as a name in the generated source, or nullopt when it can: a
+// letter or "_", then letters, digits and "_", and no keyword of the language. A name
+// is written into the source as it is, so anything else would be misread, or read as
+// code of its own.
+std::optional<std::string> identifierProblem(const std::string& text)
+{
+    static const std::unordered_set<std::string> keywords = {
+        "auto",     "break",    "case",     "char",   "const",    "continue", "default",  "do",
+        "double",   "else",     "enum",     "extern", "float",    "for",      "goto",     "if",
+        "inline",   "int",      "long",     "register", "restrict", "return", "short",    "signed",
+        "sizeof",   "static",   "struct",   "switch", "typedef",  "union",    "unsigned", "void",
+        "volatile", "while",    "_Bool",    "_Complex", "_Imaginary", "id",   "self",     "super",
+        "nil",      "Nil",      "YES",      "NO",     "BOOL",     "SEL",      "Class",    "IMP"};
+    if (text.empty()) return std::string("it is empty");
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!isLetter(text[0])) return std::string("it must begin with a letter or \"_\"");
+    for (char c : text)
+        if (!isLetter(c) && !(c >= '0' && c <= '9'))
+            return std::string("it may hold only letters, digits and \"_\"");
+    if (keywords.count(text)) return std::string("it is a word of the language");
+    return std::nullopt;
 }
 
 // A file the user protected from writing is kept when the sources folder is cleared.
@@ -270,8 +294,41 @@ std::vector<ElementPtr> ObjectiveCBuilder::interfaceOrder() const
     return order;
 }
 
+bool ObjectiveCBuilder::namesAreIdentifiers()
+{
+    bool valid = true;
+    auto check = [&](const ElementPtr& element, const std::string& name, const char* what) {
+        const auto problem = identifierProblem(name);
+        if (!problem) return true;
+        postBuildError(target, "The " + std::string(what) + " '" + name + "' cannot be a name in Objective-C: " +
+                                   *problem + ".",
+                       element);
+        valid = false;
+        return false;
+    };
+    for (const auto& item : *structuresList) check(item.as<Element>(), objCNameOf(item.as<Element>()), "name");
+    for (const auto& item : *classList) {
+        const ElementPtr e = item.as<Element>();
+        if (!e) continue;
+        // An object's own name is its instance variable's; the class name is made from it.
+        if (hasType(e, "object") && !check(e, textOf(e, "name"), "object name")) continue;
+        check(e, objCNameOf(e), "name");
+        // Members written under their own names; an inherited one is checked where it
+        // is defined.
+        for (std::int32_t i = 0, n = e->childElementCount(); i < n; ++i) {
+            const ElementPtr child = e->childElement(i);
+            if (!child || hasRole(child, "handler") || hasType(child, "object")) continue;
+            for (const char* type : {"method", "classMethod", "action", "event", "property", "valueSetter"})
+                if (hasType(child, type)) check(child, textOf(child, "name"), "member name");
+        }
+    }
+    return valid;
+}
+
 void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
 {
+    // A name the compiler would misread stops the build before anything is written.
+    if (!namesAreIdentifiers()) return;
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error)) {

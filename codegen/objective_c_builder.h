@@ -30,7 +30,9 @@ public:
     ObjectiveCBuilder& operator=(const ObjectiveCBuilder&) = delete;
 
     // Writes the three sources into folder. The flag does not change what is written.
-    // A file that cannot be written is posted as a build error.
+    // A file that cannot be written is posted as a build error. A class, object or
+    // member whose name (as the generator names it) is no Objective-C identifier is
+    // posted as a build error against it, and nothing is written.
     void buildSourceFiles(const std::filesystem::path& folder, bool flag);
     // Writes "main.m" from the template of the target's first platform.
     void createAllNecessaryNibless(const std::filesystem::path& folder);
@@ -63,6 +65,8 @@ private:
     // The interface blocks of the classes in an order the compiler accepts: a generated
     // superclass before its subclasses, otherwise collection order.
     std::vector<ElementPtr> interfaceOrder() const;
+    // Posts an error for each name that cannot stand in the source; false when any did.
+    bool namesAreIdentifiers();
     void writeClassInto(DocumentWriter& header, const ElementPtr& element);
     void writeInterfaceHead(DocumentWriter& header, const ElementPtr& element, const std::string& containerType,
                             bool withIvars);

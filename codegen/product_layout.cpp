@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "foundation/ci_text.h"
+
 namespace VornCodeCore {
 
 namespace {
@@ -56,6 +58,17 @@ ProductLayout productLayoutFor(ProductPlatform platform, const std::filesystem::
         layout.propertyList = layout.resources / "Info.plist";
     }
     return layout;
+}
+
+std::optional<std::string> productNameClash(ProductPlatform platform, const std::string& productName)
+{
+    const ProductLayout layout = productLayoutFor(platform, "product", productName);
+    for (const auto& own : {layout.resources, layout.frameworks, layout.propertyList}) {
+        if (own.empty() || own == layout.product || own.parent_path() != layout.product) continue;
+        if (vorn::equalsIgnoreCase(own.filename().string(), productName))
+            return "the product's own \"" + own.filename().string() + "\" has that name";
+    }
+    return std::nullopt;
 }
 
 }  // namespace VornCodeCore

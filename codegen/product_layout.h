@@ -34,6 +34,11 @@ struct ProductLayout {
     std::filesystem::path executable;       // the file the compiler writes
 };
 
+// Why the executable cannot be called productName in the layout of platform: the
+// product's own folder or file beside it has that name, in any letter case
+// ("Resources", "Frameworks"; "info.plist" on iOS). nullopt when nothing clashes.
+std::optional<std::string> productNameClash(ProductPlatform platform, const std::string& productName);
+
 // The layout of a product folder for a platform; productName names the executable.
 ProductLayout productLayoutFor(ProductPlatform platform, const std::filesystem::path& product,
                                const std::string& productName);

@@ -26,6 +26,8 @@ std::shared_ptr<Document> primitiveFramework;
 
 namespace {
 
+FrameworkHeaderCache* headerCache = nullptr;
+
 FrameworkProjectOpener& projectOpener()
 {
     static FrameworkProjectOpener opener;
@@ -95,7 +97,7 @@ void loadFrameworkBundle(const FileItem& item, VornAppCore::StatusResponder* sin
 {
     report(sink, "Loading Framework: " + item.name());
     if (!isFrameworkLoaded(item)) {
-        auto document = ObjectiveCFileImporter::importFrameworkHeaders(item, sink);
+        auto document = ObjectiveCFileImporter::importFrameworkHeaders(item, sink, headerCache);
         document->file = item.path();
         document->projectSaveType = "xml";
         const std::string name = FolderItemExtends::nameWithOutExtension(item);
@@ -159,6 +161,10 @@ void resetFrameworkCatalogue()
     frameworks = std::make_shared<VornAppCore::VornArray>();
     primitiveFramework.reset();
 }
+
+void setFrameworkHeaderCache(FrameworkHeaderCache* cache) { headerCache = cache; }
+
+FrameworkHeaderCache* frameworkHeaderCache() { return headerCache; }
 
 void setFrameworkProjectOpener(FrameworkProjectOpener opener) { projectOpener() = std::move(opener); }
 

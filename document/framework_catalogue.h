@@ -23,6 +23,8 @@
 
 namespace VornDocCore {
 
+class FrameworkHeaderCache;
+
 // The name of the primitive framework's root, and of its package.
 inline constexpr const char* primitiveFrameworkName = "VornPrimitiveFramework";
 inline constexpr const char* primitiveFrameworkPackageName = "Vorn Primitive Framework.vornproject";
@@ -45,6 +47,11 @@ bool isFrameworkLoaded(const vorn::FileItem& item);
 // Merges into document's registry the registry of every loaded framework whose root
 // is named name (ignoring case), later ones winning for equal ids.
 void importFramework(Document& document, const std::string& name);
+
+// The cache through which framework bundles' headers are read (not owned), or nullptr:
+// then every header is read. The application keeps one beside its preferences.
+void setFrameworkHeaderCache(FrameworkHeaderCache* cache);
+FrameworkHeaderCache* frameworkHeaderCache();
 
 // How a framework project is opened: the application opens it in a hidden project
 // window and answers that window's document. The default loads it into a document of

@@ -2,6 +2,7 @@
 
 #include "document/bridge_support_importer.h"
 #include "document/framework_catalogue.h"
+#include "document/framework_header_cache.h"
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
@@ -81,6 +82,31 @@ std::size_t declarationAfterMacros(std::string_view text)
 
 }  // namespace
 
+ElementPtr declareInFramework(Document& document, const HeaderDeclaration& declaration)
+{
+    const std::string& name = declaration.name;
+    std::string id, type;
+    if (declaration.protocol) {
+        id = "_fw_protocol_" + name;
+        type = "protocol";
+    } else if (declaration.category) {
+        id = "_fw_" + name + "_category";
+        type = "class_category";
+    } else {
+        id = "_fw_" + name;
+        type = "class";
+    }
+    ElementPtr element = BridgeSupport::ownElementByID(document, id);
+    element->setAttributeValuePrimitive("type", Variant(type));
+    element->setAttributeValuePrimitive("name", Variant(name));
+    element->setAttributeValuePrimitive("scope", Variant("g"));
+    element->temporaryAtts()->setValue(Variant("objCname"), Variant(name));
+    if (!declaration.superName.empty()) addWeakSuperByName(element, declaration.superName);
+    ElementPtr root = document.root();
+    if (root && !element->parentElement()) root->addChildElementPrimitive(element);
+    return element;
+}
+
 ObjectiveCHeaderParcer::ObjectiveCHeaderParcer(Document& document, std::string text)
     : TextParser(std::move(text), nullptr), mainDocument(document)
 {
@@ -108,9 +134,7 @@ void ObjectiveCHeaderParcer::startParcing()
         iterateProgress(1);
         const std::string word = retrieveWordUsingDelimiter(words);
         if (equalsIgnoreCase(word, "interface") || equalsIgnoreCase(word, "protocol")) {
-            ElementPtr element = retrieveClass(word);
-            ElementPtr root = mainDocument.root();
-            if (element && root && !element->parentElement()) root->addChildElementPrimitive(element);
+            retrieveClass(word);
         }
         iterateToNextCharacter("\n");
     }
@@ -173,8 +197,12 @@ ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
     iteratePastWhiteSpaces(false);
     bool generic = false;
     const std::string name = retrieveName(&generic);
-    // "NSArray<__covariant ObjectType>": the type parameters right after the name.
-    if (!generic) skipTypeParameters();
+    // "NSArray<__covariant ObjectType>": the type parameters after the name, right
+    // after it or after blanks ("NSCache <KeyType, ObjectType> : NSObject").
+    if (!generic) {
+        iteratePastWhiteSpaces(false);
+        skipTypeParameters();
+    }
     skipBlanksBeforeColon(generic);
     std::string superName;
     bool category = false;
@@ -189,24 +217,9 @@ ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
 
     ElementPtr element;
     if (!name.empty()) {
-        const bool protocol = equalsIgnoreCase(kind, "protocol");
-        std::string id, type;
-        if (protocol) {
-            id = "_fw_protocol_" + name;
-            type = "protocol";
-        } else if (category) {
-            id = "_fw_" + name + "_category";
-            type = "class_category";
-        } else {
-            id = "_fw_" + name;
-            type = "class";
-        }
-        element = BridgeSupport::ownElementByID(mainDocument, id);
-        element->setAttributeValuePrimitive("type", Variant(type));
-        element->setAttributeValuePrimitive("name", Variant(name));
-        element->setAttributeValuePrimitive("scope", Variant("g"));
-        element->temporaryAtts()->setValue(Variant("objCname"), Variant(name));
-        if (!superName.empty()) addWeakSuperByName(element, superName);
+        HeaderDeclaration declaration{equalsIgnoreCase(kind, "protocol"), category, name, superName};
+        element = declareInFramework(mainDocument, declaration);
+        declarations.push_back(std::move(declaration));
     }
 
     if (equalsIgnoreCase(kind, "interface")) {
@@ -221,7 +234,8 @@ ElementPtr ObjectiveCHeaderParcer::retrieveClass(const std::string& kind)
 }
 
 std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
-                                                 VornAppCore::StatusResponder* progressSink)
+                                                 VornAppCore::StatusResponder* progressSink,
+                                                 VornDocCore::FrameworkHeaderCache* cache)
 {
     auto document = std::make_shared<Document>();
     const std::string name = FolderItemExtends::nameWithOutExtension(folder);
@@ -231,27 +245,55 @@ std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
     VornDocCore::setupNewFrameworkDocument(*document);
     if (auto root = document->root()) root->setAttributeValuePrimitive("name", Variant(name));
 
-    const std::vector<vorn::FileItem> items = folder.child("Headers").resolved().children();
+    const vorn::FileItem headerFolder = folder.child("Headers").resolved();
+    const std::vector<vorn::FileItem> items = headerFolder.children();
     const std::int32_t count = static_cast<std::int32_t>(items.size());
+    auto isHeader = [](const vorn::FileItem& item) { return equalsIgnoreCase(FolderItemExtends::Extension(item), "h"); };
+
+    // With a cache, every header is stamped first: when the cache knows them all, the
+    // bundle is built without reading a file.
+    std::vector<std::optional<VornDocCore::HeaderStamp>> stamps(items.size());
+    std::vector<const std::vector<HeaderDeclaration>*> known(items.size(), nullptr);
+    bool allKnown = cache != nullptr;
+    if (cache)
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!isHeader(items[i])) continue;
+            stamps[i] = VornDocCore::headerStampOf(items[i].path());
+            if (stamps[i]) known[i] = cache->find(*stamps[i]);
+            if (!known[i] && (stamps[i] || !items[i].resolved().isFolder())) allKnown = false;
+        }
+
     std::int32_t c = 0;
     std::string unreadable;
+    std::vector<std::string> kept;
     for (std::int32_t i = 1; i <= count; ++i) {
-        if (progressSink && c == 10) {
+        if (progressSink && !allKnown && c == 10) {
             progressSink->statusUpdated("", "", i, count);
             c = 1;
         } else {
             ++c;
         }
-        const vorn::FileItem& item = items[static_cast<std::size_t>(i - 1)];
-        if (!equalsIgnoreCase(FolderItemExtends::Extension(item), "h")) continue;
+        const std::size_t at = static_cast<std::size_t>(i - 1);
+        const vorn::FileItem& item = items[at];
+        if (!isHeader(item)) continue;
+        if (known[at]) {
+            for (const HeaderDeclaration& declaration : *known[at]) declareInFramework(*document, declaration);
+            kept.push_back(stamps[at]->path);
+            continue;
+        }
         if (item.resolved().isFolder()) continue;  // sub-folders are not entered, whatever their name
         std::string error;
         if (auto text = item.readAll(&error)) {
             ObjectiveCHeaderParcer scanned(*document, std::move(*text));
+            if (cache && stamps[at]) {
+                cache->remember(*stamps[at], std::move(scanned.declarations));
+                kept.push_back(stamps[at]->path);
+            }
         } else {
             unreadable += "\n" + error;
         }
     }
+    if (cache) cache->keepOnlyIn(headerFolder.path(), kept);
     // One message for the whole bundle: a folder of unreadable headers must not bury
     // start-up under one message box per file.
     if (!unreadable.empty())

@@ -201,6 +201,14 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
         document.saveable = false;
         return false;
     }
+    // A pipe would block the read, a device never end it, and a file too large to
+    // hold fill the memory: none of them is opened.
+    if (const auto why = FileItem(file).unreadableReason()) {
+        vorn::userNotifier().showMessage("The project store \"" + file.string() + "\" cannot be opened: " + *why +
+                                         ". Nothing was opened.");
+        document.saveable = false;
+        return false;
+    }
     const StoreImportResult result = reader(document, file);
     if (!result.loaded) {
         vorn::userNotifier().showMessage(result.problem.empty()
@@ -221,6 +229,37 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
     }
     vorn::userNotifier().showMessage(message);
     return true;
+}
+
+// The file among a store and the files SQLite keeps beside it that is a link, or
+// empty. A link may lead anywhere, so nothing is ever written through it.
+std::filesystem::path linkedStoreFile(const std::filesystem::path& store, bool sqlite)
+{
+    if (FileItem(store).isAlias()) return store;
+    if (sqlite)
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            std::filesystem::path beside = store;
+            beside += suffix;
+            if (FileItem(beside).isAlias()) return beside;
+        }
+    return {};
+}
+
+std::string linkTarget(const std::filesystem::path& link)
+{
+    std::error_code ec;
+    const auto target = std::filesystem::read_symlink(link, ec);
+    return ec ? std::string("an unknown place") : "\"" + target.string() + "\"";
+}
+
+// A store read through a link is read only: the document is never saved over it.
+void tellOpenedReadOnly(Document& document, const std::filesystem::path& link)
+{
+    document.saveable = false;
+    vorn::userNotifier().showMessage("The project store file \"" + link.string() + "\" is a link to " +
+                                     linkTarget(link) +
+                                     ". Vorn never writes through a link in a project package, so this project "
+                                     "is open read-only; put the file itself in the package to save it there.");
 }
 
 bool writeValueTextStore(Document& document, const std::filesystem::path& target)
@@ -279,9 +318,11 @@ bool loadProject(Document& document, const std::filesystem::path& package)
         if (useDatabase) {
             std::error_code ec;
             const bool empty = std::filesystem::file_size(db.path(), ec) == 0 && !ec;
+            const std::filesystem::path linked = linkedStoreFile(db.path(), true);
             std::string error;
             // An empty file is what a first save cut short leaves: no store at all.
-            std::shared_ptr<SqliteStore> store = empty ? nullptr : SqliteStore::open(db.path(), false, error);
+            std::shared_ptr<SqliteStore> store =
+                empty ? nullptr : SqliteStore::open(db.path(), false, error, !linked.empty());
             if (!store && otherStore) {
                 // A whole store of another kind stands beside it: that one is the project.
                 vorn::userNotifier().showMessage("The file \"" + db.path().string() + "\" " +
@@ -289,7 +330,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
                                                  "; it was passed over and left as it is.");
                 useDatabase = false;
             } else if (!store && empty) {
-                store = SqliteStore::open(db.path(), true, error);
+                store = SqliteStore::open(db.path(), true, error, !linked.empty());
                 if (store)
                     vorn::userNotifier().showMessage("The project store \"" + db.path().string() +
                                                      "\" is empty (its first save was cut short); the project "
@@ -311,6 +352,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
                     document.elementsLoaded = true;
                     setupNewAsDocument(document);
                 }
+                if (!linked.empty()) tellOpenedReadOnly(document, linked);
             }
         }
         if (useDatabase) {
@@ -321,10 +363,13 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             const auto& reader = isXML ? packageStoreFormats().readXML : packageStoreFormats().readBinary;
             if (!openStoreFile(document, (isXML ? xml : vbf).path(), reader)) return false;
             if (isXML) document.recordUndoRedo = true;
+            // A binary store is saved as "database.xml" beside it, never through it.
+            if (isXML && xml.isAlias()) tellOpenedReadOnly(document, xml.path());
         } else if (vdf.exists()) {
             document.disableSigChange = true;
             document.projectSaveType = "vornDocumentFormat";
             if (!openStoreFile(document, vdf.path(), importValueTextStore)) return false;
+            if (vdf.isAlias()) tellOpenedReadOnly(document, vdf.path());
         }
     }
     document.hasFileStoreFolder = packageHasFileStoreFolder(package);
@@ -334,6 +379,8 @@ bool loadProject(Document& document, const std::filesystem::path& package)
     document.invoke_documentLoaded();
     document.disableDocumentChanged = false;
     document.recordUndoRedo = true;
+    // What was opened is what the store holds.
+    document.markSaved();
     return true;
 }
 
@@ -345,12 +392,25 @@ bool saveProject(Document& document)
         if (chosen.empty()) return false;
         document.file = chosen;
     }
+    const FileItem folder(document.file);
+    const bool isPackage = folder.isFolder();
+    const std::string& type = document.projectSaveType;
+    const bool toSQLite = type.empty() || equalsIgnoreCase(type, "database");
+    auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
+    const char* storeName = toSQLite                                       ? "database.db"
+                            : equalsIgnoreCase(type, "xml")                ? "database.xml"
+                            : equalsIgnoreCase(type, "vornDocumentFormat") ? "database.vdf"
+                                                                           : "database.vbf";
+    if (const auto linked = linkedStoreFile(target(storeName), toSQLite); !linked.empty()) {
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target(storeName).string() +
+                                         "\": \"" + linked.string() + "\" is a link to " + linkTarget(linked) +
+                                         ", and Vorn never writes through a link in a project package.");
+        return false;
+    }
     if (isLocked(document.file) || !document.saveable) {
         vorn::userNotifier().showMessage("Could not save this document because it is locked.");
         return false;
     }
-    const FileItem folder(document.file);
-    const bool isPackage = folder.isFolder();
     if (isPackage) {
         removeLeftoverTemporaryFiles(folder.path());
         const FileItem contents = folder.child("Contents");
@@ -362,8 +422,6 @@ bool saveProject(Document& document)
             return false;
         }
     }
-    const std::string& type = document.projectSaveType;
-    const bool toSQLite = type.empty() || equalsIgnoreCase(type, "database");
     // A project read lazily from SQLite and now written to another store comes
     // into memory whole first: the other writers write only what is in memory.
     if (!toSQLite && document.masterDatabase) {
@@ -378,12 +436,7 @@ bool saveProject(Document& document)
         ~Saving() { d.saving = false; }
     } saving(document);
 
-    auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
     // A store file the user protected is not written over, whatever the folder allows.
-    const char* storeName = toSQLite                                       ? "database.db"
-                            : equalsIgnoreCase(type, "xml")                ? "database.xml"
-                            : equalsIgnoreCase(type, "vornDocumentFormat") ? "database.vdf"
-                                                                           : "database.vbf";
     if (isReadOnlyFile(target(storeName))) {
         vorn::userNotifier().showMessage("Could not save the project store \"" + target(storeName).string() +
                                          "\": the file is read-only.");
@@ -427,7 +480,10 @@ bool saveProject(Document& document)
     for (const ElementPtr& element : removedItems.stuck)
         if (document.deletedElements && !document.deletedElements->hasObject(Variant(element)))
             document.deletedElements->append(Variant(element));
-    if (ok) document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
+    if (ok) {
+        document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
+        document.markSaved();
+    }
     return ok;
 }
 
@@ -461,6 +517,7 @@ bool createNewDocumentAt(Document& document, const std::filesystem::path& packag
     document.elementsLoaded = true;
     document.attributesLoaded = true;
     document.invoke_documentLoaded();
+    if (ok) document.markSaved();
     return ok;
 }
 

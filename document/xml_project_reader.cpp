@@ -13,6 +13,7 @@
 #endif
 
 #include "document/document_read_flags.h"
+#include "document/mapped_file.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "model/attribute.h"
@@ -297,7 +298,7 @@ struct TagAttributes {
 class XmlWalker {
 public:
     // text must outlive the walker.
-    explicit XmlWalker(const std::string& text) : text_(text) {}
+    explicit XmlWalker(std::string_view text) : text_(text) {}
 
     const std::string& fault() const { return fault_; }
     std::size_t faultOffset() const { return faultOffset_; }
@@ -547,7 +548,7 @@ public:
     static constexpr bool wantsText = true;
     static constexpr std::size_t findRecord = std::string_view::npos;
 
-    Reader(Document& document, VornAppCore::StatusResponder* sink, std::size_t recordOffset, const std::string& text)
+    Reader(Document& document, VornAppCore::StatusResponder* sink, std::size_t recordOffset, std::string_view text)
         : document_(document),
           documentPtr_(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock())),
           sink_(sink),
@@ -954,7 +955,7 @@ ImportResult finish(Document& document, const std::string& fileName, const Reade
 
 }  // namespace
 
-ImportResult importXMLProjectText(std::string text, const std::string& fileName, Document& document,
+ImportResult importXMLProjectText(std::string_view text, const std::string& fileName, Document& document,
                                   VornAppCore::StatusResponder* progressSink)
 {
     ImportResult result;
@@ -988,9 +989,15 @@ ImportResult importXMLProjectText(std::string text, const std::string& fileName,
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,
                               VornAppCore::StatusResponder* progressSink)
 {
-    return VornDocCore::importStoreFile(file, [&](std::string text, const std::string& fileName) {
-        return importXMLProjectText(std::move(text), fileName, document, progressSink);
-    });
+    // The file is read where the system keeps it, not copied.
+    std::string error;
+    const auto mapped = VornDocCore::MappedFile::open(file, error);
+    if (!mapped) {
+        ImportResult result;
+        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
+        return result;
+    }
+    return importXMLProjectText(mapped->bytes(), file.string(), document, progressSink);
 }
 
 }  // namespace VornXMLProjectImporter

@@ -85,7 +85,7 @@ using ImportResult = VornDocCore::StoreImportResult;
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,
                               VornAppCore::StatusResponder* progressSink = nullptr);
 // The same over text already in memory; fileName names it in messages.
-ImportResult importXMLProjectText(std::string text, const std::string& fileName, Document& document,
+ImportResult importXMLProjectText(std::string_view text, const std::string& fileName, Document& document,
                                   VornAppCore::StatusResponder* progressSink = nullptr);
 
 }  // namespace VornXMLProjectImporter

@@ -49,9 +49,14 @@ void syncFolder(const fs::path& folder)
 
 }  // namespace
 
-AtomicFile::AtomicFile(fs::path target) : target_(realTarget(target))
+AtomicFile::AtomicFile(fs::path target, LinkedTarget links)
+    : target_(links == LinkedTarget::Follow ? realTarget(target) : target)
 {
     std::error_code ec;
+    if (links == LinkedTarget::Refuse && fs::is_symlink(fs::symlink_status(target_, ec))) {
+        error_ = "Could not write \"" + target_.string() + "\": it is a link, and Vorn never writes through a link";
+        return;
+    }
     if (fs::is_directory(fs::symlink_status(target_, ec))) {
         error_ = "Could not write \"" + target_.string() + "\": a folder has that name";
         return;
@@ -156,9 +161,9 @@ void AtomicFile::closeAndRemoveTemp()
     buffer_.clear();
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string* error)
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string* error, LinkedTarget links)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, links);
     file.write(bytes);
     bool ok = file.commit();
     if (!ok && error) *error = file.error();

@@ -13,12 +13,18 @@
 
 namespace vorn {
 
+// What a write does with a target that is a symbolic link. Inside a project
+// package a link is never written through, as it may lead anywhere; the user's
+// own preferences file may be a link the user made on purpose.
+enum class LinkedTarget { Refuse, Follow };
+
 class AtomicFile : public WritableStream {
 public:
-    // Opens a temporary file in the target's folder. When the target is a link,
-    // the file it points to is replaced and the link stays. An existing target's
-    // permissions are carried over to the new file.
-    explicit AtomicFile(std::filesystem::path target);
+    // Opens a temporary file in the target's folder. A target that is a link is
+    // refused (nothing is written), or with Follow the file it points to is
+    // replaced and the link stays. An existing target's permissions are carried
+    // over to the new file.
+    explicit AtomicFile(std::filesystem::path target, LinkedTarget links = LinkedTarget::Refuse);
     // Without a successful commit the temporary file is removed and the target
     // is left untouched.
     ~AtomicFile() override;
@@ -56,6 +62,7 @@ private:
 
 // Replaces the file at path with bytes through an AtomicFile. On failure the old
 // file stays byte for byte and error (when given) names the file and the problem.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                         LinkedTarget links = LinkedTarget::Refuse);
 
 }  // namespace vorn

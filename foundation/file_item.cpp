@@ -1,8 +1,12 @@
 #include "foundation/file_item.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "foundation/ci_text.h"
@@ -22,6 +26,29 @@ fs::file_status statusOf(const fs::path& p)
 void setError(std::string* error, const std::string& text)
 {
     if (error) *error = text;
+}
+
+std::string tooLarge(std::uintmax_t limit)
+{
+    constexpr std::uintmax_t mb = std::uintmax_t(1) << 20;
+    const std::string size = limit >= mb && limit % mb == 0
+                                 ? (limit % (mb << 10) == 0 ? std::to_string(limit / (mb << 10)) + " GB"
+                                                            : std::to_string(limit / mb) + " MB")
+                                 : std::to_string(limit) + " bytes";
+    return "it is larger than " + size + ", the most Vorn reads of such a file";
+}
+
+// Why a file of this kind and size is not read whole; nullopt when it may be.
+std::optional<std::string> unreadableKind(const struct stat& info, std::uintmax_t limit)
+{
+    if (S_ISDIR(info.st_mode)) return std::string("it is a folder");
+    if (!S_ISREG(info.st_mode))
+        return std::string(S_ISFIFO(info.st_mode)   ? "it is a pipe"
+                           : S_ISSOCK(info.st_mode) ? "it is a socket"
+                                                    : "it is a device") +
+               ", not a regular file";
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge(limit);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -129,32 +156,57 @@ std::uintmax_t FileItem::length() const
     return ec ? 0 : n;
 }
 
-std::optional<std::string> FileItem::readAll(std::string* error) const
+std::optional<std::string> FileItem::unreadableReason(std::uintmax_t limit) const
 {
-    std::error_code ec;
-    if (fs::is_directory(path_, ec)) {
-        setError(error, "Could not read \"" + path_.string() + "\": it is a folder");
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return std::nullopt;
+    return unreadableKind(info, limit);
+}
+
+std::optional<std::string> FileItem::readAll(std::string* error, std::uintmax_t limit) const
+{
+    const std::string quoted = "\"" + path_.string() + "\"";
+    auto refuse = [&](const std::string& why) {
+        setError(error, "Could not read " + quoted + ": " + why);
+        return std::nullopt;
+    };
+    // The kind is looked at before anything is opened: opening a pipe for reading
+    // waits for a writer, and a device reads on for ever.
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0) {
+        if (auto why = unreadableKind(info, limit)) return refuse(*why);
+    }
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "Could not open " + quoted + " for reading (" + std::strerror(errno) + ")");
         return std::nullopt;
     }
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        setError(error, "Could not open \"" + path_.string() + "\" for reading");
-        return std::nullopt;
-    }
-    // A regular file is read in one piece into a buffer of its size; whatever
-    // follows (a file that grew meanwhile, a pipe) is read on to its end.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Asked again of what was opened, in case the name changed hands meanwhile.
+    if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
+    if (auto why = unreadableKind(info, limit)) return refuse(*why);
+
+    // Read in one piece into a buffer of the file's size; whatever follows (a file
+    // that grew meanwhile, one that tells no size) is read on up to the limit.
     std::string bytes;
-    const auto size = fs::is_regular_file(path_, ec) ? fs::file_size(path_, ec) : std::uintmax_t(0);
-    if (!ec && size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > limit) return refuse(tooLarge(limit));
+            bytes.resize(std::min<std::uintmax_t>(limit + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    if (!in.bad() && !in.eof()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        setError(error, "Could not read \"" + path_.string() + "\"");
-        return std::nullopt;
-    }
+    if (done > limit) return refuse(tooLarge(limit));
+    bytes.resize(done);
     return bytes;
 }
 

@@ -53,8 +53,19 @@ public:
     bool createAsFolder(std::string* error = nullptr) const;
     // Size in bytes of a file (of a link's target); 0 when there is none.
     std::uintmax_t length() const;
-    // The whole contents of a file; nullopt with a message when it cannot be read.
-    std::optional<std::string> readAll(std::string* error = nullptr) const;
+    // The whole contents of a regular file (of a link's target); nullopt with a
+    // message naming the file when it cannot be read. Anything else (a folder, a
+    // pipe, a device, a socket) and a file larger than limit is refused before a
+    // byte is read, so a hostile name never blocks or fills the memory.
+    std::optional<std::string> readAll(std::string* error = nullptr, std::uintmax_t limit = maxReadLength) const;
+
+    // Why readAll would refuse the item (of a link, its target) before reading it,
+    // ("it is a pipe, not a regular file"); nullopt when
+    // it may be read or when nothing is there.
+    std::optional<std::string> unreadableReason(std::uintmax_t limit = maxReadLength) const;
+
+    // The most readAll reads by default: 1 GB.
+    static constexpr std::uintmax_t maxReadLength = std::uintmax_t(1) << 30;
 
     friend bool operator==(const FileItem& a, const FileItem& b) { return a.path_ == b.path_; }
 

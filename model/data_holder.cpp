@@ -41,8 +41,8 @@ void DataHolder::changeValueTo(const Variant& value)
     const bool wasLoaded = dataLoaded;
     auto doc = mainDocument();
     auto node = std::dynamic_pointer_cast<Node>(parent());
-    const bool record =
-        doc && doc->recordUndoRedo && node && !vorn::equalsIgnoreCase(std::string_view(node->tag).substr(0, 3), "un.");
+    const bool viewState = node && vorn::equalsIgnoreCase(std::string_view(node->tag).substr(0, 3), "un.");
+    const bool record = doc && doc->recordUndoRedo && node && !viewState;
     // A value still waiting in its row or file is read before it is replaced, so
     // that undo gives the stored value back instead of nil.
     if (record && !wasLoaded && (isInDatabase || !file.empty())) loadValue();
@@ -69,7 +69,10 @@ void DataHolder::changeValueTo(const Variant& value)
     // Texts compare exactly here, so a change of letter case alone is still saved.
     if (!oldValue.sameAs(value)) {
         dirty = true;
-        if (doc) doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+        if (doc) {
+            doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+            if (!record && node && !viewState) doc->noteEditWithoutUndoStep();
+        }
     }
     if (wasLoaded && node) node->valueChanged(oldValue, value);
 }

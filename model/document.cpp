@@ -126,7 +126,11 @@ ElementPtr Document::newElement()
 {
     auto e = makeBoundElement();
     e->tag = UUID_V4::getNewUUIDString_V4();
-    e->setAttributeValue("id", Variant(e->tag));
+    // Nobody holds the new element yet: its id is entered in place, with the marks an
+    // assignment leaves, and is no step of its own to undo.
+    e->addNewAttributeSlot("id");
+    e->addStoredAttribute(idName(), Variant(e->tag));
+    e->indicateNewSyncNeeded();
     e->dirty = true;
     elementsByID->setValue(Variant(e->tag), Variant(e));
     return e;
@@ -229,6 +233,48 @@ void Document::markDirty(const AtomPtr& atom, bool isDirty)
         return;
     }
     dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
+}
+
+// ---------------------------------------------------------------- changed state
+
+Document::Quiet::Quiet(Document* doc) : doc_(doc)
+{
+    if (!doc_) return;
+    recorded_ = doc_->recordUndoRedo;
+    doc_->recordUndoRedo = false;
+    ++doc_->quietDepth_;
+}
+
+Document::Quiet::~Quiet()
+{
+    if (!doc_) return;
+    --doc_->quietDepth_;
+    doc_->recordUndoRedo = recorded_;
+}
+
+bool Document::hasUnsavedChanges() const
+{
+    if (editsWithoutUndoStep_) return true;
+    if (stackUndo->count() != savedUndoDepth_) return true;
+    if (savedUndoDepth_ == 0) return false;
+    // The same depth is the saved state only with the same step on top: one taken back
+    // and another made in its place is a change.
+    const auto top = stackUndo->lastItem().as<UndoRedo>();
+    const auto saved = savedUndoTop_.lock();
+    return !saved || top.get() != saved.get();
+}
+
+void Document::markSaved()
+{
+    editsWithoutUndoStep_ = false;
+    savedUndoDepth_ = stackUndo->count();
+    savedUndoTop_ = stackUndo->lastItem().as<UndoRedo>();
+}
+
+void Document::noteEditWithoutUndoStep()
+{
+    if (quietDepth_ > 0 || replaying_ || disableDocumentChanged) return;
+    editsWithoutUndoStep_ = true;
 }
 
 // ---------------------------------------------------------------- undo and redo

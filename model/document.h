@@ -64,6 +64,36 @@ public:
     ElementPtr activeTarget();
     void setActiveTarget(const ElementPtr& target) { activeTarget_ = target; }
 
+    // ---- changed state
+    // Only the user's edits change a project: an edit leaves a step on the undo stack,
+    // or, where it has none, is noted as an edit without an undo step. Reading,
+    // looking up, inheriting, showing and generating change neither. The project has
+    // unsaved changes when the undo stack no longer stands where it stood at the last
+    // save (or opening), or when an edit without an undo step was made since.
+    bool hasUnsavedChanges() const;
+    // The project as it is now is what its store holds: after opening and saving.
+    void markSaved();
+    // Notes an edit of the project that Undo cannot take back. Ignored while the
+    // document is quiet, while Undo or Redo replays a step, and while it is read.
+    void noteEditWithoutUndoStep();
+    // Whether changes now are maintenance rather than the user's edits.
+    bool isQuiet() const { return quietDepth_ > 0; }
+
+    // While one lives, changes of the document are maintenance: no undo step, no
+    // edit noted. Whatever they change is still marked for the next save.
+    class Quiet {
+    public:
+        explicit Quiet(Document* doc);
+        explicit Quiet(const DocumentPtr& doc) : Quiet(doc.get()) {}
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Document* doc_;
+        bool recorded_ = false;
+    };
+
     // ---- undo and redo
     void addUndoRedo(const UndoRedoPtr& step);
     // Reverses the top undo step without touching recordUndoRedo.
@@ -118,6 +148,7 @@ protected:
 
 private:
     friend class Element;
+    friend class QuietBuild;
 
     ElementPtr makeBoundElement();
     void bind(Atom& atom);
@@ -134,6 +165,12 @@ private:
     // The link every bound atom shares, made at the first bind.
     std::weak_ptr<Document> documentLink_;
     bool capturingUndoRedos = false;
+    // The changed state: the undo step on top at the last save (none when the stack was
+    // empty) and the stack's depth then; edits without undo step since then.
+    std::weak_ptr<vorn::Object> savedUndoTop_;
+    std::int32_t savedUndoDepth_ = 0;
+    bool editsWithoutUndoStep_ = false;
+    std::int32_t quietDepth_ = 0;
     // Elements placed by project readers that wait for their module's member index.
     std::int64_t unindexedMembers_ = 0;
     // Placements come in rounds: a new round begins with the first placement after a

@@ -213,12 +213,19 @@ VornArrayPtr Element::copyInFrameworks() { return listAttribute<VornArray>("copy
 
 Variant Element::memberIndex()
 {
+    // A missing index reads as 0 and stays missing: reading changes nothing to store.
     loadAttributes();
-    if (!attributeHas("midx")) setAttributeValuePrimitive("midx", Variant(0));
+    if (!attributeHas("midx")) return Variant(0);
     return attributeValue("midx");
 }
 
-void Element::setMemberIndex(const Variant& v) { setAttributeValuePrimitive("midx", v); }
+void Element::setMemberIndex(const Variant& v)
+{
+    // An index equal in its text form is left as it is: a stored "0" read back as a
+    // text, or a missing index set to 0, is nothing to store anew.
+    if (memberIndex().toString() == v.toString()) return;
+    setAttributeValuePrimitive("midx", v);
+}
 
 VornArrayPtr Element::childElements()
 {
@@ -624,7 +631,9 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo, std::int
             }
             if (former) former->removeChildElementForRelocation(child);
             doc->relocatedElements->append(Variant(child));
-        } else if (record) {
+        }
+        if (!record) doc->noteEditWithoutUndoStep();
+        if (!moved && record) {
             auto step = std::make_shared<UndoRedo>();
             step->action = "add";
             step->type = "Undo";
@@ -658,6 +667,7 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
     if (auto doc = mainDocument()) {
         doc->deletedElements->append(Variant(child));
         doc->markDirty(self, true);
+        if (!(doc->recordUndoRedo && recordUndo)) doc->noteEditWithoutUndoStep();
         if (doc->recordUndoRedo && recordUndo) {
             auto step = std::make_shared<UndoRedo>();
             step->action = "remove";

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/dictionary.h"
@@ -100,7 +101,8 @@ public:
     VornArrayPtr copyInFrameworks();
     bool isGroup();
     void setIsGroup(bool v);
-    // "midx"; 0 (stored silently) when missing. Set without undo step or notice.
+    // "midx"; 0 when missing (nothing is made). Set without undo step or notice, and
+    // only when its text form changes.
     Variant memberIndex();
     void setMemberIndex(const Variant& v);
 
@@ -330,6 +332,8 @@ private:
         std::int32_t scanned = 0;
         // Folded name -> positions in the child list, in order.
         std::unordered_map<std::string, std::vector<std::int32_t>> byName;
+        // The weak handlers no super has handed a member on to yet in this refresh.
+        std::unordered_set<const Element*> toDisconnect;
     };
     friend class WeakHandlerIndexScope;
 

@@ -43,7 +43,7 @@ ProjectDatabase::~ProjectDatabase()
 }
 
 std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::path& file, bool create,
-                                                       std::string& error)
+                                                       std::string& error, bool readOnly)
 {
     std::error_code ec;
     if (!create && !std::filesystem::exists(file, ec)) {
@@ -56,7 +56,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     }
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
     try {
-        int flags = SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+        const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
     } catch (const std::exception& e) {
         error = describe(file, e.what());
@@ -361,15 +361,20 @@ bool insertRow(ProjectDatabase& db, const std::string& elementId, const std::str
 
 }  // namespace
 
-bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+bool createElementTable(ProjectDatabase& db, const std::string& elementId)
 {
     if (!usable(db, elementId)) return false;
-    if (!db.hasTable(ProjectDatabase::tableName(elementId))) {
-        if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
-                     " (id String , type String , style String, dataType String, data Blob)"))
-            return false;
-        db.noteTableCreated(elementId);
-    }
+    if (db.hasTable(ProjectDatabase::tableName(elementId))) return true;
+    if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
+                 " (id String , type String , style String, dataType String, data Blob)"))
+        return false;
+    db.noteTableCreated(elementId);
+    return true;
+}
+
+bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!createElementTable(db, elementId)) return false;
     if (parentId.empty()) return true;
     return addElementReferenceToElement(db, elementId, parentId);
 }

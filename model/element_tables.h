@@ -60,8 +60,10 @@ public:
     // empty file among them). A file that is not an SQLite database, is damaged, or
     // holds tables of something other than a Vorn project is refused: nullptr, and
     // error names the file and the problem. Opening writes nothing (beyond SQLite
-    // rolling back a save that a crash interrupted).
-    static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error);
+    // rolling back a save that a crash interrupted); with readOnly nothing at all,
+    // and every later write fails.
+    static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
+                                                 bool readOnly = false);
 
     ~ProjectDatabase();
     ProjectDatabase(const ProjectDatabase&) = delete;
@@ -138,6 +140,8 @@ private:
 // statement failed (the failure is then held).
 namespace VornElementAdjacencyListHandler {
 
+// Creates the element's table unless it exists.
+bool createElementTable(ProjectDatabase& db, const std::string& elementId);
 // Creates the element's table unless it exists, then adds the element's reference
 // row to its parent's table unless one is there (no parent id: no row).
 bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);

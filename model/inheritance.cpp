@@ -25,28 +25,9 @@ bool isDefinitionRole(const std::string& role)
            equalsIgnoreCase(role, "definitionForDefinition");
 }
 
-// Suspends the document's undo recording while inheritance maintenance runs; the
-// user's Undo menu shows only what the user did.
-class QuietMaintenance {
-public:
-    explicit QuietMaintenance(const DocumentPtr& doc) : doc_(doc)
-    {
-        if (doc_) {
-            was_ = doc_->recordUndoRedo;
-            doc_->recordUndoRedo = false;
-        }
-    }
-    ~QuietMaintenance()
-    {
-        if (doc_) doc_->recordUndoRedo = was_;
-    }
-    QuietMaintenance(const QuietMaintenance&) = delete;
-    QuietMaintenance& operator=(const QuietMaintenance&) = delete;
-
-private:
-    DocumentPtr doc_;
-    bool was_ = false;
-};
+// Inheritance maintenance is no edit of the user's: it records no undo step and
+// leaves the project unchanged for the Save question.
+using QuietMaintenance = Document::Quiet;
 
 // Holds an element's refresh lock for one refresh.
 class RefreshLock {
@@ -229,16 +210,19 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     // structure are spared: no super supplies them, and a disconnected handler
     // would take part in no target.
     if (!typeStructure && !kind.empty()) typeStructure = getElementTypeStructure(kind);
+    // The marks are set once the supers have handed their members on, and only where
+    // they change: a handler connected before and after is not touched.
+    WeakHandlerIndexScope index(*this);
+    std::vector<ElementPtr> marked;
     const std::int32_t n = childElementCount();
     for (std::int32_t i = 0; i < n; ++i) {
         auto c = childElement(i);
         if (!c || !c->isWeak() || !equalsIgnoreCase(c->role(), "handler")) continue;
         if (typeStructure)
             if (auto d = c->definition(); d && moduleOfMember(*d) == typeStructure) continue;
-        c->setDisconnectedFromDefinition(true);
+        if (rare().weakHandlerIndex->toDisconnect.insert(c.get()).second) marked.push_back(c);
     }
     const auto now = Clock::now();
-    WeakHandlerIndexScope index(*this);
     for (const Variant& v : links) {
         auto link = v.as<superClassAssociation>();
         if (!link) continue;
@@ -247,6 +231,9 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
             s->propagateMembersToElement(self, link->powerManner);
         }
     }
+    const auto& stillMarked = rare().weakHandlerIndex->toDisconnect;
+    for (const auto& c : marked)
+        if (stillMarked.count(c.get()) && !c->disconnectedFromDefinition()) c->setDisconnectedFromDefinition(true);
 }
 
 // ---------------------------------------------------------------- handing on
@@ -295,21 +282,25 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
     if (hasHandlerThatMatches(member, powerManner, true)) return;
 
     const bool strong = equalsIgnoreCase(powerManner, "strong");
+    // The new handler is nobody's yet: its attributes are entered in place, with no
+    // notice to anyone, and marked for the next save.
     ElementPtr h = doc->newElement();
-    h->setType(member->type());
+    h->reserveAttributes(9);
+    h->setAttributeValuePrimitive("type", Variant(member->type()));
     h->setMainDocument(doc);
-    h->setMemberIndex(member->memberIndex());
-    h->setName(member->name());
-    h->setIsWeak(equalsIgnoreCase(powerManner, "weak"));
-    h->setDisconnectedFromDefinition(false);
-    h->setRole("handler");
-    h->setDefinition(member);
+    h->setAttributeValuePrimitive("midx", member->memberIndex());
+    h->setAttributeValuePrimitive("name", Variant(member->name()));
+    h->setAttributeValuePrimitive("weak", Variant(equalsIgnoreCase(powerManner, "weak")));
+    h->setAttributeValuePrimitive("disconnectedFromDefinition", Variant(false));
+    h->setAttributeValuePrimitive("role", Variant("handler"));
+    h->setAttributeValuePrimitive("definition", Variant(member));
     if (strong) {
         member->handlerNodes()->append(Variant(h));
     } else {
         member->propagateMembersToElement(h, "weak");
         auto platformsCopy = member->moduleNode()->platforms()->cloneObject(false).as<VornArray>();
-        h->setAttributeValue("platforms", Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
+        h->setAttributeValuePrimitive("platforms",
+                                      Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
     }
     if (holds(*member, linkKeys().superBase))
         if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
@@ -342,10 +333,13 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
     const std::int32_t n = childElementCount();
     // The weak handler found; asked to, it takes the member as its definition again.
+    // Only what differs is set: a handler found as it was stays as it was (an index
+    // read in another form than its definition's is the same index).
     auto matched = [&](const ElementPtr& handler) {
         if (reconnect) {
-            handler->setDisconnectedFromDefinition(false);
-            handler->setDefinition(member);
+            if (rare_ && rare_->weakHandlerIndex) rare_->weakHandlerIndex->toDisconnect.erase(handler.get());
+            if (handler->disconnectedFromDefinition()) handler->setDisconnectedFromDefinition(false);
+            if (handler->definition() != member) handler->setDefinition(member);
             handler->setMemberIndex(member->memberIndex());
             member->propagateMembersToElement(handler, "weak");
         }

@@ -66,9 +66,10 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
 
 }  // namespace
 
-std::shared_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, bool create, std::string& error)
+std::shared_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, bool create, std::string& error,
+                                               bool readOnly)
 {
-    auto db = ProjectDatabase::open(file, create, error);
+    auto db = ProjectDatabase::open(file, create, error, readOnly);
     if (!db) return nullptr;
     return std::shared_ptr<SqliteStore>(new SqliteStore(std::move(db)));
 }
@@ -197,7 +198,10 @@ bool SqliteStore::loadValue(DataHolder& holder)
                                              "\" in the project store \"" + db_->file().string() +
                                              "\" is damaged: " + reading.message);
         else {
-            remember(rowPrints_, holder, rowHash(row->data, true));
+            // A coded row that reads as a text (an index written as "0") is as its row
+            // while the text stays: a save after only reading writes it in no other form.
+            remember(rowPrints_, holder,
+                     reading.value.isText() ? rowHash(reading.value.text(), false) : rowHash(row->data, true));
             remember(codedPrints_, holder, rowHash(row->data, true));
         }
         holder.changeValuePrimitive(std::move(reading.value));
@@ -217,10 +221,31 @@ void SqliteStore::journal(std::function<void()> undo)
     if (saving_) journal_.push_back(std::move(undo));
 }
 
+void SqliteStore::createTablesOfNewElements(Element& top)
+{
+    // Every change of the schema makes SQLite set aside what it prepared and look
+    // over all its tables again; made apart from the rows, the tables of a new part
+    // of the tree cost that once each, and the inserts after them run prepared.
+    std::vector<Element*> pending{&top};
+    while (!pending.empty() && !db_->failed()) {
+        Element* element = pending.back();
+        pending.pop_back();
+        if (!Tables::createElementTable(*db_, element->tag)) return;
+        if (auto children = element->childElements())
+            for (const Variant& item : *children) {
+                auto* child = dynamic_cast<Element*>(item.object().get());
+                // As writeElement passes them over or hands them elsewhere.
+                if (!child || child->isInFileStore || child->isInDatabase || isEmptyWeakLeaf(*child)) continue;
+                pending.push_back(child);
+            }
+    }
+}
+
 void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
     if (!element.isInDatabase) {
+        if (!db_->hasTable(ProjectDatabase::tableName(element.tag))) createTablesOfNewElements(element);
         auto parent = element.parentElement();
         if (!Tables::addElementToElement(*db_, element.tag, parent ? parent->tag : std::string())) return;
         journal([&element] { element.isInDatabase = false; });

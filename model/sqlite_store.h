@@ -27,7 +27,8 @@ class SqliteStore : public ElementStore {
 public:
     // Opens "database.db" (create: made when missing). nullptr with a message
     // naming the file when it cannot be used.
-    static std::shared_ptr<SqliteStore> open(const std::filesystem::path& file, bool create, std::string& error);
+    static std::shared_ptr<SqliteStore> open(const std::filesystem::path& file, bool create, std::string& error,
+                                             bool readOnly = false);
 
     // The store of a document, or nullptr when it has none (or another kind).
     static SqliteStore* of(const Document& document);
@@ -60,6 +61,9 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // Makes the tables of a new element and of the new elements below it that a save
+    // will store, before any of their rows are written.
+    void createTablesOfNewElements(Element& top);
     // The rows of the element's table, or nullptr when there is nothing to load. A
     // read that fails outside a save is reported, naming whatOf, the element's id and
     // a closing quote ("the element \"" + id + "\"").

@@ -87,8 +87,13 @@ void Element::addSuperClass(const Variant& value, bool asBase)
     const bool deep = inheritsClass(super, link->powerManner, false);
     const bool direct = inheritsClass(super, link->powerManner, true);
     if (!direct) {
-        if (asBase) setAttributeValue("superBase", Variant(link));
-        else supers()->append(Variant(link));
+        if (asBase) {
+            setAttributeValue("superBase", Variant(link));
+        } else {
+            // The list changes in place: an edit without an undo step.
+            supers()->append(Variant(link));
+            if (auto doc = mainDocument()) doc->noteEditWithoutUndoStep();
+        }
     }
     if (equalsIgnoreCase(link->powerManner, "strong") && !deep && super) {
         super->subClassNodes()->addUniqueObject(Variant(self));
@@ -102,7 +107,11 @@ void Element::removeSuperClass(const Variant& value)
 {
     // Links compare by manner, value and architecture, so an equal link made anew
     // takes out the stored one.
-    supers()->removeObject(Variant(linkFor(value)));
+    auto list = supers();
+    const std::int32_t before = list->count();
+    list->removeObject(Variant(linkFor(value)));
+    if (list->count() != before)
+        if (auto doc = mainDocument()) doc->noteEditWithoutUndoStep();
 }
 
 std::string Element::superClassBaseNodeID()

@@ -83,14 +83,30 @@ bool FileBuilderUnit::enter(const void* object)
         if (problem_.empty()) problem_ = "A value contains itself; the repeated value was left out.";
         return false;
     }
-    if (active_.size() >= UncompileString::maxNesting) {
+    active_.push_back(object);
+    return true;
+}
+
+bool FileBuilderUnit::openList(std::string_view keyword)
+{
+    // Counted as the reader counts: every list opened in the text, the records of
+    // elements, attributes and value holders among them.
+    if (openLists_ >= UncompileString::maxNesting) {
         if (problem_.empty())
             problem_ = "Values are nested more than " + std::to_string(UncompileString::maxNesting) +
                        " levels deep; the deeper ones were left out.";
         return false;
     }
-    active_.push_back(object);
+    ++openLists_;
+    writeSubstituteable(keyword);
+    write("{");
     return true;
+}
+
+void FileBuilderUnit::closeList()
+{
+    write("}");
+    --openLists_;
 }
 
 void FileBuilderUnit::writeText(std::string_view text)
@@ -116,21 +132,22 @@ void FileBuilderUnit::writeText(std::string_view text)
     out.push_back(']');
 }
 
-void FileBuilderUnit::writeHolder(DataHolder& holder)
+void FileBuilderUnit::writeHolder(DataHolder& holder) { writeValueRecord(holder.data()); }
+
+void FileBuilderUnit::writeValueRecord(const Variant& value)
 {
-    writeSubstituteable("v{");
-    writeVariant(holder.data());
-    write("}");
+    if (!openList("v")) return;
+    writeVariant(value);
+    closeList();
 }
 
 void FileBuilderUnit::writePair(const Variant& left, const Variant& right)
 {
-    writeSubstituteable("pair");
-    write("{");
+    if (!openList("pair")) return;
     writeVariant(left);
     write(",");
     writeVariant(right);
-    write("}");
+    closeList();
 }
 
 void FileBuilderUnit::writeVariant(const Variant& value)
@@ -151,27 +168,27 @@ void FileBuilderUnit::writeVariant(const Variant& value)
     const vorn::Object* object = value.object().get();
     if (auto* list = dynamic_cast<const VornAppCore::VornArray*>(object)) {
         if (!enter(object)) return;
-        writeSubstituteable(dynamic_cast<const ElementArray*>(object) ? "eleArray" : "array");
-        write("{");
-        bool first = true;
-        for (const auto& item : *list) {
-            if (!first) write(",");
-            first = false;
-            writeVariant(item);
+        if (openList(dynamic_cast<const ElementArray*>(object) ? "eleArray" : "array")) {
+            bool first = true;
+            for (const auto& item : *list) {
+                if (!first) write(",");
+                first = false;
+                writeVariant(item);
+            }
+            closeList();
         }
-        write("}");
         leave();
     } else if (auto* counter = dynamic_cast<const VornAppCore::VornObjectCounter*>(object)) {
         if (!enter(object)) return;
-        writeSubstituteable("objectCounter");
-        write("{");
-        bool first = true;
-        counter->elements().forEach([&](const Variant& key, const Variant& count) {
-            if (!first) write(",");
-            first = false;
-            writePair(key, count);
-        });
-        write("}");
+        if (openList("objectCounter")) {
+            bool first = true;
+            counter->elements().forEach([&](const Variant& key, const Variant& count) {
+                if (!first) write(",");
+                first = false;
+                writePair(key, count);
+            });
+            closeList();
+        }
         leave();
     } else if (auto* pair = dynamic_cast<const vorn::Pair*>(object)) {
         if (!enter(object)) return;
@@ -179,20 +196,14 @@ void FileBuilderUnit::writeVariant(const Variant& value)
         leave();
     } else if (auto element = value.as<Element>()) {
         // A document too: every element is written as a reference by its id.
-        writeSubstituteable("eleRef");
-        write("{");
+        if (!openList("eleRef")) return;
         // An element whose "id" value was undone still has its id as its tag.
         std::string id = attributeOf(*element, "id").toString();
         writeText(id.empty() ? element->tag : id);
-        write("}");
+        closeList();
     } else if (auto attribute = value.as<Attribute>()) {
         if (!enter(object)) return;
-        writeSubstituteable("a");
-        write("{");
-        writeText(attribute->tag);
-        write(",");
-        writeHolder(*attribute->value());
-        write("}");
+        writeAttributeRecord(attribute->tag, attribute->value()->data());
         leave();
     } else if (auto holder = value.as<DataHolder>()) {
         if (!enter(object)) return;
@@ -200,12 +211,12 @@ void FileBuilderUnit::writeVariant(const Variant& value)
         leave();
     } else if (auto* link = dynamic_cast<const superClassAssociation*>(object)) {
         if (!enter(object)) return;
-        writeSubstituteable("supCA");
-        write("{");
-        writeText(link->powerManner);
-        write(",");
-        writeVariant(link->value);
-        write("}");
+        if (openList("supCA")) {
+            writeText(link->powerManner);
+            write(",");
+            writeVariant(link->value);
+            closeList();
+        }
         leave();
     } else {
         write("\"");
@@ -219,11 +230,22 @@ void FileBuilderUnit::writeElementStructure(const ElementPtr& element)
     if (element) writeStructure(*element);
 }
 
+void FileBuilderUnit::writeAttributeRecord(std::string_view name, const Variant& value)
+{
+    if (!openList("a")) return;
+    writeText(name);
+    write(",");
+    writeValueRecord(value);
+    closeList();
+}
+
 void FileBuilderUnit::writeStructure(Element& element)
 {
     if (!enter(&element)) return;
-    writeSubstituteable("e");
-    write("{");
+    if (!openList("e")) {
+        leave();
+        return;
+    }
     writeText(element.tag);
 
     auto holder = element.value();
@@ -236,14 +258,7 @@ void FileBuilderUnit::writeStructure(Element& element)
         if (vorn::equalsIgnoreCase(name, "id") || DataHolder::isEmptyValue(value)) return;
         // Written as an attribute node with its value holder is written.
         write(",");
-        writeSubstituteable("a");
-        write("{");
-        writeText(name);
-        write(",");
-        writeSubstituteable("v{");
-        writeVariant(value);
-        write("}");
-        write("}");
+        writeAttributeRecord(name, value);
     });
 
     // By position: reading a child's attributes may load them, so no iterator is kept.
@@ -255,7 +270,7 @@ void FileBuilderUnit::writeStructure(Element& element)
         write(",");
         writeStructure(*child);
     }
-    write("}");
+    closeList();
     leave();
 }
 

@@ -53,6 +53,13 @@ public:
 private:
     void writeText(std::string_view text);
     void writeHolder(DataHolder& holder);
+    // "v{value}" and "a{[n name],v{value}}".
+    void writeValueRecord(const Variant& value);
+    void writeAttributeRecord(std::string_view name, const Variant& value);
+    // Writes keyword and "{" and counts the list open; false, with nothing written
+    // and the problem noted, when the reader would refuse one list more.
+    bool openList(std::string_view keyword);
+    void closeList();
     // "pair{left,right}": a Pair, and each entry of an object counter.
     void writePair(const Variant& left, const Variant& right);
     void writeStructure(Element& element);
@@ -62,6 +69,7 @@ private:
 
     std::string pending_;
     std::vector<const void*> active_;
+    std::size_t openLists_ = 0;
     std::string problem_;
 };
 

@@ -67,13 +67,35 @@ unsigned int xmlStoreParseOptions()
     return (pugi::parse_default & ~pugi::parse_eol & ~pugi::parse_wconv_attribute) | pugi::parse_ws_pcdata_single;
 }
 
-bool isEmptyWeakLeaf(Element& element)
+namespace {
+
+// A weak element whose value is empty and whose children are all of the same kind;
+// depth bounds the walk.
+bool isEmptyWeakSubtree(Element& element, int depth)
 {
     // Looked up, not read through isWeak(), which would add the attribute.
     const Variant* weak = element.attributeValueInMemory("weak");
     if (!weak || !weak->toBool()) return false;
-    if (element.childElements()->count() != 0) return false;
     if (element.valueIfAny() && !element.valueIfAny()->isEmpty()) return false;
+    const VornArrayPtr children = element.childElements();
+    if (children->count() == 0) return true;
+    if (depth >= 64) return false;
+    for (const Variant& item : *children) {
+        auto child = item.as<Element>();
+        if (!child || child->isInFileStore || !isEmptyWeakSubtree(*child, depth + 1)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isEmptyWeakLeaf(Element& element)
+{
+    // Weak handlers that hold nothing of the user's, not even below them, are made
+    // again whenever they are needed: inheritance brings them, and looking around a
+    // project makes them, so keeping them would make a save after only looking write
+    // something new.
+    if (!isEmptyWeakSubtree(element, 0)) return false;
     // The project's root is kept even so: a store without it could not be opened again.
     const DocumentPtr document = element.mainDocument();
     return !document || document->root().get() != &element;

@@ -32,8 +32,8 @@ bool writeXMLStore(Document& document, const std::filesystem::path& target);
 
 // ---- shared by the XML, binary and SQLite writers
 
-// A weak handler with no children in memory and an empty value: not worth a record,
-// unless it is the project's root.
+// A weak handler with an empty value whose children in memory are all such handlers
+// too: not worth a record, unless it is the project's root.
 bool isEmptyWeakLeaf(Element& element);
 // What a file store keeps of an element after its value, in order: its attributes
 // but "id" and the empty ones, then its children; a child with a file of its own is

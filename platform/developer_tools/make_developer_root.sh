@@ -12,6 +12,9 @@
 #   usr/bin/gcc, usr/bin/clang                          Vorn's compiler drivers
 #   usr/libexec/vorn/toolchain.conf                     what the drivers need to know
 #
+# Nothing in it names a user's home folder: the folder works for every user, and the
+# drivers find the running user's own GNUstep domain when they run.
+#
 # Usage: make_developer_root.sh <destination folder>
 # The folder is built beside the destination and moved into place, so a failed run leaves
 # the previous one intact. An existing destination is replaced only when it was made here.
@@ -43,14 +46,29 @@ headers=$("$gnustep_config" --variable=GNUSTEP_SYSTEM_HEADERS 2>/dev/null || tru
 [ -f "$headers/Foundation/Foundation.h" ] || die "GNUstep's Foundation headers were not found in '$headers'"
 [ -f "$headers/AppKit/AppKit.h" ] || die "GNUstep's AppKit headers were not found in '$headers'"
 
-read -r -a objc_flags_all <<< "$("$gnustep_config" --objc-flags)"
-read -r -a base_libs <<< "$("$gnustep_config" --base-libs)"
-read -r -a gui_libs <<< "$("$gnustep_config" --gui-libs)"
-# Dependency files, warnings and optimisation are the caller's business, not GNUstep's.
+# The user domain gnustep-config names is the home folder of whoever lays out the
+# folder; another user may not even read it. The drivers add the running user's own
+# domain when they run, so only the system-wide domains are written down here.
+user_headers=$("$gnustep_config" --variable=GNUSTEP_USER_HEADERS 2>/dev/null || true)
+user_libraries=$("$gnustep_config" --variable=GNUSTEP_USER_LIBRARIES 2>/dev/null || true)
+without_user_domain() {  # prints the words of $1 one a line, the user domain's left out
+    local words w
+    read -r -a words <<< "$1"
+    for w in "${words[@]}"; do
+        if [ -n "$user_headers" ] && [ "$w" = "-I$user_headers" ]; then continue; fi
+        if [ -n "$user_libraries" ] && [ "$w" = "-L$user_libraries" ]; then continue; fi
+        printf '%s\n' "$w"
+    done
+}
+mapfile -t objc_flags_all < <(without_user_domain "$("$gnustep_config" --objc-flags)")
+mapfile -t base_libs < <(without_user_domain "$("$gnustep_config" --base-libs)")
+mapfile -t gui_libs < <(without_user_domain "$("$gnustep_config" --gui-libs)")
+# Dependency files, warnings and optimisation are the caller's business, not GNUstep's;
+# "-I." would read headers from wherever the compiler happens to run.
 objc_flags=()
 for f in "${objc_flags_all[@]}"; do
     case $f in
-        -MMD|-MP|-Wall|-g|-O2) ;;
+        -MMD|-MP|-Wall|-g|-O2|-I.) ;;
         *) objc_flags+=("$f") ;;
     esac
 done
@@ -131,6 +149,7 @@ done
 
 {
     printf '# Made by make_developer_root.sh from the installed GNUstep; read by usr/bin/gcc and usr/bin/clang.\n'
+    printf 'VORN_GNUSTEP_CONFIG=%q\n' "$gnustep_config"
     printf 'VORN_GCC=%q\n' "$real_gcc"
     printf 'VORN_CLANG=%q\n' "$real_clang"
     printf 'VORN_GCC_INCLUDE=%q\n' "$gcc_include"

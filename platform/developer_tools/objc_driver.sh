@@ -148,15 +148,29 @@ fi
 [ "$(readlink -f -- "$compiler")" != "$self" ] || fail "the real compiler '$compiler' is this driver itself"
 [ -x "$compiler" ] || fail "the compiler '$compiler' is not installed"
 
-command=("$compiler" "${VORN_OBJC_FLAGS[@]}" "${diagnostics[@]}" "${passed[@]}")
+# The running user's own GNUstep domain, searched before the system's, when it is there.
+user_flags=()
+user_libs=()
+if [ -n "${VORN_GNUSTEP_CONFIG:-}" ] && [ -x "$VORN_GNUSTEP_CONFIG" ]; then
+    user_headers=$("$VORN_GNUSTEP_CONFIG" --variable=GNUSTEP_USER_HEADERS 2>/dev/null || true)
+    user_libraries=$("$VORN_GNUSTEP_CONFIG" --variable=GNUSTEP_USER_LIBRARIES 2>/dev/null || true)
+    if [ -n "$user_headers" ] && [ -d "$user_headers" ] && [ -r "$user_headers" ] && [ -x "$user_headers" ]; then
+        user_flags=(-I"$user_headers")
+    fi
+    if [ -n "$user_libraries" ] && [ -d "$user_libraries" ] && [ -r "$user_libraries" ] && [ -x "$user_libraries" ]; then
+        user_libs=(-L"$user_libraries")
+    fi
+fi
+
+command=("$compiler" "${user_flags[@]}" "${VORN_OBJC_FLAGS[@]}" "${diagnostics[@]}" "${passed[@]}")
 if (( linking )); then
     # "-x none" ends a preceding "-x objective-c" so the libraries are not read as sources.
     if (( want_gui )); then
-        command+=(-x none "${VORN_GUI_LIBS[@]}")
+        command+=(-x none "${user_libs[@]}" "${VORN_GUI_LIBS[@]}")
     elif (( want_base )); then
-        command+=(-x none "${VORN_BASE_LIBS[@]}")
+        command+=(-x none "${user_libs[@]}" "${VORN_BASE_LIBS[@]}")
     else
-        command+=(-x none -lobjc)
+        command+=(-x none "${user_libs[@]}" -lobjc)
     fi
 fi
 

@@ -14,6 +14,8 @@
 #include "app/palette_placement.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
+#include "model/document.h"
+#include "model/element.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/help_window.h"
 #include "ui/windows/inspector_window.h"
@@ -84,6 +86,24 @@ void activate(QWidget* window)
     QCoreApplication::processEvents();
 }
 
+// The splash's texts of a start-up in the scratch folder, the catalogue's between the
+// SDK scans and "Complete.".
+std::vector<QString> startupTexts(const Scratch& scratch, const std::vector<QString>& catalogue)
+{
+    const std::string root = scratch.root.string() + "/";
+    std::vector<QString> texts = {
+        QString::fromUtf8("Initializing\u2026"),
+        "Searching for SDKs",
+        QString::fromStdString("Searching for SDKs in '" + root + "SDKs/'"),
+        QString::fromStdString("Searching for SDKs in '" + root + "Platforms/iPhoneOS.platform/Developer/SDKs/'"),
+        QString::fromStdString("Searching for SDKs in '" + root +
+                               "Platforms/iPhoneSimulator.platform/Developer/SDKs/'"),
+    };
+    texts.insert(texts.end(), catalogue.begin(), catalogue.end());
+    texts.push_back("Complete.");
+    return texts;
+}
+
 void closeEverything()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
@@ -110,16 +130,7 @@ TEST(Startup, RunsItsStepsInOrderBehindTheSplashAndEndsWithTheTemplateBrowser)
     ASSERT_NE(InspectorWindow::existing(), nullptr);
     EXPECT_TRUE(InspectorWindow::existing()->isVisible());
 
-    const std::string root = scratch.root.string() + "/";
-    const std::vector<QString> expected = {
-        QString::fromUtf8("Initializing\u2026"),
-        "Searching for SDKs",
-        QString::fromStdString("Searching for SDKs in '" + root + "SDKs/'"),
-        QString::fromStdString("Searching for SDKs in '" + root + "Platforms/iPhoneOS.platform/Developer/SDKs/'"),
-        QString::fromStdString("Searching for SDKs in '" + root +
-                               "Platforms/iPhoneSimulator.platform/Developer/SDKs/'"),
-        "Complete.",
-    };
+    const std::vector<QString> expected = startupTexts(scratch, {});
     ASSERT_EQ(status.count(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(status.at(i).at(0).toString(), expected[i]);
 
@@ -150,6 +161,54 @@ TEST(Startup, LoadsTheFrameworksBesideTheApplicationBeforeThoseInTheBundle)
     ASSERT_NE(VornDocCore::primitiveFramework, nullptr);
     EXPECT_TRUE(app.startupDone());
     closeEverything();
+}
+
+TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrNot)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    const fs::path headers = scratch.contents / "Frameworks/Kit.framework/Headers";
+    for (int i = 0; i < 12; ++i)
+        Scratch::write(headers / ("Kit" + std::to_string(10 + i) + ".h"),
+                       "@interface Kit" + std::to_string(10 + i) + " : NSObject\n@end\n");
+
+    const std::vector<QString> expected = startupTexts(scratch, {"Loading Framework: Kit.framework", "Done."});
+    // One start of the program's own App: the texts the splash showed, and whether the
+    // catalogue's Kit holds the class named.
+    auto start = [&](const char* className) {
+        vorn::App app(scratch.places());
+        QSignalSpy status(&app, &vorn::App::statusTextShown);
+        app.Event_Open();
+        settle();
+        std::vector<QString> shown;
+        for (const auto& arguments : status) shown.push_back(arguments.at(0).toString());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(SplashScreen::existing()->StatusText->text(), "Complete.");
+        bool found = false;
+        for (const vorn::Variant& entry : *VornDocCore::frameworks)
+            if (auto document = entry.as<VornDocCore::Document>())
+                found = found || document->getElementByID(std::string("_fw_") + className) != nullptr;
+        closeEverything();
+        return found;
+    };
+
+    const fs::path cache = scratch.preferences.parent_path() / "FrameworkHeaderCache.vbf";
+    EXPECT_TRUE(start("Kit15"));
+    ASSERT_TRUE(fs::is_regular_file(cache));
+    const std::string written = Scratch::read(cache);
+
+    // Other words of the same length at the same time: only the cache still knows Kit15.
+    const auto time = fs::last_write_time(headers / "Kit15.h");
+    Scratch::write(headers / "Kit15.h", "@interface Kat15 : NSObject\n@end\n");
+    fs::last_write_time(headers / "Kit15.h", time);
+    EXPECT_TRUE(start("Kit15"));
+    EXPECT_EQ(Scratch::read(cache), written);
+
+    // A damaged cache is read past and written anew; the headers say Kat15 now.
+    Scratch::write(cache, "damaged");
+    EXPECT_TRUE(start("Kat15"));
+    EXPECT_NE(Scratch::read(cache), "damaged");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(Startup, WithoutDeveloperToolsTellsTheUserAndQuitsBeforeAnythingElse)
@@ -642,7 +701,7 @@ struct LibraryScene {
                              [this]() -> QWidget* { return &library; }, nullptr});
         app.loadPreferences();
         // Start-up shows the inspector once it has ended.
-        if (withInspector) inspector.show();
+        if (withInspector) app.showPalettesAfterStartup();
         project = new FakeProjectWindow(scratch.top / "A.vornproject");
         project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
         activate(project);

@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "app_fixture.h"
+#include "document/project_package.h"
 #include "model/element.h"
 #include "ui/browser/element_browser.h"
 #include "ui/browser/results_view.h"
@@ -306,6 +307,12 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
              EXPECT_GT(window->mainDocument->root()->childElementCount(), 0);
              EXPECT_GT(window->ElementBrowser1->Listbox1->topLevelItemCount(), 0);
              EXPECT_TRUE(window->ProgressBar1->isHidden());
+             // The package holds the import at once.
+             auto stored = std::make_shared<VornDocCore::Document>();
+             ASSERT_TRUE(VornDocCore::loadProject(*stored, made));
+             EXPECT_EQ(stored->root()->name(), "Sample");
+             ASSERT_TRUE(stored->root()->elementByName("SampleThing"));
+             EXPECT_FALSE(window->hasUnsavedChanges());
              // Cancelling the second dialog leaves the new, empty project open.
              const fs::path empty = program.scratch.top / "Unbridged.vornproject";
              dialogs.paths = {empty.string()};
@@ -344,6 +351,7 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
              classes = root->childElementCount();
              project->Toolbar11_Action("addClass");
              ASSERT_EQ(root->childElementCount(), classes + 1);
+             EXPECT_TRUE(program.app->menuItem("EditUndo")->isEnabled());
              program.trigger("EditUndo");
              EXPECT_EQ(root->childElementCount(), classes);
          }},
@@ -446,7 +454,9 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
             EXPECT_TRUE(action->isEnabled());
             continue;
         }
-        EXPECT_EQ(action->isEnabled(), item.check != nullptr);
+        // Undo is enabled by the document once there is something to undo: its check makes
+        // a step first.
+        if (item.name != std::string("EditUndo")) EXPECT_EQ(action->isEnabled(), item.check != nullptr);
         if (item.check) item.check();
         settle();
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{});

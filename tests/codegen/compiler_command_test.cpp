@@ -168,6 +168,13 @@ TEST_F(CompilerCommand, RefusalsArePostedAndTouchNothing)
         {"dot executable", {"Mac OS X"}, "", ".", ".app",
          "Invalid Product Name '.': '.' names a folder, not a product"},
         {"slash", {"Mac OS X"}, "", "../outside", "", "Invalid Product Name '../outside': the name holds a '/'"},
+        // The executable goes beside the product's own folders.
+        {"Resources", {"Mac OS X"}, "", "Resources", ".app",
+         "Invalid Product Name 'Resources': the product's own \"Resources\" has that name"},
+        {"frameworks", {"Mac OS X"}, "", "frameworks", "",
+         "Invalid Product Name 'frameworks': the product's own \"Frameworks\" has that name"},
+        {"info.plist on iOS", {"Apple iOS"}, "", "Info.plist", ".app",
+         "Invalid Product Name 'Info.plist': the product's own \"info.plist\" has that name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

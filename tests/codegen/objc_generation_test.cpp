@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "codegen/objective_c_builder.h"
 #include "codegen/source_templates.h"
@@ -223,3 +224,53 @@ TEST_F(Generation, SubclassInstancesGetTheirSuperclassInitialValues)
 }
 
 }  // namespace
+
+// A name is written into the source as it stands: one that is no identifier was
+// misread by the compiler, and a crafted one could add code to the product.
+TEST_F(Generation, ANameThatIsNoIdentifierIsPostedAgainstItsElementAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<ElementPtr(ProjectBase&)> make;
+        const char* name;  // as the message quotes it
+    };
+    const Case cases[] = {
+        {"hostile class", [](ProjectBase& p) { return p.addClass(p.root, "C$(touch x) \"x\" `id`; */ /*", p.nsObject); },
+         "Project_C$(touch x) \"x\" `id`; */ /*"},
+        {"class in a folder with a blank",
+         [](ProjectBase& p) { return p.addClass(p.add(p.root, "folder", "UI"), "Main Window", p.nsWindow); },
+         "Project_UI_Main Window"},
+        {"method beginning with a digit",
+         [](ProjectBase& p) { return p.addMethod(p.addClass(p.root, "A", p.nsObject), "method", "1st", "", "", ""); },
+         "1st"},
+        {"property that is a keyword",
+         [](ProjectBase& p) { return p.addProperty(p.addClass(p.root, "A", p.nsObject), "int", "Integer"); }, "int"},
+        {"object with a line break",
+         [](ProjectBase& p) {
+             return p.addObject(p.addClass(p.root, "A", p.nsObject), "b\r[self dealloc];", p.nsButton, "Property", "");
+         },
+         "b\r[self dealloc];"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectBase project;
+        const ElementPtr bad = c.make(project);
+        const fs::path folder = scratch.path / c.what;
+        VornCodeCore::ObjectiveCBuilder builder(project.target);
+        builder.buildSourceFiles(folder, true);
+        ASSERT_EQ(project.doc->postings.size(), 1u);
+        const Posting& p = project.doc->postings[0];
+        EXPECT_EQ(p.element, bad);
+        EXPECT_EQ(p.kind, "Error");
+        EXPECT_NE(p.message.find(std::string("'") + c.name + "'"), std::string::npos) << p.message;
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    // The same projects with plain names generate.
+    ProjectBase plain;
+    plain.addProperty(plain.addClass(plain.add(plain.root, "folder", "UI"), "MainWindow", plain.nsWindow), "count_2",
+                      "Integer");
+    VornCodeCore::ObjectiveCBuilder builder(plain.target);
+    builder.buildSourceFiles(scratch.path / "plain", true);
+    EXPECT_TRUE(plain.doc->postings.empty());
+    EXPECT_TRUE(fs::exists(scratch.path / "plain" / "classes.h"));
+}

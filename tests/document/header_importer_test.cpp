@@ -69,6 +69,10 @@ TEST_F(HeaderImport, DeclarationsAtLineStartsBecomeClassesCategoriesAndProtocols
          {"_fw_NSArray class NSArray <NSObject>", "_fw_NSMutableArray class NSMutableArray <NSArray>",
           "_fw_NSArray_category class_category NSArray", "_fw_NSDictionary class NSDictionary <NSObject>",
           "_fw_Broken class Broken"}},
+        // Type parameters after a blank, as the SDK's own Foundation writes some.
+        {"@interface NSCache <KeyType, ObjectType> : NSObject {\n}\n@end\n"
+         "@interface NSMapTable\t<KeyType, ObjectType> (Extras)\n@end\n",
+         {"_fw_NSCache class NSCache <NSObject>", "_fw_NSMapTable_category class_category NSMapTable"}},
         {"@interface\n@end\n@interface : NSObject\n@end\n", {}},
         {"@interface Twice : NSObject\n@end\n@interface Twice : NSObject\n@end\n", {"_fw_Twice class Twice <NSObject>"}},
         {"", {}},

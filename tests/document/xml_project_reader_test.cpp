@@ -174,6 +174,7 @@ TEST(XMLProjectReader, DamagedStoresAreRefusedWithTheFileNameAndTheFlagsCleared)
         {"no_root.xml", "holds no project root"},
         {"empty.xml", "is not well-formed XML"},
         {"missing.xml", "Could not read"},
+        {".", "it is not a file"},
     };
     for (const auto& c : cases) {
         auto doc = emptyDocument();

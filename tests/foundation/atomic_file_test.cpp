@@ -103,9 +103,27 @@ TEST_F(AtomicFileTest, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
     fs::create_directory(root / "real");
     writeFile(root / "real" / "prefs", oldBytes);
     fs::create_symlink(root / "real" / "prefs", root / "prefs");
-    ASSERT_TRUE(vorn::writeFileAtomically(root / "prefs", "new"));
+    ASSERT_TRUE(vorn::writeFileAtomically(root / "prefs", "new", nullptr, vorn::LinkedTarget::Follow));
     EXPECT_TRUE(fs::is_symlink(root / "prefs"));
     EXPECT_EQ(readFile(root / "real" / "prefs"), "new");
+}
+
+TEST_F(AtomicFileTest, ALinkedTargetIsRefusedUnlessFollowingIsAsked)
+{
+    fs::create_directory(root / "outside");
+    writeFile(root / "outside" / "store", oldBytes);
+    fs::create_directory(root / "package");
+    fs::create_symlink(root / "outside" / "store", root / "package" / "database.xml");
+    fs::create_symlink(root / "outside" / "nothing", root / "package" / "dangling");
+    for (const char* name : {"database.xml", "dangling"}) {
+        std::string error;
+        EXPECT_FALSE(vorn::writeFileAtomically(root / "package" / name, "new", &error));
+        EXPECT_NE(error.find((root / "package" / name).string()), std::string::npos) << error;
+        EXPECT_NE(error.find("link"), std::string::npos) << error;
+    }
+    EXPECT_EQ(readFile(root / "outside" / "store"), oldBytes);
+    EXPECT_EQ(namesIn(root / "outside"), std::vector<std::string>{"store"});
+    EXPECT_EQ(namesIn(root / "package"), (std::vector<std::string>{"dangling", "database.xml"}));
 }
 
 TEST_F(AtomicFileTest, CreatesANewFile)

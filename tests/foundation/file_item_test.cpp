@@ -1,6 +1,7 @@
 #include "foundation/file_item.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "temp_folder.h"
 
@@ -113,6 +114,34 @@ TEST_F(FileItemTest, ReadsWholeContentsByteForByte)
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_EQ(FileItem(root).length(), 0u);
     EXPECT_EQ(FileItem(root / "missing").length(), 0u);
+}
+
+// Hostile names made in the test's folder: each is refused before a byte is read,
+// with the file's name and what it is, and none of them blocks.
+TEST_F(FileItemTest, ReadsNothingButARegularFileWithinTheLimit)
+{
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(root / "pipe", root / "linkToPipe");
+    fs::create_symlink("/dev/zero", root / "linkToZero");
+    fs::create_symlink("/dev/urandom", root / "linkToRandom");
+    writeFile(root / "large", std::string(100, 'x'));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"pipe", "a pipe"},
+        {"linkToPipe", "a pipe"},
+        {"linkToZero", "a device"},
+        {"linkToRandom", "a device"},
+        {"large", "larger than 99 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(FileItem(root / c.name).readAll(&error, 99).has_value()) << c.name;
+        EXPECT_NE(error.find((root / c.name).string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    EXPECT_EQ(FileItem(root / "large").readAll(nullptr, 100), std::string(100, 'x'));
 }
 
 TEST(FileItemNames, VisibleUnlessTheNameBeginsWithADot)

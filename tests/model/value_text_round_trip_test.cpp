@@ -238,3 +238,30 @@ TEST(ValueTextRoundTrip, ValuesNestedToTheReadersLimitReadBackWhole)
     calls.append(depth, ')');
     EXPECT_TRUE(readValueText(calls, newDocument()).ok);
 }
+
+// The writer counts nesting as the reader does: a list deep inside an element's
+// attribute sits inside the element, attribute and value records as well. It once
+// counted only the values, so a save the reader then cut short went through.
+TEST(ValueTextRoundTrip, TheWriterRefusesExactlyWhatItsReaderWouldCutShort)
+{
+    const std::size_t depth = UncompileString::maxNesting;
+    for (std::size_t levels : {std::size_t(3), depth - 5, depth - 4, depth - 3, depth - 2, depth - 1}) {
+        auto doc = newDocument();
+        auto root = doc->getNewElementByID("R");
+        Variant value("x");
+        for (std::size_t i = 0; i < levels; ++i) value = Variant(listOf({value}));
+        root->setAttributeValuePrimitive("deep", value);
+
+        FileBuilderUnit writer;
+        writer.writeElementStructure(root);
+        const bool fits = levels + 3 <= depth;  // e{ a{ v{ and the lists
+        EXPECT_EQ(writer.problem().empty(), fits) << levels << " levels: " << writer.problem();
+        if (!fits) continue;
+        auto readInto = newDocument();
+        auto reading = readValueText(writer.stringStream, readInto);
+        ASSERT_TRUE(reading.ok) << levels << " levels: " << reading.message;
+        auto back = reading.value.as<Element>();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(dumpElement(*back), dumpElement(*root)) << levels << " levels";
+    }
+}

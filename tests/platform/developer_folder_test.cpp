@@ -117,3 +117,71 @@ TEST(DeveloperFolder, NeverReplacesAFolderItDidNotMake)
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(scratch.path())) ++entries;
     EXPECT_EQ(entries, 1);
 }
+
+// gnustep-config names the user domain of whoever runs it: the layout once wrote the
+// builder's home folder into the drivers' flags, and another user's compiles failed.
+TEST(DeveloperFolder, NamesNoBuildersHomeAndTheDriverAddsTheRunningUsersDomain)
+{
+    TempFolder scratch;
+    const fs::path tools = scratch.path() / "tools";
+    fs::create_directories(tools);
+    const fs::path config = tools / "gnustep-config";
+    vorn::testing::writeFile(config, "#!/bin/bash\n"
+                                     "u=\"$HOME/GNUstep/Library\"\n"
+                                     "case $1 in\n"
+                                     "  --variable=GNUSTEP_USER_HEADERS) echo \"$u/Headers\" ;;\n"
+                                     "  --variable=GNUSTEP_USER_LIBRARIES) echo \"$u/Libraries\" ;;\n"
+                                     "  --objc-flags) echo \"-MMD -DGNUSTEP -I. -I$u/Headers -I/usr/include/GNUstep\" ;;\n"
+                                     "  --base-libs) echo \"-rdynamic -L$u/Libraries -L/usr/lib -lgnustep-base -lobjc\" ;;\n"
+                                     "  --gui-libs) echo \"-L$u/Libraries -lgnustep-gui -lgnustep-base -lobjc\" ;;\n"
+                                     "  *) exec gnustep-config \"$@\" ;;\n"
+                                     "esac\n");
+    // A compiler that prints what it is given.
+    const fs::path compiler = tools / "cc";
+    vorn::testing::writeFile(compiler, "#!/bin/bash\n"
+                                       "case $1 in\n"
+                                       "  -dumpmachine) echo x86_64-linux-gnu ;;\n"
+                                       "  -print-file-name=include) echo /usr/lib/gcc/include ;;\n"
+                                       "  *) printf '%s\\n' \"$@\" ;;\n"
+                                       "esac\n");
+    fs::permissions(config, fs::perms::owner_all);
+    fs::permissions(compiler, fs::perms::owner_all);
+    const fs::path builder = scratch.path() / "builder";
+    const fs::path user = scratch.path() / "user";
+    fs::create_directories(builder / "GNUstep" / "Library" / "Headers");
+    fs::create_directories(user / "GNUstep" / "Library" / "Headers");
+    fs::create_directories(user / "GNUstep" / "Library" / "Libraries");
+
+    const fs::path destination = scratch.path() / "Developer";
+    vorn::SynchronousProcessRunner runner(std::chrono::seconds(120));
+    auto laid = runner.run(vorn::ProcessCommand{"/bin/bash",
+                                                {layoutScript.string(), destination.string()},
+                                                {},
+                                                {{"HOME", builder.string()},
+                                                 {"GNUSTEP_CONFIG", config.string()},
+                                                 {"VORN_REAL_GCC", compiler.string()},
+                                                 {"VORN_REAL_CLANG", ""}}});
+    ASSERT_TRUE(laid.exit.succeeded()) << laid.output;
+    const std::string conf = vorn::testing::readFile(destination / "usr" / "libexec" / "vorn" / "toolchain.conf");
+    EXPECT_EQ(conf.find(builder.string()), std::string::npos) << conf;
+    EXPECT_NE(conf.find("/usr/include/GNUstep"), std::string::npos) << conf;
+    EXPECT_EQ(conf.find("-I."), std::string::npos) << conf;
+
+    const struct {
+        fs::path home;
+        bool hasDomain;
+    } users[] = {{user, true}, {scratch.path() / "nobody", false}, {builder, true}};
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.home.string());
+        auto compiled = runner.run(vorn::ProcessCommand{
+            (destination / "usr" / "bin" / "gcc").string(),
+            {"-framework", "Foundation", "main.m", "-o", "main"},
+            scratch.path(),
+            {{"HOME", u.home.string()}}});
+        ASSERT_TRUE(compiled.exit.succeeded()) << compiled.output;
+        const std::string headers = "-I" + (u.home / "GNUstep" / "Library" / "Headers").string() + "\n";
+        EXPECT_EQ(compiled.output.find(headers) != std::string::npos, u.hasDomain) << compiled.output;
+        EXPECT_NE(compiled.output.find("-lgnustep-base\n"), std::string::npos) << compiled.output;
+        if (u.home != builder) EXPECT_EQ(compiled.output.find(builder.string()), std::string::npos) << compiled.output;
+    }
+}

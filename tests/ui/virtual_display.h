@@ -62,6 +62,17 @@ public:
 
     // ":N" once the display accepts clients; empty when Xvfb is missing or did not start.
     const QString& name() const { return name_; }
+    // The window manager managing the display ("openbox"), or empty on a bare display.
+    const QString& windowManager() const { return managerName_; }
+    // Where a test at this display keeps its pictures: the given folder, or a folder in it
+    // named after the window manager, so that a bare run and a managed one side by side
+    // never write over each other's pictures.
+    std::filesystem::path pictureFolder(const std::filesystem::path& renders) const
+    {
+        const std::filesystem::path folder = managerName_.isEmpty() ? renders : renders / managerName_.toStdString();
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
 
 private:
     // The window manager named by VORN_TEST_WINDOW_MANAGER ("openbox"), as a desktop user
@@ -83,7 +94,10 @@ private:
             probe.setProcessEnvironment(environment);
             probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
             probe.waitForFinished(5000);
-            if (probe.readAllStandardOutput().contains("window id")) return;
+            if (probe.readAllStandardOutput().contains("window id")) {
+                managerName_ = manager;
+                return;
+            }
             QThread::msleep(100);
         }
     }
@@ -91,6 +105,7 @@ private:
     QProcess server_;
     QProcess manager_;
     QString name_;
+    QString managerName_;
 };
 
 // The environment of a program started on the display: this program's own, with a home,
@@ -210,7 +225,13 @@ inline std::string clickWhenReady(const ShownWindow& window, const QPoint& at, c
     QString under;
     for (const QString& line : pointer.split('\n'))
         if (line.startsWith("WINDOW=")) under = line.mid(7).trimmed();
-    if (focus != window.id || under != window.id)
+    // Under a window manager the pointer is over the frame it put around the window.
+    auto holds = [&](const QString& outer) {
+        if (outer == window.id) return true;
+        const QString hex = "0x" + QString::number(window.id.toULongLong(), 16) + " ";
+        return !outer.isEmpty() && QString::fromStdString(runTool("xwininfo", {"-id", outer, "-tree"}, environment)).contains(hex);
+    };
+    if (focus != window.id || !holds(under))
         return "the focus is on window " + focus.toStdString() + " and the pointer over window " +
                under.toStdString() + ", not window " + window.id.toStdString();
     // A press held a moment, as a hand does: a program tracking the mouse after the press may

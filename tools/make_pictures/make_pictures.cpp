@@ -26,8 +26,7 @@ QImage canvas(int w, int h) {
 
 bool save(const QString& folder, const QString& name, const QImage& image) {
     const QString path = QDir(folder).filePath(name);
-    const bool photo = name.endsWith(".jpg");
-    if (!image.save(path, photo ? "JPG" : "PNG", photo ? 88 : -1)) {
+    if (!image.save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }

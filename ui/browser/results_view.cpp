@@ -158,51 +158,62 @@ VornCodeCore::ObjectiveCCompilerPtr ResultsView::compile(
     return compiler;
 }
 
-const QString ResultsView::cutLine = QStringLiteral("[earlier output cut here]\n");
-
 namespace {
 
-// The characters shown at a time, and how long a turn of the event loop goes on showing
-// them (in milliseconds).
-constexpr qsizetype pieceSize = 2048;
-constexpr qint64 turnTime = 10;
+// How long a turn of the event loop goes on showing text, in nanoseconds, and the least
+// and most bytes it shows.
+constexpr qint64 turnTime = 8'000'000;
+constexpr std::size_t fewestShown = 1024;
+constexpr std::size_t mostShown = 128 * 1024;
+// The bytes that may wait to be shown; past them, all but the latest shownLimit go
+// unshown.
+constexpr std::size_t waitLimit = 2 * std::size_t(ResultsView::shownLimit);
+
+bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+QString noticeLine() { return QString::fromLatin1(ResultsView::cutNotice.data(), qsizetype(ResultsView::cutNotice.size())) + QChar('\n'); }
 
 }  // namespace
 
-void ResultsView::keep(std::string_view piece)
+void ResultsView::append(std::string_view piece)
 {
+    if (piece.empty()) return;
+    // Once the output grows large, room for all that is kept is taken at once: the text
+    // is never copied as it grows, and memory is used only as it fills.
+    constexpr std::size_t large = 1u << 20;
+    if (text_.size() + piece.size() > std::max(text_.capacity(), large))
+        text_.reserve(std::max(keptLimit, text_.size()) + std::max(piece.size(), large));
     text_ += piece;
-    if (text_.size() <= keptLimit) return;
-    // The oldest half goes, cut at the start of a character.
-    std::size_t from = text_.size() - keptLimit / 2;
-    while (from < text_.size() && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) ++from;
-    text_ = "[earlier output cut here]\r" + text_.substr(from);
-}
-
-void ResultsView::append(const std::string& piece)
-{
-    if (piece.empty()) return;
-    keep(piece);
-    showOutput(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
-}
-
-void ResultsView::appendOutput(QStringDecoder& decoder, std::string_view piece)
-{
-    if (piece.empty()) return;
-    keep(piece);
-    // Decoded a little at a time: no large buffer is made for a large piece.
-    constexpr std::size_t step = 16 * 1024;
-    for (std::size_t at = 0; at < piece.size(); at += step) {
-        const std::string_view part = piece.substr(at, step);
-        pending_ += decoder.decode(QByteArrayView(part.data(), static_cast<qsizetype>(part.size())));
+    if (text_.size() > keptLimit) {
+        // The oldest half goes, cut at the start of a character, in place.
+        std::size_t from = text_.size() - keptLimit / 2;
+        while (from < text_.size() && continuesCharacter(text_[from])) ++from;
+        if (shownFrom_ < from) dropUnseen(from);
+        const std::string notice = std::string(cutNotice) + "\r";
+        text_.replace(0, from, notice);
+        shownFrom_ = shownFrom_ - from + notice.size();
     }
+    if (text_.size() - shownFrom_ > waitLimit) dropUnseen(text_.size() - std::size_t(shownLimit));
     if (!sliceAsked_) showSlice();
 }
 
-void ResultsView::showOutput(const QString& incoming)
+void ResultsView::dropUnseen(std::size_t to)
 {
-    pending_ += incoming;
-    if (!sliceAsked_) showSlice();
+    while (to < text_.size() && continuesCharacter(text_[to])) ++to;
+    if (to <= shownFrom_) return;
+    // The last line goes on after the dropped text as it would have been shown: with the
+    // characters it already has, or those after the dropped text's last line break.
+    const std::string_view dropped(text_.data() + shownFrom_, to - shownFrom_);
+    const std::size_t lastBreak = dropped.find_last_of("\r\n");
+    const std::string_view run = lastBreak == std::string_view::npos ? dropped : dropped.substr(lastBreak + 1);
+    std::size_t characters = lastBreak == std::string_view::npos ? std::size_t(lineLength_) : 0;
+    for (const char byte : run)
+        if (!continuesCharacter(byte)) characters += static_cast<unsigned char>(byte) >= 0xF0 ? 2 : 1;
+    lineLength_ = characters == 0 ? 0 : int((characters - 1) % foldWidth + 1);
+    lastWasReturn_ = dropped.back() == '\r';
+    decoder_.resetState();
+    shownFrom_ = to;
+    restart_ = true;
 }
 
 QString ResultsView::shownForm(QStringView piece)
@@ -239,32 +250,29 @@ void ResultsView::showSlice()
     // The view follows the output while the user looks at its end.
     QScrollBar* bar = TextArea1->verticalScrollBar();
     const bool following = bar->value() >= bar->maximum();
-    // Small pieces until the turn has had its time: laying out text costs what it costs
-    // on this machine, and the window must answer the user between two turns.
     QElapsedTimer turn;
     turn.start();
     QTextCursor end(TextArea1->document());
-    do {
-        const qsizetype waiting = pending_.size() - pendingFrom_;
-        qsizetype n = std::min(waiting, pieceSize);
-        if (n < waiting && pending_[pendingFrom_ + n - 1].isHighSurrogate()) ++n;
-        // Appending at the end leaves the user's selection alone.
-        end.movePosition(QTextCursor::End);
-        end.insertText(shownForm(QStringView(pending_).mid(pendingFrom_, n)));
-        pendingFrom_ += n;
-        cutOldest();
-    } while (showing() && turn.elapsed() < turnTime);
+    if (restart_) {
+        restart_ = false;
+        end.select(QTextCursor::Document);
+        end.insertText(noticeLine());
+    }
+    // One insertion a turn: the text area lays out the lines in view after each, so many
+    // small ones would cost many layouts. Its size is what the last turn showed in
+    // turnTime on this machine, whatever the text and however busy the machine.
+    const std::size_t taken = std::min(turnShown_, text_.size() - shownFrom_);
+    const QString decoded = decoder_.decode(QByteArrayView(text_.data() + shownFrom_, qsizetype(taken)));
+    shownFrom_ += taken;
+    // Appending at the end leaves the user's selection alone.
+    end.movePosition(QTextCursor::End);
+    end.insertText(shownForm(decoded));
+    cutOldest();
     if (following) bar->setValue(bar->maximum());
-    if (!showing()) {
-        pending_.clear();
-        pendingFrom_ = 0;
-        return;
-    }
-    // What was shown leaves the queue now and then, not at every turn.
-    if (pendingFrom_ > pending_.size() / 2) {
-        pending_.remove(0, pendingFrom_);
-        pendingFrom_ = 0;
-    }
+    const qint64 took = std::max<qint64>(turn.nsecsElapsed(), 1);
+    turnShown_ = std::clamp(std::size_t(double(taken) * double(turnTime) / double(took)), fewestShown,
+                            std::min(2 * turnShown_, mostShown));
+    if (!showing()) return;
     sliceAsked_ = true;
     QPointer<ResultsView> guard(this);
     QTimer::singleShot(0, this, [guard] {
@@ -275,20 +283,21 @@ void ResultsView::showSlice()
 void ResultsView::cutOldest()
 {
     QTextDocument* document = TextArea1->document();
-    if (document->characterCount() <= shownLimit) return;
-    // A few pieces go at a time, from a line's start: a cut costs what it removes.
-    QTextBlock from = document->findBlock(document->characterCount() - (shownLimit - 2 * int(pieceSize)));
-    if (from.position() == 0) from = from.next();
+    // What goes, from the start of a line, leaves room for the notice.
+    const int over = document->characterCount() + int(cutNotice.size()) + 1 - shownLimit;
+    if (over <= 0) return;
+    QTextBlock from = document->findBlock(over);
+    if (from.position() < over) from = from.next();
     if (!from.isValid()) return;
     QTextCursor cut(document);
     cut.setPosition(0);
     cut.setPosition(from.position(), QTextCursor::KeepAnchor);
-    cut.insertText(cutLine);
+    cut.insertText(noticeLine());
 }
 
-void ResultsView::Shell1_dataAvailable(const std::string& data) { appendOutput(compileDecoder_, data); }
+void ResultsView::Shell1_dataAvailable(const std::string& data) { append(data); }
 
-void ResultsView::LaunchShell_dataAvailable(std::string_view data) { appendOutput(launchDecoder_, data); }
+void ResultsView::LaunchShell_dataAvailable(std::string_view data) { append(data); }
 
 void ResultsView::Shell1_completed()
 {

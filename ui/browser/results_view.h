@@ -6,12 +6,14 @@
 // build: the compile shell the compiler runs in (Shell1) and the launch of the product
 // (LaunchShell). Closing the view stops both; nothing reaches a closed view.
 //
-// Output is decoded as one UTF-8 stream per process, so a character split between two
-// reads shows whole. However much arrives, the window stays responsive: text is shown a
-// little at a time, for at most a few milliseconds in a turn of the event loop; a line longer than foldWidth characters is
-// shown folded onto further lines; and past shownLimit characters the oldest text
-// leaves the area, whose first line then says that earlier output was cut there. The
-// rows of the list are never cut.
+// Output is kept as it arrives and decoded as one UTF-8 stream when shown, so a character
+// split between two reads shows whole. However much arrives, the window stays responsive:
+// each turn of the event loop shows what it can in a few milliseconds, in one insertion;
+// a line longer than foldWidth characters is shown folded onto further lines; and past
+// shownLimit characters the oldest text leaves the area, whose first line then says that
+// earlier output was cut there. When twice as much waits to be shown, all but the latest
+// would only be cut once shown: it is passed over unshown, and the area starts again
+// from the notice. The rows of the list are never cut.
 
 #include <QPointer>
 #include <QString>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "codegen/compile_shell.h"
 #include "codegen/compiler_command.h"
@@ -86,14 +89,14 @@ public:
     // the oldest are cut as there).
     const std::string& text() const { return text_; }
     // Whether text is still waiting to be shown in TextArea1.
-    bool showing() const { return pendingFrom_ < pending_.size(); }
+    bool showing() const { return shownFrom_ < text_.size(); }
 
     // The longest line TextArea1 shows unfolded, the characters it keeps at most, and the
     // first line it shows once it has cut the oldest ones.
     static constexpr int foldWidth = 1000;
-    static constexpr int shownLimit = 2'000'000;
+    static constexpr int shownLimit = 500'000;
     static constexpr std::size_t keptLimit = 16u << 20;
-    static const QString cutLine;
+    static constexpr std::string_view cutNotice = "[earlier output cut here]";
     // The command of the product launch; nullopt while there was none.
     const std::optional<vorn::ProcessCommand>& launchCommand() const { return launchCommand_; }
     // The element a row stands for (nullptr for none).
@@ -106,31 +109,29 @@ public:
     void LaunchShell_dataAvailable(std::string_view data);
 
 private:
-    // Adds a piece to text(), whose oldest half goes once it holds over keptLimit bytes.
-    void keep(std::string_view piece);
-    // Our own lines (complete texts), and output of a process through its decoder.
-    void append(const std::string& piece);
-    void appendOutput(QStringDecoder& decoder, std::string_view piece);
-    // Queues decoded text for TextArea1 and shows some of it at once.
-    void showOutput(const QString& incoming);
+    // Adds a piece to text(), whose oldest half goes once it holds over keptLimit bytes,
+    // and shows some of it at once.
+    void append(std::string_view piece);
     // A piece as TextArea1 shows it: line breaks made plain, long lines folded.
     QString shownForm(QStringView piece);
     // Shows what waits for a short while, and asks for another turn while more does.
     void showSlice();
     // Removes the oldest text once TextArea1 holds more than shownLimit characters.
     void cutOldest();
+    // Passes over waiting text up to `to` unshown: TextArea1 starts again from its notice.
+    void dropUnseen(std::size_t to);
     void launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler);
     void launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler, const std::string& product);
     void startLaunch(const vorn::ProcessCommand& command, bool iOS);
 
     std::string text_;
+    std::size_t shownFrom_ = 0;  // text_ is shown up to here
+    QStringDecoder decoder_{QStringDecoder::Utf8};
     bool lastWasReturn_ = false;
-    int lineLength_ = 0;  // characters of the last line as shown, since its break
-    QString pending_;  // decoded, shown up to pendingFrom_
-    qsizetype pendingFrom_ = 0;
+    int lineLength_ = 0;     // characters of the last line as shown, since its break
+    bool restart_ = false;   // the area's text goes before what waits is shown
     bool sliceAsked_ = false;
-    QStringDecoder compileDecoder_{QStringDecoder::Utf8};
-    QStringDecoder launchDecoder_{QStringDecoder::Utf8};
+    std::size_t turnShown_ = 1024;  // bytes the next turn shows
     std::weak_ptr<VornDocCore::Element> compiledTarget_;
     std::optional<vorn::ProcessCommand> launchCommand_;
 };

@@ -57,7 +57,7 @@ std::vector<QString> backdropCandidates()
     if (!backdropOverride().empty()) return {QString::fromStdString(backdropOverride().string())};
     std::vector<QString> list{QStringLiteral("/Library/Desktop Pictures/Nature/Aurora.jpg")};
     const QString resources = vorn::resources::resourcesFolder();
-    if (!resources.isEmpty()) list.push_back(resources + "/designer-backdrop.jpg");
+    if (!resources.isEmpty()) list.push_back(resources + "/designer-backdrop.png");
     return list;
 }
 

@@ -561,6 +561,18 @@ void ListBox::startDrag(Qt::DropActions supportedActions)
     if (enableDragReorder) QTreeWidget::startDrag(supportedActions);
 }
 
+QStringList ListBox::mimeTypes() const { return {QString::fromLatin1(rowDragFormat)}; }
+
+QMimeData* ListBox::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    // A row dragged within the list is moved by the list itself (dropEvent), so the
+    // drag carries only the number of rows: Qt cannot write the rows' Vorn values
+    // out, and warned once for every tag it tried.
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(rowDragFormat), QByteArray::number(items.size()));
+    return data;
+}
+
 void ListBox::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->source() == this || handlers.dropObject) event->acceptProposedAction();

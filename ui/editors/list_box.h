@@ -57,6 +57,9 @@ struct ListBoxHandlers {
 class ListBox : public QTreeWidget {
     Q_OBJECT
 public:
+    // The private type of a drag of rows within one list.
+    static constexpr const char* rowDragFormat = "application/x-vorn-list-rows";
+
     enum class ColumnType { Default, CheckBox, Editable };
 
     explicit ListBox(QWidget* parent = nullptr);
@@ -138,6 +141,8 @@ protected:
     virtual bool dragReorderRowsEvent(int newPosition, int parentRow);
 
     void startDrag(Qt::DropActions supportedActions) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     void dropEvent(QDropEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "foundation/ci_text.h"
+#include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
 #include "model/super_class_association.h"
@@ -92,7 +93,11 @@ void SimpleSuperList::cellActionEvent(int row, int column)
     if (column == 1 && !cellTag(row, column).as<Element>()) {
         if (const auto link = rowTag(row).as<superClassAssociation>()) {
             link->value = Variant(cell(row, column).toStdString());
-            if (const ElementPtr owner = link->controllingClass.lock()) owner->InheritanceRefresh(false);
+            if (const ElementPtr owner = link->controllingClass.lock()) {
+                // The link changes in place: an edit of the project without an undo step.
+                if (const auto doc = owner->mainDocument()) doc->noteEditWithoutUndoStep();
+                owner->InheritanceRefresh(false);
+            }
         }
     }
     editingEnd();

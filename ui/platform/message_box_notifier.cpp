@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
+#include <QWindow>
 #include <iostream>
 
 namespace vorn {
@@ -10,6 +10,7 @@ namespace vorn {
 std::unique_ptr<QMessageBox> MessageBoxNotifier::makeMessageBox(const std::string& message, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QStringLiteral("Vorn"));
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(message));
@@ -24,11 +25,15 @@ void MessageBoxNotifier::showMessage(const std::string& message)
         std::cerr << message << '\n';
         return;
     }
-    auto box = makeMessageBox(message, QApplication::activeWindow());
-    QPointer<QMessageBox> alive(box.get());
+    // The box is nobody's child: a window may close and delete itself while the box is
+    // up (the splash screen does when its time ends), and would take a child box with
+    // it. It is stacked over the active window all the same.
+    auto box = makeMessageBox(message, nullptr);
+    if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle()) {
+        box->winId();
+        if (QWindow* handle = box->windowHandle()) handle->setTransientParent(active->windowHandle());
+    }
     box->exec();
-    // A window closed while the box was up takes its child box with it.
-    if (!alive) (void)box.release();
 }
 
 }  // namespace vorn

@@ -13,7 +13,8 @@ class QWidget;
 namespace vorn {
 
 // Shows each message in an application-modal box with an OK button and waits until the
-// user closes it, as the core expects of a message box. The text is shown as it stands:
+// user closes it, as the core expects of a message box; no window closing meanwhile
+// takes the box with it. The text is shown as it stands:
 // compiler output such as "<stdin>" is never read as markup. Without a QApplication (a
 // command-line tool) the message goes to standard error.
 class MessageBoxNotifier : public UserNotifier {

@@ -342,7 +342,7 @@ void VornProjectWindow::changeEvent(QEvent* event)
 
 void VornProjectWindow::closeEvent(QCloseEvent* event)
 {
-    if (unsavedChanges_ && isVisible()) {
+    if (hasUnsavedChanges() && isVisible()) {
         const std::string name = mainDocument->file.empty()
                                      ? std::string("Untitled")
                                      : FolderItemExtends::nameWithOutExtension(vorn::FileItem(mainDocument->file));
@@ -351,7 +351,7 @@ void VornProjectWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         case vorn::Dialogs::Choice::Save:
-            if (!_FileSave_Action() || unsavedChanges_) {
+            if (!_FileSave_Action() || hasUnsavedChanges()) {
                 event->ignore();
                 return;
             }
@@ -362,6 +362,11 @@ void VornProjectWindow::closeEvent(QCloseEvent* event)
     }
     Event_Close();
     event->accept();
+}
+
+bool VornProjectWindow::hasUnsavedChanges() const
+{
+    return mainDocument && mainDocument->hasUnsavedChanges();
 }
 
 void VornProjectWindow::Event_Close()
@@ -440,12 +445,14 @@ void VornProjectWindow::mainDocument_documentLoaded()
 {
     ElementBrowser1->openElement(mainDocument->root(), mainDocument);
     updateTitleBar();
-    unsavedChanges_ = false;
+    // Until an element is picked, the items that add to it or remove it have nothing to
+    // work on: only Run is offered.
+    if (!selectedElement)
+        for (QAction* item : Toolbar11->actions()) item->setEnabled(item == Toolbar11->runProject);
 }
 
 void VornProjectWindow::mainDocument_elementAddedChild(const ElementPtr& parent, const ElementPtr& child)
 {
-    unsavedChanges_ = true;
     if (parent) ElementBrowser1->refreshElement(parent);
     if (child && equalsIgnoreCase(child->type(), "target")) updateTargetPopup();
 }
@@ -455,12 +462,6 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
 {
     auto element = std::dynamic_pointer_cast<Element>(node);
     auto attribute = detail1.as<VornDocCore::Attribute>();
-    auto isViewState = [](const VornDocCore::Node* n) {
-        return n && dynamic_cast<const VornDocCore::Attribute*>(n) &&
-               equalsIgnoreCase(std::string_view(n->tag).substr(0, 3), "un.");
-    };
-    // Both the attribute's own value change and its element's notice of it.
-    if (!isViewState(attribute.get()) && !isViewState(node.get())) unsavedChanges_ = true;
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
@@ -586,6 +587,7 @@ void VornProjectWindow::updateToolbar()
     Toolbar11->setEnabled(false);
     if (!selectedElement) return;
     Toolbar11->setEnabled(true);
+    for (QAction* item : {Toolbar11->newFolder, Toolbar11->runProject}) item->setEnabled(true);
     Toolbar11->addClass->setEnabled(false);
     Toolbar11->addNSWindow->setEnabled(false);
     Toolbar11->addTarget->setEnabled(false);
@@ -765,9 +767,12 @@ bool VornProjectWindow::_FileSave_Action()
 {
     const std::string frame = std::to_string(Left()) + " " + std::to_string(Top()) + " " + std::to_string(Width()) +
                               " " + std::to_string(Height());
-    mainDocument->setAttributeValue("windowFrame", Variant(frame));
+    {
+        // The frame is view state: stored with the project, but no edit to undo.
+        VornDocCore::Document::Quiet quiet(mainDocument);
+        mainDocument->setAttributeValue("windowFrame", Variant(frame));
+    }
     const bool saved = VornDocCore::saveProject(*mainDocument);
-    if (saved) unsavedChanges_ = false;
     updateTitleBar();
     return saved;
 }

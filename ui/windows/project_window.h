@@ -134,12 +134,17 @@ public:
     void setupAreas();
     bool StatusText_MouseDown(int x, int y);
 
-    // Whether the project changed since it was loaded or last saved. Changes of the view
-    // state kept in the project (the "un." attributes: rows left expanded) do not count.
+    // Whether the user changed the project since it was opened or last saved: the
+    // document's changed state (Undo has something to take back since then, or an edit
+    // without an undo step was made). Looking around, the view state kept in the project
+    // (rows left expanded, the window's frame), generating and building do not count.
     // Closing the window with unsaved changes asks Save / Don't Save / Cancel first.
-    Q_INVOKABLE bool hasUnsavedChanges() const { return unsavedChanges_; }
+    Q_INVOKABLE bool hasUnsavedChanges() const;
     // Forgets the unsaved changes, so that closing asks nothing (the user has been asked).
-    void discardUnsavedChanges() { unsavedChanges_ = false; }
+    void discardUnsavedChanges()
+    {
+        if (mainDocument) mainDocument->markSaved();
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -161,7 +166,6 @@ private:
     // element still in the project, once the change is over.
     void selectInPlaceOfRemoved(const VornDocCore::ElementPtr& parent);
 
-    bool unsavedChanges_ = false;
     bool selectionFollowUpPending_ = false;
     QElapsedTimer lastStatusPaint_;
     bool closed_ = false;

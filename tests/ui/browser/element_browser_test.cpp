@@ -488,7 +488,12 @@ TEST(ElementBrowserKeyboard, ArrowsMoveTheSelectionAndReturnOpensAsADoubleClickD
         EXPECT_FALSE(list->expanded(list->listIndex()));
     }
 
-    // Right and Left still open and close a folder row.
+    // A class whose members the tree does not list has nothing to open; Right and Left
+    // still open and close a folder row with rows beneath it.
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_FALSE(list->expanded(list->listIndex()));
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(w.selectedText(), "Resources");
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_TRUE(list->expanded(list->listIndex()));
     QTest::keyClick(list, Qt::Key_Left);

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -247,6 +251,127 @@ TEST(ResultsView, ACharacterSplitBetweenTwoReadsShowsWhole)
                 EXPECT_EQ(view.text(), output);
             }
         }
+    }
+}
+
+// The processor time this thread has used, in milliseconds.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest turn of an event loop, by the lateness of a timer due every millisecond:
+// the longest wait between two of its calls, and the most processor time the thread used
+// in one wait. The second is the program's own work; the first also holds the time the
+// system gave to other programs, which on a busy machine is most of it.
+struct LongestTurn {
+    qint64 wait = 0;
+    double work = 0;
+};
+
+// Runs the event loop until done() holds or `limit` milliseconds have passed.
+LongestTurn longestTurnUntil(const std::function<bool()>& done, qint64 limit)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    double lastWork = threadMilliseconds();
+    LongestTurn longest;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const double work = threadMilliseconds();
+        longest.wait = std::max(longest.wait, now - last);
+        longest.work = std::max(longest.work, work - lastWork);
+        last = now;
+        lastWork = work;
+        if (done() || now > limit) loop.quit();
+    });
+    probe.start();
+    loop.exec();
+    return longest;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(ResultsView, TenMegabytesOfProductOutputShowWhileTheWindowAnswers)
+{
+    // A turn works at most 100 ms. Under the address sanitizer every allocation takes
+    // fresh memory from the sanitizer's allocator, and Qt's layout and painting of the
+    // lines in view, which allocate for every line, run 20 to 50 times slower than in an
+    // optimized build: one turn that lays out and paints the area's end alone takes 40 to
+    // 80 ms of work there, so the bound is 300 ms (the benchmark of the view shows the
+    // optimized figure). A turn also never waits long for anything, however busy the
+    // machine.
+    const double mostWork = sanitized ? 300 : 100;
+    const qint64 longestWait = 2000;
+    const std::string tenMegabytes = "head -c 10485760";
+    const struct {
+        const char* name;
+        std::string script;
+        int lastLine;  // the length of the area's last line
+    } products[] = {
+        {"one line", tenMegabytes + " /dev/zero | tr '\\000' x; printf 'the end'", 10485760 % 1000 + 7},
+        {"in lines", "yes 'a line of product output, 35 bytes.' | " + tenMegabytes + "; printf 'the end'",
+         10485760 % 36 + 7},
+    };
+    for (const auto& product : products) {
+        SCOPED_TRACE(product.name);
+        ScriptedBuild build({"Mac OS X"});
+        writeScript(build.executable, product.script);
+        ResultsView& view = *build.view;
+        view.addPosting("compiler", "warning", 3, "unused", nullptr);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+        view.Shell1->launchWhenFinished = true;
+        ASSERT_TRUE(view.Shell1->executeCommand(vorn::ProcessCommand("/bin/sh", {"-c", "echo compiling"})));
+        const auto finished = [&] {
+            return view.Shell1->exitStatus && view.launchCommand() && !view.LaunchShell->isRunning() &&
+                   !view.showing();
+        };
+        const LongestTurn longest = longestTurnUntil(finished, 600000);
+        ASSERT_TRUE(finished()) << "still showing after ten minutes";
+        EXPECT_LT(longest.work, mostWork) << "a turn of the event loop worked " << longest.work << " ms";
+        EXPECT_LT(longest.wait, longestWait) << "a turn of the event loop took " << longest.wait << " ms";
+
+        // Everything was received. The area shows the latest output whole under the
+        // notice, its lines folded where they would have been had all of it been shown,
+        // and its end is in view. The row stays.
+        const std::string& text = view.text();
+        EXPECT_GT(text.size(), 10u << 20);
+        EXPECT_EQ(text.substr(text.size() - 7), "the end");
+        QTextDocument* shown = view.TextArea1->document();
+        EXPECT_LE(shown->characterCount(), ResultsView::shownLimit);
+        EXPECT_EQ(shown->firstBlock().text().toStdString(), ResultsView::cutNotice);
+        QString latest = shown->toPlainText().mid(shown->firstBlock().length());
+        latest.remove('\n');
+        EXPECT_GT(latest.size(), ResultsView::shownLimit / 2);
+        const QString sent = QString::fromStdString(text.substr(text.size() - 2 * std::size_t(latest.size()))).remove('\n').right(latest.size());
+        qsizetype differ = 0;
+        while (differ < latest.size() && sent[differ] == latest[differ]) ++differ;
+        EXPECT_EQ(differ, latest.size()) << "the area differs from the output it was sent, from its character " << differ << ": "
+                                         << latest.mid(std::max<qsizetype>(differ - 40, 0), 80).toStdString() << " instead of "
+                                         << sent.mid(std::max<qsizetype>(differ - 40, 0), 80).toStdString();
+        EXPECT_EQ(shown->lastBlock().length() - 1, product.lastLine);
+        for (QTextBlock line = shown->firstBlock().next(); line.isValid(); line = line.next())
+            ASSERT_LE(line.length() - 1, ResultsView::foldWidth);
+        const QRect area = view.TextArea1->viewport()->rect();
+        EXPECT_EQ(view.TextArea1->cursorForPosition(QPoint(2, area.bottom() - 4)).block(), shown->lastBlock());
+        EXPECT_EQ(view.Listbox1->topLevelItemCount(), 1);
+        QDir().mkpath(VORN_RENDER_DIR);
+        view.grab().save(QString(VORN_RENDER_DIR) + "/results_view_ten_megabytes_" + QString(product.name).replace(' ', '_') + ".png");
     }
 }
 

@@ -24,7 +24,7 @@ TEST_F(Surface, OpeningAnElementBeforeTheViewHasOpenedDoesNothing)
 TEST_F(Surface, BackdropIsLookedForAtEveryPaintUntilItLoads)
 {
     vorn_test::TempFolder folder;
-    const auto file = folder.path / "backdrop.jpg";
+    const auto file = folder.path / "backdrop.png";
     ClassLayoutScrollView::setBackdropPathForTesting(file);
     auto cls = makeClass("Panel", "NSView");
     setter(cls, "setFrame", "NSMakeRect(0,0,200,100)");
@@ -37,7 +37,7 @@ TEST_F(Surface, BackdropIsLookedForAtEveryPaintUntilItLoads)
 
     QImage picture(900, 800, QImage::Format_RGB32);
     picture.fill(QColor(200, 0, 0));
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "JPG"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
     shot = page->grab().toImage();
     EXPECT_TRUE(ClassLayoutScrollView::backdropLoaded());
     EXPECT_NEAR(qRed(shot.pixel(corner)), 200, 6);

@@ -232,3 +232,30 @@ TEST(ListBox, DefaultRowHeightSetsEveryRow)
 }
 
 }  // namespace
+
+// Qt wrote a dragged row's data out with it, and warned "QVariant::save: unable to
+// save type 'vorn::Variant'" for every tag of every cell.
+TEST(ListBox, DraggingTaggedRowsWritesNoValuesOutAndWarnsOfNothing)
+{
+    ListBox list;
+    list.setColumnCount(2);
+    for (const char* t : {"a", "b", "c"}) list.addRow(QString(t));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        list.setRowTag(r, vorn::Variant("row" + std::to_string(r)));
+        list.setCellTag(r, 1, vorn::Variant(std::int64_t(r)));
+    }
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    QModelIndexList rows;
+    for (int r = 0; r < list.rowCount(); ++r)
+        for (int c = 0; c < 2; ++c) rows << list.model()->index(r, c);
+    std::unique_ptr<QMimeData> data(list.model()->mimeData(rows));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat(ListBox::rowDragFormat));
+    EXPECT_TRUE(list.model()->mimeTypes().contains(ListBox::rowDragFormat));
+}

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -63,4 +64,38 @@ TEST(MessageBoxNotifier, ShowsTheMessageAsItStandsInAnApplicationModalBoxUntilCl
             EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
     }
     vorn::setUserNotifier(nullptr);
+}
+
+// The splash screen deletes itself when its time ends; a message shown over it once
+// went with it, unread.
+TEST(MessageBoxNotifier, AMessageStaysWhenTheWindowUnderItDeletesItself)
+{
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    QPointer<QWidget> windowAlive(window);
+    QTimer::singleShot(30, window, &QWidget::close);
+
+    bool seenAfterTheWindowWent = false;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (windowAlive) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seenAfterTheWindowWent = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start();
+
+    vorn::MessageBoxNotifier notifier;
+    notifier.showMessage("The project \"P.vornproject\" cannot be opened.");
+    EXPECT_FALSE(windowAlive);
+    EXPECT_TRUE(seenAfterTheWindowWent);
 }

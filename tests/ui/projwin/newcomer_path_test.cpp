@@ -2,11 +2,16 @@
 // user does it: Vorn starts with a fresh home folder; "Cocoa Application" is chosen in the
 // template browser and saved through the save dialog; the toolbar adds a window class; a
 // button and a text field are dragged from the library palette into the view's layout and
-// the button is moved; the button gets an action whose BASIC code sets the field's text;
-// the project is saved and run, and clicking the button in the product changes the field.
-// After both programs quit, the package read again holds all of it. Everything is typed
-// and clicked through the X server; controls are found on pictures of the display by
-// their icons, and every step's picture is kept in the build's render folder.
+// the button is moved; the button gets an action whose BASIC code sets the field's text,
+// typed first with a syntax error: Run stops on it, and a double click on the error's row
+// leads to the line, which the fix typed next replaces. Saved and run, the product's
+// button changes the field; each of three Runs adds a results tab, the newest in front.
+// After both programs quit, the package read again holds all of it; reopened and looked
+// around, it closes without a question. Another test makes a project from a BridgeSupport
+// file through the File menu. Everything is typed and clicked through the X server;
+// controls are found on pictures of the display by their icons, and every step's picture
+// is kept in the build's render folder (in a folder of the window manager's name when one
+// runs).
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -57,41 +62,115 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A picture looked for on a picture of the display: only its opaque pixels count, and a
+// mean difference of 10 a channel still matches (selection and antialiasing tint).
+class PictureOnDisplay {
+public:
+    PictureOnDisplay(const QImage& display, const QString& file)
+        : picture_(QImage(file).convertToFormat(QImage::Format_ARGB32)),
+          screen_(display.convertToFormat(QImage::Format_RGB32))
+    {
+        for (int y = 0; y < picture_.height(); ++y)
+            for (int x = 0; x < picture_.width(); ++x)
+                if (qAlpha(picture_.pixel(x, y)) >= 250) opaque_.emplace_back(x, y);
+        limit_ = static_cast<long>(opaque_.size()) * 30;
+    }
+    // The top left corners the picture may take within the area: none when either picture
+    // is missing.
+    QRect corners(const QRect& within) const
+    {
+        if (picture_.isNull() || screen_.isNull() || opaque_.empty()) return {};
+        return within & QRect(0, 0, screen_.width() - picture_.width() + 1, screen_.height() - picture_.height() + 1);
+    }
+    // The difference at a top left corner, counted no further than up to the bound.
+    long differenceAt(int left, int top, long bound) const
+    {
+        long difference = 0;
+        for (const QPoint& p : opaque_) {
+            const QRgb a = picture_.pixel(p);
+            const QRgb b = reinterpret_cast<const QRgb*>(screen_.constScanLine(top + p.y()))[left + p.x()];
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            if (difference >= bound) break;
+        }
+        return difference;
+    }
+    long limit() const { return limit_; }
+    QPoint centre(int left, int top) const { return {left + picture_.width() / 2, top + picture_.height() / 2}; }
+    QSize size() const { return picture_.size(); }
+
+private:
+    QImage picture_;
+    QImage screen_;
+    std::vector<QPoint> opaque_;
+    long limit_ = 0;
+};
+
 // Where a picture is shown on the display: the centre of the place within the area where
 // the picture's opaque pixels differ least from the display's, or a null point when no
 // place comes close. The first of equally good places (top to bottom, left to right) wins.
-QPoint findPicture(const QImage& display, const QString& file, QRect within)
+QPoint findPicture(const QImage& display, const QString& file, const QRect& within)
 {
-    const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
-    if (picture.isNull() || display.isNull()) return {};
-    const QImage screen = display.convertToFormat(QImage::Format_RGB32);
-    std::vector<QPoint> opaque;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (qAlpha(picture.pixel(x, y)) >= 250) opaque.emplace_back(x, y);
-    if (opaque.empty()) return {};
-    within &= QRect(0, 0, screen.width() - picture.width() + 1, screen.height() - picture.height() + 1);
-    // A mean difference of 10 a channel still counts: selection and antialiasing tint.
-    long best = static_cast<long>(opaque.size()) * 30;
+    const PictureOnDisplay looked(display, file);
+    const QRect corners = looked.corners(within);
+    long best = looked.limit();
     QPoint found;
-    for (int top = within.top(); top <= within.bottom(); ++top)
-        for (int left = within.left(); left <= within.right(); ++left) {
-            long difference = 0;
-            for (const QPoint& p : opaque) {
-                const QRgb a = picture.pixel(p);
-                const QRgb b = reinterpret_cast<const QRgb*>(screen.constScanLine(top + p.y()))[left + p.x()];
-                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-                if (difference >= best) break;
-            }
-            if (difference < best) {
+    for (int top = corners.top(); top <= corners.bottom(); ++top)
+        for (int left = corners.left(); left <= corners.right(); ++left)
+            if (const long difference = looked.differenceAt(left, top, best); difference < best) {
                 best = difference;
-                found = QPoint(left + picture.width() / 2, top + picture.height() / 2);
+                found = looked.centre(left, top);
             }
-        }
     return found;
 }
 
+// Every place within the area where the picture is shown, left to right: the centre of
+// each, the best of places that overlap.
+std::vector<QPoint> findPictures(const QImage& display, const QString& file, const QRect& within)
+{
+    const PictureOnDisplay looked(display, file);
+    const QRect corners = looked.corners(within);
+    std::vector<std::pair<long, QPoint>> matches;
+    for (int top = corners.top(); top <= corners.bottom(); ++top)
+        for (int left = corners.left(); left <= corners.right(); ++left)
+            if (const long difference = looked.differenceAt(left, top, looked.limit()); difference < looked.limit())
+                matches.emplace_back(difference, looked.centre(left, top));
+    std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QPoint> places;
+    for (const auto& [difference, at] : matches)
+        if (std::none_of(places.begin(), places.end(), [&, at = at](const QPoint& kept) {
+                return std::abs(kept.x() - at.x()) < looked.size().width() &&
+                       std::abs(kept.y() - at.y()) < looked.size().height();
+            }))
+            places.push_back(at);
+    std::sort(places.begin(), places.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    return places;
+}
+
 QString picture(const char* name) { return QString(VORN_PICTURES_DIR) + "/" + name; }
+
+// The results tabs shown in a tab strip, left to right: where each one's icon is, and which
+// of them is the selected tab (-1 for none). A tab is told selected by its fill between
+// the icon and the title, the colour of the selected tab's picture at that height.
+struct ResultsTabs {
+    std::vector<QPoint> icons;
+    int selected = -1;
+};
+ResultsTabs resultsTabs(const QImage& display, const QRect& strip)
+{
+    ResultsTabs tabs;
+    tabs.icons = findPictures(display, picture("alret_16.png"), strip);
+    // The icon stands 2 pixels below the tab's top; its middle row is the fill's row 10.
+    const QRgb selectedFill = QImage(picture("IW_ActiveTabCenterFill.png")).pixel(4, 10);
+    const QRgb otherFill = QImage(picture("IW_InactiveTabCenterFill.png")).pixel(4, 10);
+    auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    for (std::size_t i = 0; i < tabs.icons.size(); ++i) {
+        const QRgb fill = display.pixel(tabs.icons[i] + QPoint(11, 0));
+        if (distance(fill, selectedFill) < distance(fill, otherFill)) tabs.selected = static_cast<int>(i);
+    }
+    return tabs;
+}
 
 // The four numbers of a frame text such as "NSMakeRect(20, 60, 160, 32)".
 std::vector<int> numbersOf(const std::string& text)
@@ -158,6 +237,8 @@ struct NewcomerAtTheDisplay : ::testing::Test {
     QProcess vorn;
     Scratch scratch;
     QProcessEnvironment environment;
+    fs::path renders;  // where the pictures of the steps are kept
+    std::string picturePrefix = "newcomer_";
     int pictures = 0;
     std::string lastPicture;
 
@@ -179,9 +260,15 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         environment.insert("LSAN_OPTIONS", leaks.join(':'));
         fs::create_directories(scratch.path / "Desktop");
         fs::create_directories(scratch.path / "Projects");
+        renders = display->pictureFolder(VORN_RENDER_DIR);
+    }
+    // The pictures of this test are named <prefix>NN_<step>.png; those of an earlier run go.
+    void namePictures(const std::string& prefix)
+    {
+        picturePrefix = prefix;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(VORN_RENDER_DIR, ec))
-            if (entry.path().filename().string().starts_with("newcomer_")) fs::remove(entry.path(), ec);
+        for (const auto& entry : fs::directory_iterator(renders, ec))
+            if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path(), ec);
     }
     void TearDown() override
     {
@@ -238,18 +325,12 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         }
         return best;
     }
+    // Where the window is on the screen, as the server reports it: under a window manager
+    // that puts windows into frames of its own, xdotool's geometry is off by the frame.
     Rect geometry(const std::string& id)
     {
-        Rect r;
-        const QString text = QString::fromStdString(run("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
-        for (const QString& line : text.split('\n')) {
-            const QString value = line.section('=', 1);
-            if (line.startsWith("X=")) r.x = value.toInt();
-            if (line.startsWith("Y=")) r.y = value.toInt();
-            if (line.startsWith("WIDTH=")) r.width = value.toInt();
-            if (line.startsWith("HEIGHT=")) r.height = value.toInt();
-        }
-        return r;
+        const QRect frame = vorn_test::describeWindow(QString::fromStdString(id), environment).frame;
+        return {frame.x(), frame.y(), frame.width(), frame.height()};
     }
     void focus(const std::string& id)
     {
@@ -259,8 +340,10 @@ struct NewcomerAtTheDisplay : ::testing::Test {
     void keys(const std::string& id, const QStringList& names)
     {
         focus(id);
-        run("xdotool", QStringList{"key", "--clearmodifiers", "--delay", "80"} + names);
+        press(names);
     }
+    // Keys to whatever has the keyboard now, such as an open menu.
+    void press(const QStringList& names) { run("xdotool", QStringList{"key", "--clearmodifiers", "--delay", "80"} + names); }
     void type(const std::string& id, const QString& text)
     {
         focus(id);
@@ -310,7 +393,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
     {
         QImage part = shot.copy(area);
         if (part.width() > 800) part = part.scaledToWidth(800, Qt::SmoothTransformation);
-        part.save(QString::fromStdString(std::string(VORN_RENDER_DIR) + "/newcomer_" + name + ".png"));
+        part.save(QString::fromStdString((renders / (picturePrefix + name + ".png")).string()));
     }
 
     // A picture of the whole display, kept in the render folder as newcomer_NN_<name>.png.
@@ -320,7 +403,7 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         // A picture taken again while waiting keeps its number.
         if (name != lastPicture) ++pictures;
         lastPicture = name;
-        const std::string file = std::string(VORN_RENDER_DIR) + "/newcomer_" + lastPictureNumber() + "_" + name + ".png";
+        const std::string file = (renders / (picturePrefix + lastPictureNumber() + "_" + name + ".png")).string();
         fs::remove(file);
         vorn_test::saveDisplayPicture(environment, file, "DisplayPicture.SavedWhenAskedTo");
         return QImage(QString::fromStdString(file));
@@ -341,6 +424,7 @@ TEST(DisplayPicture, SavedWhenAskedTo)
 
 TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
 {
+    namePictures("newcomer_");
     vorn.setProcessEnvironment(environment);
     vorn.setProcessChannelMode(QProcess::MergedChannels);
     vorn.start(QString::fromStdString(program.string()), {});
@@ -417,7 +501,13 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     screenshot("dropped");
     drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12 - 80, 10 - 55));
     keys(project, {"ctrl+shift+l"});
-    keep(screenshot("button_moved"), QRect(frame.x, frame.y, frame.width, frame.height), "project_window");
+    // The picture of the window takes in the inspector floating over it.
+    QRect kept(frame.x, frame.y, frame.width, frame.height);
+    for (const std::string& inspector : windowsNamed("^Inspector", 0)) {
+        const Rect r = geometry(inspector);
+        kept |= QRect(r.x, r.y, r.width, r.height);
+    }
+    keep(screenshot("button_moved"), kept & QRect(0, 0, 1400, 1000), "project_window");
 
     // The moved button is the bar's element now: "Action" gives it an action, which lands
     // selected in the member list, under the button, under "Objects", with its page shown.
@@ -430,6 +520,42 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         << state();
     screenshot("action_page");
     clickAt(bar + QPoint(300, 250));
+    // The call's parenthesis is left open.
+    type(project, "textField1.setStringValue(\"Pressed\"");
+    screenshot("action_code_broken");
+
+    // Run stops on the error with "Error building"; the error is a row of the new results
+    // tab, the selected one.
+    keys(project, {"ctrl+r"});
+    const std::string errorMessage = window("^Vorn$");
+    ASSERT_FALSE(errorMessage.empty()) << state();
+    screenshot("error_building");
+    keys(errorMessage, {"Return"});
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Vorn$", 0).empty(); }, 10000)) << state();
+    const QRect tabStrip(frame.x + 240, frame.y + 60, frame.width - 240, 80);
+    ResultsTabs tabs;
+    auto newestTabShown = [&](const std::string& step) {
+        return waitUntil(
+            [&] {
+                tabs = resultsTabs(screenshot(step), tabStrip);
+                return !tabs.icons.empty() && tabs.selected == static_cast<int>(tabs.icons.size()) - 1;
+            },
+            30000);
+    };
+    ASSERT_TRUE(newestTabShown("results_error")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
+    EXPECT_EQ(tabs.icons.size(), 1u);
+
+    // A double click on the error's row, the first of the list, selects the line in the
+    // code area, which takes the keyboard: the fix typed next replaces the line.
+    doubleClick(QPoint(frame.x + 500, tabs.icons.back().y() + 34));
+    // The user types once the method's page is in front, the results tab no longer selected.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tabs = resultsTabs(screenshot("error_opened"), tabStrip);
+            return tabs.icons.size() == 1 && tabs.selected < 0;
+        },
+        30000))
+        << state();
     type(project, "textField1.setStringValue(\"Pressed\")");
     screenshot("action_code");
 
@@ -463,8 +589,11 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_EQ(button.size(), 4u) << frameOfButton;
     ASSERT_EQ(field.size(), 4u) << frameOfField;
 
-    // Run: the product is built and launched, its window showing the button and the field.
+    // Run: the product is built and launched, its window showing the button and the field;
+    // the Run's results tab is added after the first and selected.
     keys(project, {"ctrl+r"});
+    EXPECT_TRUE(newestTabShown("results_run")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
+    EXPECT_EQ(tabs.icons.size(), 2u);
     const vorn_test::ShownWindow product = vorn_test::launchedProductWindow("^My Application$", environment, 180000);
     ASSERT_FALSE(product.id.isEmpty()) << "the product did not finish launching\n" << state();
     EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
@@ -483,10 +612,23 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         << "_product_after_click.png)\n" << state();
     keep(screenshot("product_after_click"), shown, "product");
 
-    // The product and Vorn quit; Vorn has nothing left to ask.
-    const pid_t running = processRunning(scratch.path / "Desktop" / "My Application.app" / "My Application");
+    // The product quits and is run once more: the third results tab is the newest, shown
+    // whole and selected.
+    const fs::path productProgram = scratch.path / "Desktop" / "My Application.app" / "My Application";
+    const pid_t running = processRunning(productProgram);
     ASSERT_NE(running, 0);
     ::kill(running, SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return processRunning(productProgram) == 0; }, 30000)) << state();
+    keys(project, {"ctrl+r"});
+    EXPECT_TRUE(newestTabShown("results_run_again")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
+    EXPECT_EQ(tabs.icons.size(), 3u);
+    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty())
+        << "the product did not finish launching again\n" << state();
+    const pid_t again = processRunning(productProgram);
+    ASSERT_NE(again, 0);
+    ::kill(again, SIGTERM);
+
+    // Vorn quits; it has nothing left to ask.
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
     EXPECT_EQ(vorn.exitStatus(), QProcess::NormalExit) << state();
@@ -513,10 +655,97 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")),
               "textField1.setStringValue(\"Pressed\")");
 
-    // Vorn opens it again.
+    // Vorn opens it again, and the user looks around: a double click on the project opens
+    // its settings and its classes, one on MainView opens its layout, where the button is
+    // picked.
     vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
     ASSERT_TRUE(vorn.waitForStarted(10000));
     const std::string reopened = window("^Greeter \\[database\\]$");
-    EXPECT_FALSE(reopened.empty()) << state();
-    screenshot("reopened");
+    ASSERT_FALSE(reopened.empty()) << state();
+    focus(reopened);
+    const Rect frameAgain = geometry(reopened);
+    const QRect treeAgain(frameAgain.x, frameAgain.y + 80, 260, 300);
+    const QPoint projectAgain = waitForPicture("reopened", picture("VornProject16.png"), treeAgain);
+    ASSERT_FALSE(projectAgain.isNull()) << state();
+    doubleClick(projectAgain);
+    const QPoint viewAgain = waitForPicture("reopened_project", picture("sub_view_16.png"), treeAgain);
+    ASSERT_FALSE(viewAgain.isNull()) << state();
+    doubleClick(viewAgain);
+    const QPoint barAgain = waitForPicture("reopened_class_browser", picture("genericobject_small.png"),
+                                           QRect(frameAgain.x + 240, frameAgain.y + 80, 500, 80));
+    ASSERT_FALSE(barAgain.isNull()) << state();
+    clickAt(barAgain + QPoint(256, 37) + QPoint(moved[0] + moved[2] / 2, 200 - moved[1] - moved[3] / 2));
+    ASSERT_TRUE(waitUntil([&] { return windows().find("(pushButton1)") != std::string::npos; }, 10000)) << state();
+    screenshot("reopened_looked_around");
+
+    // Closing it asks nothing: with a window manager its close key closes the window and
+    // the template browser comes back; on a bare display Quit closes it.
+    if (!display->windowManager().isEmpty()) {
+        keys(reopened, {"alt+F4"});
+        const std::string templates = window("^Templates$");
+        ASSERT_FALSE(templates.empty()) << state();
+        screenshot("reopened_closed");
+        EXPECT_TRUE(windowsNamed("^Greeter", 0).empty()) << state();
+        EXPECT_TRUE(windowsNamed("^Vorn$", 0).empty()) << state();
+        keys(templates, {"ctrl+q"});
+    } else {
+        keys(reopened, {"ctrl+q"});
+    }
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+    EXPECT_EQ(vorn.exitCode(), 0) << state();
+}
+
+TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
+{
+    namePictures("bridge_support_");
+    const fs::path description = fs::path(VORN_SOURCE_DIR) / "tests/document/data/bridgesupport/Sample.bridgesupport";
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string browser = window("^Templates$");
+    ASSERT_FALSE(browser.empty()) << state();
+
+    // File > New Project From Bridge Support, the menu's fourth item, chosen with the keys.
+    keys(browser, {"alt+f"});
+    QTest::qSleep(1000);
+    screenshot("file_menu");
+    press({"Down", "Down", "Down", "Return"});
+
+    // The package is named without its extension, which Vorn adds.
+    const std::string saveDialog = window("^New Project$");
+    ASSERT_FALSE(saveDialog.empty()) << state();
+    keys(saveDialog, {"ctrl+a"});
+    type(saveDialog, QString::fromStdString((scratch.path / "Projects" / "Sample").string()));
+    keys(saveDialog, {"Return"});
+    const fs::path made = scratch.path / "Projects" / "Sample.vornproject";
+
+    // Then the description to import is chosen.
+    const std::string openDialog = window("^Bridge Support$");
+    ASSERT_FALSE(openDialog.empty()) << state();
+    EXPECT_TRUE(fs::exists(made / "database.vbf"));
+    keys(openDialog, {"ctrl+a"});
+    type(openDialog, QString::fromStdString(description.string()));
+    keys(openDialog, {"Return"});
+
+    // The new project's window shows what was imported: the project named after the file,
+    // its class and its other entries.
+    const std::string project = window("^Sample.*\\[VornBinaryFormat\\]$");
+    ASSERT_FALSE(project.empty()) << state();
+    const Rect frame = geometry(project);
+    const QRect tree(frame.x, frame.y + 80, 260, 300);
+    const QPoint root = waitForPicture("bridge_support_imported", picture("VornProject16.png"), tree);
+    ASSERT_FALSE(root.isNull()) << state();
+    screenshot("bridge_support_imported");
+
+    // The package holds the import.
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*doc, made));
+    EXPECT_EQ(doc->root()->name(), "Sample");
+    ASSERT_TRUE(doc->root()->elementByName("SampleThing"));
+    EXPECT_EQ(doc->root()->elementByName("SampleThing")->type(), "class");
+
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+    EXPECT_EQ(vorn.exitCode(), 0) << state();
 }

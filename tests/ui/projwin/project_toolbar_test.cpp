@@ -271,6 +271,11 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
     OpenDemo demo;
     ASSERT_TRUE(demo.window);
     Toolbar1& bar = *demo.window->Toolbar11;
+    // Opened, with nothing picked yet, only Run has something to work on.
+    ASSERT_FALSE(demo.window->selectedElement);
+    EXPECT_TRUE(bar.isEnabled());
+    for (QAction* item : bar.actions())
+        if (!item->isSeparator()) EXPECT_EQ(item->isEnabled(), item == bar.runProject) << item->text().toStdString();
     struct Case {
         std::string selection;  // "" selects nothing
         bool toolbar, addClass, addNSWindow, addTarget, remove;

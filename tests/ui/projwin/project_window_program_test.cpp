@@ -4,6 +4,7 @@
 // and nothing is launched. Pictures of the display are saved in the build's render folder.
 
 #include <QElapsedTimer>
+#include <fstream>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -93,7 +94,7 @@ struct ProgramOnDisplay : ::testing::Test {
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
-        vorn_test::saveDisplayPicture(environment, std::string(VORN_RENDER_DIR) + "/" + name + ".png",
+        vorn_test::saveDisplayPicture(environment, (display->pictureFolder(VORN_RENDER_DIR) / (name + ".png")).string(),
                                       "VirtualDisplay.SavesAPictureWhenAskedTo");
     }
 };
@@ -108,6 +109,31 @@ TEST(VirtualDisplay, SavesAPictureWhenAskedTo)
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(target)));
+}
+
+TEST_F(ProgramOnDisplay, TheProgramRunsAsOneProcessNamedVornWithTheEnvironmentItWasGiven)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    const std::string pid = std::to_string(vorn.processId());
+    // The window belongs to the process that was started, which is still the program,
+    // under its own name: not started a second time in its place.
+    const std::string owner = runTool("xdotool", {"getwindowpid", QString::fromStdString(window)}, environment);
+    EXPECT_EQ(owner.substr(0, owner.find('\n')), pid);
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    EXPECT_EQ(name, "vorn");
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(fs::read_symlink("/proc/" + pid + "/exe", ec), program, ec));
+    // Its environment is the one it was given, variable for variable.
+    std::ifstream environmentFile("/proc/" + pid + "/environ", std::ios::binary);
+    QStringList seen;
+    for (std::string entry; std::getline(environmentFile, entry, '\0');) seen << QString::fromStdString(entry);
+    seen.sort();
+    QStringList given = environment.toStringList();
+    given.sort();
+    EXPECT_EQ(seen, given);
 }
 
 TEST_F(ProgramOnDisplay, RunInTheProjectWindowLaunchesTheProduct)

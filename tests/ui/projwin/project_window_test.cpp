@@ -496,7 +496,7 @@ TEST(ProjectWindow, EditorTabsAreChosenByTheKindOfElement)
     EXPECT_EQ(editors.made.size(), withLogo);
 }
 
-TEST(ProjectWindow, SaveStoresTheWindowFrameAsAnUndoableChangeAndReopeningRestoresIt)
+TEST(ProjectWindow, SaveStoresTheWindowFrameWithoutAnUndoStepAndReopeningRestoresIt)
 {
     for (const char* saveType : {"xml", "database"}) {
         SCOPED_TRACE(saveType);
@@ -510,11 +510,8 @@ TEST(ProjectWindow, SaveStoresTheWindowFrameAsAnUndoableChangeAndReopeningRestor
         ASSERT_TRUE(window->menuCommand("FileSave"));
         EXPECT_EQ(window->mainDocument->attributeValue("windowFrame").toString(), frame);
         EXPECT_FALSE(window->hasUnsavedChanges());
-        ASSERT_TRUE(window->menuCommand("EditUndo"));
-        EXPECT_FALSE(window->mainDocument->attributeHas("windowFrame") &&
-                     !window->mainDocument->attributeValue("windowFrame").toString().empty());
-        EXPECT_TRUE(window->hasUnsavedChanges());
-        ASSERT_TRUE(window->menuCommand("EditRedo"));
+        // The frame is view state: Undo has nothing to take back.
+        EXPECT_EQ(window->mainDocument->undoStack().count(), 0);
         delete window;
 
         VornProjectWindow* again = openProjectWindow(package);

@@ -1,0 +1,201 @@
+// Whole-process start-up on a virtual display: the real vorn program, from its start to
+// the template browser on the screen (and to its first window, the splash), beside a
+// bare Qt main window program of this folder started the same way, one after the other
+// in each iteration. Each start is a new process with a home of its own (no
+// preferences), timed from just before the fork to the X server's notice that the
+// window is mapped; the program is then ended. The counters give the first start of the
+// run and the median of the others, for each program, and their ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An Xvfb of this run, on a display number it chooses itself.
+struct Display {
+    pid_t server = 0;
+    std::string name;
+    Display()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return;
+        server = fork();
+        if (server == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                   "1280x1024x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        char buffer[32] = {};
+        std::string number;
+        ssize_t n;
+        while (number.find('\n') == std::string::npos && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            number.append(buffer, static_cast<std::size_t>(n));
+        close(pipeEnds[0]);
+        if (number.find('\n') != std::string::npos) name = ":" + number.substr(0, number.find('\n'));
+    }
+    ~Display()
+    {
+        if (server <= 0) return;
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+};
+
+Display& display()
+{
+    static Display d;
+    return d;
+}
+
+fs::path home()
+{
+    static const fs::path h = fs::temp_directory_path() / ("vorn_process_startup_" + std::to_string(getpid()));
+    return h;
+}
+
+struct HomeRemover {
+    ~HomeRemover()
+    {
+        std::error_code ec;
+        fs::remove_all(home(), ec);
+    }
+} homeRemover;
+
+std::string windowName(::Display* x, Window window)
+{
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(x, window, &name) && name) text = name;
+    if (name) XFree(name);
+    return text;
+}
+
+struct Start {
+    bool ok = false;
+    double firstWindow = 0;  // seconds to the first window mapped
+    double wanted = 0;       // seconds to the window titled as asked
+};
+
+// Starts program with a fresh home on the display and waits (up to a minute) until a
+// window titled title is mapped; then ends the program.
+Start startOnce(const std::string& program, const std::string& title, int run)
+{
+    Start result;
+    ::Display* x = XOpenDisplay(display().name.c_str());
+    if (!x) return result;
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+    const fs::path own = home() / std::to_string(run);
+    fs::create_directories(own / "config");
+
+    const auto begin = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("DISPLAY", display().name.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("HOME", own.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (own / "config").c_str(), 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = begin + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        if (!XPending(x)) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) break;  // it ended without the window
+            usleep(200);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != MapNotify) continue;
+        const double at = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (result.firstWindow == 0) result.firstWindow = at;
+        if (windowName(x, event.xmap.window) == title) {
+            result.wanted = at;
+            result.ok = true;
+            break;
+        }
+    }
+    kill(child, SIGTERM);
+    const auto stop = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() > stop) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        usleep(1000);
+    }
+    XCloseDisplay(x);
+    return result;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Each iteration starts the bare program, then Vorn: both see the same load.
+void BM_VornBesideBareQt(benchmark::State& state)
+{
+    if (display().name.empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    int run = 0;
+    std::vector<double> bare, vorn, splash;
+    for (auto _ : state) {
+        const Start b = startOnce(VORN_BARE_PROGRAM, "Bare", ++run);
+        const Start v = startOnce(VORN_PROGRAM, "Templates", ++run);
+        if (!b.ok || !v.ok) {
+            state.SkipWithError(b.ok ? "vorn showed no template browser" : "the bare program showed no window");
+            break;
+        }
+        bare.push_back(b.wanted);
+        vorn.push_back(v.wanted);
+        splash.push_back(v.firstWindow);
+        state.SetIterationTime(v.wanted);
+    }
+    if (vorn.size() < 2) return;
+    state.counters["vorn_first_s"] = vorn.front();
+    state.counters["bare_first_s"] = bare.front();
+    const std::vector<double> vornRest(vorn.begin() + 1, vorn.end()), bareRest(bare.begin() + 1, bare.end());
+    state.counters["vorn_s"] = median(vornRest);
+    state.counters["bare_s"] = median(bareRest);
+    state.counters["splash_s"] = median(splash);
+    state.counters["ratio"] = median(vornRest) / median(bareRest);
+    state.counters["first_ratio"] = vorn.front() / bare.front();
+}
+
+}  // namespace
+
+BENCHMARK(BM_VornBesideBareQt)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);

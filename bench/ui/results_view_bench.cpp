@@ -1,0 +1,162 @@
+// A product printing 10 MB, in one line and in lines of 80 characters, shown by the results
+// view until its last output is on screen, against a bare QPlainTextEdit given the same text
+// as the view shows it (long lines already folded) the same way: 64 KB per turn of the
+// event loop, as the product's pipe delivers it. Besides the time, each reports the longest
+// turn of the event loop, taken by the lateness of a 1 ms timer. The first run of the
+// process is measured on its own (one iteration, run first) beside the repeated figure.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/browser/results_view.h"
+#include "ui/pictures/app_pictures.h"
+
+namespace {
+
+// The application lives until the process ends: destroying it among the statics at
+// exit crashes.
+QApplication& application()
+{
+    static QApplication* app = nullptr;
+    if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "vorn_bench";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
+    }
+    return *app;
+}
+
+constexpr std::size_t outputSize = 10u << 20;
+constexpr std::size_t chunkSize = 64u << 10;
+
+const std::string& output(bool oneLine)
+{
+    static std::string lines, line;
+    std::string& text = oneLine ? line : lines;
+    if (text.empty()) {
+        const std::string row = "line of product output, numbered and long enough to look like a real one: ";
+        for (std::size_t n = 0; text.size() < outputSize; ++n) {
+            text += row;
+            text += std::to_string(n);
+            text += oneLine ? ' ' : '\n';
+        }
+        text.resize(outputSize);
+    }
+    return text;
+}
+
+// The same text as the results view shows it: line breaks every 1,000 characters at most.
+QString folded(const std::string& text)
+{
+    const QString all = QString::fromUtf8(text);
+    QString shown;
+    shown.reserve(all.size() + all.size() / ResultsView::foldWidth);
+    int length = 0;
+    for (QChar c : all) {
+        if (c == '\n') {
+            length = 0;
+        } else if (length == ResultsView::foldWidth) {
+            shown += QChar('\n');
+            length = 0;
+        }
+        shown += c;
+        if (c != '\n') ++length;
+    }
+    return shown;
+}
+
+// Runs the event loop until `done`, feeding one piece per turn; answers the longest turn
+// in milliseconds.
+double pump(const std::function<bool(std::size_t)>& feedPiece, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start();
+    std::size_t piece = 0;
+    bool fed = false;
+    std::function<void()> next = [&] {
+        fed = !feedPiece(piece++);
+        if (!fed) QTimer::singleShot(0, next);
+    };
+    QTimer::singleShot(0, next);
+    while (!fed || !done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents();
+    return double(longest);
+}
+
+void resultsView(benchmark::State& state)
+{
+    application();
+    const std::string& text = output(state.range(0) != 0);
+    double longest = 0;
+    for (auto _ : state) {
+        ResultsView view;
+        view.show();
+        longest = std::max(longest, pump(
+            [&](std::size_t piece) {
+                if (piece * chunkSize >= text.size()) return false;
+                view.LaunchShell_dataAvailable(std::string_view(text).substr(piece * chunkSize, chunkSize));
+                return true;
+            },
+            [&] { return !view.showing(); }));
+        QScrollBar* bar = view.TextArea1->verticalScrollBar();
+        if (bar->value() != bar->maximum()) state.SkipWithError("the end is not in view");
+    }
+    state.counters["longest_turn_ms"] = longest;
+}
+
+void bareTextEdit(benchmark::State& state)
+{
+    application();
+    const QString shown = folded(output(state.range(0) != 0));
+    double longest = 0;
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        edit.setUndoRedoEnabled(false);
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.resize(837, 111);
+        edit.show();
+        QTextCursor end(edit.document());
+        longest = std::max(longest, pump(
+            [&](std::size_t piece) {
+                const qsizetype at = qsizetype(piece * chunkSize);
+                if (at >= shown.size()) return false;
+                end.movePosition(QTextCursor::End);
+                end.insertText(shown.mid(at, qsizetype(chunkSize)));
+                edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
+                return true;
+            },
+            [] { return true; }));
+    }
+    state.counters["longest_turn_ms"] = longest;
+}
+
+}  // namespace
+
+BENCHMARK(resultsView)->Name("resultsView/first")->ArgName("oneLine")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareTextEdit)->Name("bareTextEdit/first")->ArgName("oneLine")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(resultsView)->ArgName("oneLine")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareTextEdit)->ArgName("oneLine")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);

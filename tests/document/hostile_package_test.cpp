@@ -1,0 +1,161 @@
+// Packages whose store is not what it seems: a pipe, a device, a file too large,
+// or a link leading out of the package. Opening never blocks, and nothing outside
+// the package is ever written.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../model/small_tree_fixture.h"
+#include "document/project_package.h"
+#include "foundation/file_item.h"
+#include "recording_notifier.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+using vorn_test::readFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StoreKind {
+    const char* saveType;
+    const char* storeName;
+};
+
+const StoreKind storeKinds[] = {
+    {"database", "database.db"},
+    {"xml", "database.xml"},
+    {"VornBinaryFormat", "database.vbf"},
+    {"vornDocumentFormat", "database.vdf"},
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The small tree saved as a package in the store of kind.
+fs::path savedPackage(const fs::path& package, const StoreKind& kind)
+{
+    auto doc = smalltree::smallTree();
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = kind.saveType;
+    EXPECT_TRUE(saveProject(*doc)) << kind.saveType;
+    return package;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(HostilePackage, AStoreThatIsNoRegularFileIsRefusedByNameWithoutBlocking)
+{
+    TempDir dir;
+    vorn_test::RecordingNotifier notifier;
+    ASSERT_EQ(::mkfifo((dir.path / "pipe").c_str(), 0600), 0);
+    // A sparse file just over the limit takes no room on the disk.
+    {
+        std::ofstream(dir.path / "huge") << "";
+        fs::resize_file(dir.path / "huge", vorn::FileItem::maxReadLength + 1);
+    }
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& store)> make;
+        const char* why;  // for the stores read whole; SQLite says "not a file"
+    } hostile[] = {
+        {"a pipe", [](const fs::path& store) { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); }, "a pipe"},
+        {"a link to a pipe", [&](const fs::path& store) { fs::create_symlink(dir.path / "pipe", store); }, "a pipe"},
+        {"a link to /dev/zero", [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }, "a device"},
+        {"a link to /dev/urandom", [](const fs::path& store) { fs::create_symlink("/dev/urandom", store); },
+         "a device"},
+        {"a file over the limit", [&](const fs::path& store) { fs::create_symlink(dir.path / "huge", store); },
+         "larger than 1 GB"},
+    };
+    int n = 0;
+    for (const auto& kind : storeKinds)
+        for (const auto& h : hostile) {
+            const bool sqlite = std::string(kind.storeName) == "database.db";
+            // SQLite reads only what it is asked for, so a large database is no danger.
+            if (sqlite && std::string(h.name) == "a file over the limit") continue;
+            const fs::path package = dir.path / ("P" + std::to_string(++n) + ".vornproject");
+            fs::create_directories(package);
+            h.make(package / kind.storeName);
+            notifier.messages.clear();
+            auto doc = std::make_shared<Document>();
+            EXPECT_FALSE(loadProject(*doc, package)) << kind.storeName << " as " << h.name;
+            EXPECT_FALSE(doc->saveable) << kind.storeName << " as " << h.name;
+            ASSERT_EQ(notifier.messages.size(), 1u) << kind.storeName << " as " << h.name;
+            const std::string& message = notifier.messages.front();
+            EXPECT_TRUE(contains(message, (package / kind.storeName).string())) << message;
+            EXPECT_TRUE(contains(message, sqlite ? "not a file" : h.why)) << message;
+        }
+}
+
+// Save even of an unchanged project rewrote the file a linked store leads to, and
+// left a temporary file beside it.
+TEST(HostilePackage, ALinkedStoreOpensReadOnlyAndNothingOutsideThePackageIsWritten)
+{
+    TempDir dir;
+    vorn_test::RecordingNotifier notifier;
+    for (const auto& kind : storeKinds) {
+        const fs::path outside = dir.path / (std::string("outside-") + kind.storeName);
+        const fs::path package = savedPackage(dir.path / (std::string("P-") + kind.storeName + ".vornproject"), kind);
+        fs::create_directories(outside);
+        fs::rename(package / kind.storeName, outside / "store");
+        fs::create_symlink(outside / "store", package / kind.storeName);
+        const std::string bytes = readFile(outside / "store");
+        const auto written = fs::last_write_time(outside / "store");
+
+        notifier.messages.clear();
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package)) << kind.storeName;
+        ASSERT_TRUE(doc->root()) << kind.storeName;
+        EXPECT_EQ(doc->root()->name(), "Project");
+        doc->root()->setAttributeValue("name", Variant("Changed"));
+        // A binary store is read, and saved as "database.xml" beside it, never through it.
+        if (std::string(kind.storeName) == "database.vbf") {
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(package / "database.xml")));
+        } else {
+            ASSERT_EQ(notifier.messages.size(), 1u) << kind.storeName;
+            EXPECT_TRUE(contains(notifier.messages[0], (package / kind.storeName).string())) << notifier.messages[0];
+            EXPECT_TRUE(contains(notifier.messages[0], "read-only")) << notifier.messages[0];
+
+            EXPECT_FALSE(saveProject(*doc)) << kind.storeName;
+            ASSERT_EQ(notifier.messages.size(), 2u) << kind.storeName;
+            EXPECT_TRUE(contains(notifier.messages[1], "link")) << notifier.messages[1];
+            EXPECT_TRUE(contains(notifier.messages[1], (package / kind.storeName).string())) << notifier.messages[1];
+        }
+
+        EXPECT_EQ(readFile(outside / "store"), bytes) << kind.storeName;
+        EXPECT_EQ(fs::last_write_time(outside / "store"), written) << kind.storeName;
+        EXPECT_EQ(namesIn(outside), std::vector<std::string>{"store"}) << kind.storeName;
+    }
+}
+
+// SQLite writes its journal beside the database: a journal name that is a link would
+// carry a save out of the package.
+TEST(HostilePackage, ALinkedJournalKeepsTheSQLiteStoreReadOnly)
+{
+    TempDir dir;
+    vorn_test::RecordingNotifier notifier;
+    const fs::path package = savedPackage(dir.path / "P.vornproject", storeKinds[0]);
+    std::ofstream(dir.path / "elsewhere") << "";
+    fs::create_symlink(dir.path / "elsewhere", package / "database.db-journal");
+
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*doc, package));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "database.db-journal")) << notifier.messages[0];
+    doc->root()->setAttributeValue("name", Variant("Changed"));
+    EXPECT_FALSE(saveProject(*doc));
+    EXPECT_EQ(fs::file_size(dir.path / "elsewhere"), 0u);
+    EXPECT_TRUE(fs::is_symlink(package / "database.db-journal"));
+}
