@@ -299,6 +299,9 @@ void App::Event_Open()
         return;
     }
 
+    // The preferences are read now; what the first window does not need (the
+    // inspector palette, the first preferences file, the header cache) waits for it.
+    startingUp_ = true;
     loadPreferences();
     projectWidgets_.clear();
     BasicLanguage::createLanguageAttributes();
@@ -330,24 +333,13 @@ void App::Event_Open()
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
-    showPalettesAfterStartup();
-    // Written once the first window is up, so the start does not wait for the disk.
-    QTimer::singleShot(0, this, &App::saveFrameworkHeaderCache);
+    drawNow();
+    finishStartup();
 
     startupDone_ = true;
     // Packages named on the command line or opened while starting come now.
     const std::vector<fs::path> pending = std::exchange(pendingDocuments_, {});
     for (const fs::path& package : pending) Event_OpenDocument(package);
-}
-
-void App::showPalettesAfterStartup()
-{
-    if (!inspectorPlacement_.visible || !palettes_.inspector) return;
-    if (QWidget* inspector = palettes_.inspector()) {
-        inspector->show();
-        inspector->raise();
-        placeInspector(inspector);
-    }
 }
 
 void App::openDocument(const fs::path& package)
@@ -422,6 +414,16 @@ void App::Event_Close()
     saveFrameworkHeaderCache();
 }
 
+void App::finishStartup()
+{
+    startingUp_ = false;
+    placeInspector();
+    // The user works in the browser; the palette only floats beside it.
+    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) browser->activateWindow();
+    if (std::exchange(firstStart_, false)) savePreferences();
+    saveFrameworkHeaderCache();
+}
+
 void App::saveFrameworkHeaderCache()
 {
     if (headerCache_) headerCache_->save();
@@ -454,7 +456,11 @@ void App::loadPreferences()
                          ec ? "Vorn starts with its default settings."
                             : "Vorn starts with its default settings; the file was kept as \"" + kept.string() + "\".");
     }
-    if (read.missing) savePreferences();
+    // At start-up the first file is written once the first window is up.
+    if (read.missing) {
+        if (startingUp_) firstStart_ = true;
+        else savePreferences();
+    }
 
     int screenWidth = 1024;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) screenWidth = screen->availableGeometry().width();
@@ -467,16 +473,20 @@ void App::loadPreferences()
     const PalettePlacement probe =
         placementFromPreferences(*preferences_, "LibraryWindow", PalettePlacement{true, 1, 101, 546});
     libraryPositionStored_ = probe.left == libraryPlacement_.left || probe.top == libraryPlacement_.top;
+    if (!startingUp_) placeInspector();
+}
+
+void App::placeInspector()
+{
     if (palettes_.inspector)
         if (QWidget* inspector = palettes_.inspector()) {
-            placeInspector(inspector);
-            // The splash is the first window: the palette waits for the end of start-up.
-            inspector->setVisible(inspectorPlacement_.visible && startupDone_);
-            if (inspector->isVisible()) placeInspector(inspector);
+            keepInspectorOnScreen(inspector);
+            inspector->setVisible(inspectorPlacement_.visible);
+            if (inspector->isVisible()) keepInspectorOnScreen(inspector);
         }
 }
 
-void App::placeInspector(QWidget* inspector)
+void App::keepInspectorOnScreen(QWidget* inspector)
 {
     // A stored place off every screen (a screen since removed, a hand-edited file) is
     // brought back onto one, as the library's is; by the frame, placed again once shown,

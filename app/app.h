@@ -95,9 +95,6 @@ public:
     // Packages another Vorn was asked to open, handed over to this one: each opens (or
     // its window comes forward); with none, this Vorn's front window comes forward.
     void openFromAnotherVorn(const std::vector<std::filesystem::path>& packages);
-    // Shows the palettes the preferences show, each at its stored place kept on a screen;
-    // start-up calls it once it has ended.
-    void showPalettesAfterStartup();
     // Loads a framework project into a hidden project window.
     QWidget* openProject(const std::filesystem::path& package);
 
@@ -168,9 +165,14 @@ protected:
 
 private:
     void useProjectWindows();
-    // Places the inspector at its stored place, kept on a screen by its frame.
-    void placeInspector(QWidget* inspector);
+    // Moves the inspector to its stored place, kept on a screen by its frame.
+    void keepInspectorOnScreen(QWidget* inspector);
     void setStatus(const QString& text);
+    // Gives the inspector palette its stored place and visibility.
+    void placeInspector();
+    // What start-up leaves until the template browser is up: the inspector palette, the
+    // first preferences file and the header cache.
+    void finishStartup();
     // Writes the framework header cache when it changed; a cache that cannot be written
     // is only rebuilt at the next start, so nobody is told.
     void saveFrameworkHeaderCache();
@@ -201,6 +203,8 @@ private:
     std::vector<std::filesystem::path> pendingDocuments_;
     std::filesystem::path lastProjectFolder_;
     bool startupDone_ = false;
+    bool startingUp_ = false;
+    bool firstStart_ = false;
     bool quitRequested_ = false;
     bool quitting_ = false;
     struct EditItems;

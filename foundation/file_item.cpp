@@ -62,6 +62,11 @@ std::string FileItem::absolutePath() const
 
 std::string FileItem::name() const
 {
+    // A path that ends in a name needs no normalising: that name is what stays last.
+    if (path_.has_filename()) {
+        std::string last = path_.filename().string();
+        if (last != "." && last != "..") return last;
+    }
     fs::path p = path_.lexically_normal();
     // "folder/" normalises to a path with an empty last component.
     if (!p.empty() && !p.has_filename()) p = p.parent_path();
@@ -124,17 +129,20 @@ std::vector<FileItem> FileItem::children() const
 {
     std::vector<FileItem> result;
     if (!isFolder()) return result;
+    // Each entry's name is taken once, not at every comparison of the sort.
+    std::vector<std::pair<std::string, fs::path>> entries;
     std::error_code ec;
     fs::directory_iterator it(path_, ec), end;
     while (!ec && it != end) {
-        result.emplace_back(it->path());
+        entries.emplace_back(it->path().filename().string(), it->path());
         it.increment(ec);
     }
-    std::sort(result.begin(), result.end(), [](const FileItem& a, const FileItem& b) {
-        std::string an = a.name(), bn = b.name();
-        int c = compareIgnoreCase(an, bn);
-        return c != 0 ? c < 0 : an < bn;
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        int c = compareIgnoreCase(a.first, b.first);
+        return c != 0 ? c < 0 : a.first < b.first;
     });
+    result.reserve(entries.size());
+    for (auto& entry : entries) result.emplace_back(std::move(entry.second));
     return result;
 }
 

@@ -1,10 +1,12 @@
 // Whole-process start-up on a virtual display: the real vorn program, from its start to
 // the template browser on the screen (and to its first window, the splash), beside a
 // bare Qt main window program of this folder started the same way, one after the other
-// in each iteration. Each start is a new process with a home of its own (no
-// preferences), timed from just before the fork to the X server's notice that the
-// window is mapped; the program is then ended. The counters give the first start of the
-// run and the median of the others, for each program, and their ratio.
+// in each iteration. Each start is a new process, timed from just before the fork to
+// the X server's notice that the window is mapped; the program is then ended. Vorn's
+// starts share one home, as a user's do: the first start of the run finds no
+// preferences and no framework header cache and leaves both, the later ones read them.
+// The counters give the first start of the run and the median of the others, for each
+// program, and their ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -98,16 +100,16 @@ struct Start {
     double wanted = 0;       // seconds to the window titled as asked
 };
 
-// Starts program with a fresh home on the display and waits (up to a minute) until a
-// window titled title is mapped; then ends the program.
-Start startOnce(const std::string& program, const std::string& title, int run)
+// Starts program on the display, with the home kept for its title, and waits (up to a
+// minute) until a window titled title is mapped; then ends the program.
+Start startOnce(const std::string& program, const std::string& title)
 {
     Start result;
     ::Display* x = XOpenDisplay(display().name.c_str());
     if (!x) return result;
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
-    const fs::path own = home() / std::to_string(run);
+    const fs::path own = home() / title;
     fs::create_directories(own / "config");
 
     const auto begin = Clock::now();
@@ -142,6 +144,9 @@ Start startOnce(const std::string& program, const std::string& title, int run)
             break;
         }
     }
+    // What a program does once its window is up (Vorn's first start writes its
+    // preferences and header cache then) is left to finish, as in a user's session.
+    if (result.ok) usleep(1000 * 1000);
     kill(child, SIGTERM);
     const auto stop = Clock::now() + std::chrono::seconds(5);
     int status = 0;
@@ -171,11 +176,10 @@ void BM_VornBesideBareQt(benchmark::State& state)
         state.SkipWithError("Xvfb did not start");
         return;
     }
-    int run = 0;
     std::vector<double> bare, vorn, splash;
     for (auto _ : state) {
-        const Start b = startOnce(VORN_BARE_PROGRAM, "Bare", ++run);
-        const Start v = startOnce(VORN_PROGRAM, "Templates", ++run);
+        const Start b = startOnce(VORN_BARE_PROGRAM, "Bare");
+        const Start v = startOnce(VORN_PROGRAM, "Templates");
         if (!b.ok || !v.ok) {
             state.SkipWithError(b.ok ? "vorn showed no template browser" : "the bare program showed no window");
             break;

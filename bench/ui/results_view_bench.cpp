@@ -1,9 +1,10 @@
-// A product printing 10 MB, in one line and in lines of 80 characters, shown by the results
-// view until its last output is on screen, against a bare QPlainTextEdit given the same text
-// as the view shows it (long lines already folded) the same way: 64 KB per turn of the
-// event loop, as the product's pipe delivers it. Besides the time, each reports the longest
-// turn of the event loop, taken by the lateness of a 1 ms timer. The first run of the
-// process is measured on its own (one iteration, run first) beside the repeated figure.
+// A product printing 10 MB, in one line and in lines of about 85 characters, shown by the
+// results view until its last output is on screen, against a bare QPlainTextEdit given the
+// same text as the view shows it (long lines already folded) the same way: 64 KB per turn
+// of the event loop, as the product's pipe delivers it. Besides the time, each reports the
+// longest turn of the event loop, taken by the lateness of a 1 ms timer, as time passed
+// and as the processor time the program used. The first run of the process is measured
+// on its own (one iteration, run first) beside the repeated figure.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,21 +80,43 @@ QString folded(const std::string& text)
     return shown;
 }
 
-// Runs the event loop until `done`, feeding one piece per turn; answers the longest turn
-// in milliseconds.
-double pump(const std::function<bool(std::size_t)>& feedPiece, const std::function<bool()>& done)
+// The processor time this thread has used, in milliseconds.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest turn: the longest wait between two calls of the probe, and the most
+// processor time the thread used in one such wait (the program's own work, without the
+// time the machine gave to other programs).
+struct Turn {
+    double wait = 0, work = 0;
+    void atLeast(const Turn& other)
+    {
+        wait = std::max(wait, other.wait);
+        work = std::max(work, other.work);
+    }
+};
+
+// Runs the event loop until `done`, feeding one piece per turn.
+Turn pump(const std::function<bool(std::size_t)>& feedPiece, const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.elapsed();
-    qint64 longest = 0;
+    double lastWork = threadMilliseconds();
+    Turn longest;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        const double work = threadMilliseconds();
+        longest.atLeast({double(now - last), work - lastWork});
         last = now;
+        lastWork = work;
     });
     probe.start();
     std::size_t piece = 0;
@@ -104,18 +128,24 @@ double pump(const std::function<bool(std::size_t)>& feedPiece, const std::functi
     QTimer::singleShot(0, next);
     while (!fed || !done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::processEvents();
-    return double(longest);
+    return longest;
+}
+
+void report(benchmark::State& state, const Turn& longest)
+{
+    state.counters["longest_turn_ms"] = longest.wait;
+    state.counters["longest_work_ms"] = longest.work;
 }
 
 void resultsView(benchmark::State& state)
 {
     application();
     const std::string& text = output(state.range(0) != 0);
-    double longest = 0;
+    Turn longest;
     for (auto _ : state) {
         ResultsView view;
         view.show();
-        longest = std::max(longest, pump(
+        longest.atLeast(pump(
             [&](std::size_t piece) {
                 if (piece * chunkSize >= text.size()) return false;
                 view.LaunchShell_dataAvailable(std::string_view(text).substr(piece * chunkSize, chunkSize));
@@ -125,14 +155,14 @@ void resultsView(benchmark::State& state)
         QScrollBar* bar = view.TextArea1->verticalScrollBar();
         if (bar->value() != bar->maximum()) state.SkipWithError("the end is not in view");
     }
-    state.counters["longest_turn_ms"] = longest;
+    report(state, longest);
 }
 
 void bareTextEdit(benchmark::State& state)
 {
     application();
     const QString shown = folded(output(state.range(0) != 0));
-    double longest = 0;
+    Turn longest;
     for (auto _ : state) {
         QPlainTextEdit edit;
         edit.setUndoRedoEnabled(false);
@@ -140,7 +170,7 @@ void bareTextEdit(benchmark::State& state)
         edit.resize(837, 111);
         edit.show();
         QTextCursor end(edit.document());
-        longest = std::max(longest, pump(
+        longest.atLeast(pump(
             [&](std::size_t piece) {
                 const qsizetype at = qsizetype(piece * chunkSize);
                 if (at >= shown.size()) return false;
@@ -151,7 +181,7 @@ void bareTextEdit(benchmark::State& state)
             },
             [] { return true; }));
     }
-    state.counters["longest_turn_ms"] = longest;
+    report(state, longest);
 }
 
 }  // namespace

@@ -211,6 +211,39 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST(Startup, TheTemplateBrowserWaitsNeitherForTheInspectorNorForTheFirstPreferencesFile)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    vorn::App app(scratch.places());
+    // Every window shown, in order, and whether the preferences file was there by then.
+    struct ShowRecorder : QObject {
+        fs::path preferences;
+        std::vector<std::pair<QString, bool>> shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                shown.emplace_back(watched->metaObject()->className(), fs::exists(preferences));
+            return false;
+        }
+    } recorder;
+    recorder.preferences = scratch.preferences;
+    qApp->installEventFilter(&recorder);
+    app.Event_Open();
+    qApp->removeEventFilter(&recorder);
+
+    const std::vector<std::pair<QString, bool>> expected = {
+        {"SplashScreen", false}, {"TemplateBrowser", false}, {"InspectorWindow", false}};
+    EXPECT_EQ(recorder.shown, expected);
+    // When start-up ends, everything is as it always was.
+    EXPECT_TRUE(fs::exists(scratch.preferences));
+    ASSERT_NE(InspectorWindow::existing(), nullptr);
+    EXPECT_TRUE(InspectorWindow::existing()->isVisible());
+    EXPECT_EQ(InspectorWindow::existing()->height(), 510);
+    EXPECT_TRUE(TemplateBrowser::existing()->isVisible());
+    closeEverything();
+}
+
 TEST(Startup, WithoutDeveloperToolsTellsTheUserAndQuitsBeforeAnythingElse)
 {
     Scratch scratch;
@@ -700,8 +733,6 @@ struct LibraryScene {
         app.setPaletteHooks({withInspector ? std::function<QWidget*()>([this] { return &inspector; }) : nullptr,
                              [this]() -> QWidget* { return &library; }, nullptr});
         app.loadPreferences();
-        // Start-up shows the inspector once it has ended.
-        if (withInspector) app.showPalettesAfterStartup();
         project = new FakeProjectWindow(scratch.top / "A.vornproject");
         project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
         activate(project);

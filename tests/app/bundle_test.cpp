@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "app/vorn_application.h"
 #include "app_fixture.h"
 #include "document/project_package.h"
@@ -15,6 +17,8 @@ TEST(Bundle, TheBuildLaysOutVornAppWithItsResourcesAndTheDeveloperFolderBesideIt
     EXPECT_TRUE(fs::is_regular_file(contents / "MacOS" / "vorn"));
     for (const QString& picture : vorn::resources::pictureFileNames())
         EXPECT_TRUE(fs::is_regular_file(contents / "Resources" / picture.toStdString())) << picture.toStdString();
+    // The layout designer's backdrop, a picture of Vorn's own making, loads from there.
+    EXPECT_FALSE(QImage(QString::fromStdString((contents / "Resources" / "designer-backdrop.png").string())).isNull());
     for (const char* name : {"main.m", "main-ios.m"}) {
         EXPECT_EQ(Scratch::read(contents / "Resources" / name),
                   Scratch::read(fs::path(VORN_SOURCE_DIR) / "resources/templates" / name));

@@ -146,6 +146,15 @@ struct RealProgram {
             if (window->mainDocument->file.stem() == name) return window;
         return nullptr;
     }
+    // Opens a copy, brings its window in front and picks its project in the element tree.
+    VornProjectWindow* openWithProjectPicked(const std::string& name)
+    {
+        VornProjectWindow* window = open(name);
+        if (!window) return nullptr;
+        activate(window);
+        window->mainDocument->invoke_selectElement(window->mainDocument->root(), false, -1);
+        return window;
+    }
     void trigger(const char* item) { app->menuItem(item)->trigger(); }
 };
 
@@ -201,12 +210,10 @@ TEST(MenuShortcuts, WithAPaletteInFrontTheyActOnTheProjectWindowBehindIt)
 {
     QtWarnings warnings;
     RealProgram program;
-    VornProjectWindow* project = program.open("Demo");
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
     ASSERT_TRUE(project);
     const fs::path package = project->mainDocument->file;
     VornDocCore::ElementPtr root = project->mainDocument->root();
-    activate(project);
-    project->mainDocument->invoke_selectElement(root, false, -1);
     settle();
     InspectorWindow* inspector = InspectorWindow::existing();
     ASSERT_TRUE(inspector && inspector->isVisible());
@@ -469,11 +476,9 @@ TEST(MenuItems, EditItemsActOnTheFocusedTextFieldAndOnlyDeleteReachesTheElementT
 {
     QtWarnings warnings;
     RealProgram program;
-    VornProjectWindow* project = program.open("Demo");
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
     ASSERT_TRUE(project);
-    activate(project);
     VornDocCore::ElementPtr root = project->mainDocument->root();
-    project->mainDocument->invoke_selectElement(root, false, -1);
     const int count = root->childElementCount();
     // With the element tree focused: nothing happens and nothing is printed, except that
     // Delete asks to delete the element, as the tree's Delete key does.
@@ -521,11 +526,9 @@ TEST(ToolbarItems, EveryToolItemOfTheRealProjectWindowDoesItsCommandOrIsDisabled
 {
     QtWarnings warnings;
     RealProgram program;
-    VornProjectWindow* project = program.open("Demo");
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
     ASSERT_TRUE(project);
-    activate(project);
     VornDocCore::ElementPtr root = project->mainDocument->root();
-    project->mainDocument->invoke_selectElement(root, false, -1);
     Toolbar1& bar = *project->Toolbar11;
     struct Item {
         QAction* action;

@@ -25,6 +25,10 @@ TEST(FileItemNames, NameAndParentComeFromThePath)
     EXPECT_EQ(FileItem("/a/b.txt").name(), "b.txt");
     EXPECT_EQ(FileItem("/a/b/").name(), "b");
     EXPECT_EQ(FileItem("/").name(), "/");
+    // Dots are walked before the last name is taken.
+    for (const auto& [path, name] : std::vector<std::pair<const char*, const char*>>{
+             {"/a/b/..", "a"}, {"/a/b/.", "b"}, {"a/../c", "c"}, {"x/", "x"}, {"/a/b/../", "a"}, {"..", ".."}})
+        EXPECT_EQ(FileItem(path).name(), name) << path;
     EXPECT_FALSE(FileItem("/").parent().has_value());
     ASSERT_TRUE(FileItem("/a/b").parent().has_value());
     EXPECT_EQ(FileItem("/a/b").parent()->path(), fs::path("/a"));

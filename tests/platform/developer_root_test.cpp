@@ -54,7 +54,7 @@ TEST(DeveloperRoot, WithoutOverrideIsTheAutomaticChoiceForThisProgram)
 
 TEST(DeveloperRoot, ProgramFolderHoldsTheRunningTestProgram)
 {
-    EXPECT_TRUE(fs::is_regular_file(vorn::programFolder() / "platform_developer_root_test"))
+    EXPECT_TRUE(fs::is_regular_file(vorn::programFolder() / "platform_tests"))
         << vorn::programFolder();
 }
 

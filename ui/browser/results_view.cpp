@@ -161,10 +161,10 @@ VornCodeCore::ObjectiveCCompilerPtr ResultsView::compile(
 namespace {
 
 // How long a turn of the event loop goes on showing text, in nanoseconds, and the least
-// and most bytes it shows.
+// and most bytes it shows (the texts it makes stay small blocks of memory).
 constexpr qint64 turnTime = 8'000'000;
 constexpr std::size_t fewestShown = 1024;
-constexpr std::size_t mostShown = 128 * 1024;
+constexpr std::size_t mostShown = 32 * 1024;
 // The bytes that may wait to be shown; past them, all but the latest shownLimit go
 // unshown.
 constexpr std::size_t waitLimit = 2 * std::size_t(ResultsView::shownLimit);

@@ -87,10 +87,14 @@ void SplashScreen::applyProgress()
 void SplashScreen::statusUpdated(const std::string&, const std::string& message, std::int32_t value,
                                  std::int32_t maximum)
 {
-    value_ = value;
-    maximum_ = maximum;
-    applyProgress();
-    ProgressBar1->repaint();
+    // The bar is drawn again only when it has something new to show: the catalogue's
+    // text reports all leave it busy, and drawing it costs more than the text.
+    if (value != value_ || maximum != maximum_) {
+        value_ = value;
+        maximum_ = maximum;
+        applyProgress();
+        ProgressBar1->repaint();
+    }
     if (!message.empty()) setStatusText(QString::fromStdString(message));
 }
 

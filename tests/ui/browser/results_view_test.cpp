@@ -25,6 +25,17 @@
 #include "ui/platform/qt_process_runner.h"
 
 namespace fs = std::filesystem;
+
+// The address sanitizer's allocator hands back freed memory to the system every few
+// seconds, all at once, and each hand-back makes every processor flush its page tables:
+// on a busy machine one such flush stalls whichever turn of the event loop frees memory
+// then, by hundreds of milliseconds that the program itself never spends. These tests
+// measure the turns of the event loop, so their program keeps freed memory instead.
+extern "C" __attribute__((used)) const char* __asan_default_options()
+{
+    return "allocator_release_to_os_interval_ms=-1";
+}
+
 using generation_test::listOf;
 using generation_test::newElement;
 using VornDocCore::Document;
@@ -305,14 +316,43 @@ constexpr bool sanitized = __has_feature(address_sanitizer);
 constexpr bool sanitized = false;
 #endif
 
+// Everything was received. The area shows the latest output whole under the notice, its
+// lines folded where they would have been had all of it been shown (the last one
+// `lastLine` characters long), and its end is in view.
+void expectLatestOutputShown(ResultsView& view, int lastLine)
+{
+    const std::string& text = view.text();
+    EXPECT_EQ(text.substr(text.size() - 7), "the end");
+    QTextDocument* shown = view.TextArea1->document();
+    EXPECT_LE(shown->characterCount(), ResultsView::shownLimit);
+    EXPECT_EQ(shown->firstBlock().text().toStdString(), ResultsView::cutNotice);
+    QString latest = shown->toPlainText().mid(shown->firstBlock().length());
+    latest.remove('\n');
+    EXPECT_GT(latest.size(), ResultsView::shownLimit / 4);
+    std::size_t from = text.size() - 3 * std::size_t(latest.size());
+    while ((static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+    const QString sent = QString::fromUtf8(text.substr(from)).remove('\n').right(latest.size());
+    qsizetype differ = 0;
+    while (differ < latest.size() && sent[differ] == latest[differ]) ++differ;
+    EXPECT_EQ(differ, latest.size()) << "the area differs from the output it was sent, from its character " << differ
+                                     << ": " << latest.mid(std::max<qsizetype>(differ - 40, 0), 80).toStdString()
+                                     << " instead of " << sent.mid(std::max<qsizetype>(differ - 40, 0), 80).toStdString();
+    EXPECT_EQ(shown->lastBlock().length() - 1, lastLine);
+    for (QTextBlock line = shown->firstBlock().next(); line.isValid(); line = line.next())
+        ASSERT_LE(line.length() - 1, ResultsView::foldWidth);
+    const QRect area = view.TextArea1->viewport()->rect();
+    EXPECT_EQ(view.TextArea1->cursorForPosition(QPoint(2, area.bottom() - 4)).block(), shown->lastBlock());
+}
+
 TEST(ResultsView, TenMegabytesOfProductOutputShowWhileTheWindowAnswers)
 {
     // A turn works at most 100 ms. Under the address sanitizer every allocation takes
     // fresh memory from the sanitizer's allocator, and Qt's layout and painting of the
     // lines in view, which allocate for every line, run 20 to 50 times slower than in an
-    // optimized build: one turn that lays out and paints the area's end alone takes 40 to
-    // 80 ms of work there, so the bound is 300 ms (the benchmark of the view shows the
-    // optimized figure). A turn also never waits long for anything, however busy the
+    // optimized build: a turn that lays out and paints the area's end takes 40 to 80 ms
+    // of work there, and up to 160 ms when the allocator recycles the memory it holds
+    // back, so the bound there is 300 ms (the view's benchmark shows the optimized
+    // figure, 20 to 50 ms). A turn also never waits long for anything, however busy the
     // machine.
     const double mostWork = sanitized ? 300 : 100;
     const qint64 longestWait = 2000;
@@ -346,32 +386,48 @@ TEST(ResultsView, TenMegabytesOfProductOutputShowWhileTheWindowAnswers)
         EXPECT_LT(longest.work, mostWork) << "a turn of the event loop worked " << longest.work << " ms";
         EXPECT_LT(longest.wait, longestWait) << "a turn of the event loop took " << longest.wait << " ms";
 
-        // Everything was received. The area shows the latest output whole under the
-        // notice, its lines folded where they would have been had all of it been shown,
-        // and its end is in view. The row stays.
-        const std::string& text = view.text();
-        EXPECT_GT(text.size(), 10u << 20);
-        EXPECT_EQ(text.substr(text.size() - 7), "the end");
-        QTextDocument* shown = view.TextArea1->document();
-        EXPECT_LE(shown->characterCount(), ResultsView::shownLimit);
-        EXPECT_EQ(shown->firstBlock().text().toStdString(), ResultsView::cutNotice);
-        QString latest = shown->toPlainText().mid(shown->firstBlock().length());
-        latest.remove('\n');
-        EXPECT_GT(latest.size(), ResultsView::shownLimit / 2);
-        const QString sent = QString::fromStdString(text.substr(text.size() - 2 * std::size_t(latest.size()))).remove('\n').right(latest.size());
-        qsizetype differ = 0;
-        while (differ < latest.size() && sent[differ] == latest[differ]) ++differ;
-        EXPECT_EQ(differ, latest.size()) << "the area differs from the output it was sent, from its character " << differ << ": "
-                                         << latest.mid(std::max<qsizetype>(differ - 40, 0), 80).toStdString() << " instead of "
-                                         << sent.mid(std::max<qsizetype>(differ - 40, 0), 80).toStdString();
-        EXPECT_EQ(shown->lastBlock().length() - 1, product.lastLine);
-        for (QTextBlock line = shown->firstBlock().next(); line.isValid(); line = line.next())
-            ASSERT_LE(line.length() - 1, ResultsView::foldWidth);
-        const QRect area = view.TextArea1->viewport()->rect();
-        EXPECT_EQ(view.TextArea1->cursorForPosition(QPoint(2, area.bottom() - 4)).block(), shown->lastBlock());
+        EXPECT_GT(view.text().size(), 10u << 20);
+        expectLatestOutputShown(view, product.lastLine);
         EXPECT_EQ(view.Listbox1->topLevelItemCount(), 1);
         QDir().mkpath(VORN_RENDER_DIR);
         view.grab().save(QString(VORN_RENDER_DIR) + "/results_view_ten_megabytes_" + QString(product.name).replace(' ', '_') + ".png");
+    }
+}
+
+TEST(ResultsView, OutputArrivingFasterThanItCanBeShownIsPassedOverUnshown)
+{
+    // 10 MB of two-byte characters reach the view before it has a turn to show any: it
+    // lays out about what it keeps, not all it receives.
+    const std::string e = "\xC3\xA9";
+    std::string line;
+    for (int n = 0; n < 40; ++n) line += e;
+    const struct {
+        const char* name;
+        std::string piece;  // 64 KB
+        int lastLine;
+    } outputs[] = {
+        {"one line", [&] { std::string p; while (p.size() < 65536) p += e; return p; }(), (5 * 1024 * 1024) % 1000 + 7},
+        {"in lines", [&] { std::string p; while (p.size() + 81 <= 65536) p += line + "\n"; return p; }(), 7},
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        ResultsView view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        qint64 laidOut = 0;
+        QObject::connect(view.TextArea1->document(), &QTextDocument::contentsChange,
+                         [&](int, int, int added) { laidOut += added; });
+        std::size_t sent = 0;
+        while (sent < (10u << 20)) {
+            view.LaunchShell_dataAvailable(output.piece);
+            sent += output.piece.size();
+        }
+        view.LaunchShell_dataAvailable("the end");
+        ASSERT_TRUE(waitUntil([&] { return !view.showing(); }, 600000));
+        // At most what may wait to be shown: twice shownLimit bytes, of two-byte
+        // characters here, with a line break at every fold and a notice now and then.
+        EXPECT_LT(laidOut, 2 * ResultsView::shownLimit);
+        expectLatestOutputShown(view, output.lastLine);
     }
 }
 

@@ -228,10 +228,18 @@ std::string longValue(bool lines)
 {
     const char* pieces[] = {"abc ", "\xC3\xA9t\xC3\xA9 ", "\xE4\xB8\xAD ", "\xF0\x9F\x98\x80 "};
     std::string value;
-    for (int i = 0; QString::fromStdString(value).size() < 100000; ++i) {
+    // Counted piece by piece: converting the growing value at every step costs minutes
+    // under the sanitizers.
+    qsizetype characters = 0;
+    for (int i = 0; characters < 100000; ++i) {
         value += pieces[i % 4];
-        if (lines && i % 16 == 15) value += '\n';
+        characters += QString::fromUtf8(pieces[i % 4]).size();
+        if (lines && i % 16 == 15) {
+            value += '\n';
+            ++characters;
+        }
     }
+    EXPECT_EQ(QString::fromStdString(value).size(), characters);
     return value;
 }
 

@@ -14,10 +14,8 @@
 // runs).
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <QRegularExpression>
 #include <algorithm>
@@ -332,6 +330,8 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         const QRect frame = vorn_test::describeWindow(QString::fromStdString(id), environment).frame;
         return {frame.x(), frame.y(), frame.width(), frame.height()};
     }
+    // The element tree of a project window with that frame: where its rows are looked for.
+    static QRect treeOf(const Rect& frame) { return QRect(frame.x, frame.y + 80, 260, 300); }
     void focus(const std::string& id)
     {
         run("xdotool", {"windowraise", QString::fromStdString(id)});
@@ -405,22 +405,12 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         lastPicture = name;
         const std::string file = (renders / (picturePrefix + lastPictureNumber() + "_" + name + ".png")).string();
         fs::remove(file);
-        vorn_test::saveDisplayPicture(environment, file, "DisplayPicture.SavedWhenAskedTo");
+        vorn_test::saveDisplayPicture(environment, file, "VirtualDisplay.SavesAPictureWhenAskedTo");
         return QImage(QString::fromStdString(file));
     }
 };
 
 }  // namespace
-
-// The helper behind NewcomerAtTheDisplay::screenshot; it runs only when asked to.
-TEST(DisplayPicture, SavedWhenAskedTo)
-{
-    const QByteArray target = qgetenv("VORN_SCREENSHOT_TO");
-    if (target.isEmpty()) GTEST_SKIP() << "runs only inside a test at the display";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(target)));
-}
 
 TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
 {
@@ -456,7 +446,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     EXPECT_TRUE(fs::exists(package() / "database.db"));
     focus(project);
     const Rect frame = geometry(project);
-    const QRect elementBrowser(frame.x, frame.y + 80, 260, 300);
+    const QRect elementBrowser = treeOf(frame);
 
     // The project's row is picked in the element browser, and the toolbar adds a window
     // class to it; the arrow beside the row opens the project's classes.
@@ -615,18 +605,22 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     // The product quits and is run once more: the third results tab is the newest, shown
     // whole and selected.
     const fs::path productProgram = scratch.path / "Desktop" / "My Application.app" / "My Application";
-    const pid_t running = processRunning(productProgram);
-    ASSERT_NE(running, 0);
-    ::kill(running, SIGTERM);
-    ASSERT_TRUE(waitUntil([&] { return processRunning(productProgram) == 0; }, 30000)) << state();
+    // Ended as a user's logout ends it; killed when it takes longer than a loaded machine may.
+    auto endProduct = [&] {
+        const pid_t running = processRunning(productProgram);
+        if (running == 0) return false;
+        ::kill(running, SIGTERM);
+        if (waitUntil([&] { return processRunning(productProgram) != running; }, 20000)) return true;
+        ::kill(running, SIGKILL);
+        return waitUntil([&] { return processRunning(productProgram) != running; }, 20000);
+    };
+    ASSERT_TRUE(endProduct()) << state();
     keys(project, {"ctrl+r"});
     EXPECT_TRUE(newestTabShown("results_run_again")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
     EXPECT_EQ(tabs.icons.size(), 3u);
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty())
         << "the product did not finish launching again\n" << state();
-    const pid_t again = processRunning(productProgram);
-    ASSERT_NE(again, 0);
-    ::kill(again, SIGTERM);
+    ASSERT_TRUE(endProduct()) << state();
 
     // Vorn quits; it has nothing left to ask.
     keys(project, {"ctrl+q"});
@@ -664,7 +658,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_FALSE(reopened.empty()) << state();
     focus(reopened);
     const Rect frameAgain = geometry(reopened);
-    const QRect treeAgain(frameAgain.x, frameAgain.y + 80, 260, 300);
+    const QRect treeAgain = treeOf(frameAgain);
     const QPoint projectAgain = waitForPicture("reopened", picture("VornProject16.png"), treeAgain);
     ASSERT_FALSE(projectAgain.isNull()) << state();
     doubleClick(projectAgain);
@@ -733,7 +727,7 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
     const std::string project = window("^Sample.*\\[VornBinaryFormat\\]$");
     ASSERT_FALSE(project.empty()) << state();
     const Rect frame = geometry(project);
-    const QRect tree(frame.x, frame.y + 80, 260, 300);
+    const QRect tree = treeOf(frame);
     const QPoint root = waitForPicture("bridge_support_imported", picture("VornProject16.png"), tree);
     ASSERT_FALSE(root.isNull()) << state();
     screenshot("bridge_support_imported");

@@ -101,7 +101,7 @@ struct ProgramOnDisplay : ::testing::Test {
 
 }  // namespace
 
-// The helper behind ProgramOnDisplay::screenshot; it runs only when asked to.
+// The helper behind the display tests' pictures of the screen; it runs only when asked to.
 TEST(VirtualDisplay, SavesAPictureWhenAskedTo)
 {
     const QByteArray target = qgetenv("VORN_SCREENSHOT_TO");
