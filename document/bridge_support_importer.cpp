@@ -1,5 +1,8 @@
 #include "document/bridge_support_importer.h"
 
+#include <optional>
+#include <string>
+
 #include "document/document_read_flags.h"
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
@@ -85,13 +88,22 @@ bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornApp
                                          "\" cannot be imported: the document has no project root.");
         return false;
     }
-    if (file.isFolder()) {
+    // A folder, a pipe, a device or a file past the read limit is refused before it is
+    // opened: a pipe would block the import and a device would read on for ever.
+    if (const auto why = file.unreadableReason()) {
         vorn::userNotifier().showMessage("The BridgeSupport file \"" + file.path().string() +
-                                         "\" could not be read: it is a folder, not a file.");
+                                         "\" could not be read: " + *why + ".");
         return false;
     }
+    std::string readError;
+    std::optional<std::string> bytes = file.readAll(&readError);
+    if (!bytes) {
+        vorn::userNotifier().showMessage(readError + ".");  // names the file already
+        return false;
+    }
+    // Parsed in place: the text outlives the parsed document, which is only used here.
     pugi::xml_document xml;
-    const pugi::xml_parse_result parsed = xml.load_file(file.path().c_str());
+    const pugi::xml_parse_result parsed = xml.load_buffer_inplace(bytes->data(), bytes->size());
     const pugi::xml_node top = parsed ? xml.document_element() : pugi::xml_node();
     if (!top) {
         const std::string why = parsed ? std::string("it has no top element")

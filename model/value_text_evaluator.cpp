@@ -210,7 +210,10 @@ Variant Evaluation::list(const Unit& unit, bool elementArray)
         list = std::make_shared<ElementArray>();
     else
         list = std::make_shared<VornAppCore::VornArray>();
-    for (const auto& member : unit.ArrayMembers()) list->append(value(*member));
+    // A member that comes to nothing (a construct no reader knows) is left out, as an
+    // empty member is: nothing cannot be written back in its place.
+    for (const auto& member : unit.ArrayMembers())
+        if (Variant item = value(*member); !item.isNil()) list->append(std::move(item));
     return list;
 }
 
@@ -241,6 +244,8 @@ Variant Evaluation::pair(const Unit& unit)
     if (members.size() < 2) return fail(unit.position, "a pair needs two values");
     Variant left = value(*members[0]);
     Variant right = value(*members[1]);
+    // A side that comes to nothing would be written as an empty member, which is none.
+    if (left.isNil() || right.isNil()) return fail(unit.position, "a pair needs two values");
     return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
 }
 
@@ -488,7 +493,9 @@ Variant TextEvaluation::list(Members& members, bool elementArray)
         list = std::make_shared<ElementArray>();
     else
         list = std::make_shared<VornAppCore::VornArray>();
-    while (in_.nextMember(members)) list->append(value());
+    // As above: a member that comes to nothing is left out.
+    while (in_.nextMember(members))
+        if (Variant item = value(); !item.isNil()) list->append(std::move(item));
     return list;
 }
 
@@ -534,6 +541,8 @@ Variant TextEvaluation::pair(Members& members, std::size_t position)
     in_.nextMember(members);
     Variant right = value();
     skipRest(members);
+    // As above: a side that comes to nothing is no value.
+    if (left.isNil() || right.isNil()) return fail(position, "a pair needs two values");
     return std::make_shared<vorn::Pair>(std::move(left), std::move(right));
 }
 

@@ -2,6 +2,14 @@
 
 #include "document/bridge_support_importer.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+#include "foundation/file_item.h"
+#include "tests/foundation/temp_folder.h"
+
 using namespace cataloguetest;
 
 namespace {
@@ -175,17 +183,34 @@ TEST_F(BridgeSupportImport, AnUnreadableFileIsReportedByNameAndChangesNothing)
         ASSERT_FALSE(notifier.messages.empty());
         EXPECT_NE(notifier.messages.back().find(name), std::string::npos) << notifier.messages.back();
     }
-    // A folder given where the file belongs is said to be one.
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "Folder.bridgesupport";
-    std::filesystem::create_directories(folder);
-    auto withFolder = newFrameworkDocument();
-    EXPECT_FALSE(BridgeSupport::importBridgeSupport(vorn::FileItem(folder), *withFolder, nullptr, false));
-    EXPECT_EQ(withFolder->root()->childElementCount(), 0);
-    ASSERT_FALSE(notifier.messages.empty());
-    EXPECT_NE(notifier.messages.back().find("\"" + folder.string() + "\" could not be read: it is a folder"),
-              std::string::npos)
-        << notifier.messages.back();
-    std::filesystem::remove_all(folder);
+    // What is no regular file, or is past the read limit, is refused by kind before it is
+    // opened: a pipe would block the import, a device would read on for ever.
+    vorn_test::TempFolder scratch;
+    const std::filesystem::path huge = scratch.path / "huge";
+    std::ofstream(huge) << "";
+    std::filesystem::resize_file(huge, vorn::FileItem::maxReadLength + 1);  // sparse: takes no room
+    const struct {
+        const char* why;
+        std::function<void(const std::filesystem::path&)> make;
+    } hostile[] = {
+        {"it is a folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
+        {"it is a pipe, not a regular file", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"it is a device, not a regular file",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"larger than 1 GB", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(huge, p); }},
+    };
+    int n = 0;
+    for (const auto& h : hostile) {
+        const std::filesystem::path file = scratch.path / ("F" + std::to_string(++n) + ".bridgesupport");
+        h.make(file);
+        auto doc = newFrameworkDocument();
+        EXPECT_FALSE(BridgeSupport::importBridgeSupport(vorn::FileItem(file), *doc, nullptr, false)) << h.why;
+        EXPECT_EQ(doc->root()->childElementCount(), 0);
+        ASSERT_FALSE(notifier.messages.empty());
+        EXPECT_NE(notifier.messages.back().find("\"" + file.string() + "\" could not be read: "), std::string::npos)
+            << notifier.messages.back();
+        EXPECT_NE(notifier.messages.back().find(h.why), std::string::npos) << notifier.messages.back();
+    }
 
     // No file at all is no import and no message.
     notifier.messages.clear();

@@ -144,6 +144,12 @@ TEST_F(FrameworkHeaderCacheTest, ADamagedOrForeignCacheIsIgnoredAndRebuilt)
         {"bytes", std::string("e\xff\xff\xff\xff\xff\xff\xff\x7f", 9)},
         {"another version", otherVersion},
         {"a header without its size", badSize},
+        {"nested without end", [] {
+             std::string deep;
+             for (int i = 0; i < 200; ++i) deep += std::string("e") + std::string(8, '\0');
+             return deep;
+         }()},
+        {"something after the document", whole + "/"},
     };
     const auto fromHeaders = childrenWithObjCNames(kit.import(nullptr));
     for (const auto& [what, bytes] : damaged) {
@@ -154,6 +160,16 @@ TEST_F(FrameworkHeaderCacheTest, ADamagedOrForeignCacheIsIgnoredAndRebuilt)
         EXPECT_EQ(childrenWithObjCNames(kit.import(&cache)), fromHeaders) << what;
         ASSERT_TRUE(cache.save()) << what;
         EXPECT_EQ(vorn_test::readFile(kit.cacheFile), whole) << what;
+    }
+
+    // Bytes changed anywhere: read or refused, never past the file's end.
+    std::mt19937 random(40);
+    for (int round = 0; round < 100; ++round) {
+        std::string bytes = whole;
+        for (int flips = 0; flips < 3; ++flips) bytes[random() % bytes.size()] = static_cast<char>(random());
+        vorn_test::writeFile(kit.cacheFile, bytes);
+        FrameworkHeaderCache cache(kit.cacheFile);
+        if (cache.load()) EXPECT_EQ(kit.import(&cache)->root()->name(), "Kit");
     }
 
     // A folder in its place is no cache, and cannot be replaced.

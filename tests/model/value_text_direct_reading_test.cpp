@@ -112,6 +112,8 @@ TEST(ValueTextDirectReading, MatchesTheUnitTreeOnEveryConstructAndDamage)
         // Constructs that use only some of their members, or none.
         "pair{e{[1 x]}}",
         "pair{e{[1 x]},,[1 y],e{[1 z]}}",
+        "pair{foo{},[1 y]}",
+        "array{foo{},[1 a],eleRef{},e{[1 k]}}",
         "objectCounter{pair{[1 a],[1 b]},[1 c],e{[1 q]}}",
         "eleRef{[2 r1],e{[1 w]}}",
         "eleRef{}",

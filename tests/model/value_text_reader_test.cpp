@@ -189,10 +189,11 @@ TEST(UncompileCodeUnit, EvaluatesListsPairsBagsAndLinks)
     auto list = read("ARRAY{[1 a],xyz{},{}}").as<VornArray>();
     ASSERT_TRUE(list);
     EXPECT_FALSE(std::dynamic_pointer_cast<ElementArray>(list));
-    ASSERT_EQ(list->count(), 3);
+    // A construct no reader knows comes to nothing, which is no member: a nil in its
+    // place could not be written back.
+    ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(0).sameAs(Variant("a")));
-    EXPECT_TRUE(list->item(1).isNil());
-    EXPECT_EQ(list->item(2).as<VornArray>()->count(), 0);
+    EXPECT_EQ(list->item(1).as<VornArray>()->count(), 0);
 
     EXPECT_TRUE(read("eleArray{[8 Mac OS X]}").as<ElementArray>());
 

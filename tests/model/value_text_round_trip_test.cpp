@@ -129,6 +129,38 @@ TEST(ValueTextRoundTrip, EveryConstructReadsBackAsWritten)
     }
 }
 
+// Text the writer never writes can still be read: a member that comes to nothing (a
+// construct no reader knows, a reference to no id) used to stay in a list, or on one
+// side of a pair, and was written as an empty member, which reads back as none.
+TEST(ValueTextRoundTrip, AMemberThatComesToNothingIsNoMemberBeforeAndAfterWriting)
+{
+    const struct {
+        const char* text;
+        const char* value;    // as read, and as read back after writing; empty when refused
+    } cases[] = {
+        {"array{foo{},[1 a],eleRef{}}", "L['a';]"},
+        {"eleArray{foo{}}", "EL[]"},
+        {"array{[1 a],array{foo{}},foo{}}", "L['a';L[];]"},
+        {"pair{foo{},[1 a]}", ""},
+        {"pair{[1 a],eleRef{}}", ""},
+        {"objectCounter{pair{[1 a],foo{}}}", ""},
+    };
+    for (const auto& c : cases) {
+        const auto reading = readValueText(c.text, newDocument());
+        if (!*c.value) {
+            EXPECT_FALSE(reading.ok) << c.text;
+            EXPECT_NE(reading.message.find("a pair needs two values"), std::string::npos) << reading.message;
+            continue;
+        }
+        ASSERT_TRUE(reading.ok) << c.text << ": " << reading.message;
+        EXPECT_EQ(dump(reading.value), c.value) << c.text;
+        const std::string text = written(reading.value);
+        const auto again = readValueText(text, newDocument());
+        EXPECT_TRUE(again.ok) << text << ": " << again.message;
+        EXPECT_EQ(dump(again.value), c.value) << text;
+    }
+}
+
 TEST(ValueTextRoundTrip, AGeneratedProjectTreeReadsBackIdentically)
 {
     auto doc = newDocument();

@@ -1,0 +1,132 @@
+// Arbitrary bytes as an XML project store. Whatever tree the XML reader accepts is
+// saved as a package in each of the four stores (XML, binary, value text, SQLite) and
+// opened again: it must come back identical, or the save must be refused. A save that
+// succeeds with a file its own reader cuts short or refuses is a finding.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/project_package.h"
+#include "document/xml_project_reader.h"
+#include "foundation/ci_text.h"
+#include "fuzz/fuzz_files.h"
+#include "fuzz/store_reader_fuzz.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/value_text_writer.h"
+
+namespace {
+
+using VornDocCore::Document;
+using VornDocCore::Element;
+
+std::string encode(const vorn::Variant& value)
+{
+    if (value.isText()) return "s:" + value.text();
+    if (auto element = value.as<Element>()) return "ref:" + element->tag;
+    VornDocCore::FileBuilderUnit writer;
+    writer.writeVariant(value);
+    return "c:" + writer.stringStream;
+}
+
+// The tree as every store must give it back: each element's id and value, its
+// attributes sorted by name (empty ones are not stored), and its children in order,
+// read through the model so that a lazily read store is read as the walk goes. A weak
+// leaf with nothing in it is not stored either.
+void dump(Element& element, std::string& out, int depth)
+{
+    out += std::string(static_cast<std::size_t>(depth), ' ') + "e " + element.tag + " = " +
+           encode(element.value()->data()) + "\n";
+    if (depth > 2000) return;
+    element.loadAttributes();
+    std::vector<std::string> names;
+    element.forEachAttribute([&](const std::string& name, const vorn::Variant&) { names.push_back(name); });
+    std::vector<std::pair<std::string, std::string>> attributes;
+    for (const std::string& name : names) {
+        if (vorn::equalsIgnoreCase(name, "id")) continue;
+        const vorn::Variant value = element.attributeValueIfAny(name);
+        if (VornDocCore::DataHolder::isEmptyValue(value)) continue;
+        attributes.emplace_back(vorn::lowerAscii(name), encode(value));
+    }
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto& [name, value] : attributes) out += " @" + name + " = " + value + "\n";
+    for (std::int32_t i = 0, n = element.childElementCount(); i < n; ++i) {
+        auto child = element.childElement(i);
+        if (!child) continue;
+        if (child->isWeak() && child->childElementCount() == 0 && child->value()->isEmpty()) continue;
+        dump(*child, out, depth + 1);
+    }
+}
+
+std::string dumpOf(Document& document)
+{
+    std::string out;
+    if (auto root = document.root()) dump(*root, out, 0);
+    return out;
+}
+
+std::shared_ptr<Document> readXML(const std::string& text)
+{
+    auto doc = vorn_fuzz::emptyDocument("xml");
+    const auto result = VornXMLProjectImporter::importXMLProjectText(text, "fuzz.xml", *doc);
+    if (!result.loaded || !doc->root()) return nullptr;
+    return doc;
+}
+
+// Says what went wrong, with both trees when they differ, and stops the run; the input
+// is kept by the fuzzer.
+[[noreturn]] void finding(const char* saveType, const std::string& what, const std::string& expected = {},
+                          const std::string& found = {})
+{
+    std::fprintf(stderr, "store %s: %s\n", saveType, what.c_str());
+    if (!expected.empty() || !found.empty())
+        std::fprintf(stderr, "--- read from the XML:\n%s--- read back:\n%s", expected.c_str(), found.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static vorn_fuzz::SilentNotifier notifier;
+    vorn::setUserNotifier(&notifier);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    auto original = readXML(text);
+    if (!original) return 0;
+    const std::string expected = dumpOf(*original);
+    original->dirtyAtoms->clear();
+    original.reset();
+
+    const vorn_fuzz::Scratch scratch;
+    if (!scratch.made()) return 0;
+    int n = 0;
+    for (const char* saveType : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+        const auto package = scratch.path() / ("P" + std::to_string(++n) + ".vornproject");
+        if (!vorn_fuzz::makeFolder(package)) return 0;
+        // Each store is written from a tree of its own, as read from the XML.
+        auto doc = readXML(text);
+        if (!doc) finding(saveType, "the XML read once is refused the second time");
+        doc->file = package;
+        doc->projectSaveType = saveType;
+        const bool saved = VornDocCore::saveProject(*doc);
+        doc->dirtyAtoms->clear();
+        doc.reset();
+        if (!saved) continue;  // refused at save, with a message: allowed
+
+        auto again = std::make_shared<Document>();
+        if (!VornDocCore::loadProject(*again, package)) finding(saveType, "saved, but does not open again");
+        // A store read back in part keeps a ".damaged" copy: nothing may have been cut.
+        for (const char* store : {"database.xml.damaged", "database.vbf.damaged", "database.vdf.damaged"})
+            if (std::filesystem::exists(package / store)) finding(saveType, "saved, but read back in part");
+        if (const std::string found = dumpOf(*again); found != expected)
+            finding(saveType, "read back differs", expected, found);
+        again->dirtyAtoms->clear();
+    }
+    return 0;
+}
