@@ -2,13 +2,24 @@
 // project of 10,000 elements with 10 attribute values each, saved whole, then
 // opened and walked whole; and the same tables and rows inserted and selected
 // with prepared statements and no model.
+//
+// The first-save pair takes the number of elements as argument: the model saves a
+// project made in memory, and plain SQLite writes the same file from the same
+// ids and values, read out of the same project outside the clock. The "Once"
+// forms run one save in a fresh process of this program (its time comes back
+// through a pipe), for the first-run figure beside the repeated one. The open
+// benchmarks count the memory the opened project holds against the size of the
+// same project's "database.xml" ("heapPerXMLByte", "rssPerXMLByte").
 
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <random>
+#include <sstream>
 
 #include "bench/generated_project.h"
 #include "document/project_package.h"
@@ -68,46 +79,6 @@ void BM_ModelSaveWholeProject(benchmark::State& state)
     vorn::setUserNotifier(nullptr);
 }
 
-// The same tables and rows, created and inserted with one prepared insert per table.
-void BM_RawInsertSameRows(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto file = scratch("raw.db");
-        std::vector<std::string> ids;
-        for (int i = 0; i < kClasses * (kMembersPerClass + 1) + 2; ++i) ids.push_back("id_" + std::to_string(i));
-        state.ResumeTiming();
-        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        SQLite::Transaction t(db);
-        auto table = [&](const std::string& id, const std::string& parent, int n) {
-            db.exec("create table \"E_" + id + "\" (id String , type String , style String, dataType String, data Blob)");
-            if (!parent.empty()) {
-                SQLite::Statement ref(db, "insert into \"E_" + parent + "\" (id, type, style, dataType, data) values (?, 'elementRef', '', '', ?)");
-                ref.bind(1, id.data(), static_cast<int>(id.size()));  // row keys are blobs, as the store binds them
-                ref.bind(2, "", 0);
-                ref.exec();
-            }
-            SQLite::Statement ins(db, "insert into \"E_" + id + "\" (id, type, style, dataType, data) values (?, 'attribute', '', 'String', ?)");
-            for (int k = 0; k < kAttributes + 1; ++k) {
-                const std::string name = attributeName(k);
-                ins.bind(1, name.data(), static_cast<int>(name.size()));
-                ins.bind(2, valueText(n, k));
-                ins.exec();
-                ins.reset();
-            }
-        };
-        table("root", "", 0);
-        table("project", "root", 0);
-        int n = 2;
-        for (int c = 0; c < kClasses; ++c) {
-            const std::string cls = ids[n];
-            table(cls, "project", n++);
-            for (int m = 0; m < kMembersPerClass; ++m) table(ids[n], cls, n), ++n;
-        }
-        t.commit();
-    }
-}
-
 const std::filesystem::path& savedProject()
 {
     static const std::filesystem::path package = [] {
@@ -119,40 +90,73 @@ const std::filesystem::path& savedProject()
     return package;
 }
 
+// The size of the same project's "database.xml", the measure of the memory figures.
+double xmlFileSize()
+{
+    static const double size = [] {
+        auto doc = std::make_shared<Document>();
+        createNewDocumentAt(*doc, scratch("xml.vornproject"));
+        addGeneratedTree(*doc, fill);
+        doc->projectSaveType = "xml";
+        if (!saveProject(*doc)) std::abort();
+        return static_cast<double>(std::filesystem::file_size(doc->file / "database.xml"));
+    }();
+    return size;
+}
+
+std::int64_t modelOpenAndWalk(const std::filesystem::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    if (!loadProject(*doc, package)) return -1;
+    return walk(*doc);
+}
+
+// Every table of the same file selected whole with a prepared statement.
+std::int64_t rawSelectAndWalk(const std::filesystem::path& package)
+{
+    SQLite::Database db((package / "database.db").string());
+    std::vector<std::string> stack{"vornProjectRoot_"};
+    std::int64_t bytes = 0;
+    while (!stack.empty()) {
+        const std::string id = stack.back();
+        stack.pop_back();
+        SQLite::Statement q(db, "select id, type, style, dataType, data from " + ProjectDatabase::quotedTableName(id));
+        while (q.executeStep()) {
+            if (q.getColumn(1).getString() == "elementRef") stack.push_back(q.getColumn(0).getString());
+            else bytes += static_cast<std::int64_t>(q.getColumn(4).getString().size());
+        }
+    }
+    return bytes;
+}
+
 void BM_ModelOpenAndWalkEverything(benchmark::State& state)
 {
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
     const auto package = savedProject();
     std::int64_t bytes = 0;
+    double heap = 0;
     for (auto _ : state) {
+        const double heapBefore = heapInUse();
         auto doc = std::make_shared<Document>();
         loadProject(*doc, package);
         bytes = walk(*doc);
         state.PauseTiming();
+        heap = heapInUse() - heapBefore;
         doc.reset();
         state.ResumeTiming();
     }
     state.counters["valueBytes"] = static_cast<double>(bytes);
+    // The resident growth is counted by the Once form: here the pages are reused.
+    state.counters["heapPerXMLByte"] = heap / xmlFileSize();
+    vorn::setUserNotifier(nullptr);
 }
 
-// Every table of the same file selected whole with a prepared statement.
 void BM_RawSelectSameRows(benchmark::State& state)
 {
     const auto package = savedProject();
     std::int64_t bytes = 0;
-    for (auto _ : state) {
-        SQLite::Database db((package / "database.db").string());
-        std::vector<std::string> stack{"vornProjectRoot_"};
-        bytes = 0;
-        while (!stack.empty()) {
-            const std::string id = stack.back();
-            stack.pop_back();
-            SQLite::Statement q(db, "select id, type, style, dataType, data from " + ProjectDatabase::quotedTableName(id));
-            while (q.executeStep()) {
-                if (q.getColumn(1).getString() == "elementRef") stack.push_back(q.getColumn(0).getString());
-                else bytes += static_cast<std::int64_t>(q.getColumn(4).getString().size());
-            }
-        }
-    }
+    for (auto _ : state) bytes = rawSelectAndWalk(package);
     state.counters["valueBytes"] = static_cast<double>(bytes);
 }
 
@@ -182,6 +186,85 @@ struct SizedProject {
     }
 };
 
+// What a first save of the project writes, read out of the tree in memory: every
+// element below the root in the order the save meets it, with its parent and its
+// attribute values; depth tells where an element's subtree ends.
+struct RawElement {
+    std::string id;
+    std::size_t parent = 0;  // index in the list; the root's children name no entry
+    std::string parentId;
+    int depth = 0;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+std::vector<RawElement> rawElementsOf(Document& doc)
+{
+    std::vector<RawElement> out;
+    auto add = [&out](auto& self, Element& element, std::size_t parent, int depth) -> void {
+        const int n = element.childElementCount();
+        for (int i = 0; i < n; ++i) {
+            auto child = element.childElement(i);
+            RawElement raw{child->tag, parent, element.tag, depth, {}};
+            child->forEachAttribute([&raw](const std::string& name, const Variant& value) {
+                raw.values.emplace_back(name, value.toString());
+            });
+            out.push_back(std::move(raw));
+            self(self, *child, out.size() - 1, depth + 1);
+        }
+    };
+    add(add, *doc.root(), SIZE_MAX, 0);
+    return out;
+}
+
+// Plain SQLite writing what the model's first save writes into the file the project
+// was made with: every new table made first, then in each table the reference rows
+// of the children followed by the attribute rows, through one insert prepared per
+// table, in one transaction.
+void rawFirstSave(const std::filesystem::path& file, const std::vector<RawElement>& elements, const std::string& rootId)
+{
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction t(db);
+    for (const RawElement& e : elements)
+        db.exec("create table " + ProjectDatabase::quotedTableName(e.id) +
+                " (id String , type String , style String, dataType String, data Blob)");
+    auto insertInto = [&db](const std::string& id) {
+        return std::make_unique<SQLite::Statement>(
+            db, "insert into " + ProjectDatabase::quotedTableName(id) + " (id, type, style, dataType, data) values (?, ?, ?, ?, ?)");
+    };
+    auto row = [](SQLite::Statement& s, const std::string& id, const char* type, const char* dataType,
+                  const std::string& data, bool blob) {
+        s.bind(1, id.data(), static_cast<int>(id.size()));  // row keys are blobs, as the store binds them
+        s.bind(2, type);
+        s.bind(3, "");
+        s.bind(4, dataType);
+        if (blob) s.bind(5, data.data(), static_cast<int>(data.size()));
+        else s.bind(5, data);
+        s.exec();
+        s.reset();
+    };
+    // The open tables from the root down to the element being written.
+    std::vector<std::unique_ptr<SQLite::Statement>> open;
+    std::vector<const RawElement*> openElements;
+    auto close = [&](int depth) {
+        while (static_cast<int>(open.size()) > depth + 1) {
+            const RawElement& done = *openElements.back();
+            for (const auto& [name, value] : done.values) row(*open.back(), name, "attribute", "String", value, false);
+            open.pop_back();
+            openElements.pop_back();
+        }
+    };
+    open.push_back(insertInto(rootId));
+    openElements.push_back(nullptr);
+    for (const RawElement& e : elements) {
+        close(e.depth);
+        row(*open.back(), e.id, "elementRef", "", std::string(), true);
+        open.push_back(insertInto(e.id));
+        openElements.push_back(&e);
+    }
+    close(0);
+    t.commit();
+}
+
 // The first save of a whole project made in memory.
 void BM_FirstSave(benchmark::State& state)
 {
@@ -198,6 +281,97 @@ void BM_FirstSave(benchmark::State& state)
     }
     vorn::setUserNotifier(nullptr);
 }
+
+// Plain SQLite writing the same file from the same project's ids and values.
+void BM_RawFirstSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<SizedProject>(static_cast<int>(state.range(0)));
+        const auto elements = rawElementsOf(*project->doc);
+        const std::string rootId = project->doc->root()->tag;
+        const auto file = project->doc->file / "database.db";
+        state.ResumeTiming();
+        rawFirstSave(file, elements, rootId);
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The fresh process's side: started with VORN_BENCH_SAVE_ONCE set to "model <n>" or
+// "raw <n>", it makes the project of n elements, saves it once and prints
+// "save-once <ok> <seconds> <resident growth>"; with "walk <package>" or "rawwalk
+// <package>" it opens the package and walks it whole instead.
+void BM_SaveInFreshProcess(benchmark::State& state)
+{
+    const char* what = std::getenv("VORN_BENCH_SAVE_ONCE");
+    for (auto _ : state) {
+        if (!what) {
+            state.SkipWithError("run only by the Once benchmarks, in a process of its own");
+            break;
+        }
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        std::string kind, argument;
+        std::istringstream(what) >> kind >> argument;
+        if (kind == "walk" || kind == "rawwalk") {
+            const double residentBefore = residentBytes();
+            const auto start = std::chrono::steady_clock::now();
+            const std::int64_t bytes = kind == "walk" ? modelOpenAndWalk(argument) : rawSelectAndWalk(argument);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            std::printf("save-once %d %.9f %.0f\n", bytes > 0 ? 1 : 0, took.count(), residentBytes() - residentBefore);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        SizedProject project(std::stoi(argument));
+        bool ok = true;
+        std::chrono::steady_clock::time_point start;
+        if (kind == "raw") {
+            const auto rows = rawElementsOf(*project.doc);
+            const std::string rootId = project.doc->root()->tag;
+            start = std::chrono::steady_clock::now();
+            try {
+                rawFirstSave(project.doc->file / "database.db", rows, rootId);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        } else {
+            start = std::chrono::steady_clock::now();
+            ok = saveProject(*project.doc);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("save-once %d %.9f\n", ok ? 1 : 0, took.count());
+        std::fflush(stdout);
+        // Leaves at once, without tearing the project down; its files go first.
+        std::error_code ec;
+        std::filesystem::remove_all(scratchFolder(), ec);
+        std::_Exit(0);
+    }
+}
+
+void inFreshProcess(benchmark::State& state, const std::string& kind, const std::string& argument)
+{
+    double resident = 0;
+    for (auto _ : state) {
+        const std::string report =
+            freshProcessReport("VORN_BENCH_SAVE_ONCE", kind + " " + argument, "BM_SaveInFreshProcess", "save-once");
+        int ok = 0;
+        double seconds = 0;
+        std::istringstream(report) >> ok >> seconds >> resident;
+        if (!ok) {
+            state.SkipWithError("the fresh process could not save");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    if (kind == "walk" || kind == "rawwalk") state.counters["rssPerXMLByte"] = resident / xmlFileSize();
+}
+
+void BM_FirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "model", std::to_string(state.range(0))); }
+void BM_RawFirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "raw", std::to_string(state.range(0))); }
+void BM_OpenAndWalkOnce(benchmark::State& state) { inFreshProcess(state, "walk", savedProject().string()); }
+void BM_RawSelectOnce(benchmark::State& state) { inFreshProcess(state, "rawwalk", savedProject().string()); }
 
 // After the first save, the n-th edit made outside the clock, then saved; the whole
 // tree stays in memory.
@@ -218,7 +392,8 @@ void saveAfterEachEdit(benchmark::State& state, Edit edit)
     vorn::setUserNotifier(nullptr);
 }
 
-// One attribute of one element changed as an edit does.
+// One attribute of one element changed as an edit does. The time is mostly the
+// commit's waits for the disk: the CPU time tells the store's own work.
 void BM_SaveOneAttributeChange(benchmark::State& state)
 {
     saveAfterEachEdit(state, [](SizedProject& project, int n) {
@@ -226,6 +401,35 @@ void BM_SaveOneAttributeChange(benchmark::State& state)
         auto member = cls->childElement(n % cls->childElementCount());
         member->setAttributeValue(attributeName(3), Variant("changed " + std::to_string(n)));
     });
+}
+
+// Plain SQLite doing what that save must: one value of one element's table updated
+// and committed, in the file of the same project saved by the model.
+void BM_RawSaveOneValue(benchmark::State& state)
+{
+    QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    SizedProject project(static_cast<int>(state.range(0)));
+    if (!saveProject(*project.doc)) state.SkipWithError("first save failed");
+    std::vector<std::string> members;
+    for (const auto& cls : project.classes)
+        for (int m = 0; m < cls->childElementCount(); ++m) members.push_back(cls->childElement(m)->tag);
+    const auto file = project.doc->file / "database.db";
+    project.doc.reset();
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    db.exec("select count(*) from sqlite_master");  // the schema read once, as the model's store has it
+    const std::string name = attributeName(3);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const std::string& id = members[(n * 7919) % members.size()];
+        SQLite::Transaction t(db);
+        SQLite::Statement update(db, "update " + ProjectDatabase::quotedTableName(id) + " set data=? where type='attribute' and id=?");
+        update.bind(1, "changed " + std::to_string(n++));
+        update.bind(2, name.data(), static_cast<int>(name.size()));
+        update.exec();
+        t.commit();
+    }
+    vorn::setUserNotifier(nullptr);
 }
 
 // One element with ten attribute values added as an edit does.
@@ -243,10 +447,16 @@ void BM_SaveOneAddedElement(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SaveInFreshProcess)->Iterations(1);
+BENCHMARK(BM_FirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Arg(10000)->Arg(30000)->Arg(100000);
+BENCHMARK(BM_RawFirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Arg(10000)->Arg(30000)->Arg(100000);
+BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
+BENCHMARK(BM_RawFirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
 BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndWalkOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_RawSelectOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawSelectSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
@@ -29,6 +30,17 @@
 namespace VornDocCore {
 
 namespace {
+
+// Whether the file at path is a plain file (not a link) holding exactly bytes.
+bool holdsExactly(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return false;
+    if (std::filesystem::file_size(path, ec) != bytes.size() || ec) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    return in.read(held.data(), static_cast<std::streamsize>(held.size())) && held == bytes;
+}
 
 using vorn::equalsIgnoreCase;
 using vorn::FileItem;
@@ -416,7 +428,10 @@ bool saveProject(Document& document)
         const FileItem contents = folder.child("Contents");
         std::string error;
         if (!contents.createAsFolder(&error) ||
-            !vorn::writeFileAtomically(contents.child("PkgInfo").path(), "????????", &error) ||
+            // Written only when it is not as it must be: a save waits on the disk for
+            // nothing else than the store.
+            (!holdsExactly(contents.child("PkgInfo").path(), "????????") &&
+             !vorn::writeFileAtomically(contents.child("PkgInfo").path(), "????????", &error)) ||
             !folder.child("fileStores").createAsFolder(&error)) {
             vorn::userNotifier().showMessage("Could not save the project \"" + folder.path().string() + "\": " + error);
             return false;

@@ -364,6 +364,13 @@ AttributePtr Element::createAttribute(const std::string& attributeName)
     return sharedNode(slot);
 }
 
+void Element::noteQuietChange()
+{
+    // Only a stored element has rows that can fall behind it.
+    if (!isInDatabase) return;
+    if (auto doc = mainDocument(); doc && doc->masterDatabase) doc->masterDatabase->noteQuietChange(*this);
+}
+
 void Element::addAttribute(const AttributePtr& attribute)
 {
     if (!attribute) throw NilObjectException("Element.addAttribute");
@@ -382,6 +389,7 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
     slot->value = Variant(attribute);
     slot->setMade(true);
     slot->setHasValue(false);
+    noteQuietChange();
 }
 
 void Element::addStoredAttribute(std::string attributeName, Variant value)
@@ -423,6 +431,7 @@ bool Element::removeAttributePrimitive(const std::string& attributeName)
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (!slot) return false;
     attributes_.erase(attributes_.begin() + (slot - attributes_.data()));
+    noteQuietChange();
     return true;
 }
 
@@ -512,6 +521,7 @@ void Element::setAttributeValuePrimitive(const std::string& attributeName, const
         slot->value = value;
         slot->setHasValue(true);
     }
+    noteQuietChange();
     indicateNewSyncNeeded();
 }
 
@@ -722,6 +732,7 @@ bool Element::addChildElementPrimitiveSorted(const ElementPtr& child, std::int32
     forgetDeletion(doc, child);
     noteRelocation(doc, child, this);
     moduleNode()->addModuleChildPrimitive(child);
+    noteQuietChange();
     return true;
 }
 
@@ -732,6 +743,7 @@ void Element::moveElementAfterElement(const ElementPtr& child, const ElementPtr&
     if (from < 0) return;
     if (anchor && childElements_->indexofObject(Variant(anchor)) < 0) return;  // no such anchor: no change
     childElements_->remove(from);
+    noteQuietChange();
     if (!anchor) {
         childElements_->insertAtIndex(Variant(child), 0);
         return;

@@ -300,6 +300,8 @@ private:
     friend class Document;
 
     AttributePtr createAttribute(const std::string& name);
+    // Tells the document's store of a change made without a changed mark.
+    void noteQuietChange();
     AttributeSlot* findAttributeSlot(std::string_view name);
     const AttributeSlot* findAttributeSlot(std::string_view name) const;
     // Appends a slot for an attribute made in memory: the element is marked changed,

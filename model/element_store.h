@@ -23,6 +23,9 @@ public:
     // Reads the holder's row into the holder; false when the read did not complete,
     // so the next read tries again.
     virtual bool loadValue(DataHolder& holder) = 0;
+    // Told that a stored element changed without a changed mark (a value set quietly,
+    // a child added or moved quietly), so that the next save looks at it.
+    virtual void noteQuietChange(Element& /*element*/) {}
 };
 
 }  // namespace VornDocCore

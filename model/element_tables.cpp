@@ -379,6 +379,12 @@ bool addElementToElement(ProjectDatabase& db, const std::string& elementId, cons
     return addElementReferenceToElement(db, elementId, parentId);
 }
 
+bool addNewElementReference(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
+{
+    if (!usable(db, elementId) || !usable(db, parentId)) return false;
+    return insertRow(db, parentId, elementId, "elementRef", "", "", "", true);
+}
+
 bool addElementReferenceToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
 {
     if (!usable(db, elementId) || !usable(db, parentId)) return false;

@@ -145,6 +145,9 @@ bool createElementTable(ProjectDatabase& db, const std::string& elementId);
 // Creates the element's table unless it exists, then adds the element's reference
 // row to its parent's table unless one is there (no parent id: no row).
 bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
+// Adds the element's reference row to the parent's table, for an element whose table
+// was just made (the parent can hold no row for it yet).
+bool addNewElementReference(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
 // Adds the element's reference row to the parent's table unless one is there.
 bool addElementReferenceToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId);
 // Deletes every reference row of the element from the parent's table.

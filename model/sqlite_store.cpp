@@ -106,6 +106,13 @@ void SqliteStore::loadAttributes(Element& element)
     const ElementRows* rows = rowsToLoad(element, "the element \"");
     if (!rows) return;
     auto doc = element.mainDocument();
+    const bool wasReading = reading_;
+    reading_ = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{reading_, wasReading};
     for (const StoredRow& row : rows->attributes) {
         // An attribute already in memory (written before its rows were read) keeps
         // its node and its value.
@@ -214,6 +221,12 @@ bool SqliteStore::loadValue(DataHolder& holder)
     return true;
 }
 
+void SqliteStore::noteQuietChange(Element& element)
+{
+    if (reading_) return;
+    quietChanges_[&element] = element.selfAsWeakRef();
+}
+
 // ---------------------------------------------------------------- saving
 
 void SqliteStore::journal(std::function<void()> undo)
@@ -221,16 +234,17 @@ void SqliteStore::journal(std::function<void()> undo)
     if (saving_) journal_.push_back(std::move(undo));
 }
 
-void SqliteStore::createTablesOfNewElements(Element& top)
+void SqliteStore::createTablesOfNewElements(std::vector<Element*> pending)
 {
-    // Every change of the schema makes SQLite set aside what it prepared and look
-    // over all its tables again; made apart from the rows, the tables of a new part
-    // of the tree cost that once each, and the inserts after them run prepared.
-    std::vector<Element*> pending{&top};
+    // Every change of the schema makes SQLite look over all its tables again; made
+    // apart from the rows, all the tables of the new parts below one element come
+    // first, and the statements on them are prepared once the schema stands.
     while (!pending.empty() && !db_->failed()) {
         Element* element = pending.back();
         pending.pop_back();
+        if (db_->hasTable(ProjectDatabase::tableName(element->tag))) continue;
         if (!Tables::createElementTable(*db_, element->tag)) return;
+        madeThisSave_.insert(element);
         if (auto children = element->childElements())
             for (const Variant& item : *children) {
                 auto* child = dynamic_cast<Element*>(item.object().get());
@@ -245,16 +259,36 @@ void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
     if (!element.isInDatabase) {
-        if (!db_->hasTable(ProjectDatabase::tableName(element.tag))) createTablesOfNewElements(element);
+        if (!madeThisSave_.count(&element) && !db_->hasTable(ProjectDatabase::tableName(element.tag)))
+            createTablesOfNewElements({&element});
         auto parent = element.parentElement();
-        if (!Tables::addElementToElement(*db_, element.tag, parent ? parent->tag : std::string())) return;
+        // A table made by this save is new to its parent: there is no reference row to
+        // look for.
+        const bool ok = !parent ? Tables::createElementTable(*db_, element.tag)
+                        : madeThisSave_.count(&element)
+                            ? Tables::addNewElementReference(*db_, element.tag, parent->tag)
+                            : Tables::addElementToElement(*db_, element.tag, parent->tag);
+        if (!ok) return;
         journal([&element] { element.isInDatabase = false; });
         element.isInDatabase = true;
+    }
+    if (auto children = element.childElements()) {
+        std::vector<Element*> newParts;
+        for (const Variant& item : *children) {
+            auto* child = dynamic_cast<Element*>(item.object().get());
+            if (child && !child->isInFileStore && !child->isInDatabase && !madeThisSave_.count(child) &&
+                !isEmptyWeakLeaf(*child))
+                newParts.push_back(child);
+        }
+        if (!newParts.empty()) createTablesOfNewElements(std::move(newParts));
     }
     auto self = selfOf(element);
     // Only what is in memory is written; children never read stay in their rows.
     if (auto children = element.childElements()) {
         const std::vector<Variant> list = children->items();
+        // A table this save made gets its children's rows in their order, unless a
+        // child stored before (moved here) comes in later.
+        bool onlyNewChildren = madeThisSave_.count(&element) > 0;
         for (const Variant& item : list) {
             if (db_->failed()) return;
             auto child = item.as<Element>();
@@ -269,6 +303,7 @@ void SqliteStore::writeElement(Element& element)
             // An empty weak leaf (a weak handler with nothing of its own) that was
             // never stored is not worth a table.
             if (!child->isInDatabase && isEmptyWeakLeaf(*child)) continue;
+            if (child->isInDatabase && !madeThisSave_.count(child.get())) onlyNewChildren = false;
             // A stored child with nothing changed in or below it is passed over.
             if (child->isInDatabase && !needsSave(*child)) continue;
             AtomPtr formerSaved = child->savedParent();
@@ -281,7 +316,7 @@ void SqliteStore::writeElement(Element& element)
             });
             child->saveToDatabase();
         }
-        if (!db_->failed()) keepChildOrder(element, list);
+        if (!db_->failed() && !onlyNewChildren) keepChildOrder(element, list);
     }
     {
         // Each attribute is written through its node, made now where it has none.
@@ -319,6 +354,8 @@ void SqliteStore::keepChildOrder(Element& element, const std::vector<Variant>& c
         if (!child || child->isInFileStore || !child->isInDatabase) continue;
         if (wantedSet.insert(child->tag).second) wanted.push_back(child->tag);
     }
+    // Rows of children no longer in the list are not put in order.
+    if (wanted.empty()) return;
     const ElementRows* rows = db_->rowsOf(element.tag);
     if (!rows) return;
     std::vector<std::string> stored;
@@ -502,9 +539,20 @@ bool SqliteStore::saveDocument(Document& document)
     if (!db_->failed()) db_->commit();
 
     const bool ok = !db_->failed();
+    madeThisSave_.clear();
     settleFingerprints(ok);
     changed_.clear();
+    onPath_.clear();
     checkEveryValue_ = false;
+    if (ok) {
+        // Everything marked has been written: the next save starts from what changes
+        // after this one.
+        if (document.dirtyAtoms) document.dirtyAtoms->clear();
+    } else {
+        for (const AtomPtr& atom : quietAtSave_)
+            if (auto element = std::dynamic_pointer_cast<Element>(atom)) noteQuietChange(*element);
+    }
+    quietAtSave_.clear();
     if (!ok) {
         const std::string message = db_->lastError();
         db_->rollback();
@@ -562,6 +610,7 @@ std::uint64_t SqliteStore::elementFingerprint(Element& element)
 void SqliteStore::noteChangedElements(Document& document)
 {
     changed_.clear();
+    onPath_.clear();
     checkEveryValue_ = false;
     auto note = [this](const AtomPtr& atom) {
         if (Element* element = elementOf(atom)) changed_.insert(element);
@@ -571,6 +620,14 @@ void SqliteStore::noteChangedElements(Document& document)
         document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
             if (mark.toBool()) note(std::dynamic_pointer_cast<Atom>(key.object()));
         });
+    // Stored elements changed quietly.
+    quietAtSave_.clear();
+    for (const auto& [element, weak] : quietChanges_)
+        if (AtomPtr atom = weak.lock()) {
+            note(atom);
+            quietAtSave_.push_back(std::move(atom));
+        }
+    quietChanges_.clear();
     // Stored objects that read differently now than their rows.
     for (const auto& [atom, print] : codedPrints_) {
         auto holder = std::static_pointer_cast<DataHolder>(print.of.lock());
@@ -580,6 +637,11 @@ void SqliteStore::noteChangedElements(Document& document)
             value.isNil() ? std::optional<std::uint64_t>(0) : value.isText() ? rowHash(value.text(), false) : rowHashOf(value);
         if (now && *now == print.hash) continue;
         note(holder->parent());
+    }
+    // The way down to each: its ancestors.
+    for (const Element* element : changed_) {
+        ElementPtr hold;
+        for (const Element* at = element; at && onPath_.insert(at).second; at = hold.get()) hold = at->parentElement();
     }
 }
 
@@ -644,6 +706,7 @@ bool SqliteStore::needsSave(Element& element)
 {
     if (element.dirty || !element.isInDatabase || !element.addedToParent) return true;
     if (element.savedParent() != element.parent()) return true;
+    if (!checkEveryValue_) return onPath_.count(&element) > 0;
     if (changed_.count(&element)) return true;
     // Its value holder or attribute nodes replaced, children added, taken away or put
     // in another order.

@@ -39,6 +39,7 @@ public:
     void loadAttributes(Element& element) override;
     void loadElements(Element& element) override;
     bool loadValue(DataHolder& holder) override;
+    void noteQuietChange(Element& element) override;
 
     // The whole SQLite save of the document: the frame (options, transaction,
     // moved and deleted elements), the tree in memory, the commit. False when it
@@ -63,7 +64,7 @@ private:
     void reportReadFailure(const std::string& what);
     // Makes the tables of a new element and of the new elements below it that a save
     // will store, before any of their rows are written.
-    void createTablesOfNewElements(Element& top);
+    void createTablesOfNewElements(std::vector<Element*> tops);
     // The rows of the element's table, or nullptr when there is nothing to load. A
     // read that fails outside a save is reported, naming whatOf, the element's id and
     // a closing quote ("the element \"" + id + "\"").
@@ -86,6 +87,9 @@ private:
         std::uint64_t hash = 0;
     };
     using Fingerprints = std::unordered_map<const Atom*, Fingerprint>;
+    // Whether the save visits a stored element: it is new, moved or marked, or lies
+    // on the way down to an element that changed. Only when a change could not be
+    // traced to its element does it look at the element's shape, values and subtree.
     bool needsSave(Element& element);
     bool holderNeedsWrite(DataHolder& holder);
     static std::uint64_t elementFingerprint(Element& element);
@@ -103,12 +107,22 @@ private:
     std::size_t printsAtLastSweep_ = 0;
     std::vector<std::pair<Fingerprints*, std::pair<const Atom*, Fingerprint>>> pendingPrints_;
     std::unordered_set<const Element*> changed_;
+    // The changed elements and their ancestors: the part of the tree a save visits.
+    std::unordered_set<const Element*> onPath_;
+    // Stored elements changed quietly since the last save, and during a save those it
+    // took over (given back should it fail).
+    std::unordered_map<const Element*, std::weak_ptr<Atom>> quietChanges_;
+    std::vector<AtomPtr> quietAtSave_;
+    // Set while rows are entered into the tree: that is no change.
+    bool reading_ = false;
     // Set when a change could not be traced to its element: every element's values
     // are looked at then.
     bool checkEveryValue_ = false;
 
     std::unique_ptr<ProjectDatabase> db_;
     bool saving_ = false;
+    // The elements whose tables this save made.
+    std::unordered_set<const Element*> madeThisSave_;
     std::vector<std::function<void()>> journal_;
     std::unordered_set<std::string> reportedReads_;
 };
