@@ -13,6 +13,7 @@ namespace vorn_test {
 
 struct RecordingDialogs : vorn::Dialogs {
     std::vector<std::string> informed;  // "message | detail"
+    std::vector<std::string> errors;    // those of them told as failures, with the error icon
     std::vector<Question> questions;
     std::optional<int> answer;  // nullopt: the question's default button
     std::vector<std::string> saveQuestions;
@@ -21,6 +22,11 @@ struct RecordingDialogs : vorn::Dialogs {
     void inform(QWidget*, const std::string& message, const std::string& detail) override
     {
         informed.push_back(message + " | " + detail);
+    }
+    void informError(QWidget* parent, const std::string& message, const std::string& detail) override
+    {
+        inform(parent, message, detail);
+        errors.push_back(message + " | " + detail);
     }
     int ask(QWidget*, const Question& question) override
     {

@@ -163,6 +163,19 @@ inline ShownWindow describeWindow(const QString& id, const QProcessEnvironment& 
     return window;
 }
 
+// Where the window is on the screen with the frame a window manager draws around it (its
+// title bar and borders), as the manager tells in _NET_FRAME_EXTENTS; the window alone on
+// a bare display.
+inline QRect framedWindow(const QString& id, const QProcessEnvironment& environment)
+{
+    const QRect inside = describeWindow(id, environment).frame;
+    const QString extents = QString::fromStdString(runTool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}, environment));
+    const QStringList sides = extents.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (sides.size() != 4) return inside;
+    return inside.adjusted(-sides[0].trimmed().toInt(), -sides[2].trimmed().toInt(), sides[1].trimmed().toInt(),
+                           sides[3].trimmed().toInt());
+}
+
 // The viewable windows whose titles match the pattern (a regular expression), as they are now.
 inline std::vector<ShownWindow> windowsTitled(const QString& pattern, const QProcessEnvironment& environment)
 {

@@ -1,6 +1,8 @@
 // The class browser's add-member bar: thirteen small buttons, those that fit the selected
 // element shown, each creating a member from a fixed recipe through the model.
 
+#include <QLabel>
+
 #include "foundation/ci_text.h"
 #include "foundation/vorn_array.h"
 #include "model/data_holder.h"
@@ -86,6 +88,7 @@ std::string ClassBrowser::viewButtonFor(const ElementPtr& element, bool forClass
 void ClassBrowser::updateSmallToolbar()
 {
     SmallToolbar1->setEnabled(false);
+    SmallToolbarNote->setVisible(false);
     if (!selectedElement) return;
     SmallToolbar1->setEnabled(true);
     for (const BarButton& b : barButtons) SmallToolbar1->buttonByIdentifier(Variant(b.identifier))->setVisible(false);
@@ -107,6 +110,11 @@ void ClassBrowser::updateSmallToolbar()
         show("addMethodCaller");
     }
     SmallToolbar1->arrangeSubViews();
+    // An empty bar would look broken: it says why it is empty.
+    bool none = true;
+    for (const BarButton& b : barButtons)
+        none = none && !SmallToolbar1->buttonByIdentifier(Variant(b.identifier))->Visible();
+    SmallToolbarNote->setVisible(none);
 }
 
 ElementPtr ClassBrowser::newMember(const std::string& role, const std::string& type)

@@ -1,11 +1,14 @@
 #include "ui/classbrowser/class_browser.h"
 
+#include <QLabel>
+
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/designer/class_layout_scroll_view.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/members/event_method_editor.h"
@@ -101,6 +104,15 @@ void ClassBrowser::buildForm()
     SmallToolbar1 = new SmallToolbar(this);
     SmallToolbar1->setBounds(1, 0, 890, 22);
     setEdgeLocks(SmallToolbar1, true, true, true, false);
+    SmallToolbarNote = new QLabel(SmallToolbar1);
+    SmallToolbarNote->setObjectName("SmallToolbarNote");
+    SmallToolbarNote->setGeometry(15, 0, 875, 22);
+    setEdgeLocks(SmallToolbarNote, true, true, true, false);
+    SmallToolbarNote->setFont(vorn::editors::systemFont11());
+    SmallToolbarNote->setForegroundRole(QPalette::PlaceholderText);
+    SmallToolbarNote->setText(
+        QStringLiteral("Nothing can be added here: pick a class, an object or a property to add members to it."));
+    SmallToolbarNote->setVisible(false);
 
     PagePanel1->setCurrentIndex(EmptyPage);
     setTabOrder(ClassListBox, PagePanel1);

@@ -30,6 +30,7 @@
 #include "ui/editors/node_value_editor.h"
 
 class HierarchicalListBox;
+class QLabel;
 class QTreeWidgetItem;
 class SmallToolbar;
 class VornAquaButton;
@@ -84,6 +85,9 @@ public:
 
     // ---- the form's controls
     SmallToolbar* SmallToolbar1 = nullptr;
+    // Shown in the add-member bar while no button fits the selected element: says why
+    // the bar is empty and what to pick instead.
+    QLabel* SmallToolbarNote = nullptr;
     HierarchicalListBox* ClassListBox = nullptr;
     QStackedWidget* PagePanel1 = nullptr;
     EventMethodEditor* EventMethodEditor1 = nullptr;

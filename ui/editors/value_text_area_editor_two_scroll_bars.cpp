@@ -140,8 +140,10 @@ ValueTextAreaEditorTwoScrollBars::ValueTextAreaEditorTwoScrollBars(QWidget* pare
     TextArea1->setFrameShape(QFrame::NoFrame);
     TextArea1->setFont(vorn::editors::fixedFont());
     TextArea1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Both scroll bars always show: with the strip below they frame the white area, which
+    // beside a white list would otherwise read as empty panel until clicked.
+    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = TextArea1->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);

@@ -18,6 +18,12 @@ void ViewCollapsableList::updateListing() {
     setHeight(theMax);
 }
 
+void ViewCollapsableList::resized() {
+    for (const QPointer<View>& p : QList<QPointer<View>>(childs))
+        if (p) p->setWidth(Width() - 10);
+    View::resized();
+}
+
 void ViewCollapsableList::setSubViewVisibility(bool visible) {
     for (const QPointer<View>& p : QList<QPointer<View>>(childs))
         if (p) p->setVisible(visible);

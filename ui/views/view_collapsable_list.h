@@ -18,6 +18,8 @@ public:
 
 protected:
     void subViewAdded(View* v) override;
+    // The column follows the list's width.
+    void resized() override;
     void paint(QPainter& g) override;
     bool controlMouseDown(int x, int y) override;
 };

@@ -28,6 +28,15 @@ namespace {
 
 QPointer<InspectorWindow> sharedInspector;
 
+// A text longer than its field shows its start, as a form opened for reading does; a
+// field the user cannot scroll names the whole text in its tip. Widening the palette
+// shows more of it.
+void showStart(ValueTextEditor* editor, bool enabled)
+{
+    editor->TextField1->setCursorPosition(0);
+    if (!enabled) editor->TextField1->setToolTip(editor->TextField1->text());
+}
+
 // A section of the inspector: its rows are added with addRow.
 class Section {
 public:
@@ -58,12 +67,7 @@ public:
         row->addSubView(editor);
         editor->openNode(node, -1);
         editor->setVisible(true);
-        if constexpr (std::is_base_of_v<ValueTextEditor, Editor>) {
-            // A text longer than its field shows its start, as a form opened for reading
-            // does; a field the user cannot scroll names the whole text in its tip.
-            editor->TextField1->setCursorPosition(0);
-            if (!enabled) editor->TextField1->setToolTip(editor->TextField1->text());
-        }
+        if constexpr (std::is_base_of_v<ValueTextEditor, Editor>) showStart(editor, enabled);
         return editor;
     }
 
@@ -107,7 +111,9 @@ InspectorWindow::InspectorWindow() : FloatingPalette("InspectorWindow", 315, 510
 {
     setWindowTitle("Inspector");
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(315);
+    // As wide as 315 at least; the user may widen it to read long values whole (an id, a
+    // frame), and its sections, rows and fields follow.
+    setMinimumWidth(315);
     setMinimumHeight(64);
     setMaximumHeight(32000);
 
@@ -195,6 +201,7 @@ bool InspectorWindow::ElementEditorList1_settingupElement(const ElementPtr& elem
         setters.view()->addSubView(setter);
         setter->openNode(child, -1);
         setter->setVisible(true);
+        showStart(setter->ValueTextEditor2, true);
     }
 
     Section targets(list, "Platforms and Architectures");

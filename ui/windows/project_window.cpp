@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -70,6 +72,24 @@ protected:
         if (onResized) onResized();
     }
 };
+
+// What the window manager draws around a window of ours (title bar and borders): the
+// window's own frame once it has one, else that of another window of ours it has framed
+// (a palette, the template browser), else a title bar and borders as the style draws them.
+QMargins decorationAround(const QWidget& window)
+{
+    auto of = [](const QWidget& w) {
+        const QRect frame = w.frameGeometry(), inner = w.geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    if (window.isVisible() && !of(window).isNull()) return of(window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && !of(*other).isNull()) return of(*other);
+    const QStyle* style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    return QMargins(border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), border, border);
+}
 
 // The number at the start of a field, as a whole number; 0 when the field starts with none.
 int leadingNumber(const std::string& field)
@@ -282,8 +302,9 @@ void VornProjectWindow::setBounds(int left, int top, int width, int height)
     width = std::max(width, minimumSide);
     height = std::max(height, minimumSide);
     if (at) {
-        // Kept on the screen: no larger than the screen's free area, and wholly on it.
-        const QRect free = at->availableGeometry();
+        // Kept on the screen with its title bar and borders: no larger than the screen's
+        // free area, and wholly on it.
+        const QRect free = at->availableGeometry().marginsRemoved(decorationAround(*this));
         width = std::max(minimumSide, std::min(width, free.width() - chrome.width()));
         height = std::max(minimumSide, std::min(height, free.height() - chrome.height()));
         left = std::clamp(left, free.left(), std::max(free.left(), free.right() + 1 - width - chrome.width()));
@@ -379,6 +400,16 @@ void VornProjectWindow::refreshEditMenu()
 void VornProjectWindow::mainDocument_documentCanDisplay()
 {
     updateTargetPopup();
+    // Without a stored frame the window opens at the form's size where the screen has
+    // room for it, and as large as the screen allows where it has not.
+    if (!mainDocument->attributeHas("windowFrame")) {
+        const QScreen* at = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QMargins decoration = decorationAround(*this);
+        const QSize room = at ? at->availableGeometry().size() : QSize();
+        if (at && (width() + decoration.left() + decoration.right() > room.width() ||
+                   height() + decoration.top() + decoration.bottom() > room.height()))
+            setBounds(Left(), Top(), Width(), Height());
+    }
     // A package without a project shows nothing; its opener says why.
     if (mainDocument->root()) {
         show();

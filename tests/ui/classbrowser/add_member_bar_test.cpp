@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -62,6 +63,7 @@ TEST_F(AddMemberBarTest, TheBarShowsAllThirteenButtonsUntilFittedAndIsDisabledWi
     // Opened on a node that is no element, the browser has no selected element.
     browser.openNode(cls->attributeByName("name"), -1);
     EXPECT_FALSE(browser.SmallToolbar1->isEnabled());
+    EXPECT_FALSE(browser.SmallToolbarNote->isVisibleTo(&browser));
     browser.openElement(cls);
     EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
     EXPECT_EQ(visibleButtons().size(), 6);
@@ -102,11 +104,17 @@ TEST_F(AddMemberBarTest, TheBarShowsWhatFitsTheSelectedElement)
         {member(root, "Shapes", "folder"), {}},
     };
     browser.openElement(cls);
+    browser.resize(900, 420);
     for (const Case& c : cases) {
         browser.activateElement(c.element, -1);
         EXPECT_EQ(visibleButtons(), c.shown) << c.element->name();
         EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
+        // A bar with no button for the element says why, rather than going blank.
+        EXPECT_EQ(browser.SmallToolbarNote->isVisibleTo(&browser), c.shown.isEmpty()) << c.element->name();
     }
+    render(browser, "add_member_bar_with_nothing_to_add");
+    browser.activateElement(cls, -1);
+    EXPECT_FALSE(browser.SmallToolbarNote->isVisibleTo(&browser));
 }
 
 TEST_F(AddMemberBarTest, SingleElementRecipesBuildTheirSubtreeAsOneAdditionLast)

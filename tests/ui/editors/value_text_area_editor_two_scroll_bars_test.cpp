@@ -1,6 +1,7 @@
 #include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -309,6 +310,23 @@ TEST_F(CodeEditor, RendersColouredCode)
             blue = p.blue() > 180 && p.red() < 90 && p.green() < 90;
         }
     EXPECT_TRUE(blue);
+}
+
+}  // namespace
+
+namespace {
+
+// Beside a white list a short method's area must still read as a text area: white inside
+// both scroll bars and the strip, not bare panel.
+TEST_F(CodeEditor, AShortMethodShowsAWhiteAreaInsideBothScrollBars)
+{
+    load("beep");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(editor->TextArea1->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(editor->TextArea1->horizontalScrollBar()->isVisible());
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.pixelColor(200, 120), QColor(Qt::white));
 }
 
 }  // namespace

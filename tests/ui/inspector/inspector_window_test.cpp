@@ -4,9 +4,12 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <filesystem>
 
 #include "model/attribute.h"
+#include "model/data_holder.h"
 #include "tests/ui/qt_app.h"
 #include "tests/ui/settings/settings_fixture.h"
 #include "ui/app_services.h"
@@ -140,6 +143,46 @@ TEST_F(Inspector, LongTextsShowTheirStartAndTheReadOnlyIdNamesItselfWhole)
     inspector->grab().save(QString(VORN_RENDER_DIR) + "/inspector_long_id.png");
 }
 
+TEST_F(Inspector, WidenedItShowsAnIdAndASettersFrameWhole)
+{
+    project.shapes->setAttributeValuePrimitive("id", Variant("4dbeb719_f09b_4ca6_b4ba_0f3c1e8a9b2d"));
+    auto setter = add(project.shapes, "setFrame", "valueSetter");
+    setter->setAttributeValuePrimitive("setterScheme", Variant("Setter Method"));
+    add(setter, "", "argument")->value()->setData(Variant("NSMakeRect(0, 0, 480, 200)"));
+    inspector->show();
+    select(project.shapes);
+    QLineEdit* id = field<ValueTextEditor>("ID:")->TextField1;
+    const QList<ValueSetterSmall*> setters = inspector->ElementEditorList1->findChildren<ValueSetterSmall*>();
+    ASSERT_EQ(setters.size(), 1);
+    QLineEdit* frame = setters[0]->ValueTextEditor2->TextField1;
+    ASSERT_EQ(frame->text(), "NSMakeRect(0, 0, 480, 200)");
+    // Whether the field shows its whole text: the text's advance within the room inside
+    // the field's frame and margins.
+    auto whole = [](QLineEdit* text) {
+        QStyleOptionFrame option;
+        option.initFrom(text);
+        option.lineWidth = text->hasFrame() ? text->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, text) : 0;
+        const QRect room = text->style()->subElementRect(QStyle::SE_LineEditContents, &option, text)
+                               .marginsRemoved(text->textMargins());
+        return text->fontMetrics().horizontalAdvance(text->text()) + 4 <= room.width();
+    };
+    // At the palette's own width the id shows its start and the frame's start too.
+    EXPECT_FALSE(whole(id));
+    EXPECT_EQ(id->cursorPosition(), 0);
+    EXPECT_EQ(frame->cursorPosition(), 0);
+
+    // Widened, every row and field follows and both show whole.
+    inspector->resize(560, inspector->height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(whole(id)) << id->width();
+    EXPECT_TRUE(whole(frame)) << frame->width();
+    for (const QPointer<View>& section : inspector->ElementEditorList1->editorViews())
+        for (auto* row : section->findChildren<ViewForumRow*>(Qt::FindDirectChildrenOnly))
+            EXPECT_EQ(row->width(), section->width() - 10) << row->windowTitle().toStdString();
+    fs::create_directories(VORN_RENDER_DIR);
+    inspector->grab().save(QString(VORN_RENDER_DIR) + "/inspector_widened.png");
+}
+
 TEST_F(Inspector, RoleAndScopePopupsShowTheStoredValues)
 {
     struct Case {
@@ -233,11 +276,11 @@ TEST_F(Inspector, EmptiesItselfWhenTheShownElementsDocumentCloses)
     EXPECT_EQ(inspector->ElementEditorList1->findChildren<ValueTextEditor*>().size(), 0);
 }
 
-TEST_F(Inspector, IsAFixedWidthPaletteAtTheScreensRightEdgeByDefault)
+TEST_F(Inspector, IsAPaletteAtTheScreensRightEdgeByDefault)
 {
     EXPECT_EQ(inspector->windowTitle(), "Inspector");
     EXPECT_EQ(inspector->minimumWidth(), 315);
-    EXPECT_EQ(inspector->maximumWidth(), 315);
+    EXPECT_EQ(inspector->width(), 315);
     inspector->applyPreferences(nullptr);
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     EXPECT_EQ(inspector->pos(), QPoint(screenWidth - 315, 100));

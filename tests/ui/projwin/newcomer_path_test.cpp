@@ -491,12 +491,10 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     screenshot("dropped");
     drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12 - 80, 10 - 55));
     keys(project, {"ctrl+shift+l"});
-    // The picture of the window takes in the inspector floating over it.
-    QRect kept(frame.x, frame.y, frame.width, frame.height);
-    for (const std::string& inspector : windowsNamed("^Inspector", 0)) {
-        const Rect r = geometry(inspector);
-        kept |= QRect(r.x, r.y, r.width, r.height);
-    }
+    // The picture of the window takes in its title bar and the inspector floating over it.
+    QRect kept;
+    for (const std::string& id : {project, window("^Inspector", 0)})
+        if (!id.empty()) kept |= vorn_test::framedWindow(QString::fromStdString(id), environment);
     keep(screenshot("button_moved"), kept & QRect(0, 0, 1400, 1000), "project_window");
 
     // The moved button is the bar's element now: "Action" gives it an action, which lands
@@ -600,7 +598,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     EXPECT_TRUE(waitUntil([&] { return fieldShows(screenshot("product_after_click"), fieldArea) == Field::text; }, 60000))
         << "the text field shows no text after the click on the button (see newcomer_" << lastPictureNumber()
         << "_product_after_click.png)\n" << state();
-    keep(screenshot("product_after_click"), shown, "product");
+    keep(screenshot("product_after_click"), vorn_test::framedWindow(product.id, environment), "product");
 
     // The product quits and is run once more: the third results tab is the newest, shown
     // whole and selected.

@@ -129,6 +129,7 @@ TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
     ASSERT_TRUE(first->rowElement(errorRow));
     EXPECT_EQ(first->rowElement(errorRow)->name(), "showGreeting");
     EXPECT_EQ(env->dialogs.informed, std::vector<std::string>{"Error building | "});
+    EXPECT_EQ(env->dialogs.errors, std::vector<std::string>{"Error building | "});  // with the error icon
     EXPECT_FALSE(first->Shell1->commandHistory);  // no compiler was started
     EXPECT_FALSE(first->launchCommand());
     render(*window, "project_window_build_error");

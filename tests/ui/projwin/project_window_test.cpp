@@ -1,3 +1,4 @@
+#include <QLayout>
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -526,7 +527,12 @@ TEST(ProjectWindow, AStoredFrameIsReadFieldByFieldAndKeptOnTheScreen)
 {
     OpenDemo demo;
     ASSERT_TRUE(demo.window);
-    const QRect free = demo.window->screen()->availableGeometry();
+    demo.window->show();
+    // The room for the window inside its title bar and borders.
+    const QRect outer = demo.window->frameGeometry(), inner = demo.window->geometry();
+    const QRect free = demo.window->screen()->availableGeometry().marginsRemoved(
+        QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom()));
     auto& doc = *demo.window->mainDocument;
     struct Case {
         std::string frame;
@@ -548,6 +554,34 @@ TEST(ProjectWindow, AStoredFrameIsReadFieldByFieldAndKeptOnTheScreen)
         EXPECT_EQ(demo.window->Top(), std::max(c.top, free.top()));
         EXPECT_EQ(demo.window->Width(), c.width);
         EXPECT_EQ(demo.window->Height(), c.height);
+    }
+}
+
+TEST(ProjectWindow, WithoutAStoredFrameItKeepsItsSizeWhereTheScreenHasRoomAndShrinksToItElsewhere)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    VornProjectWindow& window = *demo.window;
+    const QRect free = window.screen()->availableGeometry();
+    const QSize chrome = window.size() - window.content->size();
+    struct Case {
+        QSize content, expected;
+    };
+    window.show();
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    const QSize decoration = outer.size() - inner.size();
+    const Case cases[] = {
+        {{400, 300}, {400, 300}},
+        {free.size() + QSize(200, 200), free.size() - chrome - decoration},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.content.width()) + "x" + std::to_string(c.content.height()));
+        window.resize(c.content + chrome);
+        window.layout()->activate();
+        window.mainDocument->removeAttributePrimitive("windowFrame");
+        window.mainDocument_documentCanDisplay();
+        EXPECT_EQ(QSize(window.Width(), window.Height()), c.expected);
+        EXPECT_TRUE(free.contains(window.frameGeometry()));
     }
 }
 
