@@ -14,6 +14,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench/ui/bench_application.h"
 #include "app/app.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
@@ -27,6 +28,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using vorn_bench::application;
 
 class QuietDialogs : public vorn::Dialogs {
 public:
@@ -43,20 +46,6 @@ public:
         return std::nullopt;
     }
 };
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_startup";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto made = std::make_unique<QApplication>(argc, argv);
-        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
-        return made;
-    }();
-    return *app;
-}
 
 // A bundle whose Contents/Frameworks are the shipped framework descriptions, and the
 // Developer folder this build laid out (beside the benchmark's build folder).

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "bench/ui/bench_application.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -29,21 +30,7 @@ using vorn::Variant;
 
 namespace {
 
-// The application lives until the process ends and is never destroyed: destroyed among
-// the exit handlers, after the statics it relies on, it crashed the process at exit.
-QApplication& application()
-{
-    static QApplication* app = nullptr;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "vorn_bench";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
-    }
-    return *app;
-}
+using vorn_bench::application;
 
 struct Project {
     std::shared_ptr<Document> doc = std::make_shared<Document>();

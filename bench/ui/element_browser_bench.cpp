@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/ui/bench_application.h"
 #include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "model/document.h"
@@ -28,23 +29,11 @@ using vorn::Variant;
 
 namespace {
 
+using vorn_bench::application;
+
 using namespace vorn_bench;
 
 const char* const ProjectKinds = "project,class,target,file,folder,protocol";
-
-QApplication& application()
-{
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "vorn_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
-    }
-    return *app;
-}
 
 void fill(Element& e, int i)
 {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <memory>
 
+#include "bench/ui/bench_application.h"
 #include "foundation/vorn_array.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -26,19 +27,7 @@ using vorn::Variant;
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "layout_designer_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto a = std::make_unique<QApplication>(argc, argv);
-        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
-        return a;
-    }();
-    return *app;
-}
+using vorn_bench::application;
 
 // A window class whose content view holds `count` views of mixed kinds in a grid.
 struct BigWindow {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ui/bench_application.h"
 #include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "model/document.h"
@@ -28,21 +29,9 @@ using vorn::Variant;
 
 namespace {
 
-using namespace vorn_bench;
+using vorn_bench::application;
 
-QApplication& application()
-{
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "vorn_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
-    }
-    return *app;
-}
+using namespace vorn_bench;
 
 void fill(Element& e, int i)
 {

@@ -20,26 +20,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/ui/bench_application.h"
 #include "ui/browser/results_view.h"
 #include "ui/pictures/app_pictures.h"
 
 namespace {
 
-// The application lives until the process ends: destroying it among the statics at
-// exit crashes.
-QApplication& application()
-{
-    static QApplication* app = nullptr;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "vorn_bench";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        vorn::resources::setResourcesFolderForTesting(VORN_PICTURES_DIR);
-    }
-    return *app;
-}
+using vorn_bench::application;
 
 constexpr std::size_t outputSize = 10u << 20;
 constexpr std::size_t chunkSize = 64u << 10;
