@@ -67,7 +67,7 @@ pugi::xml_node writeDict(const vorn::Dictionary& dictionary, pugi::xml_node pare
         if (nested && depth < maxPropertyListNesting) {
             writeDict(*nested, dict, depth + 1);
         } else if (value.isText()) {
-            appendText(dict, "string", value.text());
+            appendText(dict, "string", std::string(value.text()));
         } else if (value.isInteger()) {
             appendText(dict, "integer", std::to_string(value.toInt64()));
         } else if (value.isBoolean()) {

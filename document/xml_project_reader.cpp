@@ -25,7 +25,7 @@
 
 namespace VornDocCore {
 
-StoreElementPlacement::StoreElementPlacement(Document& document) : document_(document)
+StoreElementPlacement::StoreElementPlacement(Document& document) : document_(document), placed_(document.arena())
 {
     open_.push_back(&document);
 }
@@ -66,7 +66,7 @@ void StoreElementPlacement::PlacedSet::insert(const Element* element)
 {
     if (!element || contains(element)) return;
     if ((count_ + 1) * 2 > table_.size()) {
-        std::vector<const Element*> old = std::move(table_);
+        std::pmr::vector<const Element*> old = std::move(table_);
         shift_ = old.empty() ? 58 : shift_ - 1;  // 64 places at first, then doubling
         table_.assign(std::size_t(1) << (64 - shift_), nullptr);
         count_ = 0;
@@ -205,44 +205,50 @@ const char* findQuoteOrLess(const char* p, const char* end, char quote)
     return p;
 }
 
-void appendUtf8(std::string& out, std::uint32_t code)
+// Writes code in UTF-8 at out; answers the end of what it wrote.
+char* putUtf8(char* out, std::uint32_t code)
 {
     if (code < 0x80) {
-        out += char(code);
+        *out++ = char(code);
     } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
+        *out++ = char(0xC0 | (code >> 6));
+        *out++ = char(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
 // Character data with its references replaced: the five named ones and numeric
-// ones; anything else that begins with "&" stays as it stands.
-std::string unescaped(std::string_view raw)
+// ones; anything else that begins with "&" stays as it stands. Written at out, which
+// has room for raw.size() bytes (a reference is never shorter than what it stands
+// for); answers how many bytes were written.
+std::size_t unescapeInto(std::string_view raw, char* const out)
 {
+    char* at = out;
+    auto put = [&](std::string_view part) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    };
     std::size_t amp = raw.find('&');
-    if (amp == std::string_view::npos) return std::string(raw);
-    std::string out;
-    out.reserve(raw.size());
     std::size_t from = 0;
     while (amp != std::string_view::npos) {
-        out.append(raw, from, amp - from);
+        put(raw.substr(from, amp - from));
         const std::size_t semi = raw.find(';', amp);
         const std::string_view ref = semi == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semi - amp - 1);
         bool replaced = true;
-        if (ref == "lt") out += '<';
-        else if (ref == "gt") out += '>';
-        else if (ref == "amp") out += '&';
-        else if (ref == "quot") out += '"';
-        else if (ref == "apos") out += '\'';
+        if (ref == "lt") *at++ = '<';
+        else if (ref == "gt") *at++ = '>';
+        else if (ref == "amp") *at++ = '&';
+        else if (ref == "quot") *at++ = '"';
+        else if (ref == "apos") *at++ = '\'';
         else if (ref.size() > 1 && ref[0] == '#') {
             const bool hex = ref[1] == 'x';
             std::uint32_t code = 0;
@@ -252,20 +258,34 @@ std::string unescaped(std::string_view raw)
                 code > 0x10FFFF)
                 replaced = false;
             else
-                appendUtf8(out, code);
+                at = putUtf8(at, code);
         } else {
             replaced = false;
         }
         if (replaced) {
             from = semi + 1;
         } else {
-            out += '&';
+            *at++ = '&';
             from = amp + 1;
         }
         amp = raw.find('&', from);
     }
-    out.append(raw, from, std::string_view::npos);
+    put(raw.substr(from));
+    return static_cast<std::size_t>(at - out);
+}
+
+std::string unescaped(std::string_view raw)
+{
+    if (raw.find('&') == std::string_view::npos) return std::string(raw);
+    std::string out(raw.size(), '\0');
+    out.resize(unescapeInto(raw, out.data()));
     return out;
+}
+
+// The same as a value, placed in memory (a document's arena).
+Variant unescapedIn(std::pmr::memory_resource* memory, std::string_view raw)
+{
+    return Variant::textIn(memory, raw.size(), [&](char* out) { return unescapeInto(raw, out); });
 }
 
 // The attributes of a start tag as they stand in the text.
@@ -662,14 +682,14 @@ public:
         Frame& top = frames_.back();
         if (top.kind != Frame::Value || top.valueSeen) return;
         top.valueSeen = true;
-        std::string content = isCData ? std::string(raw) : unescaped(raw);
+        // The text is kept in the document's arena, beside the elements it belongs to.
+        Variant value = isCData ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
         if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
             // The usual case, the value made in the place it is kept.
             frames_[frames_.size() - 2].valueGiven = true;
-            top.attributeOwner->addStoredAttribute(top.attributeName, Variant(std::move(content)));
+            top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
             return;
         }
-        Variant value(std::move(content));
         if (top.coded) {
             ValueTextReading reading = readValueText(value.text(), documentPtr_);
             if (!reading.ok) note("the coded value in " + where(top) + " is damaged: " + reading.message);
@@ -960,7 +980,7 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
 {
     ImportResult result;
     // About as much model as the text is long: the document's arena takes it in one go.
-    document.arena()->expect(text.size() + text.size() / 4);
+    document.arena()->expect(text.size() / 2 * 5);
     VornDocCore::DocumentReadFlags flags(document);
     XmlWalker walker(text);
     if (holdsNothing(document)) {

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,14 +43,17 @@ private:
     // The elements already placed, by address: an open-addressed table (nullptr
     // marks a free place) kept at most half full. A read asks it for every element
     // it meets; unlike a node-based set it stays in cache while the tree is built.
+    // It is kept in the document's arena, which takes its room back for the document
+    // once the read is over.
     class PlacedSet {
     public:
+        explicit PlacedSet(std::pmr::memory_resource* memory) : table_(memory) {}
         bool contains(const Element* element) const;
         void insert(const Element* element);
 
     private:
         std::size_t home(const Element* element) const;
-        std::vector<const Element*> table_;
+        std::pmr::vector<const Element*> table_;
         std::size_t count_ = 0;
         int shift_ = 64;
     };

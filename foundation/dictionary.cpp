@@ -163,7 +163,7 @@ void Dictionary::buildIndex(std::size_t capacity)
 
 void Dictionary::compact()
 {
-    std::vector<Slot> kept;
+    std::pmr::vector<Slot> kept(slots_.get_allocator());
     kept.reserve(live_);
     for (auto& slot : slots_)
         if (slot.live()) kept.push_back(std::move(slot));

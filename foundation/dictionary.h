@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace vorn {
 class Dictionary : public Object {
 public:
     using Entry = std::pair<Variant, Variant>;
+
+    Dictionary() = default;
+    // A dictionary whose entries are kept in memory (a document's arena, for its
+    // registry of elements).
+    // nullptr: the heap.
+    explicit Dictionary(std::pmr::memory_resource* memory)
+        : slots_(memory ? memory : std::pmr::get_default_resource()), index_(slots_.get_allocator())
+    {
+    }
 
     std::size_t count() const { return live_; }
     bool empty() const { return live_ == 0; }
@@ -70,11 +80,11 @@ private:
     void indexSlot(std::size_t slot);
     void compact();
 
-    std::vector<Slot> slots_;
+    std::pmr::vector<Slot> slots_;
     // The index of a large dictionary: an open-addressed table of slot numbers plus
     // one (0: free, kRemoved: a removed entry's place), probed by the stored hashes,
     // so that keys are neither copied nor hashed again as it grows.
-    std::vector<std::uint32_t> index_;
+    std::pmr::vector<std::uint32_t> index_;
     std::size_t indexUsed_ = 0;  // places of index_ that are not free
     std::size_t live_ = 0;
     bool indexed_ = false;

@@ -1,6 +1,7 @@
 #include "foundation/variant.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -13,9 +14,19 @@ namespace {
 
 // Reads the leading number of a text as the framework's Val does: optional blanks,
 // sign, digits, fraction and exponent; whatever follows is ignored; no number is 0.
-double leadingNumber(const std::string& s)
+double leadingNumber(std::string_view s)
 {
-    const char* begin = s.c_str();
+    // strtod reads a terminated text.
+    char buffer[128];
+    std::string copy;
+    const char* begin = buffer;
+    if (s.size() < sizeof buffer) {
+        std::memcpy(buffer, s.data(), s.size());
+        buffer[s.size()] = '\0';
+    } else {
+        copy.assign(s);
+        begin = copy.c_str();
+    }
     char* end = nullptr;
     const double d = std::strtod(begin, &end);
     if (end == begin || std::isnan(d)) return 0.0;
@@ -39,7 +50,7 @@ bool Variant::toBool() const
     case Kind::Integer: return std::get<std::int64_t>(value_) != 0;
     case Kind::Double: return std::get<double>(value_) != 0.0;
     case Kind::Text: {
-        const auto& s = std::get<std::string>(value_);
+        const std::string_view s = text();
         if (equalsIgnoreCase(s, "true")) return true;
         return leadingNumber(s) != 0.0;
     }
@@ -56,7 +67,7 @@ std::int64_t Variant::toInt64() const
     case Kind::Integer: return std::get<std::int64_t>(value_);
     case Kind::Double: return clampToInt64(std::get<double>(value_));
     case Kind::Text: {
-        const auto& s = std::get<std::string>(value_);
+        const std::string_view s = text();
         std::size_t i = s.find_first_not_of(" \t");
         if (i == std::string::npos) return 0;
         std::int64_t n = 0;
@@ -83,14 +94,20 @@ double Variant::toDouble() const
     case Kind::Boolean: return std::get<bool>(value_) ? 1.0 : 0.0;
     case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(value_));
     case Kind::Double: return std::get<double>(value_);
-    case Kind::Text: return leadingNumber(std::get<std::string>(value_));
+    case Kind::Text: return leadingNumber(text());
     case Kind::Nil:
     case Kind::Object: break;
     }
     return 0.0;
 }
 
-std::string Variant::toString() const
+std::string Variant::toString() &&
+{
+    if (std::string* s = std::get_if<std::string>(&value_)) return std::move(*s);
+    return static_cast<const Variant&>(*this).toString();
+}
+
+std::string Variant::toString() const&
 {
     switch (kind()) {
     case Kind::Nil: return {};
@@ -101,16 +118,46 @@ std::string Variant::toString() const
         auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(value_));
         return ec == std::errc() ? std::string(buf, ptr) : std::string();
     }
-    case Kind::Text: return std::get<std::string>(value_);
+    case Kind::Text: return std::string(text());
     case Kind::Object: return std::get<ObjectPtr>(value_)->textForm();
     }
     return {};
 }
 
-const std::string& Variant::text() const
+std::string_view Variant::text() const
 {
-    static const std::string empty;
-    return isText() ? std::get<std::string>(value_) : empty;
+    if (const std::string* s = std::get_if<std::string>(&value_)) return *s;
+    if (const PlacedText* placed = std::get_if<PlacedText>(&value_)) return placed->view();
+    return {};
+}
+
+Variant::Storage Variant::copyOf(const Storage& s)
+{
+    if (const PlacedText* placed = std::get_if<PlacedText>(&s)) return Storage(std::string(placed->view()));
+    switch (s.index()) {
+    case 1: return Storage(std::get<bool>(s));
+    case 2: return Storage(std::get<std::int64_t>(s));
+    case 3: return Storage(std::get<double>(s));
+    case 4: return Storage(std::get<std::string>(s));
+    case 5: return Storage(std::get<ObjectPtr>(s));
+    default: return Storage();
+    }
+}
+
+char* Variant::placeText(std::pmr::memory_resource* memory, std::size_t length)
+{
+    // A text that fits in an ordinary text's own bytes takes no memory at all.
+    static const std::size_t inPlace = std::string().capacity();
+    if (!memory || length <= inPlace || length > UINT32_MAX) return nullptr;
+    return static_cast<char*>(memory->allocate(length, 1));
+}
+
+Variant Variant::textIn(std::pmr::memory_resource* memory, std::string_view s)
+{
+    return textIn(memory, s.size(), [&](char* out) {
+        std::memcpy(out, s.data(), s.size());
+        return s.size();
+    });
 }
 
 const ObjectPtr Variant::noObject_;
@@ -127,7 +174,7 @@ bool operator==(const Variant& a, const Variant& b)
     switch (a.kind()) {
     case K::Nil: return true;
     case K::Boolean: return std::get<bool>(a.value_) == std::get<bool>(b.value_);
-    case K::Text: return equalsIgnoreCase(std::get<std::string>(a.value_), std::get<std::string>(b.value_));
+    case K::Text: return equalsIgnoreCase(a.text(), b.text());
     case K::Object: {
         const auto& x = std::get<ObjectPtr>(a.value_);
         const auto& y = std::get<ObjectPtr>(b.value_);
@@ -156,7 +203,7 @@ std::size_t Variant::hash() const
             return std::hash<std::int64_t>()(static_cast<std::int64_t>(d));
         return std::hash<double>()(d);
     }
-    case Kind::Text: return hashIgnoreCase(std::get<std::string>(value_));
+    case Kind::Text: return hashIgnoreCase(text());
     case Kind::Object: return std::hash<const Object*>()(std::get<ObjectPtr>(value_).get());
     }
     return 0;

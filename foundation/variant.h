@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace vorn {
@@ -49,7 +51,31 @@ public:
     template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
     Variant(std::shared_ptr<T> o) : value_(fromObject(std::move(o))) {}
 
-    Kind kind() const { return static_cast<Kind>(value_.index()); }
+    // A text kept in memory (a document's arena, when it reads a store): the bytes
+    // are placed there and given back when this Variant lets go of them. A copy of
+    // the Variant is an ordinary text of its own, so it may outlive memory. Short
+    // texts, and any text when memory is nullptr, are kept as ordinary texts.
+    static Variant textIn(std::pmr::memory_resource* memory, std::string_view s);
+    // The same for a text of the given length whose bytes write fills in place
+    // (write(char* out) answers how many it wrote, at most length).
+    template <class Write>
+    static Variant textIn(std::pmr::memory_resource* memory, std::size_t length, Write&& write);
+
+    Variant(const Variant& other) : value_(copyOf(other.value_)) {}
+    Variant(Variant&&) noexcept = default;
+    Variant& operator=(const Variant& other)
+    {
+        if (this != &other) value_ = copyOf(other.value_);
+        return *this;
+    }
+    Variant& operator=(Variant&&) noexcept = default;
+    ~Variant() = default;
+
+    Kind kind() const
+    {
+        const std::size_t index = value_.index();
+        return index == kPlacedText ? Kind::Text : static_cast<Kind>(index);
+    }
     bool isNil() const { return kind() == Kind::Nil; }
     bool isBoolean() const { return kind() == Kind::Boolean; }
     bool isInteger() const { return kind() == Kind::Integer; }
@@ -66,10 +92,12 @@ public:
     double toDouble() const;
     // Text form: a text unchanged, a number in decimal, a Boolean as "True"/"False",
     // nil as "", an object as its textForm().
-    std::string toString() const;
+    std::string toString() const&;
+    // The same, taking a text over rather than copying it.
+    std::string toString() &&;
 
-    // Direct access; the text reference is only valid while the Variant holds a text.
-    const std::string& text() const;
+    // Direct access; the bytes stay valid while the Variant holds the same text.
+    std::string_view text() const;
     // Inline: every visit of a tree node reads its node through here.
     const ObjectPtr& object() const
     {
@@ -94,12 +122,75 @@ public:
     std::size_t hash() const;
 
 private:
-    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectPtr>;
+    // A text whose bytes live in a memory resource; it gives them back when it ends.
+    class PlacedText {
+    public:
+        PlacedText(std::pmr::memory_resource* memory, char* bytes, std::size_t size, std::size_t room)
+            : memory_(memory), bytes_(bytes), size_(static_cast<std::uint32_t>(size)), room_(static_cast<std::uint32_t>(room))
+        {
+        }
+        // The text moved from reads as empty.
+        PlacedText(PlacedText&& other) noexcept
+            : memory_(std::exchange(other.memory_, nullptr)),
+              bytes_(std::exchange(other.bytes_, nullptr)),
+              size_(std::exchange(other.size_, 0)),
+              room_(other.room_)
+        {
+        }
+        PlacedText& operator=(PlacedText&& other) noexcept
+        {
+            if (this != &other) {
+                release();
+                memory_ = std::exchange(other.memory_, nullptr);
+                bytes_ = std::exchange(other.bytes_, nullptr);
+                size_ = std::exchange(other.size_, 0);
+                room_ = other.room_;
+            }
+            return *this;
+        }
+        PlacedText(const PlacedText&) = delete;
+        PlacedText& operator=(const PlacedText&) = delete;
+        ~PlacedText() { release(); }
+
+        std::string_view view() const { return {bytes_, size_}; }
+
+    private:
+        void release() noexcept
+        {
+            if (memory_) memory_->deallocate(bytes_, room_, 1);
+        }
+        std::pmr::memory_resource* memory_;
+        char* bytes_;
+        std::uint32_t size_;
+        std::uint32_t room_;
+    };
+
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectPtr, PlacedText>;
+    static constexpr std::size_t kPlacedText = 6;
     static Storage fromObject(ObjectPtr o) { return o ? Storage(std::move(o)) : Storage(); }
+    // What a copy holds: the same value, a placed text as an ordinary one.
+    static Storage copyOf(const Storage& s);
+    // Room in memory for a text of length bytes, or nullptr when it is kept as an ordinary text.
+    static char* placeText(std::pmr::memory_resource* memory, std::size_t length);
 
     Storage value_;
     static const ObjectPtr noObject_;
 };
+
+template <class Write>
+Variant Variant::textIn(std::pmr::memory_resource* memory, std::size_t length, Write&& write)
+{
+    Variant v;
+    if (char* bytes = placeText(memory, length)) {
+        const std::size_t written = write(bytes);
+        v.value_.emplace<PlacedText>(memory, bytes, written, length);
+    } else {
+        std::string s(length, '\0');
+        s.resize(write(s.data()));
+        v.value_ = std::move(s);
+    }
+    return v;
+}
 
 struct VariantHash {
     std::size_t operator()(const Variant& v) const { return v.hash(); }

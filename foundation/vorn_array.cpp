@@ -129,7 +129,7 @@ void VornArray::sortUsing(const VornArray& keys)
     std::vector<std::size_t> order(elements_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return k[a] < k[b]; });
-    std::vector<Variant> sorted;
+    std::pmr::vector<Variant> sorted(elements_.get_allocator());
     sorted.reserve(elements_.size());
     for (std::size_t p : order) sorted.push_back(std::move(elements_[p]));
     elements_ = std::move(sorted);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
 class VornArray : public vorn::Object, public Trackable, public Cloneable {
 public:
     VornArray() = default;
+    // A list whose items are kept in memory (a document's arena, for the children
+    // of its elements); nullptr: the heap.
+    explicit VornArray(std::pmr::memory_resource* memory)
+        : elements_(memory ? memory : std::pmr::get_default_resource())
+    {
+    }
 
     void append(const Variant& v);
     // Takes the item over: a node or text appended as a temporary is not copied.
@@ -50,7 +57,7 @@ public:
     // The position of the first item equal to v, or -1.
     std::int32_t indexofObject(const Variant& v) const;
 
-    const std::vector<Variant>& items() const { return elements_; }
+    const std::pmr::vector<Variant>& items() const { return elements_; }
     auto begin() const { return elements_.begin(); }
     auto end() const { return elements_.end(); }
 
@@ -65,7 +72,7 @@ protected:
 private:
     void notifyTracker();
 
-    std::vector<Variant> elements_;
+    std::pmr::vector<Variant> elements_;
     std::shared_ptr<Tracker> tracker_;
 };
 

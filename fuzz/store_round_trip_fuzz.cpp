@@ -27,7 +27,7 @@ using VornDocCore::Element;
 
 std::string encode(const vorn::Variant& value)
 {
-    if (value.isText()) return "s:" + value.text();
+    if (value.isText()) return "s:" + std::string(value.text());
     if (auto element = value.as<Element>()) return "ref:" + element->tag;
     VornDocCore::FileBuilderUnit writer;
     writer.writeVariant(value);

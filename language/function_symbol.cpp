@@ -504,7 +504,7 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     // Most methods pass nothing by reference: their declarations need no reading.
     if (!text.isText() || !mentionsReference(text.text())) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
-    auto list = BasicLanguage::getParamatersFromString(text.text());
+    auto list = BasicLanguage::getParamatersFromString(std::string(text.text()));
     for (const Variant& item : *list) {
         auto member = item.as<BasicLanguage::ParamaterMember>();
         const bool reference = member && sameWord(member->AsType, "AsRef") &&

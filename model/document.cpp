@@ -54,7 +54,7 @@ Document::Document() : Element(DocumentArena::create())
     recordUndoRedo = false;
     isDocument_ = true;
     dirtyAtoms = std::make_shared<vorn::Dictionary>();
-    elementsByID = std::make_shared<vorn::Dictionary>();
+    elementsByID = std::make_shared<vorn::Dictionary>(arena());
     deletedElements = std::make_shared<VornArray>();
     relocatedElements = std::make_shared<VornArray>();
     stackUndo = std::make_shared<VornArray>();
@@ -146,7 +146,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
     auto e = makeBoundElement();
     e->tag = elementId;
     e->addNewAttributeSlot("id");
-    e->addStoredAttribute(idName(), Variant(elementId));
+    e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
     e->dirty = true;
     elementsByID->setValue(Variant(elementId), Variant(e));
     return e;
@@ -191,14 +191,14 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     e->tag = elementId;
     // A freshly made element stands for stored data, not for a change: its id is
     // entered without a changed mark.
-    e->addStoredAttribute(idName(), Variant(elementId));
+    e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
     // Its node, when one is made, starts marked as changed, as a new node does.
     e->attributes_.back().setDirty(true);
     e->dirty = false;
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
                       masterDatabase->hasTable("E_" + elementId);
-    elementsByID->setValue(std::move(key), Variant(e));
+    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(e));
     return e;
 }
 
@@ -369,7 +369,7 @@ void Document::invoke_documentLoaded()
         for (std::int32_t i = 0; i < n; ++i) {
             Variant entry = frameworks->item(i);
             if (!entry.isText()) break;
-            const std::filesystem::path item = fromShellForm(entry.text());
+            const std::filesystem::path item = fromShellForm(std::string(entry.text()));
             std::error_code ec;
             if (!std::filesystem::exists(item, ec)) continue;
             std::string extension = item.extension().string();

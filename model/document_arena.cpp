@@ -25,6 +25,8 @@ namespace {
 constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 constexpr std::size_t kLargestBlock = 64 * 1024 * 1024;
+// How many of the latest spare pieces a request looks through before taking new room.
+constexpr std::size_t kSpareSearch = 8;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -81,8 +83,42 @@ void DocumentArena::expect(std::size_t bytes)
 {
     const std::size_t room = static_cast<std::size_t>(end_ - next_);
     if (bytes <= room) return;
-    // What is left of the present block stays unused: it is small beside the new one.
     addBlock(std::min(bytes, kLargestBlock));
+}
+
+void DocumentArena::keepSpare(char* start, std::size_t size)
+{
+#ifdef VORN_ARENA_POISON
+    // Under the address checker nothing is handed out twice.
+    (void)start;
+    (void)size;
+#else
+    if (size > kLargestKept) {
+        spare_.push_back({start, size});
+    } else if (size > 0) {
+        *reinterpret_cast<void**>(start) = free_[size / kGrain];
+        free_[size / kGrain] = start;
+    }
+#endif
+}
+
+char* DocumentArena::fromSpare(std::size_t size)
+{
+    const std::size_t searched = std::min(spare_.size(), kSpareSearch);
+    for (std::size_t i = spare_.size(); i > spare_.size() - searched; --i) {
+        Block& piece = spare_[i - 1];
+        if (piece.size < size) continue;
+        char* p = piece.start;
+        piece.start += size;
+        piece.size -= size;
+        if (piece.size <= kLargestKept) {
+            const Block rest = piece;
+            spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            keepSpare(rest.start, rest.size);
+        }
+        return p;
+    }
+    return nullptr;
 }
 
 void DocumentArena::addBlock(std::size_t atLeast)
@@ -91,6 +127,8 @@ void DocumentArena::addBlock(std::size_t atLeast)
     if (size >= kHugePage) size = roundUp(size, kHugePage);
     char* start = mapBlock(size);
     blocks_.push_back({start, size});
+    // What is left of the present block serves later requests.
+    if (next_ != end_) keepSpare(next_, static_cast<std::size_t>(end_ - next_));
     reserved_ += size;
 #ifdef VORN_ARENA_POISON
     ASAN_POISON_MEMORY_REGION(start, size);
@@ -103,7 +141,7 @@ void DocumentArena::addBlock(std::size_t atLeast)
     nextBlockSize_ = std::min(size * 2, kLargestBlock);
 }
 
-void* DocumentArena::allocate(std::size_t bytes, std::size_t alignment)
+void* DocumentArena::do_allocate(std::size_t bytes, std::size_t alignment)
 {
     if (alignment > kGrain) throw std::bad_alloc();
     const std::size_t size = roundUp(std::max<std::size_t>(bytes, 1), kGrain);
@@ -115,6 +153,11 @@ void* DocumentArena::allocate(std::size_t bytes, std::size_t alignment)
         ASAN_UNPOISON_MEMORY_REGION(p, size);
 #endif
         free_[cls] = *static_cast<void**>(p);
+    } else if (char* spare = spare_.empty() ? nullptr : fromSpare(size)) {
+        p = spare;
+#ifdef VORN_ARENA_POISON
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
     } else {
         if (static_cast<std::size_t>(end_ - next_) < size) addBlock(size);
         p = next_;
@@ -127,7 +170,7 @@ void* DocumentArena::allocate(std::size_t bytes, std::size_t alignment)
     return p;
 }
 
-void DocumentArena::deallocate(void* p, std::size_t bytes) noexcept
+void DocumentArena::do_deallocate(void* p, std::size_t bytes, std::size_t /*alignment*/)
 {
     if (!p) return;
     const std::size_t size = roundUp(std::max<std::size_t>(bytes, 1), kGrain);
@@ -136,10 +179,7 @@ void DocumentArena::deallocate(void* p, std::size_t bytes) noexcept
     // read of a freed object is caught.
     ASAN_POISON_MEMORY_REGION(p, size);
 #else
-    if (size <= kLargestKept) {
-        *static_cast<void**>(p) = free_[size / kGrain];
-        free_[size / kGrain] = p;
-    }
+    keepSpare(static_cast<char*>(p), size);
 #endif
     --live_;
     endIfUnused();

@@ -8,18 +8,24 @@
 // room up front), and those of 2 MB and more are advised for huge pages where the
 // kernel offers them. Freed objects are kept for reuse by size; the blocks go back
 // to the system whole once the document is closed and nothing made from them
-// remains (an element still held elsewhere keeps its block).
+// remains (an element still held elsewhere keeps its block). Larger freed pieces (the
+// old room of a list that grew, a reader's table) are cut up again for what comes
+// next, so that a growing document does not leave a trail of unused memory.
 //
 // A document and everything made from its arena live on one thread.
+//
+// The arena is a memory resource: texts read from a store are placed in it
+// (Variant::textIn) as well as the document's nodes.
 
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace VornDocCore {
 
-class DocumentArena {
+class DocumentArena final : public std::pmr::memory_resource {
 public:
     // A new arena, held by its maker until release().
     static DocumentArena* create();
@@ -30,10 +36,8 @@ public:
     // The maker lets go: the arena ends as soon as nothing made from it is left.
     void release();
 
-    // Room for bytes at the given alignment (at most that of std::max_align_t).
-    void* allocate(std::size_t bytes, std::size_t alignment);
-    // Gives back what allocate(bytes, ...) answered.
-    void deallocate(void* p, std::size_t bytes) noexcept;
+    // allocate(bytes, alignment) gives room at an alignment of at most that of
+    // std::max_align_t; deallocate(p, bytes) gives back what allocate(bytes) answered.
 
     // A reader's word that about bytes more will be made: when the present block has
     // not that much room, a block large enough for them is made at once, so a large
@@ -46,7 +50,11 @@ public:
 
 private:
     DocumentArena() = default;
-    ~DocumentArena();
+    ~DocumentArena() override;
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     struct Block {
         char* start;
@@ -54,6 +62,9 @@ private:
     };
     void addBlock(std::size_t atLeast);
     void endIfUnused();
+    // A piece of size bytes (a multiple of kGrain) cut from a spare piece, or nullptr.
+    char* fromSpare(std::size_t size);
+    void keepSpare(char* start, std::size_t size);
 
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kLargestKept = 512;
@@ -67,6 +78,9 @@ private:
     bool released_ = false;
     // Freed pieces by size in grains, each holding the next.
     std::array<void*, kLargestKept / kGrain + 1> free_{};
+    // Freed pieces larger than kLargestKept, and the unused end of a block left for a
+    // new one, the latest last.
+    std::vector<Block> spare_;
 };
 
 // The standard allocator interface over a document's arena; with no arena it is the

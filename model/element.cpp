@@ -231,7 +231,7 @@ void Element::setMemberIndex(const Variant& v)
 
 VornArrayPtr Element::childElements()
 {
-    if (!childElements_) childElements_ = makeInArena<VornArray>(arena());
+    if (!childElements_) childElements_ = makeInArena<VornArray>(arena(), arena());
     return childElements_;
 }
 
@@ -445,7 +445,7 @@ AttributePtr Element::lookUpAttribute(const std::string& attributeName)
     return sharedNode(*slot);
 }
 
-bool Element::attributeHas(const std::string& attributeName) const
+bool Element::attributeHas(std::string_view attributeName) const
 {
     return findAttributeSlot(attributeName) != nullptr;
 }
@@ -822,7 +822,7 @@ bool Element::isTransparent()
     loadAttributes();
     if (const Variant* t = presentAttributeValue("type")) {
         const std::string converted = t->isText() ? std::string() : t->toString();
-        const std::string& text = t->isText() ? t->text() : converted;
+        const std::string_view text = t->isText() ? t->text() : std::string_view(converted);
         if (equalsIgnoreCase(text, "group") || equalsIgnoreCase(text, "folder")) return true;
     }
     const Variant* group = presentAttributeValue("isGroup");

@@ -154,7 +154,7 @@ public:
     AttributePtr attributeByName(const std::string& name);
     // The attribute node of name, nullptr when there is no such attribute.
     AttributePtr lookUpAttribute(const std::string& name);
-    bool attributeHas(const std::string& name) const;
+    bool attributeHas(std::string_view name) const;
     // The same for a name already made a key, for callers that ask often.
     bool attributeHasKey(const Variant& key) const { return key.isText() && attributeHas(key.text()); }
     // The named attribute's value, read as attributeValue reads it; nil when there is

@@ -285,7 +285,7 @@ void SqliteStore::writeElement(Element& element)
     auto self = selfOf(element);
     // Only what is in memory is written; children never read stay in their rows.
     if (auto children = element.childElements()) {
-        const std::vector<Variant> list = children->items();
+        const std::vector<Variant> list(children->begin(), children->end());
         // A table this save made gets its children's rows in their order, unless a
         // child stored before (moved here) comes in later.
         bool onlyNewChildren = madeThisSave_.count(&element) > 0;
@@ -404,7 +404,7 @@ void SqliteStore::writeValue(DataHolder& holder)
     bool ok;
     std::uint64_t written = 0;
     if (value.isText()) {
-        ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "", "String", value.text(), true,
+        ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "", "String", std::string(value.text()), true,
                                          holder.isInDatabase, holder.isEmpty());
         written = rowHash(value.text(), false);
     } else {
@@ -515,7 +515,7 @@ bool SqliteStore::saveDocument(Document& document)
         journal([&document, formerDeleted] { document.deletedElements = formerDeleted; });
         document.deletedElements = std::make_shared<VornAppCore::VornArray>();
         if (formerDeleted) {
-            const std::vector<Variant> list = formerDeleted->items();
+            const std::vector<Variant> list(formerDeleted->begin(), formerDeleted->end());
             for (const Variant& item : list) {
                 auto element = item.as<Element>();
                 // An element that is back in the tree keeps its tables.

@@ -42,7 +42,7 @@ ElementPtr superClassAssociation::resolve()
             vorn::userNotifier().showMessage("Controlling Class Nil.");
             return nullptr;
         }
-        ElementPtr found = owner->resolveMemberPath(value.text(), 0, type);
+        ElementPtr found = owner->resolveMemberPath(std::string(value.text()), 0, type);
         resolve_ = found;
         return found;
     }

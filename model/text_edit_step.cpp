@@ -33,8 +33,8 @@ std::size_t sharedBytes(std::string_view a, std::string_view b, bool fromTheEnd)
 
 }  // namespace
 
-std::shared_ptr<TextEditStep> TextEditStep::make(const NodePtr& node, const std::string& oldText,
-                                                 const std::string& newText)
+std::shared_ptr<TextEditStep> TextEditStep::make(const NodePtr& node, std::string_view oldText,
+                                                 std::string_view newText)
 {
     if (!node || oldText.size() + newText.size() < wholeTextLimit) return nullptr;
     auto step = std::make_shared<TextEditStep>();
@@ -42,8 +42,8 @@ std::shared_ptr<TextEditStep> TextEditStep::make(const NodePtr& node, const std:
     step->prefix_ = sharedBytes(oldText, newText, false);
     const std::size_t room = std::min(oldText.size(), newText.size()) - step->prefix_;
     step->suffix_ = std::min(room, sharedBytes(oldText, newText, true));
-    step->removed_ = oldText.substr(step->prefix_, oldText.size() - step->prefix_ - step->suffix_);
-    step->inserted_ = newText.substr(step->prefix_, newText.size() - step->prefix_ - step->suffix_);
+    step->removed_ = std::string(oldText.substr(step->prefix_, oldText.size() - step->prefix_ - step->suffix_));
+    step->inserted_ = std::string(newText.substr(step->prefix_, newText.size() - step->prefix_ - step->suffix_));
     return step;
 }
 
@@ -53,14 +53,14 @@ bool TextEditStep::valueFor(bool undo, Variant& value) const
     if (!node) return false;
     const Variant current = node->value()->data();
     if (!current.isText()) return false;
-    const std::string& text = current.text();
+    const std::string_view text = current.text();
     const std::string& expected = undo ? inserted_ : removed_;
     const std::string& wanted = undo ? removed_ : inserted_;
     if (text.size() != prefix_ + expected.size() + suffix_ || text.compare(prefix_, expected.size(), expected) != 0)
         return false;
     std::string made;
     made.reserve(prefix_ + wanted.size() + suffix_);
-    made.append(text, 0, prefix_).append(wanted).append(text, text.size() - suffix_);
+    made.append(text.substr(0, prefix_)).append(wanted).append(text.substr(text.size() - suffix_));
     value = Variant(std::move(made));
     return true;
 }

@@ -20,8 +20,8 @@ class TextEditStep : public UndoRedo {
 public:
     // The step of node's change from oldText to newText, or nullptr when the texts are too
     // short for the stretch to save anything (the caller records the whole values).
-    static std::shared_ptr<TextEditStep> make(const NodePtr& node, const std::string& oldText,
-                                              const std::string& newText);
+    static std::shared_ptr<TextEditStep> make(const NodePtr& node, std::string_view oldText,
+                                              std::string_view newText);
 
     UndoRedoPtr execute() override;
 

@@ -423,8 +423,7 @@ private:
     // value is a temporary that is not read again).
     static std::string textOf(Variant&& v)
     {
-        if (v.isText()) return std::move(const_cast<std::string&>(v.text()));
-        return v.toString();
+        return std::move(v).toString();
     }
     void skipRest(Members& members)
     {

@@ -49,15 +49,23 @@ private:
     std::string& out_;
 };
 
-bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// The text as XML keeps it: up to a NUL byte, if it holds one.
+template <class XmlItem>
+void setValue(XmlItem node, std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    node.set_value(text.data(), text.size());
+}
 
 template <class XmlItem>
-void setText(XmlItem node, const std::string& text, const char* what, DataHolder* holder, const std::string& tag)
+void setText(XmlItem node, std::string_view text, const char* what, DataHolder* holder, const std::string& tag)
 {
     if (holdsNul(text))
         noteStoreProblem((holder ? describeHolder(*holder) : std::string(what) + " \"" + tag + "\"") +
                          " holds a NUL byte, which XML cannot keep");
-    node.set_value(text.c_str());
+    setValue(node, text);
 }
 
 }  // namespace
@@ -110,7 +118,7 @@ void saveElementContents(Element& element,
         saveAttribute(name, value);
     });
     if (auto children = element.childElements()) {
-        const std::vector<Variant> list = children->items();
+        const std::vector<Variant> list(children->begin(), children->end());
         for (const Variant& item : list) {
             auto child = item.as<Element>();
             if (!child) continue;
@@ -155,9 +163,9 @@ static void writeAttributeRecord(pugi::xml_node& parentNode, const std::string& 
     pugi::xml_node valueRecord = record.append_child(pugi::node_element);
     valueRecord.set_name("v");
     if (value.isText()) {
-        const std::string& text = value.text();
+        const std::string_view text = value.text();
         if (holdsNul(text)) noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
-        valueRecord.append_child(pugi::node_pcdata).set_value(text.c_str());
+        setValue(valueRecord.append_child(pugi::node_pcdata), text);
     } else {
         const std::string coded = codedValueText(value, name, element);
         if (holdsNul(coded))

@@ -91,7 +91,7 @@ inline ElementPtr buildSampleTree(Document& doc)
 inline std::string encode(const Variant& v)
 {
     if (v.isNil()) return "nil";
-    if (v.isText()) return "s:" + v.text();
+    if (v.isText()) return "s:" + std::string(v.text());
     if (auto e = v.as<Element>()) return "ref:" + e->tag;
     // Counts come back as texts from value text; the bag's own text form is canonical.
     if (auto bag = v.as<VornAppCore::VornObjectCounter>()) return "bag:" + bag->toString();

@@ -87,7 +87,7 @@ TEST_F(BinaryStore, ValuesThatAreNotTextsAreValueTextRecords)
         e->setAttributeValue("k", c.value);
         FileBuilderUnit coder;
         coder.writeVariant(c.value);
-        const std::string text = c.tag == 'v' ? c.value.text() : coder.stringStream;
+        const std::string text = c.tag == 'v' ? std::string(c.value.text()) : coder.stringStream;
         EXPECT_EQ(recordOf(*e), opening('e', e->tag) + opening('a', "k") + opening(c.tag, text) + "/" + "/" + "/")
             << text;
     }
