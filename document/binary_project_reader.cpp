@@ -200,7 +200,8 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         if (!reading.ok) note("a coded value is damaged (" + reading.message + ")", start);
         value = std::move(reading.value);
     } else {
-        value = Variant(std::string(text));
+        // Kept in the document's arena, beside the element it belongs to.
+        value = Variant::textIn(document_->arena(), text);
     }
     if (attribute) attribute->owner->addStoredAttribute(attribute->name, std::move(value));
     else node->keepValue(std::move(value));

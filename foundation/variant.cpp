@@ -154,10 +154,12 @@ char* Variant::placeText(std::pmr::memory_resource* memory, std::size_t length)
 
 Variant Variant::textIn(std::pmr::memory_resource* memory, std::string_view s)
 {
-    return textIn(memory, s.size(), [&](char* out) {
-        std::memcpy(out, s.data(), s.size());
-        return s.size();
-    });
+    char* bytes = placeText(memory, s.size());
+    if (!bytes) return Variant(s);
+    std::memcpy(bytes, s.data(), s.size());
+    Variant v;
+    v.value_.emplace<PlacedText>(memory, bytes, s.size(), s.size());
+    return v;
 }
 
 const ObjectPtr Variant::noObject_;

@@ -184,7 +184,8 @@ ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
 
 ElementPtr Document::getNewElementByID(const std::string& elementId)
 {
-    Variant key(elementId);
+    // The key is made where the registry keeps it, ready to be entered.
+    Variant key = Variant::textIn(arena(), elementId);
     if (const Variant* found = elementsByID->find(key))
         if (auto element = found->as<Element>()) return element;
     auto e = makeBoundElement();
@@ -198,7 +199,7 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
     // A project that was never saved has no store yet: nothing of it is stored.
     e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
                       masterDatabase->hasTable("E_" + elementId);
-    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(e));
+    elementsByID->setValue(std::move(key), Variant(e));
     return e;
 }
 

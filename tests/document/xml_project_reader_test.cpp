@@ -231,6 +231,14 @@ TEST(XMLProjectReader, TheXMLOfAHandWrittenStoreIsReadAsAnXMLParserReadsIt)
         {"<a id=\"a\"><v>line\r\nends\rkept</v></a>", "line\r\nends\rkept"},
         {"<a id=\"&#97;\"><v>an escaped name</v></a>", "an escaped name"},
         {"<a id=\"a\"><v/></a>", ""},
+        // Texts long enough to be kept in the document's arena are unescaped there.
+        {"<a id=\"a\"><v>a long text with &lt;references&gt; &amp; &#x1F600; in it</v></a>",
+         "a long text with <references> & \xF0\x9F\x98\x80 in it"},
+        {"<a id=\"a\"><v>&#1114111;&#1114111;&#1114111;&#1114111;&#1114111;</v></a>",
+         "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"},
+        {"<a id=\"a\"><v>&#0; &#x110000; &#xZZ; &#; &amp stay as they stand</v></a>",
+         "&#0; &#x110000; &#xZZ; &#; &amp stay as they stand"},
+        {"<a id=\"a\"><v><![CDATA[<kept> &amp; as is, and long enough]]></v></a>", "<kept> &amp; as is, and long enough"},
     };
     for (const auto& c : cases) {
         auto doc = emptyDocument();
@@ -241,6 +249,48 @@ TEST(XMLProjectReader, TheXMLOfAHandWrittenStoreIsReadAsAnXMLParserReadsIt)
         EXPECT_EQ(result.problem, "") << c.holds;
         EXPECT_EQ(doc->root()->attributeValue("a").toString(), c.wanted) << c.holds;
     }
+}
+
+// The texts a read makes, the registry and the child lists are kept in the document's
+// arena: they go with it, and what is still held after it closed stays readable.
+TEST(XMLProjectReader, WhatAReadKeepsInTheArenaGoesWithTheDocumentOrStaysSoundWhileHeld)
+{
+    const std::string longValue = "a value long enough to be kept in the arena";
+    std::string xml = "<e id=\"vornProjectRoot_\"><e id=\"R\">";
+    for (int i = 0; i < 40; ++i)
+        xml += "<e id=\"child-" + std::to_string(i) + "-with-a-long-identifier\"><a id=\"v\"><v>" + longValue + " " +
+               std::to_string(i) + "</v></a></e>";
+    xml += "</e></e>";
+
+    vorn::DictionaryPtr registry;
+    VornArrayPtr children;
+    {
+        auto doc = emptyDocument();
+        ASSERT_TRUE(read(*doc, xml).loaded);
+        DocumentArena* arena = doc->arena();
+        ElementPtr first = doc->getElementByID("child-0-with-a-long-identifier");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->attributeValue("v").toString(), longValue + " 0");
+        // The value read is the arena's: taking it away gives its piece back.
+        const std::size_t live = arena->liveAllocations();
+        EXPECT_TRUE(first->removeAttributePrimitive("v"));
+        EXPECT_EQ(arena->liveAllocations(), live - 1);
+        registry = doc->elementsByID;
+        children = doc->root()->childElements();
+    }
+    // The document is closed; the registry (its ids are texts of the arena) and a
+    // child list are still held and read as they were.
+    EXPECT_EQ(registry->count(), 41u);
+    int ids = 0;
+    registry->forEach([&](const Variant& id, const Variant&) {
+        if (id.text().find("-with-a-long-identifier") != std::string_view::npos) ++ids;
+    });
+    EXPECT_EQ(ids, 40);
+    ASSERT_EQ(children->count(), 40);
+    EXPECT_EQ(children->item(39).as<Element>()->tag, "child-39-with-a-long-identifier");
+    // Dropping them ends the arena (the leak checker would see it otherwise).
+    registry.reset();
+    children.reset();
 }
 
 TEST(XMLProjectReader, TextThatIsNotWellFormedOpensNothingAndSaysWhere)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory_resource>
 #include <string>
 
 #include "foundation/ci_text.h"
@@ -84,4 +86,82 @@ TEST(Variant, NullSharedPointerIsNil)
 {
     std::shared_ptr<Object> none;
     EXPECT_TRUE(Variant(none).isNil());
+}
+
+namespace {
+
+// Memory that counts what is taken from it and given back.
+class CountingMemory : public std::pmr::memory_resource {
+public:
+    std::size_t live = 0;
+    std::size_t taken = 0;
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        ++live;
+        ++taken;
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
+    {
+        --live;
+        std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+}  // namespace
+
+TEST(Variant, ATextPlacedInMemoryReadsAsAnyTextAndGivesItsBytesBackOnce)
+{
+    CountingMemory memory;
+    const std::string longText = "value 1234/5 of the project, long enough to be placed";
+    Variant copy;
+    {
+        Variant placed = Variant::textIn(&memory, longText);
+        EXPECT_EQ(memory.live, 1u);
+        ASSERT_TRUE(placed.isText());
+        EXPECT_EQ(placed.text(), longText);
+        EXPECT_EQ(placed, Variant(vorn::lowerAscii(longText)));
+        EXPECT_EQ(placed.hash(), Variant(longText).hash());
+        EXPECT_TRUE(placed.sameAs(Variant(longText)));
+        EXPECT_EQ(Variant::textIn(&memory, "12.5 and more than fifteen bytes").toDouble(), 12.5);
+        // A copy is a text of its own; a move hands the bytes on.
+        copy = placed;
+        Variant moved = std::move(placed);
+        EXPECT_EQ(memory.live, 1u);
+        EXPECT_EQ(moved.text(), longText);
+        EXPECT_TRUE(placed.text().empty());
+        // Taking the text form of a temporary copies the placed bytes out.
+        EXPECT_EQ(Variant(moved).toString(), longText);
+        EXPECT_EQ(memory.live, 1u);
+    }
+    EXPECT_EQ(memory.live, 0u);
+    EXPECT_EQ(copy.text(), longText);
+
+    // Short texts take nothing, nor any text without memory.
+    const std::size_t before = memory.taken;
+    EXPECT_EQ(Variant::textIn(&memory, "short").text(), "short");
+    EXPECT_EQ(Variant::textIn(nullptr, longText).text(), longText);
+    EXPECT_EQ(memory.taken, before);
+
+    // A text written in place keeps only what the writer wrote.
+    Variant written = Variant::textIn(&memory, 40, [](char* out) {
+        std::memcpy(out, "written in place, shorter than room", 35);
+        return std::size_t(35);
+    });
+    EXPECT_EQ(written.text(), "written in place, shorter than room");
+    written = Variant(7);
+    EXPECT_EQ(memory.live, 0u);
+}
+
+TEST(Variant, AnOrdinaryTextIsTakenOverByTheTextFormOfATemporary)
+{
+    Variant v(std::string(100, 'x'));
+    const char* bytes = v.text().data();
+    const std::string taken = std::move(v).toString();
+    EXPECT_EQ(taken.data(), bytes);
+    // Long texts are read as numbers as short ones are.
+    EXPECT_DOUBLE_EQ(Variant(std::string(300, ' ') + "2.5").toDouble(), 2.5);
 }

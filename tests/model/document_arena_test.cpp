@@ -1,11 +1,13 @@
-// A document makes its elements, attribute records and attribute nodes in an arena of
-// its own, which ends with the document once nothing made from it remains.
+// A document makes its elements, attribute records and attribute nodes, its child
+// lists and registry, and the texts a read gives it in an arena of its own, which
+// ends with the document once nothing made from it remains.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "model/attribute.h"
 #include "model/data_holder.h"
@@ -47,12 +49,61 @@ TEST(DocumentArena, PiecesAreAlignedApartAndCountedAndABlockHoldsWhatWasExpected
     arena->release();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPiecesAreNeverReused = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPiecesAreNeverReused = true;
+#else
+constexpr bool kPiecesAreNeverReused = false;
+#endif
+#else
+constexpr bool kPiecesAreNeverReused = false;
+#endif
+
+// The old room of a list that grew is cut up for what comes next; under the address
+// checker no piece is handed out twice, so that a read of a freed one is caught.
+TEST(DocumentArena, AFreedLargePieceServesTheNextRequestsOfAnySize)
+{
+    DocumentArena* arena = DocumentArena::create();
+    arena->expect(1024 * 1024);
+    char* large = static_cast<char*>(arena->allocate(64 * 1024, 16));
+    void* keep = arena->allocate(32, 16);
+    arena->deallocate(large, 64 * 1024);
+    std::vector<std::pair<void*, std::size_t>> pieces;
+    for (std::size_t size : {48, 16, 8000, 512, 40000, 100}) pieces.emplace_back(arena->allocate(size, 16), size);
+    for (const auto& [p, size] : pieces) {
+        const bool inside = static_cast<char*>(p) >= large && static_cast<char*>(p) + size <= large + 64 * 1024;
+        EXPECT_EQ(inside, !kPiecesAreNeverReused) << size;
+        std::memset(p, 0xCD, size);
+    }
+    // The pieces cut from it are apart from one another.
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            auto* a = static_cast<char*>(pieces[i].first);
+            auto* b = static_cast<char*>(pieces[j].first);
+            EXPECT_TRUE(a + pieces[i].second <= b || b + pieces[j].second <= a) << i << " " << j;
+        }
+    // A request larger than any spare piece takes new room.
+    void* larger = arena->allocate(128 * 1024, 16);
+    EXPECT_FALSE(static_cast<char*>(larger) >= large && static_cast<char*>(larger) < large + 64 * 1024);
+    arena->deallocate(larger, 128 * 1024);
+    for (const auto& [p, size] : pieces) arena->deallocate(p, size);
+    arena->deallocate(keep, 32);
+    EXPECT_EQ(arena->liveAllocations(), 0u);
+    arena->release();
+}
+
 struct DocumentArenaOfADocument : ::testing::Test, ModelFixture {};
 
 TEST_F(DocumentArenaOfADocument, ElementsAttributeRecordsAndNodesAreMadeInItAndGiveItBack)
 {
     DocumentArena* arena = doc->arena();
     ASSERT_NE(arena, nullptr);
+    // The registry is kept in the arena too, and keeps its room once it has had entries.
+    element("E0", "zero", "class");
+    doc->elementsByID->remove(Variant("E0"));
+    doc->dirtyAtoms->clear();
     const std::size_t before = arena->liveAllocations();
     {
         auto e = element("E1", "first", "class");
