@@ -415,7 +415,7 @@ void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
     const Variant text = arg->value()->data();
     if (!text.isText()) return;
     registerOn(arg);
-    const auto read = readGeometry(text.text());
+    const auto read = readGeometry(std::string(text.text()));
     {
         QScopedValueRollback<bool> guard(resizing, true);
         if (read && read->values.size() == 4 &&
@@ -456,7 +456,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
     const Variant text = arg->value()->data();
     if (!text.isText()) return;
     registerOn(arg);
-    const auto read = readGeometry(text.text());
+    const auto read = readGeometry(std::string(text.text()));
     {
         QScopedValueRollback<bool> guard(resizing, true);
         if (read && read->values.size() == 2 && equalsIgnoreCase(read->symbol, "NSMakeSize")) {

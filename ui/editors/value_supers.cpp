@@ -66,7 +66,7 @@ void SimpleSuperList::loadNode(const ElementPtr& element)
             setCellTag(row, 1, Variant(superclass));
             setCellHelpTag(row, 1, QStringLiteral("ID:") + QString::fromStdString(superclass->id()));
         } else if (link->value.isText()) {
-            setCell(row, 1, QString::fromStdString(link->value.text()));
+            setCell(row, 1, QString::fromStdString(std::string(link->value.text())));
             setCellEditable(row, 1, true);
             if (const ElementPtr resolved = link->resolve_.lock())
                 setCellHelpTag(row, 1, QStringLiteral("ID weak:") + QString::fromStdString(resolved->id()));
