@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <system_error>
@@ -195,7 +197,7 @@ void App::useProjectWindows()
         return startupDone_ ? InspectorWindow::shared() : InspectorWindow::sharedHidden();
     };
     palettes_.library = []() -> QWidget* { return Library::shared(); };
-    hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
+    hooks_.open = [](const fs::path& package, bool hidden) -> QWidget* { return openProjectWindow(package, hidden); };
     hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
         QPointer<VornProjectWindow> window = new VornProjectWindow;
         window->mainDocument->setId("vornProjectRoot_");
@@ -276,16 +278,34 @@ std::string App::developerToolsMissingMessage()
 
 void App::setStatus(const QString& text)
 {
+    // The label is redrawn at once; the splash is on the screen already.
     if (SplashScreen* splash = SplashScreen::existing()) splash->setStatusText(text);
     emit statusTextShown(text);
-    drawNow();
 }
 
-void App::drawNow()
+namespace {
+// How long start-up waits for a window it shows to be on the screen.
+constexpr qint64 maximumWaitForTheScreenMs = 500;
+}  // namespace
+
+void App::drawNow(QWidget* window)
 {
-    // A window system maps and paints a new window only from the event loop; start-up
-    // lets it run without user input so the splash shows while the main thread works.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A window system maps a new window and asks for its drawing only through the event
+    // loop. Start-up lets the loop run, without user input, until the window is on the
+    // screen and drawn, so that it shows while the main thread works; then the loop
+    // waits for the end of start-up, so no animation or timer draws in the meantime.
+    QWindow* handle = window->windowHandle();
+    if (handle && !handle->isExposed()) {
+        QElapsedTimer waited;
+        waited.start();
+        QTimer wake;  // ends a wait for events at the latest when the time is up
+        wake.setSingleShot(true);
+        wake.start(maximumWaitForTheScreenMs);
+        while (!handle->isExposed() && waited.elapsed() < maximumWaitForTheScreenMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    // Exposing the window drew it; a window the screen did not take is drawn here.
+    if (!handle || !handle->isExposed()) window->repaint();
 }
 
 void App::Event_Open()
@@ -310,8 +330,7 @@ void App::Event_Open()
     SplashScreen* splash = SplashScreen::shared();
     splash->setVisible(true);
     splash->show();
-    splash->repaint();
-    drawNow();
+    drawNow(splash);
 
     setStatus(QString::fromUtf8("Initializing\u2026"));
     setStatus("Searching for SDKs");
@@ -333,7 +352,7 @@ void App::Event_Open()
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
-    drawNow();
+    if (TemplateBrowser* browser = TemplateBrowser::existing()) drawNow(browser);
     finishStartup();
 
     startupDone_ = true;

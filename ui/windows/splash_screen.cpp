@@ -1,6 +1,7 @@
 #include "ui/windows/splash_screen.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -10,6 +11,15 @@
 
 namespace {
 QPointer<SplashScreen> openSplash;
+
+// Black text, set through the palette: a style sheet would put a style sheet style
+// between the labels and the application's style, which start-up would wait for.
+void drawInBlack(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
 }
 
 SplashScreen* SplashScreen::shared()
@@ -43,7 +53,7 @@ void SplashScreen::CreateControls()
     big.setBold(false);
     StaticText1->setFont(big);
     StaticText1->setAlignment(Qt::AlignCenter);
-    StaticText1->setStyleSheet("color: black");
+    drawInBlack(StaticText1);
     StaticText1->setGeometry(20, 280, 709, 62);
 
     ProgressBar1 = new QProgressBar(this);
@@ -55,7 +65,7 @@ void SplashScreen::CreateControls()
     StatusText = new QLabel(QString::fromUtf8("Loading Frameworks\u2026"), this);
     StatusText->setObjectName("StatusText");
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusText->setStyleSheet("color: black");
+    drawInBlack(StatusText);
     StatusText->setGeometry(83, 342, 583, 20);
 
     Timer1 = new QTimer(this);
