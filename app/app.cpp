@@ -11,10 +11,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <system_error>
@@ -33,6 +31,7 @@
 #include "ui/menus/menu_bar.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/special_folders.h"
+#include "ui/platform/window_drawing.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/application_folders.h"
@@ -278,34 +277,9 @@ std::string App::developerToolsMissingMessage()
 
 void App::setStatus(const QString& text)
 {
-    // The label is redrawn at once; the splash is on the screen already.
+    // The splash is on the screen already: the label redraws itself, without the event loop.
     if (SplashScreen* splash = SplashScreen::existing()) splash->setStatusText(text);
     emit statusTextShown(text);
-}
-
-namespace {
-// How long start-up waits for a window it shows to be on the screen.
-constexpr qint64 maximumWaitForTheScreenMs = 500;
-}  // namespace
-
-void App::drawNow(QWidget* window)
-{
-    // A window system maps a new window and asks for its drawing only through the event
-    // loop. Start-up lets the loop run, without user input, until the window is on the
-    // screen and drawn, so that it shows while the main thread works; then the loop
-    // waits for the end of start-up, so no animation or timer draws in the meantime.
-    QWindow* handle = window->windowHandle();
-    if (handle && !handle->isExposed()) {
-        QElapsedTimer waited;
-        waited.start();
-        QTimer wake;  // ends a wait for events at the latest when the time is up
-        wake.setSingleShot(true);
-        wake.start(maximumWaitForTheScreenMs);
-        while (!handle->isExposed() && waited.elapsed() < maximumWaitForTheScreenMs)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    }
-    // Exposing the window drew it; a window the screen did not take is drawn here.
-    if (!handle || !handle->isExposed()) window->repaint();
 }
 
 void App::Event_Open()
@@ -329,8 +303,7 @@ void App::Event_Open()
 
     SplashScreen* splash = SplashScreen::shared();
     splash->setVisible(true);
-    splash->show();
-    drawNow(splash);
+    splash->showNow();
 
     setStatus(QString::fromUtf8("Initializing\u2026"));
     setStatus("Searching for SDKs");
@@ -352,7 +325,7 @@ void App::Event_Open()
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
-    if (TemplateBrowser* browser = TemplateBrowser::existing()) drawNow(browser);
+    if (TemplateBrowser* browser = TemplateBrowser::existing()) drawOnScreenNow(*browser);
     finishStartup();
 
     startupDone_ = true;

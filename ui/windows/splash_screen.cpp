@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/pictures/app_pictures.h"
+#include "ui/platform/window_drawing.h"
 
 namespace {
 QPointer<SplashScreen> openSplash;
@@ -103,7 +104,7 @@ void SplashScreen::statusUpdated(const std::string&, const std::string& message,
         value_ = value;
         maximum_ = maximum;
         applyProgress();
-        ProgressBar1->repaint();
+        drawAtOnce(ProgressBar1);
     }
     if (!message.empty()) setStatusText(QString::fromStdString(message));
 }
@@ -111,7 +112,25 @@ void SplashScreen::statusUpdated(const std::string&, const std::string& message,
 void SplashScreen::setStatusText(const QString& text)
 {
     StatusText->setText(text);
-    StatusText->repaint();
+    drawAtOnce(StatusText);
+}
+
+void SplashScreen::drawAtOnce(QWidget* control)
+{
+    constexpr qint64 closestDrawingsMs = 33;
+    if (lastDrawn_.isValid() && lastDrawn_.elapsed() < closestDrawingsMs) {
+        control->update();
+        return;
+    }
+    control->repaint();
+    lastDrawn_.start();
+}
+
+void SplashScreen::showNow()
+{
+    show();
+    vorn::drawOnScreenNow(*this);
+    lastDrawn_.start();
 }
 
 void SplashScreen::Timer1_Action()
