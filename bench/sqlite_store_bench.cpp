@@ -53,9 +53,11 @@ std::shared_ptr<Document> buildProject(const std::filesystem::path& package)
 std::int64_t walk(Element& e)
 {
     std::int64_t bytes = 0;
+    // Every value read by its name, as callers read them; no attribute is asked for as
+    // an object.
     e.loadAttributes();
-    e.forEachAttributeNode([&](const AttributePtr& a) {
-        bytes += static_cast<std::int64_t>(a->value()->data().toString().size());
+    e.forEachAttribute([&](const std::string& name, const Variant&) {
+        bytes += static_cast<std::int64_t>(e.attributeValueIfAny(name).toString().size());
     });
     const int n = e.childElementCount();
     for (int i = 0; i < n; ++i) bytes += walk(*e.childElement(i));

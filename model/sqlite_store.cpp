@@ -1,5 +1,6 @@
 #include "model/sqlite_store.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -113,31 +114,105 @@ void SqliteStore::loadAttributes(Element& element)
         bool value;
         ~Restore() { flag = value; }
     } restore{reading_, wasReading};
+    // The values go into the element's records as the other readers put them there,
+    // decoded, with no attribute node or value holder: those are made when asked for,
+    // and a save finds the rows they stand for by looking (adoptStoredRows).
+    // What the element held before: its id, entered when it was made, or values set
+    // before its rows were read. Those keep their values; a node already made is
+    // marked as stored.
+    std::vector<std::pair<const AttributeName*, bool>> seen;  // folded name, held before
+    seen.reserve(element.attributeCount() + rows->attributes.size());
+    element.forEachAttribute([&](const std::string& name, const Variant&) {
+        seen.emplace_back(internAttributeName(name)->folded, true);
+    });
+    std::vector<const AttributeName*> madeBefore;
+    element.forEachMadeAttributeNode(
+        [&](const AttributePtr& attribute) { madeBefore.push_back(internAttributeName(attribute->tag)->folded); });
+    std::vector<RowRead> read;
+    read.reserve(rows->attributes.size());
     for (const StoredRow& row : rows->attributes) {
-        // An attribute already in memory (written before its rows were read) keeps
-        // its node and its value.
-        if (auto present = element.lookUpAttribute(row.id)) {
-            // Its row is there: a save updates it rather than adding a second one.
-            present->isInDatabase = true;
-            present->value()->isInDatabase = true;
-            if (!present->value()->dataLoaded && equalsIgnoreCase(row.style, "coded"))
-                remember(codedPrints_, *present->value(), rowHash(row.data, true));
+        const AttributeName* name = names_.intern(row.id);
+        const bool coded = equalsIgnoreCase(row.style, "coded");
+        const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == name->folded; });
+        if (known != seen.end()) {
+            // The first row of a name counts: rows differing only in letter case name one
+            // attribute.
+            if (!known->second) continue;
+            if (std::count(madeBefore.begin(), madeBefore.end(), name->folded)) loadAttributeIntoNode(element, row, doc);
+            else read.push_back({name->folded, rowHash(row.data, coded), coded ? rowHash(row.data, true) : 0});
             continue;
         }
-        auto attribute = std::make_shared<Attribute>();
-        attribute->isInDatabase = true;
-        attribute->setMainDocument(doc);
-        attribute->setParentLink(element.selfAsWeakRef());
-        attribute->tag = row.id;
-        attribute->value()->isInDatabase = true;
-        // A stored object value is watched from now on, read or not: it may be set
-        // without a mark before it is ever read.
-        if (equalsIgnoreCase(row.style, "coded")) remember(codedPrints_, *attribute->value(), rowHash(row.data, true));
-        element.addAttributePrimitive(attribute);
+        seen.emplace_back(name->folded, false);
+        // A file's address waits in a holder of its own.
+        if (equalsIgnoreCase(row.style, "URL")) {
+            loadAttributeIntoNode(element, row, doc);
+            continue;
+        }
+        if (!coded) {
+            read.push_back({name->folded, rowHash(row.data, false), 0});
+            element.addStoredAttribute(name, Variant(row.data));
+            continue;
+        }
+        ValueTextReading reading = readValueText(row.data, doc);
+        if (!reading.ok)
+            vorn::userNotifier().showMessage("The value \"" + row.id + "\" of the element \"" + element.tag +
+                                             "\" in the project store \"" + db_->file().string() +
+                                             "\" is damaged: " + reading.message);
+        // An object can change in place, with no mark: it is watched from now on.
+        else if (reading.value.isObject())
+            storedObjects_.emplace(&element, StoredObject{element.selfAsWeakRef(), name->folded, rowHash(row.data, true)});
+        // A coded row that reads as a text (an index written as "0") is as its row
+        // while the text stays: a save after only reading writes it in no other form.
+        read.push_back({name->folded,
+                        reading.value.isText() ? rowHash(reading.value.text(), false) : rowHash(row.data, true),
+                        rowHash(row.data, true)});
+        element.addStoredAttribute(name, std::move(reading.value));
     }
-    if (rows->value && equalsIgnoreCase(rows->value->style, "coded"))
-        if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded)
+    if (!read.empty()) {
+        RowsRead& entry = rowsRead_[&element];
+        entry.element = element.selfAsWeakRef();
+        entry.rows = std::move(read);
+    }
+    if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded) {
+        if (!rows->value) own->isInDatabase = false;  // nothing to read, nothing to update
+        else if (equalsIgnoreCase(rows->value->style, "coded"))
             remember(codedPrints_, *own, rowHash(rows->value->data, true));
+    }
+    forgetRowsOnceRead(element);
+}
+
+void SqliteStore::loadAttributeIntoNode(Element& element, const StoredRow& row, const DocumentPtr& doc)
+{
+    if (auto present = element.lookUpAttribute(row.id)) {
+        // Its row is there: a save updates it rather than adding a second one.
+        present->isInDatabase = true;
+        present->value()->isInDatabase = true;
+        if (!present->value()->dataLoaded && equalsIgnoreCase(row.style, "coded"))
+            remember(codedPrints_, *present->value(), rowHash(row.data, true));
+        return;
+    }
+    auto attribute = std::make_shared<Attribute>();
+    attribute->isInDatabase = true;
+    attribute->setMainDocument(doc);
+    attribute->setParentLink(element.selfAsWeakRef());
+    attribute->tag = row.id;
+    attribute->value()->isInDatabase = true;
+    if (equalsIgnoreCase(row.style, "coded")) remember(codedPrints_, *attribute->value(), rowHash(row.data, true));
+    element.addAttributePrimitive(attribute);
+}
+
+void SqliteStore::forgetRowsOnceRead(Element& element)
+{
+    // The rows are kept until the element has taken all of them: its attributes, its
+    // children and its own value.
+    if (!element.attributesLoaded || !element.elementsLoaded) return;
+    if (const DataHolderPtr& own = element.valueIfAny(); own && own->isInDatabase && !own->dataLoaded) return;
+    bool waiting = false;
+    element.forEachMadeAttributeNode([&](const AttributePtr& attribute) {
+        const DataHolderPtr& holder = attribute->valueIfAny();
+        if (holder && holder->isInDatabase && !holder->dataLoaded) waiting = true;
+    });
+    if (!waiting) db_->forgetRows(element.tag);
 }
 
 void SqliteStore::loadElements(Element& element)
@@ -176,6 +251,7 @@ void SqliteStore::loadElements(Element& element)
             child->addedToParent = true;
         }
     }
+    forgetRowsOnceRead(element);
 }
 
 bool SqliteStore::loadValue(DataHolder& holder)
@@ -258,6 +334,7 @@ void SqliteStore::createTablesOfNewElements(std::vector<Element*> pending)
 void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
+    const bool storedBefore = element.isInDatabase;
     if (!element.isInDatabase) {
         if (!madeThisSave_.count(&element) && !db_->hasTable(ProjectDatabase::tableName(element.tag)))
             createTablesOfNewElements({&element});
@@ -323,6 +400,7 @@ void SqliteStore::writeElement(Element& element)
         std::vector<AttributePtr> list;
         list.reserve(element.attributeCount());
         element.forEachAttributeNode([&](const AttributePtr& attribute) { list.push_back(attribute); });
+        if (storedBefore) adoptStoredRows(element, list);
         for (const AttributePtr& attribute : list) {
             if (db_->failed()) return;
             if (!attribute->dirty && (!attribute->valueIfAny() || !holderNeedsWrite(*attribute->valueIfAny()))) continue;
@@ -340,6 +418,56 @@ void SqliteStore::writeElement(Element& element)
     // fingerprint is taken with it.
     element.value();
     remember(elementPrints_, element, elementFingerprint(element));
+}
+
+void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes)
+{
+    const auto entry = rowsRead_.find(&element);
+    std::vector<RowRead>* read =
+        entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef()) ? &entry->second.rows
+                                                                                                : nullptr;
+    const ElementRows* rows = nullptr;
+    for (const AttributePtr& attribute : attributes) {
+        // A holder made for a value read into the element's records does not know its
+        // row: what the read left tells whether there is one and what it held; failing
+        // that, the table.
+        const DataHolderPtr& holder = attribute->valueIfAny();
+        if (!holder || holder->isInDatabase || !holder->file.empty()) continue;
+        RowRead found;
+        const AttributeName* folded = internAttributeName(attribute->tag)->folded;
+        if (read) {
+            const auto at = std::find_if(read->begin(), read->end(), [&](const RowRead& r) { return r.name == folded; });
+            if (at == read->end()) continue;
+            found = *at;
+        } else {
+            if (!rows && !(rows = db_->rowsOf(element.tag))) return;
+            const StoredRow* row = rows->attribute(attribute->tag);
+            if (!row) continue;
+            const bool coded = equalsIgnoreCase(row->style, "coded");
+            found = {folded, rowHash(row->data, coded), coded ? rowHash(row->data, true) : 0};
+        }
+        journal([holder] { holder->isInDatabase = false; });
+        holder->isInDatabase = true;
+        rememberForThisSave(rowPrints_, *holder, found.asRead);
+        if (!found.coded) continue;
+        rememberForThisSave(codedPrints_, *holder, found.coded);
+        // The holder watches the object from now on.
+        auto [from, to] = storedObjects_.equal_range(&element);
+        for (auto it = from; it != to; ++it)
+            if (it->second.name == folded) {
+                journal([this, key = &element, object = it->second] { storedObjects_.emplace(key, object); });
+                storedObjects_.erase(it);
+                break;
+            }
+    }
+}
+
+void SqliteStore::rememberForThisSave(Fingerprints& in, const Atom& atom, std::uint64_t hash)
+{
+    // What the file held before this save: the save compares against it at once, and
+    // a failed save forgets it.
+    in[&atom] = Fingerprint{atom.selfAsWeakRef(), hash};
+    journal([&in, key = &atom] { in.erase(key); });
 }
 
 void SqliteStore::keepChildOrder(Element& element, const std::vector<Variant>& children)
@@ -638,6 +766,25 @@ void SqliteStore::noteChangedElements(Document& document)
         if (now && *now == print.hash) continue;
         note(holder->parent());
     }
+    // Stored objects read into their elements' records and not yet handed to a holder.
+    for (auto it = storedObjects_.begin(); it != storedObjects_.end();) {
+        const StoredObject& entry = it->second;
+        auto element = std::static_pointer_cast<Element>(entry.element.lock());
+        const Variant* value = element ? element->attributeValueInMemory(entry.name->spelling) : nullptr;
+        // Gone with its element or attribute.
+        if (!value) {
+            it = storedObjects_.erase(it);
+            continue;
+        }
+        if (value->isText() || rowHashOf(*value) != entry.rowHash) note(element);
+        ++it;
+    }
+    // What was read of elements gone since is let go of, whenever the entries have doubled.
+    if (rowsRead_.size() > 2 * rowsReadAtLastSweep_ + 1024) {
+        for (auto it = rowsRead_.begin(); it != rowsRead_.end();)
+            it = it->second.element.expired() ? rowsRead_.erase(it) : std::next(it);
+        rowsReadAtLastSweep_ = rowsRead_.size();
+    }
     // The way down to each: its ancestors.
     for (const Element* element : changed_) {
         ElementPtr hold;
@@ -645,13 +792,17 @@ void SqliteStore::noteChangedElements(Document& document)
     }
 }
 
+bool SqliteStore::sameAtom(const std::weak_ptr<Atom>& a, const std::weak_ptr<Atom>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 bool SqliteStore::matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash)
 {
     const auto found = in.find(&atom);
     if (found == in.end() || found->second.hash != hash) return false;
     // The same object, not a later one at its address: the weak links share an owner.
-    const std::weak_ptr<Atom>& self = atom.selfAsWeakRef();
-    return !found->second.of.owner_before(self) && !self.owner_before(found->second.of);
+    return sameAtom(found->second.of, atom.selfAsWeakRef());
 }
 
 void SqliteStore::remember(Fingerprints& in, const Atom& atom, std::uint64_t hash)

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/attribute_name.h"
 #include "model/element_store.h"
 #include "foundation/variant.h"
 #include "model/element_tables.h"
@@ -71,6 +72,14 @@ private:
     const ElementRows* rowsToLoad(Element& element, const char* whatOf);
     void settleRelocations(Document& document, std::vector<ElementPtr>& pending);
     void keepChildOrder(Element& element, const std::vector<vorn::Variant>& children);
+    // Reading: a row that cannot go into the element's records (an attribute already
+    // in memory, a file's address) goes into a node and holder of its own.
+    void loadAttributeIntoNode(Element& element, const StoredRow& row, const DocumentPtr& doc);
+    // Lets go of the element's rows once it has taken all of them.
+    void forgetRowsOnceRead(Element& element);
+    // Saving a stored element: gives the holders made for values read into its records
+    // their rows' marks and fingerprints.
+    void adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes);
 
     // What a save can pass over. A stored element is visited when it or anything
     // below it may have changed: its own marks, the document's set of changed atoms
@@ -94,12 +103,41 @@ private:
     bool holderNeedsWrite(DataHolder& holder);
     static std::uint64_t elementFingerprint(Element& element);
     static bool matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash);
+    // Whether two links lead to the same object (not merely to the same address).
+    static bool sameAtom(const std::weak_ptr<Atom>& a, const std::weak_ptr<Atom>& b);
     // Kept at once outside a save; during a save kept aside until its commit.
     void remember(Fingerprints& in, const Atom& atom, std::uint64_t hash);
+    // Kept at once during a save too, and forgotten should it fail.
+    void rememberForThisSave(Fingerprints& in, const Atom& atom, std::uint64_t hash);
     void forget(Fingerprints& in, const Atom& atom);
     void settleFingerprints(bool committed);
     // Before a save walks the tree: the elements that hold something changed.
     void noteChangedElements(Document& document);
+
+    // The coded values read into elements' records with no holder yet, by element: an
+    // object is watched, as it can change in place with no mark; a text is only
+    // replaced, but its row is not in the form a plain text is written in.
+    struct StoredObject {
+        std::weak_ptr<Atom> element;
+        const AttributeName* name = nullptr;  // folded
+        std::uint64_t rowHash = 0;
+    };
+    std::unordered_multimap<const Element*, StoredObject> storedObjects_;
+    // What the rows of an element's values read into its records held, by attribute:
+    // a save knows from it which rows are there and whether a value still is as its
+    // row, without reading the table again.
+    struct RowRead {
+        const AttributeName* name = nullptr;  // folded
+        std::uint64_t asRead = 0;  // the fingerprint of the value as it was read
+        std::uint64_t coded = 0;   // the fingerprint of a coded row; 0 for a plain text
+    };
+    struct RowsRead {
+        std::weak_ptr<Atom> element;
+        std::vector<RowRead> rows;
+    };
+    std::unordered_map<const Element*, RowsRead> rowsRead_;
+    std::size_t rowsReadAtLastSweep_ = 0;
+    AttributeNameCache names_;
 
     Fingerprints rowPrints_;
     Fingerprints codedPrints_;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "document/project_package.h"
 #include "model/sqlite_store.h"
+#include "package_contents.h"
 #include "store_test_support.h"
 
 using namespace storetest;
@@ -125,5 +127,94 @@ TEST_P(OneChangeSave, TheReopenedProjectIsTheProjectInMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, OneChangeSave, ::testing::ValuesIn(kEdits));
+
+std::string coded(const Variant& v)
+{
+    FileBuilderUnit writer;
+    writer.writeVariant(v);
+    return writer.stringStream;
+}
+
+VornArrayPtr listOf(std::initializer_list<const char*> items)
+{
+    auto list = std::make_shared<VornAppCore::VornArray>();
+    for (const char* i : items) list->append(Variant(i));
+    return list;
+}
+
+// The rows of every table, each without its row number, with those the save left
+// alone taken out of both lists: what went and what came.
+std::pair<std::multiset<std::string>, std::multiset<std::string>> rowsChanged(const std::string& before,
+                                                                             const std::string& after)
+{
+    auto rows = [](const std::string& contents) {
+        std::multiset<std::string> out;
+        std::istringstream lines(contents);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] != '[') out.insert(line.substr(line.find('|') + 1));
+        return out;
+    };
+    const auto was = rows(before), is = rows(after);
+    std::multiset<std::string> gone, came;
+    std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::inserter(gone, gone.end()));
+    std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::inserter(came, came.end()));
+    return {gone, came};
+}
+
+TEST(SqliteReading, ValuesAreReadIntoTheirElementsAndASaveRewritesOnlyWhatChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> edit;
+        std::multiset<std::string> gone, came;
+    };
+    const std::string list = coded(Variant(listOf({"Mac OS X"})));
+    const std::vector<Case> cases = {
+        {"nothing but reading", [](Document&) {}, {}, {}},
+        {"a list grown in place",
+         [](Document& doc) { byName(doc, "m11")->attributeValue("platforms").as<VornArray>()->append(Variant("Apple iOS")); },
+         {"platforms|attribute|coded||" + list + "|"},
+         {"platforms|attribute|coded||" + coded(Variant(listOf({"Mac OS X", "Apple iOS"}))) + "|"}},
+        {"a number set quietly", [](Document& doc) { byName(doc, "m12")->setAttributeValuePrimitive("count", Variant(70)); },
+         {"count|attribute|coded||" + coded(Variant(2)) + "|"},
+         {"count|attribute|coded||" + coded(Variant(70)) + "|"}},
+        {"a text set by an edit", [](Document& doc) { byName(doc, "m13")->setAttributeValue("order", Variant("9")); },
+         {"order|attribute||String|3|"},
+         {"order|attribute||String|9|"}},
+        {"an attribute added quietly",
+         [](Document& doc) { byName(doc, "m20")->setAttributeValuePrimitive("comment", Variant("added")); },
+         {},
+         {"comment|attribute||String|added|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingNotifier notifier;
+        TempDir dir;
+        const auto package = makeClassesProject(dir);
+        {
+            auto doc = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*doc, package));
+            for (const char* name : {"m11", "m12", "m13", "m20"}) {
+                auto m = byName(*doc, name);
+                m->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
+                m->setAttributeValuePrimitive("count", Variant(2));
+            }
+            ASSERT_TRUE(saveProject(*doc));
+        }
+        const std::string before = vorn_test::packageContents(package);
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        // Every value read, by its name: no attribute is asked for as an object.
+        const std::string read = dumpDocument(*doc);
+        EXPECT_NE(read.find("@platforms = c:array"), std::string::npos) << read;
+        EXPECT_EQ(attributeNodesMade(*doc), 0) << "values are read into their elements";
+        c.edit(*doc);
+        ASSERT_TRUE(saveProject(*doc));
+        const auto [gone, came] = rowsChanged(before, vorn_test::packageContents(package));
+        EXPECT_EQ(gone, c.gone);
+        EXPECT_EQ(came, c.came);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+    }
+}
 
 }  // namespace
