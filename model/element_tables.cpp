@@ -62,6 +62,9 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         error = describe(file, e.what());
         return nullptr;
     }
+    // Pages are checked as they are read, so that damage in a table read later is
+    // found there rather than taken for rows.
+    db->exec("PRAGMA cell_size_check=ON");
     // A file that is not a database, or whose catalogue is damaged, fails here.
     db->loadTableNames();
     if (db->failed()) {
