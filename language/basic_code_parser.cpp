@@ -226,16 +226,16 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         MethodPtr root = newDefaultMethod(mainMethod ? mainMethod->type() : std::string());
         if (!guard.ok()) return root;
         if (mainMethod) {
-            ElementPtr declarations = mainMethod->elementByName("paramaters");
+            VornDocCore::NamedChild declarations = mainMethod->childOrInheritedByName("paramaters");
             // A handler whose own declarations are empty has its definition's, as the
             // generator writes its head.
-            if ((!declarations || textOf(declarations).empty()) &&
+            if ((!declarations || declarations.data().toString().empty()) &&
                 sameWord(mainMethod->role(), "handler"))
                 if (ElementPtr definition = mainMethod->definition())
-                    if (ElementPtr inherited = definition->elementByName("paramaters")) declarations = inherited;
+                    if (auto inherited = definition->childOrInheritedByName("paramaters")) declarations = inherited;
             if (declarations) {
-                VornBasicCodeParser parameters(mainMethod, "(" + textOf(declarations) + ")", mainClass, nullptr,
-                                               nullptr);
+                VornBasicCodeParser parameters(mainMethod, "(" + declarations.data().toString() + ")", mainClass,
+                                               nullptr, nullptr);
                 parameters.loadParentheticalParamatersIntoBlock(*root);
             }
         }

@@ -498,9 +498,9 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     // A framework method (named by its selector) declares no parameters of ours.
     static const Variant selectorKey("objCname");
     if (!method || method->temporaryAtts()->find(selectorKey)) return references;
-    ElementPtr declarations = method->elementByName("paramaters");
+    VornDocCore::NamedChild declarations = method->childOrInheritedByName("paramaters");
     if (!declarations) return references;
-    const Variant text = declarations->value()->data();
+    const Variant text = declarations.data();
     // Most methods pass nothing by reference: their declarations need no reading.
     if (!text.isText() || !mentionsReference(text.text())) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
@@ -593,8 +593,8 @@ std::string FunctionSymbol::raiseEventText(const std::string& receiver)
     if (selector.empty()) return receiver;
     VornAppCore::VornArrayPtr declared;
     if (event)
-        if (ElementPtr paramaters = event->elementByName("paramaters"))
-            declared = BasicLanguage::getParamatersFromString(paramaters->value()->data().toString());
+        if (auto paramaters = event->childOrInheritedByName("paramaters"))
+            declared = BasicLanguage::getParamatersFromString(paramaters.data().toString());
     std::string text = "[" + receiver + " " + selector;
     const std::int32_t arguments = eventToCall && eventToCall->paramaters_ ? eventToCall->paramaters_->count() : 0;
     for (std::int32_t i = 0; i < arguments; ++i) {

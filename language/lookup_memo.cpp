@@ -82,20 +82,20 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
     };
     for (const auto& [name, code] : kinds)
         if (sameWord(kind, name)) facts.kindCode = code;
-    VornDocCore::ElementPtr typeHolder;
+    VornDocCore::NamedChild typeHolder;
     if (sameWord(kind, "method") || sameWord(kind, "classMethod") ||
         sameWord(kind, "event")) {
         static const vorn::Variant selectorKey("objCname");
         facts.namedBySelector = !sameWord(kind, "event") && element->temporaryAtts()->find(selectorKey);
-        if (!facts.namedBySelector) typeHolder = element->elementByName("returnType");
+        if (!facts.namedBySelector) typeHolder = element->childOrInheritedByName("returnType");
     } else if (sameWord(kind, "property") || sameWord(kind, "classProperty")) {
-        typeHolder = element->elementByName("dataType");
+        typeHolder = element->childOrInheritedByName("dataType");
     }
     if (typeHolder) {
-        const std::string holderName = typeHolder->name();
+        const std::string holderName = typeHolder.name();
         if (sameWord(holderName, "returnType") || sameWord(holderName, "dataType")) {
             facts.typed = true;
-            const vorn::Variant data = typeHolder->value()->data();
+            const vorn::Variant data = typeHolder.data();
             if (data.isText()) facts.typeName = data.text();
             facts.intrinsicType = BasicLanguage::isIntrinsicType(facts.typeName);
         } else {
@@ -123,15 +123,14 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
             if (BasicLanguage::partTakesList(part)) signature.variadic = true;
         }
     } else {
-        VornDocCore::ElementPtr declarations = method->elementByName("paramaters");
-        if ((!declarations || declarations->value()->data().toString().empty()) &&
-            sameWord(method->role(), "handler"))
+        VornDocCore::NamedChild declarations = method->childOrInheritedByName("paramaters");
+        if ((!declarations || declarations.data().toString().empty()) && sameWord(method->role(), "handler"))
             if (VornDocCore::ElementPtr definition = method->definition())
-                if (VornDocCore::ElementPtr inherited = definition->elementByName("paramaters")) declarations = inherited;
+                if (auto inherited = definition->childOrInheritedByName("paramaters")) declarations = inherited;
         signature.known = true;
         signature.selector = name;
         if (declarations) {
-            auto list = BasicLanguage::getParamatersFromString(declarations->value()->data().toString());
+            auto list = BasicLanguage::getParamatersFromString(declarations.data().toString());
             for (const vorn::Variant& item : *list) {
                 auto member = item.as<BasicLanguage::ParamaterMember>();
                 const std::string label = !member || signature.labels.empty() ? std::string() : member->paramaterName;

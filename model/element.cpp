@@ -852,6 +852,14 @@ ElementPtr Element::childByDefinitionNode(const ElementPtr& definitionNode)
     return nullptr;
 }
 
+std::string NamedChild::name() const
+{
+    if (child) return child->name();
+    return inheritedFrom ? inheritedFrom->attributeValueIfAny("name").toString() : std::string();
+}
+
+Variant NamedChild::data() const { return child ? child->value()->data() : Variant(); }
+
 ElementPtr Element::elementByName(const std::string& wanted)
 {
     const std::int32_t n = childElementCount();
@@ -1034,19 +1042,28 @@ void Element::loadAttributes()
     loadAttributesDignify();
 }
 
-void Element::loadElements()
+void Element::readChildren()
 {
-    if (elementsLoaded) {
-        InheritanceRefresh(true);
-        return;
-    }
+    if (elementsLoaded) return;
+    // Set first: what the stores call back while reading finds the children read.
     elementsLoaded = true;
     if (isInDatabase) {
         auto doc = mainDocument();
         if (doc && doc->masterDatabase) doc->masterDatabase->loadElements(*this);
     }
     attachFileStoreElements(*this);
-    InheritanceRefresh(false);
+    inheritanceDue_ = true;
+}
+
+void Element::loadElements()
+{
+    readChildren();
+    if (inheritanceDue_) {
+        inheritanceDue_ = false;
+        InheritanceRefresh(false);
+        return;
+    }
+    InheritanceRefresh(true);
 }
 
 // ---------------------------------------------------------------- teardown

@@ -29,6 +29,18 @@ namespace VornDocCore {
 using VornAppCore::VornArray;
 using VornAppCore::VornArrayPtr;
 
+// What a look-up by name among an element's children finds: the child, or the
+// inherited member whose handler, not made yet, would answer to the name. Such a
+// handler would hold no value of its own.
+struct NamedChild {
+    ElementPtr child;
+    ElementPtr inheritedFrom;
+    explicit operator bool() const { return child || inheritedFrom; }
+    std::string name() const;
+    // The child's value; nil for a handler not made yet.
+    Variant data() const;
+};
+
 // An element's attribute records, in its document's arena.
 using AttributeSlotList = std::vector<AttributeSlot, ArenaAllocator<AttributeSlot>>;
 
@@ -38,6 +50,8 @@ class Element : public Node {
     bool renaming_ = false;
     // Placed by a reader and not yet entered in its module's index.
     bool unindexedMember_ = false;
+    // The children have been read but the inherited members not yet made.
+    bool inheritanceDue_ = false;
 
 public:
     using Clock = std::chrono::system_clock;
@@ -223,6 +237,8 @@ public:
 
     // ---- lazy loading from the SQLite store
     virtual void loadAttributes();
+    // Reads the children that wait in the stores and, the first time, makes the
+    // element's inherited members (the refresh); later calls bring them up to date.
     virtual void loadElements();
 
     // ---- superclass links and prototypes (super_tree.cpp)
@@ -257,6 +273,12 @@ public:
     virtual void InheritanceRefresh(bool onlyIfChanged);
     virtual void inheritanceHandle(const ElementPtr& member, const std::string& powerManner);
     bool hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect);
+    // The first child named name, as elementByName finds it, without making the
+    // element's inherited members when they have not been made yet: a name that only
+    // one of them would carry then answers the member its handler would stand for.
+    // Questions that only read (the translator's) ask this; whatever shows or writes
+    // the children reads them through childElementCount, which makes the handlers.
+    NamedChild childOrInheritedByName(const std::string& name);
     // Gives every strong handler (and, through theirs, their handlers) the
     // element's new name, as inheritance maintenance: only the user's rename of
     // the element is an undo step, and undoing it renames the handlers back.
@@ -330,6 +352,16 @@ private:
     const Variant* presentAttributeValue(const char* key);
     // Whether the element lends its children to the module above it.
     bool isTransparent();
+    // Reads the children that wait in the stores, once, and notes that the element's
+    // inherited members are still to be made (loadElements makes them).
+    void readChildren();
+    // The member that the first making of this element's inherited members would
+    // hand on first under name, when no child answers to it; nothing is made.
+    ElementPtr inheritedMemberNamed(const std::string& name);
+    // The members of this element's module index, read from the stores where they
+    // wait, without making anything inherited on the way (what moduleChildCount
+    // reads, less the refreshes).
+    VornArrayPtr moduleMembersAsRead();
     const Variant& storedAttributeValue(const std::string& key);
     std::string textAttribute(const char* key);
     bool booleanAttribute(const char* key);

@@ -90,6 +90,16 @@ ElementPtr moduleOfMember(const Element& member)
     return parent ? parent->moduleNode() : nullptr;
 }
 
+// Whether an element of role holderRole takes a handler for a member of role
+// memberRole: definitions go to every inheriting element, the definitions of a
+// definition's own members only to its handlers or only to other definitions.
+bool takesHandlerFor(const std::string& holderRole, const std::string& memberRole)
+{
+    return equalsIgnoreCase(memberRole, "definition") ||
+           (equalsIgnoreCase(memberRole, "definitionForHandler") && equalsIgnoreCase(holderRole, "handler")) ||
+           (equalsIgnoreCase(memberRole, "definitionForDefinition") && equalsIgnoreCase(holderRole, "definition"));
+}
+
 }  // namespace
 
 ElementPtr getElementTypeStructure(const std::string& type)
@@ -266,11 +276,7 @@ void Element::propagateDefinitionAdd(const ElementPtr& member, const std::string
 void Element::inheritanceHandle(const ElementPtr& member, const std::string& powerManner)
 {
     if (!member) throw vorn::NilObjectException("Element.inheritanceHandle");
-    const std::string memberRole = member->role();
-    const bool accepted = equalsIgnoreCase(memberRole, "definition") ||
-                          (equalsIgnoreCase(memberRole, "definitionForHandler") && equalsIgnoreCase(role(), "handler")) ||
-                          (equalsIgnoreCase(memberRole, "definitionForDefinition") && equalsIgnoreCase(role(), "definition"));
-    if (!accepted) return;
+    if (!takesHandlerFor(role(), member->role())) return;
     auto self = selfOf(*this);
     // A class never handles its own member: that only happens when its super links
     // lead back to it.
@@ -396,6 +402,83 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
         if (auto d = c->definition(); d && equalsIgnoreCase(d->id(), memberId)) return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- looking up without making
+
+NamedChild Element::childOrInheritedByName(const std::string& wanted)
+{
+    readChildren();
+    // Once made, the inherited members are children like the others, kept up to date.
+    if (!inheritanceDue_) return {elementByName(wanted), nullptr};
+    if (childElements_)
+        for (const Variant& item : *childElements_)
+            if (auto c = item.as<Element>(); c && equalsIgnoreCase(c->attributeValueIfAny("name").toString(), wanted))
+                return {c, nullptr};
+    return {nullptr, inheritedMemberNamed(wanted)};
+}
+
+VornArrayPtr Element::moduleMembersAsRead()
+{
+    // A module's members are its children and those of its transparent descendants.
+    std::vector<ElementPtr> pending{selfOf(*this)};
+    while (!pending.empty()) {
+        ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        e->readChildren();
+        if (e->childElements_)
+            for (const Variant& item : *e->childElements_)
+                if (auto c = item.as<Element>(); c && c->isTransparent()) pending.push_back(c);
+    }
+    return moduleChilds();
+}
+
+ElementPtr Element::inheritedMemberNamed(const std::string& wanted)
+{
+    // Mirrors the first refresh (InheritanceRefresh(false)) and the hand-on it runs:
+    // the type structure's members first, then those of every super in the order of
+    // the super tree; the first accepted member of the name would make the first
+    // handler of that name, after every child there is now.
+    auto doc = mainDocument();
+    if (!doc || InheritanceRefreshLocked || doc->saving) return nullptr;
+    auto self = selfOf(*this);
+    const std::string holderRole = attributeValueIfAny("role").toString();
+    // A strong handler already made for a member (under another name) makes none again.
+    auto handledStrongly = [&](Element& member) {
+        const std::string memberId = member.attributeValueIfAny("id").toString();
+        if (!childElements_) return false;
+        for (const Variant& item : *childElements_)
+            if (auto c = item.as<Element>(); c && equalsIgnoreCase(c->attributeValueIfAny("role").toString(), "handler") &&
+                                             !c->attributeValueIfAny("weak").toBool())
+                if (auto d = c->attributeValueIfAny("definition").as<Element>();
+                    d && equalsIgnoreCase(d->attributeValueIfAny("id").toString(), memberId))
+                    return true;
+        return false;
+    };
+    auto suppliedBy = [&](Element& supplier, bool strong) -> ElementPtr {
+        VornArrayPtr members = supplier.moduleMembersAsRead();
+        const std::int32_t n = members->count();
+        for (std::int32_t i = 0; i < n; ++i) {
+            auto m = members->item(i).as<Element>();
+            if (!m || !equalsIgnoreCase(m->attributeValueIfAny("name").toString(), wanted)) continue;
+            if (!takesHandlerFor(holderRole, m->attributeValueIfAny("role").toString())) continue;
+            if (moduleOfMember(*m) == self) continue;
+            if (strong && handledStrongly(*m)) continue;
+            return m;
+        }
+        return nullptr;
+    };
+    const std::string kind = attributeValueIfAny("type").toString();
+    if (!kind.empty() && !equalsIgnoreCase(syncedType(), kind))
+        if (auto typeStructure = getElementTypeStructure(kind))
+            if (auto m = suppliedBy(*typeStructure, false)) return m;
+    VornArray links;
+    superTreeBuild(links, "", doc->activeTarget());
+    for (const Variant& v : links)
+        if (auto link = v.as<superClassAssociation>())
+            if (auto s = link->resolve())
+                if (auto m = suppliedBy(*s, equalsIgnoreCase(link->powerManner, "strong"))) return m;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- renaming

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "inheritance_fixture.h"
+
+using namespace vorn_test;
+
+namespace {
+
+struct InheritedLookUp : ::testing::Test, ProjectFixture {};
+
+// A child looked up by name before the element's inherited members are made answers
+// what the look-up answers once they are: the same child, the definition of the
+// handler made for the name, or nothing; and the look-up itself makes nothing.
+TEST_F(InheritedLookUp, AnswersWhatTheMadeHandlersWouldWithoutMakingThem)
+{
+    auto k = newClass("K");
+    auto kRun = quietChild(*doc, k, "k_run", "run", "method", "definition");
+    quietChild(*doc, k, "k_helper", "helper", "method");
+    // X: weak to the framework's NSObject, strong to K; its own "description" hides
+    // NSObject's, and its method has its own return type but not the structure's rest.
+    auto x = newClass("X");
+    auto links = std::make_shared<ElementArray>();
+    links->append(Variant(weakLink("NSObject")));
+    links->append(Variant(std::make_shared<superClassAssociation>(Variant(k), "strong")));
+    x->setAttributeValuePrimitive("supers", Variant(links));
+    auto ownDescription = quietChild(*doc, x, "x_description", "Description", "property");
+    auto mine = quietChild(*doc, x, "x_mine", "mine", "method");
+    auto returnType = quietChild(*doc, mine, "x_mine_returnType", "returnType", "returnType");
+    ASSERT_FALSE(x->elementsLoaded);
+    ASSERT_FALSE(mine->elementsLoaded);
+
+    struct Case {
+        ElementPtr holder;
+        const char* name;
+        ElementPtr child, inheritedFrom;
+    };
+    const std::vector<Case> cases = {
+        {mine, "RETURNTYPE", returnType, nullptr},
+        {mine, "paramaters", nullptr, primitive->getElementByID("ts_method_paramaters")},
+        {mine, "code", nullptr, primitive->getElementByID("ts_method_code")},
+        {mine, "dataType", nullptr, nullptr},
+        {x, "init", nullptr, nsInit},
+        {x, "description", ownDescription, nullptr},
+        {x, "run", nullptr, kRun},
+        {x, "helper", nullptr, nullptr},
+        {x, "mine", mine, nullptr},
+    };
+    const auto elements = doc->elementsByID->count();
+    for (const auto& c : cases) {
+        const NamedChild found = c.holder->childOrInheritedByName(c.name);
+        EXPECT_EQ(found.child, c.child) << c.name;
+        EXPECT_EQ(found.inheritedFrom, c.inheritedFrom) << c.name;
+        EXPECT_EQ(bool(found), c.child || c.inheritedFrom) << c.name;
+        if (c.inheritedFrom) EXPECT_TRUE(found.data().isNil()) << c.name;
+    }
+    EXPECT_EQ(doc->elementsByID->count(), elements);
+    EXPECT_TRUE(handlersOf(x).empty());
+    EXPECT_TRUE(handlersOf(mine).empty());
+
+    // Listing the children makes the handlers the answers stood for.
+    for (const auto& c : cases) {
+        auto made = c.holder->elementByName(c.name);
+        if (c.child) {
+            EXPECT_EQ(made, c.child) << c.name;
+        } else if (c.inheritedFrom) {
+            ASSERT_TRUE(made) << c.name;
+            EXPECT_EQ(made->role(), "handler") << c.name;
+            EXPECT_EQ(made->definition(), c.inheritedFrom) << c.name;
+        } else {
+            EXPECT_FALSE(made) << c.name;
+        }
+    }
+    EXPECT_GT(doc->elementsByID->count(), elements);
+    // Once made, the handlers answer the look-up themselves.
+    EXPECT_EQ(mine->childOrInheritedByName("code").child, handlerNamed(mine, "code"));
+}
+
+TEST_F(InheritedLookUp, AStrongHandlerMadeUnderAnotherNameStandsForItsDefinition)
+{
+    auto k = newClass("K");
+    auto kRun = quietChild(*doc, k, "k_run", "run", "method", "definition");
+    auto x = newClass("X");
+    auto links = std::make_shared<ElementArray>();
+    links->append(Variant(std::make_shared<superClassAssociation>(Variant(k), "strong")));
+    x->setAttributeValuePrimitive("supers", Variant(links));
+    // A handler of K's "run" that the store kept under another name.
+    auto renamed = quietChild(*doc, x, "x_walk", "walk", "method", "handler");
+    renamed->setAttributeValuePrimitive("definition", Variant(kRun));
+
+    const NamedChild found = x->childOrInheritedByName("run");
+    EXPECT_FALSE(found);
+    EXPECT_EQ(x->childOrInheritedByName("walk").child, renamed);
+    x->childElementCount();
+    EXPECT_FALSE(x->elementByName("run"));
+}
+
+}  // namespace
