@@ -61,7 +61,8 @@ public:
     // holds tables of something other than a Vorn project is refused: nullptr, and
     // error names the file and the problem. Opening writes nothing (beyond SQLite
     // rolling back a save that a crash interrupted); with readOnly nothing at all,
-    // and every later write fails.
+    // and every later write fails. Damage in another element's table is found when
+    // that table is read, and before the first save.
     static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
                                                  bool readOnly = false);
 
@@ -117,9 +118,11 @@ public:
     // settings.
     static bool useWritingSettings(SQLite::Database& connection);
 
-    // The save's transaction; the first one of a connection puts the writing
-    // settings in place. rollback() also forgets everything kept from the database
-    // (table names, rows, statements), since it may no longer hold.
+    // The save's transaction. begin() first checks every page of a file opened from
+    // disk, once: a damaged file is not written into. The first transaction of a
+    // connection then puts the writing settings in place. rollback() also forgets
+    // everything kept from the database (table names, rows, statements), since it
+    // may no longer hold.
     bool begin();
     bool commit();
     void rollback();
@@ -136,6 +139,9 @@ private:
     explicit ProjectDatabase(std::filesystem::path file);
     void loadTableNames();
     void returnToSelfContainedFile();
+    // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
+    bool quickCheck(const std::string& pragma);
+    bool checkWholeFile();
     void dropStatementsOf(std::string_view elementId);
 
     struct CachedStatement;
@@ -152,6 +158,9 @@ private:
     bool inTransaction_ = false;
     bool readOnly_ = false;
     bool writingSettingsUsed_ = false;
+    // Opened from disk: only the catalogue and the project's own table have been
+    // checked so far.
+    bool wholeFileUnchecked_ = false;
 };
 
 // The statements on element tables. Every function does nothing and answers false
