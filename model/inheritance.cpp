@@ -418,6 +418,13 @@ NamedChild Element::childOrInheritedByName(const std::string& wanted)
     return {nullptr, inheritedMemberNamed(wanted)};
 }
 
+VornArrayPtr Element::childElementsFor(const std::string& wanted)
+{
+    readChildren();
+    if (!inheritanceDue_ || inheritedMemberNamed(wanted)) childElementCount();
+    return childElements();
+}
+
 VornArrayPtr Element::moduleMembersAsRead()
 {
     // A module's members are its children and those of its transparent descendants.
