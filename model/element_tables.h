@@ -61,7 +61,8 @@ public:
     // holds tables of something other than a Vorn project is refused: nullptr, and
     // error names the file and the problem. Opening writes nothing (beyond SQLite
     // rolling back a save that a crash interrupted); with readOnly nothing at all,
-    // and every later write fails.
+    // and every later write fails. Damage in another element's table is found when
+    // that table is read, and before the first save.
     static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
                                                  bool readOnly = false);
 
@@ -102,8 +103,10 @@ public:
     // Every statement run through the helpers, for tests that count reads.
     std::uint64_t statementsRun() const { return statementsRun_; }
 
-    // The save's transaction. rollback() also forgets everything kept from the
-    // database (table names, rows, statements), since it may no longer hold.
+    // The save's transaction. begin() first checks every page of a file opened from
+    // disk, once: a damaged file is not written into. rollback() also forgets
+    // everything kept from the database (table names, rows, statements), since it
+    // may no longer hold.
     bool begin();
     bool commit();
     void rollback();
@@ -119,6 +122,9 @@ public:
 private:
     explicit ProjectDatabase(std::filesystem::path file);
     void loadTableNames();
+    // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
+    bool quickCheck(const std::string& pragma);
+    bool checkWholeFile();
     void dropStatementsOf(std::string_view elementId);
 
     struct CachedStatement;
@@ -133,6 +139,9 @@ private:
     std::string lastError_;
     std::uint64_t statementsRun_ = 0;
     bool inTransaction_ = false;
+    // Opened from disk: only the catalogue and the project's own table have been
+    // checked so far.
+    bool wholeFileUnchecked_ = false;
 };
 
 // The statements on element tables. Every function does nothing and answers false
