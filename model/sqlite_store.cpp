@@ -130,6 +130,7 @@ void SqliteStore::loadAttributes(Element& element)
         [&](const AttributePtr& attribute) { madeBefore.push_back(internAttributeName(attribute->tag)->folded); });
     std::vector<RowRead> read;
     read.reserve(rows->attributes.size());
+    element.reserveAttributes(element.attributeCount() + rows->attributes.size());
     for (const StoredRow& row : rows->attributes) {
         const AttributeName* name = names_.intern(row.id);
         const bool coded = equalsIgnoreCase(row.style, "coded");
