@@ -94,4 +94,31 @@ TEST_F(InheritedLookUp, AStrongHandlerMadeUnderAnotherNameStandsForItsDefinition
     EXPECT_FALSE(x->elementByName("run"));
 }
 
+// A member path is walked through the children read so far; only a class whose
+// inherited members would answer to a segment makes them, as a listing would.
+TEST_F(InheritedLookUp, AMemberPathMakesHandlersOnlyWhereOneAnswersToASegment)
+{
+    auto k = newClass("K");
+    auto kNested = quietChild(*doc, k, "k_nested", "Nested", "class", "definition");
+    auto x = newClass("X");
+    auto links = std::make_shared<ElementArray>();
+    links->append(Variant(weakLink("NSObject")));
+    links->append(Variant(std::make_shared<superClassAssociation>(Variant(k), "strong")));
+    x->setAttributeValuePrimitive("supers", Variant(links));
+    auto inner = quietChild(*doc, x, "x_inner", "Inner", "class");
+
+    const auto elements = doc->elementsByID->count();
+    EXPECT_EQ(root->resolveMemberPath("X.Inner", 0, "class"), inner);
+    EXPECT_FALSE(root->resolveMemberPath("X.Missing", 0, "class"));
+    EXPECT_EQ(doc->elementsByID->count(), elements);
+    EXPECT_TRUE(handlersOf(x).empty());
+
+    // "Nested" only a handler of K's member answers to: the handlers are made.
+    auto nested = root->resolveMemberPath("X.Nested", 0, "class");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->definition(), kNested);
+    EXPECT_EQ(nested, x->elementByName("Nested"));
+    EXPECT_EQ(handlersOf(x), (std::vector<std::string>{"init weak", "description weak", "Nested"}));
+}
+
 }  // namespace
