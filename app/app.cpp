@@ -31,6 +31,7 @@
 #include "ui/menus/menu_bar.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/special_folders.h"
+#include "ui/platform/window_drawing.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/application_folders.h"
@@ -195,7 +196,7 @@ void App::useProjectWindows()
         return startupDone_ ? InspectorWindow::shared() : InspectorWindow::sharedHidden();
     };
     palettes_.library = []() -> QWidget* { return Library::shared(); };
-    hooks_.open = [](const fs::path& package, bool) -> QWidget* { return openProjectWindow(package); };
+    hooks_.open = [](const fs::path& package, bool hidden) -> QWidget* { return openProjectWindow(package, hidden); };
     hooks_.create = [](const fs::path& package, const std::string& saveType) -> QWidget* {
         QPointer<VornProjectWindow> window = new VornProjectWindow;
         window->mainDocument->setId("vornProjectRoot_");
@@ -276,16 +277,9 @@ std::string App::developerToolsMissingMessage()
 
 void App::setStatus(const QString& text)
 {
+    // The splash is on the screen already: the label redraws itself, without the event loop.
     if (SplashScreen* splash = SplashScreen::existing()) splash->setStatusText(text);
     emit statusTextShown(text);
-    drawNow();
-}
-
-void App::drawNow()
-{
-    // A window system maps and paints a new window only from the event loop; start-up
-    // lets it run without user input so the splash shows while the main thread works.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void App::Event_Open()
@@ -309,9 +303,7 @@ void App::Event_Open()
 
     SplashScreen* splash = SplashScreen::shared();
     splash->setVisible(true);
-    splash->show();
-    splash->repaint();
-    drawNow();
+    splash->showNow();
 
     setStatus(QString::fromUtf8("Initializing\u2026"));
     setStatus("Searching for SDKs");
@@ -333,7 +325,7 @@ void App::Event_Open()
     setStatus("Complete.");
     SplashScreen::shared()->setVisible(false);
     showTemplateBrowser();
-    drawNow();
+    if (TemplateBrowser* browser = TemplateBrowser::existing()) drawOnScreenNow(*browser);
     finishStartup();
 
     startupDone_ = true;

@@ -176,7 +176,6 @@ private:
     // Writes the framework header cache when it changed; a cache that cannot be written
     // is only rebuilt at the next start, so nobody is told.
     void saveFrameworkHeaderCache();
-    static void drawNow();
     void noteWindowActivated(QWidget* window);
     void forgetProjectWidget(QWidget* window);
     // Gives the library palette its first place: the stored one, or beside the last active

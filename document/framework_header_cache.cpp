@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <system_error>
 
-#include "document/binary_project_reader.h"
 #include "foundation/atomic_file.h"
+#include "foundation/binary_stream.h"
 #include "foundation/file_item.h"
 #include "model/binary_store.h"
 #include "model/document.h"
@@ -28,14 +28,8 @@ constexpr const char* cacheVersion = "1";
 // read as a cache.
 constexpr std::uintmax_t largestCacheFile = std::uintmax_t(64) << 20;
 
-std::string text(Element& element, const char* name)
-{
-    const Variant value = element.attributeValueIfAny(name);
-    return value.isNil() ? std::string() : value.toString();
-}
-
 template <typename Number>
-std::optional<Number> number(const std::string& digits)
+std::optional<Number> number(std::string_view digits)
 {
     Number value{};
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -61,6 +55,64 @@ std::shared_ptr<Document> newCacheDocument()
     return document;
 }
 
+// The file's records, read in place and in one pass, without making a document: start-up
+// reads the cache before its first window and wants none of the model's objects for it.
+// A record is a tag byte, a 64-bit little-endian count, that many bytes, the records
+// nested in it and "/".
+class Records {
+public:
+    explicit Records(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next record's tag, with its text; '/' when the record it is nested in ends,
+    // '\0' at the end of the bytes or where they are not a record.
+    char next(std::string_view& text)
+    {
+        if (at_ >= bytes_.size()) return '\0';
+        const char tag = bytes_[at_++];
+        if (tag == '/') return tag;
+        if (tag != 'e' && tag != 'a' && tag != 'v' && tag != 'c') return '\0';
+        if (bytes_.size() - at_ < 8) return '\0';
+        const std::uint64_t count = vorn::readUInt64LE(bytes_.substr(at_, 8));
+        at_ += 8;
+        if (count > bytes_.size() - at_) return '\0';
+        text = bytes_.substr(at_, static_cast<std::size_t>(count));
+        at_ += static_cast<std::size_t>(count);
+        return tag;
+    }
+    bool atEnd() const { return at_ >= bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+// Reads the rest of an element record whose opening was just read: each attribute (one
+// value, a text "v" or a coded "c") goes to attribute(name, tag, value), each element
+// record nested in it to element(id), which reads it. False when anything else is
+// there, the bytes end first, or a callback refuses.
+template <typename OnAttribute, typename OnElement>
+bool readElement(Records& records, OnAttribute&& attribute, OnElement&& element)
+{
+    std::string_view text;
+    for (;;) {
+        const char tag = records.next(text);
+        if (tag == '/') return true;
+        if (tag == 'e') {
+            if (!element(text)) return false;
+            continue;
+        }
+        if (tag != 'a') return false;
+        const std::string_view name = text;
+        std::string_view value;
+        const char kind = records.next(value);
+        if ((kind != 'v' && kind != 'c') || records.next(text) != '/' || records.next(text) != '/') return false;
+        if (!attribute(name, kind, value)) return false;
+    }
+}
+
+// An element record the cache never nests anything in.
+bool refuseElement(std::string_view) { return false; }
+
 }  // namespace
 
 std::optional<HeaderStamp> headerStampOf(const fs::path& path)
@@ -83,38 +135,66 @@ bool FrameworkHeaderCache::load()
     if (ec || !fs::is_regular_file(status)) return false;
     auto bytes = vorn::FileItem(file_).readAll(nullptr, largestCacheFile);
     if (!bytes || bytes->empty()) return false;
+    Records records(*bytes);
 
-    auto document = std::make_shared<Document>();
-    const StoreImportResult read = importBinaryProjectBytes(std::move(*bytes), file_.string(), *document);
-    ElementPtr root = document->root();
-    if (!read.loaded || !read.problem.empty() || !root || text(*root, "cacheVersion") != cacheVersion) return false;
-
+    // The document's record holds the root, which holds one element per header, which
+    // holds one per declaration; every value the cache writes is a text.
     std::map<std::string, Entry> entries;
-    for (const Variant& item : *root->childElements()) {
-        auto header = item.as<Element>();
-        if (!header) return false;
+    auto readDeclaration = [&](Entry& entry) {
+        HeaderDeclaration declaration;
+        std::string_view kind;
+        const bool read = readElement(
+            records,
+            [&](std::string_view name, char tag, std::string_view value) {
+                if (name == "kind") kind = value;
+                else if (name == "name") declaration.name = value;
+                else if (name == "super") declaration.superName = value;
+                else if (name == "category") declaration.category = value == "1";
+                return tag == 'v';
+            },
+            refuseElement);
+        if (!read || (kind != "interface" && kind != "protocol") || declaration.name.empty()) return false;
+        declaration.protocol = kind == "protocol";
+        entry.declarations.push_back(std::move(declaration));
+        return true;
+    };
+    auto readHeader = [&](std::string_view) {
         Entry entry;
-        entry.stamp.path = text(*header, "path");
-        const auto size = number<std::uint64_t>(text(*header, "size"));
-        const auto modified = number<std::int64_t>(text(*header, "modified"));
-        if (entry.stamp.path.empty() || !size || !modified) return false;
+        std::optional<std::uint64_t> size;
+        std::optional<std::int64_t> modified;
+        const bool read = readElement(
+            records,
+            [&](std::string_view name, char tag, std::string_view value) {
+                if (name == "path") entry.stamp.path = value;
+                else if (name == "size") size = number<std::uint64_t>(value);
+                else if (name == "modified") modified = number<std::int64_t>(value);
+                return tag == 'v';
+            },
+            [&](std::string_view) { return readDeclaration(entry); });
+        if (!read || entry.stamp.path.empty() || !size || !modified) return false;
         entry.stamp.size = *size;
         entry.stamp.modified = *modified;
-        for (const Variant& made : *header->childElements()) {
-            auto element = made.as<Element>();
-            if (!element) return false;
-            HeaderDeclaration declaration;
-            const std::string kind = text(*element, "kind");
-            if (kind != "interface" && kind != "protocol") return false;
-            declaration.protocol = kind == "protocol";
-            declaration.category = text(*element, "category") == "1";
-            declaration.name = text(*element, "name");
-            declaration.superName = text(*element, "super");
-            if (declaration.name.empty()) return false;
-            entry.declarations.push_back(std::move(declaration));
-        }
-        entries[entry.stamp.path] = std::move(entry);
-    }
+        std::string path = entry.stamp.path;
+        entries[std::move(path)] = std::move(entry);
+        return true;
+    };
+    bool rootRead = false, current = false;
+    auto readRoot = [&](std::string_view) {
+        if (std::exchange(rootRead, true)) return false;
+        return readElement(
+            records,
+            [&](std::string_view name, char tag, std::string_view value) {
+                if (name == "cacheVersion") current = tag == 'v' && value == cacheVersion;
+                return true;
+            },
+            readHeader);
+    };
+    std::string_view id;
+    if (records.next(id) != 'e') return false;
+    const bool read = readElement(
+        records, [](std::string_view, char, std::string_view) { return true; }, readRoot);
+    // Nothing follows the document's record.
+    if (!read || !records.atEnd() || !rootRead || !current) return false;
     entries_ = std::move(entries);
     return true;
 }

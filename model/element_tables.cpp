@@ -40,6 +40,54 @@ ProjectDatabase::~ProjectDatabase()
     // Statements must go before their connection.
     statements_.clear();
     if (db_ && inTransaction_) db_->tryExec("rollback");
+    if (db_) returnToSelfContainedFile();
+}
+
+namespace {
+
+constexpr int kLongLog = 1000;  // pages, about 4 MB
+
+// Runs after every commit in the log's form, with the number of pages the log holds:
+// the commit is copied into the file and the file synced, so that a save reported
+// done is in the file itself. A long log is emptied too, so the next save does not
+// pay for cutting it short. A reader still in the log (another program reading the
+// project at that moment) leaves the rest to a later commit.
+int copyCommitIntoTheFile(void*, sqlite3* connection, const char* database, int frames)
+{
+    sqlite3_wal_checkpoint_v2(connection, database, frames >= kLongLog ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                              nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+bool ProjectDatabase::useWritingSettings(SQLite::Database& connection)
+{
+    if (connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
+            SQLITE_OK &&
+        connection.tryExec("select count(*) from sqlite_master") == SQLITE_OK) {
+        sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, nullptr);
+        return true;
+    }
+    connection.tryExec("PRAGMA journal_mode=DELETE");
+    connection.tryExec("PRAGMA synchronous=FULL");
+    return false;
+}
+
+void ProjectDatabase::returnToSelfContainedFile()
+{
+    if (readOnly_) return;
+    // A file left with a log (by this connection's saves, or by a crash before this
+    // project was opened) gets the log copied into it and goes back to the rollback
+    // journal; the log and its index are removed. Another connection still open on
+    // the file keeps the log; the last one to close empties it.
+    std::string mode;
+    try {
+        mode = db_->execAndGet("PRAGMA journal_mode").getString();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (vorn::equalsIgnoreCase(mode, "wal")) db_->tryExec("PRAGMA journal_mode=DELETE");
 }
 
 std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::path& file, bool create,
@@ -55,6 +103,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         return nullptr;
     }
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
+    db->readOnly_ = readOnly;
     try {
         const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
@@ -62,22 +111,10 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         error = describe(file, e.what());
         return nullptr;
     }
-    // A file that is not a database, or whose pages are damaged, fails here.
-    {
-        SQLite::Statement* check = db->prepare("PRAGMA quick_check(1)");
-        std::string verdict;
-        if (check && check->tryExecuteStep() == SQLITE_ROW) verdict = check->getColumn(0).getString();
-        else if (!db->failed()) db->fail(db->db_->getErrorMsg());
-        if (check) check->tryReset();
-        if (db->failed()) {
-            error = describe(file, db->lastError());
-            return nullptr;
-        }
-        if (verdict != "ok") {
-            error = describe(file, "the database is damaged (" + verdict + ").");
-            return nullptr;
-        }
-    }
+    // Pages are checked as they are read, so that damage in a table read later is
+    // found there rather than taken for rows.
+    db->exec("PRAGMA cell_size_check=ON");
+    // A file that is not a database, or whose catalogue is damaged, fails here.
     db->loadTableNames();
     if (db->failed()) {
         error = describe(file, db->lastError());
@@ -109,6 +146,15 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
             error = describe(file, "its tables do not have the layout of a Vorn project.");
             return nullptr;
         }
+        // The project's own table is checked page by page now; the other tables are
+        // checked as they are read, and the whole file before the first save writes
+        // into it (checkWholeFile), so that opening does not read every page of a
+        // big project twice.
+        if (!db->quickCheck("PRAGMA quick_check(" + quotedTableName("vornProjectRoot_") + ")")) {
+            error = describe(file, db->lastError());
+            return nullptr;
+        }
+        db->wholeFileUnchecked_ = true;
     }
     db->statementsRun_ = 0;
     return db;
@@ -149,32 +195,47 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
     const std::string key = folded(elementId);
     if (auto it = rows_.find(key); it != rows_.end()) return &it->second;
     if (elementId.find('\0') != std::string::npos || !hasTable(tableName(elementId))) return nullptr;
-    SQLite::Statement* select =
-        prepare("select id, type, style, dataType, data from " + quotedTableName(elementId) + " order by rowid");
-    if (!select) return nullptr;
-    ElementRows rows;
-    std::unordered_set<std::string> seenChildren;
-    std::unordered_set<std::string> seenAttributes;
-    int rc;
-    while ((rc = select->tryExecuteStep()) == SQLITE_ROW) {
-        StoredRow row{select->getColumn(0).getString(), select->getColumn(1).getString(),
-                      select->getColumn(2).getString(), select->getColumn(3).getString(),
-                      select->getColumn(4).getString()};
-        if (row.type == "elementRef") {
-            if (seenChildren.insert(folded(row.id)).second) rows.childIds.push_back(std::move(row.id));
-        } else if (row.type == "attribute") {
-            if (seenAttributes.insert(row.id).second) rows.attributes.push_back(std::move(row));
-        } else if (row.type == "value" && row.id == ".value") {
-            if (!rows.value) rows.value = std::move(row);
-        }
-    }
+    // A table's rows are read whole once and kept until they have been taken, so its
+    // select is made for the read and not kept among the statements: a walk through a
+    // big project would only push every other statement out.
+    const std::string sql = "select id, type, style, dataType, data from " + quotedTableName(elementId) + " order by rowid";
+    sqlite3_stmt* select = nullptr;
     ++statementsRun_;
-    if (rc != SQLITE_DONE) {
+    if (sqlite3_prepare_v2(db_->getHandle(), sql.data(), static_cast<int>(sql.size()), &select, nullptr) != SQLITE_OK) {
         fail(db_->getErrorMsg());
-        select->tryReset();
+        sqlite3_finalize(select);
         return nullptr;
     }
-    select->tryReset();
+    auto column = [select](int i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, i));
+        return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, i)));
+    };
+    ElementRows rows;
+    std::unordered_set<std::string> seenChildren;
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const std::string_view type = column(1);
+        const std::string_view id = column(0);
+        if (type == "elementRef") {
+            if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
+        } else if (type == "attribute") {
+            // An element holds about ten attributes: they are compared one by one.
+            if (rows.attribute(id)) continue;
+            rows.attributes.push_back(
+                StoredRow{std::string(id), std::string(type), std::string(column(2)), std::string(column(3)),
+                          std::string(column(4))});
+        } else if (type == "value" && id == ".value") {
+            if (!rows.value)
+                rows.value = StoredRow{std::string(id), std::string(type), std::string(column(2)),
+                                       std::string(column(3)), std::string(column(4))};
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        fail(db_->getErrorMsg());
+        sqlite3_finalize(select);
+        return nullptr;
+    }
+    sqlite3_finalize(select);
     return &rows_.emplace(key, std::move(rows)).first->second;
 }
 
@@ -245,8 +306,34 @@ void ProjectDatabase::fail(const std::string& message)
     lastError_ = message.empty() ? std::string("unknown database error") : message;
 }
 
+bool ProjectDatabase::quickCheck(const std::string& pragma)
+{
+    SQLite::Statement* check = prepare(pragma);
+    std::string verdict;
+    if (check && check->tryExecuteStep() == SQLITE_ROW) verdict = check->getColumn(0).getString();
+    else if (!failed()) fail(db_->getErrorMsg());
+    if (check) check->tryReset();
+    ++statementsRun_;
+    if (failed()) return false;
+    if (verdict == "ok") return true;
+    fail("the database is damaged (" + verdict + ").");
+    return false;
+}
+
+bool ProjectDatabase::checkWholeFile()
+{
+    if (!wholeFileUnchecked_) return true;
+    if (!quickCheck("PRAGMA quick_check(1)")) return false;
+    wholeFileUnchecked_ = false;
+    return true;
+}
+
 bool ProjectDatabase::begin()
 {
+    // Nothing is written into a file that is damaged anywhere.
+    if (!checkWholeFile()) return false;
+    if (!writingSettingsUsed_ && !readOnly_) useWritingSettings(*db_);
+    writingSettingsUsed_ = true;
     if (!exec("begin transaction")) return false;
     inTransaction_ = true;
     return true;

@@ -1,8 +1,10 @@
 // Whole-process start-up on a virtual display: the real vorn program, from its start to
 // the template browser on the screen (and to its first window, the splash), beside a
 // bare Qt main window program of this folder started the same way, one after the other
-// in each iteration. Each start is a new process, timed from just before the fork to
-// the X server's notice that the window is mapped; the program is then ended. Vorn's
+// in each iteration. Each start is a new process, timed from just before the fork until
+// the window is on the screen and drawn: the X server's notice that it is mapped, then its
+// first pixels painted (a window is made without a background, so the black of the
+// display's root shows in it until the program draws); the program is then ended. Vorn's
 // starts share one home, as a user's do: the first start of the run finds no
 // preferences and no framework header cache and leaves both, the later ones read them.
 // The counters give the first start of the run and the median of the others, for each
@@ -44,8 +46,8 @@ struct Display {
         if (server == 0) {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
-                   "1280x1024x24", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-br", "-screen",
+                   "0", "1280x1024x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -97,16 +99,38 @@ std::string windowName(::Display* x, Window window)
 struct Start {
     bool ok = false;
     double firstWindow = 0;  // seconds to the first window mapped
-    double wanted = 0;       // seconds to the window titled as asked
+    double mapped = 0;       // seconds to the window titled as asked mapped
+    double wanted = 0;       // seconds to that window drawn
 };
 
+// Whether the program has drawn in the middle of its window: anything but the root's
+// black there. The middle of either program's window is background, never only text.
+bool drawn(::Display* x, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes) || attributes.map_state != IsViewable) return false;
+    const int side = 16;
+    XImage* image = XGetImage(x, window, std::max(0, attributes.width / 2 - side / 2),
+                              std::max(0, attributes.height / 2 - side / 2), side, side, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool any = false;
+    for (int row = 0; row < image->height && !any; ++row)
+        for (int column = 0; column < image->width && !any; ++column) any = XGetPixel(image, column, row) != 0;
+    XDestroyImage(image);
+    return any;
+}
+
+int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
+
 // Starts program on the display, with the home kept for its title, and waits (up to a
-// minute) until a window titled title is mapped; then ends the program.
+// minute) until a window titled title is mapped and drawn; then ends the program.
 Start startOnce(const std::string& program, const std::string& title)
 {
     Start result;
     ::Display* x = XOpenDisplay(display().name.c_str());
     if (!x) return result;
+    // A window that goes away while it is looked at is not an error of this program.
+    XSetErrorHandler(ignoreErrors);
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
     const fs::path own = home() / title;
@@ -126,7 +150,20 @@ Start startOnce(const std::string& program, const std::string& title)
         _exit(127);
     }
     const auto deadline = begin + std::chrono::seconds(60);
+    Window shown = 0;
     while (Clock::now() < deadline) {
+        if (shown) {
+            // Mapped: its pixels are looked at every half millisecond until it is drawn.
+            if (drawn(x, shown)) {
+                result.wanted = std::chrono::duration<double>(Clock::now() - begin).count();
+                result.ok = true;
+                break;
+            }
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) break;
+            usleep(500);
+            continue;
+        }
         if (!XPending(x)) {
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) break;  // it ended without the window
@@ -139,9 +176,8 @@ Start startOnce(const std::string& program, const std::string& title)
         const double at = std::chrono::duration<double>(Clock::now() - begin).count();
         if (result.firstWindow == 0) result.firstWindow = at;
         if (windowName(x, event.xmap.window) == title) {
-            result.wanted = at;
-            result.ok = true;
-            break;
+            result.mapped = at;
+            shown = event.xmap.window;
         }
     }
     // What a program does once its window is up (Vorn's first start writes its
@@ -176,7 +212,7 @@ void BM_VornBesideBareQt(benchmark::State& state)
         state.SkipWithError("Xvfb did not start");
         return;
     }
-    std::vector<double> bare, vorn, splash;
+    std::vector<double> bare, vorn, splash, bareMapped, vornMapped;
     for (auto _ : state) {
         const Start b = startOnce(VORN_BARE_PROGRAM, "Bare");
         const Start v = startOnce(VORN_PROGRAM, "Templates");
@@ -187,6 +223,8 @@ void BM_VornBesideBareQt(benchmark::State& state)
         bare.push_back(b.wanted);
         vorn.push_back(v.wanted);
         splash.push_back(v.firstWindow);
+        bareMapped.push_back(b.mapped);
+        vornMapped.push_back(v.mapped);
         state.SetIterationTime(v.wanted);
     }
     if (vorn.size() < 2) return;
@@ -196,6 +234,9 @@ void BM_VornBesideBareQt(benchmark::State& state)
     state.counters["vorn_s"] = median(vornRest);
     state.counters["bare_s"] = median(bareRest);
     state.counters["splash_s"] = median(splash);
+    // The same starts timed to the window mapped only, before it is drawn.
+    state.counters["vorn_mapped_s"] = median(std::vector<double>(vornMapped.begin() + 1, vornMapped.end()));
+    state.counters["bare_mapped_s"] = median(std::vector<double>(bareMapped.begin() + 1, bareMapped.end()));
     state.counters["ratio"] = median(vornRest) / median(bareRest);
     state.counters["first_ratio"] = vorn.front() / bare.front();
 }

@@ -156,10 +156,39 @@ TEST(Startup, LoadsTheFrameworksBesideTheApplicationBeforeThoseInTheBundle)
     fs::create_directories(scratch.holder / "Frameworks");
     fs::copy(primitive, scratch.holder / "Frameworks" / primitive.filename(), fs::copy_options::recursive);
     vorn::App app(scratch.places());
+    // As the program does: framework projects open in hidden project windows.
+    VornDocCore::setFrameworkProjectOpener([&app](const fs::path& package) {
+        auto* window = qobject_cast<VornProjectWindow*>(app.openProject(package));
+        return window ? std::static_pointer_cast<VornDocCore::Document>(window->mainDocument) : nullptr;
+    });
+    struct ForgetOpener {
+        ~ForgetOpener() { VornDocCore::setFrameworkProjectOpener(nullptr); }
+    } forgetOpener;
+    // The framework project loads into a project window that never comes on the screen
+    // while start-up runs: only the user's opening it shows it.
+    struct ShowRecorder : QObject {
+        std::vector<QString> shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                shown.push_back(watched->metaObject()->className());
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
     app.Event_Open();
+    qApp->removeEventFilter(&recorder);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     ASSERT_NE(VornDocCore::primitiveFramework, nullptr);
     EXPECT_TRUE(app.startupDone());
+    EXPECT_EQ(std::count(recorder.shown.begin(), recorder.shown.end(), "VornProjectWindow"), 0);
+    ASSERT_EQ(app.projectWidgets().size(), 1u);
+    QWidget* framework = app.projectWidgets().front();
+    EXPECT_TRUE(framework->isHidden());
+    EXPECT_FALSE(framework->testAttribute(Qt::WA_WState_Created));
+    app.Event_OpenDocument(scratch.holder / "Frameworks" / primitive.filename());
+    EXPECT_TRUE(framework->isVisible());
+    EXPECT_EQ(app.projectWidgets().size(), 1u);
     closeEverything();
 }
 

@@ -345,6 +345,46 @@ TEST(ProjectPackage, DamagedOrForeignStoresAreRefusedWithTheirNameAndNotWritten)
     }
 }
 
+TEST(ProjectPackage, DamageInAnElementsTableIsToldWhenItIsReadAndNothingIsWrittenIntoTheFile)
+{
+    TempDir dir;
+    const SampleProject sample = makeSampleProject(dir);
+    const auto file = sample.package / "database.db";
+    {
+        // The page of the class "Sub" made unreadable: its table is read lazily, after
+        // the project has opened.
+        SQLite::Database db(file.string());
+        const int page =
+            db.execAndGet("select rootpage from sqlite_master where name='" + ProjectDatabase::tableName(sample.subId) + "'")
+                .getInt();
+        const int pageSize = db.execAndGet("PRAGMA page_size").getInt();
+        ASSERT_GT(page, 2);
+        std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        io << std::string(64, '\xff');
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+
+    RecordingNotifier notes;
+    auto doc = open(sample.package);
+    ASSERT_TRUE(doc->root());
+    EXPECT_EQ(doc->root()->name(), "Project");
+    EXPECT_EQ(doc->root()->elementByName("Sub"), nullptr);
+    ASSERT_FALSE(notes.messages.empty());
+    EXPECT_NE(notes.messages[0].find(file.string()), std::string::npos) << notes.messages[0];
+    EXPECT_NE(notes.messages[0].find(sample.subId), std::string::npos) << notes.messages[0];
+
+    doc->root()->setAttributeValue("comment", Variant("edited"));
+    notes.messages.clear();
+    EXPECT_FALSE(saveProject(*doc));
+    ASSERT_FALSE(notes.messages.empty());
+    EXPECT_NE(notes.messages.back().find("the database is damaged"), std::string::npos) << notes.messages.back();
+    EXPECT_TRUE(doc->hasUnsavedChanges());
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+}
+
 TEST(ProjectPackage, AReferenceRowNamingTheDocumentItselfIsLeftOutAndSavesGoOn)
 {
     TempDir dir;

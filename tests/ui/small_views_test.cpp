@@ -128,6 +128,42 @@ TEST(ViewForumRow, CaptionEndsTenPixelsLeftOfTheMiddle) {
     EXPECT_LT(rightmostInk, 140);
 }
 
+TEST(AppPictures, AFileIsReadAsThePictureItHoldsWhateverItsNameSays) {
+    const QString folder = QDir::temp().filePath(QString("vorn_pictures_%1").arg(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(24, 18, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 40, 40));
+    struct Case {
+        const char* name;
+        const char* format;  // what the file holds; nullptr: no picture at all
+    };
+    const Case cases[] = {
+        {"plain.png", "PNG"}, {"shouting.PNG", "PNG"}, {"jpeg_inside.png", "JPG"},
+        {"bitmap.bmp", "BMP"}, {"text.png", nullptr}, {"missing.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(folder).filePath(c.name);
+        if (c.format) {
+            ASSERT_TRUE(picture.save(path, c.format));
+        } else if (QString(c.name) != "missing.png") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        }
+        const QPixmap read = vorn::resources::readPictureFile(path);
+        EXPECT_EQ(read.isNull(), c.format == nullptr);
+        if (c.format) {
+            EXPECT_EQ(read.size(), QSize(24, 18));
+            const QColor middle = read.toImage().pixelColor(12, 9);
+            EXPECT_NEAR(middle.red(), 200, 8);
+            EXPECT_NEAR(middle.green(), 40, 8);
+        }
+    }
+    QDir(folder).removeRecursively();
+}
+
 TEST(AppPictures, EveryPictureLoadsWithItsNamedSize) {
     for (const QString& name : vorn::resources::pictureFileNames()) {
         const QPixmap p = vorn::resources::resourcePicture(name);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 
 namespace vorn::resources {
 namespace {
@@ -38,10 +39,20 @@ QPixmap resourcePicture(const QString& fileName) {
     if (it != cache().constEnd()) return *it;
     const QString folder = resourcesFolder();
     if (folder.isEmpty()) return {};
-    QPixmap picture(QDir(folder).filePath(fileName));
+    QPixmap picture = readPictureFile(QDir(folder).filePath(fileName));
     // A picture that could not be loaded is not remembered: the next call looks again.
     if (!picture.isNull()) cache().insert(fileName, picture);
     return picture;
+}
+
+QPixmap readPictureFile(const QString& path) {
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (!image.isNull()) return QPixmap::fromImage(std::move(image));
+    }
+    return QPixmap(path);
 }
 
 #define VORN_PICTURE(name, file) \

@@ -20,6 +20,12 @@ void clearPictureCacheForTesting();
 // The picture of a file in the Resources folder, cached as the accessors below do.
 QPixmap resourcePicture(const QString& fileName);
 
+// The picture in the file at path. A file named ".png" is decoded by Qt's own PNG
+// reader without asking the image format plugins (asking them loads every one of
+// them, a cost the first window would pay); any other file, or one whose contents are
+// not PNG after all, is read as Qt reads any picture.
+QPixmap readPictureFile(const QString& path);
+
 QPixmap blue_box_small();
 QPixmap blue_box();
 QPixmap IW_ActiveTabCenterFill();

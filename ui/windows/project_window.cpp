@@ -411,7 +411,7 @@ void VornProjectWindow::mainDocument_documentCanDisplay()
             setBounds(Left(), Top(), Width(), Height());
     }
     // A package without a project shows nothing; its opener says why.
-    if (mainDocument->root()) {
+    if (mainDocument->root() && !loadingHidden_) {
         show();
         raise();
         activateWindow();
@@ -864,7 +864,7 @@ ResultsView* VornProjectWindow::newResultsView()
 
 // ---------------------------------------------------------------- opening
 
-VornProjectWindow* openProjectWindow(const std::filesystem::path& package)
+VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden)
 {
     std::error_code ec;
     const std::string shown = package.filename().empty() ? package.string() : package.filename().string();
@@ -874,8 +874,10 @@ VornProjectWindow* openProjectWindow(const std::filesystem::path& package)
         return nullptr;
     }
     QPointer<VornProjectWindow> window = new VornProjectWindow;
+    window->loadingHidden_ = hidden;
     const bool loaded = VornDocCore::loadProject(*window->mainDocument, package);
     if (!window) return nullptr;
+    window->loadingHidden_ = false;
     if (!loaded || !window->mainDocument->root()) {
         if (loaded)
             vorn::dialogs().inform(window, "The project \"" + shown + "\" cannot be opened.",

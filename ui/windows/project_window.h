@@ -169,8 +169,14 @@ private:
     bool selectionFollowUpPending_ = false;
     QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
+    // Set while a hidden window loads: the document's can-display event leaves it off the
+    // screen instead of showing it.
+    bool loadingHidden_ = false;
+
+    friend VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden);
 };
 
-// Opens the project package in a new project window and shows it; nullptr (after the user
-// has been told why) when the package cannot be opened.
-VornProjectWindow* openProjectWindow(const std::filesystem::path& package);
+// Opens the project package in a new project window and shows it (or, when hidden, leaves
+// it off the screen: it is never put on the screen while it loads); nullptr (after the
+// user has been told why) when the package cannot be opened.
+VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden = false);

@@ -1,15 +1,26 @@
 #include "ui/windows/splash_screen.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 
 #include "ui/pictures/app_pictures.h"
+#include "ui/platform/window_drawing.h"
 
 namespace {
 QPointer<SplashScreen> openSplash;
+
+// Black text, set through the palette: a style sheet would put a style sheet style
+// between the labels and the application's style, which start-up would wait for.
+void drawInBlack(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
 }
 
 SplashScreen* SplashScreen::shared()
@@ -43,7 +54,7 @@ void SplashScreen::CreateControls()
     big.setBold(false);
     StaticText1->setFont(big);
     StaticText1->setAlignment(Qt::AlignCenter);
-    StaticText1->setStyleSheet("color: black");
+    drawInBlack(StaticText1);
     StaticText1->setGeometry(20, 280, 709, 62);
 
     ProgressBar1 = new QProgressBar(this);
@@ -55,7 +66,7 @@ void SplashScreen::CreateControls()
     StatusText = new QLabel(QString::fromUtf8("Loading Frameworks\u2026"), this);
     StatusText->setObjectName("StatusText");
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StatusText->setStyleSheet("color: black");
+    drawInBlack(StatusText);
     StatusText->setGeometry(83, 342, 583, 20);
 
     Timer1 = new QTimer(this);
@@ -93,7 +104,7 @@ void SplashScreen::statusUpdated(const std::string&, const std::string& message,
         value_ = value;
         maximum_ = maximum;
         applyProgress();
-        ProgressBar1->repaint();
+        drawAtOnce(ProgressBar1);
     }
     if (!message.empty()) setStatusText(QString::fromStdString(message));
 }
@@ -101,7 +112,25 @@ void SplashScreen::statusUpdated(const std::string&, const std::string& message,
 void SplashScreen::setStatusText(const QString& text)
 {
     StatusText->setText(text);
-    StatusText->repaint();
+    drawAtOnce(StatusText);
+}
+
+void SplashScreen::drawAtOnce(QWidget* control)
+{
+    constexpr qint64 closestDrawingsMs = 33;
+    if (lastDrawn_.isValid() && lastDrawn_.elapsed() < closestDrawingsMs) {
+        control->update();
+        return;
+    }
+    control->repaint();
+    lastDrawn_.start();
+}
+
+void SplashScreen::showNow()
+{
+    show();
+    vorn::drawOnScreenNow(*this);
+    lastDrawn_.start();
 }
 
 void SplashScreen::Timer1_Action()

@@ -6,6 +6,7 @@
 // over it hides the window, and the window's timer then closes it.
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "foundation/interfaces.h"
 
@@ -22,11 +23,17 @@ public:
     static SplashScreen* existing();
 
     // Moves the bar to value of maximum (both applied as given, -1 included) and, when
-    // message is not empty, shows it as the status text; both are redrawn at once. The
-    // title is not shown anywhere.
+    // message is not empty, shows it as the status text; both are redrawn at once (see
+    // setStatusText). The title is not shown anywhere.
     void statusUpdated(const std::string& title, const std::string& message, std::int32_t value,
                        std::int32_t maximum) override;
-    // Shows text as the status line and redraws it at once.
+    // Shows the window and has it on the screen and drawn before it returns: the event
+    // loop runs meanwhile, without user input (see drawOnScreenNow).
+    void showNow();
+    // Shows text as the status line and redraws it at once, but at most about 30 times a
+    // second: a text that follows the last drawing more closely waits for the next drawing
+    // or for the event loop, whichever comes first. Each drawing waits for the window
+    // system to have taken the one before, and a reader would not see such texts anyway.
     void setStatusText(const QString& text);
 
     // The last value and maximum given to the bar.
@@ -48,7 +55,10 @@ private:
     SplashScreen();
     void CreateControls();
     void applyProgress();
+    // Redraws control now, or, close after the last drawing, when the loop runs.
+    void drawAtOnce(QWidget* control);
 
     std::int32_t value_ = 0;
     std::int32_t maximum_ = 0;
+    QElapsedTimer lastDrawn_;
 };

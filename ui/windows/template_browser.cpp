@@ -16,6 +16,7 @@
 #include "ui/app_services.h"
 #include "ui/editors/list_box.h"
 #include "ui/menus/menu_bar.h"
+#include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
 #include "ui/views/control.h"
 #include "ui/windows/application_folders.h"
@@ -143,7 +144,7 @@ void TemplateBrowser::loadFromDir(const std::optional<vorn::FileItem>& folder)
         if (QTreeWidgetItem* rowItem = Listbox1->itemAt(row)) rowItem->setSizeHint(0, QSize(45, rowHeight));
         const vorn::FileItem icon = item.child("icon.png");
         if (icon.exists()) {
-            QPixmap picture(QString::fromStdString(icon.path().string()));
+            QPixmap picture = vorn::resources::readPictureFile(QString::fromStdString(icon.path().string()));
             // A picture larger than the row is scaled down to fit it, a small one up to 32
             // pixels, so that the rows' icons look alike.
             if (!picture.isNull() && (picture.width() > 40 || picture.height() > 40))

@@ -6,7 +6,9 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "../qt_app.h"
 #include "ui/views/view_shells.h"
@@ -93,6 +95,53 @@ TEST(SplashScreen, TheTimerClosesItOnlyOnceStartUpHasHiddenIt)
     EXPECT_TRUE(fresh->isVisible());
     EXPECT_EQ(fresh->StatusText->text(), QString::fromUtf8("Loading Frameworks\u2026"));
     fresh->close();
+    settle();
+}
+
+TEST(SplashScreen, TextsCloserThanAReaderCouldFollowAreDrawnTogether)
+{
+    QPointer<SplashScreen> splash = SplashScreen::shared();
+    splash->showNow();
+    ASSERT_TRUE(splash->windowHandle() && splash->windowHandle()->isExposed());
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    splash->StatusText->installEventFilter(&counter);
+
+    // Start-up's texts come a few at a millisecond: the label holds each, the screen gets few.
+    const int texts = 40;
+    for (int i = 0; i < texts; ++i) splash->setStatusText(QString("Step %1").arg(i));
+    EXPECT_EQ(splash->StatusText->text(), QString("Step %1").arg(texts - 1));
+    EXPECT_LT(counter.paints, texts / 4);
+
+    // A text after a pause is drawn at once, before the event loop runs.
+    QThread::msleep(50);
+    const int before = counter.paints;
+    splash->setStatusText("After a pause");
+    EXPECT_EQ(counter.paints, before + 1);
+    // So is a move of the bar.
+    QThread::msleep(50);
+    int barPaints = 0;
+    struct BarCounter : QObject {
+        int* paints;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } bar;
+    bar.paints = &barPaints;
+    splash->ProgressBar1->installEventFilter(&bar);
+    splash->statusUpdated("", "", 3, 10);
+    EXPECT_GE(barPaints, 1);
+    splash->ProgressBar1->removeEventFilter(&bar);
+    splash->StatusText->removeEventFilter(&counter);
+    splash->close();
     settle();
 }
 
