@@ -98,19 +98,24 @@ TEST(SplashScreen, TheTimerClosesItOnlyOnceStartUpHasHiddenIt)
     settle();
 }
 
+namespace {
+// Counts the paint events of the widget it filters.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
 TEST(SplashScreen, TextsCloserThanAReaderCouldFollowAreDrawnTogether)
 {
     QPointer<SplashScreen> splash = SplashScreen::shared();
     splash->showNow();
     ASSERT_TRUE(splash->windowHandle() && splash->windowHandle()->isExposed());
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     splash->StatusText->installEventFilter(&counter);
 
     // Start-up's texts come a few at a millisecond: the label holds each, the screen gets few.
@@ -126,19 +131,10 @@ TEST(SplashScreen, TextsCloserThanAReaderCouldFollowAreDrawnTogether)
     EXPECT_EQ(counter.paints, before + 1);
     // So is a move of the bar.
     QThread::msleep(50);
-    int barPaints = 0;
-    struct BarCounter : QObject {
-        int* paints;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) ++*paints;
-            return false;
-        }
-    } bar;
-    bar.paints = &barPaints;
+    PaintCounter bar;
     splash->ProgressBar1->installEventFilter(&bar);
     splash->statusUpdated("", "", 3, 10);
-    EXPECT_GE(barPaints, 1);
+    EXPECT_GE(bar.paints, 1);
     splash->ProgressBar1->removeEventFilter(&bar);
     splash->StatusText->removeEventFilter(&counter);
     splash->close();
