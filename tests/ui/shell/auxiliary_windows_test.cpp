@@ -129,12 +129,17 @@ TEST(SplashScreen, TextsCloserThanAReaderCouldFollowAreDrawnTogether)
     const int before = counter.paints;
     splash->setStatusText("After a pause");
     EXPECT_EQ(counter.paints, before + 1);
-    // So is a move of the bar.
-    QThread::msleep(50);
+    // The bar too: moves in quick succession are drawn together, one after a pause at once.
     PaintCounter bar;
     splash->ProgressBar1->installEventFilter(&bar);
+    for (int i = 1; i <= texts; ++i) splash->statusUpdated("", "", i, texts);
+    EXPECT_EQ(splash->ProgressBar1->value(), texts);
+    EXPECT_LT(bar.paints, texts / 4);
+    QThread::msleep(50);
+    const int barBefore = bar.paints;
     splash->statusUpdated("", "", 3, 10);
-    EXPECT_GE(bar.paints, 1);
+    EXPECT_EQ(bar.paints, barBefore + 1);
+    EXPECT_EQ(splash->ProgressBar1->value(), 3);
     splash->ProgressBar1->removeEventFilter(&bar);
     splash->StatusText->removeEventFilter(&counter);
     splash->close();
