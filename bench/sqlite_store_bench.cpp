@@ -188,6 +188,15 @@ struct SizedProject {
     }
 };
 
+// The settings the model's store writes with (the write-ahead log synced at each
+// commit and emptied after a long save, the page cache of its save), so that both
+// sides wait for the disk alike.
+void useTheStoreSettings(SQLite::Database& db)
+{
+    ProjectDatabase::useWritingSettings(db);
+    db.exec("PRAGMA cache_size=20000;");
+}
+
 // What a first save of the project writes, read out of the tree in memory: every
 // element below the root in the order the save meets it, with its parent and its
 // attribute values; depth tells where an element's subtree ends.
@@ -225,6 +234,7 @@ std::vector<RawElement> rawElementsOf(Document& doc)
 void rawFirstSave(const std::filesystem::path& file, const std::vector<RawElement>& elements, const std::string& rootId)
 {
     SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    useTheStoreSettings(db);
     SQLite::Transaction t(db);
     for (const RawElement& e : elements)
         db.exec("create table " + ProjectDatabase::quotedTableName(e.id) +
@@ -394,8 +404,8 @@ void saveAfterEachEdit(benchmark::State& state, Edit edit)
     vorn::setUserNotifier(nullptr);
 }
 
-// One attribute of one element changed as an edit does. The time is mostly the
-// commit's waits for the disk: the CPU time tells the store's own work.
+// One attribute of one element changed as an edit does. Part of the time is the
+// commit's wait for the disk: the CPU time tells the store's own work.
 void BM_SaveOneAttributeChange(benchmark::State& state)
 {
     saveAfterEachEdit(state, [](SizedProject& project, int n) {
@@ -419,6 +429,7 @@ void BM_RawSaveOneValue(benchmark::State& state)
     const auto file = project.doc->file / "database.db";
     project.doc.reset();
     SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    useTheStoreSettings(db);
     db.exec("select count(*) from sqlite_master");  // the schema read once, as the model's store has it
     const std::string name = attributeName(3);
     std::size_t n = 0;

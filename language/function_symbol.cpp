@@ -159,6 +159,16 @@ LookupMemo& memoOf(CompileAble* top, std::optional<LookupMemo>& fallback)
     return fallback.emplace();
 }
 
+// The text of a member's own "paramaters" child (none of its definition's), read
+// once per translation; empty when there is none.
+const std::string& declaredParamaters(LookupMemo& memo, const ElementPtr& member)
+{
+    return memo.text('d', member, nullptr, nullptr, [&] {
+        const VornDocCore::NamedChild declarations = member->childOrInheritedByName("paramaters");
+        return declarations ? declarations.data().toString() : std::string();
+    });
+}
+
 // The selector of an event's forwarder, which the generator names in "objCname";
 // before generation has named it, the name the generator gives it.
 std::string forwarderName(const ElementPtr& event)
@@ -498,13 +508,12 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     // A framework method (named by its selector) declares no parameters of ours.
     static const Variant selectorKey("objCname");
     if (!method || method->temporaryAtts()->find(selectorKey)) return references;
-    VornDocCore::NamedChild declarations = method->childOrInheritedByName("paramaters");
-    if (!declarations) return references;
-    const Variant text = declarations.data();
+    std::optional<LookupMemo> fallback;
+    const std::string& text = declaredParamaters(memoOf(root(), fallback), method);
     // Most methods pass nothing by reference: their declarations need no reading.
-    if (!text.isText() || !mentionsReference(text.text())) return references;
+    if (!mentionsReference(text)) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
-    auto list = BasicLanguage::getParamatersFromString(text.text());
+    auto list = BasicLanguage::getParamatersFromString(text);
     for (const Variant& item : *list) {
         auto member = item.as<BasicLanguage::ParamaterMember>();
         const bool reference = member && sameWord(member->AsType, "AsRef") &&
@@ -592,9 +601,10 @@ std::string FunctionSymbol::raiseEventText(const std::string& receiver)
     std::string selector = event ? forwarderName(event) : eventToCall ? eventToCall->symbol : std::string();
     if (selector.empty()) return receiver;
     VornAppCore::VornArrayPtr declared;
-    if (event)
-        if (auto paramaters = event->childOrInheritedByName("paramaters"))
-            declared = BasicLanguage::getParamatersFromString(paramaters.data().toString());
+    if (event) {
+        std::optional<LookupMemo> fallback;
+        declared = BasicLanguage::getParamatersFromString(declaredParamaters(memoOf(root(), fallback), event));
+    }
     std::string text = "[" + receiver + " " + selector;
     const std::int32_t arguments = eventToCall && eventToCall->paramaters_ ? eventToCall->paramaters_->count() : 0;
     for (std::int32_t i = 0; i < arguments; ++i) {

@@ -279,6 +279,10 @@ public:
     // Questions that only read (the translator's) ask this; whatever shows or writes
     // the children reads them through childElementCount, which makes the handlers.
     NamedChild childOrInheritedByName(const std::string& name);
+    // The children as a listing gives them, for a caller that looks only for children
+    // named name: while the element's inherited members are not made and none of
+    // them would answer to that name, the children read so far (nothing is made).
+    VornArrayPtr childElementsFor(const std::string& name);
     // Gives every strong handler (and, through theirs, their handlers) the
     // element's new name, as inheritance maintenance: only the user's rename of
     // the element is an undo step, and undoing it renames the handlers back.

@@ -412,10 +412,24 @@ NamedChild Element::childOrInheritedByName(const std::string& wanted)
     // Once made, the inherited members are children like the others, kept up to date.
     if (!inheritanceDue_) return {elementByName(wanted), nullptr};
     if (childElements_)
-        for (const Variant& item : *childElements_)
-            if (auto c = item.as<Element>(); c && equalsIgnoreCase(c->attributeValueIfAny("name").toString(), wanted))
+        for (const Variant& item : *childElements_) {
+            auto c = item.as<Element>();
+            if (!c) continue;
+            // The name where it is kept: read often, and never copied for comparing.
+            c->loadAttributes();
+            const Variant* name = c->presentAttributeValue("name");
+            if (name && (name->isText() ? equalsIgnoreCase(name->text(), wanted)
+                                        : equalsIgnoreCase(name->toString(), wanted)))
                 return {c, nullptr};
+        }
     return {nullptr, inheritedMemberNamed(wanted)};
+}
+
+VornArrayPtr Element::childElementsFor(const std::string& wanted)
+{
+    readChildren();
+    if (!inheritanceDue_ || inheritedMemberNamed(wanted)) childElementCount();
+    return childElements();
 }
 
 VornArrayPtr Element::moduleMembersAsRead()

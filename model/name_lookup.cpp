@@ -222,9 +222,10 @@ ElementPtr Element::resolveMemberPathEntry(const std::string& entryName, const s
 
     // 1. The project's own top level.
     if (auto root = doc->root()) {
-        const std::int32_t n = root->childElementCount();
+        const VornArrayPtr children = root->childElementsFor(entryName);
+        const std::int32_t n = children->count();
         for (std::int32_t i = 0; i < n; ++i) {
-            auto c = root->childElement(i);
+            auto c = children->item(i).as<Element>();
             if (!c || !equalsIgnoreCase(c->name(), entryName)) continue;
             if (!resolveMatchesLookingFor(c->type(), lookingFor)) continue;
             if (VornCodeCore::acceptedByTarget(c, target, true)) return c;
@@ -266,9 +267,10 @@ ElementPtr descendPath(ElementPtr e, const std::vector<std::string>& segments, s
     while (e && index <= count) {
         const std::string& seg = segments[index - 1];
         ElementPtr next;
-        const std::int32_t n = e->childElementCount();
+        const VornArrayPtr children = e->childElementsFor(seg);
+        const std::int32_t n = children->count();
         for (std::int32_t i = 0; i < n && !next; ++i) {
-            auto c = e->childElement(i);
+            auto c = children->item(i).as<Element>();
             if (!c || !equalsIgnoreCase(c->name(), seg)) continue;
             const std::string t = c->type();
             if (index == count && e->resolveMatchesLookingFor(t, lookingFor)) return c;
