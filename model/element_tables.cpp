@@ -40,6 +40,54 @@ ProjectDatabase::~ProjectDatabase()
     // Statements must go before their connection.
     statements_.clear();
     if (db_ && inTransaction_) db_->tryExec("rollback");
+    if (db_) returnToSelfContainedFile();
+}
+
+namespace {
+
+constexpr int kLongLog = 1000;  // pages, about 4 MB
+
+// Runs after every commit in the log's form, with the number of pages the log holds:
+// the commit is copied into the file and the file synced, so that a save reported
+// done is in the file itself. A long log is emptied too, so the next save does not
+// pay for cutting it short. A reader still in the log (another program reading the
+// project at that moment) leaves the rest to a later commit.
+int copyCommitIntoTheFile(void*, sqlite3* connection, const char* database, int frames)
+{
+    sqlite3_wal_checkpoint_v2(connection, database, frames >= kLongLog ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                              nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+bool ProjectDatabase::useWritingSettings(SQLite::Database& connection)
+{
+    if (connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
+            SQLITE_OK &&
+        connection.tryExec("select count(*) from sqlite_master") == SQLITE_OK) {
+        sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, nullptr);
+        return true;
+    }
+    connection.tryExec("PRAGMA journal_mode=DELETE");
+    connection.tryExec("PRAGMA synchronous=FULL");
+    return false;
+}
+
+void ProjectDatabase::returnToSelfContainedFile()
+{
+    if (readOnly_) return;
+    // A file left with a log (by this connection's saves, or by a crash before this
+    // project was opened) gets the log copied into it and goes back to the rollback
+    // journal; the log and its index are removed. Another connection still open on
+    // the file keeps the log; the last one to close empties it.
+    std::string mode;
+    try {
+        mode = db_->execAndGet("PRAGMA journal_mode").getString();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (vorn::equalsIgnoreCase(mode, "wal")) db_->tryExec("PRAGMA journal_mode=DELETE");
 }
 
 std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::path& file, bool create,
@@ -55,6 +103,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         return nullptr;
     }
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
+    db->readOnly_ = readOnly;
     try {
         const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
@@ -283,6 +332,8 @@ bool ProjectDatabase::begin()
 {
     // Nothing is written into a file that is damaged anywhere.
     if (!checkWholeFile()) return false;
+    if (!writingSettingsUsed_ && !readOnly_) useWritingSettings(*db_);
+    writingSettingsUsed_ = true;
     if (!exec("begin transaction")) return false;
     inTransaction_ = true;
     return true;

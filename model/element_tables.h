@@ -103,8 +103,24 @@ public:
     // Every statement run through the helpers, for tests that count reads.
     std::uint64_t statementsRun() const { return statementsRun_; }
 
+    // How a connection that writes keeps the file: a save is committed to a
+    // write-ahead log beside the file and, at once, copied into the file, which is
+    // then synced. A save reported done is thus in the file itself, on the disk; a
+    // crash at any moment (of the program or of the machine) leaves a whole save,
+    // never a damaged file. A save waits for two syncs (the log's
+    // and the file's) and changes no folder, where a rollback journal costs a
+    // journal made, synced twice and deleted, the folder synced and the file synced.
+    // The log and its index stay beside the file only while the project is open:
+    // closing returns the file to the rollback-journal form that any SQLite 3 reads,
+    // with nothing beside it. False when the log cannot be kept (a file system
+    // without shared memory): the file then keeps its rollback journal, as safe and
+    // only slower. Plain SQLite programs compared with the store use the same
+    // settings.
+    static bool useWritingSettings(SQLite::Database& connection);
+
     // The save's transaction. begin() first checks every page of a file opened from
-    // disk, once: a damaged file is not written into. rollback() also forgets
+    // disk, once: a damaged file is not written into. The first transaction of a
+    // connection then puts the writing settings in place. rollback() also forgets
     // everything kept from the database (table names, rows, statements), since it
     // may no longer hold.
     bool begin();
@@ -122,6 +138,7 @@ public:
 private:
     explicit ProjectDatabase(std::filesystem::path file);
     void loadTableNames();
+    void returnToSelfContainedFile();
     // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
     bool quickCheck(const std::string& pragma);
     bool checkWholeFile();
@@ -139,6 +156,8 @@ private:
     std::string lastError_;
     std::uint64_t statementsRun_ = 0;
     bool inTransaction_ = false;
+    bool readOnly_ = false;
+    bool writingSettingsUsed_ = false;
     // Opened from disk: only the catalogue and the project's own table have been
     // checked so far.
     bool wholeFileUnchecked_ = false;

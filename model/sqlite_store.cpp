@@ -336,6 +336,10 @@ void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
     const bool storedBefore = element.isInDatabase;
+    // The same children in the same order as at its last save, which left the
+    // reference rows in that order: they need not be read and compared again.
+    const bool childrenAsSaved = storedBefore && !referencesMoved_.count(&element) &&
+                                 matches(elementPrints_, element, elementFingerprint(element));
     if (!element.isInDatabase) {
         if (!madeThisSave_.count(&element) && !db_->hasTable(ProjectDatabase::tableName(element.tag)))
             createTablesOfNewElements({&element});
@@ -367,6 +371,8 @@ void SqliteStore::writeElement(Element& element)
         // A table this save made gets its children's rows in their order, unless a
         // child stored before (moved here) comes in later.
         bool onlyNewChildren = madeThisSave_.count(&element) > 0;
+        // A child stored here for the first time, or moved here, gets its row last.
+        bool rowAdded = false;
         for (const Variant& item : list) {
             if (db_->failed()) return;
             auto child = item.as<Element>();
@@ -385,6 +391,7 @@ void SqliteStore::writeElement(Element& element)
             // A stored child with nothing changed in or below it is passed over.
             if (child->isInDatabase && !needsSave(*child)) continue;
             AtomPtr formerSaved = child->savedParent();
+            if (!child->isInDatabase || formerSaved.get() != &element) rowAdded = true;
             const bool wasDirty = child->dirty;
             journal([child, formerSaved, wasDirty, self] {
                 child->setSavedParent(formerSaved);
@@ -394,7 +401,7 @@ void SqliteStore::writeElement(Element& element)
             });
             child->saveToDatabase();
         }
-        if (!db_->failed() && !onlyNewChildren) keepChildOrder(element, list);
+        if (!db_->failed() && !onlyNewChildren && (!childrenAsSaved || rowAdded)) keepChildOrder(element, list);
     }
     {
         // Each attribute is written through its node, made now where it has none.
@@ -588,6 +595,7 @@ void SqliteStore::removeElementFromTableAndItsChildren(Element& element)
     }
     if (db_->failed()) return;
     if (!Tables::removeElementFromParent(*db_, element.tag, savedParent->tag)) return;
+    referencesMoved_.insert(savedParent.get());
     const bool attrsLoaded = element.attributesLoaded;
     journal([&element, attrsLoaded] {
         element.isInDatabase = true;
@@ -611,6 +619,7 @@ void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>&
         if (element->isInDatabase) {
             if (auto saved = std::dynamic_pointer_cast<Element>(element->savedParent())) {
                 if (!Tables::removeElementReferenceFromParent(*db_, element->tag, saved->tag)) return;
+                referencesMoved_.insert(saved.get());
                 journal([element, saved] { element->setSavedParent(saved); });
                 element->setSavedParent(element->parent());
             }
@@ -618,6 +627,7 @@ void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>&
         auto parent = element->parentElement();
         if (element->isInDatabase && parent && parent->isInDatabase) {
             if (!Tables::addElementReferenceToElement(*db_, element->tag, parent->tag)) return;
+            referencesMoved_.insert(parent.get());
         } else if (element->isInDatabase && parent) {
             // The new parent gets its table during this save; the row follows then.
             pending.push_back(element);
@@ -669,6 +679,7 @@ bool SqliteStore::saveDocument(Document& document)
 
     const bool ok = !db_->failed();
     madeThisSave_.clear();
+    referencesMoved_.clear();
     settleFingerprints(ok);
     changed_.clear();
     onPath_.clear();

@@ -161,6 +161,9 @@ private:
     bool saving_ = false;
     // The elements whose tables this save made.
     std::unordered_set<const Element*> madeThisSave_;
+    // The elements whose tables had reference rows taken away or added by this
+    // save's frame (moves, removals): their rows are put in order whatever else.
+    std::unordered_set<const Element*> referencesMoved_;
     std::vector<std::function<void()>> journal_;
     std::unordered_set<std::string> reportedReads_;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "document/project_package.h"
@@ -174,4 +175,105 @@ TEST_P(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
         previous = stored;
         previousClasses = classes;
     }
+}
+
+namespace {
+
+// The names in the package folder itself, sorted.
+std::vector<std::string> packageNames(const std::filesystem::path& package)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(package)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The two bytes of an SQLite file's header that give the journal it was last written
+// with: 1 and 1 for the rollback journal every SQLite 3 reads, 2 and 2 for the log.
+std::pair<int, int> fileFormatVersions(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    in.read(header, sizeof header);
+    return {header[18], header[19]};
+}
+
+std::string rootGeneration(const std::filesystem::path& package)
+{
+    RecordingNotifier notes;
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(loadProject(*doc, package));
+    EXPECT_TRUE(notes.messages.empty()) << (notes.messages.empty() ? "" : notes.messages[0]);
+    return doc->root() ? doc->root()->attributeValue("generation").toString() : "no root";
+}
+
+}  // namespace
+
+// The database file alone, copied into a package of its own, as a backup or a
+// copy of the file would take it.
+std::filesystem::path fileAloneIn(const std::filesystem::path& package, const std::filesystem::path& copy)
+{
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(package / "database.db", copy / "database.db");
+    return copy;
+}
+
+TEST(SQLiteStoreFile, ASaveReportedDoneIsInTheFileItselfWhenTheProgramEndsAtOnce)
+{
+    TempDir dir;
+    const auto package = dir.path / "P.vornproject";
+    const std::vector<std::string> closedPackage{"Contents", "database.db", "fileStores"};
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(createNewDocumentAt(*doc, package));
+        growAndStamp(*doc, "g0");
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    EXPECT_EQ(packageNames(package), closedPackage);
+    EXPECT_EQ(fileFormatVersions(package / "database.db"), std::make_pair(1, 1));
+
+    // The program ends the moment the save is reported done: nothing is closed.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto doc = std::make_shared<Document>();
+        bool ok = loadProject(*doc, package);
+        if (ok) stamp(*doc, "g1");
+        ok = ok && saveProject(*doc);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(rootGeneration(fileAloneIn(package, dir.path / "Copy.vornproject")), "g1");
+    int classes = 0;
+    EXPECT_EQ(storedGeneration(package, classes), "g1");
+    EXPECT_EQ(classes, kClasses);
+
+    // Once the project is closed nothing stands beside the file, and the file has the
+    // form any SQLite 3 reads.
+    EXPECT_EQ(packageNames(package), closedPackage);
+    EXPECT_EQ(fileFormatVersions(package / "database.db"), std::make_pair(1, 1));
+}
+
+TEST(SQLiteStoreFile, WhileAProjectIsOpenEverySaveIsInTheFileAndClosingLeavesTheFileAlone)
+{
+    TempDir dir;
+    const auto package = dir.path / "P.vornproject";
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(createNewDocumentAt(*doc, package));
+    growAndStamp(*doc, "g0");
+    ASSERT_TRUE(saveProject(*doc));
+    stamp(*doc, "g1");
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_EQ(rootGeneration(fileAloneIn(package, dir.path / "Copy1.vornproject")), "g1");
+    // Another reader of the open project (another window, another program) leaves
+    // the log to the one still open.
+    EXPECT_EQ(rootGeneration(package), "g1");
+    stamp(*doc, "g2");
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_EQ(rootGeneration(fileAloneIn(package, dir.path / "Copy2.vornproject")), "g2");
+    doc.reset();
+    EXPECT_EQ(packageNames(package), (std::vector<std::string>{"Contents", "database.db", "fileStores"}));
+    EXPECT_EQ(fileFormatVersions(package / "database.db"), std::make_pair(1, 1));
+    EXPECT_EQ(rootGeneration(package), "g2");
 }

@@ -140,22 +140,27 @@ TEST(HostilePackage, ALinkedStoreOpensReadOnlyAndNothingOutsideThePackageIsWritt
     }
 }
 
-// SQLite writes its journal beside the database: a journal name that is a link would
-// carry a save out of the package.
-TEST(HostilePackage, ALinkedJournalKeepsTheSQLiteStoreReadOnly)
+// SQLite keeps its journal, or its log and the log's index, beside the database: any
+// of those names that is a link would carry a save out of the package.
+TEST(HostilePackage, ALinkedJournalLogOrIndexKeepsTheSQLiteStoreReadOnly)
 {
-    TempDir dir;
-    vorn_test::RecordingNotifier notifier;
-    const fs::path package = savedPackage(dir.path / "P.vornproject", storeKinds[0]);
-    std::ofstream(dir.path / "elsewhere") << "";
-    fs::create_symlink(dir.path / "elsewhere", package / "database.db-journal");
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        TempDir dir;
+        vorn_test::RecordingNotifier notifier;
+        const fs::path package = savedPackage(dir.path / "P.vornproject", storeKinds[0]);
+        const std::string beside = std::string("database.db") + suffix;
+        std::ofstream(dir.path / "elsewhere") << "";
+        fs::create_symlink(dir.path / "elsewhere", package / beside);
 
-    auto doc = std::make_shared<Document>();
-    ASSERT_TRUE(loadProject(*doc, package));
-    ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_TRUE(contains(notifier.messages[0], "database.db-journal")) << notifier.messages[0];
-    doc->root()->setAttributeValue("name", Variant("Changed"));
-    EXPECT_FALSE(saveProject(*doc));
-    EXPECT_EQ(fs::file_size(dir.path / "elsewhere"), 0u);
-    EXPECT_TRUE(fs::is_symlink(package / "database.db-journal"));
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], beside)) << notifier.messages[0];
+        doc->root()->setAttributeValue("name", Variant("Changed"));
+        EXPECT_FALSE(saveProject(*doc));
+        doc.reset();
+        EXPECT_EQ(fs::file_size(dir.path / "elsewhere"), 0u);
+        EXPECT_TRUE(fs::is_symlink(package / beside));
+    }
 }
