@@ -311,6 +311,52 @@ void BM_RawFirstSave(benchmark::State& state)
     }
 }
 
+// The first save of a process after one change: the saved project opened, one value
+// of one member changed (outside the clock) to a text no run wrote before, saved.
+std::pair<bool, double> modelSaveOneValue(const std::filesystem::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    if (!loadProject(*doc, package)) return {false, 0};
+    auto root = doc->root();
+    auto cls = root->childElement(root->childElementCount() - 1);
+    auto member = cls->childElement(cls->childElementCount() / 2);
+    member->setAttributeValue(attributeName(3), Variant("changed by " + std::to_string(::getpid())));
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = saveProject(*doc);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {ok, took.count()};
+}
+
+// Plain SQLite doing the same: the file opened, the same row updated and committed.
+std::pair<bool, double> rawSaveOneValue(const std::filesystem::path& package)
+{
+    SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+    // The ids are found as the model finds them: the root's last class, its middle member.
+    auto children = [&db](const std::string& id) {
+        std::vector<std::string> ids;
+        SQLite::Statement q(db, "select id from " + ProjectDatabase::quotedTableName(id) + " where type='elementRef' order by rowid");
+        while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
+        return ids;
+    };
+    const auto roots = children("vornProjectRoot_");
+    const auto classes = children(roots.at(0));
+    const auto members = children(classes.back());
+    const std::string& member = members.at(members.size() / 2);
+    const std::string name = attributeName(3);
+    // The settings are put in place by the first save, as the model's store does.
+    const auto start = std::chrono::steady_clock::now();
+    useTheStoreSettings(db);
+    SQLite::Transaction t(db);
+    SQLite::Statement update(db, "update " + ProjectDatabase::quotedTableName(member) +
+                                     " set data=? where type='attribute' and id=?");
+    update.bind(1, "changed by " + std::to_string(::getpid()));
+    update.bind(2, name.data(), static_cast<int>(name.size()));
+    update.exec();
+    t.commit();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {true, took.count()};
+}
+
 // The fresh process's side: started with VORN_BENCH_SAVE_ONCE set to "model <n>" or
 // "raw <n>", it makes the project of n elements, saves it once and prints
 // "save-once <ok> <seconds> <resident growth>"; with "walk <package>" or "rawwalk
@@ -333,6 +379,12 @@ void BM_SaveInFreshProcess(benchmark::State& state)
             const std::int64_t bytes = kind == "walk" ? modelOpenAndWalk(argument) : rawSelectAndWalk(argument);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             std::printf("save-once %d %.9f %.0f\n", bytes > 0 ? 1 : 0, took.count(), residentBytes() - residentBefore);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        if (kind == "onevalue" || kind == "rawonevalue") {
+            const auto [ok, seconds] = kind == "onevalue" ? modelSaveOneValue(argument) : rawSaveOneValue(argument);
+            std::printf("save-once %d %.9f\n", ok ? 1 : 0, seconds);
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -384,6 +436,8 @@ void BM_FirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "model", 
 void BM_RawFirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "raw", std::to_string(state.range(0))); }
 void BM_OpenAndWalkOnce(benchmark::State& state) { inFreshProcess(state, "walk", savedProject().string()); }
 void BM_RawSelectOnce(benchmark::State& state) { inFreshProcess(state, "rawwalk", savedProject().string()); }
+void BM_SaveOneValueOnce(benchmark::State& state) { inFreshProcess(state, "onevalue", savedProject().string()); }
+void BM_RawSaveOneValueOnce(benchmark::State& state) { inFreshProcess(state, "rawonevalue", savedProject().string()); }
 
 // After the first save, the n-th edit made outside the clock, then saved; the whole
 // tree stays in memory.
@@ -465,8 +519,10 @@ BENCHMARK(BM_FirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseMa
 BENCHMARK(BM_RawFirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Arg(10000)->Arg(30000)->Arg(100000);
 BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
 BENCHMARK(BM_RawFirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
-BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SaveOneValueOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_RawSaveOneValueOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenAndWalkOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();

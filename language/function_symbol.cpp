@@ -56,7 +56,7 @@ std::string objectiveCNameOf(const ElementPtr& element)
     if (!element) return {};
     // The name is read only when the generator has not named the element.
     static const Variant key("objCname");
-    if (const Variant* named = element->temporaryAtts()->find(key)) return named->toString();
+    if (const Variant* named = element->temporaryAttIfAny(key)) return named->toString();
     return element->name();
 }
 
@@ -507,7 +507,7 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     auto method = represented.as<VornDocCore::Element>();
     // A framework method (named by its selector) declares no parameters of ours.
     static const Variant selectorKey("objCname");
-    if (!method || method->temporaryAtts()->find(selectorKey)) return references;
+    if (!method || method->temporaryAttIfAny(selectorKey)) return references;
     std::optional<LookupMemo> fallback;
     const std::string& text = declaredParamaters(memoOf(root(), fallback), method);
     // Most methods pass nothing by reference: their declarations need no reading.
@@ -535,7 +535,7 @@ std::int32_t FunctionSymbol::variadicStart()
     std::int32_t declared = arguments;
     if (auto method = represented.as<VornDocCore::Element>()) {
         static const Variant key("objCname");
-        if (const Variant* selector = method->temporaryAtts()->find(key)) {
+        if (const Variant* selector = method->temporaryAttIfAny(key)) {
             const std::string text = selector->toString();
             const auto colons = static_cast<std::int32_t>(std::count(text.begin(), text.end(), ':'));
             if (colons > 0) declared = colons;

@@ -86,7 +86,7 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
     if (sameWord(kind, "method") || sameWord(kind, "classMethod") ||
         sameWord(kind, "event")) {
         static const vorn::Variant selectorKey("objCname");
-        facts.namedBySelector = !sameWord(kind, "event") && element->temporaryAtts()->find(selectorKey);
+        facts.namedBySelector = !sameWord(kind, "event") && element->temporaryAttIfAny(selectorKey);
         if (!facts.namedBySelector) typeHolder = element->childOrInheritedByName("returnType");
     } else if (sameWord(kind, "property") || sameWord(kind, "classProperty")) {
         typeHolder = element->childOrInheritedByName("dataType");

@@ -15,15 +15,19 @@ constexpr std::size_t largestBlock = 64 * 1024;
 
 void* NodeArena::allocate(std::size_t bytes, std::size_t alignment)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(next_);
-    std::size_t padding = next_ ? (alignment - address % alignment) % alignment : 0;
+    // Alignments are powers of two: the padding is a mask, not a division (a node is
+    // made for nearly every word of a body).
+    auto paddingAt = [alignment](const std::byte* at) {
+        return static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(at)) & (alignment - 1);
+    };
+    std::size_t padding = next_ ? paddingAt(next_) : 0;
     if (!next_ || padding + bytes > left_) {
         const std::size_t size = std::max(nextBlockSize_, bytes + alignment);
         nextBlockSize_ = std::min(nextBlockSize_ * 2, largestBlock);
         blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
         next_ = blocks_.back().get();
         left_ = size;
-        padding = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+        padding = paddingAt(next_);
     }
     std::byte* memory = next_ + padding;
     next_ = memory + bytes;

@@ -265,6 +265,11 @@ vorn::DictionaryPtr Element::temporaryAtts()
     return r.temporaryAtts;
 }
 
+const Variant* Element::temporaryAttIfAny(const Variant& key) const
+{
+    return rare_ && rare_->temporaryAtts ? rare_->temporaryAtts->find(key) : nullptr;
+}
+
 VornArrayPtr Element::handlerNodes()
 {
     Rare& r = rare();

@@ -139,6 +139,8 @@ public:
     void setModuleChilds(const VornArrayPtr& v) { setRare(&Rare::moduleChilds, v); }
     // Transient values: never stored, copied, recorded or reported.
     vorn::DictionaryPtr temporaryAtts();
+    // The transient value under key, or nullptr; asking makes no dictionary.
+    const Variant* temporaryAttIfAny(const Variant& key) const;
     void setTemporaryAtts(const vorn::DictionaryPtr& v) { setRare(&Rare::temporaryAtts, v); }
     VornArrayPtr handlerNodes();
     void setHandlerNodes(const VornArrayPtr& v) { setRare(&Rare::handlerNodes, v); }

@@ -107,9 +107,10 @@ public:
     // write-ahead log beside the file and, at once, copied into the file, which is
     // then synced. A save reported done is thus in the file itself, on the disk; a
     // crash at any moment (of the program or of the machine) leaves a whole save,
-    // never a damaged file. A save waits for two syncs (the log's
-    // and the file's) and changes no folder, where a rollback journal costs a
-    // journal made, synced twice and deleted, the folder synced and the file synced.
+    // never a damaged file. A save waits for three syncs of data (the log's header as
+    // the log starts again, the log, the file) and makes or removes no file, where a
+    // rollback journal costs a journal made, synced twice and deleted, the folder
+    // synced and the file synced.
     // The log and its index stay beside the file only while the project is open:
     // closing returns the file to the rollback-journal form that any SQLite 3 reads,
     // with nothing beside it. False when the log cannot be kept (a file system

@@ -86,13 +86,16 @@ void SplashScreen::CreateControls()
 void SplashScreen::applyProgress()
 {
     // A bar without a measurable amount (maximum 0 or less) shows the busy style; the
-    // reported numbers are kept as they came.
+    // reported numbers are kept as they came. The bar would draw itself at once on a new
+    // value; whether it does is drawAtOnce's to say.
+    ProgressBar1->setUpdatesEnabled(false);
     if (maximum_ > 0) {
         ProgressBar1->setRange(0, maximum_);
         ProgressBar1->setValue(std::clamp(value_, 0, maximum_));
     } else {
         ProgressBar1->setRange(0, 0);
     }
+    ProgressBar1->setUpdatesEnabled(true);
 }
 
 void SplashScreen::statusUpdated(const std::string&, const std::string& message, std::int32_t value,

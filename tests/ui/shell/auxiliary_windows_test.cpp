@@ -98,19 +98,24 @@ TEST(SplashScreen, TheTimerClosesItOnlyOnceStartUpHasHiddenIt)
     settle();
 }
 
+namespace {
+// Counts the paint events of the widget it filters.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
 TEST(SplashScreen, TextsCloserThanAReaderCouldFollowAreDrawnTogether)
 {
     QPointer<SplashScreen> splash = SplashScreen::shared();
     splash->showNow();
     ASSERT_TRUE(splash->windowHandle() && splash->windowHandle()->isExposed());
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     splash->StatusText->installEventFilter(&counter);
 
     // Start-up's texts come a few at a millisecond: the label holds each, the screen gets few.
@@ -124,21 +129,17 @@ TEST(SplashScreen, TextsCloserThanAReaderCouldFollowAreDrawnTogether)
     const int before = counter.paints;
     splash->setStatusText("After a pause");
     EXPECT_EQ(counter.paints, before + 1);
-    // So is a move of the bar.
-    QThread::msleep(50);
-    int barPaints = 0;
-    struct BarCounter : QObject {
-        int* paints;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) ++*paints;
-            return false;
-        }
-    } bar;
-    bar.paints = &barPaints;
+    // The bar too: moves in quick succession are drawn together, one after a pause at once.
+    PaintCounter bar;
     splash->ProgressBar1->installEventFilter(&bar);
+    for (int i = 1; i <= texts; ++i) splash->statusUpdated("", "", i, texts);
+    EXPECT_EQ(splash->ProgressBar1->value(), texts);
+    EXPECT_LT(bar.paints, texts / 4);
+    QThread::msleep(50);
+    const int barBefore = bar.paints;
     splash->statusUpdated("", "", 3, 10);
-    EXPECT_GE(barPaints, 1);
+    EXPECT_EQ(bar.paints, barBefore + 1);
+    EXPECT_EQ(splash->ProgressBar1->value(), 3);
     splash->ProgressBar1->removeEventFilter(&bar);
     splash->StatusText->removeEventFilter(&counter);
     splash->close();
