@@ -335,6 +335,8 @@ void ProjectDatabase::startWholeFileCheck()
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return {};
             SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            // Each page is looked at once: the check keeps next to nothing in memory.
+            connection.exec("PRAGMA cache_size=8");
             // Asked every thousand steps of the check whether to give up.
             sqlite3_progress_handler(
                 connection.getHandle(), 1000,
