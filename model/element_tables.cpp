@@ -37,6 +37,9 @@ ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(f
 
 ProjectDatabase::~ProjectDatabase()
 {
+    // The check's connection must be gone before this one returns the file to its
+    // plain form, which needs the file to itself.
+    stopWholeFileCheck();
     // Statements must go before their connection.
     statements_.clear();
     if (db_ && inTransaction_) db_->tryExec("rollback");
@@ -147,14 +150,15 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
             return nullptr;
         }
         // The project's own table is checked page by page now; the other tables are
-        // checked as they are read, and the whole file before the first save writes
-        // into it (checkWholeFile), so that opening does not read every page of a
-        // big project twice.
+        // checked as they are read, and the whole file in the background, which the
+        // first save waits for (checkWholeFile): opening does not wait for every page
+        // of a big project to be read twice.
         if (!db->quickCheck("PRAGMA quick_check(" + quotedTableName("vornProjectRoot_") + ")")) {
             error = describe(file, db->lastError());
             return nullptr;
         }
         db->wholeFileUnchecked_ = true;
+        if (!readOnly) db->startWholeFileCheck();
     }
     db->statementsRun_ = 0;
     return db;
@@ -320,10 +324,52 @@ bool ProjectDatabase::quickCheck(const std::string& pragma)
     return false;
 }
 
+void ProjectDatabase::startWholeFileCheck()
+{
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    stopWholeFileCheck_ = stop;
+    wholeFileVerdict_ = std::async(std::launch::async, [file = file_, stop]() -> std::string {
+        try {
+            // The file was found a regular file a moment ago; one that is no longer
+            // one is left to the save's own check.
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) return {};
+            SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            // Each page is looked at once: the check keeps next to nothing in memory.
+            connection.exec("PRAGMA cache_size=8");
+            // Asked every thousand steps of the check whether to give up.
+            sqlite3_progress_handler(
+                connection.getHandle(), 1000,
+                [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
+            SQLite::Statement check(connection, "PRAGMA quick_check(1)");
+            if (!check.executeStep()) return {};
+            return check.getColumn(0).getString();
+        } catch (const std::exception&) {
+            // Stopped, or the file could not be read on a second connection: the save
+            // then checks on its own.
+            return {};
+        }
+    });
+}
+
+void ProjectDatabase::stopWholeFileCheck()
+{
+    if (!wholeFileVerdict_.valid()) return;
+    stopWholeFileCheck_->store(true);
+    wholeFileVerdict_.wait();
+    wholeFileVerdict_ = {};
+}
+
 bool ProjectDatabase::checkWholeFile()
 {
     if (!wholeFileUnchecked_) return true;
-    if (!quickCheck("PRAGMA quick_check(1)")) return false;
+    const std::string verdict = wholeFileVerdict_.valid() ? wholeFileVerdict_.get() : std::string();
+    if (verdict.empty()) {
+        if (!quickCheck("PRAGMA quick_check(1)")) return false;
+    } else if (verdict != "ok") {
+        fail("the database is damaged (" + verdict + ").");
+        return false;
+    }
     wholeFileUnchecked_ = false;
     return true;
 }

@@ -13,8 +13,10 @@
 // failure is kept (failed(), lastError()) until clearFailure(), and while it is
 // kept the writing helpers do nothing, so a save can stop and roll back whole.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -142,6 +144,11 @@ private:
     void returnToSelfContainedFile();
     // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
     bool quickCheck(const std::string& pragma);
+    // The whole file's check runs on a connection of its own in the background from
+    // the moment a project is opened for writing; the first save waits for its
+    // verdict. Closing the project stops a check still running.
+    void startWholeFileCheck();
+    void stopWholeFileCheck();
     bool checkWholeFile();
     void dropStatementsOf(std::string_view elementId);
 
@@ -162,6 +169,10 @@ private:
     // Opened from disk: only the catalogue and the project's own table have been
     // checked so far.
     bool wholeFileUnchecked_ = false;
+    // The background check's verdict: "ok", what quick_check found, or "" when it
+    // could not run or was stopped.
+    std::future<std::string> wholeFileVerdict_;
+    std::shared_ptr<std::atomic<bool>> stopWholeFileCheck_;
 };
 
 // The statements on element tables. Every function does nothing and answers false
