@@ -101,7 +101,7 @@ void appendXML(pugi::xml_node parent, Element& e)
     auto writeValue = [](pugi::xml_node into, const Variant& v) {
         auto value = into.append_child("v");
         if (v.isText()) {
-            value.append_child(pugi::node_pcdata).set_value(v.text().c_str());
+            value.append_child(pugi::node_pcdata).set_value(std::string(v.text()).c_str());
         } else {
             FileBuilderUnit coded;
             coded.writeVariant(v);
