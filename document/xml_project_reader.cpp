@@ -144,12 +144,14 @@ Record recordKindByLongName(std::string_view n)
     return Record::Other;
 }
 
-// Blank, tab, line feed, carriage return: one test of a bit mask.
-bool isSpace(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && ((0x100002600ull >> u) & 1u);
-}
+// Blank, tab, line feed, carriage return.
+constexpr std::array<bool, 256> spaces = [] {
+    std::array<bool, 256> table{};
+    for (char c : std::string_view(" \t\n\r")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool isSpace(char c) { return spaces[static_cast<unsigned char>(c)]; }
 
 // The bytes that end a name: blanks and the markup characters that may follow one,
 // and NUL, which also stands after the text's last byte.
@@ -660,6 +662,7 @@ public:
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
+            attributesPerElement_ = element.attributeCount();
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
             // a link among them there is nothing for its links to register.
@@ -683,13 +686,16 @@ public:
         if (top.kind != Frame::Value || top.valueSeen) return;
         top.valueSeen = true;
         // The text is kept in the document's arena, beside the elements it belongs to.
-        Variant value = isCData ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
+        auto read = [&] {
+            return isCData ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
+        };
         if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
             // The usual case, the value made in the place it is kept.
             frames_[frames_.size() - 2].valueGiven = true;
-            top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
+            top.attributeOwner->addStoredAttribute(top.attributeName, read());
             return;
         }
+        Variant value = read();
         if (top.coded) {
             ValueTextReading reading = readValueText(value.text(), documentPtr_);
             if (!reading.ok) note("the coded value in " + where(top) + " is damaged: " + reading.message);
@@ -905,6 +911,9 @@ private:
         }
         element->isInDatabase = false;
         if (!madeNow && element->tag != id) element->tag = id;
+        // The elements of a store are alike: room for as many attributes as the last
+        // one read had is made at once, instead of the list growing as they come.
+        if (madeNow) element->reserveAttributes(attributesPerElement_);
         // The owner is held by its frame (or is the document): its link is made from
         // that share rather than asked of the owner.
         if (parent.element) element->setParentLink(std::weak_ptr<Atom>(parent.element), owner);
@@ -936,6 +945,8 @@ private:
     const AttributeName* superPrototypesName_;
     const AttributeName* definitionName_;
     AttributeNameCache names_;
+    // The number of attributes of the element read last.
+    std::size_t attributesPerElement_ = 0;
     std::vector<Frame> frames_;
     std::vector<DocumentValue> documentValues_;
     // A read in one walk: the document's changed atoms as they were before it.

@@ -63,20 +63,33 @@ const AttributeName* internAttributeName(std::string_view spelling)
 
 const AttributeName* AttributeNameCache::intern(std::string_view spelling)
 {
-    std::size_t hash = spelling.size() * 131u;
+    // A short hash of the length and three of the bytes, spread over the places by a
+    // multiplication; a name whose place another holds takes one of the next places.
+    std::uint64_t hash = spelling.size();
     if (!spelling.empty())
-        hash += static_cast<unsigned char>(spelling.front()) * 31u + static_cast<unsigned char>(spelling.back()) +
-                static_cast<unsigned char>(spelling[spelling.size() / 2]) * 7u;
-    const AttributeName*& cached = names_[hash % names_.size()];
-    if (cached && cached->spelling.size() == spelling.size()) {
-        // Names are short: compared here rather than through a call.
-        const char* a = cached->spelling.data();
-        std::size_t i = 0;
-        while (i < spelling.size() && a[i] == spelling[i]) ++i;
-        if (i == spelling.size()) return cached;
+        hash = hash << 24 | std::uint64_t(static_cast<unsigned char>(spelling.front())) << 16 |
+               std::uint64_t(static_cast<unsigned char>(spelling[spelling.size() / 2])) << 8 |
+               static_cast<unsigned char>(spelling.back());
+    hash = (hash * 0x9e3779b97f4a7c15ull) >> 58;  // 0 to 63
+    static_assert(std::tuple_size_v<decltype(names_)> == 64);
+    constexpr std::size_t kPlacesTried = 4;
+    for (std::size_t i = 0; i < kPlacesTried; ++i) {
+        const AttributeName*& cached = names_[(hash + i) % names_.size()];
+        if (!cached) {
+            cached = internAttributeName(spelling);
+            return cached;
+        }
+        if (cached->spelling.size() == spelling.size()) {
+            // Names are short: compared here rather than through a call.
+            const char* a = cached->spelling.data();
+            std::size_t k = 0;
+            while (k < spelling.size() && a[k] == spelling[k]) ++k;
+            if (k == spelling.size()) return cached;
+        }
     }
-    cached = internAttributeName(spelling);
-    return cached;
+    const AttributeName*& home = names_[hash % names_.size()];
+    home = internAttributeName(spelling);
+    return home;
 }
 
 }  // namespace VornDocCore

@@ -28,8 +28,8 @@ struct AttributeName {
 const AttributeName* internAttributeName(std::string_view spelling);
 
 // A reader's short memory of the entries it met. A store repeats the same few names
-// over and over: the last entry met for each short hash of the bytes is asked first,
-// before the process-wide table.
+// over and over: the entries met, placed by a short hash of the bytes, are asked
+// first, before the process-wide table.
 class AttributeNameCache {
 public:
     const AttributeName* intern(std::string_view spelling);
@@ -44,6 +44,10 @@ private:
 class AttributeSlot {
 public:
     explicit AttributeSlot(const AttributeName* name) : bits_(reinterpret_cast<std::uintptr_t>(name)) {}
+    AttributeSlot(const AttributeName* name, vorn::Variant&& v)
+        : value(std::move(v)), bits_(reinterpret_cast<std::uintptr_t>(name))
+    {
+    }
 
     const AttributeName* name() const { return reinterpret_cast<const AttributeName*>(bits_ & ~kFlags); }
     // The attribute node has been made: `value` holds the node, which holds the value.

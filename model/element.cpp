@@ -88,12 +88,14 @@ AttributeSlot* slotIn(AttributeSlotList& slots, const AttributeName* folded)
     return nullptr;
 }
 
-AttributeSlot& appendSlot(AttributeSlotList& slots, const AttributeName* name)
+// Appends a slot for name, empty or holding the value given.
+template <class... Value>
+AttributeSlot& appendSlot(AttributeSlotList& slots, const AttributeName* name, Value&&... value)
 {
     // Elements hold about ten attributes: the list grows a few places at a time
     // rather than doubling, so that little of it stands empty.
     if (slots.size() == slots.capacity()) slots.reserve(slots.size() < 16 ? slots.size() + 4 : slots.size() * 3 / 2);
-    return slots.emplace_back(name);
+    return slots.emplace_back(name, std::forward<Value>(value)...);
 }
 
 // The name of a slot as the stores write it: a node's own tag once it exists.
@@ -409,7 +411,11 @@ void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute
 void Element::addStoredAttribute(const AttributeName* name, Variant value)
 {
     AttributeSlot* slot = slotIn(attributes_, name->folded);
-    if (!slot) slot = &appendSlot(attributes_, name);
+    if (!slot) {
+        // Most stored values are new to the element: the slot is made holding the value.
+        appendSlot(attributes_, name, std::move(value)).setHasValue(true);
+        return;
+    }
     if (slot->made()) {
         madeNode(*slot)->keepValue(std::move(value));
         return;
