@@ -4,7 +4,6 @@ namespace vorn {
 
 namespace {
 
-constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 constexpr std::uint32_t kRemoved = static_cast<std::uint32_t>(-1);
 
 // Spreads a hash over every bit: pointers and small integers hash to themselves.
@@ -83,11 +82,16 @@ void Dictionary::setValue(Variant key, Variant value)
         slots_[i].entry.second = std::move(value);
         return;
     }
+    add(hash, std::move(key), std::move(value));
+}
+
+Variant& Dictionary::add(std::size_t hash, Variant key, Variant value)
+{
     // Many dictionaries hold one or two keys (an element's transient values): room
     // for a few is made at first, and the list grows as any other.
     if (slots_.capacity() == 0) slots_.reserve(4);
     // Built in place: an entry's two Variants are moved once, not through a temporary.
-    slots_.emplace_back(hash, std::move(key), std::move(value));
+    Variant& added = slots_.emplace_back(hash, std::move(key), std::move(value)).entry.second;
     ++live_;
     if (indexed_) {
         if ((indexUsed_ + 1) * 2 > index_.size()) buildIndex(indexCapacityFor(live_));
@@ -95,6 +99,7 @@ void Dictionary::setValue(Variant key, Variant value)
     } else if (live_ > kLinearLimit) {
         buildIndex(indexCapacityFor(live_));
     }
+    return added;
 }
 
 bool Dictionary::remove(const Variant& key)

@@ -41,6 +41,15 @@ public:
     // Sets the value; a new key goes last, an existing key keeps its place and
     // keeps the spelling it was first added with.
     void setValue(Variant key, Variant value);
+    // The value of key; an absent key is entered last with the value make() answers.
+    // The key is hashed and searched for once for both.
+    template <class Make>
+    const Variant& valueOrAdd(Variant key, Make&& make)
+    {
+        const std::size_t hash = slotHash(key);
+        if (const std::size_t i = position(key, hash); i != kAbsent) return slots_[i].entry.second;
+        return add(hash, std::move(key), make());
+    }
     bool remove(const Variant& key);
     void clear();
 
@@ -74,8 +83,12 @@ private:
         Entry entry;
     };
     static std::size_t slotHash(const Variant& key);
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
+    // The slot of key, or kAbsent.
     std::size_t position(const Variant& key, std::size_t hash) const;
+    // Enters a key that is not there yet; answers its value.
+    Variant& add(std::size_t hash, Variant key, Variant value);
     void buildIndex(std::size_t capacity);
     void indexSlot(std::size_t slot);
     void compact();

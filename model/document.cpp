@@ -184,23 +184,33 @@ ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
 
 ElementPtr Document::getNewElementByID(const std::string& elementId)
 {
-    // The key is made where the registry keeps it, ready to be entered.
-    Variant key = Variant::textIn(arena(), elementId);
-    if (const Variant* found = elementsByID->find(key))
-        if (auto element = found->as<Element>()) return element;
-    auto e = makeBoundElement();
-    e->tag = elementId;
-    // A freshly made element stands for stored data, not for a change: its id is
-    // entered without a changed mark.
-    e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
-    // Its node, when one is made, starts marked as changed, as a new node does.
-    e->attributes_.back().setDirty(true);
-    e->dirty = false;
-    // A project that was never saved has no store yet: nothing of it is stored.
-    e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
-                      masterDatabase->hasTable("E_" + elementId);
-    elementsByID->setValue(std::move(key), Variant(e));
-    return e;
+    auto makeElement = [&] {
+        auto e = makeBoundElement();
+        e->tag = elementId;
+        // A freshly made element stands for stored data, not for a change: its id is
+        // entered without a changed mark.
+        e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
+        // Its node, when one is made, starts marked as changed, as a new node does.
+        e->attributes_.back().setDirty(true);
+        e->dirty = false;
+        // A project that was never saved has no store yet: nothing of it is stored.
+        e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
+                          masterDatabase->hasTable("E_" + elementId);
+        return e;
+    };
+    // The key is made where the registry keeps it, and looked up once to be found or
+    // entered.
+    ElementPtr made;
+    const Variant& entry = elementsByID->valueOrAdd(Variant::textIn(arena(), elementId), [&] {
+        made = makeElement();
+        return Variant(made);
+    });
+    if (made) return made;
+    if (auto element = entry.as<Element>()) return element;
+    // The id stands for something other than an element: a new element takes its place.
+    made = makeElement();
+    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(made));
+    return made;
 }
 
 ElementPtr Document::getElementByID(const std::string& elementId) const
