@@ -662,7 +662,7 @@ public:
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
-            attributesPerElement_ = element.attributeCount();
+            attributesPerElement_ = std::min<std::size_t>(element.attributeCount(), kMostAttributesReserved);
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
             // a link among them there is nothing for its links to register.
@@ -672,10 +672,11 @@ public:
         }
         const bool recordOfReading = done.recordOfReading;
         frames_.pop_back();
-        static const std::string noTitle;
-        static const std::string opening = "Opening Document\xE2\x80\xA6";
-        if (recordOfReading && sink_ && !frames_.empty() && frames_.back().reportEach)
+        if (recordOfReading && sink_ && !frames_.empty() && frames_.back().reportEach) {
+            static const std::string noTitle;
+            static const std::string opening = "Opening Document\xE2\x80\xA6";
             sink_->statusUpdated(noTitle, opening, -1, -1);
+        }
         return true;
     }
 
@@ -945,7 +946,9 @@ private:
     const AttributeName* superPrototypesName_;
     const AttributeName* definitionName_;
     AttributeNameCache names_;
-    // The number of attributes of the element read last.
+    // The number of attributes of the element read last, up to a few dozen: room made
+    // for the next one after an element of thousands would stand unused.
+    static constexpr std::size_t kMostAttributesReserved = 32;
     std::size_t attributesPerElement_ = 0;
     std::vector<Frame> frames_;
     std::vector<DocumentValue> documentValues_;

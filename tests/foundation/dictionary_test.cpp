@@ -108,6 +108,29 @@ TEST(Dictionary, AnswersAlikeWhenSmallAndWhenLarge)
     check("after clear");
 }
 
+// valueOrAdd answers the value of a key that is there (in any case) without asking
+// the maker, and enters an absent key last with the maker's value, in a small and in
+// a large dictionary.
+TEST(Dictionary, ValueOrAddFindsAKeyOrEntersItLast)
+{
+    for (int size : {3, 40}) {
+        Dictionary d;
+        for (int i = 0; i < size; ++i) d.setValue("key" + std::to_string(i), i);
+        int made = 0;
+        auto make = [&] {
+            ++made;
+            return Variant(-1);
+        };
+        EXPECT_EQ(d.valueOrAdd("KEY2", make).toInt32(), 2) << size;
+        EXPECT_EQ(made, 0) << size;
+        EXPECT_EQ(d.valueOrAdd("new", make).toInt32(), -1) << size;
+        EXPECT_EQ(made, 1) << size;
+        EXPECT_EQ(d.count(), static_cast<std::size_t>(size) + 1) << size;
+        EXPECT_EQ(d.keys().back().text(), "new") << size;
+        EXPECT_EQ(d.value("NEW").toInt32(), -1) << size;
+    }
+}
+
 // Nil and the integer 0 hash to zero; they are keys like any other, in a small and
 // in a large dictionary, and a removed entry never answers for them.
 TEST(Dictionary, KeysThatHashToZeroAreFoundAndRemovedAsAnyOther)

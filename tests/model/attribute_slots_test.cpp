@@ -125,3 +125,18 @@ TEST_F(AttributeSlots, NodesAreMadeForEveryAttributeOnlyWhenAskedFor)
 }
 
 }  // namespace
+
+// A reader's cache of names answers the process-wide entry of every spelling, also
+// when more names meet than it has places and when names differ only late or in case.
+TEST(AttributeNameCache, AnswersTheEntryOfEverySpelling)
+{
+    AttributeNameCache cache;
+    std::vector<std::string> names = {"name", "Name", "type", "id"};
+    for (int i = 0; i < 150; ++i) names.push_back("attribute" + std::to_string(i));
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& n : names) {
+            const AttributeName* entry = cache.intern(n);
+            ASSERT_EQ(entry, internAttributeName(n)) << n;
+            EXPECT_EQ(entry->spelling, n);
+        }
+}

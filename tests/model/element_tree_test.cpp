@@ -226,6 +226,12 @@ TEST(Registry, IdsAndFactories)
     EXPECT_FALSE(stored->dirty);
     EXPECT_EQ(stored->id(), "Stored_Id");
     EXPECT_EQ(doc->elementsByID->count(), 4u);
+    // An id that stands for something other than an element gets a new element in its place.
+    doc->elementsByID->setValue(Variant("not_an_element"), Variant(7));
+    auto replacing = doc->getNewElementByID("Not_An_Element");
+    ASSERT_NE(replacing, nullptr);
+    EXPECT_EQ(doc->getElementByID("NOT_AN_ELEMENT"), replacing);
+    EXPECT_EQ(doc->elementsByID->count(), 5u);
 
     auto custom = doc->newElementWithCustomID("__2");
     EXPECT_EQ(doc->newElementWithRelativeID()->tag, "__3");  // a taken id is passed over
