@@ -5,14 +5,17 @@
 // shell, a launcher or the desktop entry with packages to open) hands its packages to
 // the first over that socket and exits, so no two processes ever write one project
 // store. The first opens each package it is handed, or brings its window forward, and
-// with no package brings itself forward.
+// with no package brings itself forward. The socket is a plain Unix domain socket watched
+// by the event loop, so Vorn needs no network library to start.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace vorn {
 
@@ -37,7 +40,11 @@ public:
     void setReceiver(std::function<void(const QStringList&)> received) { received_ = std::move(received); }
 
 private:
-    QLocalServer* server_ = nullptr;
+    void acceptHandOvers();
+
+    QByteArray path_;
+    int listener_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
     std::function<void(const QStringList&)> received_;
 };
 

@@ -73,19 +73,23 @@ Display& display()
     return d;
 }
 
-fs::path home()
-{
-    static const fs::path h = fs::temp_directory_path() / ("vorn_process_startup_" + std::to_string(getpid()));
-    return h;
-}
-
-struct HomeRemover {
-    ~HomeRemover()
+// The run's home, removed with everything in it when the benchmark ends. The path and
+// its removal are one object: a remover of its own, made before the path, would outlive
+// it and read a destroyed path at exit.
+struct RunHome {
+    const fs::path path = fs::temp_directory_path() / ("vorn_process_startup_" + std::to_string(getpid()));
+    ~RunHome()
     {
         std::error_code ec;
-        fs::remove_all(home(), ec);
+        fs::remove_all(path, ec);
     }
-} homeRemover;
+};
+
+const fs::path& home()
+{
+    static const RunHome h;
+    return h.path;
+}
 
 std::string windowName(::Display* x, Window window)
 {
