@@ -32,27 +32,36 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& file, st
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0) {
         ::close(fd);
-        return MappedFile(nullptr, 0);
+        return MappedFile(nullptr, 0, 0);
     }
-    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // The system fills the rest of the file's last page with zeros; a file that ends
+    // on a page's edge gets a page of zeros after it: the file is mapped over the start
+    // of a zeroed region one byte longer than the file.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t span = (size / page + 1) * page;
+    void* region = mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = region == MAP_FAILED ? MAP_FAILED
+                                   : mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE | MAP_FIXED, fd, 0);
     const int mapError = errno;
     ::close(fd);
     if (p == MAP_FAILED) {
+        if (region != MAP_FAILED) munmap(region, span);
         error = "Could not read \"" + file.string() + "\": " + std::strerror(mapError);
         return std::nullopt;
     }
-    return MappedFile(static_cast<const char*>(p), size);
+    return MappedFile(static_cast<const char*>(p), size, span);
 }
 
-MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_)
+MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_), span_(other.span_)
 {
     other.data_ = nullptr;
     other.size_ = 0;
+    other.span_ = 0;
 }
 
 MappedFile::~MappedFile()
 {
-    if (data_) munmap(const_cast<char*>(data_), size_);
+    if (data_) munmap(const_cast<char*>(data_), span_);
 }
 
 }  // namespace VornDocCore

@@ -4,6 +4,8 @@
 // page entered at once, so that reading a large project copies nothing and takes no
 // page faults one page at a time. The bytes stay valid while the object lives; a
 // store is replaced by renaming a new file over it, so the mapped one never changes.
+// A zero byte always follows the bytes, as after a std::string's text, so a scan may
+// stop at it instead of testing for the end at every byte.
 
 #include <cstddef>
 #include <filesystem>
@@ -24,13 +26,16 @@ public:
     MappedFile(const MappedFile&) = delete;
     ~MappedFile();
 
-    std::string_view bytes() const { return {data_, size_}; }
+    // The file's bytes; bytes().data()[bytes().size()] is a zero byte.
+    std::string_view bytes() const { return {data_ ? data_ : "", size_}; }
 
 private:
-    MappedFile(const char* data, std::size_t size) : data_(data), size_(size) {}
+    MappedFile(const char* data, std::size_t size, std::size_t span) : data_(data), size_(size), span_(span) {}
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;
+    // The length of the mapping: whole pages, at least one byte more than the file.
+    std::size_t span_ = 0;
 };
 
 }  // namespace VornDocCore

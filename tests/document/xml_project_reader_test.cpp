@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
+#include "document/mapped_file.h"
 #include "document/xml_project_reader.h"
 #include "model/name_lookup.h"
 #include "model/xml_store.h"
@@ -505,6 +510,37 @@ TEST(XMLProjectReader, ASuperclassNamedInABrokenStoreIsNotLookedUpAmongTheFramew
     EXPECT_NE(result.problem.find("is not well-formed XML"), std::string::npos) << result.problem;
     EXPECT_EQ(fwRoot->subClassNodes()->count(), 0) << "nothing of the broken store reached the framework";
     EXPECT_EQ(doc->elementsByID->count(), 0u);
+}
+
+// A store file is read where the system maps it; the reader's scans stop at the zero
+// byte after the text, which must be there whichever page the file ends on.
+TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurther)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "vorn_page_edge";
+    std::filesystem::create_directories(folder);
+    const std::string head = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"note\"><v>";
+    for (const std::size_t size : {page - 1, page, page + 1, 2 * page}) {
+        // A value of letters up to the file's end: an element never closed, whose
+        // last text runs to the edge.
+        const std::string store = head + std::string(size - head.size(), 'x');
+        const auto file = folder / ("store" + std::to_string(size) + ".xml");
+        std::ofstream(file, std::ios::binary) << store;
+        ASSERT_EQ(std::filesystem::file_size(file), size);
+
+        std::string error;
+        const auto mapped = VornDocCore::MappedFile::open(file, error);
+        ASSERT_TRUE(mapped) << error;
+        ASSERT_EQ(mapped->bytes(), store);
+        EXPECT_EQ(mapped->bytes().data()[size], '\0') << size << " bytes";
+
+        auto doc = emptyDocument();
+        const auto result = VornXMLProjectImporter::importXMLProject(file, *doc);
+        EXPECT_FALSE(result.loaded) << size;
+        EXPECT_NE(result.problem.find("is not well-formed XML"), std::string::npos) << size << ": " << result.problem;
+        EXPECT_EQ(doc->elementsByID->count(), 0u) << size;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
