@@ -178,6 +178,7 @@ TEST(Startup, LoadsTheFrameworksBesideTheApplicationBeforeThoseInTheBundle)
     EXPECT_EQ(framework->windowTitle().toStdString().find("Loading"), std::string::npos) << framework->windowTitle().toStdString();
     EXPECT_EQ(framework->ElementBrowser1->openedElement, VornDocCore::primitiveFramework->root());
     EXPECT_NE(framework->ElementBrowser1->rowElement(0), nullptr);
+    EXPECT_EQ(framework->StatusText->text(), "Done.");
     EXPECT_TRUE(dialogs.messages.empty());
     closeEverything();
 }

@@ -932,6 +932,7 @@ VornProjectWindow* openProjectWindowFor(std::shared_ptr<VornProjectWindow::MainD
     window->mainDocument->window = window;
     // What the load told a window that was not there yet, in the order the load tells it.
     window->mainDocument_documentCanDisplay();
+    window->mainDocument_statusUpdated("", "Done.", -1, -1);
     window->mainDocument_documentLoaded();
     return window;
 }
