@@ -189,7 +189,7 @@ void VornBasicCodeParser::countLinesIn(std::string_view text)
 
 MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
 {
-    auto method = make<Method>(lineNumber());
+    auto method = make<Method>(lineNumber(), nodes_.memory());
     if (sameWord(kind, "method")) {
         for (const char* name : {"self", "super"}) {
             auto variable = make<Variable>(lineNumber());
@@ -244,7 +244,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         return root;
     }
     if (sameWord(kind, "if")) {
-        auto node = make<BlockIf>(lineNumber());
+        auto node = make<BlockIf>(lineNumber(), nodes_.memory());
         if (guard.ok()) readIfLines(*node);
         return node;
     }
@@ -256,13 +256,13 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         return node;
     };
     if (sameWord(kind, "ifnode"))
-        return headedBlock(make<BlockIfNode>(lineNumber()), &VornBasicCodeParser::readIfNodeHead);
+        return headedBlock(make<BlockIfNode>(lineNumber(), nodes_.memory()), &VornBasicCodeParser::readIfNodeHead);
     if (sameWord(kind, "while"))
-        return headedBlock(make<BlockWhile>(lineNumber()), &VornBasicCodeParser::readWhileHead);
+        return headedBlock(make<BlockWhile>(lineNumber(), nodes_.memory()), &VornBasicCodeParser::readWhileHead);
     if (sameWord(kind, "for"))
-        return headedBlock(make<BlockFor>(lineNumber()), &VornBasicCodeParser::readForHead);
+        return headedBlock(make<BlockFor>(lineNumber(), nodes_.memory()), &VornBasicCodeParser::readForHead);
     skipBlanks();
-    auto node = make<Block>(lineNumber());
+    auto node = make<Block>(lineNumber(), nodes_.memory());
     if (guard.ok()) readBodyLines(*node, kind);
     return node;
 }
@@ -545,7 +545,7 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
 
 BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bool allowEmpty)
 {
-    auto expression = make<BooleanLogicExpression>(lineNumber());
+    auto expression = make<BooleanLogicExpression>(lineNumber(), nodes_.memory());
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     while (!atEnd()) {
         skipBlanks();
@@ -602,7 +602,7 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
 
 MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool allowEmpty)
 {
-    auto arithmetic = make<MathmaticalStatement>();
+    auto arithmetic = make<MathmaticalStatement>(nodes_.memory());
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     bool operandRead = false;
     bool lastWasOperand = false;

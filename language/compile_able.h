@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -132,6 +133,10 @@ using CompileAblePtr = std::shared_ptr<CompileAble>;
 class Block : public CompileAble {
 public:
     explicit Block(std::int32_t line = 0) : CompileAble(line) {}
+    // A block whose lists keep their items in memory (the arena of its tree).
+    Block(std::int32_t line, std::pmr::memory_resource* memory) : CompileAble(line), lines(memory), paramaters(memory)
+    {
+    }
 
     // The frame of the translation, set on the root: the project, class, method and
     // object whose code the tree is.

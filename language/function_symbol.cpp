@@ -200,13 +200,13 @@ VornArray& FunctionSymbol::paramaterNames()
 
 VornArray& FunctionSymbol::paramaters(const NodeAllocator<CompileAble>& arena)
 {
-    if (!paramaters_) paramaters_ = std::allocate_shared<VornArray>(arena);
+    if (!paramaters_) paramaters_ = std::allocate_shared<VornArray>(arena, arena.memory());
     return *paramaters_;
 }
 
 VornArray& FunctionSymbol::paramaterNames(const NodeAllocator<CompileAble>& arena)
 {
-    if (!ParamaterNames_) ParamaterNames_ = std::allocate_shared<VornArray>(arena);
+    if (!ParamaterNames_) ParamaterNames_ = std::allocate_shared<VornArray>(arena, arena.memory());
     return *ParamaterNames_;
 }
 

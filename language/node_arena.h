@@ -5,14 +5,19 @@
 // blocks spares the allocator a call per node and keeps a tree's nodes side by side.
 // Every node made through a NodeAllocator keeps its arena alive, so a tree (or any
 // node of it) may outlive the parser; the blocks go with the last node.
+//
+// The arena is also the memory of the lists inside the nodes (a block's lines, a
+// call's arguments, an expression's further terms): a node is only made through an
+// allocator of its arena, which keeps the arena alive until the node is gone.
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace VornCodeCore {
 
-class NodeArena {
+class NodeArena final : public std::pmr::memory_resource {
 public:
     NodeArena() = default;
     NodeArena(const NodeArena&) = delete;
@@ -20,6 +25,12 @@ public:
 
     // Room for bytes at the given alignment; it is given back only with the arena.
     void* allocate(std::size_t bytes, std::size_t alignment);
+
+protected:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override { return allocate(bytes, alignment); }
+    // A list that grows leaves its old room behind until the tree goes.
+    void do_deallocate(void* /*memory*/, std::size_t /*bytes*/, std::size_t /*alignment*/) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
 private:
     template <class T>
@@ -63,6 +74,8 @@ public:
     ~NodeAllocator() { arena_->release(); }
 
     T* allocate(std::size_t count) { return static_cast<T*>(arena_->allocate(count * sizeof(T), alignof(T))); }
+    // The arena as the memory of a list kept inside a node made by this allocator.
+    std::pmr::memory_resource* memory() const { return arena_; }
     void deallocate(T* /*memory*/, std::size_t /*count*/) noexcept {}
 
     template <class U>
