@@ -600,22 +600,22 @@ std::string FunctionSymbol::raiseEventText(const std::string& receiver)
     auto event = represented.as<VornDocCore::Element>();
     std::string selector = event ? forwarderName(event) : eventToCall ? eventToCall->symbol : std::string();
     if (selector.empty()) return receiver;
-    VornAppCore::VornArrayPtr declared;
-    if (event) {
-        std::optional<LookupMemo> fallback;
-        declared = BasicLanguage::getParamatersFromString(declaredParamaters(memoOf(root(), fallback), event));
-    }
+    // The event's declarations are read once per memo, not once per RaiseEvent.
+    std::optional<LookupMemo> fallback;
+    const std::vector<std::string>* declared = event ? &memoOf(root(), fallback).declaredLabels(event) : nullptr;
     std::string text = "[" + receiver + " " + selector;
     const std::int32_t arguments = eventToCall && eventToCall->paramaters_ ? eventToCall->paramaters_->count() : 0;
     for (std::int32_t i = 0; i < arguments; ++i) {
-        std::string name;
         if (i > 0) {
-            auto member = declared ? declared->item(i).as<BasicLanguage::ParamaterMember>() : nullptr;
-            name = member ? member->paramaterName : eventToCall->label(i);
+            const auto at = static_cast<std::size_t>(i);
+            text += declared && at < declared->size() ? (*declared)[at] : eventToCall->label(i);
         }
-        text += name + ":" + eventToCall->argumentText(i) + " ";
+        text += ':';
+        eventToCall->appendArgument(i, text);
+        text += ' ';
     }
-    return text + "]";
+    text += ']';
+    return text;
 }
 
 // ---- meaning
@@ -643,10 +643,13 @@ void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
     if (!followType) {
         if (!element) return;
         representedResolved = element;
-        const std::string kind = element->type();
-        if (sameWord(kind, "class"))
+        // The kind is read once per element while the memo lives.
+        std::optional<LookupMemo> fallback;
+        using Kind = LookupMemo::MemberFacts::Kind;
+        const Kind kind = memoOf(root(), fallback).facts(element).kindCode;
+        if (kind == Kind::classKind)
             type = classReference;
-        else if (sameWord(kind, "structure"))
+        else if (kind == Kind::structure)
             type = structureValue;
         return;
     }
