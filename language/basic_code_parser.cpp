@@ -50,9 +50,14 @@ bool isStopWord(std::string_view word)
     return false;
 }
 
+// The sets are a few bytes written in the code: a loop the compiler unrolls, where a
+// search of the text would be a library call for every operand read.
 bool isOneOf(std::string_view byte, std::string_view bytes)
 {
-    return byte.size() == 1 && bytes.find(byte[0]) != std::string_view::npos;
+    if (byte.size() != 1) return false;
+    for (char member : bytes)
+        if (member == byte[0]) return true;
+    return false;
 }
 
 }  // namespace

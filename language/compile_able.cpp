@@ -124,6 +124,17 @@ void CompileAble::releaseMeanings()
     forEachChild(releaser);
 }
 
+std::uint64_t Block::headOf(std::string_view name)
+{
+    // The length in the top byte, then up to seven folded bytes: two names of up to
+    // seven bytes are the same word exactly when their heads are equal.
+    std::uint64_t head = static_cast<std::uint64_t>(std::min<std::size_t>(name.size(), 255)) << 56;
+    const std::size_t bytes = std::min<std::size_t>(name.size(), 7);
+    for (std::size_t i = 0; i < bytes; ++i)
+        head |= static_cast<std::uint64_t>(static_cast<unsigned char>(vorn::foldAscii(name[i]))) << (8 * i);
+    return head;
+}
+
 std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
 {
     constexpr std::size_t fewDeclarations = 16;
@@ -136,7 +147,8 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
                 auto variable = declarationOf(item);
                 if (!variable) continue;
                 if (!variablesInMap_ && fewVariables_.size() == fewDeclarations) {
-                    for (auto& [symbol, known] : fewVariables_) variablesByName_.emplace(std::move(symbol), std::move(known));
+                    for (FewVariable& known : fewVariables_)
+                        variablesByName_.emplace(std::move(known.name), std::move(known.variable));
                     fewVariables_.clear();
                     variablesInMap_ = true;
                 }
@@ -144,8 +156,8 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
                 if (variablesInMap_) {
                     variablesByName_.emplace(variable->symbol, variable);
                 } else if (std::none_of(fewVariables_.begin(), fewVariables_.end(),
-                                        [&](const auto& known) { return sameWord(known.first, variable->symbol); })) {
-                    fewVariables_.emplace_back(variable->symbol, variable);
+                                        [&](const FewVariable& known) { return sameWord(known.name, variable->symbol); })) {
+                    fewVariables_.push_back({headOf(variable->symbol), variable->symbol, variable});
                 }
             }
         indexedParamaters_ = paramaters.count();
@@ -157,10 +169,13 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
         if (found == variablesByName_.end()) return nullptr;
         variable = found->second.lock();
     } else {
-        auto found = std::find_if(fewVariables_.begin(), fewVariables_.end(),
-                                  [&](const auto& known) { return sameWord(known.first, name); });
+        const std::uint64_t head = headOf(name);
+        const bool headIsWord = name.size() <= 7;
+        auto found = std::find_if(fewVariables_.begin(), fewVariables_.end(), [&](const FewVariable& known) {
+            return known.head == head && (headIsWord || sameWord(known.name, name));
+        });
         if (found == fewVariables_.end()) return nullptr;
-        variable = found->second.lock();
+        variable = found->variable.lock();
     }
     // A declaration renamed or replaced since the index was made: search the lists.
     if (!variable || !sameWord(variable->symbol, name)) {

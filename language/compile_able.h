@@ -177,8 +177,16 @@ private:
     };
     mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
     // A frame of few declarations (most methods) keeps them in a list instead, searched
-    // in order: cheaper than hashing the name for each of its many lookups.
-    mutable std::vector<std::pair<std::string, std::weak_ptr<class Variable>>> fewVariables_;
+    // in order: cheaper than hashing the name for each of its many lookups. Each name
+    // is kept with its length and its first eight bytes folded into one number, so
+    // that an entry of another name is passed over with one comparison.
+    struct FewVariable {
+        std::uint64_t head = 0;
+        std::string name;
+        std::weak_ptr<class Variable> variable;
+    };
+    static std::uint64_t headOf(std::string_view name);
+    mutable std::vector<FewVariable> fewVariables_;
     mutable bool variablesInMap_ = false;
     mutable std::int32_t indexedParamaters_ = -1;
     mutable std::int32_t indexedLines_ = -1;
