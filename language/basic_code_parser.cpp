@@ -274,7 +274,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
 
 void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 {
-    node.symbol = std::string(currentWord());
+    node.symbol.assign(currentWord());
     if (wordIs("if") || wordIs("elseif")) {
         readingIf_ = true;
         acceptWord();
@@ -293,7 +293,7 @@ void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 
 void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 {
-    node.symbol = std::string(currentWord());
+    node.symbol.assign(currentWord());
     acceptWord();
     node.argument = retrieveBooleanLogicExpression(false);
     expectCondition(*node.argument, node.symbol);
@@ -304,7 +304,7 @@ void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 void VornBasicCodeParser::readForHead(BlockFor& node)
 {
     readingFor_ = true;
-    node.symbol = std::string(currentWord());
+    node.symbol.assign(currentWord());
     acceptWord();
     assignmentClause_ = true;
     node.counter = retrieveBooleanLogicExpression(true);
@@ -312,7 +312,7 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     skipBlanks();
     bool reported = false;
     if (wordIs("to") || wordIs("downto")) {
-        node.incrimentType = std::string(currentWord());
+        node.incrimentType.assign(currentWord());
         acceptWord();
         node.toDownTo = retrieveBooleanLogicExpression(true);
         skipBlanks();
@@ -497,7 +497,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     if (wordIs("static")) variable->varType = "static";
     acceptWord();
     skipBlanks();
-    variable->symbol = std::string(currentWord());
+    variable->symbol.assign(currentWord());
     acceptWord();
     skipBlanks();
     if (!wordIs("as") && !wordIs("asWeak"))
@@ -585,16 +585,16 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     comparison->sideLeft = retrieveMathmaticalStatement(allowEmpty);
     bool compared = true;
     if (at("<=") || at(">=") || at("<>") || at("==")) {
-        comparison->sign = std::string(letter2());
+        comparison->sign.assign(letter2());
         iterateProgress(2);
     } else if (at('<') || at('>')) {
-        comparison->sign = std::string(letter1());
+        comparison->sign.assign(letter1());
         iterateProgress(1);
     } else if (at('=')) {
         comparison->sign = assignmentClause_ && comparisonDepth_ == 1 ? "=" : "==";
         iterateProgress(1);
     } else if (wordIs("isa")) {
-        comparison->sign = std::string(currentWord());
+        comparison->sign.assign(currentWord());
         acceptWord();
     } else {
         compared = false;
@@ -675,7 +675,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         unit->type = stringLiteral;
         mayBeKeyword = false;
     } else if (at('@')) {
-        unit->symbol = std::string(currentWord());
+        unit->symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
         mayBeKeyword = false;
@@ -700,12 +700,12 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         loadParentheticalInto(*unit);
         unit->type = parenthesized;
     } else if (letter1()[0] >= '0' && letter1()[0] <= '9') {
-        unit->symbol = std::string(currentWord());
+        unit->symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
         unit->type = numberLiteral;
     } else {
-        unit->symbol = std::string(currentWord());
+        unit->symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
         // "Return (n - 1) + 10": a parenthesis after the keyword opens the value returned.
@@ -854,7 +854,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
 {
     auto variable = make<Variable>(lineNumber());
     skipBlanks();
-    variable->symbol = std::string(currentWord());
+    variable->symbol.assign(currentWord());
     acceptWord();
     skipBlanks();
     // "AsRef" and a trailing "named <label>" are part of the declarations the
