@@ -39,15 +39,18 @@ std::string textOf(const VornDocCore::NodePtr& holder)
     return holder->value()->data().toString();
 }
 
+// The words that end a construct ("then", "to", "and", ...). Every operand read is
+// asked, so a word is compared only with the stop words of its own length.
 bool isStopWord(std::string_view word)
 {
-    static constexpr std::array<std::string_view, 11> words = {
-        "then", "and", "or", "not", "isa", "to", "downto", "step", "while", "with", "using",
-    };
-    if (word.empty() || word.size() > 6) return false;
-    for (std::string_view stop : words)
-        if (stop.size() == word.size() && sameWord(stop, word)) return true;
-    return false;
+    switch (word.size()) {
+    case 2: return sameWord(word, "or") || sameWord(word, "to");
+    case 3: return sameWord(word, "and") || sameWord(word, "not") || sameWord(word, "isa");
+    case 4: return sameWord(word, "then") || sameWord(word, "step") || sameWord(word, "with");
+    case 5: return sameWord(word, "while") || sameWord(word, "using");
+    case 6: return sameWord(word, "downto");
+    default: return false;
+    }
 }
 
 // The sets are a few bytes written in the code: a loop the compiler unrolls, where a

@@ -1,11 +1,13 @@
 #include "language/compile_able.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/folded_text.h"
 #include "language/function_symbol.h"
+#include "model/element.h"
 
 namespace VornCodeCore {
 
@@ -38,7 +40,10 @@ public:
     void visit(CompileAble& child) override
     {
         if (insideDeclaration_) {
-            if (child.represented.isObject() && dynamic_cast<CompileAble*>(child.represented.object().get()))
+            // Most meanings are elements of the model: their exact type says so without
+            // a cast across the two hierarchies.
+            const vorn::ObjectPtr& meaning = child.represented.object();
+            if (meaning && typeid(*meaning) != typeid(VornDocCore::Element) && dynamic_cast<CompileAble*>(meaning.get()))
                 child.represented = Variant();
             child.forEachChild(*this);
         } else if (child.isDeclaration()) {
@@ -72,7 +77,8 @@ const char* zeroValue(const FunctionSymbol& type)
 std::shared_ptr<Variable> declarationOf(const Variant& item)
 {
     const CompileAble* node = CompileAble::nodeOf(item);
-    return node && node->isDeclaration() ? item.as<Variable>() : nullptr;
+    // Only a Variable is a declaration, and nothing derives from it.
+    return node && node->isDeclaration() ? std::static_pointer_cast<Variable>(item.object()) : nullptr;
 }
 
 }  // namespace

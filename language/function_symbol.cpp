@@ -149,15 +149,28 @@ const Block& noFrame()
 const Block& frameOf(CompileAble* top) { return top->isBlock() ? static_cast<const Block&>(*top) : noFrame(); }
 
 // The lookups of a unit go through the memo of its tree's translation.
-// A tree without its method (never linked) uses a fallback the caller keeps, made
-// only then: most units are resolved in a method.
-LookupMemo& memoOf(CompileAble* top, std::optional<LookupMemo>& fallback)
-{
-    // A live scope's memo is every method's.
-    if (LookupMemo* shared = LookupMemo::shared()) return *shared;
-    if (top->isMethod()) return static_cast<Method*>(top)->lookups();
-    return fallback.emplace();
-}
+// A tree without its method (never linked) uses a memo of its own, made only then
+// and gone with the caller: most units are resolved in a method, and their callers
+// keep no room for a memo they do not make.
+class TreeMemo {
+public:
+    explicit TreeMemo(CompileAble* top)
+    {
+        // A live scope's memo is every method's.
+        memo_ = LookupMemo::shared();
+        if (!memo_ && top->isMethod()) memo_ = &static_cast<Method*>(top)->lookups();
+        if (!memo_) {
+            own_ = std::make_unique<LookupMemo>();
+            memo_ = own_.get();
+        }
+    }
+    LookupMemo& operator*() const { return *memo_; }
+    LookupMemo* operator->() const { return memo_; }
+
+private:
+    LookupMemo* memo_ = nullptr;
+    std::unique_ptr<LookupMemo> own_;
+};
 
 // The text of a member's own "paramaters" child (none of its definition's), read
 // once per translation; empty when there is none.
@@ -508,8 +521,8 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     // A framework method (named by its selector) declares no parameters of ours.
     static const Variant selectorKey("objCname");
     if (!method || method->temporaryAttIfAny(selectorKey)) return references;
-    std::optional<LookupMemo> fallback;
-    const std::string& text = declaredParamaters(memoOf(root(), fallback), method);
+    const TreeMemo memo(root());
+    const std::string& text = declaredParamaters(*memo, method);
     // Most methods pass nothing by reference: their declarations need no reading.
     if (!mentionsReference(text)) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
@@ -601,8 +614,9 @@ std::string FunctionSymbol::raiseEventText(const std::string& receiver)
     std::string selector = event ? forwarderName(event) : eventToCall ? eventToCall->symbol : std::string();
     if (selector.empty()) return receiver;
     // The event's declarations are read once per memo, not once per RaiseEvent.
-    std::optional<LookupMemo> fallback;
-    const std::vector<std::string>* declared = event ? &memoOf(root(), fallback).declaredLabels(event) : nullptr;
+    const std::vector<std::string>* declared = nullptr;
+    std::optional<TreeMemo> memo;
+    if (event) declared = &(*memo.emplace(root())).declaredLabels(event);
     std::string text = "[" + receiver + " " + selector;
     const std::int32_t arguments = eventToCall && eventToCall->paramaters_ ? eventToCall->paramaters_->count() : 0;
     for (std::int32_t i = 0; i < arguments; ++i) {
@@ -644,9 +658,8 @@ void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
         if (!element) return;
         representedResolved = element;
         // The kind is read once per element while the memo lives.
-        std::optional<LookupMemo> fallback;
         using Kind = LookupMemo::MemberFacts::Kind;
-        const Kind kind = memoOf(root(), fallback).facts(element).kindCode;
+        const Kind kind = TreeMemo(root())->facts(element).kindCode;
         if (kind == Kind::classKind)
             type = classReference;
         else if (kind == Kind::structure)
@@ -655,8 +668,8 @@ void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
     }
     if (element) {
         CompileAble* top = root();
-        std::optional<LookupMemo> fallback;
-        LookupMemo& memo = memoOf(top, fallback);
+        const TreeMemo treeMemo(top);
+        LookupMemo& memo = *treeMemo;
         // Kind and type text are read once per member and translation (or generation).
         const LookupMemo::MemberFacts& facts = memo.facts(element);
         using Kind = LookupMemo::MemberFacts::Kind;
@@ -720,8 +733,8 @@ void FunctionSymbol::resolveStructureResult()
     const std::string structure = BasicLanguage::frameworkStructureResult(selector);
     if (structure.empty()) return;
     CompileAble* top = root();
-    std::optional<LookupMemo> fallback;
-    LookupMemo& memo = memoOf(top, fallback);
+    const TreeMemo treeMemo(top);
+    LookupMemo& memo = *treeMemo;
     ElementPtr found = memo.entry(frameOf(top).mainClass, structure, "");
     if (!hasKind(memo, found, "structure")) return;
     representedResolved = found;
@@ -772,8 +785,8 @@ void FunctionSymbol::resolveName()
     CompileAble* top = root();
     const Block& frame = frameOf(top);
     const ElementPtr& cls = frame.mainClass;
-    std::optional<LookupMemo> fallback;
-    LookupMemo& memo = memoOf(top, fallback);
+    const TreeMemo treeMemo(top);
+    LookupMemo& memo = *treeMemo;
     if (isKeyWord) {
         if (sameWord(symbol, "new")) {
             if (lastCall.expired()) objectNeeded = frame.newKeywordObject;

@@ -13,6 +13,8 @@ constexpr std::size_t largestBlock = 64 * 1024;
 
 }  // namespace
 
+void NodeArena::destroy() { delete this; }
+
 void* NodeArena::allocate(std::size_t bytes, std::size_t alignment)
 {
     // Alignments are powers of two: the padding is a mask, not a division (a node is

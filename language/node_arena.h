@@ -17,7 +17,7 @@
 
 namespace VornCodeCore {
 
-class NodeArena final : public std::pmr::memory_resource {
+class NodeArena {
 public:
     NodeArena() = default;
     NodeArena(const NodeArena&) = delete;
@@ -25,14 +25,22 @@ public:
 
     // Room for bytes at the given alignment; it is given back only with the arena.
     void* allocate(std::size_t bytes, std::size_t alignment);
-
-protected:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override { return allocate(bytes, alignment); }
-    // A list that grows leaves its old room behind until the tree goes.
-    void do_deallocate(void* /*memory*/, std::size_t /*bytes*/, std::size_t /*alignment*/) override {}
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    // The arena as the memory of the lists kept inside its nodes.
+    std::pmr::memory_resource* listMemory() { return &listMemory_; }
 
 private:
+    class ListMemory final : public std::pmr::memory_resource {
+    public:
+        explicit ListMemory(NodeArena& arena) : arena_(arena) {}
+
+    private:
+        void* do_allocate(std::size_t bytes, std::size_t alignment) override { return arena_.allocate(bytes, alignment); }
+        // A list that grows leaves its old room behind until the tree goes.
+        void do_deallocate(void* /*memory*/, std::size_t /*bytes*/, std::size_t /*alignment*/) override {}
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+        NodeArena& arena_;
+    };
+
     template <class T>
     friend class NodeAllocator;
     // The allocators that refer to the arena; the last one to go deletes it. Trees are
@@ -41,14 +49,18 @@ private:
     void retain() { ++users_; }
     void release()
     {
-        if (--users_ == 0) delete this;
+        if (--users_ == 0) destroy();
     }
+    // Deletes the arena; out of line, as it runs once per tree while release runs
+    // inline for every allocator copy.
+    void destroy();
 
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlockSize_ = 4096;
     std::size_t users_ = 0;
+    ListMemory listMemory_{*this};
 };
 
 template <class T>
@@ -75,7 +87,7 @@ public:
 
     T* allocate(std::size_t count) { return static_cast<T*>(arena_->allocate(count * sizeof(T), alignof(T))); }
     // The arena as the memory of a list kept inside a node made by this allocator.
-    std::pmr::memory_resource* memory() const { return arena_; }
+    std::pmr::memory_resource* memory() const { return arena_->listMemory(); }
     void deallocate(T* /*memory*/, std::size_t /*count*/) noexcept {}
 
     template <class U>
