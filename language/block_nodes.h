@@ -19,6 +19,7 @@ public:
 protected:
     void Event_linkParents() override { CompileAble::Event_linkParents(); }
     void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+    void Event_prepare() override { prepareChildren(); }
 };
 
 // The root of every tree: a method body, or the frame of a single value

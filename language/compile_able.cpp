@@ -31,6 +31,19 @@ public:
     void visit(CompileAble& child) override { child.applySemantics(); }
 };
 
+class Preparer final : public ChildVisitor {
+public:
+    explicit Preparer(CompileAble& parent) : parent_(parent) {}
+    void visit(CompileAble& child) override
+    {
+        child.setParentCompileable(&parent_);
+        child.prepare();
+    }
+
+private:
+    CompileAble& parent_;
+};
+
 // A meaning that is a node of the tree is always a declaration (a Variable), and only
 // a declaration's own type and initial value can reach back to it; so a cycle always
 // runs through the subtree of a declaration. Outside declarations only the blocks,
@@ -124,6 +137,12 @@ void CompileAble::Event_applySemantics()
     forEachChild(resolver);
 }
 
+void CompileAble::prepareChildren()
+{
+    Preparer preparer(*this);
+    forEachChild(preparer);
+}
+
 void CompileAble::releaseMeanings()
 {
     MeaningReleaser releaser;
@@ -147,6 +166,7 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
     if (indexedParamaters_ != paramaters.count() || indexedLines_ != lines.count()) {
         variablesByName_.clear();
         fewVariables_.clear();
+        fewVariables_.reserve(fewDeclarations);
         variablesInMap_ = false;
         for (const VornArray* list : {&paramaters, &lines})
             for (const Variant& item : *list) {
@@ -161,9 +181,12 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
                 // The first declaration of a name wins.
                 if (variablesInMap_) {
                     variablesByName_.emplace(variable->symbol, variable);
-                } else if (std::none_of(fewVariables_.begin(), fewVariables_.end(),
-                                        [&](const FewVariable& known) { return sameWord(known.name, variable->symbol); })) {
-                    fewVariables_.push_back({headOf(variable->symbol), variable->symbol, variable});
+                } else {
+                    const std::uint64_t head = headOf(variable->symbol);
+                    if (std::none_of(fewVariables_.begin(), fewVariables_.end(), [&](const FewVariable& known) {
+                            return known.head == head && sameWord(known.name, variable->symbol);
+                        }))
+                        fewVariables_.push_back({head, variable->symbol, variable});
                 }
             }
         indexedParamaters_ = paramaters.count();

@@ -76,6 +76,10 @@ public:
     CompileAble* root();
     void linkParents() { Event_linkParents(); }
     void applySemantics() { Event_applySemantics(); }
+    // linkParents then applySemantics, in one walk where the node's class allows: each
+    // child is linked just before it is resolved. Resolution reads, of the parent
+    // links, only those from a node up to the root, which are set by then.
+    void prepare() { Event_prepare(); }
     // The innermost block at or above the node; nullptr when there is none.
     Block* rootBlock();
 
@@ -107,6 +111,15 @@ protected:
     virtual void Event_linkParents();
     // By default: each child resolves its names.
     virtual void Event_applySemantics();
+    // By default: Event_linkParents, then Event_applySemantics.
+    virtual void Event_prepare()
+    {
+        Event_linkParents();
+        Event_applySemantics();
+    }
+    // The one walk of a class that links and resolves by the defaults: each child
+    // takes this node as its parent, then is prepared.
+    void prepareChildren();
 
     // Makes this node the parent of child.
     void adopt(CompileAble& child)
@@ -162,6 +175,7 @@ protected:
     // A plain block handles none of the events.
     void Event_linkParents() override {}
     void Event_applySemantics() override {}
+    void Event_prepare() override {}
 
 private:
     // The declarations by name, letter case ignored, first one winning; made on the
@@ -209,6 +223,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };

@@ -54,6 +54,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
@@ -70,6 +71,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
@@ -83,6 +85,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
@@ -97,6 +100,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };

@@ -653,13 +653,20 @@ void FunctionSymbol::applyMeaning(const std::shared_ptr<Variable>& variable, boo
 
 void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
 {
+    CompileAble* top = root();
+    const TreeMemo memo(top);
+    applyMeaningIn(element, followType, top, *memo);
+}
+
+void FunctionSymbol::applyMeaningIn(const ElementPtr& element, bool followType, CompileAble* top, LookupMemo& memo)
+{
     represented = Variant(element);
     if (!followType) {
         if (!element) return;
         representedResolved = element;
         // The kind is read once per element while the memo lives.
         using Kind = LookupMemo::MemberFacts::Kind;
-        const Kind kind = TreeMemo(root())->facts(element).kindCode;
+        const Kind kind = memo.facts(element).kindCode;
         if (kind == Kind::classKind)
             type = classReference;
         else if (kind == Kind::structure)
@@ -667,9 +674,6 @@ void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
         return;
     }
     if (element) {
-        CompileAble* top = root();
-        const TreeMemo treeMemo(top);
-        LookupMemo& memo = *treeMemo;
         // Kind and type text are read once per member and translation (or generation).
         const LookupMemo::MemberFacts& facts = memo.facts(element);
         using Kind = LookupMemo::MemberFacts::Kind;
@@ -750,11 +754,40 @@ Variant FunctionSymbol::absoluteRepresentedResolve() const
 
 // ---- resolution
 
-void FunctionSymbol::Event_applySemantics()
+void FunctionSymbol::Event_applySemantics() { resolveIn(false); }
+
+void FunctionSymbol::Event_prepare()
 {
-    if (eventToCall) eventToCall->applySemantics();
-    if (newClass) newClass->applySemantics();
-    if (semanticsApplied) return;
+    if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+    resolveIn(true);
+}
+
+void FunctionSymbol::resolveIn(bool linking)
+{
+    auto resolve = [this, linking](CompileAble& child) {
+        if (!linking) return child.applySemantics();
+        child.setParentCompileable(this);
+        child.prepare();
+    };
+    if (eventToCall) resolve(*eventToCall);
+    if (newClass) resolve(*newClass);
+    if (semanticsApplied) {
+        // Resolved before: the units below it are only linked.
+        if (linking) {
+            auto link = [this](CompileAble& child) {
+                child.setParentCompileable(this);
+                child.linkParents();
+            };
+            if (nextCall) link(*nextCall);
+            if (arrayMembers_)
+                for (const Variant& item : *arrayMembers_)
+                    if (CompileAble* node = nodeOf(item)) link(*node);
+            if (paramaters_)
+                for (const Variant& item : *paramaters_)
+                    if (CompileAble* node = nodeOf(item)) link(*node);
+        }
+        return;
+    }
     semanticsApplied = true;
 
     // Literals and the word "array" of a bare list name nothing: a quoted "Counter"
@@ -770,14 +803,14 @@ void FunctionSymbol::Event_applySemantics()
     if (nextCall) {
         nextCall->isNewStatement = isNewStatement;
         nextCall->isDelceration = isDelceration;
-        nextCall->applySemantics();
+        resolve(*nextCall);
     }
     if (arrayMembers_)
         for (const Variant& item : *arrayMembers_)
-            if (CompileAble* node = nodeOf(item)) node->applySemantics();
+            if (CompileAble* node = nodeOf(item)) resolve(*node);
     if (paramaters_)
         for (const Variant& item : *paramaters_)
-            if (CompileAble* node = nodeOf(item)) node->applySemantics();
+            if (CompileAble* node = nodeOf(item)) resolve(*node);
 }
 
 void FunctionSymbol::resolveName()
@@ -797,7 +830,7 @@ void FunctionSymbol::resolveName()
             // A RaiseEvent without an event name has had its syntax error.
             if (!eventToCall || eventToCall->symbol.empty()) return;
             if (ElementPtr event = memo.member(cls, eventToCall->symbol, "event definition"))
-                applyMeaning(event, true);
+                applyMeaningIn(event, true, top, memo);
             else if (mainDocument)
                 mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                                         "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
@@ -819,7 +852,8 @@ void FunctionSymbol::resolveName()
     if (!previous) {
         if (isDelceration) {
             const bool isString = sameWord(symbol, "string");
-            applyMeaning(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false);
+            applyMeaningIn(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false, top,
+                           memo);
             return;
         }
         bool rewritten = false;
@@ -827,17 +861,17 @@ void FunctionSymbol::resolveName()
             if (frame.mainObject || cls) {
                 symbol = "self";
                 rewritten = true;
-                applyMeaning(frame.mainObject ? frame.mainObject : cls, true);
+                applyMeaningIn(frame.mainObject ? frame.mainObject : cls, true, top, memo);
             }
         } else if (sameWord(symbol, "self")) {
             symbol = frame.mainObject ? "containerObject" : "self";
             rewritten = true;
-            applyMeaning(cls, true);
+            applyMeaningIn(cls, true, top, memo);
         }
         // After "new" the name is a class, even where a local's name differs from it
         // only in letter case.
         if (isNewStatement) {
-            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
+            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaningIn(found, false, top, memo);
             return;
         }
         std::shared_ptr<Variable> variable = visibleVariable(*top);
@@ -856,17 +890,17 @@ void FunctionSymbol::resolveName()
         if (ElementPtr member = inClassMethod ? memo.member(cls, symbol, "classMethod,classProperty")
                                               : memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
-            applyMeaning(member, true);
+            applyMeaningIn(member, true, top, memo);
             checkArguments(member, cls, memo, frame);
             return;
         }
-        if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
+        if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaningIn(found, false, top, memo);
         return;
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
         if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object")) {
-            applyMeaning(member, true);
+            applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous->representedResolved, memo, frame);
         } else {
             resolveStructureResult();
@@ -875,10 +909,10 @@ void FunctionSymbol::resolveName()
     }
     if (previous->type == classReference && previous->representedResolved) {
         if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty")) {
-            applyMeaning(member, true);
+            applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous->representedResolved, memo, frame);
         } else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
-            applyMeaning(nested, false);
+            applyMeaningIn(nested, false, top, memo);
         return;
     }
     if (previous->type == structureValue || previous->type == structureMember ||
@@ -890,7 +924,7 @@ void FunctionSymbol::resolveName()
     if (previous->type == stringLiteral) {
         if (ElementPtr string = memo.entry(cls, "NSString", "class"))
             if (ElementPtr member = memberOf(memo, string, symbol, "method,property definition,object"))
-                applyMeaning(member, true);
+                applyMeaningIn(member, true, top, memo);
         return;
     }
     // A message whose result type is not known answers an object of any class: the
