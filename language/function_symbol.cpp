@@ -159,17 +159,22 @@ public:
         // A live scope's memo is every method's.
         memo_ = LookupMemo::shared();
         if (!memo_ && top->isMethod()) memo_ = &static_cast<Method*>(top)->lookups();
-        if (!memo_) {
-            own_ = std::make_unique<LookupMemo>();
-            memo_ = own_.get();
-        }
+        if (!memo_) memo_ = own_ = new LookupMemo;
     }
+    // The test stays inline: the common case has nothing to delete.
+    ~TreeMemo()
+    {
+        if (own_) delete own_;
+    }
+    TreeMemo(const TreeMemo&) = delete;
+    TreeMemo& operator=(const TreeMemo&) = delete;
     LookupMemo& operator*() const { return *memo_; }
     LookupMemo* operator->() const { return memo_; }
 
 private:
     LookupMemo* memo_ = nullptr;
-    std::unique_ptr<LookupMemo> own_;
+    // Made only for a tree without its method; the common case deletes nothing.
+    LookupMemo* own_ = nullptr;
 };
 
 // The text of a member's own "paramaters" child (none of its definition's), read
@@ -236,9 +241,20 @@ void FunctionSymbol::forEachChild(ChildVisitor& visitor)
             if (CompileAble* node = nodeOf(item)) visitor.visit(*node);
 }
 
+void FunctionSymbol::linkNext()
+{
+    if (!nextCall) return;
+    // The parser and the link pass have mostly set the back link already: it is kept
+    // when it names this unit, which asks for no share of the unit.
+    std::weak_ptr<FunctionSymbol>& back = nextCall->lastCall;
+    const std::weak_ptr<vorn::Object> self = weak_from_this();
+    if (!back.expired() && !back.owner_before(self) && !self.owner_before(back)) return;
+    back = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+}
+
 void FunctionSymbol::Event_linkParents()
 {
-    if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+    linkNext();
     CompileAble::Event_linkParents();
 }
 
@@ -294,7 +310,7 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
         out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
         return;
     }
-    if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+    linkNext();
     switch (type) {
     case atDirective:
         out += symbol;
@@ -758,7 +774,7 @@ void FunctionSymbol::Event_applySemantics() { resolveIn(false); }
 
 void FunctionSymbol::Event_prepare()
 {
-    if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+    linkNext();
     resolveIn(true);
 }
 

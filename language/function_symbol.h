@@ -107,6 +107,8 @@ private:
     // made this unit's child and then prepared, as one walk of linkParents and
     // applySemantics.
     void resolveIn(bool linking);
+    // Makes nextCall's lastCall this unit.
+    void linkNext();
     // applyMeaning of an element, for a unit whose tree's top and memo are at hand.
     void applyMeaningIn(const ElementPtr& element, bool followType, CompileAble* top, LookupMemo& memo);
     // The meaning of this unit's name from the project model.
