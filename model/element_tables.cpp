@@ -1,6 +1,8 @@
 #include "model/element_tables.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include "foundation/ci_text.h"
@@ -329,18 +331,28 @@ void ProjectDatabase::startWholeFileCheck()
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
     wholeFileVerdict_ = std::async(std::launch::async, [file = file_, stop]() -> std::string {
+        // The check is background work: it runs on a processor nobody else wants and
+        // gives way to the user's own, the reading of the project that was just opened
+        // first of all. A save that needs the verdict waits for it, and the check then
+        // has the processor to itself.
+#ifdef SCHED_IDLE
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
         try {
             // The file was found a regular file a moment ago; one that is no longer
             // one is left to the save's own check.
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return {};
             SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            // Asked every hundred steps whether to give up, from the first statement on:
+            // reading the names of a big project's tables is a good part of the check,
+            // and closing the project should not wait for it.
+            sqlite3_progress_handler(
+                connection.getHandle(), 100,
+                [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
-            // Asked every thousand steps of the check whether to give up.
-            sqlite3_progress_handler(
-                connection.getHandle(), 1000,
-                [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
             SQLite::Statement check(connection, "PRAGMA quick_check(1)");
             if (!check.executeStep()) return {};
             return check.getColumn(0).getString();
