@@ -86,6 +86,11 @@ public:
     // helper writes to that table; nullptr when the table is missing or the read
     // failed (the failure is reported through lastError()).
     const ElementRows* rowsOf(const std::string& elementId);
+    // Reads ahead, for rowsOf, the rows of those elements' tables that are not kept
+    // yet, many tables in one select: the children of an element are read together as
+    // they are made, since each child's attributes are needed at once. A table that
+    // cannot be read so is left to rowsOf, which reads it alone and reports a failure.
+    void readRowsAhead(const std::vector<std::string>& elementIds);
 
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);
@@ -157,6 +162,9 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     bool tableNamesLoaded_ = false;
     std::unordered_set<std::string> tableNames_;  // folded to lower case
+    // A name folded for a look-up, kept so that looking up allocates nothing.
+    const std::string& foldedForLookUp(std::string_view prefix, std::string_view name);
+    std::string lookUpKey_;
     std::unordered_map<std::string, ElementRows> rows_;  // by folded element id
     std::list<std::string> statementOrder_;  // most recently used first
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
