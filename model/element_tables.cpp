@@ -1,11 +1,12 @@
 #include "model/element_tables.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "foundation/ci_text.h"
 
@@ -310,7 +311,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
         ++statementsRun_;
         if (sqlite3_prepare_v2(db_->getHandle(), sql.data(), static_cast<int>(sql.size()), &select, nullptr) != SQLITE_OK) {
             sqlite3_finalize(select);
-            return;
+            continue;
         }
         std::vector<ElementRows> read(n);
         std::optional<RowsBeingRead> reading;
@@ -336,7 +337,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
             reading->add(select, 2);
         }
         sqlite3_finalize(select);
-        if (!inOrder || rc != SQLITE_DONE) return;
+        if (!inOrder || rc != SQLITE_DONE) continue;
         for (std::size_t i = 0; i < n; ++i) rows_.emplace(std::move(pending[from + i].first), std::move(read[i]));
     }
 }
@@ -427,13 +428,12 @@ void ProjectDatabase::startWholeFileCheck()
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
     wholeFileVerdict_ = std::async(std::launch::async, [file = file_, stop]() -> std::string {
-        // The check is background work: it runs on a processor nobody else wants and
-        // gives way to the user's own, the reading of the project that was just opened
-        // first of all. A save that needs the verdict waits for it, and the check then
-        // has the processor to itself.
-#ifdef SCHED_IDLE
-        sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        // The check is background work: it gives way to the user's own, the reading of
+        // the project just opened first of all, by running at the lowest priority a
+        // program may give itself. A save that needs the verdict before the check is
+        // done does not wait for it at that priority: it checks the file itself.
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
 #endif
         try {
             // The file was found a regular file a moment ago; one that is no longer
@@ -471,7 +471,13 @@ void ProjectDatabase::stopWholeFileCheck()
 bool ProjectDatabase::checkWholeFile()
 {
     if (!wholeFileUnchecked_) return true;
-    const std::string verdict = wholeFileVerdict_.valid() ? wholeFileVerdict_.get() : std::string();
+    // A check still running in the background is stopped: the save checks on its own
+    // connection, at its own priority.
+    std::string verdict;
+    if (wholeFileVerdict_.valid() && wholeFileVerdict_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        verdict = wholeFileVerdict_.get();
+    else
+        stopWholeFileCheck();
     if (verdict.empty()) {
         if (!quickCheck("PRAGMA quick_check(1)")) return false;
     } else if (verdict != "ok") {

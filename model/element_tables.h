@@ -150,8 +150,9 @@ private:
     // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
     bool quickCheck(const std::string& pragma);
     // The whole file's check runs on a connection of its own in the background from
-    // the moment a project is opened for writing; the first save waits for its
-    // verdict. Closing the project stops a check still running.
+    // the moment a project is opened for writing, at the lowest priority; the first
+    // save takes its verdict, or, when it is not done yet, stops it and checks the
+    // file itself. Closing the project stops a check still running.
     void startWholeFileCheck();
     void stopWholeFileCheck();
     bool checkWholeFile();
