@@ -9,7 +9,8 @@
 // table names are quoted identifiers and every key and value a bound parameter, so
 // no id or value can change a statement; prepared statements are kept per table;
 // the names of the tables are read once; an element's rows are read in one select
-// the first time any of them is needed. Every statement is checked: the first
+// the first time any of them is needed, and the rows of an element's children
+// together, many tables to a select. Every statement is checked: the first
 // failure is kept (failed(), lastError()) until clearFailure(), and while it is
 // kept the writing helpers do nothing, so a save can stop and roll back whole.
 
