@@ -239,8 +239,7 @@ const std::string& ProjectDatabase::foldedForLookUp(std::string_view prefix, std
 {
     lookUpKey_.assign(prefix);
     lookUpKey_.append(name);
-    for (char& c : lookUpKey_)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : lookUpKey_) c = vorn::foldAscii(c);
     return lookUpKey_;
 }
 

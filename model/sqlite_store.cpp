@@ -225,8 +225,6 @@ void SqliteStore::loadElements(Element& element)
     auto self = selfOf(element);
     // The ids are copied: making children may read other tables.
     const std::vector<std::string> ids = rows->childIds;
-    // A damaged store may name the document itself, an element under itself or one
-    // under two parents.
     std::vector<ElementPtr> children(ids.size());
     std::vector<std::string> toRead;
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -239,6 +237,8 @@ void SqliteStore::loadElements(Element& element)
     if (!saving_) db_->readRowsAhead(toRead);
     ElementPtr module;
     for (std::size_t i = 0; i < ids.size(); ++i) {
+        // A damaged store may name the document itself, an element under itself or one
+        // under two parents.
         const std::string& childId = ids[i];
         const bool namesDocument = equalsIgnoreCase(childId, doc->tag);
         const ElementPtr& child = children[i];
