@@ -11,6 +11,7 @@
 // allocator of its arena, which keeps the arena alive until the node is gone.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <vector>
@@ -24,7 +25,20 @@ public:
     NodeArena& operator=(const NodeArena&) = delete;
 
     // Room for bytes at the given alignment; it is given back only with the arena.
-    void* allocate(std::size_t bytes, std::size_t alignment);
+    // Inline: a node is made for nearly every word of a body, and most fit the block
+    // at hand.
+    void* allocate(std::size_t bytes, std::size_t alignment)
+    {
+        // Alignments are powers of two: the padding is a mask, not a division. A new
+        // arena has no block yet: its first request takes one.
+        const std::size_t padding =
+            static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
+        if (!next_ || padding + bytes > left_) return allocateInNewBlock(bytes, alignment);
+        std::byte* memory = next_ + padding;
+        next_ = memory + bytes;
+        left_ -= padding + bytes;
+        return memory;
+    }
     // The arena as the memory of the lists kept inside its nodes.
     std::pmr::memory_resource* listMemory() { return &listMemory_; }
 
@@ -51,6 +65,8 @@ private:
     {
         if (--users_ == 0) destroy();
     }
+    // Takes a new block, large enough for bytes at the alignment, and carves them from it.
+    void* allocateInNewBlock(std::size_t bytes, std::size_t alignment);
     // Deletes the arena; out of line, as it runs once per tree while release runs
     // inline for every allocator copy.
     void destroy();
