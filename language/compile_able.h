@@ -192,7 +192,7 @@ private:
     mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
     // A frame of few declarations (most methods) keeps them in a list instead, searched
     // in order: cheaper than hashing the name for each of its many lookups. Each name
-    // is kept with its length and its first eight bytes folded into one number, so
+    // is kept with its length and its first seven bytes, folded, in one number, so
     // that an entry of another name is passed over with one comparison.
     struct FewVariable {
         std::uint64_t head = 0;

@@ -161,7 +161,7 @@ public:
         if (!memo_ && top->isMethod()) memo_ = &static_cast<Method*>(top)->lookups();
         if (!memo_) memo_ = own_ = new LookupMemo;
     }
-    // The test stays inline: the common case has nothing to delete.
+    // The test stays inline, where the common case has nothing to delete.
     ~TreeMemo()
     {
         if (own_) delete own_;
@@ -173,7 +173,6 @@ public:
 
 private:
     LookupMemo* memo_ = nullptr;
-    // Made only for a tree without its method; the common case deletes nothing.
     LookupMemo* own_ = nullptr;
 };
 
