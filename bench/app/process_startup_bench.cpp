@@ -1,20 +1,19 @@
 // Whole-process start-up on a virtual display: the real vorn program, from its start to
 // the template browser on the screen (and to its first window, the splash), beside a
 // bare Qt main window program of this folder started the same way, one after the other
-// in each iteration. Each start is a new process, timed from just before the fork until
-// the window is on the screen and drawn: the X server's notice that it is mapped, then its
-// first pixels painted (a window is made without a background, so the black of the
-// display's root shows in it until the program draws); the program is then ended. Vorn's
-// starts share one home, as a user's do: the first start of the run finds no
-// preferences and no framework header cache and leaves both, the later ones read them.
-// The counters give the first start of the run and the median of the others, for each
-// program, and their ratio.
+// in each iteration, each going first by turns. Each start is a new process, timed from
+// just before the fork until the window is on the screen and drawn: the X server's
+// notice that it is mapped, then its first pixels painted (a window is made without a
+// background, so the black of the display's root shows in it until the program draws);
+// the program is then ended. Vorn's starts share one home, as a user's do: the first
+// start of the run finds no preferences and no framework header cache and leaves both,
+// the later ones read them. The counters give the first start of the run and the median
+// of the others, for each program, and their ratio.
 //
 // To weigh a change, set VORN_STARTUP_BEFORE to the vorn program of another build (its
 // Vorn.app with the Developer folder beside it, as the build lays them out): each
-// iteration then also starts that program, after the bare one and before or after this
-// build's vorn by turns, with a home of its own, and the before_* counters give its
-// figures from the same run.
+// iteration then also starts that program, before or after this build's vorn by turns,
+// with a home of its own, and the before_* counters give its figures from the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -215,7 +214,8 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Each iteration starts the bare program, then Vorn: both see the same load.
+// Each iteration starts the bare program and Vorn, one after the other: both see the
+// same load. The first iteration starts the bare program first.
 void BM_VornBesideBareQt(benchmark::State& state)
 {
     if (display().name.empty()) {
@@ -226,7 +226,12 @@ void BM_VornBesideBareQt(benchmark::State& state)
     const bool weighing = beforeProgram && *beforeProgram;
     std::vector<double> bare, vorn, splash, bareMapped, vornMapped, before;
     for (auto _ : state) {
-        const Start b = startOnce(VORN_BARE_PROGRAM, "Bare", "Bare");
+        // The bare program and Vorn take turns at going first too: the start that
+        // follows another is slower by a tenth or more on some machines, and that must
+        // not count against either.
+        const bool bareFirst = bare.size() % 2 == 0;
+        Start b;
+        if (bareFirst) b = startOnce(VORN_BARE_PROGRAM, "Bare", "Bare");
         // The two Vorns take turns at going first, so neither always finds the other's
         // pages warm.
         const bool beforeFirst = before.size() % 2 == 0;
@@ -234,6 +239,7 @@ void BM_VornBesideBareQt(benchmark::State& state)
         if (weighing && beforeFirst) w = startOnce(beforeProgram, "Templates", "Before");
         const Start v = startOnce(VORN_PROGRAM, "Templates", "Templates");
         if (weighing && !beforeFirst) w = startOnce(beforeProgram, "Templates", "Before");
+        if (!bareFirst) b = startOnce(VORN_BARE_PROGRAM, "Bare", "Bare");
         if (weighing) {
             if (!w.ok) {
                 state.SkipWithError("the program of VORN_STARTUP_BEFORE showed no template browser");
