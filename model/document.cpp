@@ -241,6 +241,7 @@ ElementPtr Document::activeTarget()
 void Document::markDirty(const AtomPtr& atom, bool isDirty)
 {
     if (!atom) return;
+    if (!readingMarks_.empty()) readingMarks_.erase(atom.get());
     if (atom.get() == this) {
         // The document notes itself under a pointer that does not own it: the set is
         // part of the document, and an owning entry would keep it alive for ever.
@@ -249,6 +250,22 @@ void Document::markDirty(const AtomPtr& atom, bool isDirty)
         return;
     }
     dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
+}
+
+void Document::markDirtyByReading(const AtomPtr& element)
+{
+    if (!element) return;
+    // A mark that stands already may stand for a change: it stays what it is. Keys
+    // compare by the object they lead to, the document's own unowned one too.
+    if (const Variant* mark = dirtyAtoms->find(Variant(element)); mark && mark->toBool()) return;
+    markDirty(element, true);
+    readingMarks_.insert(element.get());
+}
+
+void Document::clearDirtyAtoms()
+{
+    if (dirtyAtoms) dirtyAtoms->clear();
+    readingMarks_.clear();
 }
 
 // ---------------------------------------------------------------- changed state

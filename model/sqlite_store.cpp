@@ -335,6 +335,7 @@ void SqliteStore::createTablesOfNewElements(std::vector<Element*> pending)
 void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
+    ++elementsVisited_;
     const bool storedBefore = element.isInDatabase;
     // The same children in the same order as at its last save, which left the
     // reference rows in that order: they need not be read and compared again.
@@ -640,6 +641,7 @@ bool SqliteStore::saveDocument(Document& document)
     db_->clearFailure();
     journal_.clear();
     saving_ = true;
+    elementsVisited_ = 0;
     std::vector<ElementPtr> pendingMoves;
 
     db_->exec("PRAGMA memory_temp_store=2;");
@@ -687,7 +689,7 @@ bool SqliteStore::saveDocument(Document& document)
     if (ok) {
         // Everything marked has been written: the next save starts from what changes
         // after this one.
-        if (document.dirtyAtoms) document.dirtyAtoms->clear();
+        document.clearDirtyAtoms();
     } else {
         for (const AtomPtr& atom : quietAtSave_)
             if (auto element = std::dynamic_pointer_cast<Element>(atom)) noteQuietChange(*element);
@@ -756,9 +758,13 @@ void SqliteStore::noteChangedElements(Document& document)
         if (Element* element = elementOf(atom)) changed_.insert(element);
         else checkEveryValue_ = true;
     };
+    // An element marked only for attributes that reading made, empty, has no row to
+    // add for them: it is passed over, unless something else leads the save to it.
     if (document.dirtyAtoms)
         document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
-            if (mark.toBool()) note(std::dynamic_pointer_cast<Atom>(key.object()));
+            if (!mark.toBool()) return;
+            AtomPtr atom = std::dynamic_pointer_cast<Atom>(key.object());
+            if (!atom || !document.markedOnlyByReading(atom.get())) note(atom);
         });
     // Stored elements changed quietly.
     quietAtSave_.clear();

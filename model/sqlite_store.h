@@ -56,6 +56,9 @@ public:
     void removeElementFromTableAndItsChildren(Element& element);
 
     bool saving() const { return saving_; }
+    // The elements the last save went through (written, or compared with their rows),
+    // for tests that count what a save touches.
+    std::size_t elementsVisitedByLastSave() const { return elementsVisited_; }
 
 private:
     explicit SqliteStore(std::unique_ptr<ProjectDatabase> db) : db_(std::move(db)) {}
@@ -159,6 +162,7 @@ private:
 
     std::unique_ptr<ProjectDatabase> db_;
     bool saving_ = false;
+    std::size_t elementsVisited_ = 0;
     // The elements whose tables this save made.
     std::unordered_set<const Element*> madeThisSave_;
     // The elements whose tables had reference rows taken away or added by this
