@@ -241,7 +241,7 @@ ElementPtr Document::activeTarget()
 void Document::markDirty(const AtomPtr& atom, bool isDirty)
 {
     if (!atom) return;
-    if (!readingMarks_.empty()) readingMarks_.erase(atom.get());
+    atom->markedOnlyByReading = false;
     if (atom.get() == this) {
         // The document notes itself under a pointer that does not own it: the set is
         // part of the document, and an owning entry would keep it alive for ever.
@@ -259,13 +259,16 @@ void Document::markDirtyByReading(const AtomPtr& element)
     // compare by the object they lead to, the document's own unowned one too.
     if (const Variant* mark = dirtyAtoms->find(Variant(element)); mark && mark->toBool()) return;
     markDirty(element, true);
-    readingMarks_.insert(element.get());
+    element->markedOnlyByReading = true;
 }
 
-void Document::clearDirtyAtoms()
+bool Document::markedOnlyByReading(const Atom& atom) const
 {
-    if (dirtyAtoms) dirtyAtoms->clear();
-    readingMarks_.clear();
+    // The flag outlives the entry when the marks are cleared: it counts only for an
+    // atom that stands in dirtyAtoms, which it entered through one of the two above.
+    if (!atom.markedOnlyByReading) return false;
+    const Variant* mark = dirtyAtoms ? dirtyAtoms->find(Variant(atom.selfAsWeakRef().lock())) : nullptr;
+    return mark && mark->toBool();
 }
 
 // ---------------------------------------------------------------- changed state

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unordered_set>
 
 #include "foundation/dictionary.h"
 #include "foundation/interfaces.h"
@@ -125,14 +124,8 @@ public:
     // reading it made, empty. An empty value has no row to write: while nothing else
     // marks the element, its mark stands for nothing a store must write.
     void markDirtyByReading(const AtomPtr& element);
-    // Whether the atom stands in dirtyAtoms only through markDirtyByReading since the
-    // marks were last forgotten.
-    bool markedOnlyByReading(const Atom* atom) const
-    {
-        return !readingMarks_.empty() && readingMarks_.count(atom) > 0;
-    }
-    // Empties dirtyAtoms, as a save that wrote everything marked does.
-    void clearDirtyAtoms();
+    // Whether the atom stands in dirtyAtoms only through markDirtyByReading.
+    bool markedOnlyByReading(const Atom& atom) const;
 
     // Loads the frameworks a project imports when it has loaded; the framework
     // catalogue installs it. Called with the framework bundle and the document as
@@ -190,9 +183,6 @@ private:
     // module was swept, so a module swept in the present round has nothing waiting.
     std::uint32_t placementRound_ = 1;
     bool sweptSincePlacement_ = false;
-    // The atoms of dirtyAtoms marked only by reads (markDirtyByReading). An entry of
-    // dirtyAtoms holds its atom, so no other atom takes its address while it stands.
-    std::unordered_set<const Atom*> readingMarks_;
 };
 
 }  // namespace VornDocCore

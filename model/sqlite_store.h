@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -126,9 +127,10 @@ private:
         std::uint64_t rowHash = 0;
     };
     std::unordered_multimap<const Element*, StoredObject> storedObjects_;
-    // What the rows of an element's values read into its records held, by attribute:
-    // a save knows from it which rows are there and whether a value still is as its
-    // row, without reading the table again.
+    // What the attribute rows of an element's table hold, by attribute, as its rows
+    // were read (into its records or into nodes made before) and as saves wrote them
+    // since: a save knows from it which rows are there and whether a value still is
+    // as its row, without reading the table again.
     struct RowRead {
         const AttributeName* name = nullptr;  // folded
         std::uint64_t asRead = 0;  // the fingerprint of the value as it was read
@@ -139,6 +141,14 @@ private:
         std::vector<RowRead> rows;
     };
     std::unordered_map<const Element*, RowsRead> rowsRead_;
+    static RowRead rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded);
+    // The attribute rows the store knows of the element's table: those its rows left
+    // when they were read, else the table's, read now; kept as the saves write rows.
+    // nullptr when the table cannot be read.
+    std::vector<RowRead>* knownRowsOf(Element& element);
+    // The holder's attribute row as a save left it: written (its fingerprints), or
+    // taken away (nullopt).
+    void noteAttributeRow(DataHolder& holder, const std::optional<RowRead>& now);
     std::size_t rowsReadAtLastSweep_ = 0;
     AttributeNameCache names_;
 

@@ -139,6 +139,24 @@ TEST(SqliteSave, AttributesMadeEmptyByReadingGiveASaveNothingToVisit)
     }
 }
 
+TEST(SqliteSave, ASaveKnowsTheRowsOfWhatWasReadWithoutReadingThemAgain)
+{
+    // The same change saved with and without the class's children listed first: the
+    // rows read for the listing tell the save all it needs.
+    std::vector<std::uint64_t> statements;
+    for (const bool listedFirst : {false, true}) {
+        SavedProject project;
+        if (listedFirst) project.classes[1]->childElementCount();
+        project.member(1, 2)->setAttributeValue("name", Variant("renamed"));
+        const auto before = project.store->database().statementsRun();
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        statements.push_back(project.store->database().statementsRun() - before);
+        auto db = project.reopened();
+        EXPECT_EQ(storedData(*db, project.member(1, 2), "name"), "renamed");
+    }
+    EXPECT_EQ(statements[1], statements[0]);
+}
+
 TEST(SqliteSave, AnElementReadAndChangedIsSavedWhicheverCameFirst)
 {
     for (const bool readFirst : {true, false}) {

@@ -68,7 +68,7 @@ TEST(StoreMarks, AMarkForAnAttributeMadeByReadingAloneGivesWayToAnyOtherMark)
         {"read, marks cleared, changed",
          [&](Document& doc, const ElementPtr& e) {
              read(e);
-             doc.clearDirtyAtoms();
+             doc.dirtyAtoms->clear();
              change(doc, e);
          },
          false},
@@ -78,17 +78,17 @@ TEST(StoreMarks, AMarkForAnAttributeMadeByReadingAloneGivesWayToAnyOtherMark)
         auto doc = std::make_shared<Document>();
         auto e = doc->newElement();
         doc->addChildElementPrimitive(e);
-        doc->clearDirtyAtoms();
+        doc->dirtyAtoms->clear();
         c.steps(*doc, e);
         EXPECT_TRUE(markedDirty(*doc, e));
-        EXPECT_EQ(doc->markedOnlyByReading(e.get()), c.onlyByReading);
+        EXPECT_EQ(doc->markedOnlyByReading(*e), c.onlyByReading);
     }
     // The document reads its own attributes too.
     auto doc = std::make_shared<Document>();
-    doc->clearDirtyAtoms();
+    doc->dirtyAtoms->clear();
     doc->attributeValue("comment");
     EXPECT_TRUE(markedDirty(*doc, doc));
-    EXPECT_TRUE(doc->markedOnlyByReading(doc.get()));
+    EXPECT_TRUE(doc->markedOnlyByReading(*doc));
 }
 
 TEST(StoreMarks, ASQLiteSaveClearsTheMarksOfTheValueHoldersItWrote)
