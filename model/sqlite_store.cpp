@@ -182,9 +182,7 @@ void SqliteStore::loadAttributes(Element& element)
     }
     // Every attribute row is noted, also those that went into nodes: a save then
     // looks for a row among them rather than in the table.
-    RowsRead& entry = rowsRead_[&element];
-    entry.element = element.selfAsWeakRef();
-    entry.rows = std::move(read);
+    rowsReadOf(element).rows = std::move(read);
     if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded) {
         if (!rows->value) own->isInDatabase = false;  // nothing to read, nothing to update
         else if (equalsIgnoreCase(rows->value->style, "coded"))
@@ -470,6 +468,20 @@ void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributeP
     }
 }
 
+SqliteStore::RowsRead& SqliteStore::rowsReadOf(Element& element)
+{
+    // What was read of elements gone since is let go of whenever the entries have
+    // doubled, as they grow: with the reads, not at every save.
+    if (rowsRead_.size() > 2 * rowsReadAtLastSweep_ + 1024) {
+        for (auto it = rowsRead_.begin(); it != rowsRead_.end();)
+            it = it->second.element.expired() ? rowsRead_.erase(it) : std::next(it);
+        rowsReadAtLastSweep_ = rowsRead_.size();
+    }
+    RowsRead& entry = rowsRead_[&element];
+    entry.element = element.selfAsWeakRef();
+    return entry;
+}
+
 std::vector<SqliteStore::RowRead>* SqliteStore::knownRowsOf(Element& element)
 {
     const auto entry = rowsRead_.find(&element);
@@ -484,8 +496,7 @@ std::vector<SqliteStore::RowRead>* SqliteStore::knownRowsOf(Element& element)
         if (std::none_of(known.begin(), known.end(), [&](const RowRead& r) { return r.name == folded; }))
             known.push_back(rowReadOf(folded, row, equalsIgnoreCase(row.style, "coded")));
     }
-    RowsRead& made = rowsRead_[&element];
-    made.element = element.selfAsWeakRef();
+    RowsRead& made = rowsReadOf(element);
     made.rows = std::move(known);
     journal([this, key = &element] { rowsRead_.erase(key); });
     return &made.rows;
@@ -823,9 +834,9 @@ void SqliteStore::noteChangedElements(Document& document)
     if (document.dirtyAtoms)
         document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
             if (!mark.toBool()) return;
-            AtomPtr atom = std::dynamic_pointer_cast<Atom>(key.object());
             // Its entry stands: the flag tells how it came there.
-            if (!atom || !atom->markedOnlyByReading) note(atom);
+            const auto* atom = dynamic_cast<const Atom*>(key.object().get());
+            if (!atom || !atom->markedOnlyByReading) note(std::dynamic_pointer_cast<Atom>(key.object()));
         });
     // Stored elements changed quietly.
     quietAtSave_.clear();
@@ -857,12 +868,6 @@ void SqliteStore::noteChangedElements(Document& document)
         }
         if (value->isText() || rowHashOf(*value) != entry.rowHash) note(element);
         ++it;
-    }
-    // What was read of elements gone since is let go of, whenever the entries have doubled.
-    if (rowsRead_.size() > 2 * rowsReadAtLastSweep_ + 1024) {
-        for (auto it = rowsRead_.begin(); it != rowsRead_.end();)
-            it = it->second.element.expired() ? rowsRead_.erase(it) : std::next(it);
-        rowsReadAtLastSweep_ = rowsRead_.size();
     }
     // The way down to each: its ancestors.
     for (const Element* element : changed_) {

@@ -142,6 +142,8 @@ private:
     };
     std::unordered_map<const Element*, RowsRead> rowsRead_;
     static RowRead rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded);
+    // The element's entry, made empty where there is none.
+    RowsRead& rowsReadOf(Element& element);
     // The attribute rows the store knows of the element's table: those its rows left
     // when they were read, else the table's, read now; kept as the saves write rows.
     // nullptr when the table cannot be read.
