@@ -1,7 +1,8 @@
 // The SQLite project store against plain SQLite doing the same work: a generated
 // project of 10,000 elements with 10 attribute values each, saved whole, then
 // opened and walked whole; and the same tables and rows inserted and selected
-// with prepared statements and no model.
+// with prepared statements and no model (selected one table to a statement, and
+// as the model's store reads them, an element's children together).
 //
 // The first-save pair takes the number of elements as argument: the model saves a
 // project made in memory, and plain SQLite writes the same file from the same
@@ -15,6 +16,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,36 @@ std::int64_t rawSelectAndWalk(const std::filesystem::path& package)
     return bytes;
 }
 
+// The same rows read as the model's store reads them: the tables of an element's
+// children together, up to a hundred to a select, each row marked with its table.
+std::int64_t rawSelectTogetherAndWalk(const std::filesystem::path& package)
+{
+    SQLite::Database db((package / "database.db").string());
+    std::vector<std::vector<std::string>> stack{{"vornProjectRoot_"}};
+    std::int64_t bytes = 0;
+    while (!stack.empty()) {
+        const std::vector<std::string> ids = std::move(stack.back());
+        stack.pop_back();
+        for (std::size_t from = 0; from < ids.size(); from += 100) {
+            const std::size_t n = std::min<std::size_t>(100, ids.size() - from);
+            std::string sql;
+            for (std::size_t i = 0; i < n; ++i)
+                sql += std::string(i ? " union all " : "") + "select " + std::to_string(i) +
+                       ", id, type, style, dataType, data from " + ProjectDatabase::quotedTableName(ids[from + i]);
+            std::vector<std::vector<std::string>> children(n);
+            SQLite::Statement q(db, sql);
+            while (q.executeStep()) {
+                if (q.getColumn(2).getString() == "elementRef")
+                    children[static_cast<std::size_t>(q.getColumn(0).getInt())].push_back(q.getColumn(1).getString());
+                else bytes += static_cast<std::int64_t>(q.getColumn(5).getString().size());
+            }
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (!it->empty()) stack.push_back(std::move(*it));
+        }
+    }
+    return bytes;
+}
+
 void BM_ModelOpenAndWalkEverything(benchmark::State& state)
 {
     QuietNotifier quiet;
@@ -159,6 +191,14 @@ void BM_RawSelectSameRows(benchmark::State& state)
     const auto package = savedProject();
     std::int64_t bytes = 0;
     for (auto _ : state) bytes = rawSelectAndWalk(package);
+    state.counters["valueBytes"] = static_cast<double>(bytes);
+}
+
+void BM_RawSelectTogether(benchmark::State& state)
+{
+    const auto package = savedProject();
+    std::int64_t bytes = 0;
+    for (auto _ : state) bytes = rawSelectTogetherAndWalk(package);
     state.counters["valueBytes"] = static_cast<double>(bytes);
 }
 
@@ -373,10 +413,12 @@ void BM_SaveInFreshProcess(benchmark::State& state)
         vorn::setUserNotifier(&quiet);
         std::string kind, argument;
         std::istringstream(what) >> kind >> argument;
-        if (kind == "walk" || kind == "rawwalk") {
+        if (kind == "walk" || kind == "rawwalk" || kind == "rawtogether") {
             const double residentBefore = residentBytes();
             const auto start = std::chrono::steady_clock::now();
-            const std::int64_t bytes = kind == "walk" ? modelOpenAndWalk(argument) : rawSelectAndWalk(argument);
+            const std::int64_t bytes = kind == "walk"      ? modelOpenAndWalk(argument)
+                                       : kind == "rawwalk" ? rawSelectAndWalk(argument)
+                                                           : rawSelectTogetherAndWalk(argument);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             std::printf("save-once %d %.9f %.0f\n", bytes > 0 ? 1 : 0, took.count(), residentBytes() - residentBefore);
             std::fflush(stdout);
@@ -429,13 +471,14 @@ void inFreshProcess(benchmark::State& state, const std::string& kind, const std:
         }
         state.SetIterationTime(seconds);
     }
-    if (kind == "walk" || kind == "rawwalk") state.counters["rssPerXMLByte"] = resident / xmlFileSize();
+    if (kind == "walk" || kind == "rawwalk" || kind == "rawtogether") state.counters["rssPerXMLByte"] = resident / xmlFileSize();
 }
 
 void BM_FirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "model", std::to_string(state.range(0))); }
 void BM_RawFirstSaveOnce(benchmark::State& state) { inFreshProcess(state, "raw", std::to_string(state.range(0))); }
 void BM_OpenAndWalkOnce(benchmark::State& state) { inFreshProcess(state, "walk", savedProject().string()); }
 void BM_RawSelectOnce(benchmark::State& state) { inFreshProcess(state, "rawwalk", savedProject().string()); }
+void BM_RawSelectTogetherOnce(benchmark::State& state) { inFreshProcess(state, "rawtogether", savedProject().string()); }
 void BM_SaveOneValueOnce(benchmark::State& state) { inFreshProcess(state, "onevalue", savedProject().string()); }
 void BM_RawSaveOneValueOnce(benchmark::State& state) { inFreshProcess(state, "rawonevalue", savedProject().string()); }
 
@@ -527,5 +570,7 @@ BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenAndWalkOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_RawSelectOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_RawSelectTogetherOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_ModelOpenAndWalkEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawSelectSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawSelectTogether)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -39,20 +39,28 @@ std::string textOf(const VornDocCore::NodePtr& holder)
     return holder->value()->data().toString();
 }
 
+// The words that end a construct ("then", "to", "and", ...). Every operand read is
+// asked, so a word is compared only with the stop words of its own length.
 bool isStopWord(std::string_view word)
 {
-    static constexpr std::array<std::string_view, 11> words = {
-        "then", "and", "or", "not", "isa", "to", "downto", "step", "while", "with", "using",
-    };
-    if (word.empty() || word.size() > 6) return false;
-    for (std::string_view stop : words)
-        if (stop.size() == word.size() && sameWord(stop, word)) return true;
-    return false;
+    switch (word.size()) {
+    case 2: return sameWord(word, "or") || sameWord(word, "to");
+    case 3: return sameWord(word, "and") || sameWord(word, "not") || sameWord(word, "isa");
+    case 4: return sameWord(word, "then") || sameWord(word, "step") || sameWord(word, "with");
+    case 5: return sameWord(word, "while") || sameWord(word, "using");
+    case 6: return sameWord(word, "downto");
+    default: return false;
+    }
 }
 
+// The sets are a few bytes written in the code: a loop the compiler unrolls, where a
+// search of the text would be a library call for every operand read.
 bool isOneOf(std::string_view byte, std::string_view bytes)
 {
-    return byte.size() == 1 && bytes.find(byte[0]) != std::string_view::npos;
+    if (byte.size() != 1) return false;
+    for (char member : bytes)
+        if (member == byte[0]) return true;
+    return false;
 }
 
 }  // namespace
@@ -189,7 +197,7 @@ void VornBasicCodeParser::countLinesIn(std::string_view text)
 
 MethodPtr VornBasicCodeParser::newDefaultMethod(std::string_view kind)
 {
-    auto method = make<Method>(lineNumber());
+    auto method = make<Method>(lineNumber(), nodes_.memory());
     if (sameWord(kind, "method")) {
         for (const char* name : {"self", "super"}) {
             auto variable = make<Variable>(lineNumber());
@@ -244,7 +252,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         return root;
     }
     if (sameWord(kind, "if")) {
-        auto node = make<BlockIf>(lineNumber());
+        auto node = make<BlockIf>(lineNumber(), nodes_.memory());
         if (guard.ok()) readIfLines(*node);
         return node;
     }
@@ -256,20 +264,20 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         return node;
     };
     if (sameWord(kind, "ifnode"))
-        return headedBlock(make<BlockIfNode>(lineNumber()), &VornBasicCodeParser::readIfNodeHead);
+        return headedBlock(make<BlockIfNode>(lineNumber(), nodes_.memory()), &VornBasicCodeParser::readIfNodeHead);
     if (sameWord(kind, "while"))
-        return headedBlock(make<BlockWhile>(lineNumber()), &VornBasicCodeParser::readWhileHead);
+        return headedBlock(make<BlockWhile>(lineNumber(), nodes_.memory()), &VornBasicCodeParser::readWhileHead);
     if (sameWord(kind, "for"))
-        return headedBlock(make<BlockFor>(lineNumber()), &VornBasicCodeParser::readForHead);
+        return headedBlock(make<BlockFor>(lineNumber(), nodes_.memory()), &VornBasicCodeParser::readForHead);
     skipBlanks();
-    auto node = make<Block>(lineNumber());
+    auto node = make<Block>(lineNumber(), nodes_.memory());
     if (guard.ok()) readBodyLines(*node, kind);
     return node;
 }
 
 void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 {
-    node.symbol = std::string(currentWord());
+    node.symbol.assign(currentWord());
     if (wordIs("if") || wordIs("elseif")) {
         readingIf_ = true;
         acceptWord();
@@ -288,7 +296,7 @@ void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 
 void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 {
-    node.symbol = std::string(currentWord());
+    node.symbol.assign(currentWord());
     acceptWord();
     node.argument = retrieveBooleanLogicExpression(false);
     expectCondition(*node.argument, node.symbol);
@@ -299,7 +307,7 @@ void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 void VornBasicCodeParser::readForHead(BlockFor& node)
 {
     readingFor_ = true;
-    node.symbol = std::string(currentWord());
+    node.symbol.assign(currentWord());
     acceptWord();
     assignmentClause_ = true;
     node.counter = retrieveBooleanLogicExpression(true);
@@ -307,7 +315,7 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     skipBlanks();
     bool reported = false;
     if (wordIs("to") || wordIs("downto")) {
-        node.incrimentType = std::string(currentWord());
+        node.incrimentType.assign(currentWord());
         acceptWord();
         node.toDownTo = retrieveBooleanLogicExpression(true);
         skipBlanks();
@@ -492,7 +500,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     if (wordIs("static")) variable->varType = "static";
     acceptWord();
     skipBlanks();
-    variable->symbol = std::string(currentWord());
+    variable->symbol.assign(currentWord());
     acceptWord();
     skipBlanks();
     if (!wordIs("as") && !wordIs("asWeak"))
@@ -545,7 +553,7 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
 
 BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bool allowEmpty)
 {
-    auto expression = make<BooleanLogicExpression>(lineNumber());
+    auto expression = make<BooleanLogicExpression>(lineNumber(), nodes_.memory());
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     while (!atEnd()) {
         skipBlanks();
@@ -580,16 +588,16 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     comparison->sideLeft = retrieveMathmaticalStatement(allowEmpty);
     bool compared = true;
     if (at("<=") || at(">=") || at("<>") || at("==")) {
-        comparison->sign = std::string(letter2());
+        comparison->sign.assign(letter2());
         iterateProgress(2);
     } else if (at('<') || at('>')) {
-        comparison->sign = std::string(letter1());
+        comparison->sign.assign(letter1());
         iterateProgress(1);
     } else if (at('=')) {
         comparison->sign = assignmentClause_ && comparisonDepth_ == 1 ? "=" : "==";
         iterateProgress(1);
     } else if (wordIs("isa")) {
-        comparison->sign = std::string(currentWord());
+        comparison->sign.assign(currentWord());
         acceptWord();
     } else {
         compared = false;
@@ -602,7 +610,7 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
 
 MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool allowEmpty)
 {
-    auto arithmetic = make<MathmaticalStatement>();
+    auto arithmetic = make<MathmaticalStatement>(nodes_.memory());
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     bool operandRead = false;
     bool lastWasOperand = false;
@@ -670,7 +678,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         unit->type = stringLiteral;
         mayBeKeyword = false;
     } else if (at('@')) {
-        unit->symbol = std::string(currentWord());
+        unit->symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
         mayBeKeyword = false;
@@ -695,12 +703,12 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         loadParentheticalInto(*unit);
         unit->type = parenthesized;
     } else if (letter1()[0] >= '0' && letter1()[0] <= '9') {
-        unit->symbol = std::string(currentWord());
+        unit->symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
         unit->type = numberLiteral;
     } else {
-        unit->symbol = std::string(currentWord());
+        unit->symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
         // "Return (n - 1) + 10": a parenthesis after the keyword opens the value returned.
@@ -849,7 +857,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
 {
     auto variable = make<Variable>(lineNumber());
     skipBlanks();
-    variable->symbol = std::string(currentWord());
+    variable->symbol.assign(currentWord());
     acceptWord();
     skipBlanks();
     // "AsRef" and a trailing "named <label>" are part of the declarations the

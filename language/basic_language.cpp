@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
@@ -81,7 +82,17 @@ bool isIntrinsicType(std::string_view typeName)
     case 'b': case 'c': case 'd': case 'f': case 'i': case 'n': case 's': case 'u': break;
     default: return false;
     }
-    return isNumberType(typeName) || listHolds(furtherIntrinsicTypes, typeName);
+    // The types of both lists grouped by length: a name is compared only with the
+    // types as long as it.
+    static const auto byLength = [] {
+        std::array<std::vector<std::string_view>, 9> groups;
+        for (std::string_view type : numberTypes) groups[type.size()].push_back(type);
+        for (std::string_view type : furtherIntrinsicTypes) groups[type.size()].push_back(type);
+        return groups;
+    }();
+    for (std::string_view type : byLength[typeName.size()])
+        if (VornCodeCore::sameWord(type, typeName)) return true;
+    return false;
 }
 
 std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName)

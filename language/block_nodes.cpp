@@ -85,16 +85,15 @@ namespace {
 
 // Links and resolves one parameter or line at a time, as the root's linkParents and
 // applySemantics would: resolution reads only the parent links of the node's own
-// line and the root's declaration lists, so a line is resolved while it is still
-// in the cache from its linking.
+// line and the root's declaration lists, so a line is resolved in the same walk that
+// links it.
 class MethodPreparer final : public ChildVisitor {
 public:
     explicit MethodPreparer(Method& root) : root_(root) {}
     void visit(CompileAble& child) override
     {
         child.setParentCompileable(&root_);
-        child.linkParents();
-        child.applySemantics();
+        child.prepare();
     }
 
 private:

@@ -14,10 +14,12 @@ namespace VornCodeCore {
 class LinkingBlock : public Block {
 public:
     explicit LinkingBlock(std::int32_t line = 0) : Block(line) {}
+    LinkingBlock(std::int32_t line, std::pmr::memory_resource* memory) : Block(line, memory) {}
 
 protected:
     void Event_linkParents() override { CompileAble::Event_linkParents(); }
     void Event_applySemantics() override { CompileAble::Event_applySemantics(); }
+    void Event_prepare() override { prepareChildren(); }
 };
 
 // The root of every tree: a method body, or the frame of a single value
@@ -25,6 +27,7 @@ protected:
 class Method : public LinkingBlock {
 public:
     explicit Method(std::int32_t line = 0) : LinkingBlock(line) {}
+    Method(std::int32_t line, std::pmr::memory_resource* memory) : LinkingBlock(line, memory) {}
     ~Method() override;
     bool isMethod() const override { return true; }
     void forEachChild(ChildVisitor& visitor) override;
@@ -46,6 +49,7 @@ private:
 class BlockIf : public LinkingBlock {
 public:
     explicit BlockIf(std::int32_t line = 0) : LinkingBlock(line) {}
+    BlockIf(std::int32_t line, std::pmr::memory_resource* memory) : LinkingBlock(line, memory) {}
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
@@ -57,6 +61,7 @@ protected:
 class BlockIfNode : public LinkingBlock {
 public:
     explicit BlockIfNode(std::int32_t line = 0) : LinkingBlock(line) {}
+    BlockIfNode(std::int32_t line, std::pmr::memory_resource* memory) : LinkingBlock(line, memory) {}
     BooleanLogicExpressionPtr argument;
     void forEachChild(ChildVisitor& visitor) override;
 
@@ -69,6 +74,7 @@ protected:
 class BlockFor : public LinkingBlock {
 public:
     explicit BlockFor(std::int32_t line = 0) : LinkingBlock(line) {}
+    BlockFor(std::int32_t line, std::pmr::memory_resource* memory) : LinkingBlock(line, memory) {}
     BooleanLogicExpressionPtr counter;
     BooleanLogicExpressionPtr toDownTo;
     // "to" or "downto" as written, "while", or "" when the head had none of them.
@@ -90,6 +96,7 @@ private:
 class BlockWhile : public LinkingBlock {
 public:
     explicit BlockWhile(std::int32_t line = 0) : LinkingBlock(line) {}
+    BlockWhile(std::int32_t line, std::pmr::memory_resource* memory) : LinkingBlock(line, memory) {}
     BooleanLogicExpressionPtr argument;
     // Declared; nothing sets it and the Objective-C text ignores it.
     BooleanLogicExpressionPtr endArgument;

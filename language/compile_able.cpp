@@ -1,11 +1,13 @@
 #include "language/compile_able.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/folded_text.h"
 #include "language/function_symbol.h"
+#include "model/element.h"
 
 namespace VornCodeCore {
 
@@ -29,6 +31,19 @@ public:
     void visit(CompileAble& child) override { child.applySemantics(); }
 };
 
+class Preparer final : public ChildVisitor {
+public:
+    explicit Preparer(CompileAble& parent) : parent_(parent) {}
+    void visit(CompileAble& child) override
+    {
+        child.setParentCompileable(&parent_);
+        child.prepare();
+    }
+
+private:
+    CompileAble& parent_;
+};
+
 // A meaning that is a node of the tree is always a declaration (a Variable), and only
 // a declaration's own type and initial value can reach back to it; so a cycle always
 // runs through the subtree of a declaration. Outside declarations only the blocks,
@@ -38,7 +53,10 @@ public:
     void visit(CompileAble& child) override
     {
         if (insideDeclaration_) {
-            if (child.represented.isObject() && dynamic_cast<CompileAble*>(child.represented.object().get()))
+            // Most meanings are elements of the model: their exact type says so without
+            // a cast across the two hierarchies.
+            const vorn::ObjectPtr& meaning = child.represented.object();
+            if (meaning && typeid(*meaning) != typeid(VornDocCore::Element) && dynamic_cast<CompileAble*>(meaning.get()))
                 child.represented = Variant();
             child.forEachChild(*this);
         } else if (child.isDeclaration()) {
@@ -72,7 +90,8 @@ const char* zeroValue(const FunctionSymbol& type)
 std::shared_ptr<Variable> declarationOf(const Variant& item)
 {
     const CompileAble* node = CompileAble::nodeOf(item);
-    return node && node->isDeclaration() ? item.as<Variable>() : nullptr;
+    // Only a Variable is a declaration, and nothing derives from it.
+    return node && node->isDeclaration() ? std::static_pointer_cast<Variable>(item.object()) : nullptr;
 }
 
 }  // namespace
@@ -118,10 +137,27 @@ void CompileAble::Event_applySemantics()
     forEachChild(resolver);
 }
 
+void CompileAble::prepareChildren()
+{
+    Preparer preparer(*this);
+    forEachChild(preparer);
+}
+
 void CompileAble::releaseMeanings()
 {
     MeaningReleaser releaser;
     forEachChild(releaser);
+}
+
+std::uint64_t Block::headOf(std::string_view name)
+{
+    // The length in the top byte, then up to seven folded bytes: two names of up to
+    // seven bytes are the same word exactly when their heads are equal.
+    std::uint64_t head = static_cast<std::uint64_t>(std::min<std::size_t>(name.size(), 255)) << 56;
+    const std::size_t bytes = std::min<std::size_t>(name.size(), 7);
+    for (std::size_t i = 0; i < bytes; ++i)
+        head |= static_cast<std::uint64_t>(static_cast<unsigned char>(vorn::foldAscii(name[i]))) << (8 * i);
+    return head;
 }
 
 std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
@@ -130,22 +166,27 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
     if (indexedParamaters_ != paramaters.count() || indexedLines_ != lines.count()) {
         variablesByName_.clear();
         fewVariables_.clear();
+        fewVariables_.reserve(fewDeclarations);
         variablesInMap_ = false;
         for (const VornArray* list : {&paramaters, &lines})
             for (const Variant& item : *list) {
                 auto variable = declarationOf(item);
                 if (!variable) continue;
                 if (!variablesInMap_ && fewVariables_.size() == fewDeclarations) {
-                    for (auto& [symbol, known] : fewVariables_) variablesByName_.emplace(std::move(symbol), std::move(known));
+                    for (FewVariable& known : fewVariables_)
+                        variablesByName_.emplace(std::move(known.name), std::move(known.variable));
                     fewVariables_.clear();
                     variablesInMap_ = true;
                 }
                 // The first declaration of a name wins.
                 if (variablesInMap_) {
                     variablesByName_.emplace(variable->symbol, variable);
-                } else if (std::none_of(fewVariables_.begin(), fewVariables_.end(),
-                                        [&](const auto& known) { return sameWord(known.first, variable->symbol); })) {
-                    fewVariables_.emplace_back(variable->symbol, variable);
+                } else {
+                    const std::uint64_t head = headOf(variable->symbol);
+                    if (std::none_of(fewVariables_.begin(), fewVariables_.end(), [&](const FewVariable& known) {
+                            return known.head == head && sameWord(known.name, variable->symbol);
+                        }))
+                        fewVariables_.push_back({head, variable->symbol, variable});
                 }
             }
         indexedParamaters_ = paramaters.count();
@@ -157,10 +198,13 @@ std::shared_ptr<Variable> Block::findVariable(std::string_view name) const
         if (found == variablesByName_.end()) return nullptr;
         variable = found->second.lock();
     } else {
-        auto found = std::find_if(fewVariables_.begin(), fewVariables_.end(),
-                                  [&](const auto& known) { return sameWord(known.first, name); });
+        const std::uint64_t head = headOf(name);
+        const bool headIsWord = name.size() <= 7;
+        auto found = std::find_if(fewVariables_.begin(), fewVariables_.end(), [&](const FewVariable& known) {
+            return known.head == head && (headIsWord || sameWord(known.name, name));
+        });
         if (found == fewVariables_.end()) return nullptr;
-        variable = found->second.lock();
+        variable = found->variable.lock();
     }
     // A declaration renamed or replaced since the index was made: search the lists.
     if (!variable || !sameWord(variable->symbol, name)) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +76,10 @@ public:
     CompileAble* root();
     void linkParents() { Event_linkParents(); }
     void applySemantics() { Event_applySemantics(); }
+    // linkParents then applySemantics, in one walk where the node's class allows: each
+    // child is linked just before it is resolved. Resolution reads, of the parent
+    // links, only those from a node up to the root, which are set by then.
+    void prepare() { Event_prepare(); }
     // The innermost block at or above the node; nullptr when there is none.
     Block* rootBlock();
 
@@ -106,6 +111,15 @@ protected:
     virtual void Event_linkParents();
     // By default: each child resolves its names.
     virtual void Event_applySemantics();
+    // By default: Event_linkParents, then Event_applySemantics.
+    virtual void Event_prepare()
+    {
+        Event_linkParents();
+        Event_applySemantics();
+    }
+    // The one walk of a class that links and resolves by the defaults: each child
+    // takes this node as its parent, then is prepared.
+    void prepareChildren();
 
     // Makes this node the parent of child.
     void adopt(CompileAble& child)
@@ -132,6 +146,10 @@ using CompileAblePtr = std::shared_ptr<CompileAble>;
 class Block : public CompileAble {
 public:
     explicit Block(std::int32_t line = 0) : CompileAble(line) {}
+    // A block whose lists keep their items in memory (the arena of its tree).
+    Block(std::int32_t line, std::pmr::memory_resource* memory) : CompileAble(line), lines(memory), paramaters(memory)
+    {
+    }
 
     // The frame of the translation, set on the root: the project, class, method and
     // object whose code the tree is.
@@ -157,6 +175,7 @@ protected:
     // A plain block handles none of the events.
     void Event_linkParents() override {}
     void Event_applySemantics() override {}
+    void Event_prepare() override {}
 
 private:
     // The declarations by name, letter case ignored, first one winning; made on the
@@ -172,8 +191,16 @@ private:
     };
     mutable std::unordered_map<std::string, std::weak_ptr<class Variable>, NameHash, NameEqual> variablesByName_;
     // A frame of few declarations (most methods) keeps them in a list instead, searched
-    // in order: cheaper than hashing the name for each of its many lookups.
-    mutable std::vector<std::pair<std::string, std::weak_ptr<class Variable>>> fewVariables_;
+    // in order: cheaper than hashing the name for each of its many lookups. Each name
+    // is kept with its length and its first seven bytes, folded, in one number, so
+    // that an entry of another name is passed over with one comparison.
+    struct FewVariable {
+        std::uint64_t head = 0;
+        std::string name;
+        std::weak_ptr<class Variable> variable;
+    };
+    static std::uint64_t headOf(std::string_view name);
+    mutable std::vector<FewVariable> fewVariables_;
     mutable bool variablesInMap_ = false;
     mutable std::int32_t indexedParamaters_ = -1;
     mutable std::int32_t indexedLines_ = -1;
@@ -196,6 +223,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };

@@ -5,6 +5,7 @@
 // comparison, and operands joined by arithmetic operators.
 
 #include <cstdint>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace VornCodeCore {
 // share of the time spent parsing a method.
 class TermList {
 public:
+    TermList() = default;
+    // The later items are kept in memory (the arena of the tree).
+    explicit TermList(std::pmr::memory_resource* memory) : more_(memory) {}
     std::int32_t count() const { return count_; }
     // The item at i, or nil outside the list.
     Variant item(std::int32_t i) const { return i >= 0 && i < count_ ? at(i) : Variant(); }
@@ -37,7 +41,7 @@ public:
 
 private:
     Variant first_;
-    std::vector<Variant> more_;
+    std::pmr::vector<Variant> more_;
     std::int32_t count_ = 0;
 };
 
@@ -45,10 +49,12 @@ private:
 class BooleanLogicExpression : public CompileAble {
 public:
     explicit BooleanLogicExpression(std::int32_t line = 0) : CompileAble(line) {}
+    BooleanLogicExpression(std::int32_t line, std::pmr::memory_resource* memory) : CompileAble(line), terms(memory) {}
     TermList terms;
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
@@ -65,6 +71,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
@@ -73,10 +80,12 @@ protected:
 class MathmaticalStatement : public CompileAble {
 public:
     MathmaticalStatement() = default;
+    explicit MathmaticalStatement(std::pmr::memory_resource* memory) : terms(memory) {}
     TermList terms;
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
@@ -91,6 +100,7 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
+    void Event_prepare() override { prepareChildren(); }
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };

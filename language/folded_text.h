@@ -14,8 +14,13 @@ namespace VornCodeCore {
 inline bool sameWord(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (vorn::foldAscii(a[i]) != vorn::foldAscii(b[i])) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        // Equal bytes need no folding; two that differ are the same letter only when
+        // they differ in the case bit alone and are letters.
+        if (a[i] == b[i]) continue;
+        const char lower = static_cast<char>(a[i] | 0x20);
+        if (lower != static_cast<char>(b[i] | 0x20) || lower < 'a' || lower > 'z') return false;
+    }
     return true;
 }
 

@@ -149,15 +149,32 @@ const Block& noFrame()
 const Block& frameOf(CompileAble* top) { return top->isBlock() ? static_cast<const Block&>(*top) : noFrame(); }
 
 // The lookups of a unit go through the memo of its tree's translation.
-// A tree without its method (never linked) uses a fallback the caller keeps, made
-// only then: most units are resolved in a method.
-LookupMemo& memoOf(CompileAble* top, std::optional<LookupMemo>& fallback)
-{
-    // A live scope's memo is every method's.
-    if (LookupMemo* shared = LookupMemo::shared()) return *shared;
-    if (top->isMethod()) return static_cast<Method*>(top)->lookups();
-    return fallback.emplace();
-}
+// A tree without its method (never linked) uses a memo of its own, made only then
+// and gone with the caller: most units are resolved in a method, and their callers
+// keep no room for a memo they do not make.
+class TreeMemo {
+public:
+    explicit TreeMemo(CompileAble* top)
+    {
+        // A live scope's memo is every method's.
+        memo_ = LookupMemo::shared();
+        if (!memo_ && top->isMethod()) memo_ = &static_cast<Method*>(top)->lookups();
+        if (!memo_) memo_ = own_ = new LookupMemo;
+    }
+    // The test stays inline, where the common case has nothing to delete.
+    ~TreeMemo()
+    {
+        if (own_) delete own_;
+    }
+    TreeMemo(const TreeMemo&) = delete;
+    TreeMemo& operator=(const TreeMemo&) = delete;
+    LookupMemo& operator*() const { return *memo_; }
+    LookupMemo* operator->() const { return memo_; }
+
+private:
+    LookupMemo* memo_ = nullptr;
+    LookupMemo* own_ = nullptr;
+};
 
 // The text of a member's own "paramaters" child (none of its definition's), read
 // once per translation; empty when there is none.
@@ -200,13 +217,13 @@ VornArray& FunctionSymbol::paramaterNames()
 
 VornArray& FunctionSymbol::paramaters(const NodeAllocator<CompileAble>& arena)
 {
-    if (!paramaters_) paramaters_ = std::allocate_shared<VornArray>(arena);
+    if (!paramaters_) paramaters_ = std::allocate_shared<VornArray>(arena, arena.memory());
     return *paramaters_;
 }
 
 VornArray& FunctionSymbol::paramaterNames(const NodeAllocator<CompileAble>& arena)
 {
-    if (!ParamaterNames_) ParamaterNames_ = std::allocate_shared<VornArray>(arena);
+    if (!ParamaterNames_) ParamaterNames_ = std::allocate_shared<VornArray>(arena, arena.memory());
     return *ParamaterNames_;
 }
 
@@ -223,9 +240,20 @@ void FunctionSymbol::forEachChild(ChildVisitor& visitor)
             if (CompileAble* node = nodeOf(item)) visitor.visit(*node);
 }
 
+void FunctionSymbol::linkNext()
+{
+    if (!nextCall) return;
+    // The parser and the link pass have mostly set the back link already: it is kept
+    // when it names this unit, which asks for no share of the unit.
+    std::weak_ptr<FunctionSymbol>& back = nextCall->lastCall;
+    const std::weak_ptr<vorn::Object> self = weak_from_this();
+    if (!back.expired() && !back.owner_before(self) && !self.owner_before(back)) return;
+    back = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+}
+
 void FunctionSymbol::Event_linkParents()
 {
-    if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+    linkNext();
     CompileAble::Event_linkParents();
 }
 
@@ -281,7 +309,7 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
         out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
         return;
     }
-    if (nextCall) nextCall->lastCall = std::static_pointer_cast<FunctionSymbol>(shared_from_this());
+    linkNext();
     switch (type) {
     case atDirective:
         out += symbol;
@@ -508,8 +536,8 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     // A framework method (named by its selector) declares no parameters of ours.
     static const Variant selectorKey("objCname");
     if (!method || method->temporaryAttIfAny(selectorKey)) return references;
-    std::optional<LookupMemo> fallback;
-    const std::string& text = declaredParamaters(memoOf(root(), fallback), method);
+    const TreeMemo memo(root());
+    const std::string& text = declaredParamaters(*memo, method);
     // Most methods pass nothing by reference: their declarations need no reading.
     if (!mentionsReference(text)) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;
@@ -600,22 +628,23 @@ std::string FunctionSymbol::raiseEventText(const std::string& receiver)
     auto event = represented.as<VornDocCore::Element>();
     std::string selector = event ? forwarderName(event) : eventToCall ? eventToCall->symbol : std::string();
     if (selector.empty()) return receiver;
-    VornAppCore::VornArrayPtr declared;
-    if (event) {
-        std::optional<LookupMemo> fallback;
-        declared = BasicLanguage::getParamatersFromString(declaredParamaters(memoOf(root(), fallback), event));
-    }
+    // The event's declarations are read once per memo, not once per RaiseEvent.
+    const std::vector<std::string>* declared = nullptr;
+    std::optional<TreeMemo> memo;
+    if (event) declared = &(*memo.emplace(root())).declaredLabels(event);
     std::string text = "[" + receiver + " " + selector;
     const std::int32_t arguments = eventToCall && eventToCall->paramaters_ ? eventToCall->paramaters_->count() : 0;
     for (std::int32_t i = 0; i < arguments; ++i) {
-        std::string name;
         if (i > 0) {
-            auto member = declared ? declared->item(i).as<BasicLanguage::ParamaterMember>() : nullptr;
-            name = member ? member->paramaterName : eventToCall->label(i);
+            const auto at = static_cast<std::size_t>(i);
+            text += declared && at < declared->size() ? (*declared)[at] : eventToCall->label(i);
         }
-        text += name + ":" + eventToCall->argumentText(i) + " ";
+        text += ':';
+        eventToCall->appendArgument(i, text);
+        text += ' ';
     }
-    return text + "]";
+    text += ']';
+    return text;
 }
 
 // ---- meaning
@@ -639,21 +668,27 @@ void FunctionSymbol::applyMeaning(const std::shared_ptr<Variable>& variable, boo
 
 void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
 {
+    CompileAble* top = root();
+    const TreeMemo memo(top);
+    applyMeaningIn(element, followType, top, *memo);
+}
+
+void FunctionSymbol::applyMeaningIn(const ElementPtr& element, bool followType, CompileAble* top, LookupMemo& memo)
+{
     represented = Variant(element);
     if (!followType) {
         if (!element) return;
         representedResolved = element;
-        const std::string kind = element->type();
-        if (sameWord(kind, "class"))
+        // The kind is read once per element while the memo lives.
+        using Kind = LookupMemo::MemberFacts::Kind;
+        const Kind kind = memo.facts(element).kindCode;
+        if (kind == Kind::classKind)
             type = classReference;
-        else if (sameWord(kind, "structure"))
+        else if (kind == Kind::structure)
             type = structureValue;
         return;
     }
     if (element) {
-        CompileAble* top = root();
-        std::optional<LookupMemo> fallback;
-        LookupMemo& memo = memoOf(top, fallback);
         // Kind and type text are read once per member and translation (or generation).
         const LookupMemo::MemberFacts& facts = memo.facts(element);
         using Kind = LookupMemo::MemberFacts::Kind;
@@ -717,8 +752,8 @@ void FunctionSymbol::resolveStructureResult()
     const std::string structure = BasicLanguage::frameworkStructureResult(selector);
     if (structure.empty()) return;
     CompileAble* top = root();
-    std::optional<LookupMemo> fallback;
-    LookupMemo& memo = memoOf(top, fallback);
+    const TreeMemo treeMemo(top);
+    LookupMemo& memo = *treeMemo;
     ElementPtr found = memo.entry(frameOf(top).mainClass, structure, "");
     if (!hasKind(memo, found, "structure")) return;
     representedResolved = found;
@@ -734,11 +769,40 @@ Variant FunctionSymbol::absoluteRepresentedResolve() const
 
 // ---- resolution
 
-void FunctionSymbol::Event_applySemantics()
+void FunctionSymbol::Event_applySemantics() { resolveIn(false); }
+
+void FunctionSymbol::Event_prepare()
 {
-    if (eventToCall) eventToCall->applySemantics();
-    if (newClass) newClass->applySemantics();
-    if (semanticsApplied) return;
+    linkNext();
+    resolveIn(true);
+}
+
+void FunctionSymbol::resolveIn(bool linking)
+{
+    auto resolve = [this, linking](CompileAble& child) {
+        if (!linking) return child.applySemantics();
+        child.setParentCompileable(this);
+        child.prepare();
+    };
+    if (eventToCall) resolve(*eventToCall);
+    if (newClass) resolve(*newClass);
+    if (semanticsApplied) {
+        // Resolved before: the units below it are only linked.
+        if (linking) {
+            auto link = [this](CompileAble& child) {
+                child.setParentCompileable(this);
+                child.linkParents();
+            };
+            if (nextCall) link(*nextCall);
+            if (arrayMembers_)
+                for (const Variant& item : *arrayMembers_)
+                    if (CompileAble* node = nodeOf(item)) link(*node);
+            if (paramaters_)
+                for (const Variant& item : *paramaters_)
+                    if (CompileAble* node = nodeOf(item)) link(*node);
+        }
+        return;
+    }
     semanticsApplied = true;
 
     // Literals and the word "array" of a bare list name nothing: a quoted "Counter"
@@ -754,14 +818,14 @@ void FunctionSymbol::Event_applySemantics()
     if (nextCall) {
         nextCall->isNewStatement = isNewStatement;
         nextCall->isDelceration = isDelceration;
-        nextCall->applySemantics();
+        resolve(*nextCall);
     }
     if (arrayMembers_)
         for (const Variant& item : *arrayMembers_)
-            if (CompileAble* node = nodeOf(item)) node->applySemantics();
+            if (CompileAble* node = nodeOf(item)) resolve(*node);
     if (paramaters_)
         for (const Variant& item : *paramaters_)
-            if (CompileAble* node = nodeOf(item)) node->applySemantics();
+            if (CompileAble* node = nodeOf(item)) resolve(*node);
 }
 
 void FunctionSymbol::resolveName()
@@ -769,8 +833,8 @@ void FunctionSymbol::resolveName()
     CompileAble* top = root();
     const Block& frame = frameOf(top);
     const ElementPtr& cls = frame.mainClass;
-    std::optional<LookupMemo> fallback;
-    LookupMemo& memo = memoOf(top, fallback);
+    const TreeMemo treeMemo(top);
+    LookupMemo& memo = *treeMemo;
     if (isKeyWord) {
         if (sameWord(symbol, "new")) {
             if (lastCall.expired()) objectNeeded = frame.newKeywordObject;
@@ -781,7 +845,7 @@ void FunctionSymbol::resolveName()
             // A RaiseEvent without an event name has had its syntax error.
             if (!eventToCall || eventToCall->symbol.empty()) return;
             if (ElementPtr event = memo.member(cls, eventToCall->symbol, "event definition"))
-                applyMeaning(event, true);
+                applyMeaningIn(event, true, top, memo);
             else if (mainDocument)
                 mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                                         "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
@@ -803,7 +867,8 @@ void FunctionSymbol::resolveName()
     if (!previous) {
         if (isDelceration) {
             const bool isString = sameWord(symbol, "string");
-            applyMeaning(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false);
+            applyMeaningIn(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false, top,
+                           memo);
             return;
         }
         bool rewritten = false;
@@ -811,17 +876,17 @@ void FunctionSymbol::resolveName()
             if (frame.mainObject || cls) {
                 symbol = "self";
                 rewritten = true;
-                applyMeaning(frame.mainObject ? frame.mainObject : cls, true);
+                applyMeaningIn(frame.mainObject ? frame.mainObject : cls, true, top, memo);
             }
         } else if (sameWord(symbol, "self")) {
             symbol = frame.mainObject ? "containerObject" : "self";
             rewritten = true;
-            applyMeaning(cls, true);
+            applyMeaningIn(cls, true, top, memo);
         }
         // After "new" the name is a class, even where a local's name differs from it
         // only in letter case.
         if (isNewStatement) {
-            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
+            if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaningIn(found, false, top, memo);
             return;
         }
         std::shared_ptr<Variable> variable = visibleVariable(*top);
@@ -840,17 +905,17 @@ void FunctionSymbol::resolveName()
         if (ElementPtr member = inClassMethod ? memo.member(cls, symbol, "classMethod,classProperty")
                                               : memo.member(cls, symbol, "method,property definition,object")) {
             needsSelf = true;
-            applyMeaning(member, true);
+            applyMeaningIn(member, true, top, memo);
             checkArguments(member, cls, memo, frame);
             return;
         }
-        if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaning(found, false);
+        if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaningIn(found, false, top, memo);
         return;
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
         if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object")) {
-            applyMeaning(member, true);
+            applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous->representedResolved, memo, frame);
         } else {
             resolveStructureResult();
@@ -859,10 +924,10 @@ void FunctionSymbol::resolveName()
     }
     if (previous->type == classReference && previous->representedResolved) {
         if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty")) {
-            applyMeaning(member, true);
+            applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous->representedResolved, memo, frame);
         } else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
-            applyMeaning(nested, false);
+            applyMeaningIn(nested, false, top, memo);
         return;
     }
     if (previous->type == structureValue || previous->type == structureMember ||
@@ -874,7 +939,7 @@ void FunctionSymbol::resolveName()
     if (previous->type == stringLiteral) {
         if (ElementPtr string = memo.entry(cls, "NSString", "class"))
             if (ElementPtr member = memberOf(memo, string, symbol, "method,property definition,object"))
-                applyMeaning(member, true);
+                applyMeaningIn(member, true, top, memo);
         return;
     }
     // A message whose result type is not known answers an object of any class: the

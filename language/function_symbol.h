@@ -100,8 +100,17 @@ protected:
     void Event_appendObjC(std::string& out) override;
     void Event_linkParents() override;
     void Event_applySemantics() override;
+    void Event_prepare() override;
 
 private:
+    // Resolves the unit and the units below it; with linking, each child is first
+    // made this unit's child and then prepared, as one walk of linkParents and
+    // applySemantics.
+    void resolveIn(bool linking);
+    // Makes nextCall's lastCall this unit.
+    void linkNext();
+    // applyMeaning of an element, for a unit whose tree's top and memo are at hand.
+    void applyMeaningIn(const ElementPtr& element, bool followType, CompileAble* top, LookupMemo& memo);
     // The meaning of this unit's name from the project model.
     void resolveName();
     // The declaration this first link's name stands for: the innermost enclosing

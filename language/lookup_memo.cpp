@@ -143,6 +143,21 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
     return signatures_.emplace(method.get(), std::make_pair(method, std::move(signature))).first->second.second;
 }
 
+const std::vector<std::string>& LookupMemo::declaredLabels(const VornDocCore::ElementPtr& member)
+{
+    auto found = declaredLabels_.find(member.get());
+    if (found != declaredLabels_.end()) return found->second.second;
+    std::vector<std::string> labels;
+    if (const VornDocCore::NamedChild declarations = member->childOrInheritedByName("paramaters")) {
+        const auto list = BasicLanguage::getParamatersFromString(declarations.data().toString());
+        for (const vorn::Variant& item : *list) {
+            auto parameter = item.as<BasicLanguage::ParamaterMember>();
+            labels.push_back(parameter ? parameter->paramaterName : std::string());
+        }
+    }
+    return declaredLabels_.emplace(member.get(), std::make_pair(member, std::move(labels))).first->second.second;
+}
+
 VornDocCore::ElementPtr LookupMemo::member(const VornDocCore::ElementPtr& owner, const std::string& name,
                                            LookupKinds kinds)
 {

@@ -82,6 +82,10 @@ public:
     };
     const Signature& signature(const VornDocCore::ElementPtr& method);
 
+    // The labels ("named ...") of a member's own declared parameters, one per
+    // parameter, "" where none is given; its definition's are not read.
+    const std::vector<std::string>& declaredLabels(const VornDocCore::ElementPtr& member);
+
     // A text made from an element in two contexts once (a method's generated head in
     // its class and target, say) and given again for the same three while the memo lives.
     template <class Make>
@@ -126,6 +130,8 @@ private:
     // Element -> (the element, so its address stays its own, and its facts).
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, MemberFacts>> facts_;
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, Signature>> signatures_;
+    std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, std::vector<std::string>>>
+        declaredLabels_;
 
     struct TextKey {
         char operation;

@@ -1,7 +1,12 @@
 #include "model/element_tables.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "foundation/ci_text.h"
 
@@ -18,6 +23,48 @@ std::string describe(const std::filesystem::path& file, const std::string& probl
 {
     return "The project store \"" + file.string() + "\" cannot be used: " + problem;
 }
+
+// A column of the current row, as the bytes SQLite holds.
+std::string_view columnText(sqlite3_stmt* statement, int i)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+    return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+}
+
+// An element holds about ten attributes: room for them is made at the first.
+constexpr std::size_t kAttributesExpected = 12;
+
+// Puts the rows of one element's table, in row order, into what is kept of them.
+struct RowsBeingRead {
+    ElementRows& rows;
+    std::unordered_set<std::string> seenChildren;
+
+    // The row whose five columns start at column first.
+    void add(sqlite3_stmt* select, int first)
+    {
+        auto column = [&](int i) { return columnText(select, first + i); };
+        const std::string_view type = column(1);
+        const std::string_view id = column(0);
+        if (type == "elementRef") {
+            if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
+        } else if (type == "attribute") {
+            // An element holds about ten attributes: they are compared one by one.
+            if (rows.attribute(id)) return;
+            if (rows.attributes.empty()) rows.attributes.reserve(kAttributesExpected);
+            rows.attributes.push_back(StoredRow{std::string(id), std::string(type), std::string(column(2)),
+                                                std::string(column(3)), std::string(column(4))});
+        } else if (type == "value" && id == ".value") {
+            if (!rows.value)
+                rows.value = StoredRow{std::string(id), std::string(type), std::string(column(2)),
+                                       std::string(column(3)), std::string(column(4))};
+        }
+    }
+};
+
+// The most tables read ahead in one select. Each costs a part of the statement's
+// program; a hundred at a time leave the cost of a statement, its parsing, planning
+// and locking, spread thin.
+constexpr int kTablesReadAhead = 100;
 
 }  // namespace
 
@@ -188,16 +235,24 @@ void ProjectDatabase::loadTableNames()
     list->tryReset();
 }
 
+const std::string& ProjectDatabase::foldedForLookUp(std::string_view prefix, std::string_view name)
+{
+    lookUpKey_.assign(prefix);
+    lookUpKey_.append(name);
+    for (char& c : lookUpKey_) c = vorn::foldAscii(c);
+    return lookUpKey_;
+}
+
 bool ProjectDatabase::hasTable(std::string_view tableName)
 {
     if (!tableNamesLoaded_) loadTableNames();
-    return tableNames_.count(folded(tableName)) > 0;
+    return tableNames_.count(foldedForLookUp({}, tableName)) > 0;
 }
 
 const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
 {
+    if (auto it = rows_.find(foldedForLookUp({}, elementId)); it != rows_.end()) return &it->second;
     const std::string key = folded(elementId);
-    if (auto it = rows_.find(key); it != rows_.end()) return &it->second;
     if (elementId.find('\0') != std::string::npos || !hasTable(tableName(elementId))) return nullptr;
     // A table's rows are read whole once and kept until they have been taken, so its
     // select is made for the read and not kept among the statements: a walk through a
@@ -210,30 +265,10 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
         sqlite3_finalize(select);
         return nullptr;
     }
-    auto column = [select](int i) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, i));
-        return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, i)));
-    };
     ElementRows rows;
-    std::unordered_set<std::string> seenChildren;
+    RowsBeingRead reading{rows, {}};
     int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const std::string_view type = column(1);
-        const std::string_view id = column(0);
-        if (type == "elementRef") {
-            if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
-        } else if (type == "attribute") {
-            // An element holds about ten attributes: they are compared one by one.
-            if (rows.attribute(id)) continue;
-            rows.attributes.push_back(
-                StoredRow{std::string(id), std::string(type), std::string(column(2)), std::string(column(3)),
-                          std::string(column(4))});
-        } else if (type == "value" && id == ".value") {
-            if (!rows.value)
-                rows.value = StoredRow{std::string(id), std::string(type), std::string(column(2)),
-                                       std::string(column(3)), std::string(column(4))};
-        }
-    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) reading.add(select, 0);
     if (rc != SQLITE_DONE) {
         fail(db_->getErrorMsg());
         sqlite3_finalize(select);
@@ -241,6 +276,69 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
     }
     sqlite3_finalize(select);
     return &rows_.emplace(key, std::move(rows)).first->second;
+}
+
+void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
+{
+    if (failed_) return;
+    if (!tableNamesLoaded_) loadTableNames();
+    const int most = std::min(kTablesReadAhead, sqlite3_limit(db_->getHandle(), SQLITE_LIMIT_COMPOUND_SELECT, -1));
+    std::vector<std::pair<std::string, const std::string*>> pending;  // folded id, id
+    std::unordered_set<std::string> listed;
+    for (const std::string& id : elementIds) {
+        if (id.find('\0') != std::string::npos || rows_.count(foldedForLookUp({}, id)) ||
+            !tableNames_.count(foldedForLookUp("e_", id)))
+            continue;
+        std::string key = folded(id);
+        if (!listed.insert(key).second) continue;
+        pending.emplace_back(std::move(key), &id);
+    }
+    if (pending.size() < 2 || most < 2) return;
+    for (std::size_t from = 0; from < pending.size(); from += static_cast<std::size_t>(most)) {
+        const std::size_t n = std::min(pending.size() - from, static_cast<std::size_t>(most));
+        if (n < 2) return;  // one table alone is read when it is needed, as any other
+        // Each table's rows in row order, one table after the other, marked with the
+        // table's place in the list. The order is checked as the rows come: rows out of
+        // it, or any failure, leave the tables of this select to be read one by one.
+        std::string sql;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) sql += " union all ";
+            sql += "select " + std::to_string(i) + ", rowid, id, type, style, dataType, data from " +
+                   quotedTableName(*pending[from + i].second);
+        }
+        sqlite3_stmt* select = nullptr;
+        ++statementsRun_;
+        if (sqlite3_prepare_v2(db_->getHandle(), sql.data(), static_cast<int>(sql.size()), &select, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(select);
+            continue;
+        }
+        std::vector<ElementRows> read(n);
+        std::optional<RowsBeingRead> reading;
+        sqlite3_int64 table = -1;
+        sqlite3_int64 lastRow = 0;
+        bool inOrder = true;
+        int rc;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const sqlite3_int64 at = sqlite3_column_int64(select, 0);
+            const sqlite3_int64 row = sqlite3_column_int64(select, 1);
+            if (at != table) {
+                if (at < table || at >= static_cast<sqlite3_int64>(n)) {
+                    inOrder = false;
+                    break;
+                }
+                table = at;
+                reading.emplace(RowsBeingRead{read[static_cast<std::size_t>(at)], {}});
+            } else if (row <= lastRow) {
+                inOrder = false;
+                break;
+            }
+            lastRow = row;
+            reading->add(select, 2);
+        }
+        sqlite3_finalize(select);
+        if (!inOrder || rc != SQLITE_DONE) continue;
+        for (std::size_t i = 0; i < n; ++i) rows_.emplace(std::move(pending[from + i].first), std::move(read[i]));
+    }
 }
 
 bool ProjectDatabase::exec(const std::string& sql)
@@ -329,18 +427,27 @@ void ProjectDatabase::startWholeFileCheck()
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
     wholeFileVerdict_ = std::async(std::launch::async, [file = file_, stop]() -> std::string {
+        // The check is background work: it gives way to the user's own, the reading of
+        // the project just opened first of all, by running at the lowest priority a
+        // program may give itself. A save that needs the verdict before the check is
+        // done does not wait for it at that priority: it checks the file itself.
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+#endif
         try {
             // The file was found a regular file a moment ago; one that is no longer
             // one is left to the save's own check.
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return {};
             SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            // Asked every hundred steps whether to give up, from the first statement on:
+            // reading the names of a big project's tables is a good part of the check,
+            // and closing the project should not wait for it.
+            sqlite3_progress_handler(
+                connection.getHandle(), 100,
+                [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
-            // Asked every thousand steps of the check whether to give up.
-            sqlite3_progress_handler(
-                connection.getHandle(), 1000,
-                [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
             SQLite::Statement check(connection, "PRAGMA quick_check(1)");
             if (!check.executeStep()) return {};
             return check.getColumn(0).getString();
@@ -363,7 +470,13 @@ void ProjectDatabase::stopWholeFileCheck()
 bool ProjectDatabase::checkWholeFile()
 {
     if (!wholeFileUnchecked_) return true;
-    const std::string verdict = wholeFileVerdict_.valid() ? wholeFileVerdict_.get() : std::string();
+    // A check still running in the background is stopped: the save checks on its own
+    // connection, at its own priority.
+    std::string verdict;
+    if (wholeFileVerdict_.valid() && wholeFileVerdict_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        verdict = wholeFileVerdict_.get();
+    else
+        stopWholeFileCheck();
     if (verdict.empty()) {
         if (!quickCheck("PRAGMA quick_check(1)")) return false;
     } else if (verdict != "ok") {
@@ -421,7 +534,10 @@ void ProjectDatabase::noteTableDropped(std::string_view elementId)
     dropStatementsOf(elementId);
 }
 
-void ProjectDatabase::forgetRows(std::string_view elementId) { rows_.erase(folded(elementId)); }
+void ProjectDatabase::forgetRows(std::string_view elementId)
+{
+    if (!rows_.empty()) rows_.erase(foldedForLookUp({}, elementId));
+}
 
 void ProjectDatabase::dropStatementsOf(std::string_view elementId)
 {

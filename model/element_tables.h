@@ -9,7 +9,8 @@
 // table names are quoted identifiers and every key and value a bound parameter, so
 // no id or value can change a statement; prepared statements are kept per table;
 // the names of the tables are read once; an element's rows are read in one select
-// the first time any of them is needed. Every statement is checked: the first
+// the first time any of them is needed, and the rows of an element's children
+// together, many tables to a select. Every statement is checked: the first
 // failure is kept (failed(), lastError()) until clearFailure(), and while it is
 // kept the writing helpers do nothing, so a save can stop and roll back whole.
 
@@ -86,6 +87,11 @@ public:
     // helper writes to that table; nullptr when the table is missing or the read
     // failed (the failure is reported through lastError()).
     const ElementRows* rowsOf(const std::string& elementId);
+    // Reads ahead, for rowsOf, the rows of those elements' tables that are not kept
+    // yet, many tables in one select: the children of an element are read together as
+    // they are made, since each child's attributes are needed at once. A table that
+    // cannot be read so is left to rowsOf, which reads it alone and reports a failure.
+    void readRowsAhead(const std::vector<std::string>& elementIds);
 
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);
@@ -145,8 +151,9 @@ private:
     // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
     bool quickCheck(const std::string& pragma);
     // The whole file's check runs on a connection of its own in the background from
-    // the moment a project is opened for writing; the first save waits for its
-    // verdict. Closing the project stops a check still running.
+    // the moment a project is opened for writing, at the lowest priority; the first
+    // save takes its verdict, or, when it is not done yet, stops it and checks the
+    // file itself. Closing the project stops a check still running.
     void startWholeFileCheck();
     void stopWholeFileCheck();
     bool checkWholeFile();
@@ -157,6 +164,9 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     bool tableNamesLoaded_ = false;
     std::unordered_set<std::string> tableNames_;  // folded to lower case
+    // A name folded for a look-up, kept so that looking up allocates nothing.
+    const std::string& foldedForLookUp(std::string_view prefix, std::string_view name);
+    std::string lookUpKey_;
     std::unordered_map<std::string, ElementRows> rows_;  // by folded element id
     std::list<std::string> statementOrder_;  // most recently used first
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;

@@ -162,7 +162,7 @@ void SqliteStore::loadAttributes(Element& element)
         }
         if (!coded) {
             read.push_back({name->folded, rowHash(row.data, false), 0});
-            element.addStoredAttribute(name, Variant(row.data));
+            element.addStoredAttribute(name, Variant::textIn(element.arena(), row.data));
             continue;
         }
         ValueTextReading reading = readValueText(row.data, doc);
@@ -234,12 +234,23 @@ void SqliteStore::loadElements(Element& element)
     auto self = selfOf(element);
     // The ids are copied: making children may read other tables.
     const std::vector<std::string> ids = rows->childIds;
+    std::vector<ElementPtr> children(ids.size());
+    std::vector<std::string> toRead;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (equalsIgnoreCase(ids[i], doc->tag)) continue;
+        children[i] = doc->getNewElementByID(ids[i]);
+        // Entering a new child reads its attributes (its name and kind index it): the
+        // rows of all of them are read together.
+        if (children[i] && children[i]->isInDatabase && !children[i]->attributesLoaded) toRead.push_back(ids[i]);
+    }
+    if (!saving_) db_->readRowsAhead(toRead);
     ElementPtr module;
-    for (const std::string& childId : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         // A damaged store may name the document itself, an element under itself or one
         // under two parents.
+        const std::string& childId = ids[i];
         const bool namesDocument = equalsIgnoreCase(childId, doc->tag);
-        ElementPtr child = namesDocument ? nullptr : doc->getNewElementByID(childId);
+        const ElementPtr& child = children[i];
         if (!namesDocument && !child) continue;
         if (namesDocument || element.isSelfOrAncestor(child.get()) ||
             (child->addedToParent && child->parentElement() && child->parentElement().get() != &element)) {

@@ -130,23 +130,58 @@ TEST(ProjectPackage, OpeningReadsOnlyTheDocumentAndEachElementsRowsAtItsFirstUse
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name(), "Project");
     EXPECT_EQ(statements(*doc), 2u);
-    // Showing the root's children reads each child's rows once (their names and
-    // kinds index them), nothing below them.
+    // Showing the root's children reads the rows of all of them (their names and
+    // kinds index them) in one select, nothing below them.
     ASSERT_EQ(root->childElementCount(), 2);
-    EXPECT_EQ(statements(*doc), 4u);
+    EXPECT_EQ(statements(*doc), 3u);
     auto sub = root->childElement(1);
     EXPECT_EQ(sub->tag, subId);
     EXPECT_EQ(sub->attributeValue("name").toString(), "Sub");
     EXPECT_EQ(sub->value()->data().toString(), "the class's own value");
     EXPECT_TRUE(sub->attributeValue("platforms").as<ElementArray>());
-    EXPECT_EQ(statements(*doc), 4u);
+    EXPECT_EQ(statements(*doc), 3u);
     // A class with no superclass: its child's rows and nothing else.
     auto base = root->childElement(0);
     ASSERT_EQ(base->childElementCount(), 1);
     EXPECT_EQ(base->childElement(0)->attributeValue("name").toString(), "deep'child");
-    EXPECT_EQ(statements(*doc), 5u);
+    EXPECT_EQ(statements(*doc), 4u);
     EXPECT_EQ(root->childElementCount(), 2);
-    EXPECT_EQ(statements(*doc), 5u);
+    EXPECT_EQ(statements(*doc), 4u);
+}
+
+TEST(ProjectPackage, ChildrenReadTogetherKeepEachTablesRowsApartAndInRowOrder)
+{
+    // Enough children that their rows take two selects of many tables and the last
+    // child's table is read alone.
+    constexpr int kChildren = 201;
+    TempDir dir;
+    std::vector<std::string> ids;
+    const auto package = makeProject(dir, [&](Document& doc) {
+        auto cls = addChild(doc, doc.root(), "C", "class");
+        for (int i = 0; i < kChildren; ++i) ids.push_back(addChild(doc, cls, "m" + std::to_string(i), "method")->tag);
+    });
+    {
+        // A later row of the same name in every third child (the first row counts), and
+        // one child's table left empty.
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        for (int i = 0; i < kChildren; i += 3)
+            db.exec("insert into " + ProjectDatabase::quotedTableName(ids[i]) +
+                    " values ('name','attribute','','String','later')");
+        db.exec("delete from " + ProjectDatabase::quotedTableName(ids[7]));
+    }
+    auto doc = open(package);
+    auto cls = doc->root()->elementByName("C");
+    ASSERT_TRUE(cls);
+    const auto before = statements(*doc);
+    ASSERT_EQ(cls->childElementCount(), kChildren);
+    EXPECT_EQ(statements(*doc) - before, 3u);
+    for (int i = 0; i < kChildren; ++i) {
+        auto child = cls->childElement(i);
+        EXPECT_EQ(child->tag, ids[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(child->name(), i == 7 ? "" : "m" + std::to_string(i));
+        EXPECT_EQ(child->type(), i == 7 ? "" : "method");
+    }
+    EXPECT_EQ(statements(*doc) - before, 3u);
 }
 
 TEST(ProjectPackage, QuotesInIdsNamesAndValuesChangeNoStatement)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "language/basic_language.h"
+#include "language/folded_text.h"
 #include "language/paramater_member.h"
 #include "language_fixture.h"
 
@@ -18,6 +19,20 @@ TEST(BasicLanguage, NumberAndIntrinsicTypesIgnoreCase)
     for (const char* name : {"bool", "CLASS", "ibaction", "SEL", "IMP", "id", "boolean", "NSNumber", "byte"})
         EXPECT_TRUE(isIntrinsicType(name)) << name;
     for (const char* name : {"int", "int64", "String", "NSString"}) EXPECT_FALSE(isIntrinsicType(name)) << name;
+}
+
+// Bytes that differ only in the case bit are the same word only when they are letters.
+TEST(SameWord, FoldsTheCaseOfLettersAndNothingElse)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (const Case& c : {Case{"Dim", "dIM", true}, Case{"raiseEvent", "RAISEEVENT", true}, Case{"Z", "z", true},
+                          Case{"", "", true}, Case{"@", "`", false}, Case{"[", "{", false}, Case{"]", "}", false},
+                          Case{"^", "~", false}, Case{"a1", "A!", false}, Case{"to", "tow", false}})
+        EXPECT_EQ(VornCodeCore::sameWord(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(BasicLanguage, IntrinsicMapping)

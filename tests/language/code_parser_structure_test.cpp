@@ -43,6 +43,25 @@ TEST(CodeParser, DeclaredParametersBecomeVariablesOfTheRoot)
     EXPECT_EQ(root->findVariable("X"), root->paramaters.item(0).as<Variable>());
 }
 
+// The lists inside the nodes keep their items in the memory of the tree, which
+// outlives the parser that made it: they still grow once the parser is gone.
+TEST(CodeParser, ATreeGrowsItsListsAfterItsParserIsGone)
+{
+    TinyProject project;
+    auto root = project.parseBody("x = 1");
+    const std::string written = root->getObjC();
+    for (int i = 0; i < 64; ++i) root->lines.append(Variant());
+    std::string expected = written;
+    for (int i = 0; i < 64; ++i) expected += ";\r";
+    EXPECT_EQ(visible(root->getObjC()), visible(expected));
+
+    auto expression = valueExpression(project, "a");
+    std::string basic = expression->getBasic();
+    for (int i = 0; i < 64; ++i) expression->terms.append(Variant(i % 2 ? "a" : "or"));
+    for (int i = 0; i < 32; ++i) basic += "ora";
+    EXPECT_EQ(expression->getBasic(), basic);
+}
+
 TEST(CodeParser, ParameterErrorsCountLinesWithinTheParameterText)
 {
     TinyProject project;
