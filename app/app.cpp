@@ -171,6 +171,7 @@ App::App(Places places) : places_(std::move(places))
     setAppServices(this);
     qApp->installEventFilter(this);
     qApp->setQuitOnLastWindowClosed(false);
+    VornDocCore::setFrameworkProjectOpener([this](const fs::path& package) { return openFrameworkProject(package); });
 }
 
 App::~App()
@@ -178,6 +179,7 @@ App::~App()
     if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
         VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
+    VornDocCore::setFrameworkProjectOpener(nullptr);
     VornDocCore::setEditMenuItems(nullptr, nullptr);
     setAppServices(nullptr);
     if (runningApp == this) runningApp = nullptr;
@@ -298,6 +300,7 @@ void App::Event_Open()
     startingUp_ = true;
     loadPreferences();
     projectWidgets_.clear();
+    windowlessProjects_.clear();
     BasicLanguage::createLanguageAttributes();
     VornDocCore::buildDelimiterSets();
 
@@ -361,6 +364,16 @@ void App::Event_OpenDocument(const fs::path& package)
             }
         }
 
+    // A framework project loaded at start-up gets its window now, on the document the
+    // catalogue holds.
+    for (auto loaded = windowlessProjects_.begin(); loaded != windowlessProjects_.end(); ++loaded) {
+        if (fs::weakly_canonical((*loaded)->file, ec) != wanted) continue;
+        auto document = std::static_pointer_cast<VornProjectWindow::MainDocument>(*loaded);
+        windowlessProjects_.erase(loaded);
+        if (QWidget* window = openProjectWindowFor(std::move(document))) projectWidgets_.emplace_back(window);
+        return;
+    }
+
     if (!hooks_.open) {
         dialogs().inform(nullptr, "The project \"" + package.filename().string() + "\" cannot be opened yet.",
                          "This Vorn has no project window.");
@@ -389,15 +402,11 @@ void App::openFromAnotherVorn(const std::vector<fs::path>& packages)
     front->activateWindow();
 }
 
-QWidget* App::openProject(const fs::path& package)
+std::shared_ptr<VornDocCore::Document> App::openFrameworkProject(const fs::path& package)
 {
-    if (!hooks_.open) return nullptr;
-    QWidget* window = hooks_.open(package, true);
-    if (window) {
-        projectWidgets_.emplace_back(window);
-        window->setVisible(false);
-    }
-    return window;
+    std::shared_ptr<VornDocCore::Document> document = loadProjectDocument(package);
+    if (document) windowlessProjects_.push_back(document);
+    return document;
 }
 
 void App::Event_Close()

@@ -22,6 +22,7 @@
 class SplashScreen;
 
 namespace VornDocCore {
+class Document;
 class FrameworkHeaderCache;
 }
 
@@ -95,8 +96,11 @@ public:
     // Packages another Vorn was asked to open, handed over to this one: each opens (or
     // its window comes forward); with none, this Vorn's front window comes forward.
     void openFromAnotherVorn(const std::vector<std::filesystem::path>& packages);
-    // Loads a framework project into a hidden project window.
-    QWidget* openProject(const std::filesystem::path& package);
+    // Loads a framework project for the catalogue: into a project document that no
+    // window shows until the user opens the package (Event_OpenDocument), when a project
+    // window takes that same document. nullptr when it could not be loaded (told).
+    // The App is the framework catalogue's project opener while it lives.
+    std::shared_ptr<VornDocCore::Document> openFrameworkProject(const std::filesystem::path& package);
 
     bool startupDone() const { return startupDone_; }
     bool quitRequested() const { return quitRequested_; }
@@ -127,7 +131,7 @@ public:
     void dispatchMenuCommand(const QString& itemName);
     // The project window that was active last (a palette or browser in front keeps it).
     QWidget* lastActiveProjectWidget() const { return lastActiveWidget_; }
-    // The open project windows, hidden framework windows included.
+    // The open project windows (framework projects get theirs when first opened).
     std::vector<QWidget*> projectWidgets() const;
 
     // The ten handlers of the application's commands; each answers true when handled.
@@ -198,6 +202,8 @@ private:
     PalettePlacement inspectorPlacement_;
     PalettePlacement libraryPlacement_;
     std::vector<QPointer<QWidget>> projectWidgets_;
+    // Framework projects loaded at start-up that no window shows yet.
+    std::vector<std::shared_ptr<VornDocCore::Document>> windowlessProjects_;
     QPointer<QWidget> lastActiveWidget_;
     std::vector<std::filesystem::path> pendingDocuments_;
     std::filesystem::path lastProjectFolder_;

@@ -6,8 +6,6 @@
 #include "app/app.h"
 #include "app/single_instance.h"
 #include "app/vorn_application.h"
-#include "document/framework_catalogue.h"
-#include "ui/windows/project_window.h"
 
 int main(int argc, char** argv)
 {
@@ -22,12 +20,6 @@ int main(int argc, char** argv)
     if (!instance.listening() && vorn::SingleInstance::handOver(instanceName, packages)) return 0;
     vorn::installDesktopServices();
     vorn::App app;
-    // Framework projects found at start-up open in hidden project windows.
-    VornDocCore::setFrameworkProjectOpener([&app](const std::filesystem::path& package) {
-        auto* window = qobject_cast<VornProjectWindow*>(app.openProject(package));
-        return window ? std::static_pointer_cast<VornDocCore::Document>(window->mainDocument) : nullptr;
-    });
-
     for (const QString& package : packages) app.openDocument(package.toStdString());
     instance.setReceiver([&app](const QStringList& handed) {
         std::vector<std::filesystem::path> handedPackages;

@@ -1,6 +1,8 @@
 #include "document/framework_header_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <string_view>
@@ -115,15 +117,44 @@ bool refuseElement(std::string_view) { return false; }
 
 }  // namespace
 
-std::optional<HeaderStamp> headerStampOf(const fs::path& path)
+namespace {
+
+std::optional<HeaderStamp> stampFrom(const struct stat& info, const fs::path& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
     HeaderStamp stamp;
     stamp.path = path.string();
     stamp.size = static_cast<std::uint64_t>(info.st_size);
     stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return stamp;
+}
+
+}  // namespace
+
+std::optional<HeaderStamp> headerStampOf(const fs::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return stampFrom(info, path);
+}
+
+HeaderFolderStamps::HeaderFolderStamps(const fs::path& folder)
+    : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+HeaderFolderStamps::~HeaderFolderStamps()
+{
+    if (folder_ >= 0) ::close(folder_);
+}
+
+std::optional<HeaderStamp> HeaderFolderStamps::stampOf(const fs::path& path) const
+{
+    // A folder that could not be opened is looked through by whole paths.
+    if (folder_ < 0) return headerStampOf(path);
+    struct stat info {};
+    if (::fstatat(folder_, path.filename().c_str(), &info, 0) != 0) return std::nullopt;
+    return stampFrom(info, path);
 }
 
 bool FrameworkHeaderCache::load()
@@ -201,8 +232,16 @@ bool FrameworkHeaderCache::load()
 
 bool FrameworkHeaderCache::save(std::string* error)
 {
+    // The entries come by path, so those of one folder come together.
+    std::optional<HeaderFolderStamps> folder;
+    fs::path folderPath;
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (headerStampOf(it->first) != it->second.stamp) {
+        const fs::path path(it->first);
+        if (!folder || path.parent_path() != folderPath) {
+            folderPath = path.parent_path();
+            folder.emplace(folderPath);
+        }
+        if (folder->stampOf(path) != it->second.stamp) {
             it = entries_.erase(it);
             changed_ = true;
         } else {

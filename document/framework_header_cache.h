@@ -37,6 +37,23 @@ struct HeaderStamp {
 // read); nothing for a folder or a file that is not there.
 std::optional<HeaderStamp> headerStampOf(const std::filesystem::path& path);
 
+// The stamps of a folder's headers, each looked up by its name inside the folder,
+// which is opened once: a framework's folder of hundreds of headers is not walked
+// again from the root for each of them. The stamps are those headerStampOf gives.
+class HeaderFolderStamps {
+public:
+    explicit HeaderFolderStamps(const std::filesystem::path& folder);
+    ~HeaderFolderStamps();
+    HeaderFolderStamps(const HeaderFolderStamps&) = delete;
+    HeaderFolderStamps& operator=(const HeaderFolderStamps&) = delete;
+
+    // The stamp of the folder's entry at path (path's file name is looked up).
+    std::optional<HeaderStamp> stampOf(const std::filesystem::path& path) const;
+
+private:
+    int folder_ = -1;
+};
+
 class FrameworkHeaderCache {
 public:
     // An empty cache that load() and save() keep in file.

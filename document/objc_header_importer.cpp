@@ -255,13 +255,15 @@ std::shared_ptr<Document> importFrameworkHeaders(const vorn::FileItem& folder,
     std::vector<std::optional<VornDocCore::HeaderStamp>> stamps(items.size());
     std::vector<const std::vector<HeaderDeclaration>*> known(items.size(), nullptr);
     bool allKnown = cache != nullptr;
-    if (cache)
+    if (cache) {
+        const VornDocCore::HeaderFolderStamps folderStamps(headerFolder.path());
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!isHeader(items[i])) continue;
-            stamps[i] = VornDocCore::headerStampOf(items[i].path());
+            stamps[i] = folderStamps.stampOf(items[i].path());
             if (stamps[i]) known[i] = cache->find(*stamps[i]);
             if (!known[i] && (stamps[i] || !items[i].resolved().isFolder())) allKnown = false;
         }
+    }
 
     std::int32_t c = 0;
     std::string unreadable;

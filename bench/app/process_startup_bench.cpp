@@ -9,6 +9,12 @@
 // preferences and no framework header cache and leaves both, the later ones read them.
 // The counters give the first start of the run and the median of the others, for each
 // program, and their ratio.
+//
+// To weigh a change, set VORN_STARTUP_BEFORE to the vorn program of another build (its
+// Vorn.app with the Developer folder beside it, as the build lays them out): each
+// iteration then also starts that program, after the bare one and before or after this
+// build's vorn by turns, with a home of its own, and the before_* counters give its
+// figures from the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -126,9 +132,9 @@ bool drawn(::Display* x, Window window)
 
 int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 
-// Starts program on the display, with the home kept for its title, and waits (up to a
+// Starts program on the display, with the home named homeName, and waits (up to a
 // minute) until a window titled title is mapped and drawn; then ends the program.
-Start startOnce(const std::string& program, const std::string& title)
+Start startOnce(const std::string& program, const std::string& title, const std::string& homeName)
 {
     Start result;
     ::Display* x = XOpenDisplay(display().name.c_str());
@@ -137,7 +143,7 @@ Start startOnce(const std::string& program, const std::string& title)
     XSetErrorHandler(ignoreErrors);
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
-    const fs::path own = home() / title;
+    const fs::path own = home() / homeName;
     fs::create_directories(own / "config");
 
     const auto begin = Clock::now();
@@ -216,10 +222,25 @@ void BM_VornBesideBareQt(benchmark::State& state)
         state.SkipWithError("Xvfb did not start");
         return;
     }
-    std::vector<double> bare, vorn, splash, bareMapped, vornMapped;
+    const char* beforeProgram = std::getenv("VORN_STARTUP_BEFORE");
+    const bool weighing = beforeProgram && *beforeProgram;
+    std::vector<double> bare, vorn, splash, bareMapped, vornMapped, before;
     for (auto _ : state) {
-        const Start b = startOnce(VORN_BARE_PROGRAM, "Bare");
-        const Start v = startOnce(VORN_PROGRAM, "Templates");
+        const Start b = startOnce(VORN_BARE_PROGRAM, "Bare", "Bare");
+        // The two Vorns take turns at going first, so neither always finds the other's
+        // pages warm.
+        const bool beforeFirst = before.size() % 2 == 0;
+        Start w;
+        if (weighing && beforeFirst) w = startOnce(beforeProgram, "Templates", "Before");
+        const Start v = startOnce(VORN_PROGRAM, "Templates", "Templates");
+        if (weighing && !beforeFirst) w = startOnce(beforeProgram, "Templates", "Before");
+        if (weighing) {
+            if (!w.ok) {
+                state.SkipWithError("the program of VORN_STARTUP_BEFORE showed no template browser");
+                break;
+            }
+            before.push_back(w.wanted);
+        }
         if (!b.ok || !v.ok) {
             state.SkipWithError(b.ok ? "vorn showed no template browser" : "the bare program showed no window");
             break;
@@ -243,6 +264,13 @@ void BM_VornBesideBareQt(benchmark::State& state)
     state.counters["bare_mapped_s"] = median(std::vector<double>(bareMapped.begin() + 1, bareMapped.end()));
     state.counters["ratio"] = median(vornRest) / median(bareRest);
     state.counters["first_ratio"] = vorn.front() / bare.front();
+    if (before.size() == vorn.size()) {
+        const std::vector<double> beforeRest(before.begin() + 1, before.end());
+        state.counters["before_first_s"] = before.front();
+        state.counters["before_s"] = median(beforeRest);
+        state.counters["before_ratio"] = median(beforeRest) / median(bareRest);
+        state.counters["before_first_ratio"] = before.front() / bare.front();
+    }
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
 #include "ui/windows/application_folders.h"
-#include "ui/windows/project_window.h"
 #include "ui/windows/template_browser.h"
 
 namespace fs = std::filesystem;
@@ -84,10 +83,6 @@ void startOnce(benchmark::State& state, const Places& places, double& beforeSpla
     vorn::setDialogs(&dialogs);
     auto app = std::make_unique<vorn::App>(places.app());
     VornDocCore::installFrameworkCatalogue();
-    VornDocCore::setFrameworkProjectOpener([raw = app.get()](const fs::path& package) {
-        auto* window = qobject_cast<VornProjectWindow*>(raw->openProject(package));
-        return window ? std::static_pointer_cast<VornDocCore::Document>(window->mainDocument) : nullptr;
-    });
     QElapsedTimer clock;
     qint64 splashShown = 0, scansStarted = 0, complete = 0;
     QObject::connect(app.get(), &vorn::App::statusTextShown, [&](const QString& text) {
@@ -110,7 +105,6 @@ void startOnce(benchmark::State& state, const Places& places, double& beforeSpla
     settle();
     app.reset();
     settle();
-    VornDocCore::setFrameworkProjectOpener(nullptr);
     vorn::setDialogs(nullptr);
     state.ResumeTiming();
 }

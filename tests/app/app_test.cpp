@@ -16,6 +16,7 @@
 #include "document/sdk_catalogue.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "ui/browser/element_browser.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/help_window.h"
 #include "ui/windows/inspector_window.h"
@@ -156,39 +157,29 @@ TEST(Startup, LoadsTheFrameworksBesideTheApplicationBeforeThoseInTheBundle)
     fs::create_directories(scratch.holder / "Frameworks");
     fs::copy(primitive, scratch.holder / "Frameworks" / primitive.filename(), fs::copy_options::recursive);
     vorn::App app(scratch.places());
-    // As the program does: framework projects open in hidden project windows.
-    VornDocCore::setFrameworkProjectOpener([&app](const fs::path& package) {
-        auto* window = qobject_cast<VornProjectWindow*>(app.openProject(package));
-        return window ? std::static_pointer_cast<VornDocCore::Document>(window->mainDocument) : nullptr;
-    });
-    struct ForgetOpener {
-        ~ForgetOpener() { VornDocCore::setFrameworkProjectOpener(nullptr); }
-    } forgetOpener;
-    // The framework project loads into a project window that never comes on the screen
-    // while start-up runs: only the user's opening it shows it.
-    struct ShowRecorder : QObject {
-        std::vector<QString> shown;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                shown.push_back(watched->metaObject()->className());
-            return false;
-        }
-    } recorder;
-    qApp->installEventFilter(&recorder);
     app.Event_Open();
-    qApp->removeEventFilter(&recorder);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     ASSERT_NE(VornDocCore::primitiveFramework, nullptr);
+    EXPECT_EQ(VornDocCore::primitiveFramework->file, scratch.holder / "Frameworks" / primitive.filename());
     EXPECT_TRUE(app.startupDone());
-    EXPECT_EQ(std::count(recorder.shown.begin(), recorder.shown.end(), "VornProjectWindow"), 0);
+    // The framework project loads for the catalogue without a project window: none is
+    // made while start-up runs; the user's opening it makes one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<VornProjectWindow*>(window), nullptr);
+    EXPECT_TRUE(app.projectWidgets().empty());
+
+    // Opened twice: one window, on the very document the catalogue holds, with its tree.
+    for (int i = 0; i < 2; ++i) app.Event_OpenDocument(scratch.holder / "Frameworks" / primitive.filename());
     ASSERT_EQ(app.projectWidgets().size(), 1u);
-    QWidget* framework = app.projectWidgets().front();
-    EXPECT_TRUE(framework->isHidden());
-    EXPECT_FALSE(framework->testAttribute(Qt::WA_WState_Created));
-    app.Event_OpenDocument(scratch.holder / "Frameworks" / primitive.filename());
+    auto* framework = qobject_cast<VornProjectWindow*>(app.projectWidgets().front());
+    ASSERT_NE(framework, nullptr);
     EXPECT_TRUE(framework->isVisible());
-    EXPECT_EQ(app.projectWidgets().size(), 1u);
+    EXPECT_EQ(framework->mainDocument, VornDocCore::primitiveFramework);
+    EXPECT_EQ(framework->windowTitle().toStdString().find("Loading"), std::string::npos) << framework->windowTitle().toStdString();
+    EXPECT_EQ(framework->ElementBrowser1->openedElement, VornDocCore::primitiveFramework->root());
+    EXPECT_NE(framework->ElementBrowser1->rowElement(0), nullptr);
+    EXPECT_EQ(framework->StatusText->text(), "Done.");
+    EXPECT_TRUE(dialogs.messages.empty());
     closeEverything();
 }
 

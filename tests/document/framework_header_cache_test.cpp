@@ -205,3 +205,27 @@ TEST_F(FrameworkHeaderCacheTest, ALinkInItsPlaceIsNeitherReadNorWrittenThrough)
     EXPECT_TRUE(fs::is_symlink(kit.cacheFile));
     EXPECT_EQ(vorn_test::readFile(elsewhere), before);
 }
+
+TEST_F(FrameworkHeaderCacheTest, AFolderOpenedOnceStampsItsEntriesAsTheirWholePathsDo)
+{
+    CachedBundle kit;
+    fs::create_directory(kit.headers / "Sub.h");
+    fs::create_symlink(kit.headers / "H02.h", kit.headers / "Linked.h");
+    fs::create_symlink(kit.headers / "gone.h", kit.headers / "Dangling.h");
+    // The folder reached through a link, as a bundle's Headers link to the system's.
+    const fs::path linkedFolder = kit.dir.path / "LinkedHeaders";
+    fs::create_directory_symlink(kit.headers, linkedFolder);
+    for (const fs::path& folder : {kit.headers, linkedFolder}) {
+        const HeaderFolderStamps stamps(folder);
+        for (const char* name : {"H01.h", "H02.h", "note05.txt", "Sub.h", "Linked.h", "Dangling.h", "missing.h"}) {
+            SCOPED_TRACE(folder.string() + " " + name);
+            EXPECT_EQ(stamps.stampOf(folder / name), headerStampOf(folder / name));
+        }
+        EXPECT_TRUE(stamps.stampOf(folder / "H01.h").has_value());
+        EXPECT_EQ(stamps.stampOf(folder / "H01.h")->path, (folder / "H01.h").string());
+        EXPECT_FALSE(stamps.stampOf(folder / "Sub.h").has_value());
+    }
+    // A folder that is not there stamps nothing, as whole paths into it do.
+    const HeaderFolderStamps none(kit.dir.path / "NoSuchFolder");
+    EXPECT_FALSE(none.stampOf(kit.dir.path / "NoSuchFolder" / "H01.h").has_value());
+}

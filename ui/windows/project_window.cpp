@@ -178,18 +178,23 @@ VornProjectWindow::VornProjectWindow()
     setMinimumSize(minimumSide, minimumSide);
     setMaximumSize(32000, 32000);
 
-    mainDocument = std::make_shared<MainDocument>();
-    mainDocument->projectSaveType = "database";
-    mainDocument->saveable = true;
-    mainDocument->saving = false;
-    mainDocument->disableSigChange = false;
-    mainDocument->disableDocumentChanged = false;
-    mainDocument->hasFileStoreFolder = false;
-    mainDocument->recordUndoRedo = true;
-
+    mainDocument = newMainDocument();
     CreateControls();
     mainDocument->window = this;
     vorn::appServices().registerProjectWindow(this);
+}
+
+std::shared_ptr<VornProjectWindow::MainDocument> VornProjectWindow::newMainDocument()
+{
+    auto document = std::make_shared<MainDocument>();
+    document->projectSaveType = "database";
+    document->saveable = true;
+    document->saving = false;
+    document->disableSigChange = false;
+    document->disableDocumentChanged = false;
+    document->hasFileStoreFolder = false;
+    document->recordUndoRedo = true;
+    return document;
 }
 
 VornProjectWindow::~VornProjectWindow()
@@ -864,27 +869,70 @@ ResultsView* VornProjectWindow::newResultsView()
 
 // ---------------------------------------------------------------- opening
 
-VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden)
+namespace {
+
+std::string shownName(const std::filesystem::path& package)
+{
+    return package.filename().empty() ? package.string() : package.filename().string();
+}
+
+bool isPackageFolder(const std::filesystem::path& package)
 {
     std::error_code ec;
-    const std::string shown = package.filename().empty() ? package.string() : package.filename().string();
-    if (!std::filesystem::is_directory(package, ec)) {
-        vorn::dialogs().inform(nullptr, "The project \"" + shown + "\" cannot be opened.",
-                               "\"" + package.string() + "\" is not a project package folder.");
-        return nullptr;
-    }
+    if (std::filesystem::is_directory(package, ec)) return true;
+    vorn::dialogs().inform(nullptr, "The project \"" + shownName(package) + "\" cannot be opened.",
+                           "\"" + package.string() + "\" is not a project package folder.");
+    return false;
+}
+
+void tellNoProjectStore(QWidget* parent, const std::filesystem::path& package)
+{
+    vorn::dialogs().inform(parent, "The project \"" + shownName(package) + "\" cannot be opened.",
+                           "The package holds no project store (database.db, database.xml, "
+                           "database.vbf or database.vdf).");
+}
+
+}  // namespace
+
+VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden)
+{
+    if (!isPackageFolder(package)) return nullptr;
     QPointer<VornProjectWindow> window = new VornProjectWindow;
     window->loadingHidden_ = hidden;
     const bool loaded = VornDocCore::loadProject(*window->mainDocument, package);
     if (!window) return nullptr;
     window->loadingHidden_ = false;
     if (!loaded || !window->mainDocument->root()) {
-        if (loaded)
-            vorn::dialogs().inform(window, "The project \"" + shown + "\" cannot be opened.",
-                                   "The package holds no project store (database.db, database.xml, "
-                                   "database.vbf or database.vdf).");
+        if (loaded) tellNoProjectStore(window, package);
         delete window.data();
         return nullptr;
     }
+    return window;
+}
+
+std::shared_ptr<VornProjectWindow::MainDocument> loadProjectDocument(const std::filesystem::path& package)
+{
+    if (!isPackageFolder(package)) return nullptr;
+    auto document = VornProjectWindow::newMainDocument();
+    const bool loaded = VornDocCore::loadProject(*document, package);
+    if (!loaded || !document->root()) {
+        if (loaded) tellNoProjectStore(nullptr, package);
+        return nullptr;
+    }
+    return document;
+}
+
+VornProjectWindow* openProjectWindowFor(std::shared_ptr<VornProjectWindow::MainDocument> loaded)
+{
+    if (!loaded || !loaded->root() || loaded->window) return nullptr;
+    auto* window = new VornProjectWindow;
+    // The window's own empty document gives way to the loaded one before anything shows it.
+    window->mainDocument->window = nullptr;
+    window->mainDocument = std::move(loaded);
+    window->mainDocument->window = window;
+    // What the load told a window that was not there yet, in the order the load tells it.
+    window->mainDocument_documentCanDisplay();
+    window->mainDocument_statusUpdated("", "Done.", -1, -1);
+    window->mainDocument_documentLoaded();
     return window;
 }

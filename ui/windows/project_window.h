@@ -56,6 +56,8 @@ public:
     // Builds the whole form hidden, titled "Loading…", and enters the window in the
     // application's list. The creator then loads or creates the project in mainDocument.
     VornProjectWindow();
+    // A new project document as a window's starts, before any window has it.
+    static std::shared_ptr<MainDocument> newMainDocument();
     ~VornProjectWindow() override;
 
     // ---- controls
@@ -174,9 +176,19 @@ private:
     bool loadingHidden_ = false;
 
     friend VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden);
+    friend VornProjectWindow* openProjectWindowFor(std::shared_ptr<MainDocument> loaded);
 };
 
 // Opens the project package in a new project window and shows it (or, when hidden, leaves
 // it off the screen: it is never put on the screen while it loads); nullptr (after the
 // user has been told why) when the package cannot be opened.
 VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool hidden = false);
+
+// Loads the project package into a project document that no window shows yet (its
+// events reach nothing until a window takes it); nullptr (after the user has been told
+// why) when the package cannot be opened. Framework projects load so at start-up: most
+// are never looked at, and a window costs more to make than the project to read.
+std::shared_ptr<VornProjectWindow::MainDocument> loadProjectDocument(const std::filesystem::path& package);
+// Shows a project document that loadProjectDocument loaded, in a new project window, as
+// if the window had opened the package itself; the document is the window's from now on.
+VornProjectWindow* openProjectWindowFor(std::shared_ptr<VornProjectWindow::MainDocument> loaded);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "document/framework_catalogue.h"
 #include "foundation/folder_item_extends.h"
 #include "model/data_holder.h"
 #include "tests/codegen/compiler_tools.h"
@@ -199,4 +200,35 @@ TEST_F(ProgramOnDisplay, ASecondVornHandsItsPackageToTheFirstAndExits)
     EXPECT_EQ(windowsNamed("^Greeter \\[database\\]$"), 1) << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
     screenshot("program_second_vorn_handed_over");
+}
+
+TEST_F(ProgramOnDisplay, TheFrameworkProjectLoadedAtStartOpensInOneWindowWhenAskedFor)
+{
+    const fs::path framework =
+        program.parent_path().parent_path() / "Frameworks" / VornDocCore::primitiveFrameworkPackageName;
+    ASSERT_TRUE(fs::is_directory(framework));
+    auto shownNamed = [&](const QString& pattern) {
+        const std::string found = runTool("xdotool", {"search", "--onlyvisible", "--name", pattern}, environment);
+        return std::count(found.begin(), found.end(), '\n');
+    };
+    auto start = [&](QProcess& process) {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QString::fromStdString(program.string()), {QString::fromStdString(framework.string())});
+        return process.waitForStarted(10000);
+    };
+    // The catalogue loads the package at start-up; asked for on the command line, it
+    // then opens in a window of its own.
+    ASSERT_TRUE(start(vorn));
+    EXPECT_TRUE(waitUntil([&] { return shownNamed("^Vorn Primitive Framework") == 1; }, 60000))
+        << vorn.readAll().toStdString() << windows();
+    // Asked for again, by a second Vorn: the same window comes forward, no second one.
+    QProcess again;
+    ASSERT_TRUE(start(again));
+    EXPECT_TRUE(again.waitForFinished(60000)) << again.readAll().toStdString();
+    EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
+    QTest::qWait(1000);
+    EXPECT_EQ(shownNamed("^Vorn Primitive Framework"), 1) << windows();
+    EXPECT_EQ(vorn.state(), QProcess::Running);
+    screenshot("program_framework_project_opened");
 }
