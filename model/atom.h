@@ -91,6 +91,9 @@ public:
     bool isInDatabase = false;
     bool isInFileStore = false;
     bool loadedFromFile = false;
+    // Set while the atom stands in its document's dirtyAtoms only for attributes that
+    // reading made, empty (Document::markDirtyByReading); any other mark clears it.
+    bool markedOnlyByReading = false;
 
     // The owning document; nullptr when unset or gone. A document answers itself.
     DocumentPtr mainDocument() const;

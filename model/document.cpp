@@ -241,6 +241,7 @@ ElementPtr Document::activeTarget()
 void Document::markDirty(const AtomPtr& atom, bool isDirty)
 {
     if (!atom) return;
+    atom->markedOnlyByReading = false;
     if (atom.get() == this) {
         // The document notes itself under a pointer that does not own it: the set is
         // part of the document, and an owning entry would keep it alive for ever.
@@ -249,6 +250,25 @@ void Document::markDirty(const AtomPtr& atom, bool isDirty)
         return;
     }
     dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
+}
+
+void Document::markDirtyByReading(const AtomPtr& element)
+{
+    if (!element) return;
+    // A mark that stands already may stand for a change: it stays what it is. Keys
+    // compare by the object they lead to, the document's own unowned one too.
+    if (const Variant* mark = dirtyAtoms->find(Variant(element)); mark && mark->toBool()) return;
+    markDirty(element, true);
+    element->markedOnlyByReading = true;
+}
+
+bool Document::markedOnlyByReading(const Atom& atom) const
+{
+    // The flag outlives the entry when the marks are cleared: it counts only for an
+    // atom that stands in dirtyAtoms, which it entered through one of the two above.
+    if (!atom.markedOnlyByReading) return false;
+    const Variant* mark = dirtyAtoms ? dirtyAtoms->find(Variant(atom.selfAsWeakRef().lock())) : nullptr;
+    return mark && mark->toBool();
 }
 
 // ---------------------------------------------------------------- changed state

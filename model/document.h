@@ -120,6 +120,12 @@ public:
 
     // Enters an atom in dirtyAtoms with the given mark.
     void markDirty(const AtomPtr& atom, bool isDirty);
+    // Enters an element in dirtyAtoms, as markDirty does, for an attribute that
+    // reading it made, empty. An empty value has no row to write: while nothing else
+    // marks the element, its mark stands for nothing a store must write.
+    void markDirtyByReading(const AtomPtr& element);
+    // Whether the atom stands in dirtyAtoms only through markDirtyByReading.
+    bool markedOnlyByReading(const Atom& atom) const;
 
     // Loads the frameworks a project imports when it has loaded; the framework
     // catalogue installs it. Called with the framework bundle and the document as

@@ -115,7 +115,7 @@ const Variant& Element::storedAttributeValue(const std::string& key)
     // attributeValue without the copy: the value stays where it is stored.
     loadAttributes();
     AttributeSlot* slot = findAttributeSlot(key);
-    if (!slot) slot = &addNewAttributeSlot(key);
+    if (!slot) slot = &addNewAttributeSlot(key, true);
     if (!slot->made()) return slot->value;
     Attribute* attribute = madeNode(*slot);
     if (const Variant* kept = attribute->keptValue()) return *kept;
@@ -327,13 +327,15 @@ AttributeSlot& Element::appendAttributeSlot(std::string_view attributeName)
     return appendSlot(attributes_, internAttributeName(attributeName));
 }
 
-AttributeSlot& Element::addNewAttributeSlot(std::string_view attributeName)
+AttributeSlot& Element::addNewAttributeSlot(std::string_view attributeName, bool byReading)
 {
     auto doc = mainDocument();
     if (!doc) throw NilObjectException("Element.attributeValue (the element belongs to no document)");
     AttributeSlot& slot = appendAttributeSlot(attributeName);
     slot.setDirty(true);
-    doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
+    auto self = std::static_pointer_cast<Atom>(selfAsWeakRef().lock());
+    if (byReading) doc->markDirtyByReading(self);
+    else doc->markDirty(self, true);
     return slot;
 }
 
@@ -500,7 +502,7 @@ Variant Element::attributeValue(const std::string& attributeName)
     loadAttributes();
     if (AttributeSlot* slot = findAttributeSlot(attributeName)) return readAttributeSlot(*slot);
     // Reading a missing attribute makes it, empty.
-    AttributeSlot& slot = addNewAttributeSlot(attributeName);
+    AttributeSlot& slot = addNewAttributeSlot(attributeName, true);
     slot.setHasValue(true);
     return Variant();
 }

@@ -342,8 +342,9 @@ private:
     AttributeSlot* findAttributeSlot(std::string_view name);
     const AttributeSlot* findAttributeSlot(std::string_view name) const;
     // Appends a slot for an attribute made in memory: the element is marked changed,
-    // and the node made for the slot starts so. Throws without a document.
-    AttributeSlot& addNewAttributeSlot(std::string_view name);
+    // and the node made for the slot starts so. Throws without a document. byReading:
+    // made, empty, by reading a missing attribute, which gives a store nothing to write.
+    AttributeSlot& addNewAttributeSlot(std::string_view name, bool byReading = false);
     AttributeSlot& appendAttributeSlot(std::string_view name);
     // The slot's node, made now when there is none.
     Attribute* attributeNode(AttributeSlot& slot);

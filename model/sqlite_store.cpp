@@ -65,7 +65,17 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
     return rowHash(writer.stringStream, true);
 }
 
+// Marks the fingerprint of a row of style "URL": no value a holder writes reads as
+// one.
+constexpr std::uint64_t kURLRow = 0x6a09e667f3bcc909ull;
+
 }  // namespace
+
+SqliteStore::RowRead SqliteStore::rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded)
+{
+    if (equalsIgnoreCase(row.style, "URL")) return {folded, rowHash(row.data, false) ^ kURLRow, 0};
+    return {folded, rowHash(row.data, coded), coded ? rowHash(row.data, true) : 0};
+}
 
 std::shared_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, bool create, std::string& error,
                                                bool readOnly)
@@ -140,13 +150,14 @@ void SqliteStore::loadAttributes(Element& element)
             // attribute.
             if (!known->second) continue;
             if (std::count(madeBefore.begin(), madeBefore.end(), name->folded)) loadAttributeIntoNode(element, row, doc);
-            else read.push_back({name->folded, rowHash(row.data, coded), coded ? rowHash(row.data, true) : 0});
+            read.push_back(rowReadOf(name->folded, row, coded));
             continue;
         }
         seen.emplace_back(name->folded, false);
         // A file's address waits in a holder of its own.
         if (equalsIgnoreCase(row.style, "URL")) {
             loadAttributeIntoNode(element, row, doc);
+            read.push_back(rowReadOf(name->folded, row, false));
             continue;
         }
         if (!coded) {
@@ -169,11 +180,9 @@ void SqliteStore::loadAttributes(Element& element)
                         rowHash(row.data, true)});
         element.addStoredAttribute(name, std::move(reading.value));
     }
-    if (!read.empty()) {
-        RowsRead& entry = rowsRead_[&element];
-        entry.element = element.selfAsWeakRef();
-        entry.rows = std::move(read);
-    }
+    // Every attribute row is noted, also those that went into nodes: a save then
+    // looks for a row among them rather than in the table.
+    rowsReadOf(element).rows = std::move(read);
     if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded) {
         if (!rows->value) own->isInDatabase = false;  // nothing to read, nothing to update
         else if (equalsIgnoreCase(rows->value->style, "coded"))
@@ -346,6 +355,7 @@ void SqliteStore::createTablesOfNewElements(std::vector<Element*> pending)
 void SqliteStore::writeElement(Element& element)
 {
     if (db_->failed()) return;
+    ++elementsVisited_;
     const bool storedBefore = element.isInDatabase;
     // The same children in the same order as at its last save, which left the
     // reference rows in that order: they need not be read and compared again.
@@ -441,30 +451,18 @@ void SqliteStore::writeElement(Element& element)
 
 void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes)
 {
-    const auto entry = rowsRead_.find(&element);
-    std::vector<RowRead>* read =
-        entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef()) ? &entry->second.rows
-                                                                                                : nullptr;
-    const ElementRows* rows = nullptr;
+    std::vector<RowRead>* read = nullptr;
     for (const AttributePtr& attribute : attributes) {
         // A holder made for a value read into the element's records does not know its
-        // row: what the read left tells whether there is one and what it held; failing
-        // that, the table.
+        // row: what the store knows of the element's rows tells whether there is one
+        // and what it held; failing that, the table, read once.
         const DataHolderPtr& holder = attribute->valueIfAny();
         if (!holder || holder->isInDatabase || !holder->file.empty()) continue;
-        RowRead found;
+        if (!read && !(read = knownRowsOf(element))) return;
         const AttributeName* folded = internAttributeName(attribute->tag)->folded;
-        if (read) {
-            const auto at = std::find_if(read->begin(), read->end(), [&](const RowRead& r) { return r.name == folded; });
-            if (at == read->end()) continue;
-            found = *at;
-        } else {
-            if (!rows && !(rows = db_->rowsOf(element.tag))) return;
-            const StoredRow* row = rows->attribute(attribute->tag);
-            if (!row) continue;
-            const bool coded = equalsIgnoreCase(row->style, "coded");
-            found = {folded, rowHash(row->data, coded), coded ? rowHash(row->data, true) : 0};
-        }
+        const auto at = std::find_if(read->begin(), read->end(), [&](const RowRead& r) { return r.name == folded; });
+        if (at == read->end()) continue;
+        const RowRead found = *at;
         journal([holder] { holder->isInDatabase = false; });
         holder->isInDatabase = true;
         rememberForThisSave(rowPrints_, *holder, found.asRead);
@@ -479,6 +477,73 @@ void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributeP
                 break;
             }
     }
+}
+
+SqliteStore::RowsRead& SqliteStore::rowsReadOf(Element& element)
+{
+    // What was read of elements gone since is let go of whenever the entries have
+    // doubled, as they grow: with the reads, not at every save.
+    if (rowsRead_.size() > 2 * rowsReadAtLastSweep_ + 1024) {
+        for (auto it = rowsRead_.begin(); it != rowsRead_.end();)
+            it = it->second.element.expired() ? rowsRead_.erase(it) : std::next(it);
+        rowsReadAtLastSweep_ = rowsRead_.size();
+    }
+    RowsRead& entry = rowsRead_[&element];
+    entry.element = element.selfAsWeakRef();
+    return entry;
+}
+
+std::vector<SqliteStore::RowRead>* SqliteStore::knownRowsOf(Element& element)
+{
+    const auto entry = rowsRead_.find(&element);
+    if (entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef())) return &entry->second.rows;
+    const ElementRows* rows = db_->rowsOf(element.tag);
+    if (!rows) return nullptr;
+    std::vector<RowRead> known;
+    known.reserve(rows->attributes.size());
+    for (const StoredRow& row : rows->attributes) {
+        // The first row of a name counts, as when the rows are read into the element.
+        const AttributeName* folded = names_.intern(row.id)->folded;
+        if (std::none_of(known.begin(), known.end(), [&](const RowRead& r) { return r.name == folded; }))
+            known.push_back(rowReadOf(folded, row, equalsIgnoreCase(row.style, "coded")));
+    }
+    RowsRead& made = rowsReadOf(element);
+    made.rows = std::move(known);
+    journal([this, key = &element] { rowsRead_.erase(key); });
+    return &made.rows;
+}
+
+void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRead>& now)
+{
+    if (rowsRead_.empty()) return;
+    const AtomPtr node = holder.parent();
+    const auto* attribute = dynamic_cast<const Attribute*>(node.get());
+    const AtomPtr owner = attribute ? attribute->parent() : nullptr;
+    const auto* element = dynamic_cast<const Element*>(owner.get());
+    if (!element) return;
+    const auto entry = rowsRead_.find(element);
+    if (entry == rowsRead_.end() || !sameAtom(entry->second.element, owner->selfAsWeakRef())) return;
+    const AttributeName* folded = internAttributeName(attribute->tag)->folded;
+    auto update = [folded](std::vector<RowRead>& rows, const std::optional<RowRead>& row) {
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.name == folded; });
+        if (!row) {
+            if (at != rows.end()) rows.erase(at);
+        } else if (at != rows.end()) {
+            *at = *row;
+        } else {
+            rows.push_back(*row);
+        }
+    };
+    std::vector<RowRead>& rows = entry->second.rows;
+    const auto at = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.name == folded; });
+    const std::optional<RowRead> before = at != rows.end() ? std::optional<RowRead>(*at) : std::nullopt;
+    std::optional<RowRead> row = now;
+    if (row) row->name = folded;
+    update(rows, row);
+    journal([this, element, weak = entry->second.element, before, update] {
+        const auto back = rowsRead_.find(element);
+        if (back != rowsRead_.end() && sameAtom(back->second.element, weak)) update(back->second.rows, before);
+    });
 }
 
 void SqliteStore::rememberForThisSave(Fingerprints& in, const Atom& atom, std::uint64_t hash)
@@ -541,8 +606,9 @@ void SqliteStore::writeValue(DataHolder& holder)
     if (value.isNil()) {
         // A stored value that was set to nil (an undone first assignment, a
         // cleared setting) leaves its row, so that it does not come back.
-        if (holder.dataLoaded && holder.isInDatabase && holder.dirty)
-            Tables::deleteElementAttribute(*db_, table, holder.rowID(), holder.typeID());
+        if (holder.dataLoaded && holder.isInDatabase && holder.dirty &&
+            Tables::deleteElementAttribute(*db_, table, holder.rowID(), holder.typeID()))
+            noteAttributeRow(holder, std::nullopt);
         forget(rowPrints_, holder);
         forget(codedPrints_, holder);
         settled();
@@ -570,6 +636,7 @@ void SqliteStore::writeValue(DataHolder& holder)
     if (!ok) return;
     // An empty value inserts no row where there was none: nothing to remember then.
     if (holder.isInDatabase || !holder.isEmpty()) {
+        noteAttributeRow(holder, RowRead{nullptr, written, value.isText() ? 0 : written});
         remember(rowPrints_, holder, written);
         if (value.isText()) forget(codedPrints_, holder);
         else remember(codedPrints_, holder, written);
@@ -607,6 +674,11 @@ void SqliteStore::removeElementFromTableAndItsChildren(Element& element)
     if (db_->failed()) return;
     if (!Tables::removeElementFromParent(*db_, element.tag, savedParent->tag)) return;
     referencesMoved_.insert(savedParent.get());
+    // Its rows are gone: what was known of them no longer holds.
+    if (auto known = rowsRead_.find(&element); known != rowsRead_.end()) {
+        journal([this, key = &element, entry = known->second] { rowsRead_[key] = entry; });
+        rowsRead_.erase(known);
+    }
     const bool attrsLoaded = element.attributesLoaded;
     journal([&element, attrsLoaded] {
         element.isInDatabase = true;
@@ -651,6 +723,7 @@ bool SqliteStore::saveDocument(Document& document)
     db_->clearFailure();
     journal_.clear();
     saving_ = true;
+    elementsVisited_ = 0;
     std::vector<ElementPtr> pendingMoves;
 
     db_->exec("PRAGMA memory_temp_store=2;");
@@ -767,9 +840,14 @@ void SqliteStore::noteChangedElements(Document& document)
         if (Element* element = elementOf(atom)) changed_.insert(element);
         else checkEveryValue_ = true;
     };
+    // An element marked only for attributes that reading made, empty, has no row to
+    // add for them: it is passed over, unless something else leads the save to it.
     if (document.dirtyAtoms)
         document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
-            if (mark.toBool()) note(std::dynamic_pointer_cast<Atom>(key.object()));
+            if (!mark.toBool()) return;
+            // Its entry stands: the flag tells how it came there.
+            const auto* atom = dynamic_cast<const Atom*>(key.object().get());
+            if (!atom || !atom->markedOnlyByReading) note(std::dynamic_pointer_cast<Atom>(key.object()));
         });
     // Stored elements changed quietly.
     quietAtSave_.clear();
@@ -801,12 +879,6 @@ void SqliteStore::noteChangedElements(Document& document)
         }
         if (value->isText() || rowHashOf(*value) != entry.rowHash) note(element);
         ++it;
-    }
-    // What was read of elements gone since is let go of, whenever the entries have doubled.
-    if (rowsRead_.size() > 2 * rowsReadAtLastSweep_ + 1024) {
-        for (auto it = rowsRead_.begin(); it != rowsRead_.end();)
-            it = it->second.element.expired() ? rowsRead_.erase(it) : std::next(it);
-        rowsReadAtLastSweep_ = rowsRead_.size();
     }
     // The way down to each: its ancestors.
     for (const Element* element : changed_) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +57,9 @@ public:
     void removeElementFromTableAndItsChildren(Element& element);
 
     bool saving() const { return saving_; }
+    // The elements the last save went through (written, or compared with their rows),
+    // for tests that count what a save touches.
+    std::size_t elementsVisitedByLastSave() const { return elementsVisited_; }
 
 private:
     explicit SqliteStore(std::unique_ptr<ProjectDatabase> db) : db_(std::move(db)) {}
@@ -123,9 +127,10 @@ private:
         std::uint64_t rowHash = 0;
     };
     std::unordered_multimap<const Element*, StoredObject> storedObjects_;
-    // What the rows of an element's values read into its records held, by attribute:
-    // a save knows from it which rows are there and whether a value still is as its
-    // row, without reading the table again.
+    // What the attribute rows of an element's table hold, by attribute, as its rows
+    // were read (into its records or into nodes made before) and as saves wrote them
+    // since: a save knows from it which rows are there and whether a value still is
+    // as its row, without reading the table again.
     struct RowRead {
         const AttributeName* name = nullptr;  // folded
         std::uint64_t asRead = 0;  // the fingerprint of the value as it was read
@@ -136,6 +141,16 @@ private:
         std::vector<RowRead> rows;
     };
     std::unordered_map<const Element*, RowsRead> rowsRead_;
+    static RowRead rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded);
+    // The element's entry, made empty where there is none.
+    RowsRead& rowsReadOf(Element& element);
+    // The attribute rows the store knows of the element's table: those its rows left
+    // when they were read, else the table's, read now; kept as the saves write rows.
+    // nullptr when the table cannot be read.
+    std::vector<RowRead>* knownRowsOf(Element& element);
+    // The holder's attribute row as a save left it: written (its fingerprints), or
+    // taken away (nullopt).
+    void noteAttributeRow(DataHolder& holder, const std::optional<RowRead>& now);
     std::size_t rowsReadAtLastSweep_ = 0;
     AttributeNameCache names_;
 
@@ -159,6 +174,7 @@ private:
 
     std::unique_ptr<ProjectDatabase> db_;
     bool saving_ = false;
+    std::size_t elementsVisited_ = 0;
     // The elements whose tables this save made.
     std::unordered_set<const Element*> madeThisSave_;
     // The elements whose tables had reference rows taken away or added by this

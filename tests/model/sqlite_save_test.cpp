@@ -103,6 +103,81 @@ TEST(SqliteSave, OneChangedValueIsAllASaveWrites)
     EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
 }
 
+TEST(SqliteSave, AttributesMadeEmptyByReadingGiveASaveNothingToVisit)
+{
+    // Reading a missing attribute leaves it behind, empty, and marks its element; an
+    // empty value has no row to write, so the elements only read are passed over.
+    struct Case {
+        const char* what;
+        std::function<void(SavedProject&)> read;
+    };
+    const std::vector<Case> cases = {
+        // Making the class's inherited members asks each child whether it is a weak handler.
+        {"a class's children listed", [](SavedProject& p) { p.classes[1]->childElementCount(); }},
+        {"a missing attribute read",
+         [](SavedProject& p) {
+             for (int m = 0; m < 8; ++m) p.member(1, m)->attributeValue("comment");
+         }},
+        {"a missing property read",
+         [](SavedProject& p) {
+             for (int m = 0; m < 8; ++m) p.member(1, m)->role();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedProject project;
+        c.read(project);
+        ASSERT_GT(project.doc->dirtyAtoms->count(), 0u);
+        project.member(2, 3)->setAttributeValue("name", Variant("renamed"));
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        // The document, the root, the class and the member changed.
+        EXPECT_EQ(project.store->elementsVisitedByLastSave(), 4u);
+        auto db = project.reopened();
+        EXPECT_EQ(storedData(*db, project.member(2, 3), "name"), "renamed");
+        EXPECT_EQ(storedData(*db, project.member(1, 2), "name"), "m2");
+        EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+    }
+}
+
+TEST(SqliteSave, ASaveKnowsTheRowsOfWhatWasReadWithoutReadingThemAgain)
+{
+    // The same change saved with and without the class's children listed first: the
+    // rows read for the listing tell the save all it needs.
+    std::vector<std::uint64_t> statements;
+    for (const bool listedFirst : {false, true}) {
+        SavedProject project;
+        if (listedFirst) project.classes[1]->childElementCount();
+        project.member(1, 2)->setAttributeValue("name", Variant("renamed"));
+        const auto before = project.store->database().statementsRun();
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        statements.push_back(project.store->database().statementsRun() - before);
+        auto db = project.reopened();
+        EXPECT_EQ(storedData(*db, project.member(1, 2), "name"), "renamed");
+    }
+    EXPECT_EQ(statements[1], statements[0]);
+}
+
+TEST(SqliteSave, AnElementReadAndChangedIsSavedWhicheverCameFirst)
+{
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "read, then changed" : "changed, then read");
+        SavedProject project;
+        auto member = project.member(1, 1);
+        // Its children listed and saved first, so that adding one below changes nothing else.
+        member->childElementCount();
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        auto read = [&] { member->attributeValue("comment"); };
+        if (readFirst) read();
+        member->addChildElement(project.doc->newElement(), false);
+        if (!readFirst) read();
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        auto db = project.reopened();
+        const ElementRows* rows = db->rowsOf(member->tag);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->childIds.size(), 1u);
+    }
+}
+
 TEST(SqliteSave, ChangesMadeWithoutAMarkAreSavedToo)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "model/sqlite_store.h"
 #include "model_fakes.h"
@@ -49,6 +50,45 @@ TEST(StoreMarks, AClosedDocumentWithAttributesOfItsOwnIsFreed)
     }
     EXPECT_TRUE(weakDoc.expired());
     EXPECT_TRUE(weakChild.expired());
+}
+
+TEST(StoreMarks, AMarkForAnAttributeMadeByReadingAloneGivesWayToAnyOtherMark)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Document&, const ElementPtr&)> steps;
+        bool onlyByReading;
+    };
+    auto read = [](const ElementPtr& e) { e->attributeValue("comment"); };
+    auto change = [](Document& doc, const ElementPtr& e) { e->addChildElement(doc.newElement(), false); };
+    const std::vector<Case> cases = {
+        {"read", [&](Document&, const ElementPtr& e) { read(e); }, true},
+        {"read, then changed", [&](Document& doc, const ElementPtr& e) { read(e); change(doc, e); }, false},
+        {"changed, then read", [&](Document& doc, const ElementPtr& e) { change(doc, e); read(e); }, false},
+        {"read, marks cleared, changed",
+         [&](Document& doc, const ElementPtr& e) {
+             read(e);
+             doc.dirtyAtoms->clear();
+             change(doc, e);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = std::make_shared<Document>();
+        auto e = doc->newElement();
+        doc->addChildElementPrimitive(e);
+        doc->dirtyAtoms->clear();
+        c.steps(*doc, e);
+        EXPECT_TRUE(markedDirty(*doc, e));
+        EXPECT_EQ(doc->markedOnlyByReading(*e), c.onlyByReading);
+    }
+    // The document reads its own attributes too.
+    auto doc = std::make_shared<Document>();
+    doc->dirtyAtoms->clear();
+    doc->attributeValue("comment");
+    EXPECT_TRUE(markedDirty(*doc, doc));
+    EXPECT_TRUE(doc->markedOnlyByReading(*doc));
 }
 
 TEST(StoreMarks, ASQLiteSaveClearsTheMarksOfTheValueHoldersItWrote)
