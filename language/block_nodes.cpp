@@ -81,31 +81,13 @@ void Method::forEachChild(ChildVisitor& visitor)
     visitLines(lines, visitor);
 }
 
-namespace {
-
-// Links and resolves one parameter or line at a time, as the root's linkParents and
-// applySemantics would: resolution reads only the parent links of the node's own
-// line and the root's declaration lists, so a line is resolved in the same walk that
-// links it.
-class MethodPreparer final : public ChildVisitor {
-public:
-    explicit MethodPreparer(Method& root) : root_(root) {}
-    void visit(CompileAble& child) override
-    {
-        child.setParentCompileable(&root_);
-        child.prepare();
-    }
-
-private:
-    Method& root_;
-};
-
-}  // namespace
-
 void Method::Event_appendObjC(std::string& out)
 {
-    MethodPreparer preparer(*this);
-    forEachChild(preparer);
+    // Links and resolves one parameter or line at a time, as linkParents and
+    // applySemantics would: resolution reads only the parent links of the node's own
+    // line and the root's declaration lists, so a line is resolved in the same walk
+    // that links it.
+    prepareChildren();
     for (const Variant& item : lines) {
         CompileAble* node = nodeOf(item);
         if (node && node->notIncludeable) continue;
