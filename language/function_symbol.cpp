@@ -176,16 +176,6 @@ private:
     LookupMemo* own_ = nullptr;
 };
 
-// The text of a member's own "paramaters" child (none of its definition's), read
-// once per translation; empty when there is none.
-const std::string& declaredParamaters(LookupMemo& memo, const ElementPtr& member)
-{
-    return memo.text('d', member, nullptr, nullptr, [&] {
-        const VornDocCore::NamedChild declarations = member->childOrInheritedByName("paramaters");
-        return declarations ? declarations.data().toString() : std::string();
-    });
-}
-
 // The selector of an event's forwarder, which the generator names in "objCname";
 // before generation has named it, the name the generator gives it.
 std::string forwarderName(const ElementPtr& event)
@@ -537,7 +527,7 @@ std::vector<std::string> FunctionSymbol::passedByReference()
     static const Variant selectorKey("objCname");
     if (!method || method->temporaryAttIfAny(selectorKey)) return references;
     const TreeMemo memo(root());
-    const std::string& text = declaredParamaters(*memo, method);
+    const std::string& text = memo->declaredParamaters(method);
     // Most methods pass nothing by reference: their declarations need no reading.
     if (!mentionsReference(text)) return references;
     const ElementPtr& cls = frameOf(root()).mainClass;

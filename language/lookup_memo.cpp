@@ -143,17 +143,23 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
     return signatures_.emplace(method.get(), std::make_pair(method, std::move(signature))).first->second.second;
 }
 
+const std::string& LookupMemo::declaredParamaters(const VornDocCore::ElementPtr& member)
+{
+    return text('d', member, nullptr, nullptr, [&] {
+        const VornDocCore::NamedChild declarations = member->childOrInheritedByName("paramaters");
+        return declarations ? declarations.data().toString() : std::string();
+    });
+}
+
 const std::vector<std::string>& LookupMemo::declaredLabels(const VornDocCore::ElementPtr& member)
 {
     auto found = declaredLabels_.find(member.get());
     if (found != declaredLabels_.end()) return found->second.second;
     std::vector<std::string> labels;
-    if (const VornDocCore::NamedChild declarations = member->childOrInheritedByName("paramaters")) {
-        const auto list = BasicLanguage::getParamatersFromString(declarations.data().toString());
-        for (const vorn::Variant& item : *list) {
-            auto parameter = item.as<BasicLanguage::ParamaterMember>();
-            labels.push_back(parameter ? parameter->paramaterName : std::string());
-        }
+    const auto declared = BasicLanguage::getParamatersFromString(declaredParamaters(member));
+    for (const vorn::Variant& item : *declared) {
+        auto parameter = item.as<BasicLanguage::ParamaterMember>();
+        labels.push_back(parameter ? parameter->paramaterName : std::string());
     }
     return declaredLabels_.emplace(member.get(), std::make_pair(member, std::move(labels))).first->second.second;
 }

@@ -82,8 +82,11 @@ public:
     };
     const Signature& signature(const VornDocCore::ElementPtr& method);
 
-    // The labels ("named ...") of a member's own declared parameters, one per
-    // parameter, "" where none is given; its definition's are not read.
+    // The text of a member's own "paramaters" child (none of its definition's);
+    // empty when there is none.
+    const std::string& declaredParamaters(const VornDocCore::ElementPtr& member);
+    // The labels ("named ...") of those declared parameters, one per parameter, ""
+    // where none is given.
     const std::vector<std::string>& declaredLabels(const VornDocCore::ElementPtr& member);
 
     // A text made from an element in two contexts once (a method's generated head in

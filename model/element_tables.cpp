@@ -213,7 +213,8 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
 
 std::string ProjectDatabase::quotedTableName(std::string_view elementId)
 {
-    std::string out = "\"E_";
+    std::string out = "\"";
+    out += kTablePrefix;
     for (char c : elementId) {
         if (c == '"') out += '"';
         out += c;
@@ -287,7 +288,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
     std::unordered_set<std::string> listed;
     for (const std::string& id : elementIds) {
         if (id.find('\0') != std::string::npos || rows_.count(foldedForLookUp({}, id)) ||
-            !tableNames_.count(foldedForLookUp("e_", id)))
+            !tableNames_.count(foldedForLookUp(kTablePrefix, id)))
             continue;
         std::string key = folded(id);
         if (!listed.insert(key).second) continue;

@@ -75,9 +75,11 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    // "E_" followed by the id, as a quoted identifier for statement text.
+    // An element's table is named "E_" followed by its id.
+    static constexpr std::string_view kTablePrefix = "E_";
+    // The table's name as a quoted identifier for statement text.
     static std::string quotedTableName(std::string_view elementId);
-    static std::string tableName(std::string_view elementId) { return "E_" + std::string(elementId); }
+    static std::string tableName(std::string_view elementId) { return std::string(kTablePrefix).append(elementId); }
 
     // Whether the database has a table of that name (ignoring letter case, as
     // SQLite does). The names are read once and kept up to date by the helpers.
