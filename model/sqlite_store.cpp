@@ -634,13 +634,13 @@ void SqliteStore::writeValue(DataHolder& holder)
         written = rowHash(writer.stringStream, true);
     }
     if (!ok) return;
-    // An empty value inserts no row where there was none: nothing to remember then.
-    if (holder.isInDatabase || !holder.isEmpty()) {
-        noteAttributeRow(holder, RowRead{nullptr, written, value.isText() ? 0 : written});
-        remember(rowPrints_, holder, written);
-        if (value.isText()) forget(codedPrints_, holder);
-        else remember(codedPrints_, holder, written);
-    }
+    // An empty value inserts no row where there was none, and the file reads back as
+    // that empty value all the same: it is remembered as written, so that the next
+    // save passes it over and a list that grows in place is found changed.
+    if (holder.isInDatabase || !holder.isEmpty()) noteAttributeRow(holder, RowRead{nullptr, written, value.isText() ? 0 : written});
+    remember(rowPrints_, holder, written);
+    if (value.isText()) forget(codedPrints_, holder);
+    else remember(codedPrints_, holder, written);
     settled();
     if (holder.isInDatabase) return;
     journal([&holder] { holder.isInDatabase = false; });

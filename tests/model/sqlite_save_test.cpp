@@ -2,7 +2,9 @@
 // rest; what changed without a mark (a list grown in place, children put in another
 // order, a value set quietly) is found all the same.
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -28,7 +30,8 @@ struct SavedProject {
     std::vector<ElementPtr> classes;
     SqliteStore* store = nullptr;
 
-    SavedProject()
+    // beforeFirstSave: what is done to the project before its first save.
+    explicit SavedProject(const std::function<void(SavedProject&)>& beforeFirstSave = {})
     {
         doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
         doc->tag = "vornProjectRoot_";
@@ -48,6 +51,7 @@ struct SavedProject {
                 member->setAttributeValuePrimitive("order", Variant(m));
             }
         }
+        if (beforeFirstSave) beforeFirstSave(*this);
         std::string error;
         doc->masterDatabase = SqliteStore::open(folder.path / "database.db", true, error);
         store = SqliteStore::of(*doc);
@@ -136,6 +140,60 @@ TEST(SqliteSave, AttributesMadeEmptyByReadingGiveASaveNothingToVisit)
         EXPECT_EQ(storedData(*db, project.member(2, 3), "name"), "renamed");
         EXPECT_EQ(storedData(*db, project.member(1, 2), "name"), "m2");
         EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+    }
+}
+
+// The statements that write rows, as the connection runs them.
+class RowWrites {
+public:
+    explicit RowWrites(ProjectDatabase& db) : handle_(db.connection().getHandle())
+    {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &RowWrites::traced, this);
+    }
+    ~RowWrites() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    std::vector<std::string> seen;
+
+private:
+    static int traced(unsigned, void* self, void*, void* sql)
+    {
+        const std::string text = static_cast<const char*>(sql);
+        if (text.rfind("update", 0) == 0 || text.rfind("insert", 0) == 0)
+            static_cast<RowWrites*>(self)->seen.push_back(text);
+        return 0;
+    }
+    sqlite3* handle_;
+};
+
+TEST(SqliteSave, AnEmptyListHasNoRowUntilItGrowsInPlace)
+{
+    // The project settings read the imported frameworks, which makes the list, empty;
+    // the framework button later adds to that list in place.
+    struct Case {
+        const char* what;
+        bool beforeFirstSave;
+        std::function<ElementPtr(SavedProject&)> element;
+    };
+    const std::vector<Case> cases = {
+        {"the project's list, made before the first save", true, [](SavedProject& p) -> ElementPtr { return p.doc; }},
+        {"the project's list, made after it", false, [](SavedProject& p) -> ElementPtr { return p.doc; }},
+        {"a member's list, made before the first save", true, [](SavedProject& p) { return p.member(3, 5); }},
+        {"a member's list, made after it", false, [](SavedProject& p) { return p.member(3, 5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto makeList = [&c](SavedProject& p) { c.element(p)->importedFrameworks(); };
+        SavedProject project(c.beforeFirstSave ? std::function<void(SavedProject&)>(makeList) : nullptr);
+        if (!c.beforeFirstSave) makeList(project);
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        {
+            RowWrites writes(project.store->database());
+            ASSERT_TRUE(project.store->saveDocument(*project.doc));
+            EXPECT_EQ(writes.seen, std::vector<std::string>{});
+        }
+        c.element(project)->importedFrameworks()->append(Variant("/Library/Frameworks/A.framework"));
+        ASSERT_TRUE(project.store->saveDocument(*project.doc));
+        auto db = project.reopened();
+        EXPECT_EQ(storedData(*db, c.element(project), "frameworks"), "array{[31 /Library/Frameworks/A.framework]}");
     }
 }
 
