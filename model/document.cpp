@@ -190,12 +190,14 @@ ElementPtr Document::getNewElementByID(const std::string& elementId)
         // A freshly made element stands for stored data, not for a change: its id is
         // entered without a changed mark.
         e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
-        // Its node, when one is made, starts marked as changed, as a new node does.
-        e->attributes_.back().setDirty(true);
         e->dirty = false;
         // A project that was never saved has no store yet: nothing of it is stored.
         e->isInDatabase = equalsIgnoreCase(projectSaveType, "database") && masterDatabase &&
                           masterDatabase->hasTable("E_" + elementId);
+        // The id of an element not stored yet is still to be written: its node, when one
+        // is made, starts marked as changed, as a new node does. A stored element's id
+        // is its table's row, written already.
+        e->attributes_.back().setDirty(!e->isInDatabase);
         return e;
     };
     // The key is made where the registry keeps it, and looked up once to be found or

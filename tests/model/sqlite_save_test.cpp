@@ -154,9 +154,11 @@ public:
     std::vector<std::string> seen;
 
 private:
-    static int traced(unsigned, void* self, void*, void* sql)
+    static int traced(unsigned, void* self, void* statement, void* sql)
     {
-        const std::string text = static_cast<const char*>(sql);
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        const std::string text = expanded ? expanded : static_cast<const char*>(sql);
+        sqlite3_free(expanded);
         if (text.rfind("update", 0) == 0 || text.rfind("insert", 0) == 0)
             static_cast<RowWrites*>(self)->seen.push_back(text);
         return 0;
@@ -195,6 +197,39 @@ TEST(SqliteSave, AnEmptyListHasNoRowUntilItGrowsInPlace)
         auto db = project.reopened();
         EXPECT_EQ(storedData(*db, c.element(project), "frameworks"), "array{[31 /Library/Frameworks/A.framework]}");
     }
+}
+
+TEST(SqliteSave, LookingAtEveryElementOfAnOpenedProjectGivesASaveNothingToWrite)
+{
+    SavedProject project;
+    project.doc.reset();
+    auto doc = std::make_shared<Document>();
+    doc->tag = "vornProjectRoot_";
+    doc->attributesLoaded = true;
+    doc->isInDatabase = true;
+    std::string error;
+    doc->masterDatabase = SqliteStore::open(project.folder.path / "database.db", false, error);
+    ASSERT_NE(doc->masterDatabase, nullptr) << error;
+    // What the browser, the inspector and the settings ask of an element; reading
+    // an attribute an element lacks makes it, empty.
+    std::function<void(Element&)> look = [&look](Element& element) {
+        element.name(), element.role(), element.type(), element.scope(), element.objectiveCname(), element.id();
+        element.supers(), element.superPrototypeNodes(), element.platforms(), element.architectures();
+        element.importedFrameworks(), element.includedFrameworks(), element.copyInFrameworks();
+        element.copyIntoResources(), element.disabledClasses(), element.memberIndex(), element.prototypeRole();
+        element.attributeValue("comment");
+        const std::int32_t n = element.childElementCount();
+        for (std::int32_t i = 0; i < n; ++i)
+            if (auto child = element.childElement(i)) look(*child);
+    };
+    look(*doc);
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        RowWrites writes(SqliteStore::of(*doc)->database());
+        ASSERT_TRUE(SqliteStore::of(*doc)->saveDocument(*doc));
+        EXPECT_EQ(writes.seen, std::vector<std::string>{});
+    }
+    EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
 }
 
 TEST(SqliteSave, ASaveKnowsTheRowsOfWhatWasReadWithoutReadingThemAgain)
