@@ -67,6 +67,21 @@ struct SavedProject {
 
     ElementPtr member(int c, int m) { return classes[static_cast<std::size_t>(c)]->childElement(m); }
 
+    // The project opened again from its file, as the only document of it: rows are
+    // read as the tree is walked down.
+    DocumentPtr openedAgain()
+    {
+        doc.reset();
+        auto opened = std::make_shared<Document>();
+        opened->tag = "vornProjectRoot_";
+        opened->attributesLoaded = true;
+        opened->isInDatabase = true;
+        std::string error;
+        opened->masterDatabase = SqliteStore::open(folder.path / "database.db", false, error);
+        EXPECT_NE(opened->masterDatabase, nullptr) << error;
+        return opened;
+    }
+
     // The rows in the file as another connection reads them.
     std::unique_ptr<ProjectDatabase> reopened()
     {
@@ -202,14 +217,8 @@ TEST(SqliteSave, AnEmptyListHasNoRowUntilItGrowsInPlace)
 TEST(SqliteSave, LookingAtEveryElementOfAnOpenedProjectGivesASaveNothingToWrite)
 {
     SavedProject project;
-    project.doc.reset();
-    auto doc = std::make_shared<Document>();
-    doc->tag = "vornProjectRoot_";
-    doc->attributesLoaded = true;
-    doc->isInDatabase = true;
-    std::string error;
-    doc->masterDatabase = SqliteStore::open(project.folder.path / "database.db", false, error);
-    ASSERT_NE(doc->masterDatabase, nullptr) << error;
+    auto doc = project.openedAgain();
+    ASSERT_NE(doc->masterDatabase, nullptr);
     // What the browser, the inspector and the settings ask of an element; reading
     // an attribute an element lacks makes it, empty.
     std::function<void(Element&)> look = [&look](Element& element) {
@@ -338,16 +347,8 @@ TEST(SqliteSave, AStoredObjectSetQuietlyBeforeItWasEverReadIsSaved)
 {
     SavedProject project;
     const std::string rootId = project.root->tag, classId = project.classes[2]->tag, memberId = project.member(2, 3)->tag;
-    project.doc.reset();
-
-    // The project opened again: rows are read as the tree is walked down.
-    auto doc = std::make_shared<Document>();
-    doc->tag = "vornProjectRoot_";
-    doc->attributesLoaded = true;
-    doc->isInDatabase = true;
-    std::string error;
-    doc->masterDatabase = SqliteStore::open(project.folder.path / "database.db", false, error);
-    ASSERT_NE(doc->masterDatabase, nullptr) << error;
+    auto doc = project.openedAgain();
+    ASSERT_NE(doc->masterDatabase, nullptr);
     doc->loadElements();
     auto root = doc->getElementByID(rootId);
     ASSERT_NE(root, nullptr);
