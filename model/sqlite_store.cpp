@@ -69,6 +69,13 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
 // one.
 constexpr std::uint64_t kURLRow = 0x6a09e667f3bcc909ull;
 
+// The row of the attribute of that folded name among an element's known rows, or end.
+template <typename Rows>
+auto rowNamed(Rows& rows, const AttributeName* folded)
+{
+    return std::find_if(rows.begin(), rows.end(), [folded](const auto& r) { return r.name == folded; });
+}
+
 }  // namespace
 
 SqliteStore::RowRead SqliteStore::rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded)
@@ -460,7 +467,7 @@ void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributeP
         if (!holder || holder->isInDatabase || !holder->file.empty()) continue;
         if (!read && !(read = knownRowsOf(element))) return;
         const AttributeName* folded = internAttributeName(attribute->tag)->folded;
-        const auto at = std::find_if(read->begin(), read->end(), [&](const RowRead& r) { return r.name == folded; });
+        const auto at = rowNamed(*read, folded);
         if (at == read->end()) continue;
         const RowRead found = *at;
         journal([holder] { holder->isInDatabase = false; });
@@ -504,7 +511,7 @@ std::vector<SqliteStore::RowRead>* SqliteStore::knownRowsOf(Element& element)
     for (const StoredRow& row : rows->attributes) {
         // The first row of a name counts, as when the rows are read into the element.
         const AttributeName* folded = names_.intern(row.id)->folded;
-        if (std::none_of(known.begin(), known.end(), [&](const RowRead& r) { return r.name == folded; }))
+        if (rowNamed(known, folded) == known.end())
             known.push_back(rowReadOf(folded, row, equalsIgnoreCase(row.style, "coded")));
     }
     RowsRead& made = rowsReadOf(element);
@@ -525,7 +532,7 @@ void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRe
     if (entry == rowsRead_.end() || !sameAtom(entry->second.element, owner->selfAsWeakRef())) return;
     const AttributeName* folded = internAttributeName(attribute->tag)->folded;
     auto update = [folded](std::vector<RowRead>& rows, const std::optional<RowRead>& row) {
-        const auto at = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.name == folded; });
+        const auto at = rowNamed(rows, folded);
         if (!row) {
             if (at != rows.end()) rows.erase(at);
         } else if (at != rows.end()) {
@@ -535,7 +542,7 @@ void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRe
         }
     };
     std::vector<RowRead>& rows = entry->second.rows;
-    const auto at = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.name == folded; });
+    const auto at = rowNamed(rows, folded);
     const std::optional<RowRead> before = at != rows.end() ? std::optional<RowRead>(*at) : std::nullopt;
     std::optional<RowRead> row = now;
     if (row) row->name = folded;
@@ -637,7 +644,8 @@ void SqliteStore::writeValue(DataHolder& holder)
     // An empty value inserts no row where there was none, and the file reads back as
     // that empty value all the same: it is remembered as written, so that the next
     // save passes it over and a list that grows in place is found changed.
-    if (holder.isInDatabase || !holder.isEmpty()) noteAttributeRow(holder, RowRead{nullptr, written, value.isText() ? 0 : written});
+    if (holder.isInDatabase || !holder.isEmpty())
+        noteAttributeRow(holder, RowRead{nullptr, written, value.isText() ? 0 : written});
     remember(rowPrints_, holder, written);
     if (value.isText()) forget(codedPrints_, holder);
     else remember(codedPrints_, holder, written);
