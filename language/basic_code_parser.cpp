@@ -122,6 +122,21 @@ bool VornBasicCodeParser::atLineEnd() const
     return atEnd() || at('\r') || at('\n');
 }
 
+std::string VornBasicCodeParser::quotedToken() const
+{
+    if (atLineEnd()) return "the end of the line";
+    std::string_view token = currentWord();
+    if (at('"')) {
+        // A quoted text up to its closing quote, or to the end of its line.
+        const std::string_view rest = std::string_view(data()).substr(iteration() - 1);
+        const auto close = rest.find_first_of("\"\r\n", 1);
+        token = rest.substr(0, close != std::string_view::npos && rest[close] == '"' ? close + 1 : close);
+    } else if (token.empty()) {
+        token = letter1();
+    }
+    return "'" + std::string(token) + "'";
+}
+
 void VornBasicCodeParser::abandonText()
 {
     textAbandoned_ = true;
@@ -163,7 +178,7 @@ void VornBasicCodeParser::expectLineEnd()
 {
     skipBlanks();
     if (atLineEnd() || at("//")) return;
-    post("syntax", "Syntax Error: Expected end of line but got '" + std::string(letter10()) + "'");
+    post("syntax", "Syntax Error: Expected end of line but got " + quotedToken());
 }
 
 // An If, ElseIf or While without a condition would be written "if()" and fail only in
@@ -176,8 +191,8 @@ void VornBasicCodeParser::expectCondition(const BooleanLogicExpression& conditio
 
 void VornBasicCodeParser::abandonList(const char* expected)
 {
-    post("syntax", std::string("Syntax Error: Unexpected End of Line. Expected ' or ") + expected + " but got '" +
-                       std::string(letter1()) + "'");
+    post("syntax",
+         std::string("Syntax Error: Unexpected End of Line. Expected ' or ") + expected + " but got " + quotedToken());
     if (atLineEnd()) return;
     const std::string& text = data();
     const auto lineBreak = text.find_first_of("\r\n", iteration() - 1);
@@ -334,11 +349,11 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
             node.incrimenter = retrieveBooleanLogicExpression(true);
             assignmentClause_ = false;
         } else {
-            post("syntax", "Syntax Error: Expected 'with' but got '" + std::string(letter10()) + "'");
+            post("syntax", "Syntax Error: Expected 'with' but got " + quotedToken());
             reported = true;
         }
     } else {
-        post("syntax", "Syntax Error: Expected 'to', 'downto' or 'while' but got '" + std::string(letter10()) + "'");
+        post("syntax", "Syntax Error: Expected 'to', 'downto' or 'while' but got " + quotedToken());
         reported = true;
     }
     if (!reported) expectLineEnd();
@@ -346,37 +361,78 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     readingFor_ = false;
 }
 
+namespace {
+
+// Counts a block as open while its lines are read.
+class OpenBlock {
+public:
+    explicit OpenBlock(int* count) : count_(count)
+    {
+        if (count_) ++*count_;
+    }
+    ~OpenBlock()
+    {
+        if (count_) --*count_;
+    }
+    OpenBlock(const OpenBlock&) = delete;
+    OpenBlock& operator=(const OpenBlock&) = delete;
+
+private:
+    int* count_;
+};
+
+}  // namespace
+
 void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
 {
     const bool isFor = sameWord(kind, "for");
     const bool isWhile = sameWord(kind, "while");
     const bool isIfNode = sameWord(kind, "ifnode");
+    const OpenBlock open(isFor ? &openFors_ : isWhile ? &openWhiles_ : nullptr);
+    // A loop ended by the closing word of a block around it was never closed: its body
+    // would take in what the user meant to follow it.
+    auto leftOpen = [&] {
+        if (isFor) reportUnclosed(block, "For", "Next");
+        if (isWhile) reportUnclosed(block, "While", "Wend");
+    };
     while (!atEnd()) {
         backgroundTask();
         skipBlanks();
+        // Only the word that ends this block itself counts.
+        closedByStrayWord_ = false;
         if (wordIs("if")) {
             block.lines.append(retrieveBlock("if"));
         } else if (wordIs("elseif") || wordIs("else") || wordIs("end")) {
-            // A loop ended by the words of the If around it was never closed: its body
-            // would take in what the user meant to follow it.
-            if (isFor) reportUnclosed(block, "For", "Next");
-            if (isWhile) reportUnclosed(block, "While", "Wend");
-            if (isFor || isWhile || isIfNode) return;
-            // A closer at the body's own level would silently end the body.
-            post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
-            acceptWord();
+            // The If around the block reads the word.
+            if (isIfNode) return;
+            if (openIfs_ > 0) {
+                leftOpen();
+                return;
+            }
+            // The word closes nothing: its line is passed over.
+            post("syntax", "Syntax Error: Unexpected end of line near " + quotedToken());
             iterateToNextLine();
-            return;
         } else if (wordIs("next") || wordIs("wend")) {
             const bool next = wordIs("next");
-            if ((next && !isFor) || (!next && !isWhile)) {
-                const char* message = isIfNode             ? "Syntax Error: Expected 'end if' but got '"
-                                      : isWhile            ? "Syntax Error: Expected 'wend' but got '"
-                                      : isFor              ? "Syntax Error: Expected 'next' but got '"
-                                                           : "Syntax Error: Unexpected end of line near '";
-                post("syntax", message + std::string(letter10()) + "'");
+            if (next ? !isFor : !isWhile) {
+                // The word closes a loop around this block, which ends unclosed; an If
+                // branch leaves the report to its If.
+                if (next ? openFors_ > 0 : openWhiles_ > 0) {
+                    if (!isIfNode) leftOpen();
+                    return;
+                }
+                const char* message = isIfNode  ? "Syntax Error: Expected 'end if' but got "
+                                      : isWhile ? "Syntax Error: Expected 'wend' but got "
+                                      : isFor   ? "Syntax Error: Expected 'next' but got "
+                                                : "Syntax Error: Unexpected end of line near ";
+                post("syntax", message + quotedToken());
+                iterateToNextLine();
+                // A loop or a branch takes the word as its own closing word, having had
+                // its error; the method's body passes over its line.
+                if (!isFor && !isWhile && !isIfNode) continue;
+                closedByStrayWord_ = true;
+                return;
             }
-            acceptWord();
             iterateToNextLine();
             return;
         } else if (wordIs("dim") || wordIs("static")) {
@@ -390,7 +446,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveStatement());
             iterateToNextLine();
         } else if (wordIs("then")) {
-            if (!readingIf_) post("syntax", "Syntax Error: Unexpected end of line near '" + std::string(letter10()) + "'");
+            if (!readingIf_) post("syntax", "Syntax Error: Unexpected end of line near " + quotedToken());
             acceptWord();
             iterateToNextLine();
         } else if (wordIs("for")) {
@@ -399,15 +455,15 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveBlock("while"));
         } else if (wordIs("do") || startsSelectCase()) {
             skipForeignBlock();
-        } else {
+        } else if (!skipMissingForm()) {
             block.lines.append(retrieveStatement());
             expectLineEnd();
             iterateToNextLine();
         }
     }
-    // The text ended inside the loop.
-    if (isFor) reportUnclosed(block, "For", "Next");
-    if (isWhile) reportUnclosed(block, "While", "Wend");
+    // The text ended inside the block.
+    closedByStrayWord_ = false;
+    leftOpen();
 }
 
 bool VornBasicCodeParser::startsSelectCase()
@@ -445,34 +501,65 @@ void VornBasicCodeParser::skipForeignBlock()
     }
 }
 
+bool VornBasicCodeParser::skipMissingForm()
+{
+    const bool exit = wordIs("exit");
+    if (!exit && !wordIs("const")) return false;
+    const auto start = iteration();
+    const std::string keyword(currentWord());
+    acceptWord();
+    skipBlanks();
+    // "exit(0)" is the C function.
+    const std::string name(currentWord());
+    if (name.empty()) {
+        setIteration(start);
+        iterateUpdate(true);
+        return false;
+    }
+    std::string message;
+    if (!exit)
+        message = "'" + keyword + "' is not part of the language: write 'Dim " + name + " As <type> = <value>'";
+    else if (sameWord(name, "sub") || sameWord(name, "function"))
+        message = "'" + keyword + " " + name + "' is not part of the language: write 'Return'";
+    else
+        message = "'" + keyword + " " + name +
+                  "' is not part of the language: let the loop's condition end it, as in 'While i <= n And Not found'";
+    post("syntax", "Syntax Error: " + message);
+    iterateToNextLine();
+    return true;
+}
+
 void VornBasicCodeParser::readIfLines(Block& block)
 {
+    const OpenBlock open(&openIfs_);
     bool elseRead = false;
+    // The last branch ended at a "Next" or "Wend" that closes no loop, with its error:
+    // unless the If's own words follow, that word ended the If too.
+    bool strayEnded = false;
     while (!atEnd()) {
         backgroundTask();
         skipBlanks();
-        if (wordIs("if") || wordIs("elseif") || wordIs("else")) {
+        if ((wordIs("if") && block.lines.count() == 0) || wordIs("elseif") || wordIs("else")) {
             // Nothing may follow the Else branch but the If's end.
-            if (elseRead)
-                post("syntax", "Syntax Error: Expected 'end if' but got '" + std::string(letter10()) + "'");
+            if (elseRead) post("syntax", "Syntax Error: Expected 'end if' but got " + quotedToken());
             elseRead = elseRead || wordIs("else");
             block.lines.append(retrieveBlock("ifnode"));
+            strayEnded = closedByStrayWord_;
         } else if (wordIs("end")) {
             acceptWord();
             skipBlanks();
             acceptWord();
             iterateToNextLine();
             return;
-        } else {
-            // A branch ended at "next" or "wend" and the line after it continues
-            // neither the If nor its branches: the If ends and the line is left to
-            // the enclosing block.
-            if (!atEnd())
-                post("syntax", "Syntax Error: Expected 'end if' but got '" + std::string(letter10()) + "'");
+        } else if (strayEnded) {
             return;
+        } else {
+            // The "Next" or "Wend" of a loop around the If ended its branch: the If
+            // was never closed, and the word is left for that loop.
+            break;
         }
     }
-    reportUnclosed(block, "If", "End If");
+    if (!strayEnded) reportUnclosed(block, "If", "End If");
 }
 
 void VornBasicCodeParser::readDeclaredType(Variable& variable)
@@ -488,7 +575,7 @@ void VornBasicCodeParser::readDeclaredType(Variable& variable)
     }
     FunctionSymbolPtr type = retrieveCodeUnit(nullptr);
     if (type->symbol.empty() && type->type == stringLiteral)
-        post("syntax", "Syntax Error: Expected a type but got '" + std::string(letter10()) + "'");
+        post("syntax", "Syntax Error: Expected a type but got " + quotedToken());
     type->isDelceration = true;
     variable.dataType = std::move(type);
     skipBlanks();
@@ -503,8 +590,14 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     variable->symbol.assign(currentWord());
     acceptWord();
     skipBlanks();
+    if (at('(')) {
+        // The rest of the line is passed over with the declaration.
+        post("syntax", "Syntax Error: An array is not declared by its size: write 'Dim " + variable->symbol +
+                           " As NSMutableArray = NSMutableArray.array'");
+        return variable;
+    }
     if (!wordIs("as") && !wordIs("asWeak"))
-        post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
+        post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got " + quotedToken());
     readDeclaredType(*variable);
     if (at('=') && !at("==")) {
         iterateProgress(1);
@@ -643,10 +736,17 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
         }
         if (isStopWord(currentWord())) {
             if (!operandRead && !allowEmpty)
-                post("syntax check", "Syntax Error: Unexpected word '" + std::string(letter10()) + "'");
+                post("syntax check", "Syntax Error: Unexpected word " + quotedToken());
             break;
         }
-        if (lastWasOperand) post("syntax check", "Syntax Error: near '" + std::string(letter10()) + "'");
+        if (lastWasOperand && wordIs("mod")) {
+            post("syntax check", "Syntax Error: 'Mod' is not part of the language: write 'a - (a / b) * b' for the "
+                                 "remainder of a / b");
+            acceptWord();
+            lastWasOperand = false;
+            continue;
+        }
+        if (lastWasOperand) post("syntax check", "Syntax Error: near " + quotedToken());
         const auto before = iteration();
         arithmetic->terms.append(retrieveCodeUnit(nullptr));
         operandRead = lastWasOperand = true;
@@ -691,7 +791,7 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
             countLinesIn(unit->symbol);
             unit->type = stringLiteral;
         } else {
-            post("syntax", "Syntax Error: Expected '(' but got '" + std::string(letter1()) + "'");
+            post("syntax", "Syntax Error: Expected '(' but got " + quotedToken());
         }
     } else if (at('{')) {
         unit->symbol = "array";
@@ -729,22 +829,22 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     if (at('.')) {
         iterateProgress(1);
         const bool quoted = at('"');
-        const std::string after(letter10());
+        const std::string after = quotedToken();
         unit->nextCall = retrieveCodeUnit(unit);
         // "a..b" and a "." at the end of a line name no member to send.
         if (!quoted && unit->nextCall->symbol.empty() && unit->nextCall->type == stringLiteral)
-            post("syntax", "Syntax Error: Expected a name after '.' but got '" + after + "'");
+            post("syntax", "Syntax Error: Expected a name after '.' but got " + after);
     } else if (mayBeKeyword && sameWord(unit->symbol, "new") && !lastCall) {
         unit->isKeyWord = true;
         unit->newClass = retrieveCodeUnit(nullptr);
         unit->newClass->isNewStatement = true;
         if (unit->newClass->symbol.empty() && unit->newClass->type == stringLiteral)
-            post("syntax", "Syntax Error: Expected a class after 'new' but got '" + std::string(letter10()) + "'");
+            post("syntax", "Syntax Error: Expected a class after 'new' but got " + quotedToken());
     } else if (mayBeKeyword && sameWord(unit->symbol, "raiseEvent")) {
         unit->isKeyWord = true;
         unit->eventToCall = retrieveCodeUnit(nullptr);
         if (unit->eventToCall->symbol.empty() && unit->eventToCall->type == stringLiteral)
-            post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got '" + std::string(letter10()) + "'");
+            post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got " + quotedToken());
     } else if (mayBeKeyword && sameWord(unit->symbol, "return")) {
         unit->isKeyWord = true;
         unit->paramaters(nodes_).append(retrieveBooleanLogicExpression(true));
@@ -758,7 +858,7 @@ void VornBasicCodeParser::loadDirectiveInto(FunctionSymbol& unit)
     skipBlanks();
     unit.directiveString = retrieveWordUsingDelimiter(directiveSet());
     if (!at(')')) {
-        post("syntax check", "Syntax Error: Expected ')' but got '" + std::string(letter1()) + "'");
+        post("syntax check", "Syntax Error: Expected ')' but got " + quotedToken());
         return;  // a line break stays for the line loops to count
     }
     iterateProgress(1);
@@ -826,7 +926,7 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
             skipBlanks();
             // "f(a, , b)" and "f(a, )" would leave a hole in the message the call is written as.
             if (argument->terms.count() == 0 && (at(',') || at(')')))
-                post("syntax", "Syntax Error: Expected a value but got '" + std::string(letter1()) + "'");
+                post("syntax", "Syntax Error: Expected a value but got " + quotedToken());
             unit->paramaters(nodes_).append(std::move(argument));
         } else {
             block->paramaters.append(retrieveVarialbeDeclaration());
@@ -843,8 +943,7 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
         }
         if (atEnd()) continue;
         if (atLineEnd() || at("//")) {
-            post("syntax", "Syntax Error: Unexpected End of Line. Expected ' or ')' but got '" +
-                               std::string(letter1()) + "'");
+            post("syntax", "Syntax Error: Unexpected End of Line. Expected ' or ')' but got " + quotedToken());
             abandonText();
             return;
         }
@@ -864,7 +963,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
     // method head is written from, so the body accepts them too.
     variable->passedByReference = wordIs("asRef");
     if (!wordIs("as") && !wordIs("asWeak") && !variable->passedByReference)
-        post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got '" + std::string(currentWord()) + "'");
+        post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got " + quotedToken());
     readDeclaredType(*variable);
     if (wordIs("named")) {
         acceptWord();

@@ -75,6 +75,10 @@ private:
         return ahead.size() >= bytes.size() && std::memcmp(ahead.data(), bytes.data(), bytes.size()) == 0;
     }
     bool atLineEnd() const;
+    // What a message quotes of the text at the cursor, in quotes: the word there, a
+    // quoted text or one byte, never anything of the lines after it; "the end of the
+    // line" where the line ends.
+    std::string quotedToken() const;
     // The scanner is asked only when there is a blank to skip: most calls find none.
     void skipBlanks()
     {
@@ -97,6 +101,9 @@ private:
     // Whether the line starts "Select Case"; the cursor stays where it is.
     bool startsSelectCase();
     void skipForeignBlock();
+    // "Exit For", "Const" and the like: the form is named with what to write instead and
+    // its line is passed over. False when the line is none of them.
+    bool skipMissingForm();
     void readIfLines(Block& block);
     void readIfNodeHead(BlockIfNode& node);
     void readForHead(BlockFor& node);
@@ -129,6 +136,13 @@ private:
     bool readingIf_ = false;
     bool readingFor_ = false;
     bool readingValueExpression_ = false;
+    // How many blocks of each kind are open around the cursor: a closing word that
+    // belongs to one of them ends the blocks inside it, each reported as left open.
+    int openIfs_ = 0;
+    int openFors_ = 0;
+    int openWhiles_ = 0;
+    // A block just ended at a closing word meant for no block around it, with its error.
+    bool closedByStrayWord_ = false;
 };
 
 }  // namespace VornCodeCore

@@ -1,5 +1,8 @@
 #include "language/block_nodes.h"
 
+#include <charconv>
+#include <optional>
+
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
 #include "model/document.h"
@@ -14,6 +17,22 @@ void visitLines(VornArray& lines, ChildVisitor& visitor)
 {
     for (const Variant& item : lines)
         if (CompileAble* node = CompileAble::nodeOf(item)) visitor.visit(*node);
+}
+
+// The value of a step written as a number with its signs ("-3", "- -1", "0.5"); none for
+// any other step.
+std::optional<double> literalNumber(const std::string& text)
+{
+    bool negative = false;
+    std::size_t start = 0;
+    for (; start < text.size() && (text[start] == '-' || text[start] == '+' || text[start] == ' '); ++start)
+        if (text[start] == '-') negative = !negative;
+    if (start == text.size() || text[start] < '0' || text[start] > '9') return std::nullopt;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data() + start, end, value);
+    if (failure != std::errc() || stop != end) return std::nullopt;
+    return negative ? -value : value;
 }
 
 // Each line's BASIC text followed by a carriage return.
@@ -177,14 +196,14 @@ void BlockFor::forEachChild(ChildVisitor& visitor)
     visitLines(lines, visitor);
 }
 
-void BlockFor::reportUncompilable()
+void BlockFor::reportUncompilable() { report("Pre Compile", "Pre Compile Error: Could Not Compile A Loop"); }
+
+void BlockFor::report(const char* category, const std::string& message)
 {
     auto* top = root();
     auto* method = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (method && method->mainDocument)
-        method->mainDocument->postError("Pre Compile", "error", postedLine(lineNumber),
-                                        "Pre Compile Error: Could Not Compile A Loop",
-                                        method->mainMethod);
+        method->mainDocument->postError(category, "error", postedLine(lineNumber), message, method->mainMethod);
 }
 
 // For c While t With u: "for (c;t;u){" with the counter and increment clauses
@@ -198,10 +217,12 @@ std::string BlockFor::conditionalHead()
     return "for (" + counter->getObjC() + ";" + toDownTo->getObjC() + ";" + incrimenter->getObjC() + ")";
 }
 
-// For c = a To l [Step s]: "for (c=a;c<=l;c++){", or with a step "c+=s" (a step
-// written with a leading minus counts down, so the test becomes ">="). DownTo
-// counts down: "c>=l" and "c--" or "c-=s". The limit is evaluated on every pass,
-// as C evaluates it. A "Step" without a value cannot be written.
+// For c = a To l [Step s]: "for (c=a;c<=l;c++){", or with a step "c+=s". DownTo
+// counts down: "c>=l" and "c--" or "c-=s". A step of the other sign turns the test
+// round: for a step written as a number it is chosen here, for any other step the loop
+// asks the step's sign on every pass. The limit and the step are evaluated on every
+// pass, as C evaluates them. A "Step" without a value cannot be written, and a step of
+// 0 would never end.
 std::string BlockFor::countingHead()
 {
     const BooleanValueExpression* assignment = nullptr;
@@ -217,24 +238,31 @@ std::string BlockFor::countingHead()
         return {};
     }
     const bool down = sameWord(incrimentType, "downto");
-    std::string test;
-    std::string advance;
-    if (step.empty()) {
-        test = down ? ">=" : "<=";
-        advance = variable + (down ? "--" : "++");
-    } else if (down) {
-        test = ">=";
-        advance = variable + "-=" + step;
-    } else {
-        test = step.front() == '-' ? ">=" : "<=";
-        advance = variable + "+=" + step;
+    const std::optional<double> literalStep = step.empty() ? std::nullopt : literalNumber(step);
+    if (literalStep && *literalStep == 0) {
+        report("syntax", "Syntax Error: A 'Step' of 0 never moves the counter: give the loop a step other than 0");
+        return {};
     }
     // A limit that a message answers is compared in the counter's own type: a count of
     // a list is unsigned, and "count - 1" of an empty list must stay below a counter
     // starting at 0.
     if (limit.find('[') != std::string::npos)
         limit = "(__typeof__(" + variable + "))(" + limit + ")";
-    return "for (" + counter->getObjC() + ";" + variable + test + limit + ";" + advance + ")";
+    const std::string upward = variable + "<=" + limit;
+    const std::string downward = variable + ">=" + limit;
+    std::string test;
+    std::string advance;
+    if (step.empty()) {
+        test = down ? downward : upward;
+        advance = variable + (down ? "--" : "++");
+    } else {
+        advance = variable + (down ? "-=" : "+=") + step;
+        if (literalStep)
+            test = (*literalStep < 0) != down ? downward : upward;
+        else
+            test = "((" + step + ")<0?" + (down ? upward : downward) + ":" + (down ? downward : upward) + ")";
+    }
+    return "for (" + counter->getObjC() + ";" + test + ";" + advance + ")";
 }
 
 void BlockFor::Event_appendObjC(std::string& out)

@@ -90,6 +90,8 @@ private:
     std::string countingHead();
     std::string conditionalHead();
     void reportUncompilable();
+    // Posts an error on the loop's line.
+    void report(const char* category, const std::string& message);
 };
 
 // While ... Wend.

@@ -872,6 +872,9 @@ void FunctionSymbol::resolveName()
             symbol = frame.mainObject ? "containerObject" : "self";
             rewritten = true;
             applyMeaningIn(cls, true, top, memo);
+        } else if (sameWord(symbol, "super")) {
+            // Objective-C knows the receiver in lower case only.
+            symbol = "super";
         }
         // After "new" the name is a class, even where a local's name differs from it
         // only in letter case.

@@ -38,6 +38,36 @@ inline std::vector<Program> programs()
 {
     std::vector<Program> all;
 
+    // Keywords in any letter case: a method that adds to what its superclass's method
+    // answers, written with a capital "Super".
+    all.push_back({"SuperInCapitals",
+                   [](CorpusProject& p) {
+                       ElementPtr worker = p.cls("Worker", Variant("NSObject"));
+                       p.method(worker, "pay", "", "Integer", lines({"Return 100"}));
+                       ElementPtr manager = p.cls("Manager", Variant(worker));
+                       p.property(manager, "bonus", "Integer", "25");
+                       p.method(manager, "pay", "", "Integer", lines({"Return Super.pay + bonus"}));
+                       return entry(p, "SuperInCapitalsMain",
+                                    {"Dim m As Manager = new Manager", "Dim w As Worker = new Worker",
+                                     "NSLog(\"pay %d and %d\", m.pay, w.pay)"});
+                   },
+                   "pay 125 and 100\n"});
+
+    // A step held in a variable, counting down and then up: the loop takes its direction
+    // from the step's value.
+    all.push_back({"StepFromAVariable",
+                   [](CorpusProject& p) {
+                       return entry(p, "StepFromAVariableMain",
+                                    {"Dim stride As Integer = -3", "Dim i As Integer", "Dim steps As String = \"\"",
+                                     "For i = 9 To 0 Step stride",
+                                     "steps = steps.stringByAppendingFormat(\"%d \", i)", "Next",
+                                     "NSLog(\"down %@\", steps)", "stride = 4", "steps = \"\"",
+                                     "For i = 0 To 9 Step stride",
+                                     "steps = steps.stringByAppendingFormat(\"%d \", i)", "Next",
+                                     "NSLog(\"up %@\", steps)"});
+                   },
+                   "down 9 6 3 0 \nup 0 4 8 \n"});
+
     // Objects made with new, with and without constructor arguments, kept in locals
     // whose names differ from their class's only in letter case.
     all.push_back({"Counters",
@@ -357,6 +387,50 @@ struct Refused {
 inline std::vector<Refused> refusedPrograms()
 {
     std::vector<Refused> all;
+    // A block left open is reported on the line that opened it, even where the loop
+    // around it is closed.
+    all.push_back({"IfLeftOpenInAWhile",
+                   [](CorpusProject& p) {
+                       return entry(p, "IfInWhileMain",
+                                    {"Dim i As Integer", "While i < 3", "If i = 1 Then", "NSLog(\"one\")",
+                                     "i = i + 1", "Wend", "NSLog(\"after\")"});
+                   },
+                   3, "'If' has no 'End If'"});
+    all.push_back({"StepOfZero",
+                   [](CorpusProject& p) {
+                       return entry(p, "StepOfZeroMain",
+                                    {"Dim i As Integer", "For i = 1 To 10 Step 0", "NSLog(\"%d\", i)", "Next"});
+                   },
+                   2, "A 'Step' of 0 never moves the counter"});
+    // Forms of other dialects: each is named on its own line with what to write instead.
+    all.push_back({"ExitFor",
+                   [](CorpusProject& p) {
+                       return entry(p, "ExitForMain",
+                                    {"Dim i As Integer", "Dim found As Integer = 0", "For i = 1 To 10",
+                                     "If i * i > 20 Then", "found = i", "Exit For", "End If", "Next",
+                                     "NSLog(\"%d\", found)"});
+                   },
+                   6, "'Exit For' is not part of the language: let the loop's condition end it"});
+    all.push_back({"ModOperator",
+                   [](CorpusProject& p) {
+                       return entry(p, "ModMain",
+                                    {"Dim n As Integer = 17", "Dim r As Integer", "r = n Mod 5", "NSLog(\"%d\", r)"});
+                   },
+                   3, "'Mod' is not part of the language: write 'a - (a / b) * b'"});
+    all.push_back({"ConstDeclaration",
+                   [](CorpusProject& p) {
+                       return entry(p, "ConstMain",
+                                    {"Const LIMIT = 3", "Dim i As Integer", "For i = 1 To 3", "NSLog(\"%d\", i)",
+                                     "Next"});
+                   },
+                   1, "'Const' is not part of the language: write 'Dim LIMIT As <type> = <value>'"});
+    all.push_back({"ArrayDeclaredBySize",
+                   [](CorpusProject& p) {
+                       return entry(p, "ArrayBySizeMain",
+                                    {"Dim i As Integer", "Dim squares(4) As Integer", "For i = 0 To 4",
+                                     "NSLog(\"%d\", i * i)", "Next"});
+                   },
+                   2, "An array is not declared by its size: write 'Dim squares As NSMutableArray"});
     all.push_back({"IfWithoutEndIf",
                    [](CorpusProject& p) {
                        return entry(p, "OpenIfMain",

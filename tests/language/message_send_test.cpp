@@ -21,6 +21,7 @@ const std::vector<TranslationCase> worked = {
     {"MemberInAnObjectsCode", "reset", "[containerObject reset];\r", {}, true},
     {"PropertyOfTheClass", "title", "self.title;\r"},
     {"ExplicitSelfInAnObjectsCode", "self.reset", "[containerObject reset];\r", {}, true},
+    {"SuperInAnyLetterCase", "SUPER.reset\rSuper.title", "[super reset];\rsuper.title;\r"},
     {"MessageWithoutArguments", "items.count", "[items count];\r"},
     {"MessageWithOneArgument", "items.addObject(entry)", "[items addObject:entry ];\r"},
     {"LabelledLaterArgument", "items.insertObject(entry, atIndex: 0)", "[items insertObject:entry atIndex:0 ];\r"},
