@@ -501,7 +501,7 @@ void VornBasicCodeParser::skipForeignBlock()
     }
 }
 
-bool VornBasicCodeParser::skipMissingForm()
+bool VornBasicCodeParser::skipMissingWordForm()
 {
     const bool exit = wordIs("exit");
     if (!exit && !wordIs("const")) return false;
@@ -829,11 +829,19 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     if (at('.')) {
         iterateProgress(1);
         const bool quoted = at('"');
-        const std::string after = quotedToken();
+        const auto afterDot = iteration();
         unit->nextCall = retrieveCodeUnit(unit);
-        // "a..b" and a "." at the end of a line name no member to send.
-        if (!quoted && unit->nextCall->symbol.empty() && unit->nextCall->type == stringLiteral)
+        // "a..b" and a "." at the end of a line name no member to send: the message
+        // quotes what follows the dot.
+        if (!quoted && unit->nextCall->symbol.empty() && unit->nextCall->type == stringLiteral) {
+            const auto resume = iteration();
+            setIteration(afterDot);
+            iterateUpdate(true);
+            const std::string after = quotedToken();
+            setIteration(resume);
+            iterateUpdate(true);
             post("syntax", "Syntax Error: Expected a name after '.' but got " + after);
+        }
     } else if (mayBeKeyword && sameWord(unit->symbol, "new") && !lastCall) {
         unit->isKeyWord = true;
         unit->newClass = retrieveCodeUnit(nullptr);

@@ -6,7 +6,6 @@
 // the project document against the member whose code is read, and the pass goes
 // on; it never hangs and never nests deeper than maximumNesting.
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,8 +70,13 @@ private:
     bool at(char byte) const { return !letter1().empty() && letter1().front() == byte; }
     bool at(std::string_view bytes) const
     {
+        // Compared byte by byte: the bytes are two or three, fewer than a call of memcmp
+        // costs where the test is not inlined.
         const std::string_view ahead = letter10();
-        return ahead.size() >= bytes.size() && std::memcmp(ahead.data(), bytes.data(), bytes.size()) == 0;
+        if (ahead.size() < bytes.size()) return false;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (ahead[i] != bytes[i]) return false;
+        return true;
     }
     bool atLineEnd() const;
     // What a message quotes of the text at the cursor, in quotes: the word there, a
@@ -102,8 +106,14 @@ private:
     bool startsSelectCase();
     void skipForeignBlock();
     // "Exit For", "Const" and the like: the form is named with what to write instead and
-    // its line is passed over. False when the line is none of them.
-    bool skipMissingForm();
+    // its line is passed over. False when the line is none of them. Most lines are
+    // turned away by the length of their first word alone.
+    bool skipMissingForm()
+    {
+        const std::size_t length = currentWord().size();
+        return (length == 4 || length == 5) && skipMissingWordForm();
+    }
+    bool skipMissingWordForm();
     void readIfLines(Block& block);
     void readIfNodeHead(BlockIfNode& node);
     void readForHead(BlockFor& node);
