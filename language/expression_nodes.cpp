@@ -195,7 +195,8 @@ void MathmaticalStatement::checkTextOperands()
         const Variant& item = terms.at(i);
         if (auto* unit = dynamic_cast<FunctionSymbol*>(nodeOf(item))) {
             if (!text && unitTextSide(unit) != TextSide::other) text = unit;
-        } else if (sign.empty() && item.isText()) {
+        } else if (sign.empty() && item.isText() && item.text().size() == 1 &&
+                   std::string_view("+-*/").find(item.text()[0]) != std::string_view::npos) {
             sign = item.text();
         }
     }
