@@ -83,9 +83,10 @@ public:
         } else if (chance(10)) {
             faulty = true;
             const std::vector<std::string> textAsNumber = {
-                "title = " + text() + " + " + number(1), "total = " + number(1) + " * " + text(),
-                "title = (" + text() + ") + " + text(), "total = " + text() + " - 1",
-                "other.title = " + text() + " / 2",
+                "title = " + text(false) + " + " + std::to_string(pick(0, 9)),
+                "total = " + std::to_string(pick(0, 9)) + " * " + text(false),
+                "title = (" + text(false) + ") + " + text(false), "total = " + text(false) + " - 1",
+                "other.title = " + text(false) + " / 2",
             };
             const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
             lines_.insert(lines_.begin() + at, oneOf(textAsNumber));
@@ -151,11 +152,14 @@ private:
         return oneOf(terms);
     }
 
-    std::string text()
+    // A text; withLocals adds the text locals declared so far, which a line put in at
+    // random may come before.
+    std::string text(bool withLocals = true)
     {
         std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title",
                                           "\"say \"\"so\"\"\"", "\"two\rlines\""};
-        for (const auto& n : localsOf(Text)) terms.push_back(n);
+        if (withLocals)
+            for (const auto& n : localsOf(Text)) terms.push_back(n);
         return oneOf(terms);
     }
 
