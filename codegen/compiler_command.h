@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codegen/compile_shell.h"
@@ -89,6 +90,10 @@ public:
     // The line-map record covering a line of a generated file (path compared ignoring
     // letter case); nullopt for other files, an empty map or a line before the first record.
     std::optional<SourceLineRecord> findElementForLineNumber(const std::string& path, std::int32_t line) const;
+    // Where a generated file calls the C function name for the index-th time (from 0),
+    // counting only calls inside elements: the element and the line within it (as a
+    // posting counts it). Past the last call, the last; nullopt when none is found.
+    std::optional<SourceLineRecord> findCallOf(std::string_view name, std::size_t index) const;
 
 private:
     ObjectiveCCompiler() = default;

@@ -1,6 +1,9 @@
 #include "codegen/compiler_error_decoder.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 
 #include "codegen/compiler_command.h"
@@ -130,6 +133,68 @@ std::optional<CompilerMessage> linkerObjectMessage(std::string_view line)
     return linkerMessage(line.substr(close + 3));
 }
 
+// Warnings about code that is certain to go wrong when the product runs: a number
+// stored into, passed as or returned for an object (or the other way round), a text
+// compared with a number, or a Return that does not match its method's result. The
+// build stops there as on an error.
+bool stopsTheBuild(const std::string& message)
+{
+    for (std::string_view sign : {"[-Wint-conversion]", "[-Wpointer-integer-compare]",
+                                  "comparison between pointer and integer", "'return' with a value",
+                                  "'return' with no value"})
+        if (message.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+// The name in "undefined reference to `name'", or "".
+std::string_view undefinedName(std::string_view message)
+{
+    constexpr std::string_view head = "undefined reference to `";
+    const std::size_t start = message.find(head);
+    if (start == std::string_view::npos) return {};
+    const std::size_t from = start + head.size();
+    const std::size_t end = message.find('\'', from);
+    return end == std::string_view::npos ? std::string_view() : message.substr(from, end - from);
+}
+
+// The driver's word that the link failed, after the linker has said why.
+bool isLinkSummary(const CompilerMessage& m)
+{
+    return m.path.empty() && ((startsWith(m.message, "ld returned ") && endsWith(m.message, " exit status")) ||
+                              startsWith(m.message, "linker command failed"));
+}
+
+bool isIdentifierByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The numbers (from 1) of the lines of text that call the C function name: its name, as
+// a whole word, then "(".
+std::vector<std::int32_t> callingLines(std::string_view text, std::string_view name)
+{
+    std::vector<std::int32_t> lines;
+    std::int32_t line = 1;
+    std::size_t lineStart = 0;
+    std::size_t at = text.find(name);
+    while (!name.empty() && at != std::string_view::npos) {
+        for (std::size_t i = lineStart; i < at; ++i)
+            if (text[i] == '\n' || text[i] == '\r') {
+                // A "\r\n" ends one line.
+                if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ++line;
+            }
+        lineStart = at;
+        std::size_t after = at + name.size();
+        while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+        const bool wordStart = at == 0 || !isIdentifierByte(text[at - 1]);
+        if (wordStart && after < text.size() && text[after] == '(' &&
+            (lines.empty() || lines.back() != line))
+            lines.push_back(line);
+        at = text.find(name, at + name.size());
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<CompilerMessage> readCompilerMessages(std::string_view output, const std::filesystem::path& workingFolder,
@@ -244,6 +309,24 @@ std::optional<SourceLineRecord> ObjectiveCCompiler::findElementForLineNumber(con
     return std::nullopt;
 }
 
+std::optional<SourceLineRecord> ObjectiveCCompiler::findCallOf(std::string_view name, std::size_t index) const
+{
+    std::optional<SourceLineRecord> found;
+    std::size_t seen = 0;
+    for (const MappedSourceFile& source : cBuilders) {
+        std::ifstream in(source.file, std::ios::binary);
+        if (!in) continue;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::int32_t line : callingLines(text, name)) {
+            auto record = findElementForLineNumber(source.file.string(), line);
+            if (!record) continue;
+            found = SourceLineRecord{line - record->lineNumber, record->theElement};
+            if (seen++ == index) return found;
+        }
+    }
+    return found;
+}
+
 void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::ProcessExit& exit)
 {
     auto document = mainDocument.lock();
@@ -252,6 +335,9 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
     for (const MappedSourceFile& source : cBuilders) knownFiles.push_back(source.file);
 
     bool failurePosted = false;
+    bool linkFailurePosted = false;
+    // How many times the linker has named each missing function so far.
+    std::map<std::string, std::size_t, std::less<>> undefinedSeen;
     for (const CompilerMessage& m : readCompilerMessages(output, command.workingDirectory, knownFiles)) {
         VornDocCore::ElementPtr element;
         std::int32_t line = m.line;
@@ -260,13 +346,19 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
                 element = record->theElement;
                 line = m.line - record->lineNumber;
             }
+        } else if (linkFailurePosted && isLinkSummary(m)) {
+            continue;
+        } else if (const std::string_view name = undefinedName(m.message); !name.empty()) {
+            linkFailurePosted = true;
+            // A function a method calls that nothing defines: the n-th time the linker
+            // names it goes on the n-th line that calls it (the last, past those).
+            if (auto record = findCallOf(name, undefinedSeen[std::string(name)]++)) {
+                element = record->theElement;
+                line = record->lineNumber;
+            }
         }
-        // A number stored into an object, or an object into a number, is certain to go
-        // wrong when the product runs: the build stops there as on an error.
-        const std::string kind = vorn::equalsIgnoreCase(m.kind, "warning") &&
-                                         m.message.find("[-Wint-conversion]") != std::string::npos
-                                     ? std::string("error")
-                                     : m.kind;
+        const std::string kind =
+            vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message) ? std::string("error") : m.kind;
         document->postError("compiler", kind, line, m.message, element);
         if (vorn::equalsIgnoreCase(kind, "error")) {
             failurePosted = true;

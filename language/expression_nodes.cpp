@@ -3,6 +3,7 @@
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
 #include "language/function_symbol.h"
+#include "model/document.h"
 #include "model/element.h"
 
 namespace VornCodeCore {
@@ -65,18 +66,36 @@ void appendBetween(std::string& out, std::string_view open, const CompileAblePtr
 // (NSString or String) of a declared or described type, or something else.
 enum class TextSide { other, literal, string };
 
-TextSide textSide(const CompileAblePtr& side)
+TextSide textSide(const CompileAblePtr& side);
+
+// What an operand unit (with the chain after it) holds. A parenthesised group holds what
+// its one value does.
+TextSide unitTextSide(FunctionSymbol* unit)
 {
-    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
-    if (!arithmetic || arithmetic->terms.count() != 1) return TextSide::other;
-    const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0)));
     if (!unit) return TextSide::other;
     if (unit->type == stringLiteral && !unit->nextCall && !unit->isKeyWord) return TextSide::literal;
+    if (unit->type == parenthesized && !unit->nextCall) {
+        if (!unit->hasParamaters() || unit->paramaters().count() != 1) return TextSide::other;
+        const auto* group = dynamic_cast<const BooleanLogicExpression*>(CompileAble::nodeOf(unit->paramaters().item(0)));
+        if (!group || group->terms.count() != 1) return TextSide::other;
+        const auto* value = dynamic_cast<const BooleanValueExpression*>(CompileAble::nodeOf(group->terms.at(0)));
+        if (!value || !value->sign.empty() || textSide(value->sideLeft) == TextSide::other) return TextSide::other;
+        return TextSide::string;
+    }
     while (unit->nextCall) unit = unit->nextCall.get();
     if (unit->type != objectValue || !unit->representedResolved) return TextSide::other;
     const std::string name = unit->representedResolved->name();
     return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
 }
+
+TextSide textSide(const CompileAblePtr& side)
+{
+    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
+    if (!arithmetic || arithmetic->terms.count() != 1) return TextSide::other;
+    return unitTextSide(dynamic_cast<FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0))));
+}
+
+bool isOrdering(std::string_view sign) { return sign == "<" || sign == ">" || sign == "<=" || sign == ">="; }
 
 }  // namespace
 
@@ -139,10 +158,58 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
                                  ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})");
         }
     }
+    if (isOrdering(sign) && textSide(sideLeft) != TextSide::other && textSide(sideRight) != TextSide::other) {
+        // Texts are put in order by what they say; nil comes before every text.
+        appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
+                      ";(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft compare:vornRight])");
+        out += sign;
+        out += "0;})";
+        return;
+    }
     appendBetween(out, "", sideLeft, sign == "<>" ? std::string_view("!=") : std::string_view(sign), sideRight, "");
 }
 
 void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
+
+void MathmaticalStatement::Event_prepare()
+{
+    prepareChildren();
+    checkTextOperands();
+}
+
+void MathmaticalStatement::Event_applySemantics()
+{
+    CompileAble::Event_applySemantics();
+    checkTextOperands();
+}
+
+// C would take "+" and "-" on a text as arithmetic on its address, and the product
+// would fail at run time: an operator with a text operand is refused on its line.
+void MathmaticalStatement::checkTextOperands()
+{
+    if (semanticsApplied || terms.count() < 2) return;
+    semanticsApplied = true;
+    std::string sign;
+    FunctionSymbol* text = nullptr;
+    for (std::int32_t i = 0; i < terms.count() && !(text && !sign.empty()); ++i) {
+        const Variant& item = terms.at(i);
+        if (auto* unit = dynamic_cast<FunctionSymbol*>(nodeOf(item))) {
+            if (!text && unitTextSide(unit) != TextSide::other) text = unit;
+        } else if (sign.empty() && item.isText() && item.text().size() == 1 &&
+                   std::string_view("+-*/").find(item.text()[0]) != std::string_view::npos) {
+            sign = item.text();
+        }
+    }
+    if (!text || sign.empty()) return;
+    CompileAble* top = root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame || !frame->mainDocument) return;
+    frame->mainDocument->postError(
+        "semantic check", "error", postedLine(text->lineNumber),
+        "Semantic Error: '" + sign + "' works on numbers, not texts: join texts with "
+            "first.stringByAppendingString(second), or make one with NSString.stringWithFormat(\"Item %d\", n)",
+        frame->mainMethod);
+}
 
 std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms); }
 

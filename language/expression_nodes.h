@@ -85,9 +85,14 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
-    void Event_prepare() override { prepareChildren(); }
+    void Event_prepare() override;
+    void Event_applySemantics() override;
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
+
+private:
+    // Posts an error when an operator has a text operand.
+    void checkTextOperands();
 };
 
 // One simple line: an expression, or an assignment when sign is "=".

@@ -839,6 +839,8 @@ void FunctionSymbol::resolveName()
             else if (mainDocument)
                 mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                                         "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
+        } else if (sameWord(symbol, "return")) {
+            checkReturn(memo, frame);
         }
         return;
     }
@@ -960,6 +962,38 @@ std::shared_ptr<Variable> FunctionSymbol::visibleVariable(CompileAble& top) cons
         if (node->parentCompileable() == node) break;
     }
     return nullptr;
+}
+
+// A Return gives a value exactly when its method declares a return type: C would take
+// the value of a method without one as a result nobody reads, and a method with one
+// would answer whatever was left in its result.
+void FunctionSymbol::checkReturn(LookupMemo& memo, const Block& frame)
+{
+    if (!mainDocument || !frame.mainMethod) return;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
+    // A handler that leaves its return type empty has its definition's.
+    if (found->typeName.empty())
+        if (ElementPtr definition = frame.mainMethod->definition(); definition && definition != frame.mainMethod)
+            found = &memo.facts(definition);
+    const LookupMemo::MemberFacts& facts = *found;
+    if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || facts.namedBySelector ||
+        facts.strayHolder)
+        return;
+    const bool declaresResult = facts.typed && !facts.typeName.empty() && !sameWord(facts.typeName, "void");
+    std::string value;
+    if (paramaters_)
+        for (const Variant& item : *paramaters_)
+            if (CompileAble* node = nodeOf(item)) value += node->getBasic();
+    const bool givesValue = value.find_first_not_of(" \t") != std::string::npos;
+    if (declaresResult == givesValue) return;
+    const std::string method = frame.mainMethod->name();
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber),
+                            declaresResult ? "Semantic Error: Return needs a value in '" + method + "', which returns " +
+                                                 facts.typeName
+                                           : "Semantic Error: Return gives no value in '" + method +
+                                                 "', which declares no return type",
+                            frame.mainMethod);
 }
 
 namespace {

@@ -121,6 +121,9 @@ private:
     // neither the number of arguments given nor their labels, and no other method of
     // that name does: the message would find no method at run time.
     void checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo, const Block& frame);
+    // Posts an error when this Return gives a value and its method declares no return
+    // type, or gives none and the method declares one.
+    void checkReturn(LookupMemo& memo, const Block& frame);
     std::string argumentText(std::int32_t index);
     void appendArgument(std::int32_t index, std::string& out);
     // Writes this unit where the chain starts; last says no link follows it.

@@ -128,14 +128,15 @@ TEST_P(BuildEndToEnd, ABrokenMethodBodyIsOneErrorOnThatMethodAndNoLaunch)
     EXPECT_FALSE(fs::exists(compiler->executableLocation));
 }
 
-TEST_P(BuildEndToEnd, ALinkerOnlyFailureAlsoStopsTheLaunch)
+TEST_P(BuildEndToEnd, ALinkerOnlyFailureIsOneErrorOnTheLineThatCallsTheMissingFunction)
 {
-    build("vorn_missing_function();");
+    build("count = 1;\r  vorn_missing_function();");
     EXPECT_FALSE(shell->exitStatus->succeeded());
     const auto found = errors();
-    ASSERT_FALSE(found.empty()) << describePostings();
+    ASSERT_EQ(found.size(), 1u) << describePostings();
     EXPECT_EQ(found[0].message, "undefined reference to `vorn_missing_function'");
-    EXPECT_EQ(found[0].element, nullptr);
+    EXPECT_EQ(found[0].element, greet);
+    EXPECT_EQ(found[0].line, 2);
     EXPECT_TRUE(errorReported());
     EXPECT_FALSE(wouldLaunch());
 }

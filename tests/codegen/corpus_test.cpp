@@ -128,6 +128,8 @@ TEST_P(Corpus, RefusedProgramsGetTheirErrorOnTheirOwnLine)
         builder->buildSourceFiles(project.doc->file / "sourcefiles", true);
         auto isError = [](const corpus::Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); };
         if (std::none_of(project.doc->postings.begin(), project.doc->postings.end(), isError)) {
+            // A shell of its own: the output of an earlier program's build is not this one's.
+            shell = std::make_shared<VornCodeCore::ObjectiveCCompileShell>(runner);
             auto compiler = VornCodeCore::ObjectiveCCompiler::create(shell);
             compiler->addBuilder(builder);
             compiler->compile(project.target, false);

@@ -113,12 +113,9 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
         {"fatal-clang",
          {{"fatal error", 2, "'Missing/Missing.h' file not found", "Project"},
           {"fatal error", 2, "'Missing/Missing.h' file not found", "Project"}}},
-        {"linker-gcc",
-         {{"error", 0, "undefined reference to `vorn_missing_function'", ""},
-          {"error", 0, "ld returned 1 exit status", ""}}},
-        {"linker-clang",
-         {{"error", 0, "undefined reference to `vorn_missing_function'", ""},
-          {"error", 0, "linker command failed with exit code 1 (use -v to see invocation)", ""}}},
+        // The driver's word that the link failed says nothing the linker has not.
+        {"linker-gcc", {{"error", 0, "undefined reference to `vorn_missing_function'", ""}}},
+        {"linker-clang", {{"error", 0, "undefined reference to `vorn_missing_function'", ""}}},
         {"main-gcc",
          {{"error", 6, "expected ']' before 'release'", ""}, {"error", 6, "array subscript is not an integer", ""}}},
         {"main-clang", {{"error", 5, "expected ';' after expression", ""}}},
@@ -175,6 +172,17 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
            "total"},
           {"error", 2, "incompatible integer to pointer conversion assigning to 'NSString *' from 'int' [-Wint-conversion]",
            "total"}}},
+        {"a text compared with a number, and a Return that does not match its method, are errors",
+         m + ":14:5: warning: comparison between pointer and integer\n" + m +
+             ":14:9: warning: ordered comparison between pointer and integer ('NSString *' and 'int')\n" + m +
+             ":15:5: warning: 'return' with a value, in function returning void [-Wreturn-type]\n" + m +
+             ":15:5: warning: 'return' with no value, in function returning non-void [-Wreturn-type]\n" + m +
+             ":16:1: warning: control reaches end of non-void function [-Wreturn-type]\n",
+         {{"error", 1, "comparison between pointer and integer", "total"},
+          {"error", 1, "ordered comparison between pointer and integer ('NSString *' and 'int')", "total"},
+          {"error", 2, "'return' with a value, in function returning void [-Wreturn-type]", "total"},
+          {"error", 2, "'return' with no value, in function returning non-void [-Wreturn-type]", "total"},
+          {"warning", 3, "control reaches end of non-void function [-Wreturn-type]", "total"}}},
         {"other pointer warnings stay warnings",
          m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
          {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},
@@ -188,6 +196,32 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
         doc->postings.clear();
         compiler->decodeErrors(c.output, exited(0));
         expectPostings(c.postings);
+    }
+}
+
+// Each time the linker names a function nothing defines goes on the next line of the
+// generated sources that calls it, within an element; a mention that is no call, or a
+// longer name, is passed over. The driver's summary after it adds nothing.
+TEST_F(ErrorDecoder, AMissingFunctionIsPostedOnTheLinesThatCallIt)
+{
+    fs::create_directories(sources);
+    writeFile(sources / "classes.h", "void Len2(int n);\r");
+    // Line 1 belongs to no element, 2 to the project; "start" from 3, "window" from 7,
+    // "closeNow" from 9, "total" from 13.
+    writeFile(sources / "classes.m", "#import \"classes.h\"\r\r-(void)start{\rLen(0);\rx\rx\rx\rx\r-(void)closeNow{\r"
+                                     "y = Len2(3) + xLen(1);\r// Len\rn = Len (2) + Len(4);\r\r");
+    for (const char* driver : {"collect2: error: ld returned 1 exit status\n",
+                               "clang: error: linker command failed with exit code 1 (use -v to see invocation)\n"}) {
+        SCOPED_TRACE(driver);
+        doc->postings.clear();
+        compiler->decodeErrors(std::string("/usr/bin/ld: /tmp/cc.o: in function `-[Project start]':\n") +
+                                   "classes.m:(.text+0x10): undefined reference to `Len'\n" +
+                                   "classes.m:(.text+0x20): undefined reference to `Len'\n" +
+                                   "classes.m:(.text+0x30): undefined reference to `Len'\n" + driver,
+                               exited(1));
+        expectPostings({{"error", 1, "undefined reference to `Len'", "start"},
+                        {"error", 3, "undefined reference to `Len'", "closeNow"},
+                        {"error", 3, "undefined reference to `Len'", "closeNow"}});
     }
 }
 

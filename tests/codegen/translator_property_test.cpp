@@ -47,11 +47,18 @@ public:
 
     // Whether the last body has a line a user got wrong.
     bool faulty = false;
+    // The line (from 1) of the last body that uses a text as a number, 0 when none does:
+    // C would take it as arithmetic on the text's address.
+    int textArithmeticLine = 0;
+    // How many comparisons of the last body put two texts in order ("<", ">", "<=", ">=").
+    int textOrderings = 0;
 
     std::string body()
     {
         lines_.clear();
         faulty = false;
+        textArithmeticLine = 0;
+        textOrderings = 0;
         scopes_.assign(1, {});
         next_ = 0;
         const int count = pick(1, 8);
@@ -73,6 +80,20 @@ public:
             };
             const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
             lines_.insert(lines_.begin() + at, oneOf(faults));
+        } else if (chance(10)) {
+            faulty = true;
+            const std::vector<std::string> textAsNumber = {
+                "title = " + text(false) + " + " + std::to_string(pick(0, 9)),
+                "total = " + std::to_string(pick(0, 9)) + " * " + text(false),
+                "title = (" + text(false) + ") + " + text(false), "total = " + text(false) + " - 1",
+                "other.title = " + text(false) + " / 2",
+            };
+            const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
+            lines_.insert(lines_.begin() + at, oneOf(textAsNumber));
+            // A text with a line break in it takes two lines.
+            textArithmeticLine = 1 + static_cast<int>(at);
+            for (std::ptrdiff_t i = 0; i < at; ++i)
+                textArithmeticLine += static_cast<int>(std::count(lines_[i].begin(), lines_[i].end(), '\r'));
         }
         std::string text;
         for (const auto& line : lines_) text += line + "\r";
@@ -131,29 +152,43 @@ private:
         return oneOf(terms);
     }
 
-    std::string text()
+    // A text; withLocals adds the text locals declared so far, which a line put in at
+    // random may come before.
+    std::string text(bool withLocals = true)
     {
         std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title",
                                           "\"say \"\"so\"\"\"", "\"two\rlines\""};
-        for (const auto& n : localsOf(Text)) terms.push_back(n);
+        if (withLocals)
+            for (const auto& n : localsOf(Text)) terms.push_back(n);
         return oneOf(terms);
     }
 
+    // Only the form picked is made, so that what it counts is what the body holds.
     std::string condition(int depth)
     {
-        std::vector<std::string> forms = {number(depth + 1) + " > " + number(depth + 1),
-                                          number(depth + 1) + " = " + number(depth + 1),
-                                          number(depth + 1) + " <> " + number(depth + 1),
-                                          "entry isa NSString", text() + " = " + text(),
-                                          text() + " <> " + text()};
-        for (const auto& n : localsOf(Truth)) forms.push_back(n);
-        if (depth < 2) {
-            forms.push_back(condition(depth + 1) + " And " + condition(depth + 1));
-            forms.push_back(condition(depth + 1) + " Or " + condition(depth + 1));
-            forms.push_back("Not " + condition(depth + 1));
-            forms.push_back("(" + condition(depth + 1) + ")");
+        if (chance(6)) {
+            ++textOrderings;
+            return text() + oneOf(std::vector<std::string>{" < ", " > ", " <= ", " >= "}) + text();
         }
-        return oneOf(forms);
+        const auto truths = localsOf(Truth);
+        const int plain = 6 + (truths.empty() ? 0 : 1);
+        const int form = pick(0, plain + (depth < 2 ? 4 : 0) - 1);
+        switch (form) {
+        case 0: return number(depth + 1) + " > " + number(depth + 1);
+        case 1: return number(depth + 1) + " = " + number(depth + 1);
+        case 2: return number(depth + 1) + " <> " + number(depth + 1);
+        case 3: return "entry isa NSString";
+        case 4: return text() + " = " + text();
+        case 5: return text() + " <> " + text();
+        default: break;
+        }
+        if (form < plain) return oneOf(truths);
+        switch (form - plain) {
+        case 0: return condition(depth + 1) + " And " + condition(depth + 1);
+        case 1: return condition(depth + 1) + " Or " + condition(depth + 1);
+        case 2: return "Not " + condition(depth + 1);
+        default: return "(" + condition(depth + 1) + ")";
+        }
     }
 
     void line(int depth, const std::string& text)
@@ -175,7 +210,7 @@ private:
         case Number: return number(1);
         case Real: return real(1);
         case Text: return text();
-        case Truth: return oneOf(std::vector<std::string>{"True", "False", "(" + condition(1) + ")"});
+        case Truth: return chance(67) ? oneOf(std::vector<std::string>{"True", "False"}) : "(" + condition(1) + ")";
         case Object: return oneOf(std::vector<std::string>{"new Counter", "new Counter(" + number(1) + ")", "other",
                                                            "Counter.shared"});
         case List: return oneOf(std::vector<std::string>{"items", "new NSMutableArray"});
@@ -315,6 +350,8 @@ struct Translated {
     std::string basic, objC;
     std::vector<Posting> postings;
     bool faulty = false;
+    int textArithmeticLine = 0;
+    int textOrderings = 0;
     bool postedAt(int line) const
     {
         return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
@@ -370,6 +407,8 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             Translated body;
             body.basic = maker.body();
             body.faulty = maker.faulty;
+            body.textArithmeticLine = maker.textArithmeticLine;
+            body.textOrderings = maker.textOrderings;
             project.document->postings.clear();
             VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
             body.objC = parser.retrieveBlock("method")->getObjC();
@@ -380,9 +419,23 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             if (!body.faulty) {
                 EXPECT_TRUE(body.postings.empty()) << describe(body, "a well-formed body got postings");
             }
+            // A text used as a number is refused on its line; a body that is taken has each
+            // pair of texts it puts in order compared by what they say, never by address.
+            if (body.textArithmeticLine) {
+                EXPECT_TRUE(std::any_of(body.postings.begin(), body.postings.end(), [&](const Posting& p) {
+                    return p.line == body.textArithmeticLine && vorn::equalsIgnoreCase(p.kind, "error");
+                })) << describe(body, "a text used as a number on line " + std::to_string(body.textArithmeticLine) +
+                                          " got no error");
+            }
             if (std::any_of(body.postings.begin(), body.postings.end(),
                             [](const Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); }))
                 continue;
+            std::size_t contentOrderings = 0;
+            for (std::size_t at = body.objC.find("compare:"); at != std::string::npos;
+                 at = body.objC.find("compare:", at + 1))
+                ++contentOrderings;
+            EXPECT_EQ(contentOrderings, static_cast<std::size_t>(body.textOrderings))
+                << describe(body, "texts put in order by something other than what they say");
             auto method = project.element("method", "run" + std::to_string(i));
             bodyOf[method.get()] = translated.size();
             writer.addSourceLine(writer.lineCount, method);

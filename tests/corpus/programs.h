@@ -372,6 +372,28 @@ inline std::vector<Program> programs()
                    },
                    "same text\nnot no\nnil is no text\nnil equals nil\nnil is not empty\nnamed\ntwo lists\n"});
 
+    // "<", ">", "<=" and ">=" between texts put them in order by what they say, nil
+    // before every text; texts are joined and numbered the ways the reference gives.
+    all.push_back({"TextOrder",
+                   [](CorpusProject& p) {
+                       ElementPtr word = p.cls("OrderWord", Variant("NSObject"));
+                       p.property(word, "spelling", "String", "\"pear\"");
+                       p.method(word, "lengthOf", "text As String", "Integer", lines({"Return text.length"}));
+                       return entry(
+                           p, "TextOrderMain",
+                           {"Dim first As String = NSString.stringWithFormat(\"%@\", \"plum\")",
+                            "Dim f As String = \"apple\".stringByAppendingString(\"s\")",
+                            "If f < first Then", "first = f", "End If", "NSLog(\"first %@\", first)",
+                            "Dim w As OrderWord = new OrderWord",
+                            "If w.spelling >= \"peach\" And \"fig\" <= w.spelling Then", "NSLog(\"pear after peach\")",
+                            "End If", "Dim missing As String", "If missing < \"a\" And Not (missing > \"a\") Then",
+                            "NSLog(\"nil first\")", "End If", "If missing <= missing Then", "NSLog(\"nil with nil\")",
+                            "End If", "Dim n As Integer = 3", "Dim label As String = NSString.stringWithFormat(\"Item %d\", n)",
+                            "NSLog(\"%@ has %d letters\", label, w.lengthOf(label))",
+                            "NSLog(\"%@\", label.stringByAppendingString(w.spelling))"});
+                   },
+                   "first apples\npear after peach\nnil first\nnil with nil\nItem 3 has 6 letters\nItem 3pear\n"});
+
     return all;
 }
 
@@ -472,6 +494,62 @@ inline std::vector<Refused> refusedPrograms()
                                      "NSLog(\"%d\", n)"});
                    },
                    3, "-Wint-conversion"});
+
+    // Arithmetic on a text, a text compared with a number, a Return that does not match
+    // its method, and a function nothing declares.
+    const std::string joinText = "works on numbers, not texts";
+    all.push_back({"TextPlusNumber",
+                   [](CorpusProject& p) {
+                       return entry(p, "TextPlusNumberMain",
+                                    {"Dim n As Integer = 3", "Dim label As String = \"Item \" + n",
+                                     "NSLog(\"%@\", label)"});
+                   },
+                   2, "'+' " + joinText});
+    all.push_back({"TextPlusText",
+                   [](CorpusProject& p) {
+                       return entry(p, "TextPlusTextMain",
+                                    {"Dim both As String", "both = \"a\" + \"b\"", "NSLog(\"%@\", both)"});
+                   },
+                   2, "'+' " + joinText});
+    all.push_back({"TextPropertyMinusOne",
+                   [](CorpusProject& p) {
+                       ElementPtr named = p.cls("RefusedNamed", Variant("NSObject"));
+                       p.property(named, "name", "String", "\"Ann\"");
+                       return entry(p, "TextPropertyMinusMain",
+                                    {"Dim who As RefusedNamed = new RefusedNamed", "NSLog(\"start\")",
+                                     "NSLog(\"%@\", (who.name) - 1)"});
+                   },
+                   3, "'-' " + joinText});
+    all.push_back({"TextComparedWithNumber",
+                   [](CorpusProject& p) {
+                       return entry(p, "TextWithNumberMain",
+                                    {"Dim answer As String = \"5\"", "If answer = 5 Then", "NSLog(\"five\")",
+                                     "End If"});
+                   },
+                   2, "comparison between pointer and integer"});
+    all.push_back({"ReturnValueWithoutResult",
+                   [](CorpusProject& p) {
+                       return entry(p, "ReturnValueMain",
+                                    {"Dim message As String = \"hi\"", "NSLog(\"%@\", message)",
+                                     "Return message.length"});
+                   },
+                   3, "Return gives no value in 'main', which declares no return type"});
+    all.push_back({"BareReturnWithResult",
+                   [](CorpusProject& p) {
+                       ElementPtr c = p.cls("BareReturnMain", Variant("NSObject"));
+                       p.method(c, "main", "", "Integer",
+                                lines({"Dim n As Integer = 2", "If n > 1 Then", "Return", "End If", "Return n"}),
+                                "classMethod");
+                       return c;
+                   },
+                   3, "Return needs a value in 'main', which returns Integer"});
+    all.push_back({"FunctionNothingDeclares",
+                   [](CorpusProject& p) {
+                       return entry(p, "UndeclaredFunctionMain",
+                                    {"Dim name As String = \"Ann\"", "Dim n As Integer = 0", "n = Len(name)",
+                                     "NSLog(\"%d\", n)"});
+                   },
+                   3, "undefined reference to `Len'"});
     return all;
 }
 

@@ -32,7 +32,7 @@ const std::vector<TranslationCase> constructs = {
     {"MinusBeforeNegativeNumber", "x = a - -1 + +b", "x=a- -1+ +b;\r", {}},
     {"NumberWithExponent", "x = 1.5e3", "x=1.5e3;\r", {}},
     {"SendToGroup", "(counter).reset", "[(counter) reset];\r", {unknown(1, "")}},
-    {"Return", "return total", "return total;\r", {}},
+    {"Return", "return total", "return total;\r", {}, false, true},
     {"BareReturn", "return", "return ;\r", {}},
     {"StringLiteral", "s = \"hi there\"", "s=@\"hi there\";\r", {}},
     {"LineBreakInStringIsEscapedAndKeepsItsLine", "s = \"a\rb\"\rx", "s=@\"a\\r\"\r@\"b\";\rx;\r", {}},
@@ -72,7 +72,7 @@ const std::vector<TranslationCase> constructs = {
     {"DimWithInitialValue", "Dim n As Integer = 5 * k", "int n=5*k;\r", {}},
     {"ThenInsideAnAssignmentEndsIt", "x = a", "x=a;\r", {}},
     {"ReturnOfAValueInParentheses", "return (n - 1) + 10\rReturn(f - 32) * 5 / 9", "return (n-1)+10;\rreturn (f-32)*5/9;\r",
-     {}},
+     {}, false, true},
     {"ParenthesesOpenConditionsAndArguments", "If (a > 1) And (b) Then\rEnd If\rWhile (a)\rWend\rx = f((a + 1) * 2, (b))",
      "if((a>1) && (b)){\r};\rwhile((a)){\r};\rx=f((a+1)*2, (b));\r", {}},
 };
@@ -83,6 +83,7 @@ TEST_P(Translation, GivesExactObjectiveCAndPostings)
 {
     const TranslationCase& c = GetParam();
     TinyProject project;
+    if (c.withResult) project.setReturnType("Integer");
     const std::string objC = project.translate(c.basic);
     EXPECT_EQ(visible(objC), visible(c.objC));
     EXPECT_EQ(project.document->postings, c.postings);
@@ -188,7 +189,7 @@ const std::vector<TranslationCase> errors = {
       syntax(1, "Syntax Error: 'While' has no 'Wend'")}},
     {"AnAbandonedTextSaysNoMore", "For i = 1 To 2\rf(a\rNext", "for (i=1;i<=2;i++){\rf(a);\r};\r",
      {syntax(2, "Syntax Error: Unexpected End of Line. Expected ' or ')' but got the end of the line")}},
-    {"ReturnedValueRunsToTheLineEnd", "return (a) b", "return (a)b;\r", {check(1, "Syntax Error: near 'b'")}},
+    {"ReturnedValueRunsToTheLineEnd", "return (a) b", "return (a)b;\r", {check(1, "Syntax Error: near 'b'")}, false, true},
     {"DoLoopIsNamedAndPassedOver", "Do While a\rx = 1\rLoop\ry = 2", "y=2;\r",
      {syntax(1, "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'")}},
     {"SelectCaseIsNamedAndPassedOver", "select(1)\rSelect Case a\rCase 1\rEnd Select\ry = 2", "select(1);\ry=2;\r",

@@ -69,6 +69,13 @@ struct TinyProject {
         method->addChildElementPrimitive(holder);
     }
 
+    void setReturnType(const std::string& text)
+    {
+        auto holder = element("returnType", "returnType");
+        holder->value()->changeValuePrimitive(text);
+        method->addChildElementPrimitive(holder);
+    }
+
     VornCodeCore::MethodPtr parseBody(const std::string& text)
     {
         VornCodeCore::VornBasicCodeParser parser(method, text, counter, nullptr, nullptr);
@@ -107,6 +114,8 @@ struct TranslationCase {
     std::string objC;
     std::vector<Posting> postings = {};
     bool inObject = false;
+    // Translated in a method that declares a return type (Integer), where Return gives a value.
+    bool withResult = false;
 };
 
 inline void PrintTo(const TranslationCase& c, std::ostream* out) { *out << c.name; }

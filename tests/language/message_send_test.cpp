@@ -15,6 +15,14 @@ Posting arguments(int line, const std::string& message)
     return {"semantic check", "error", line, "Semantic Error: " + message};
 }
 
+// The error for an arithmetic operator with a text operand.
+Posting textOperand(int line, const std::string& sign)
+{
+    return arguments(line, "'" + sign + "' works on numbers, not texts: join texts with "
+                                        "first.stringByAppendingString(second), or make one with "
+                                        "NSString.stringWithFormat(\"Item %d\", n)");
+}
+
 const std::vector<TranslationCase> worked = {
     {"Variable", "total", "total;\r"},
     {"MemberOfTheClass", "reset", "[self reset];\r"},
@@ -35,7 +43,7 @@ const std::vector<TranslationCase> worked = {
     {"QualifiedClassReference", "Shapes.Circle.shared", "[Circle shared];\r"},
     {"CFunctionCall", "NSMakeRect(0, 0, 100, 20)", "NSMakeRect(0, 0, 100, 20);\r"},
     {"ParenthesisedGroup", "(total)", "(total);\r"},
-    {"Return", "return total", "return total;\r"},
+    {"Return", "return total", "return total;\r", {}, false, true},
     {"New", "new Counter", "[[[Counter  new] automatic_assignIvarValues] automatic_setupObjects];\r"},
     {"NewWithAnUnlabelledArgument", "new Counter(10)",
      "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:10 ];\r"},
@@ -69,6 +77,19 @@ const std::vector<TranslationCase> resolved = {
      "[vornLeft isEqualToString:vornRight];})){\r};\r"},
     {"TextAgainstAQuotedText", "If entry <> \"no\" Or \"yes\" = describe Then\rEnd If",
      "if(![@\"no\" isEqualToString:entry] || [@\"yes\" isEqualToString:[self describe]]){\r};\r"},
+    {"TextsAreOrderedByWhatTheySay", "If entry < title Or (describe) >= \"m\" Then\rEnd If",
+     "if(({NSString* vornLeft=entry;NSString* vornRight=self.title;(vornLeft==vornRight ? 0 : !vornLeft ? -1 : "
+     "!vornRight ? 1 : (int)[vornLeft compare:vornRight])<0;}) || ({NSString* vornLeft=([self describe]);NSString* "
+     "vornRight=@\"m\";(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft "
+     "compare:vornRight])>=0;})){\r};\r"},
+    {"ArithmeticOnATextIsRefused", "title = \"Item \" + total\rtotal = 2 * (entry)\rtotal = other.title - 1",
+     "self.title=@\"Item \"+total;\rtotal=2*(entry);\rtotal=other.title-1;\r",
+     {textOperand(1, "+"), textOperand(2, "*"), textOperand(3, "-")}},
+    {"ReturnOfAValueWhereTheMethodDeclaresNone", "If total > 1 Then\rreturn total\rEnd If\rreturn",
+     "if(total>1){\rreturn total;\r};\rreturn ;\r",
+     {arguments(2, "Return gives no value in 'run', which declares no return type")}},
+    {"ReturnWithoutAValueWhereTheMethodDeclaresOne", "return\rreturn total", "return ;\rreturn total;\r",
+     {arguments(1, "Return needs a value in 'run', which returns Integer")}, false, true},
     {"OtherObjectsAndNilCompareAsObjects", "If entry = nil Or other = nil Or items = other.items Then\rEnd If",
      "if(entry==nil || other==nil || items==other.items){\r};\r"},
     {"TooManyArgumentsForAMethodOfTheClass", "total = sum(1, 2, 3)", "total=[self sum:1 :2 :3 ];\r",

@@ -177,6 +177,7 @@ struct FixtureProject {
 inline void expectTranslation(const TranslationCase& c)
 {
     FixtureProject project;
+    if (c.withResult) project.run->elementByName("returnType")->value()->changeValuePrimitive(vorn::Variant("Integer"));
     EXPECT_EQ(visible(project.translate(c.basic, c.inObject)), visible(c.objC));
     EXPECT_EQ(project.document->postings, c.postings);
 }
