@@ -342,6 +342,52 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
     }
 }
 
+std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std::string_view parentId)
+{
+    return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) +
+           "\" has no table, so it and what was below it are missing";
+}
+
+std::string ProjectDatabase::danglingChildRow()
+{
+    if (!tableNamesLoaded_) loadTableNames();
+    std::vector<std::string> tables;
+    {
+        sqlite3_stmt* list = nullptr;
+        const std::string sql = "select name from sqlite_master where type='table'";
+        ++statementsRun_;
+        if (sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), -1, &list, nullptr) == SQLITE_OK)
+            while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(columnText(list, 0));
+        sqlite3_finalize(list);
+    }
+    for (const std::string& table : tables) {
+        if (table.size() <= kTablePrefix.size() || !vorn::equalsIgnoreCase(table.substr(0, kTablePrefix.size()), kTablePrefix))
+            continue;
+        const std::string_view parentId = std::string_view(table).substr(kTablePrefix.size());
+        const std::string sql = "select id from " + quotedTableName(parentId) + " where type='elementRef'";
+        sqlite3_stmt* select = nullptr;
+        ++statementsRun_;
+        std::string problem;
+        if (sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), static_cast<int>(sql.size()), &select, nullptr) == SQLITE_OK) {
+            int rc = SQLITE_DONE;
+            while (problem.empty() && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+                const std::string_view id = columnText(select, 0);
+                if (id.find('\0') != std::string_view::npos || !hasTable(tableName(id)))
+                    problem = missingTableProblem(id, parentId);
+            }
+            if (problem.empty() && rc != SQLITE_DONE)
+                problem = "the table of the element \"" + std::string(parentId) + "\" cannot be read (" +
+                          db_->getErrorMsg() + ")";
+        } else {
+            problem = "the table of the element \"" + std::string(parentId) + "\" cannot be read (" +
+                      db_->getErrorMsg() + ")";
+        }
+        sqlite3_finalize(select);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
 bool ProjectDatabase::exec(const std::string& sql)
 {
     ++statementsRun_;
