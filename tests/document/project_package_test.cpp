@@ -501,6 +501,35 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
     }
 }
 
+TEST(ProjectPackage, AValueNestedPastTheWritersLimitIsToldAndCutSoThatTheProjectStillSaves)
+{
+    TempDir dir;
+    const SampleProject sample = makeSampleProject(dir);
+    std::string deep;
+    for (int i = 0; i < 1001; ++i) deep += "array{";
+    deep += std::string(1001, '}');
+    {
+        SQLite::Database db((sample.package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("update " + ProjectDatabase::quotedTableName(sample.subId) + " set style = 'coded', data = '" + deep +
+                "' where type = 'value'");
+    }
+    RecordingNotifier notes;
+    auto doc = open(sample.package);
+    auto sub = doc->root()->elementByName("Sub");
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->value()->data().isObject());
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_NE(notes.messages[0].find("nested more than 1000 levels"), std::string::npos) << notes.messages[0];
+    EXPECT_NE(notes.messages[0].find(sample.subId), std::string::npos) << notes.messages[0];
+    // Saving the element writes its value again.
+    sub->setAttributeValue("comment", Variant("edited"));
+    EXPECT_TRUE(saveProject(*doc));
+    notes.messages.clear();
+    auto again = open(sample.package);
+    EXPECT_TRUE(again->root()->elementByName("Sub")->value()->data().isObject());
+    EXPECT_EQ(notes.messages, std::vector<std::string>{});
+}
+
 TEST(ProjectPackage, AReferenceRowNamingTheDocumentItselfIsLeftOutAndSavesGoOn)
 {
     TempDir dir;
