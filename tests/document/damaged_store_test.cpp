@@ -168,7 +168,8 @@ TEST(DamagedStore, IsRefusedWhenUnreadableAndKeptBesideItWhenOpenedInPart)
         RecordingNotifier notes;
         auto doc = std::make_shared<Document>();
         const bool opened = loadProject(*doc, package.path);
-        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_EQ(notes.messages.size(), 1u);
+        if (notes.messages.size() != 1u) continue;  // the other cases still run
         const std::string& message = notes.messages[0];
         EXPECT_TRUE(contains(message, package.store.string())) << message;
         EXPECT_FALSE(doc->disableSigChange);
