@@ -350,7 +350,6 @@ std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std
 
 std::string ProjectDatabase::danglingChildRow()
 {
-    if (!tableNamesLoaded_) loadTableNames();
     std::vector<std::string> tables;
     {
         sqlite3_stmt* list = nullptr;
@@ -368,20 +367,17 @@ std::string ProjectDatabase::danglingChildRow()
         sqlite3_stmt* select = nullptr;
         ++statementsRun_;
         std::string problem;
-        if (sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), static_cast<int>(sql.size()), &select, nullptr) == SQLITE_OK) {
-            int rc = SQLITE_DONE;
-            while (problem.empty() && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+        int rc = sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), static_cast<int>(sql.size()), &select, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
                 const std::string_view id = columnText(select, 0);
-                if (id.find('\0') != std::string_view::npos || !hasTable(tableName(id)))
-                    problem = missingTableProblem(id, parentId);
+                if (id.find('\0') == std::string_view::npos && hasTable(tableName(id))) continue;
+                problem = missingTableProblem(id, parentId);
+                break;
             }
-            if (problem.empty() && rc != SQLITE_DONE)
-                problem = "the table of the element \"" + std::string(parentId) + "\" cannot be read (" +
-                          db_->getErrorMsg() + ")";
-        } else {
+        if (problem.empty() && rc != SQLITE_DONE)
             problem = "the table of the element \"" + std::string(parentId) + "\" cannot be read (" +
                       db_->getErrorMsg() + ")";
-        }
         sqlite3_finalize(select);
         if (!problem.empty()) return problem;
     }
