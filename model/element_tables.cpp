@@ -344,8 +344,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
 
 std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std::string_view parentId)
 {
-    return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) +
-           "\" has no table, so it and what was below it are missing";
+    return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) + "\" has no table";
 }
 
 std::string ProjectDatabase::danglingChildRow()

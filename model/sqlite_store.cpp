@@ -118,7 +118,7 @@ bool SqliteStore::noteDamage(const std::string& problem)
     std::string message = "The project store \"" + db_->file().string() + "\" is damaged: " + problem +
                           ". What could be read has been opened; the damaged parts were left out.";
     if (keepDamagedFile) message += keepDamagedFile();
-    message += " This project cannot be saved into it, so that nothing is written over what could not be read.";
+    message += " Saves into this store are refused, so that nothing is written over what could not be read.";
     vorn::userNotifier().showMessage(message);
     return true;
 }
