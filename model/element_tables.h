@@ -113,6 +113,9 @@ public:
     bool failed() const { return failed_; }
     const std::string& lastError() const { return lastError_; }
     void clearFailure();
+    // Whether the last statement failed only because another connection held the
+    // file (busy or locked): a read that may work again, not damage.
+    bool lastFailureWasLock() const;
     // Records a failure that happened outside the helpers (a commit, a check).
     void fail(const std::string& message);
 

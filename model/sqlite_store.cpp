@@ -102,25 +102,28 @@ bool SqliteStore::hasTable(const std::string& tableName) { return db_->hasTable(
 void SqliteStore::reportReadFailure(const std::string& what)
 {
     const std::string message = db_->lastError();
+    const bool lock = db_->lastFailureWasLock();
     db_->clearFailure();
     // One message per table, not one per value of a damaged table.
     if (!reportedReads_.insert(vorn::lowerAscii(what)).second) return;
-    if (noteDamage("could not read " + what + ": " + std::string(StringOperations::withoutFinalFullStops(message))))
+    // A table that cannot be read is damage, unless another program only held the file.
+    if (!lock) {
+        noteDamage("could not read " + what + ": " + std::string(StringOperations::withoutFinalFullStops(message)));
         return;
+    }
     vorn::userNotifier().showMessage("Could not read " + what + " from the project store \"" + db_->file().string() +
                                      "\": " + message);
 }
 
-bool SqliteStore::noteDamage(const std::string& problem)
+void SqliteStore::noteDamage(const std::string& problem)
 {
-    if (!damage_.empty()) return false;
+    if (!damage_.empty()) return;
     damage_ = problem;
     std::string message = "The project store \"" + db_->file().string() + "\" is damaged: " + problem +
                           ". What could be read has been opened; the damaged parts were left out.";
     if (keepDamagedFile) message += keepDamagedFile();
     message += " Saves into this store are refused, so that nothing is written over what could not be read.";
     vorn::userNotifier().showMessage(message);
-    return true;
 }
 
 bool SqliteStore::refuseSaveOfDamage()

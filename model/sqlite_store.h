@@ -75,8 +75,7 @@ private:
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
     // Notes damage; the first is told with the kept copy, the rest is not repeated.
-    // False when it was not the first.
-    bool noteDamage(const std::string& problem);
+    void noteDamage(const std::string& problem);
     // Before a save writes: every element's table that a reference row names must be
     // there and readable. False, told, when the file is damaged.
     bool refuseSaveOfDamage();

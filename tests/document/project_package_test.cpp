@@ -445,6 +445,12 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
                     table + " values ('x', 'nonsense', 'coded', '', randomblob(20))";
          },
          false},
+        {"an element table made again with other columns",
+         [](const SampleProject& s) {
+             const std::string table = ProjectDatabase::quotedTableName(s.subId);
+             return "drop table " + table + "; create table " + table + " (name text)";
+         },
+         true},
         {"a rewritten id column",
          [](const SampleProject& s) {
              return "update " + ProjectDatabase::quotedTableName(s.subId) + " set id = 'row' || rowid";
@@ -491,7 +497,7 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
         auto doc = open(sample.package);
         EXPECT_EQ(elementsBelow(*doc) < whole, c.losesElements);
         ASSERT_EQ(notes.messages.size(), 1u);
-        EXPECT_NE(notes.messages[0].find("listed under"), std::string::npos) << notes.messages[0];
+        EXPECT_NE(notes.messages[0].find(sample.subId), std::string::npos) << notes.messages[0];
         EXPECT_NE(notes.messages[0].find(copy.string()), std::string::npos) << notes.messages[0];
         doc->root()->setAttributeValue("comment", Variant("edited"));
         EXPECT_FALSE(saveProject(*doc));
