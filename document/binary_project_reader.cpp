@@ -144,6 +144,11 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
             skipNested(start);
             return;
         }
+        if (const std::string problem = storeAttributeNameProblem(text); !problem.empty()) {
+            note(problem, start);
+            skipNested(start);
+            return;
+        }
         // The value goes straight into the element; no attribute node is made.
         const AttributeName* name = names_.intern(text);
         owner->addStoredAttribute(name);
@@ -161,11 +166,11 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         }
         const std::string id(text);
         const std::size_t known = document_->elementsByID->count();
-        ElementPtr element = id.empty() ? nullptr : document_->getNewElementByID(id);
+        const std::string idProblem = storeElementIdProblem(id);
+        ElementPtr element = idProblem.empty() ? document_->getNewElementByID(id) : nullptr;
         // A registry that grew made the element just now, with the id as its tag.
         const bool madeNow = document_->elementsByID->count() > known;
-        const std::string refused =
-            element ? placement_->refusal(*element, id, madeNow) : "an element record has no id";
+        const std::string refused = element ? placement_->refusal(*element, id, madeNow) : idProblem;
         if (!refused.empty()) {
             note(refused, start);
             skipNested(start);

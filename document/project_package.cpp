@@ -203,6 +203,13 @@ KeptCopy keepDamagedStore(const std::filesystem::path& store)
     return kept;
 }
 
+// Where the damaged file was kept, or why it could not be, as a sentence.
+std::string keptCopyNote(const KeptCopy& kept)
+{
+    if (!kept.path.empty()) return " The damaged file is kept unchanged as \"" + kept.path.string() + "\".";
+    return " The damaged file could not be kept beside it (" + kept.error + ").";
+}
+
 // Reads one store file and tells the user what was wrong with it. False when the
 // project could not be opened; then, or when a damaged store could not be kept, the
 // document is not saveable, so the file is never written over.
@@ -231,12 +238,9 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
     }
     if (result.problem.empty()) return true;
     const KeptCopy kept = keepDamagedStore(file);
-    std::string message = result.problem;
-    if (!kept.path.empty()) {
-        message += " The damaged file is kept unchanged as \"" + kept.path.string() + "\".";
-    } else {
-        message += " The damaged file could not be kept beside it (" + kept.error +
-                   "), so this project cannot be saved: a save would write over it.";
+    std::string message = result.problem + keptCopyNote(kept);
+    if (kept.path.empty()) {
+        message += " This project cannot be saved: a save would write over it.";
         document.saveable = false;
     }
     vorn::userNotifier().showMessage(message);
@@ -358,6 +362,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             if (useDatabase) {
                 document.projectSaveType = "database";
                 document.masterDatabase = store;
+                store->keepDamagedFile = [file = db.path()] { return keptCopyNote(keepDamagedStore(file)); };
                 document.isInDatabase = !empty;
                 document.value()->isInDatabase = !empty;
                 if (empty) {

@@ -40,6 +40,19 @@ std::string StoreElementPlacement::refusal(const Element& element, const std::st
     return {};
 }
 
+std::string storeElementIdProblem(std::string_view id)
+{
+    if (id.empty()) return "an element record has no id";
+    if (id.find('\0') != std::string_view::npos) return "an element id holds a NUL byte";
+    return {};
+}
+
+std::string storeAttributeNameProblem(std::string_view name)
+{
+    if (name.find('\0') != std::string_view::npos) return "an attribute name holds a NUL byte";
+    return {};
+}
+
 void StoreElementPlacement::leave(Element& element)
 {
     if (!open_.empty() && open_.back() == &element) open_.pop_back();
@@ -882,7 +895,12 @@ private:
         // attribute is entered with its value, or empty when its record closes
         // without one.
         const std::string_view* id = attributes.raw("id");
-        next.attributeName = attributeNameOf(id ? *id : std::string_view());
+        const AttributeName* name = attributeNameOf(id ? *id : std::string_view());
+        if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
+            note(problem + " (in " + where(parent) + ")");
+            return;
+        }
+        next.attributeName = name;
         const AttributeName* folded = next.attributeName->folded;
         if (folded == superBaseName_ || folded == supersName_) parent.reachesOut = true;
         if (parent.reachesOut || folded == superPrototypesName_ || folded == definitionName_) parent.linked = true;
@@ -901,11 +919,11 @@ private:
         }
         const std::string id = attributes.value("id");
         const std::size_t known = document_.elementsByID->count();
-        ElementPtr element = id.empty() ? nullptr : document_.getNewElementByID(id);
+        const std::string idProblem = storeElementIdProblem(id);
+        ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id) : nullptr;
         // A registry that grew made the element just now, with the id as its tag.
         const bool madeNow = document_.elementsByID->count() > known;
-        const std::string refused =
-            element ? placement_.refusal(*element, id, madeNow) : "an element record has no id";
+        const std::string refused = element ? placement_.refusal(*element, id, madeNow) : idProblem;
         if (!refused.empty()) {
             note(refused + " (in " + where(parent) + ")");
             return;

@@ -63,6 +63,12 @@ private:
     PlacedSet placed_;
 };
 
+// Why an element id read from a store cannot be taken, or empty when it can: no id,
+// or one holding a NUL byte, which the stores cannot write again.
+std::string storeElementIdProblem(std::string_view id);
+// The same for an attribute's name.
+std::string storeAttributeNameProblem(std::string_view name);
+
 // The report of a damaged store: the first problem in full, and how many more.
 std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount);
 

@@ -51,7 +51,7 @@ bool writeBinaryStore(Document& document, const std::filesystem::path& target)
 void Element::saveAsVornBinaryEvent(vorn::WritableStream& stream)
 {
     writeOpening(stream, 'e', tag);
-    if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveAsVornBinary(stream);
+    if (auto holder = valueIfAny(); holder && !holder->isLeftOutOfStores()) holder->saveAsVornBinary(stream);
     saveElementContents(
         *this,
         [&](const std::string& name, const Variant& value) {
@@ -74,7 +74,7 @@ void Attribute::saveAsVornBinaryEvent(vorn::WritableStream& stream)
 
 void DataHolder::saveAsVornBinaryEvent(vorn::WritableStream& stream)
 {
-    if (isEmpty()) return;
+    if (isLeftOutOfStores()) return;
     const Variant& value = storedValue();
     if (value.isText()) writeOpening(stream, 'v', value.text());
     else writeOpening(stream, 'c', codedValueText(value, *this));

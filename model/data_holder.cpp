@@ -85,6 +85,14 @@ void DataHolder::changeValuePrimitive(Variant value)
 
 bool DataHolder::isEmpty() const { return isEmptyValue(data_); }
 
+bool DataHolder::isLeftOutOfStores() const
+{
+    if (data_.isNil()) return true;
+    if (data_.isText()) return data_.text().empty();
+    if (!isEmpty()) return false;
+    return !std::dynamic_pointer_cast<Element>(parent());
+}
+
 bool DataHolder::isEmptyValue(const Variant& value)
 {
     switch (value.kind()) {

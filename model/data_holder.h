@@ -32,6 +32,10 @@ public:
     virtual bool isEmpty() const;
     // The same test for a value held anywhere.
     static bool isEmptyValue(const Variant& value);
+    // Whether the stores leave the value out: nil and an empty text always; the Boolean
+    // false and an empty list only as an attribute's value, where they mean the same as
+    // no attribute. An element's own false or empty list is a value of its own.
+    bool isLeftOutOfStores() const;
 
     // The address of the value's SQLite row: the owning element's tag, the attribute's
     // name (".value" for an element's own value) and the row type.

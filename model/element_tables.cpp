@@ -342,6 +342,76 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
     }
 }
 
+bool ProjectDatabase::lastFailureWasLock() const
+{
+    const int code = sqlite3_errcode(db_->getHandle());
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std::string_view parentId)
+{
+    return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) + "\" has no table";
+}
+
+std::string ProjectDatabase::danglingChildRow()
+{
+    // The ids of the elements that have tables, as the file spells them.
+    std::vector<std::string> ids;
+    {
+        sqlite3_stmt* list = nullptr;
+        const std::string sql = "select name from sqlite_master where type='table'";
+        ++statementsRun_;
+        if (sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), -1, &list, nullptr) == SQLITE_OK)
+            while (sqlite3_step(list) == SQLITE_ROW) {
+                const std::string_view name = columnText(list, 0);
+                if (name.size() > kTablePrefix.size() && vorn::equalsIgnoreCase(name.substr(0, kTablePrefix.size()), kTablePrefix))
+                    ids.emplace_back(name.substr(kTablePrefix.size()));
+            }
+        sqlite3_finalize(list);
+    }
+    std::string error;
+    // The reference rows of the tables from..from+n, each marked with its table's place
+    // among them: many tables in one select, as readRowsAhead reads them. Answers the
+    // problem met, or nullopt when the select itself failed.
+    auto scan = [&](std::size_t from, std::size_t n) -> std::optional<std::string> {
+        std::string sql;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) sql += " union all ";
+            sql += "select " + std::to_string(i) + ", id from " + quotedTableName(ids[from + i]) + " where type='elementRef'";
+        }
+        sqlite3_stmt* select = nullptr;
+        ++statementsRun_;
+        int rc = sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), static_cast<int>(sql.size()), &select, nullptr);
+        std::string problem;
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+                const std::string_view id = columnText(select, 1);
+                if (id.find('\0') == std::string_view::npos && hasTable(tableName(id))) continue;
+                const auto at = static_cast<std::size_t>(sqlite3_column_int64(select, 0));
+                problem = missingTableProblem(id, at < n ? ids[from + at] : ids[from]);
+                break;
+            }
+        if (problem.empty() && rc != SQLITE_DONE) error = sqlite3_errmsg(db_->getHandle());
+        sqlite3_finalize(select);
+        if (problem.empty() && rc != SQLITE_DONE) return std::nullopt;
+        return problem;
+    };
+    for (std::size_t from = 0; from < ids.size(); from += static_cast<std::size_t>(kTablesReadAhead)) {
+        const std::size_t n = std::min(ids.size() - from, static_cast<std::size_t>(kTablesReadAhead));
+        if (auto problem = scan(from, n)) {
+            if (!problem->empty()) return *problem;
+            continue;
+        }
+        // A table among them cannot be read: each is read alone to name it.
+        for (std::size_t i = from; i < from + n; ++i) {
+            const auto problem = scan(i, 1);
+            if (!problem) return "the table of the element \"" + ids[i] + "\" cannot be read (" + error + ")";
+            if (!problem->empty()) return *problem;
+        }
+    }
+    return {};
+}
+
 bool ProjectDatabase::exec(const std::string& sql)
 {
     ++statementsRun_;

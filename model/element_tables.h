@@ -95,6 +95,12 @@ public:
     // cannot be read so is left to rowsOf, which reads it alone and reports a failure.
     void readRowsAhead(const std::vector<std::string>& elementIds);
 
+    // The first reference row of the file that names an element without a readable
+    // table, told as damage ("the element ... listed under ..."); empty when every one
+    // has its table. Reads the reference rows of every table.
+    std::string danglingChildRow();
+    static std::string missingTableProblem(std::string_view elementId, std::string_view parentId);
+
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);
     // The prepared statement for sql, reset with its bindings cleared; nullptr
@@ -107,6 +113,9 @@ public:
     bool failed() const { return failed_; }
     const std::string& lastError() const { return lastError_; }
     void clearFailure();
+    // Whether the last statement failed only because another connection held the
+    // file (busy or locked): a read that may work again, not damage.
+    bool lastFailureWasLock() const;
     // Records a failure that happened outside the helpers (a commit, a check).
     void fail(const std::string& message);
 

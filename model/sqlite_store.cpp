@@ -102,11 +102,43 @@ bool SqliteStore::hasTable(const std::string& tableName) { return db_->hasTable(
 void SqliteStore::reportReadFailure(const std::string& what)
 {
     const std::string message = db_->lastError();
+    const bool lock = db_->lastFailureWasLock();
     db_->clearFailure();
     // One message per table, not one per value of a damaged table.
     if (!reportedReads_.insert(vorn::lowerAscii(what)).second) return;
+    // A table that cannot be read is damage, unless another program only held the file.
+    if (!lock) {
+        noteDamage("could not read " + what + ": " + std::string(StringOperations::withoutFinalFullStops(message)));
+        return;
+    }
     vorn::userNotifier().showMessage("Could not read " + what + " from the project store \"" + db_->file().string() +
                                      "\": " + message);
+}
+
+void SqliteStore::noteDamage(const std::string& problem)
+{
+    if (!damage_.empty()) return;
+    damage_ = problem;
+    std::string message = "The project store \"" + db_->file().string() + "\" is damaged: " + problem +
+                          ". What could be read has been opened; the damaged parts were left out.";
+    if (keepDamagedFile) message += keepDamagedFile();
+    message += " Saves into this store are refused, so that nothing is written over what could not be read.";
+    vorn::userNotifier().showMessage(message);
+}
+
+bool SqliteStore::refuseSaveOfDamage()
+{
+    if (damage_.empty() && !childRowsChecked_) {
+        const std::string dangling = db_->danglingChildRow();
+        if (!dangling.empty()) noteDamage(dangling);
+        else if (!db_->failed()) childRowsChecked_ = true;
+        db_->clearFailure();
+    }
+    if (damage_.empty()) return false;
+    vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() +
+                                     "\": the database is damaged (" + damage_ +
+                                     "). The project on disk is as it was at the last save.");
+    return true;
 }
 
 // ---------------------------------------------------------------- lazy loading
@@ -245,6 +277,12 @@ void SqliteStore::loadElements(Element& element)
     std::vector<std::string> toRead;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (equalsIgnoreCase(ids[i], doc->tag)) continue;
+        // Every stored element has a table: a reference row that names none is
+        // damage (a table dropped, an id rewritten), and what was below it is lost.
+        if (!saving_ && !db_->hasTable(ProjectDatabase::tableName(ids[i]))) {
+            noteDamage(ProjectDatabase::missingTableProblem(ids[i], element.tag));
+            continue;
+        }
         children[i] = doc->getNewElementByID(ids[i]);
         // Entering a new child reads its attributes (its name and kind index it): the
         // rows of all of them are read together.
@@ -625,7 +663,7 @@ void SqliteStore::writeValue(DataHolder& holder)
     std::uint64_t written = 0;
     if (value.isText()) {
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "", "String", std::string(value.text()), true,
-                                         holder.isInDatabase, holder.isEmpty());
+                                         holder.isInDatabase, holder.isLeftOutOfStores());
         written = rowHash(value.text(), false);
     } else {
         FileBuilderUnit writer;
@@ -637,14 +675,14 @@ void SqliteStore::writeValue(DataHolder& holder)
             return;
         }
         ok = Tables::setElementAttribute(*db_, table, holder.rowID(), holder.typeID(), "coded", "",
-                                         writer.stringStream, true, holder.isInDatabase, holder.isEmpty());
+                                         writer.stringStream, true, holder.isInDatabase, holder.isLeftOutOfStores());
         written = rowHash(writer.stringStream, true);
     }
     if (!ok) return;
     // An empty value inserts no row where there was none, and the file reads back as
     // that empty value all the same: it is remembered as written, so that the next
     // save passes it over and a list that grows in place is found changed.
-    if (holder.isInDatabase || !holder.isEmpty())
+    if (holder.isInDatabase || !holder.isLeftOutOfStores())
         noteAttributeRow(holder, RowRead{nullptr, written, value.isText() ? 0 : written});
     remember(rowPrints_, holder, written);
     if (value.isText()) forget(codedPrints_, holder);
@@ -729,6 +767,7 @@ void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>&
 bool SqliteStore::saveDocument(Document& document)
 {
     db_->clearFailure();
+    if (refuseSaveOfDamage()) return false;
     journal_.clear();
     saving_ = true;
     elementsVisited_ = 0;

@@ -56,6 +56,13 @@ public:
     // attaches the element again loses nothing.
     void removeElementFromTableAndItsChildren(Element& element);
 
+    // Damage found in the file (an element's table missing or unreadable): it is
+    // told once, the file kept as keepDamagedFile says, and every save refused, so
+    // that nothing is written over what could not be read. keepDamagedFile keeps a
+    // copy of the file and answers the sentence that tells where (or why not).
+    std::function<std::string()> keepDamagedFile;
+    const std::string& damage() const { return damage_; }
+
     bool saving() const { return saving_; }
     // The elements the last save went through (written, or compared with their rows),
     // for tests that count what a save touches.
@@ -67,6 +74,11 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // Notes damage; the first is told with the kept copy, the rest is not repeated.
+    void noteDamage(const std::string& problem);
+    // Before a save writes: every element's table that a reference row names must be
+    // there and readable. False, told, when the file is damaged.
+    bool refuseSaveOfDamage();
     // Makes the tables of a new element and of the new elements below it that a save
     // will store, before any of their rows are written.
     void createTablesOfNewElements(std::vector<Element*> tops);
@@ -182,6 +194,8 @@ private:
     std::unordered_set<const Element*> referencesMoved_;
     std::vector<std::function<void()>> journal_;
     std::unordered_set<std::string> reportedReads_;
+    std::string damage_;
+    bool childRowsChecked_ = false;
 };
 
 }  // namespace VornDocCore

@@ -416,8 +416,9 @@ private:
     // The value record of an attribute read as one; false (and nothing read) when the
     // member is something else.
     [[gnu::noinline]] bool attachHolderRecord(DataHolderPtr& holder);
-    // The same, giving what the record holds: *present is false when it has no member.
-    [[gnu::noinline]] bool readHolderRecord(Variant& v, bool& present);
+    // The same, giving what the record holds: present is false when it has no member,
+    // tooDeep true when it nests too deep to be opened (and stands for nothing).
+    [[gnu::noinline]] bool readHolderRecord(Variant& v, bool& present, bool& tooDeep);
 
     // The text of a value; a text the value holds is taken over, not copied (the
     // value is a temporary that is not read again).
@@ -468,6 +469,8 @@ Variant TextEvaluation::call(std::string_view word, std::size_t position)
 Variant TextEvaluation::composite(std::string_view word, std::size_t position)
 {
     Members members = in_.openMembers('}');
+    // Nested too deep to be written back: nothing.
+    if (members.tooDeep) return {};
     switch (constructNamed(word)) {
     case Construct::List: return list(members, false);
     case Construct::ElementList: return list(members, true);
@@ -635,6 +638,7 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
         return false;
     }
     Members members = in_.openMembers('}');
+    if (members.tooDeep) return true;
     if (construct == Construct::Element) {
         if (ElementPtr child = elementStructure(members, at)) attachChild(element, self, child, at);
     } else if (construct == Construct::Attribute) {
@@ -685,12 +689,13 @@ void TextEvaluation::attachAttribute(const ElementPtr& element, const std::weak_
     const std::size_t at = in_.iteration();
     Variant v;
     bool present = false;
-    const bool record = readHolderRecord(v, present);
+    bool tooDeep = false;
+    const bool record = readHolderRecord(v, present, tooDeep);
     // Only a value record gives a value holder: anything else is read for what it
     // registers and refused.
     if (!record) value();
     skipRest(members);
-    if (!record) {
+    if (!record || tooDeep) {
         fail(at, "the value of the attribute \"", name, "\" is not a value record");
         return;
     }
@@ -760,11 +765,12 @@ bool TextEvaluation::takeHolderWord()
     return false;
 }
 
-bool TextEvaluation::readHolderRecord(Variant& v, bool& present)
+bool TextEvaluation::readHolderRecord(Variant& v, bool& present, bool& tooDeep)
 {
     if (!takeHolderWord()) return false;
     Members members = in_.openMembers('}');
-    present = holderValue(members, v);
+    tooDeep = members.tooDeep;
+    present = !tooDeep && holderValue(members, v);
     return true;
 }
 
@@ -772,7 +778,7 @@ bool TextEvaluation::attachHolderRecord(DataHolderPtr& holder)
 {
     if (!takeHolderWord()) return false;
     Members members = in_.openMembers('}');
-    holder = this->holder(members);
+    holder = members.tooDeep ? nullptr : this->holder(members);
     return true;
 }
 

@@ -268,8 +268,8 @@ std::unique_ptr<UncompileCodeUnit> UncompileString::readUnit()
         break;
     case Start::List:
         unit->symbol = "array";
-        retrieveParentheticalCurlyBracketData(*unit);
-        unit->type = UncompileCodeUnit::CompositeUnit;
+        // A list too deep to open stands for nothing, as in the direct reading.
+        if (retrieveParentheticalCurlyBracketData(*unit)) unit->type = UncompileCodeUnit::CompositeUnit;
         break;
     case Start::Bracketed:
         unit->symbol = retrieveBracketedStringData();
@@ -282,8 +282,7 @@ std::unique_ptr<UncompileCodeUnit> UncompileString::readUnit()
             retrieveParenthetical(*unit);
             unit->type = UncompileCodeUnit::CallUnit;
         } else if (next == '{') {
-            retrieveParentheticalCurlyBracketData(*unit);
-            unit->type = UncompileCodeUnit::CompositeUnit;
+            if (retrieveParentheticalCurlyBracketData(*unit)) unit->type = UncompileCodeUnit::CompositeUnit;
         } else if (vorn::equalsIgnoreCase(unit->symbol, "true") || vorn::equalsIgnoreCase(unit->symbol, "false")) {
             unit->type = UncompileCodeUnit::BooleanUnit;
         } else if (!unit->symbol.empty()) {
@@ -314,20 +313,21 @@ void UncompileString::skipUnit()
     while (nextMember(members)) skipUnit();
 }
 
-void UncompileString::retrieveParentheticalCurlyBracketData(UncompileCodeUnit& unit)
+bool UncompileString::retrieveParentheticalCurlyBracketData(UncompileCodeUnit& unit)
 {
-    readMembers(unit.ArrayMembers(), '}', iteration_);
+    return readMembers(unit.ArrayMembers(), '}', iteration_);
 }
 
-void UncompileString::retrieveParenthetical(UncompileCodeUnit& unit)
+bool UncompileString::retrieveParenthetical(UncompileCodeUnit& unit)
 {
-    readMembers(unit.paramaters(), ')', iteration_);
+    return readMembers(unit.paramaters(), ')', iteration_);
 }
 
-void UncompileString::readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t /*opening*/)
+bool UncompileString::readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t /*opening*/)
 {
     MemberCursor members = openMembers(closing);
     while (nextMember(members)) list.push_back(readUnit());
+    return !members.tooDeep;
 }
 
 UncompileString::MemberCursor UncompileString::openMembers(char closing)
@@ -341,6 +341,7 @@ UncompileString::MemberCursor UncompileString::openMembers(char closing)
         stopped_ = true;
         iteration_ = data_.size() + 1;
         members.done = true;
+        members.tooDeep = true;
         return members;
     }
     ++nesting_;

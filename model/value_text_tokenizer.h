@@ -45,8 +45,9 @@ public:
     std::unique_ptr<UncompileCodeUnit> retrieveCodeUnit();
 
     // Steps of retrieveCodeUnit, usable on their own.
-    void retrieveParenthetical(UncompileCodeUnit& unit);
-    void retrieveParentheticalCurlyBracketData(UncompileCodeUnit& unit);
+    // Both answer false when the list nests too deep to be opened.
+    bool retrieveParenthetical(UncompileCodeUnit& unit);
+    bool retrieveParentheticalCurlyBracketData(UncompileCodeUnit& unit);
     std::string retrieveBracketedStringData();
     std::string retrieveQuotedStringData();
     std::string retrieveNumber();
@@ -87,6 +88,9 @@ public:
         bool inMember = false;
         bool closed = false;
         bool done = false;
+        // The list would have nested deeper than maxNesting: it was not opened, and
+        // what it stands for comes to nothing (a writer could not write it back).
+        bool tooDeep = false;
     };
     MemberCursor openMembers(char closing);
     bool nextMember(MemberCursor& members);
@@ -133,7 +137,7 @@ private:
     // like any other; callers that care test atEnd()).
     char current() const { return iteration_ >= 1 && iteration_ <= data_.size() ? data_[iteration_ - 1] : '\0'; }
     bool atEnd() const { return iteration_ == 0 || iteration_ > data_.size(); }
-    void readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t opening);
+    bool readMembers(UncompileCodeUnit::UnitList& list, char closing, std::size_t opening);
     void note(std::size_t position, const std::string& what);
     // A bracketed string that needs nothing worked around, at the 0-based index at:
     // its text, and at moved past its "]"; false when it is anything else.

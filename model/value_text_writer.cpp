@@ -249,7 +249,7 @@ void FileBuilderUnit::writeStructure(Element& element)
     writeText(element.tag);
 
     auto holder = element.value();
-    if (!holder->isEmpty()) {
+    if (!holder->isLeftOutOfStores()) {
         write(",");
         writeHolder(*holder);
     }

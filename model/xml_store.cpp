@@ -222,7 +222,7 @@ void Element::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_d
     pugi::xml_node record = parentNode.append_child(pugi::node_element);
     record.set_name("e");
     setText(record.append_attribute("id"), tag, "element", nullptr, tag);
-    if (auto holder = valueIfAny(); holder && !holder->isEmpty()) holder->saveToXMLDatabase(record, xmlDocument);
+    if (auto holder = valueIfAny(); holder && !holder->isLeftOutOfStores()) holder->saveToXMLDatabase(record, xmlDocument);
     saveElementContents(
         *this, [&](const std::string& name, const Variant& value) { writeAttributeRecord(record, name, value, *this); },
         [&](Element& child) { child.saveToXMLDatabase(record, xmlDocument); });
@@ -238,7 +238,7 @@ void Attribute::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml
 
 void DataHolder::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& /*xmlDocument*/)
 {
-    if (isEmpty()) return;
+    if (isLeftOutOfStores()) return;
     pugi::xml_node record = parentNode.append_child(pugi::node_element);
     record.set_name("v");
     const Variant& value = storedValue();

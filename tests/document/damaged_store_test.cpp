@@ -34,6 +34,14 @@ std::string writtenSmallTree(const std::filesystem::path& folder, const char* sa
     return readFile(package / storeName);
 }
 
+// Lists nested that many levels, an empty one innermost.
+std::string nestedLists(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "array{";
+    return text + std::string(static_cast<std::size_t>(levels), '}');
+}
+
 std::string cutShort(std::string bytes, std::size_t by)
 {
     bytes.resize(bytes.size() > by ? bytes.size() - by : 0);
@@ -115,6 +123,35 @@ const std::vector<Case>& cases()
          }},
         {"value text with an id recorded twice", "database.vdf", Damage::Inside,
          [](auto&) { return std::string("e{[1 R],e{[1 A]},e{[1 A]}}"); }},
+        // Whatever a writer refuses is damage to its reader, so that every project that
+        // opens can be saved again.
+        {"XML with a NUL byte in an element id", "database.xml", Damage::Inside,
+         [](auto&) { return "<e id=\"vornProjectRoot_\"><e id=\"R\"><e id=\"" + std::string("A\0B", 3) + "\"/></e></e>"; }},
+        {"XML with a NUL byte in an attribute name", "database.xml", Damage::Inside,
+         [](auto&) {
+             return "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"" + std::string("na\0me", 5) + "\"><v>x</v></a></e></e>";
+         }},
+        {"XML with a value nested 1,001 levels", "database.xml", Damage::Inside,
+         [](auto&) {
+             return "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"deep\"><v t=\"c\">" + nestedLists(1001) +
+                    "</v></a></e></e>";
+         }},
+        {"binary with a value nested 1,001 levels", "database.vbf", Damage::Inside,
+         [](auto&) {
+             return binaryRecord('e', "vornProjectRoot_", binaryRecord('e', "R", binaryRecord('c', nestedLists(1001))));
+         }},
+        {"value text with a value nested 1,001 levels", "database.vdf", Damage::Inside,
+         // The element, attribute and value records are levels too.
+         [](auto&) { return "e{[1 R],a{[4 deep],v{" + nestedLists(998) + "}}}"; }},
+        {"binary with a NUL byte in an element id", "database.vbf", Damage::Inside,
+         [](auto&) {
+             return binaryRecord('e', "vornProjectRoot_", binaryRecord('e', "R", binaryRecord('e', std::string("A\0B", 3))));
+         }},
+        {"binary with a NUL byte in an attribute name", "database.vbf", Damage::Inside,
+         [](auto&) {
+             return binaryRecord('e', "vornProjectRoot_",
+                                 binaryRecord('e', "R", binaryRecord('a', std::string("na\0me", 5), binaryRecord('v', "x"))));
+         }},
         {"value text cut short", "database.vdf", Damage::Inside,
          [](auto& scratch) { return cutShort(writtenSmallTree(scratch, "vornDocumentFormat", "database.vdf"), 2); }},
     };
@@ -131,7 +168,8 @@ TEST(DamagedStore, IsRefusedWhenUnreadableAndKeptBesideItWhenOpenedInPart)
         RecordingNotifier notes;
         auto doc = std::make_shared<Document>();
         const bool opened = loadProject(*doc, package.path);
-        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_EQ(notes.messages.size(), 1u);
+        if (notes.messages.size() != 1u) continue;  // the other cases still run
         const std::string& message = notes.messages[0];
         EXPECT_TRUE(contains(message, package.store.string())) << message;
         EXPECT_FALSE(doc->disableSigChange);

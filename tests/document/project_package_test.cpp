@@ -420,6 +420,122 @@ TEST(ProjectPackage, DamageInAnElementsTableIsToldWhenItIsReadAndNothingIsWritte
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
 }
 
+int elementsBelow(Element& element)
+{
+    int n = 0;
+    for (std::int32_t i = 0, count = element.childElementCount(); i < count; ++i)
+        n += 1 + elementsBelow(*element.childElement(i));
+    return n;
+}
+
+TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNeverSavedOver)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const SampleProject&)> sql;
+        bool losesElements;
+    };
+    const Case cases[] = {
+        {"a dropped element table",
+         [](const SampleProject& s) { return "drop table " + ProjectDatabase::quotedTableName(s.subId); }, true},
+        {"garbage rows",
+         [](const SampleProject& s) {
+             const std::string table = ProjectDatabase::quotedTableName(s.subId);
+             return "insert into " + table + " values (hex(randomblob(6)), 'elementRef', '', '', ''); insert into " +
+                    table + " values ('x', 'nonsense', 'coded', '', randomblob(20))";
+         },
+         false},
+        {"an element table made again with other columns",
+         [](const SampleProject& s) {
+             const std::string table = ProjectDatabase::quotedTableName(s.subId);
+             return "drop table " + table + "; create table " + table + " (name text)";
+         },
+         true},
+        {"a rewritten id column",
+         [](const SampleProject& s) {
+             return "update " + ProjectDatabase::quotedTableName(s.subId) + " set id = 'row' || rowid";
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const SampleProject sample = makeSampleProject(dir);
+        const auto file = sample.package / "database.db";
+        const auto copy = sample.package / "database.db.damaged";
+        int whole = 0;
+        {
+            auto doc = open(sample.package);
+            whole = elementsBelow(*doc);
+        }
+        {
+            SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+            db.exec(c.sql(sample));
+        }
+        const std::string bytes = vorn_test::readFile(file);
+
+        // Saved before the damaged part was read: the save finds it and writes nothing.
+        RecordingNotifier notes;
+        {
+            auto doc = open(sample.package);
+            doc->root()->setAttributeValue("comment", Variant("edited"));
+            EXPECT_FALSE(saveProject(*doc));
+            ASSERT_EQ(notes.messages.size(), 2u);
+            EXPECT_NE(notes.messages[0].find(file.string() + "\" is damaged"), std::string::npos) << notes.messages[0];
+            EXPECT_NE(notes.messages[0].find(copy.string()), std::string::npos) << notes.messages[0];
+            EXPECT_NE(notes.messages[1].find("Could not save"), std::string::npos) << notes.messages[1];
+            EXPECT_EQ(vorn_test::readFile(copy), bytes);
+            EXPECT_EQ(elementsBelow(*doc) < whole, c.losesElements);
+            EXPECT_EQ(notes.messages.size(), 2u);
+            EXPECT_FALSE(saveProject(*doc));
+        }
+        EXPECT_EQ(vorn_test::readFile(file), bytes);
+
+        // Read first: the damage is told as it is met, naming the element, with the copy
+        // made before.
+        notes.messages.clear();
+        auto doc = open(sample.package);
+        EXPECT_EQ(elementsBelow(*doc) < whole, c.losesElements);
+        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_NE(notes.messages[0].find(sample.subId), std::string::npos) << notes.messages[0];
+        EXPECT_NE(notes.messages[0].find(copy.string()), std::string::npos) << notes.messages[0];
+        doc->root()->setAttributeValue("comment", Variant("edited"));
+        EXPECT_FALSE(saveProject(*doc));
+        EXPECT_FALSE(std::filesystem::exists(sample.package / "database.db.damaged-2"));
+        doc.reset();
+        EXPECT_EQ(vorn_test::readFile(file), bytes);
+    }
+}
+
+TEST(ProjectPackage, AValueNestedPastTheWritersLimitIsToldAndCutSoThatTheProjectStillSaves)
+{
+    TempDir dir;
+    const SampleProject sample = makeSampleProject(dir);
+    std::string deep;
+    for (int i = 0; i < 1001; ++i) deep += "array{";
+    deep += std::string(1001, '}');
+    {
+        SQLite::Database db((sample.package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("update " + ProjectDatabase::quotedTableName(sample.subId) + " set style = 'coded', data = '" + deep +
+                "' where type = 'value'");
+    }
+    RecordingNotifier notes;
+    auto doc = open(sample.package);
+    auto sub = doc->root()->elementByName("Sub");
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->value()->data().isObject());
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_NE(notes.messages[0].find("nested more than 1000 levels"), std::string::npos) << notes.messages[0];
+    EXPECT_NE(notes.messages[0].find(sample.subId), std::string::npos) << notes.messages[0];
+    // Saving the element writes its value again.
+    sub->setAttributeValue("comment", Variant("edited"));
+    EXPECT_TRUE(saveProject(*doc));
+    notes.messages.clear();
+    auto again = open(sample.package);
+    EXPECT_TRUE(again->root()->elementByName("Sub")->value()->data().isObject());
+    EXPECT_EQ(notes.messages, std::vector<std::string>{});
+}
+
 TEST(ProjectPackage, AReferenceRowNamingTheDocumentItselfIsLeftOutAndSavesGoOn)
 {
     TempDir dir;

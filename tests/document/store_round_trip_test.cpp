@@ -179,6 +179,46 @@ TEST(StoreRoundTrip, AValueNoStoreCanHoldWholeRefusesTheSaveAndKeepsTheLastOne)
     }
 }
 
+TEST(StoreRoundTrip, AnElementsOwnFalseZeroAndEmptyListComeBackFromEveryStore)
+{
+    // Unlike an attribute's, an element's own value is kept whenever it is not nil or
+    // an empty text. Numbers are kept as their text in every store.
+    const std::vector<std::pair<Variant, std::string>> values = {
+        {Variant(false), "c:false"},
+        {Variant(0), "s:0"},
+        {Variant(std::make_shared<VornAppCore::VornArray>()), "c:array{}"},
+        {Variant(std::make_shared<ElementArray>()), "c:eleArray{}"},
+    };
+    for (const char* type : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+        SCOPED_TRACE(type);
+        RecordingNotifier notifier;
+        TempDir dir;
+        auto doc = generatedProject(3, 1);
+        std::vector<std::string> ids;
+        for (const auto& [value, readBack] : values) {
+            auto e = doc->newElement();
+            doc->root()->addChildElementPrimitive(e);
+            e->value()->changeValuePrimitive(value);
+            ids.push_back(e->tag);
+        }
+        const auto package = dir.path / "V.vornproject";
+        std::filesystem::create_directories(package);
+        doc->file = package;
+        doc->projectSaveType = type;
+        ASSERT_TRUE(saveProject(*doc));
+
+        auto reopened = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*reopened, package));
+        reopened->root()->childElementCount();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            auto e = reopened->getElementByID(ids[i]);
+            ASSERT_TRUE(e) << values[i].second;
+            EXPECT_EQ(encode(e->value()->data()), values[i].second);
+        }
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+    }
+}
+
 TEST(StoreRoundTrip, ABinaryOnlyPackageLoadsAsXMLAndSavesBesideTheBinaryStore)
 {
     RecordingNotifier notifier;
