@@ -55,6 +55,10 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
 
 void FloatingPalette::floatAbove(QWindow* window)
 {
+    // Focus back in the ordinary window that had it last, from one of its menus or
+    // dialogs: the palette stays where it is, below a window opened over it meanwhile.
+    const bool returned = window && window == lastFocusWindow_;
+    if (!window || window->type() == Qt::Window) lastFocusWindow_ = window;
     // Only an ordinary window: not a palette, dialog, menu or tooltip, nor a window the
     // user opened over the palettes to read.
     if (!window || window->type() != Qt::Window || vorn::opensAbovePalettes(window)) return;
@@ -62,7 +66,7 @@ void FloatingPalette::floatAbove(QWindow* window)
     vorn::keepAbove(*windowHandle(), window);
     // A window manager that raised the window on the click that activated it restacks
     // its transients only when asked.
-    if (isVisible()) raise();
+    if (isVisible() && !returned) raise();
 }
 
 bool FloatingPalette::Event_CancelClose(bool appQuitting)

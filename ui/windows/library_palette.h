@@ -72,6 +72,7 @@ protected:
 
 private:
     std::string prefix_;
+    QPointer<QWindow> lastFocusWindow_;  // the ordinary window that had the focus last
 };
 
 class Library : public FloatingPalette {

@@ -446,12 +446,19 @@ TEST_F(MemberEditorsTest, TabFollowsTheFieldsInTheOrderTheyAreLaidOut)
         ASSERT_NE(first, form.get());
         first->setFocus(Qt::TabFocusReason);
         std::vector<QWidget*> visited{QApplication::focusWidget()};
-        for (int i = 0; i < 20; ++i) {
+        // A code area takes Tab as text: the round ends there.
+        auto typesTab = [](QWidget* w) {
+            auto* area = qobject_cast<QPlainTextEdit*>(w);
+            return area && !area->tabChangesFocus();
+        };
+        for (int i = 0; i < 20 && !typesTab(visited.back()); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             if (QApplication::focusWidget() == visited.front()) break;
             visited.push_back(QApplication::focusWidget());
         }
-        EXPECT_EQ(QApplication::focusWidget(), visited.front()) << "Tab never came round";
+        EXPECT_TRUE(QApplication::focusWidget() == visited.front() || typesTab(visited.back()))
+            << "Tab never came round";
+        EXPECT_FALSE(render(*form, "member_form_" + QString(c.name).replace(' ', '_')).isEmpty());
         auto frame = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
         for (std::size_t i = 1; i < visited.size(); ++i) {
             const QRect before = frame(visited[i - 1]), next = frame(visited[i]);

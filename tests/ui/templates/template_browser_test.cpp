@@ -150,6 +150,7 @@ TEST_F(TemplateBrowserTest, CreateCopiesTheSelectedTemplateOpensTheCopyAndCloses
 TEST_F(TemplateBrowserTest, AProjectMadeFromATemplateNamesItsProductsAfterItsPackage)
 {
     const fs::path source = bundleTemplates / "Cocoa Sketch.vornproject";
+    fs::create_directories(bundleTemplates);
     {
         auto document = std::make_shared<VornDocCore::Document>();
         document->projectSaveType = "xml";
