@@ -27,6 +27,15 @@ namespace {
 
 using MemberEditorsTest = BrowserFixture;
 
+// Opens the element in the form and shows the form in front, with the keyboard.
+bool showOpened(NodeValueEditor& form, const VornDocCore::ElementPtr& element)
+{
+    form.openNode(element, -1);
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
 // ---- event and method editor
 
 TEST_F(MemberEditorsTest, EventDefinitionsHideTheirParametersAndLockReturnTypeAndCode)
@@ -146,10 +155,7 @@ TEST_F(MemberEditorsTest, TheButtonsLeaveTheFocusAndTheTypedTextAlone)
 {
     auto prop = member(cls, "size", "property", "definition");
     PropertyEditor editor;
-    editor.openNode(prop, -1);
-    editor.show();
-    editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(showOpened(editor, prop));
     editor.ValueTextEditor2->TextField1->setFocus();
     QTest::keyClicks(editor.ValueTextEditor2->TextField1, "Width");
     QTest::mouseClick(editor.BevelButton1, Qt::LeftButton);
@@ -436,10 +442,7 @@ TEST_F(MemberEditorsTest, TabFollowsTheFieldsInTheOrderTheyAreLaidOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<NodeValueEditor> form = c.make();
-        form->openNode(c.shown, -1);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(showOpened(*form, c.shown));
         QWidget* first = form->nextInFocusChain();
         while (first != form.get() && !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
             first = first->nextInFocusChain();
@@ -470,10 +473,7 @@ TEST_F(MemberEditorsTest, TabFollowsTheFieldsInTheOrderTheyAreLaidOut)
     }
     // The property's fields from the top: a type typed after its name lands in Data Type.
     PropertyEditor editor;
-    editor.openNode(property, -1);
-    editor.show();
-    editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(showOpened(editor, property));
     editor.ValueTextEditor2->TextField1->setFocus();
     QTest::keyClick(editor.ValueTextEditor2->TextField1, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), editor.ValueTextEditor1->TextField1);
@@ -481,6 +481,24 @@ TEST_F(MemberEditorsTest, TabFollowsTheFieldsInTheOrderTheyAreLaidOut)
     EXPECT_EQ(QApplication::focusWidget(), editor.ValueTextEditor3->TextField1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), editor.ValueBooleanEditor1->CheckBox1);
+}
+
+// Every text the member forms show, labels, help texts and tool tips, is spelt right.
+TEST_F(MemberEditorsTest, TheFormsTextsAreSpeltRight)
+{
+    EventMethodEditor method;
+    PropertyEditor property;
+    ObjectEditor object;
+    PropertyHandlerEditorSmall handler;
+    QStringList texts;
+    for (QWidget* form : std::initializer_list<QWidget*>{&method, &property, &object, &handler})
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+            if (!widget->toolTip().isEmpty()) texts << widget->toolTip();
+        }
+    EXPECT_TRUE(texts.contains("Parameters:"));
+    for (const char* misspelt : {"Paramaters", "corrisponding", "wiln't", "Altho ", "descendent", "of of"})
+        for (const QString& text : texts) EXPECT_FALSE(text.contains(misspelt)) << text.toStdString();
 }
 
 // ---- object editor

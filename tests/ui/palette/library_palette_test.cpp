@@ -21,8 +21,9 @@
 #include "tests/ui/qt_app.h"
 #include "ui/app_services.h"
 #include "ui/platform/qt_picture_loader.h"
-#include "ui/platform/window_stacking.h"
+#include "ui/windows/about_box.h"
 #include "ui/windows/application_folders.h"
+#include "ui/windows/help_window.h"
 #include "ui/windows/library_palette.h"
 
 namespace fs = std::filesystem;
@@ -274,14 +275,15 @@ TEST_F(LibraryPalette, FloatsOverTheOrdinaryWindowThatTookTheFocusLast)
     EXPECT_EQ(palette->windowHandle()->transientParent(), first.windowHandle());
     ASSERT_TRUE(activate(second));
     EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
-    // Neither a dialog nor the palette itself takes it over, nor a window opened over
-    // the palettes such as the about box.
+    // Neither a dialog nor the palette itself takes it over, nor the windows the user
+    // opens over the palettes: the about box and the developer reference.
     ASSERT_TRUE(activate(dialog));
     EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
-    QWidget over;
-    vorn::opensAbovePalettes(over);
-    ASSERT_TRUE(activate(over));
-    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
+    for (QWidget* over : std::initializer_list<QWidget*>{AboutWindow::shared(), HelpWindow::shared()}) {
+        ASSERT_TRUE(activate(*over));
+        EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle()) << over->windowTitle().toStdString();
+        over->close();
+    }
     palette->activateWindow();
     QCoreApplication::processEvents();
     EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
