@@ -124,6 +124,16 @@ bool runWindowCommand(const QString& itemName, QWidget* lastProjectWindow)
     return true;
 }
 
+// Shows the window in front and active: a minimised window comes back as it was before,
+// maximised or not.
+void bringForward(QWidget* window)
+{
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 bool holdsProjectStore(const fs::path& package)
 {
     std::error_code ec;
@@ -356,10 +366,7 @@ void App::Event_OpenDocument(const fs::path& package)
         for (QWidget* window : projectWidgets()) {
             const fs::path shown = fs::weakly_canonical(hooks_.packageOf(window), ec);
             if (!shown.empty() && shown == wanted) {
-                window->setVisible(true);
-                window->show();
-                window->raise();
-                window->activateWindow();
+                bringForward(window);
                 return;
             }
         }
@@ -397,9 +404,7 @@ void App::openFromAnotherVorn(const std::vector<fs::path>& packages)
         showTemplateBrowser();
         return;
     }
-    front->showNormal();
-    front->raise();
-    front->activateWindow();
+    bringForward(front);
 }
 
 std::shared_ptr<VornDocCore::Document> App::openFrameworkProject(const fs::path& package)

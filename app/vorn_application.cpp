@@ -1,11 +1,15 @@
 #include "app/vorn_application.h"
 
+#include <optional>
+#include <system_error>
+
 #include "codegen/product_layout.h"
 #include "codegen/source_templates.h"
 #include "document/framework_catalogue.h"
 #include "document/project_package.h"
 #include "foundation/variant.h"
 #include "platform/developer_root.h"
+#include "ui/menus/menu_bar.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/message_box_notifier.h"
 #include "ui/platform/qt_picture_loader.h"
@@ -44,6 +48,30 @@ StoreReader showingStatusWindow(StoreReader reader)
     };
 }
 
+void installSaveLocationChooser()
+{
+    // Saved as a package, as File > New Project makes one, so that File > Open opens it
+    // again; a folder that holds something already is never written into.
+    VornDocCore::setSaveLocationChooser([]() -> std::filesystem::path {
+        const std::optional<std::string> chosen = dialogs().chooseSavePath(
+            QApplication::activeWindow(), "Save Project", FileTypes1::suggestedName, FileTypes1::filter());
+        if (!chosen || chosen->empty()) return {};
+        const std::filesystem::path package(FileTypes1::packagePath(*chosen));
+        std::error_code ec;
+        if (std::filesystem::exists(package, ec) && !std::filesystem::is_empty(package, ec)) {
+            dialogs().inform(nullptr, "\"" + package.filename().string() + "\" already exists.",
+                             "Choose a new name for the project.");
+            return {};
+        }
+        if (!std::filesystem::create_directories(package, ec) && !std::filesystem::is_directory(package, ec)) {
+            dialogs().inform(nullptr, "The project could not be saved as \"" + package.string() + "\".",
+                             ec.message());
+            return {};
+        }
+        return package;
+    });
+}
+
 void installDesktopServices()
 {
     static bool installed = false;
@@ -64,6 +92,7 @@ void installDesktopServices()
     if (formats.readXML) formats.readXML = showingStatusWindow(formats.readXML);
     if (formats.readBinary) formats.readBinary = showingStatusWindow(formats.readBinary);
     VornDocCore::installFrameworkCatalogue();
+    installSaveLocationChooser();
 }
 
 }  // namespace vorn

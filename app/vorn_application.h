@@ -24,6 +24,9 @@ public:
 // Vorn.app, and the status window shown while a project's XML or binary store is read.
 // Installed once; later calls do nothing.
 void installDesktopServices();
+// Where a project without a package is saved: a new package the user names in the save
+// dialog. Part of the desktop services.
+void installSaveLocationChooser();
 
 // A store reader that shows the status window while reader runs and hides it afterwards.
 using StoreReader = std::function<VornDocCore::StoreImportResult(VornDocCore::Document&, const std::filesystem::path&)>;

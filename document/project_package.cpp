@@ -354,7 +354,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             }
             if (useDatabase && !store) {
                 vorn::userNotifier().showMessage(
-                    "Error. Could not connect to the database file. This Project Can Not Be Oprened.\n" + error);
+                    "Error. Could not connect to the database file. This Project Can Not Be Opened.\n" + error);
                 // Nothing may be written over what could not be read.
                 document.saveable = false;
                 return false;

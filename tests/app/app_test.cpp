@@ -623,6 +623,17 @@ TEST(ProjectWindows, APackageOpensInARealProjectWindowThatTakesTheMenuCommandsAn
     // Opening it again brings the same window forward.
     app.openDocument(package);
     EXPECT_EQ(app.projectWindows().size(), 1u);
+    // A second Vorn handing over the package, or none, brings a minimised window back.
+    for (const std::vector<fs::path>& handed : {std::vector<fs::path>{package}, std::vector<fs::path>{}}) {
+        window->showMinimized();
+        settle();
+        ASSERT_TRUE(window->isMinimized());
+        app.openFromAnotherVorn(handed);
+        settle();
+        EXPECT_FALSE(window->isMinimized()) << handed.size();
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(app.projectWindows().size(), 1u);
 
     window->close();
     settle();

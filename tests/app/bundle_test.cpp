@@ -49,3 +49,32 @@ TEST(DesktopServices, TheStatusWindowShowsWhileAStoreIsReadAndHidesAfterwards)
     window->close();
     settle();
 }
+
+// The desktop program fills what the core leaves open; among it, where a project without
+// a package is saved: a new package named in the save dialog, as File > New Project
+// makes one.
+TEST(DesktopServices, ASaveWithoutAPackageAsksForOneWithTheSaveDialog)
+{
+    ScriptedDialogs dialogs;
+    Scratch scratch;
+    vorn::installDesktopServices();
+    auto document = std::make_shared<VornDocCore::Document>();
+    VornDocCore::setupNewAsDocument(*document);
+    document->projectSaveType = "xml";
+    // Cancelled: nothing is written, and the save says it failed.
+    EXPECT_FALSE(VornDocCore::saveProject(*document));
+    EXPECT_TRUE(document->file.empty());
+    // A folder that holds something is not written into.
+    Scratch::write(scratch.top / "Taken.vornproject" / "notes.txt", "mine");
+    dialogs.paths.push_back((scratch.top / "Taken").string());
+    EXPECT_FALSE(VornDocCore::saveProject(*document));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"\"Taken.vornproject\" already exists."});
+    EXPECT_FALSE(fs::exists(scratch.top / "Taken.vornproject" / "database.xml"));
+    // A new name: the package is made and the project saved in it.
+    dialogs.paths.push_back((scratch.top / "Kept").string());
+    EXPECT_TRUE(VornDocCore::saveProject(*document));
+    EXPECT_EQ(document->file, scratch.top / "Kept.vornproject");
+    EXPECT_TRUE(fs::is_regular_file(scratch.top / "Kept.vornproject" / "database.xml"));
+    auto reopened = std::make_shared<VornDocCore::Document>();
+    EXPECT_TRUE(VornDocCore::loadProject(*reopened, scratch.top / "Kept.vornproject"));
+}

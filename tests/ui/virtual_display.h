@@ -200,20 +200,22 @@ inline std::string windowList(const QProcessEnvironment& environment)
 // to measure window decorations (with no window manager it waits on each in vain); they
 // are no window of the product. The library shows the application's icon, a window with the
 // title that takes no input, when it has finished launching, just before the event loop
-// runs; the product's windows are shown by then.
+// runs; the product's windows are shown by then. The icon is titled with the product's
+// name, which may differ from its window's title (programTitle; empty: the same).
 inline ShownWindow launchedProductWindow(const QString& title, const QProcessEnvironment& environment,
-                                         int milliseconds)
+                                         int milliseconds, const QString& programTitle = {})
 {
     ShownWindow found;
     waitUntil(
         [&] {
             found = {};
             bool icon = false;
-            for (const ShownWindow& window : windowsTitled(title, environment)) {
-                if (!window.takesInput) icon = true;
-                else if (window.frame.width() * window.frame.height() > found.frame.width() * found.frame.height())
+            for (const ShownWindow& window : windowsTitled(title, environment))
+                if (window.takesInput &&
+                    window.frame.width() * window.frame.height() > found.frame.width() * found.frame.height())
                     found = window;
-            }
+            for (const ShownWindow& window : windowsTitled(programTitle.isEmpty() ? title : programTitle, environment))
+                if (!window.takesInput) icon = true;
             if (!icon) found = {};
             return !found.id.isEmpty();
         },

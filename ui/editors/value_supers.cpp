@@ -60,7 +60,7 @@ void SimpleSuperList::loadNode(const ElementPtr& element)
         if (!link) continue;
         const int row = addRow(QStringList{QString::fromStdString(link->powerManner), QString()});
         setRowTag(row, Variant(link));
-        setCellHelpTag(row, 0, QStringLiteral("Last Syncd at ") + longTime(link->lastSync));
+        setCellHelpTag(row, 0, QStringLiteral("Last Synced at ") + longTime(link->lastSync));
         if (const auto superclass = link->value.as<Element>()) {
             setCell(row, 1, QString::fromStdString(superclass->name()));
             setCellTag(row, 1, Variant(superclass));

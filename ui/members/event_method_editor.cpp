@@ -19,7 +19,7 @@ EventMethodEditor::EventMethodEditor(QWidget* parent) : ViewGroupEditor(parent)
 {
     setBounds(0, 0, 600, 493);
     label(this, QStringLiteral("Name:"), 4, 8, 110, 20, "LT");
-    label(this, QStringLiteral("Paramaters:"), 4, 32, 110, 20, "LT");
+    label(this, QStringLiteral("Parameters:"), 4, 32, 110, 20, "LT");
     label(this, QStringLiteral("Return Type:"), 4, 86, 110, 20, "LT");
     ValueTextEditor1 = new ValueTextEditor(this);
     ValueTextEditor1->propertyName = "name";
@@ -34,9 +34,7 @@ EventMethodEditor::EventMethodEditor(QWidget* parent) : ViewGroupEditor(parent)
     codeEditor->elementName = "code";
     place(codeEditor, 0, 113, 601, 380, "LTRB");
     Separator1 = vorn::members::separator(this, 0, 112, 600, "LTR");
-    setTabOrder(ValueTextEditor1, ValueTextAreaEditor1);
-    setTabOrder(ValueTextAreaEditor1, ValueTextEditor2);
-    setTabOrder(ValueTextEditor2, codeEditor);
+    vorn::members::tabInLayoutOrder(this);
     vorn::members::openChildren(this);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/members/member_form.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ui/editors/editor_controls.h"
 
@@ -41,6 +43,32 @@ QPushButton* button(QWidget* form, const QString& caption, int left, int top, in
     b->setFont(vorn::editors::systemFont11());
     place(b, left, top, width, height, locks);
     return b;
+}
+
+void tabInLayoutOrder(QWidget* form)
+{
+    struct Field {
+        QWidget* widget;
+        QRect frame;  // in the form
+    };
+    std::vector<Field> fields;
+    auto takesTab = [](const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; };
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (!takesTab(widget)) continue;
+        bool inner = false;
+        for (QWidget* up = widget->parentWidget(); up && up != form && !inner; up = up->parentWidget())
+            inner = takesTab(up);
+        if (!inner) fields.push_back({widget, QRect(widget->mapTo(form, QPoint(0, 0)), widget->size())});
+    }
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const Field& a, const Field& b) { return a.frame.center().y() < b.frame.center().y(); });
+    for (auto row = fields.begin(); row != fields.end();) {
+        const int middle = row->frame.center().y();
+        const auto end = std::find_if(row, fields.end(), [&](const Field& f) { return f.frame.center().y() > middle + 10; });
+        std::stable_sort(row, end, [](const Field& a, const Field& b) { return a.frame.left() < b.frame.left(); });
+        row = end;
+    }
+    for (std::size_t i = 1; i < fields.size(); ++i) QWidget::setTabOrder(fields[i - 1].widget, fields[i].widget);
 }
 
 void openChildren(QWidget* form)

@@ -22,6 +22,6 @@ MethodCallerEditor::MethodCallerEditor(QWidget* parent)
     place(ValueTextEditor2, 120, 34, 450, 22, "LTR");
     label(this, QStringLiteral("Arguments:"), 6, 65, 109, 20, "LT");
     buildControls(91, 118, 213);
-    setTabOrder(ValuePopupEditor1, ValueTextEditor2);
+    vorn::members::tabInLayoutOrder(this);
     vorn::members::openChildren(this);
 }

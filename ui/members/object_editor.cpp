@@ -19,8 +19,8 @@ const char* const ObjectEditor::helpText =
     "Objects have their own property accessors. Additionally, you can have it assigned to a second method, "
     "property, or key value. \r\r"
     "If you specify a custom initializer, it should be in the form \"Class.alloc().customInitializer()\"\r\r"
-    "Altho it is possible to use a class other than the one that this object is a descendent of, you should not. "
-    "That is if this object is a NSView then the custom initializer should use an NSView or a descendent of of "
+    "Although it is possible to use a class other than the one that this object is a descendant of, you should not. "
+    "That is, if this object is an NSView then the custom initializer should use an NSView or a descendant of "
     "NSView.";
 
 ObjectEditor::ObjectEditor(QWidget* parent) : ViewGroupEditor(parent)
@@ -61,9 +61,7 @@ ObjectEditor::ObjectEditor(QWidget* parent) : ViewGroupEditor(parent)
     StaticText7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(StaticText7, 117, 163, 451, 162, "LTRB");
 
-    setTabOrder(ValueTextEditor2, ValuePopupEditor1);
-    setTabOrder(ValuePopupEditor1, ValueTextEditor3);
-    setTabOrder(ValueTextEditor3, ValueTextEditor4);
+    vorn::members::tabInLayoutOrder(this);
 
     ValuePopupEditor1->onSetupPopupMenu = [this](QComboBox*) {
         for (const char* row : {"No Assignment", "Property", "Setter Method", "Key Value Coding"})

@@ -14,7 +14,7 @@ using vorn::members::place;
 
 const char* const PropertyEditor::helpText =
     "The getter and setter methods are owned by the class, not by the property. Getter and setter methods have the "
-    "same name as the property which declares them. When getter and setter methods are used, a corrisponding ivar "
+    "same name as the property which declares them. When getter and setter methods are used, a corresponding ivar "
     "is no longer generated. \r\r"
     "When getter and setters are assigned, do not declare a method with a signature that will match the getter or "
     "setter methods of this property.\r\r"
@@ -44,9 +44,7 @@ PropertyEditor::PropertyEditor(QWidget* parent) : ViewGroupEditor(parent)
     ValueBooleanEditor1 = new ValueBooleanEditor(this);
     ValueBooleanEditor1->propertyName = "applyValue";
     place(ValueBooleanEditor1, 571, 62, 19, 20, "TR");
-    setTabOrder(ValueTextEditor2, ValueTextEditor1);
-    setTabOrder(ValueTextEditor1, ValueTextEditor3);
-    setTabOrder(ValueTextEditor3, ValueBooleanEditor1);
+    vorn::members::tabInLayoutOrder(this);
     connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
     connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
     vorn::members::openChildren(this);

@@ -13,12 +13,12 @@ PropertyHandlerEditorSmall::PropertyHandlerEditorSmall(QWidget* parent) : ViewGr
     place(ValueTextEditor3, 158, 6, 319, 22, "LTR");
     ValueBooleanEditor1 = new ValueBooleanEditor(this);
     ValueBooleanEditor1->propertyName = "applyValue";
-    ValueBooleanEditor1->setToolTip(QStringLiteral("If true, this property will be assigned a value. Otherwise it wiln't."));
+    ValueBooleanEditor1->setToolTip(QStringLiteral("If true, this property will be assigned a value. Otherwise it won't."));
     place(ValueBooleanEditor1, 482, 7, 19, 20, "TR");
     // The row names the property it stands for.
     ValueTextDisplay1 = new ValueTextDisplay(this);
     ValueTextDisplay1->propertyName = "name";
     place(ValueTextDisplay1, 2, 6, 150, 22, "LT");
-    setTabOrder(ValueTextEditor3, ValueBooleanEditor1);
+    vorn::members::tabInLayoutOrder(this);
     vorn::members::openChildren(this);
 }

@@ -21,6 +21,6 @@ ValueSetterEditor::ValueSetterEditor(QWidget* parent)
     place(ValueTextEditor2, 120, 31, 450, 20, "LTR");
     label(this, QStringLiteral("Name:"), 6, 31, 109, 20, "LT");
     buildControls(57, 157, 218);
-    setTabOrder(ValuePopupEditor1, ValueTextEditor2);
+    vorn::members::tabInLayoutOrder(this);
     vorn::members::openChildren(this);
 }

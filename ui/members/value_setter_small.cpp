@@ -18,7 +18,7 @@ ValueSetterSmall::ValueSetterSmall(QWidget* parent) : ViewGroupEditor(parent)
     ValueBooleanEditor1 = new ValueBooleanEditor(this);
     ValueBooleanEditor1->propertyName = "applyValue";
     place(ValueBooleanEditor1, 381, 1, 19, 20, "TR");
-    setTabOrder(ValueTextEditor2, ValueBooleanEditor1);
+    vorn::members::tabInLayoutOrder(this);
     vorn::members::openChildren(this);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/platform/window_stacking.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -25,6 +27,20 @@ void keepAbove(QWindow& window, QWindow* owner)
         xcb_delete_property(connection, target, XCB_ATOM_WM_TRANSIENT_FOR);
     }
     xcb_flush(connection);
+}
+
+namespace {
+constexpr const char* abovePalettes = "vornOpensAbovePalettes";
+}
+
+void opensAbovePalettes(QWidget& window) { window.setProperty(abovePalettes, true); }
+
+bool opensAbovePalettes(const QWindow* window)
+{
+    if (!window) return false;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window) return widget->property(abovePalettes).toBool();
+    return false;
 }
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 // transient for; a palette made transient for the window the user works in floats
 // over it as a palette should.
 
+class QWidget;
 class QWindow;
 
 namespace vorn {
@@ -12,5 +13,11 @@ namespace vorn {
 // manager only when a window is shown; on X11 the hint of a window already on the
 // screen is changed at once.
 void keepAbove(QWindow& window, QWindow* owner);
+
+// A window the user opens to read and close again (the about box, the developer
+// reference) comes up above the palettes: they never float above it.
+void opensAbovePalettes(QWidget& window);
+// Whether the window was marked so; false for nullptr.
+bool opensAbovePalettes(const QWindow* window);
 
 }  // namespace vorn

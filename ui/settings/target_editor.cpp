@@ -69,7 +69,7 @@ const std::vector<ControlSpec>& formControls()
         {"ValueTextEditor6", Kind::Text, 451, 215, 143, 22, o, T, R, o, Info, "", "mainNibFile"},
         {"StaticText14", Kind::Label, 322, 215, 124, 20, o, T, R, o, Info, "Main Interface (NIB/XIB):", "", 10},
         {"ValueTextEditor7", Kind::Text, 167, 163, 143, 22, L, T, R, o, Info, "", "productIdentifier"},
-        {"StaticText15", Kind::Label, 38, 163, 124, 20, L, T, o, o, Info, "Indeintifier:", "", 10},
+        {"StaticText15", Kind::Label, 38, 163, 124, 20, L, T, o, o, Info, "Identifier:", "", 10},
         {"StaticText18", Kind::Label, 322, 189, 124, 20, o, T, R, o, Info, "Version:", "", 10},
         {"ValueTextEditor10", Kind::Text, 451, 189, 143, 22, o, T, R, o, Info, "", "productVersion"},
         {"ValueTextEditor11", Kind::Text, 451, 163, 143, 22, o, T, R, o, Info, "", "productMacType"},

@@ -4,10 +4,12 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextEdit>
 
 #include "ui/app_services.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/platform/window_stacking.h"
 #include "ui/views/view_shells.h"
 
 namespace {
@@ -37,6 +39,11 @@ AboutWindow::AboutWindow()
     setObjectName("AboutWindow");
     setWindowTitle("About Vorn Project");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    // Opened to be read and closed again: above the palettes, and closed with Escape or
+    // Ctrl+W as a dialog is.
+    vorn::opensAbovePalettes(*this);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
     // The shared menu bar takes its own room above the 350 x 400 content.
     auto* content = new QWidget(this);
     content->setFixedSize(350, 400);
@@ -64,7 +71,7 @@ void AboutWindow::CreateControls()
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setGeometry(20, 151, 310, 20);
 
-    StaticText2 = new QLabel("Version (1.0 beta 6)", content);
+    StaticText2 = new QLabel(QString("Version (%1)").arg(version), content);
     StaticText2->setObjectName("StaticText2");
     QFont small = font();
     small.setPixelSize(11);

@@ -17,6 +17,8 @@ public:
 
     // The credits the box starts with.
     static QString creditsText();
+    // Vorn's version, as the about box and the splash screen show it.
+    static constexpr const char* version = "1.0 beta 6";
 
     ViewImageViewCC* ViewImageViewCC1 = nullptr;
     QLabel* StaticText1 = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/browser/element_browser.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/platform/window_stacking.h"
 #include "ui/windows/application_folders.h"
 
 using vorn::FileItem;
@@ -117,6 +118,7 @@ HelpWindow::HelpWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Developer References");
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    vorn::opensAbovePalettes(*this);
     setMinimumSize(64, 64);
     resize(936, 592);
 

@@ -55,13 +55,18 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
 
 void FloatingPalette::floatAbove(QWindow* window)
 {
-    // Only an ordinary window: not a palette, dialog, menu or tooltip.
-    if (!window || window->type() != Qt::Window) return;
+    // Focus back in the ordinary window that had it last, from one of its menus or
+    // dialogs: the palette stays where it is, below a window opened over it meanwhile.
+    const bool returned = window && window == lastFocusWindow_;
+    if (!window || window->type() == Qt::Window) lastFocusWindow_ = window;
+    // Only an ordinary window: not a palette, dialog, menu or tooltip, nor a window the
+    // user opened over the palettes to read.
+    if (!window || window->type() != Qt::Window || vorn::opensAbovePalettes(window)) return;
     if (!windowHandle()) create();
     vorn::keepAbove(*windowHandle(), window);
     // A window manager that raised the window on the click that activated it restacks
     // its transients only when asked.
-    if (isVisible()) raise();
+    if (isVisible() && !returned) raise();
 }
 
 bool FloatingPalette::Event_CancelClose(bool appQuitting)
@@ -286,6 +291,20 @@ QPixmap pictureIn(const std::filesystem::path& folder, const std::string& fileNa
 
 }  // namespace
 
+QString Library::rowCaption(const ElementPtr& element)
+{
+    if (!element) return {};
+    // The name in words: split where a capital follows a small letter, each word capitalised.
+    QString words;
+    const QString name = QString::fromStdString(element->name());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i].isUpper() && name[i - 1].isLower()) words += ' ';
+        words += i == 0 || words.endsWith(' ') ? name[i].toUpper() : name[i];
+    }
+    if (!vorn::equalsIgnoreCase(element->type(), "object")) words += " " + QString::fromStdString(element->type());
+    return QString::fromStdString(superName(element)) + " - " + words;
+}
+
 QPixmap Library::rowIcon(const ElementPtr& element) const
 {
     const std::filesystem::path folder = mainDocument ? mainDocument->file : std::filesystem::path();
@@ -311,7 +330,7 @@ bool Library::Listbox1_CellBackgroundPaint(QPainter& g, int row, int, const QSiz
     }
 
     // The caption, wrapped to W - 75 from x 60, its first baseline at y 20.
-    const QString caption = QString::fromStdString(superName(element) + " - " + element->type());
+    const QString caption = rowCaption(element);
     g.setPen(QColor(0, 0, 0));
     QTextLayout layout(caption, g.font(), g.device());
     QTextOption option;

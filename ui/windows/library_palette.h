@@ -2,7 +2,7 @@
 
 // The library palette: a floating window listing the classes and view objects of the
 // palette project "Pallet.vornproject", from which the user drags objects into a class
-// layout. Each row shows the element's picture and "<superclass> - <type>"; a drag sets
+// layout. Each row shows the element's picture and what it makes (rowCaption); a drag sets
 // the application's dragged element (vorn::appServices().setDraggedItem) and carries
 // the element's name as "application/x-vorn-oxml" for an object and
 // "application/x-vorn-cxml" for anything else.
@@ -72,6 +72,7 @@ protected:
 
 private:
     std::string prefix_;
+    QPointer<QWindow> lastFocusWindow_;  // the ordinary window that had the focus last
 };
 
 class Library : public FloatingPalette {
@@ -102,6 +103,10 @@ public:
     // for a row that does not exist). Also remembers the row's rectangle and the point
     // inside it where the drag was taken (hotSpot), for the drop's rectangle.
     QMimeData* Listbox1_DragRow(int row, QPoint hotSpot = QPoint());
+    // What a row says it makes: "<superclass> - <its name in words>", such as
+    // "NSButton - Check Box" for the object "checkBox"; a row that is no object adds its
+    // type ("NSWindow - Window class").
+    static QString rowCaption(const VornDocCore::ElementPtr& element);
     // Paints one row into a cell of the given size; answers true (the list draws no
     // background or highlight of its own).
     bool Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, const QSize& cell);

@@ -46,8 +46,8 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent)
     };
     make(newElement, "newElement", "Element", Style::push, blue_box());
     make(newDefinition, "newDefinition", "Definition", Style::push, blue_box());
-    make(newDefinitionForHandler, "newDefinitionForHandler", "Deff For Hand", Style::push, blue_box());
-    make(NewDefinitionForDefinition, "NewDefinitionForDefinition", "Deff For Deff", Style::push, blue_box());
+    make(newDefinitionForHandler, "newDefinitionForHandler", "Def For Hand", Style::push, blue_box());
+    make(NewDefinitionForDefinition, "NewDefinitionForDefinition", "Def For Def", Style::push, blue_box());
     make(NewElementStructure, "NewElementStructure", "Element Structure", Style::push, blue_box());
     make(seperator1, "seperator1", "Untitled", Style::separator, QPixmap());
     make(addClass, "addClass", "Class", Style::push, blue_box());

@@ -799,9 +799,13 @@ bool VornProjectWindow::compileRunning() const
 void VornProjectWindow::buildProject(bool run)
 {
     const int row = targetPopupMenu->currentIndex();
-    if (row < 0) return;
-    const ElementPtr target = PopUpMenuExtends::rowTag(*targetPopupMenu, row).as<Element>();
-    if (!target) return;
+    const ElementPtr target = row < 0 ? nullptr : PopUpMenuExtends::rowTag(*targetPopupMenu, row).as<Element>();
+    if (!target) {
+        vorn::dialogs().inform(this, std::string("The project has no target to ") + (run ? "run." : "build."),
+                               "Select the project at the top of the element list and click Target in the "
+                               "toolbar to add one, then set up the target in its settings tab.");
+        return;
+    }
     // Only a target the project still holds is built.
     const ElementPtr root = mainDocument->root();
     bool held = false;

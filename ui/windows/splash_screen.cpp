@@ -9,6 +9,7 @@
 
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/window_drawing.h"
+#include "ui/windows/about_box.h"
 
 namespace {
 QPointer<SplashScreen> openSplash;
@@ -38,7 +39,7 @@ SplashScreen::SplashScreen()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("SplashScreen");
-    setWindowTitle("Wlecome to Vorn Project 1.0");
+    setWindowTitle(QString("Welcome to Vorn Project %1").arg(AboutWindow::version));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     resize(749, 407);
     setMinimumSize(64, 64);
@@ -47,7 +48,7 @@ SplashScreen::SplashScreen()
 
 void SplashScreen::CreateControls()
 {
-    StaticText1 = new QLabel("Vorn Project 1.0", this);
+    StaticText1 = new QLabel(QString("Vorn Project %1").arg(AboutWindow::version), this);
     StaticText1->setObjectName("StaticText1");
     QFont big = font();
     big.setPixelSize(50);

@@ -10,9 +10,12 @@
 #include <QTextEdit>
 #include <system_error>
 
+#include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
 #include "foundation/uuid_v4.h"
+#include "model/document.h"
+#include "model/element.h"
 #include "ui/app_services.h"
 #include "ui/editors/list_box.h"
 #include "ui/menus/menu_bar.h"
@@ -188,6 +191,7 @@ void TemplateBrowser::PushButton1_Action()
                                problem);
         return;
     }
+    nameProductsAfterPackage(destination);
     QPointer<TemplateBrowser> self(this);
     vorn::appServices().openDocument(destination);
     if (self) close();
@@ -244,6 +248,22 @@ bool TemplateBrowser::copyTemplate(const vorn::FileItem& source, const fs::path&
     }
     if (replacing) FolderItemExtends::DeleteFileorFolder(vorn::FileItem(old));
     return true;
+}
+
+void TemplateBrowser::nameProductsAfterPackage(const fs::path& package)
+{
+    auto document = std::make_shared<VornDocCore::Document>();
+    if (!VornDocCore::loadProject(*document, package) || !document->root()) return;
+    const std::string name = package.stem().string();
+    const VornDocCore::ElementPtr root = document->root();
+    bool renamed = false;
+    for (std::int32_t i = 0; i < root->childElementCount(); ++i) {
+        const VornDocCore::ElementPtr child = root->childElement(i);
+        if (!child || !vorn::equalsIgnoreCase(child->type(), "target")) continue;
+        child->setAttributeValue("productName", vorn::Variant(name));
+        renamed = true;
+    }
+    if (renamed) VornDocCore::saveProject(*document);
 }
 
 void TemplateBrowser::PushButton2_Action() { close(); }

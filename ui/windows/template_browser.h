@@ -52,4 +52,7 @@ private:
     // failed copy leaves destination as it was; false with the reason in problem.
     static bool copyTemplate(const vorn::FileItem& source, const std::filesystem::path& destination,
                              std::string& problem);
+    // Gives each target of the project in package the package's name as its product's
+    // name, so that projects made from one template build products of their own.
+    static void nameProductsAfterPackage(const std::filesystem::path& package);
 };

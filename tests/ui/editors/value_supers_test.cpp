@@ -56,7 +56,7 @@ TEST_F(Supers, AddThenTypingANameMakesAWeakLinkTheRefreshResolves)
     QTest::mouseClick(supers->BevelButton2, Qt::LeftButton);
     ASSERT_EQ(rows(), QStringList{"weak|"});
     EXPECT_TRUE(supers->Listbox2->cellEditable(0, 1));
-    EXPECT_TRUE(supers->Listbox2->cellHelpTag(0, 0).startsWith("Last Syncd at "));
+    EXPECT_TRUE(supers->Listbox2->cellHelpTag(0, 0).startsWith("Last Synced at "));
 
     supers->Listbox2->editCell(0, 1);
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());

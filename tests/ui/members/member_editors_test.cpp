@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "../classbrowser/browser_fixture.h"
 #include "ui/editors/editor_controls.h"
@@ -24,6 +26,15 @@ namespace classbrowser_test {
 namespace {
 
 using MemberEditorsTest = BrowserFixture;
+
+// Opens the element in the form and shows the form in front, with the keyboard.
+bool showOpened(NodeValueEditor& form, const VornDocCore::ElementPtr& element)
+{
+    form.openNode(element, -1);
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
 
 // ---- event and method editor
 
@@ -144,10 +155,7 @@ TEST_F(MemberEditorsTest, TheButtonsLeaveTheFocusAndTheTypedTextAlone)
 {
     auto prop = member(cls, "size", "property", "definition");
     PropertyEditor editor;
-    editor.openNode(prop, -1);
-    editor.show();
-    editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(showOpened(editor, prop));
     editor.ValueTextEditor2->TextField1->setFocus();
     QTest::keyClicks(editor.ValueTextEditor2->TextField1, "Width");
     QTest::mouseClick(editor.BevelButton1, Qt::LeftButton);
@@ -399,6 +407,100 @@ TEST_F(MemberEditorsTest, SchemePopupsOfferTheirRows)
     EXPECT_EQ(callerEditor.ValuePopupEditor1->PopupMenu1->currentText(), "Property");
 }
 
+// ---- every member editor
+
+// Tab goes from field to field in the order they are laid out: each next field lies on a
+// lower row, or on the same row further right, and Tab comes round to the first field
+// again having visited each shown field once.
+TEST_F(MemberEditorsTest, TabFollowsTheFieldsInTheOrderTheyAreLaidOut)
+{
+    auto property = member(cls, "size", "property", "definition");
+    auto method = member(cls, "draw", "method");
+    valueChild(method, "paramaters", "x as Integer");
+    valueChild(method, "returnType", "Integer");
+    valueChild(method, "code", "return x");
+    auto object = member(cls, "button1", "object");
+    auto setter = member(cls, "setIt", "valueSetter", "definition");
+    valueChild(setter, "", "1", "argument");
+    auto caller = member(cls, "call", "methodCaller", "definition");
+    auto handler = member(cls, "size", "property", "handler");
+    valueChild(handler, "value", "10");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<NodeValueEditor>()> make;
+        VornDocCore::ElementPtr shown;
+    };
+    const Case cases[] = {
+        {"property", [] { return std::make_unique<PropertyEditor>(); }, property},
+        {"method", [] { return std::make_unique<EventMethodEditor>(); }, method},
+        {"object", [] { return std::make_unique<ObjectEditor>(); }, object},
+        {"value setter", [] { return std::make_unique<ValueSetterEditor>(); }, setter},
+        {"method caller", [] { return std::make_unique<MethodCallerEditor>(); }, caller},
+        {"compact value setter", [] { return std::make_unique<ValueSetterSmall>(); }, setter},
+        {"property handler", [] { return std::make_unique<PropertyHandlerEditorSmall>(); }, handler},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<NodeValueEditor> form = c.make();
+        ASSERT_TRUE(showOpened(*form, c.shown));
+        QWidget* first = form->nextInFocusChain();
+        while (first != form.get() && !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
+            first = first->nextInFocusChain();
+        ASSERT_NE(first, form.get());
+        first->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> visited{QApplication::focusWidget()};
+        // A code area takes Tab as text: the round ends there.
+        auto typesTab = [](QWidget* w) {
+            auto* area = qobject_cast<QPlainTextEdit*>(w);
+            return area && !area->tabChangesFocus();
+        };
+        for (int i = 0; i < 20 && !typesTab(visited.back()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == visited.front()) break;
+            visited.push_back(QApplication::focusWidget());
+        }
+        EXPECT_TRUE(QApplication::focusWidget() == visited.front() || typesTab(visited.back()))
+            << "Tab never came round";
+        EXPECT_FALSE(render(*form, "member_form_" + QString(c.name).replace(' ', '_')).isEmpty());
+        auto frame = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+        for (std::size_t i = 1; i < visited.size(); ++i) {
+            const QRect before = frame(visited[i - 1]), next = frame(visited[i]);
+            const int down = next.center().y() - before.center().y();
+            EXPECT_TRUE(down > 10 || (std::abs(down) <= 10 && next.left() > before.left()))
+                << visited[i - 1]->metaObject()->className() << " at " << before.y() << "," << before.x() << " before "
+                << visited[i]->metaObject()->className() << " at " << next.y() << "," << next.x();
+        }
+    }
+    // The property's fields from the top: a type typed after its name lands in Data Type.
+    PropertyEditor editor;
+    ASSERT_TRUE(showOpened(editor, property));
+    editor.ValueTextEditor2->TextField1->setFocus();
+    QTest::keyClick(editor.ValueTextEditor2->TextField1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor.ValueTextEditor1->TextField1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor.ValueTextEditor3->TextField1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor.ValueBooleanEditor1->CheckBox1);
+}
+
+// Every text the member forms show, labels, help texts and tool tips, is spelt right.
+TEST_F(MemberEditorsTest, TheFormsTextsAreSpeltRight)
+{
+    EventMethodEditor method;
+    PropertyEditor property;
+    ObjectEditor object;
+    PropertyHandlerEditorSmall handler;
+    QStringList texts;
+    for (QWidget* form : std::initializer_list<QWidget*>{&method, &property, &object, &handler})
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+            if (!widget->toolTip().isEmpty()) texts << widget->toolTip();
+        }
+    EXPECT_TRUE(texts.contains("Parameters:"));
+    for (const char* misspelt : {"Paramaters", "corrisponding", "wiln't", "Altho ", "descendent", "of of"})
+        for (const QString& text : texts) EXPECT_FALSE(text.contains(misspelt)) << text.toStdString();
+}
+
 // ---- object editor
 
 TEST_F(MemberEditorsTest, ObjectPreviewFollowsSchemeAndTheFieldsTexts)
@@ -468,7 +570,7 @@ TEST_F(MemberEditorsTest, HandlerRowBindsValueAndApplyValueWithItsHelpTag)
     PropertyHandlerEditorSmall row;
     row.openNode(handler, -1);
     EXPECT_EQ(row.ValueTextEditor3->representedNode, value);
-    EXPECT_EQ(row.ValueBooleanEditor1->toolTip(), "If true, this property will be assigned a value. Otherwise it wiln't.");
+    EXPECT_EQ(row.ValueBooleanEditor1->toolTip(), "If true, this property will be assigned a value. Otherwise it won't.");
     EXPECT_TRUE(handler->attributeHas("applyValue"));
     EXPECT_EQ(row.ValueTextDisplay1->StaticText1->text(), "size");
     EXPECT_FALSE(render(row, "property_handler_editor_small").isEmpty());

@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSet>
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "document/project_package.h"
@@ -19,7 +21,9 @@
 #include "tests/ui/qt_app.h"
 #include "ui/app_services.h"
 #include "ui/platform/qt_picture_loader.h"
+#include "ui/windows/about_box.h"
 #include "ui/windows/application_folders.h"
+#include "ui/windows/help_window.h"
 #include "ui/windows/library_palette.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +199,27 @@ TEST_F(LibraryPalette, TheCaptionIsTheSuperclassNameAndTypeInBlackFromX60)
     EXPECT_FALSE(darkLeftOf60);
 }
 
+// Rows of one superclass differ by what they make.
+TEST_F(LibraryPalette, EachRowOfTheShippedPaletteSaysWhatItMakes)
+{
+    fs::copy(VORN_PALETTE_PACKAGE, contents() / "Pallet.vornproject", fs::copy_options::recursive);
+    Library* palette = Library::shared();
+    std::map<std::string, QString> captions;
+    for (int r = 0; r < palette->rowCount(); ++r)
+        captions[palette->rowElement(r)->name()] = Library::rowCaption(palette->rowElement(r));
+    const std::pair<const char*, const char*> expected[] = {
+        {"pushButton", "NSButton - Push Button"},      {"checkBox", "NSButton - Check Box"},
+        {"radioButton", "NSButton - Radio Button"},    {"label", "NSTextField - Label"},
+        {"textField", "NSTextField - Text Field"},     {"popUpButton", "NSPopUpButton - Pop Up Button"},
+        {"Window", "NSWindow - Window class"},
+    };
+    for (const auto& [name, caption] : expected) EXPECT_EQ(captions[name], caption) << name;
+    QSet<QString> distinct;
+    for (const auto& [name, caption] : captions) distinct.insert(caption);
+    EXPECT_EQ(distinct.size(), static_cast<qsizetype>(captions.size()));
+    EXPECT_EQ(Library::rowCaption(nullptr), QString());
+}
+
 TEST_F(LibraryPalette, DraggingARowSetsTheDraggedElementAndCarriesItsNameByKind)
 {
     FixturePalette::write(contents() / "Pallet.vornproject", {{"button", "Object", "NSButton"}, {"MyView", "class", "NSView"}});
@@ -250,9 +275,15 @@ TEST_F(LibraryPalette, FloatsOverTheOrdinaryWindowThatTookTheFocusLast)
     EXPECT_EQ(palette->windowHandle()->transientParent(), first.windowHandle());
     ASSERT_TRUE(activate(second));
     EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
-    // Neither a dialog nor the palette itself takes it over.
+    // Neither a dialog nor the palette itself takes it over, nor the windows the user
+    // opens over the palettes: the about box and the developer reference.
     ASSERT_TRUE(activate(dialog));
     EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
+    for (QWidget* over : std::initializer_list<QWidget*>{AboutWindow::shared(), HelpWindow::shared()}) {
+        ASSERT_TRUE(activate(*over));
+        EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle()) << over->windowTitle().toStdString();
+        over->close();
+    }
     palette->activateWindow();
     QCoreApplication::processEvents();
     EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());

@@ -93,7 +93,7 @@ private:
         if (!waitFor([&] { return !(box = windowOf(messageTitle)).empty(); }))
             return ended() ? "the program ended with no message" : "no message box came";
         // The splash screen goes when its time ends, while the message is up.
-        if (!waitFor([&] { return windowOf("^Wlecome to Vorn Project", false).empty(); }))
+        if (!waitFor([&] { return windowOf("^Welcome to Vorn Project", false).empty(); }))
             return "the splash screen stayed";
         if (ended()) return "the program ended while the message was up";
         if (windowOf(messageTitle) != box) return "the message went by itself";

@@ -582,9 +582,11 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     keys(project, {"ctrl+r"});
     EXPECT_TRUE(newestTabShown("results_run")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
     EXPECT_EQ(tabs.icons.size(), 2u);
-    const vorn_test::ShownWindow product = vorn_test::launchedProductWindow("^My Application$", environment, 180000);
+    const vorn_test::ShownWindow product = vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$");
     ASSERT_FALSE(product.id.isEmpty()) << "the product did not finish launching\n" << state();
-    EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
+    // The product is named after the project's package, not after the template's product.
+    EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "Greeter.app" / "Greeter"));
+    EXPECT_FALSE(fs::exists(scratch.path / "Desktop" / "My Application.app"));
     // The frames count from the bottom of the view, which fills the window.
     const QRect shown = product.frame;
     const QRect fieldArea(shown.x() + field[0], shown.bottom() + 1 - field[1] - field[3], field[2], field[3]);
@@ -602,7 +604,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
 
     // The product quits and is run once more: the third results tab is the newest, shown
     // whole and selected.
-    const fs::path productProgram = scratch.path / "Desktop" / "My Application.app" / "My Application";
+    const fs::path productProgram = scratch.path / "Desktop" / "Greeter.app" / "Greeter";
     // Ended as a user's logout ends it; killed when it takes longer than a loaded machine may.
     auto endProduct = [&] {
         const pid_t running = processRunning(productProgram);
@@ -616,7 +618,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     keys(project, {"ctrl+r"});
     EXPECT_TRUE(newestTabShown("results_run_again")) << tabs.icons.size() << " results tabs, selected " << tabs.selected;
     EXPECT_EQ(tabs.icons.size(), 3u);
-    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty())
+    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$").id.isEmpty())
         << "the product did not finish launching again\n" << state();
     ASSERT_TRUE(endProduct()) << state();
 

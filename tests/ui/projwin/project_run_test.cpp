@@ -170,11 +170,13 @@ TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
     window->menuCommand("ProjectRun");
     EXPECT_FALSE(window->currentResultsView);
     EXPECT_TRUE(window->ViewTabView1->tabContainers.isEmpty());
+    ASSERT_EQ(env->dialogs.informed.size(), 1u);
+    EXPECT_NE(env->dialogs.informed[0].find("no target to run"), std::string::npos);
 
     window->targetPopupMenu->setCurrentIndex(0);
     window->mainDocument->file.clear();
     window->menuCommand("ProjectRun");
     EXPECT_FALSE(window->currentResultsView);
-    ASSERT_EQ(env->dialogs.informed.size(), 1u);
-    EXPECT_NE(env->dialogs.informed[0].find("no folder yet"), std::string::npos);
+    ASSERT_EQ(env->dialogs.informed.size(), 2u);
+    EXPECT_NE(env->dialogs.informed[1].find("no folder yet"), std::string::npos);
 }

@@ -88,7 +88,7 @@ TEST(Toolbar1, HoldsSixteenItemsInOrderAndKeepsThoseTakenOffTheBar)
     QStringList shown;
     for (QAction* a : bar.actions()) shown << a->objectName();
     EXPECT_EQ(shown, names);
-    EXPECT_EQ(bar.newDefinitionForHandler->text(), "Deff For Hand");
+    EXPECT_EQ(bar.newDefinitionForHandler->text(), "Def For Hand");
     EXPECT_TRUE(bar.seperator1->isSeparator());
     EXPECT_FALSE(bar.runProject->icon().isNull());
     for (int i = 0; i < 6; ++i) bar.removeFirstItem();

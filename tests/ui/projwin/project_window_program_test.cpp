@@ -1,12 +1,15 @@
 // The real program on a virtual display, driven as a user drives it: Vorn is started on a
 // copy of the "Cocoa Application" template, Ctrl+R is typed into its project window, and
 // the product's window appears; with a broken method the build stops with "Error building"
-// and nothing is launched. Pictures of the display are saved in the build's render folder.
+// and nothing is launched. A second Vorn brings back a minimised project window; the
+// about box comes up above the palettes and Escape closes it. Pictures of the display are
+// saved in the build's render folder.
 
 #include <QElapsedTimer>
 #include <fstream>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -231,4 +234,113 @@ TEST_F(ProgramOnDisplay, TheFrameworkProjectLoadedAtStartOpensInOneWindowWhenAsk
     EXPECT_EQ(shownNamed("^Vorn Primitive Framework"), 1) << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
     screenshot("program_framework_project_opened");
+}
+
+namespace {
+
+// The client windows from the bottom of the stack to its top, as the window manager keeps
+// them, or as the server does on a bare display.
+std::vector<QString> stackingOrder(const QProcessEnvironment& environment, bool managed)
+{
+    std::vector<QString> order;
+    static const QRegularExpression hex("0x[0-9a-fA-F]+");
+    if (managed) {
+        const QString list =
+            QString::fromStdString(runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, environment));
+        for (auto match = hex.globalMatch(list.section('#', 1)); match.hasNext();)
+            order.push_back(QString::number(match.next().captured().toULongLong(nullptr, 16)));
+        return order;
+    }
+    // xwininfo lists the root's children from the top of the stack down.
+    const QString tree = QString::fromStdString(runTool("xwininfo", {"-root", "-children"}, environment));
+    for (const QString& line : tree.split('\n'))
+        if (const auto match = hex.match(line); match.hasMatch() && line.startsWith("     0x"))
+            order.insert(order.begin(), QString::number(match.captured().toULongLong(nullptr, 16)));
+    return order;
+}
+
+}  // namespace
+
+TEST_F(ProgramOnDisplay, ASecondVornBringsBackAMinimisedProjectWindow)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    const QString id = QString::fromStdString(window);
+    const bool managed = !display->windowManager().isEmpty();
+    // Window > Minimize (Ctrl+M): a window manager takes the window off the screen; a bare
+    // display has nobody to do so, and the window stays where it is.
+    runTool("xdotool", {"windowfocus", "--sync", id}, environment);
+    runTool("xdotool", {"key", "--clearmodifiers", "ctrl+m"}, environment);
+    if (managed)
+        ASSERT_TRUE(waitUntil([&] { return !vorn_test::describeWindow(id, environment).viewable; }, 30000))
+            << windows();
+    screenshot("program_project_window_minimised");
+
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    EXPECT_EQ(again.exitCode(), 0);
+    // The one window is shown again, in front, with the keyboard.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return vorn_test::describeWindow(id, environment).viewable &&
+                   QString::fromStdString(runTool("xdotool", {"getwindowfocus"}, environment)).trimmed() == id;
+        },
+        30000))
+        << windows();
+    const std::vector<QString> order = stackingOrder(environment, managed);
+    EXPECT_FALSE(order.empty());
+    if (managed) {
+        EXPECT_EQ(std::count(order.begin(), order.end(), id), 1);
+        EXPECT_EQ(runTool("xprop", {"-id", id, "WM_STATE"}, environment).find("Iconic"), std::string::npos);
+    }
+    screenshot("program_project_window_restored");
+}
+
+TEST_F(ProgramOnDisplay, TheAboutBoxComesUpAboveThePalettesAndEscapeClosesIt)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    const QString id = QString::fromStdString(window);
+    const bool managed = !display->windowManager().isEmpty();
+    auto type = [&](const QString& target, const QStringList& keys) {
+        runTool("xdotool", {"windowfocus", "--sync", target}, environment);
+        for (const QString& key : keys) {
+            runTool("xdotool", {"key", "--clearmodifiers", key}, environment);
+            QTest::qWait(300);
+        }
+    };
+    auto shownId = [&](const QString& title) {
+        const std::vector<vorn_test::ShownWindow> shown = vorn_test::windowsTitled(title, environment);
+        return shown.empty() ? QString() : shown.front().id;
+    };
+    // The inspector floats beside the window from the start; the library is asked for.
+    type(id, {"ctrl+shift+l"});
+    QString inspector, library;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            inspector = shownId("^Inspector$");
+            library = shownId("^Library \\(Cocoa");
+            return !inspector.isEmpty() && !library.isEmpty();
+        },
+        30000))
+        << windows();
+    // Window > About Vorn Project, the last item of the Window menu, chosen by keyboard.
+    type(id, {"alt+f", "Right", "Right", "Right", "Right", "Up", "Return"});
+    QString about;
+    ASSERT_TRUE(waitUntil([&] { return !(about = shownId("^About Vorn Project$")).isEmpty(); }, 30000)) << windows();
+    QTest::qWait(1000);
+    screenshot("program_about_box_over_palettes");
+    const std::vector<QString> order = stackingOrder(environment, managed);
+    auto place = [&](const QString& window) { return std::find(order.begin(), order.end(), window) - order.begin(); };
+    ASSERT_LT(place(about), static_cast<long>(order.size())) << windows();
+    EXPECT_GT(place(about), place(library));
+    EXPECT_GT(place(about), place(inspector));
+    EXPECT_GT(place(about), place(id));
+
+    // Escape closes it, as it closes a dialog.
+    type(about, {"Escape"});
+    EXPECT_TRUE(waitUntil([&] { return shownId("^About Vorn Project$").isEmpty(); }, 30000)) << windows();
+    screenshot("program_about_box_closed");
 }

@@ -91,6 +91,28 @@ TEST(ProjectWindow, OpeningAPackageShowsItsTitleTreeAndTargets)
     }
 }
 
+// A new project has no target: Run, from the menu or the toolbar, says so and how to add
+// one, and builds nothing.
+TEST(ProjectWindow, RunInAProjectWithoutATargetSaysHowToAddOne)
+{
+    for (const char* saveType : {"xml", "database"}) {
+        SCOPED_TRACE(saveType);
+        Environment env;
+        Scratch scratch;
+        VornProjectWindow* window = openProjectWindow(makePackage(scratch.path, "Fresh", saveType));
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->targetPopupMenu->count(), 0);
+        window->menuCommand("ProjectRun");
+        window->Toolbar11_Action("runProject");
+        const std::string told =
+            "The project has no target to run. | Select the project at the top of the element list and click "
+            "Target in the toolbar to add one, then set up the target in its settings tab.";
+        EXPECT_EQ(env.dialogs.informed, std::vector<std::string>({told, told}));
+        EXPECT_FALSE(window->currentResultsView);
+        EXPECT_FALSE(fs::exists(window->mainDocument->file / "sourcefiles"));
+    }
+}
+
 TEST(ProjectWindow, APackageThatCannotBeOpenedGivesNoWindowAndSaysWhy)
 {
     Environment env;

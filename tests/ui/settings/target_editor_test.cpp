@@ -255,6 +255,9 @@ TEST_F(TargetForm, EveryPageRendersItsFields)
     VornDocCore::loadSDKInformation(vorn::FileItem(fs::path(VORN_BUILT_DEVELOPER_FOLDER) / "SDKs"));
     project.target->setAttributeValuePrimitive("productName", Variant("Demo"));
     open();
+    QStringList labels;
+    for (const QLabel* label : form.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains("Identifier:")) << labels.join(" ").toStdString();
     const char* files[] = {"target_classes.png", "target_product.png", "target_frameworks.png",
                            "target_architecture.png", "target_build.png", "target_info.png"};
     for (int page = 0; page < 6; ++page) {

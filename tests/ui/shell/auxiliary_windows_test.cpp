@@ -38,9 +38,10 @@ TEST(SplashScreen, ReportsMoveTheBarAndOnlyMessagesChangeTheText)
     SplashScreen* splash = SplashScreen::shared();
     EXPECT_EQ(SplashScreen::shared(), splash);
     EXPECT_TRUE(splash->isVisible());
-    EXPECT_EQ(splash->windowTitle(), "Wlecome to Vorn Project 1.0");
+    // The splash gives the version the about box gives.
+    EXPECT_EQ(splash->windowTitle(), "Welcome to Vorn Project 1.0 beta 6");
     EXPECT_EQ(splash->StatusText->text(), QString::fromUtf8("Loading Frameworks\u2026"));
-    EXPECT_EQ(splash->StaticText1->text(), "Vorn Project 1.0");
+    EXPECT_EQ(splash->StaticText1->text(), "Vorn Project 1.0 beta 6");
     EXPECT_EQ(splash->size(), QSize(749, 407));
     EXPECT_FALSE(splash->Canvas1->pixmap().isNull());
 
@@ -201,4 +202,22 @@ TEST(AboutWindow, OneBoxShowsThePictureAndForgetsEditsWhenClosed)
     EXPECT_EQ(AboutWindow::shared()->TextArea1->toPlainText(), AboutWindow::creditsText());
     AboutWindow::existing()->close();
     settle();
+}
+
+TEST(AboutWindow, EscapeAndCtrlWCloseItAsTheyCloseADialog)
+{
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        QPointer<AboutWindow> about = AboutWindow::shared();
+        about->show();
+        about->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+        // Typed in the credits area, which has the focus after a click into it.
+        about->TextArea1->setFocus();
+        QTest::keyClick(about->TextArea1, keys.key(), keys.keyboardModifiers());
+        settle();
+        EXPECT_TRUE(about.isNull());
+        if (about) about->close();
+        settle();
+    }
 }

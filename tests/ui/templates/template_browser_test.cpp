@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "document/project_package.h"
+#include "model/document.h"
+#include "model/element.h"
 #include "tests/foundation/temp_folder.h"
 #include "ui/editors/list_box.h"
 #include "ui/windows/application_folders.h"
@@ -140,6 +143,46 @@ TEST_F(TemplateBrowserTest, CreateCopiesTheSelectedTemplateOpensTheCopyAndCloses
     EXPECT_TRUE(fakes.dialogs.messages.empty());
     vorn_test::flushDeletes();
     EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+}
+
+// Two projects made from one template build two products: each target takes its
+// package's name as its product's name.
+TEST_F(TemplateBrowserTest, AProjectMadeFromATemplateNamesItsProductsAfterItsPackage)
+{
+    const fs::path source = bundleTemplates / "Cocoa Sketch.vornproject";
+    fs::create_directories(bundleTemplates);
+    {
+        auto document = std::make_shared<VornDocCore::Document>();
+        document->projectSaveType = "xml";
+        ASSERT_TRUE(VornDocCore::createNewDocumentAt(*document, source));
+        for (const char* name : {"Mac", "Tool"}) {
+            VornDocCore::ElementPtr target = document->newElement();
+            target->setType("target");
+            target->setName(name);
+            target->setAttributeValue("productName", vorn::Variant("My Application"));
+            document->root()->addChildElement(target, false);
+        }
+        ASSERT_TRUE(VornDocCore::saveProject(*document));
+    }
+    for (const char* name : {"Greeter", "Second Try"}) {
+        SCOPED_TRACE(name);
+        const fs::path destination = scratch.path / (std::string(name) + ".vornproject");
+        fakes.dialogs.savePath = destination.string();
+        TemplateBrowser* browser = TemplateBrowser::shared();
+        browser->Listbox1->setListIndex(0);
+        browser->PushButton1_Action();
+        ASSERT_EQ(fakes.app.opened.back(), destination);
+        auto made = std::make_shared<VornDocCore::Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*made, destination));
+        for (const char* target : {"Mac", "Tool"})
+            EXPECT_EQ(made->root()->elementByName(target)->attributeValue("productName").toString(), name) << target;
+        vorn_test::flushDeletes();
+    }
+    // The template itself is left as it was.
+    auto kept = std::make_shared<VornDocCore::Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*kept, source));
+    EXPECT_EQ(kept->root()->elementByName("Mac")->attributeValue("productName").toString(), "My Application");
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
 TEST_F(TemplateBrowserTest, CreateOverAnExistingPackageReplacesWhatItHeld)
