@@ -1,11 +1,14 @@
 // A newcomer's first project, done with the real program on a virtual display the way a
 // user does it: Vorn starts with a fresh home folder; "Cocoa Application" is chosen in the
 // template browser and saved through the save dialog; the toolbar adds a window class; a
-// button and a text field are dragged from the library palette into the view's layout and
-// the button is moved; the button gets an action whose BASIC code sets the field's text,
-// typed first with a syntax error: Run stops on it, and a double click on the error's row
-// leads to the line, which the fix typed next replaces. Saved and run, the product's
-// button changes the field; each of three Runs adds a results tab, the newest in front.
+// button and a text field are dragged from the library palette into the view's layout, the
+// field to the view's top edge; the button is moved, the move taken back with one Undo and
+// made again; the button gets an action whose BASIC code of two lines sets the field's
+// text, its first line typed with a syntax error: Run stops on it, and a double click on
+// the error's row leads to the line, which the fix typed next replaces, the second line
+// staying as it was. Saved and run, the product's window shows the whole view, the field
+// at its top edge included, and its button changes the field; each of three Runs adds a
+// results tab, the newest in front.
 // After both programs quit, the package read again holds all of it; reopened and looked
 // around, it closes without a question. Another test makes a project from a BridgeSupport
 // file through the File menu. Everything is typed and clicked through the X server;
@@ -487,8 +490,16 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_FALSE(textFieldRow.isNull()) << state();
     const QPoint buttonDrop = view + QPoint(330, 150);
     drag(pushButtonRow, buttonDrop);
-    drag(textFieldRow, view + QPoint(40, 155));
+    // The field lands at the view's top edge, where a window that showed less than the
+    // whole view would hide it.
+    drag(textFieldRow, view + QPoint(40, 2));
     screenshot("dropped");
+    // A drag is one step of Undo: one Undo puts the button back where it was dropped, so
+    // the drag that follows, from there, finds it.
+    drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12, 10 - 100));
+    keys(project, {"ctrl+z"});
+    QTest::qSleep(500);
+    screenshot("move_undone");
     drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12 - 80, 10 - 55));
     keys(project, {"ctrl+shift+l"});
     // The picture of the window takes in its title bar and the inspector floating over it.
@@ -508,8 +519,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         << state();
     screenshot("action_page");
     clickAt(bar + QPoint(300, 250));
-    // The call's parenthesis is left open.
-    type(project, "textField1.setStringValue(\"Pressed\"");
+    // The first line's call has a parenthesis too many.
+    type(project, "textField1.setStringValue(\"Pressed\"))\ntextField1.setBezeled(true)");
     screenshot("action_code_broken");
 
     // Run stops on the error with "Error building"; the error is a row of the new results
@@ -534,7 +545,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     EXPECT_EQ(tabs.icons.size(), 1u);
 
     // A double click on the error's row, the first of the list, selects the line in the
-    // code area, which takes the keyboard: the fix typed next replaces the line.
+    // code area, which takes the keyboard: the fix typed next replaces that line, and the
+    // line after it stays a line of its own.
     doubleClick(QPoint(frame.x + 500, tabs.icons.back().y() + 34));
     // The user types once the method's page is in front, the results tab no longer selected.
     ASSERT_TRUE(waitUntil(
@@ -560,6 +572,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         },
         30000))
         << state();
+    const std::string fixedCode = "textField1.setStringValue(\"Pressed\")\ntextField1.setBezeled(true)";
     std::string frameOfButton, frameOfField;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -569,7 +582,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
             const ElementPtr button = mainView ? mainView->elementByName("pushButton1") : nullptr;
             frameOfButton = argumentText(button, "setFrame");
             frameOfField = argumentText(mainView ? mainView->elementByName("textField1") : nullptr, "setFrame");
-            return button && codeOf(button->elementByName("pushButton1_myAction1")) == "textField1.setStringValue(\"Pressed\")";
+            return button && codeOf(button->elementByName("pushButton1_myAction1")) == fixedCode;
         },
         30000))
         << state();
@@ -585,8 +598,10 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     const vorn_test::ShownWindow product = vorn_test::launchedProductWindow("^My Application$", environment, 180000);
     ASSERT_FALSE(product.id.isEmpty()) << "the product did not finish launching\n" << state();
     EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "My Application.app" / "My Application"));
-    // The frames count from the bottom of the view, which fills the window.
+    // The window's content is the whole view, whatever frame the display puts around it;
+    // the frames count from the bottom of the view.
     const QRect shown = product.frame;
+    EXPECT_EQ(shown.size(), QSize(480, 200)) << state();
     const QRect fieldArea(shown.x() + field[0], shown.bottom() + 1 - field[1] - field[3], field[2], field[3]);
     // The field is drawn empty before the button is clicked.
     ASSERT_TRUE(waitUntil([&] { return fieldShows(screenshot("product"), fieldArea) == Field::empty; }, 60000))
@@ -644,8 +659,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     const std::vector<int> placed = numbersOf(argumentText(mainView->elementByName("textField1"), "setFrame"));
     ASSERT_EQ(placed.size(), 4u);
     EXPECT_NEAR(placed[0], 40, 12);
-    EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")),
-              "textField1.setStringValue(\"Pressed\")");
+    EXPECT_EQ(placed[1] + placed[3], 200);
+    EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")), fixedCode);
 
     // Vorn opens it again, and the user looks around: a double click on the project opens
     // its settings and its classes, one on MainView opens its layout, where the button is
