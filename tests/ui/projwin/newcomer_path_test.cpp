@@ -203,16 +203,20 @@ Field fieldShows(const QImage& display, const QRect& field)
 {
     const QRect inside = field.adjusted(4, 4, -4, -4);
     if (display.isNull() || !display.rect().contains(field) || inside.isEmpty()) return Field::other;
-    int white = 0, dark = 0;
+    int white = 0, dark = 0, selection = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = display.pixel(x, y);
             if (pixel == qRgb(255, 255, 255)) ++white;
             else if (qGray(pixel) < 100) ++dark;
+            else if (pixel == qRgb(170, 170, 170)) ++selection;
         }
     const int all = inside.width() * inside.height();
-    if (white + dark < all * 9 / 10) return Field::other;
-    return dark > 10 ? Field::text : Field::empty;
+    if (white + dark >= all * 9 / 10) return dark > 10 ? Field::text : Field::empty;
+    // The first field of a window has the keyboard, and text set into it stands selected,
+    // on the selection's grey.
+    if (dark > 10 && white + dark + selection >= all * 9 / 10) return Field::text;
+    return Field::other;
 }
 std::string describe(const QRect& r)
 {
@@ -520,7 +524,9 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     screenshot("action_page");
     clickAt(bar + QPoint(300, 250));
     // The first line's call has a parenthesis too many.
-    type(project, "textField1.setStringValue(\"Pressed\"))\ntextField1.setBezeled(true)");
+    type(project, "textField1.setStringValue(\"Pressed\"))");
+    press({"Return"});
+    type(project, "textField1.setBezeled(true)");
     screenshot("action_code_broken");
 
     // Run stops on the error with "Error building"; the error is a row of the new results
@@ -659,7 +665,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     const std::vector<int> placed = numbersOf(argumentText(mainView->elementByName("textField1"), "setFrame"));
     ASSERT_EQ(placed.size(), 4u);
     EXPECT_NEAR(placed[0], 40, 12);
-    EXPECT_EQ(placed[1] + placed[3], 200);
+    // Its top a few pixels below the view's top edge, where the held row's corner put it.
+    EXPECT_NEAR(placed[1] + placed[3], 200, 4);
     EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")), fixedCode);
 
     // Vorn opens it again, and the user looks around: a double click on the project opens
