@@ -9,6 +9,7 @@
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/element_store.h"
+#include "model/undo_group.h"
 #include "model/undo_redo.h"
 
 namespace VornDocCore {
@@ -342,6 +343,7 @@ void Document::addUndoRedo(const UndoRedoPtr& step)
         // A new edit starts a new history: what was undone before it can no longer
         // be redone on top of it.
         if (!replaying_) stackRedo->removeAll();
+        if (!replaying_ && takenByOpenGroup(*this, step)) return;
         stackUndo->append(Variant(step));
     } else {
         stackRedo->append(Variant(step));

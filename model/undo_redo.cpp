@@ -6,6 +6,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/undo_group.h"
 
 namespace VornDocCore {
 
@@ -94,13 +95,22 @@ UndoRedoPtr UndoRedo::execute()
     return std::static_pointer_cast<UndoRedo>(shared_from_this());
 }
 
+std::string nameInStepTitle(const ElementPtr& element)
+{
+    for (ElementPtr e = element; e; e = e->parentElement())
+        if (std::string name = e->name(); !name.empty()) return name;
+    return element ? element->type() : std::string();
+}
+
 std::string UndoRedo::title() const
 {
+    // A part whose name is empty is left out, so that no title ends in "of" or "to".
+    auto part = [](const char* word, const std::string& name) { return name.empty() ? "" : word + name; };
     std::string t = type + " " + action;
-    if (LocationStart) t += " from " + LocationStart->name();
-    if (LocationEnd) t += " to " + LocationEnd->name();
-    if (auto attribute = Subject.as<Attribute>()) t += " of " + attribute->tag;
-    else if (auto element = Subject.as<Element>()) t += " of " + element->name();
+    t += part(" from ", nameInStepTitle(LocationStart));
+    t += part(" to ", nameInStepTitle(LocationEnd));
+    if (auto attribute = Subject.as<Attribute>()) t += part(" of ", attribute->tag);
+    else if (auto element = Subject.as<Element>()) t += part(" of ", nameInStepTitle(element));
     return t;
 }
 

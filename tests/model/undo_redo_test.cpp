@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "model/text_edit_step.h"
+#include "model/undo_group.h"
 #include "model_fakes.h"
 
 using namespace vorn_test;
@@ -188,6 +189,12 @@ TEST(UndoRedoStep, TitlesAndTypeTurning)
 {
     ModelFixture f;
     auto from = f.element("F", "From"), to = f.element("T", "To"), child = f.element("K", "Kid");
+    // Elements without a name are named by their nearest named owner, else by their type.
+    auto setter = f.element("S", "setFrame", "valueSetter"), argument = f.element("A", "", "argument");
+    auto unnamedFolder = f.element("U", "", "folder");
+    f.doc->recordUndoRedo = false;
+    setter->addChildElement(argument, false);
+    f.doc->recordUndoRedo = true;
     struct Case {
         std::string type, action;
         ElementPtr start, end;
@@ -199,6 +206,8 @@ TEST(UndoRedoStep, TitlesAndTypeTurning)
         {"undo", "Change Value", nullptr, nullptr, Variant(), "undo Change Value", "Redo"},
         {"Redo", "remove", from, nullptr, Variant(child), "Redo remove from From of Kid", "Undo"},
         {"Other", "frobnicate", nullptr, nullptr, Variant("text"), "Other frobnicate", "Other"},
+        {"Undo", "Change Value", nullptr, nullptr, Variant(argument), "Undo Change Value of setFrame", "Redo"},
+        {"Undo", "add", nullptr, unnamedFolder, Variant(child), "Undo add to folder of Kid", "Redo"},
     };
     for (const auto& c : cases) {
         auto step = std::make_shared<UndoRedo>();
@@ -245,6 +254,37 @@ TEST(UndoRedoStack, ANewEditClearsTheRedoStack)
     EXPECT_TRUE(f.redoTitles().empty());
     EXPECT_EQ(f.redoItem.text, "Redo");
     EXPECT_FALSE(f.redoItem.enabled);
+}
+
+// The steps made while a group is open are one step, named for the gesture; a further
+// change of a value already changed in it only takes the new value. Groups opened inside
+// it belong to it, and a group in which nothing was changed leaves no step.
+TEST_F(UndoRedoSteps, AGroupOfEditsIsOneStepNamedForTheGesture)
+{
+    const auto before = doc->undoStack().count();
+    {
+        UndoGroup drag(doc, "Move", b);
+        b->setAttributeValue("x", Variant("1"));
+        b->setAttributeValue("y", Variant("1"));
+        {
+            UndoGroup inner(doc, "Resize", a);
+            b->setAttributeValue("x", Variant("2"));
+        }
+        EXPECT_EQ(doc->undoStack().count(), before);
+        b->setAttributeValue("x", Variant("3"));
+    }
+    ASSERT_EQ(doc->undoStack().count(), before + 1);
+    EXPECT_EQ(undoItem.text, "Undo Move B");
+    doc->invoke_Undo();
+    EXPECT_TRUE(b->attributeValue("x").isNil());
+    EXPECT_TRUE(b->attributeValue("y").isNil());
+    EXPECT_EQ(redoItem.text, "Redo Move B");
+    doc->invoke_Redo();
+    EXPECT_EQ(b->attributeValue("x").toString(), "3");
+    EXPECT_EQ(b->attributeValue("y").toString(), "1");
+    { UndoGroup idle(doc, "Move", b); }
+    EXPECT_EQ(doc->undoStack().count(), before + 1);
+    EXPECT_EQ(undoItem.text, "Undo Move B");
 }
 
 }  // namespace

@@ -186,7 +186,11 @@ void buildCocoaApplication(TemplateBuilder& b)
 
     auto window = b.addClass(root, "MainWindow", "NSWindow");
     b.addObject(window, "mainView", "MainView", "setContentView");
-    b.addValueSetter(window, "setFrame", {{"frame", "NSMakeRect(200, 200, 480, 200)"}, {"display", "true"}});
+    // The window is placed by its frame and then sized by its content, which is the
+    // view's size: whatever title bar and border the display adds lie outside the view,
+    // as the layout designer shows them (its frame counts a title bar 23 pixels high).
+    b.addValueSetter(window, "setFrame", {{"frame", "NSMakeRect(200, 200, 480, 223)"}, {"display", "true"}});
+    b.addValueSetter(window, "setContentSize", {{"size", "NSMakeSize(480, 200)"}});
     b.addValueSetter(window, "setTitle", {{"title", "\"My Application\""}});
     b.addValueSetter(window, "makeKeyAndOrderFront", {{"sender", "nil"}});
 

@@ -1,6 +1,7 @@
 #include "ui/classbrowser/class_browser.h"
 
 #include <QLabel>
+#include <initializer_list>
 
 #include "foundation/ci_text.h"
 #include "model/document.h"
@@ -232,6 +233,43 @@ void ClassBrowser::activateElement(const ElementPtr& element, std::int32_t index
     if (!editor) return;
     editor->openNode(element, index);
     PagePanel1->setCurrentIndex(pageNumber);
+}
+
+void ClassBrowser::leavePageOf(const ElementPtr& removed)
+{
+    if (selectedElement && selectedElement->isSelfOrAncestor(removed.get())) selectedElement = representedElement();
+    NodeValueEditor* shown = pageEditor();
+    bool leftShown = false;
+    for (NodeValueEditor* editor : std::initializer_list<NodeValueEditor*>{
+             EventMethodEditor1, PropertyEditor1, ValueSetterEditor1, ObjectEditor1, MethodCallerEditor1}) {
+        const ElementPtr member = editor->representedElement();
+        if (!member || !member->isSelfOrAncestor(removed.get())) continue;
+        editor->Event_Close();
+        for (NodeValueEditor* part : editor->findChildren<NodeValueEditor*>()) part->openNode(nullptr);
+        editor->openNode(nullptr);
+        leftShown = leftShown || editor == shown;
+    }
+    if (!leftShown) {
+        updateSmallToolbar();
+        return;
+    }
+    PagePanel1->setCurrentIndex(EmptyPage);
+    // The page follows the list: the row it selects now, if any.
+    const int row = ClassListBox->listIndex();
+    if (const ElementPtr next = row >= 0 ? rowElement(row) : nullptr) activateElement(next, -1);
+    else updateSmallToolbar();
+}
+
+NodeValueEditor* ClassBrowser::pageEditor() const
+{
+    switch (currentPage()) {
+    case MethodPage: return EventMethodEditor1;
+    case PropertyPage: return PropertyEditor1;
+    case ValueSetterPage: return ValueSetterEditor1;
+    case ObjectPage: return ObjectEditor1;
+    case MethodCallerPage: return MethodCallerEditor1;
+    default: return nullptr;
+    }
 }
 
 ValueTextEditor* ClassBrowser::nameField() const

@@ -82,6 +82,8 @@ public:
 
     // The page panel's page in front (0 to 7).
     int currentPage() const;
+    // The member editor of the page shown, or nullptr (the empty page, the layout).
+    NodeValueEditor* pageEditor() const;
 
     // ---- the form's controls
     SmallToolbar* SmallToolbar1 = nullptr;
@@ -135,6 +137,10 @@ private:
     std::vector<QTreeWidgetItem*> rowsListingChildrenOf(const VornDocCore::ElementPtr& parent) const;
     void addChildRows(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
     void removeChildRows(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
+    // Every page editor that edits the removed member or one under it lets go of it;
+    // when that page was shown, the page of the row the list selects now is, or none.
+    void leavePageOf(const VornDocCore::ElementPtr& removed);
+
     // The view button (identifier) that the selected class or object's super tree calls for.
     std::string viewButtonFor(const VornDocCore::ElementPtr& element, bool forClass);
     // Recipes.

@@ -235,17 +235,20 @@ void ClassBrowser::addChildRows(const ElementPtr& parent, const ElementPtr& chil
 
 void ClassBrowser::removeChildRows(const ElementPtr& parent, const ElementPtr& child)
 {
-    QScopedValueRollback<bool> rebuilding(rebuildingList, true);
     bool removed = false;
-    for (QTreeWidgetItem* item : rowsListingChildrenOf(parent))
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            if (HierarchicalListBox::itemTag(item->child(i)).object().get() == child.get()) {
-                ClassListBox->removeRow(ClassListBox->rowOf(item->child(i)));
-                removed = true;
-            }
+    {
+        QScopedValueRollback<bool> rebuilding(rebuildingList, true);
+        for (QTreeWidgetItem* item : rowsListingChildrenOf(parent))
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                if (HierarchicalListBox::itemTag(item->child(i)).object().get() == child.get()) {
+                    ClassListBox->removeRow(ClassListBox->rowOf(item->child(i)));
+                    removed = true;
+                }
+    }
     if (!removed) return;
     child->editors().removeObject(this);
     child->removeEditorFromAllDescendents(this);
+    leavePageOf(child);
 }
 
 void ClassBrowser::storeExpansion(int row, bool expanded)

@@ -1,6 +1,7 @@
 #include "ui/designer/class_layout_editor.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
@@ -235,10 +236,14 @@ void ClassLayoutEditor::loadValueSetters()
     const auto document = element->mainDocument();
     if (!document) throw vorn::NilObjectException("ClassLayoutEditor.loadValueSetters");
     const ElementPtr target = document->activeTarget();
+    // A target that lists no architecture builds nothing and accepts no setter (a project
+    // made from a BridgeSupport file has none): it prefers no setter to another, and the
+    // design shows each view by all of its own.
+    const bool buildsNothing = target->architectures()->count() == 0;
     for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
         const ElementPtr setter = element->childElement(i);
         if (!setter || !equalsIgnoreCase(setter->type(), "valueSetter")) continue;
-        if (!VornCodeCore::acceptedByTarget(setter, target, false)) continue;
+        if (!buildsNothing && !VornCodeCore::acceptedByTarget(setter, target, false)) continue;
         const ElementPtr arg = setter->elementByNameByMemberType("", "argument");
         if (!arg) continue;
         registerOn(arg);
@@ -300,6 +305,16 @@ void ClassLayoutEditor::subViewAdded(View* v)
     addSubView(o);
     o->setVisible(true);
     setOverlay();
+    captionMayMove();
+}
+
+void ClassLayoutEditor::captionMayMove()
+{
+    if (lastCaptionSize_.isEmpty()) return;
+    const QRect now = captionPlace(lastCaptionSize_);
+    if (now == lastCaption_) return;
+    update(lastCaption_);
+    update(now);
 }
 
 void ClassLayoutEditor::setOverlay()
@@ -523,6 +538,7 @@ void ClassLayoutEditor::moved()
     NodeValueEditor::moved();
     setOverlay();
     if (!doNotEditLeftTop) frameSave();
+    if (ClassLayoutEditor* holder = parentClassLayoutEditor(); holder && holder != this) holder->captionMayMove();
 }
 
 void ClassLayoutEditor::resized()
@@ -540,6 +556,7 @@ void ClassLayoutEditor::resized()
     setOverlay();
     frameSave();
     contentSizeSave();
+    if (ClassLayoutEditor* holder = parentClassLayoutEditor(); holder && holder != this) holder->captionMayMove();
 }
 
 void ClassLayoutEditor::resizeUsingOldPosition(const CGRect& old)
@@ -616,20 +633,22 @@ void ClassLayoutEditor::paint(QPainter& g)
         f.setBold(true);
         g.setFont(f);
     };
-    auto label = [&](bool above) {
+    // The caption keeps clear of the views nested in this one: drawn under them it would
+    // be cut by them and would show through where they leave room.
+    auto label = [&] {
         const QString text = QString::fromStdString(element->name() + " (" + firstSuperClass + ")");
         const QFontMetrics m(g.font());
-        const double tw = m.horizontalAdvance(text);
-        const double th = m.height();
-        const double baseline = above ? H / 2.0 - th / 2 : H / 2.0 + th / 2;
-        g.drawText(static_cast<int>(W / 2.0 - tw / 2), static_cast<int>(baseline), text);
+        lastCaptionSize_ = QSize(m.horizontalAdvance(text), m.height());
+        lastCaption_ = captionPlace(lastCaptionSize_);
+        if (!lastCaption_.isEmpty()) g.drawText(lastCaption_.left(), lastCaption_.top() + m.ascent(), text);
     };
     lastLook_ = lookRow();
+    lastCaption_ = QRect();
     switch (lastLook_) {
     case 10: frameRect(g, QColor(255, 0, 0), 0, 0, W, H); break;
     case 3:
         placeholder();
-        label(true);
+        label();
         break;
     case 4: {
         const QPixmap left = vorn::resources::titlebar_left();
@@ -660,11 +679,27 @@ void ClassLayoutEditor::paint(QPainter& g)
         break;
     case 8:
         placeholder();
-        label(false);
+        label();
         break;
     default: break;  // the theme-drawn controls (1, 2, 6) and nothing (9)
     }
     if (selected) frameRect(g, QColor(255, 0, 0), 0, 0, W, H);
+}
+
+QRect ClassLayoutEditor::captionPlace(const QSize& size) const
+{
+    QRegion taken;
+    for (ClassLayoutEditor* child : childEditors()) {
+        if (!child->isVisible()) continue;
+        taken += child->geometry();
+        if (child->overlay) taken += child->overlay->geometry();
+    }
+    const int left = static_cast<int>(Width() / 2.0 - size.width() / 2.0);
+    for (int top = 2; top + size.height() <= Height() - 2; ++top) {
+        const QRect place(QPoint(left, top), size);
+        if (!taken.intersects(place)) return place;
+    }
+    return {};
 }
 
 // ------------------------------------------------------------------ drop

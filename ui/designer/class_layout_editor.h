@@ -96,6 +96,9 @@ public:
     // Which look the paint chose last (0: none, 1..9 the rows of the look table; 10 no
     // element), for tests and the benchmark.
     int lastLook() const { return lastLook_; }
+    // Where the paint drew the placeholder's caption last, in the editor's coordinates;
+    // empty when it drew none.
+    QRect lastCaption() const { return lastCaption_; }
 
 protected:
     void Event_openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
@@ -127,7 +130,15 @@ private:
     void fillOwner();
     void redrawMarks();
 
+    // Where a caption of that size hides no nested view nor its handles: the first such
+    // row from the top, centred; an empty rectangle when every row is taken.
+    QRect captionPlace(const QSize& size) const;
+    // Draws the caption again when the views nested in this one leave it another place.
+    void captionMayMove();
+
     int lastLook_ = 0;
+    QRect lastCaption_;
+    QSize lastCaptionSize_;
     // Set while a read applies its rectangle: the editor does not write it back.
     bool reading_ = false;
     bool detached_ = false;

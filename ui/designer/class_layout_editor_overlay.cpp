@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "model/document.h"
+#include "model/element.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_scroll_view.h"
 
@@ -83,6 +85,11 @@ bool ClassLayoutEditorOverlay::controlMouseDown(int x, int y)
     }
 
     if (p == v || inDragType >= 0) v->selectAlone();
+    dragStep_.reset();
+    if (inDrag)
+        if (const VornDocCore::ElementPtr element = v->representedElement())
+            dragStep_ = std::make_unique<VornDocCore::UndoGroup>(
+                element->mainDocument(), inDragType == 0 ? "Move" : "Resize", element);
     return inDragType >= 0;
 }
 
@@ -132,6 +139,7 @@ void ClassLayoutEditorOverlay::MouseUp(int x, int y)
 {
     View::MouseUp(x, y);
     inDrag = false;
+    dragStep_.reset();
 }
 
 void ClassLayoutEditorOverlay::DoubleClick(int x, int y)

@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
+
+#include "model/undo_group.h"
 
 #include "ui/views/view.h"
 
@@ -48,7 +51,11 @@ public:
     // the overlay took the press.
     bool pressAt(int x, int y) { return controlMouseDown(x, y); }
     void dragTo(int x, int y) { controlMouseDrag(x, y); }
-    void releaseAt(int x, int y) { controlMouseUp(x, y); }
+    void releaseAt(int x, int y)
+    {
+        controlMouseUp(x, y);
+        dragStep_.reset();
+    }
 
 protected:
     bool controlMouseDown(int x, int y) override;
@@ -61,4 +68,7 @@ protected:
 
 private:
     ClassLayoutEditor* view() const;
+
+    // Every frame a drag writes, from the press to the release, is one step of Undo.
+    std::unique_ptr<VornDocCore::UndoGroup> dragStep_;
 };

@@ -294,12 +294,11 @@ void ValueTextAreaEditorTwoScrollBars::selectLine(int line)
 {
     QTextDocument* doc = TextArea1->document();
     if (line < 1 || line > doc->blockCount()) return;
+    // The line's text without its line break: what is typed next replaces that line only.
     const QTextBlock block = doc->findBlockByNumber(line - 1);
-    const QTextBlock next = block.next();
     QTextCursor cursor(doc);
     cursor.setPosition(block.position());
-    cursor.setPosition(next.isValid() ? next.position() : block.position() + block.length() - 1,
-                       QTextCursor::KeepAnchor);
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     TextArea1->setTextCursor(cursor);
     TextArea1->ensureCursorVisible();
 }

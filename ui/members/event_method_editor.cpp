@@ -58,18 +58,14 @@ void EventMethodEditor::openingNode(const VornDocCore::NodePtr& node, std::int32
 
 void EventMethodEditor::openingNodeFinal(const VornDocCore::NodePtr&, std::int32_t index)
 {
-    // Line index counted from 1, through its line break; a line past the last starts at
-    // the end of the text, so an error on the last line selects that line.
+    // Line index counted from 1, its text without its line break, so that what the user
+    // types next replaces that line only; a line past the last selects nothing.
     if (index < 1) return;
     QPlainTextEdit* area = codeTextArea();
     const QTextDocument* text = area->document();
-    const int end = text->characterCount() - 1;
-    auto lineStart = [&](int line) {
-        const QTextBlock block = text->findBlockByNumber(line);
-        return block.isValid() ? block.position() : end;
-    };
-    const int start = lineStart(index - 1);
-    const int stop = lineStart(index);
+    const QTextBlock block = text->findBlockByNumber(index - 1);
+    const int start = block.isValid() ? block.position() : text->characterCount() - 1;
+    const int stop = block.isValid() ? block.position() + block.length() - 1 : start;
     QTextCursor cursor(area->document());
     cursor.setPosition(start);
     cursor.setPosition(stop, QTextCursor::KeepAnchor);

@@ -347,6 +347,46 @@ TEST_F(AddMemberBarTest, ANewMemberLandsSelectedOnItsPageWithItsNameReadyToType)
     render(browser, "class_browser_new_member");
 }
 
+// Undo of an addition takes the member's row and its page: the page shows what the list
+// selects then (a class's row its layout), or nothing, and no editor holds on to the
+// member taken back. Another member's page shown at the Undo stays.
+TEST_F(AddMemberBarTest, UndoOfAnAddedMemberTakesItsPageWithIt)
+{
+    auto size = member(cls, "size", "property", "definition");
+    cls->setAttributeValuePrimitive("un.exp_cb_property_definition", Variant(true));
+    struct Case {
+        const char* caption;
+        bool sizePickedBefore;  // the user went on to another member's row before Undo
+    } cases[] = {{"Method", false}, {"Property", false}, {"Method", true}};
+    showActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.sizePickedBefore ? " then size" : ""));
+        browser.openElement(cls);
+        browser.activateElement(cls, -1);
+        click(c.caption);
+        const ElementPtr added = lastChild(cls);
+        ASSERT_EQ(selectedRowElement(), added);
+        ASSERT_EQ(browser.pageEditor()->representedElement(), added);
+        if (c.sizePickedBefore)
+            for (int row = 0; row < browser.ClassListBox->rowCount(); ++row)
+                if (browser.ClassListBox->rowTag(row).as<Element>() == size) browser.ClassListBox->setListIndex(row);
+        doc->invoke_Undo();
+        ASSERT_FALSE(cls->childElements()->hasObject(Variant(added)));
+        EXPECT_EQ(added->editors().count(), 0);
+        for (NodeValueEditor* e : browser.findChildren<NodeValueEditor*>())
+            if (const ElementPtr shown = e->representedElement())
+                EXPECT_FALSE(shown->isSelfOrAncestor(added.get())) << e->metaObject()->className();
+        EXPECT_NE(browser.selectedElement, added);
+        const int row = browser.ClassListBox->listIndex();
+        const ElementPtr listed = row >= 0 ? browser.ClassListBox->rowTag(row).as<Element>() : nullptr;
+        if (c.sizePickedBefore) EXPECT_EQ(listed, size);
+        if (!listed) EXPECT_EQ(browser.currentPage(), 0);
+        else if (listed == cls) EXPECT_EQ(browser.currentPage(), 4);
+        else EXPECT_EQ(browser.pageEditor() ? browser.pageEditor()->representedElement() : nullptr, listed);
+        render(browser, QString("class_browser_member_undone_%1").arg(&c - cases));
+    }
+}
+
 TEST_F(AddMemberBarTest, ANewMemberBelowTheFoldIsScrolledIntoViewAndTypingRenamesIt)
 {
     for (int i = 1; i <= 40; ++i) member(cls, "step" + std::to_string(i), "method");

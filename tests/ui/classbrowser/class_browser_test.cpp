@@ -388,7 +388,7 @@ TEST_F(ClassBrowserTest, ABuildErrorAtLineTwelveOpensTheMethodWithThatLineSelect
     browser.openElement(cls);
     browser.openNodeAsSecondary(draw, 12);
     EXPECT_EQ(browser.currentPage(), 1);
-    EXPECT_EQ(browser.EventMethodEditor1->codeTextArea()->textCursor().selectedText(), "dim v12 as Integer\u2029");
+    EXPECT_EQ(browser.EventMethodEditor1->codeTextArea()->textCursor().selectedText(), "dim v12 as Integer");
 }
 
 TEST_F(ClassBrowserTest, EveryPageRendersInTheBrowser)

@@ -179,6 +179,33 @@ TEST_F(Drops, ClassRowsAndMissingDraggedElementsAreRefused)
     EXPECT_EQ(cls->childElementCount(), 1);
 }
 
+// A project that lists no architecture, as one made from a BridgeSupport file, has a
+// target that builds nothing, so it prefers no value setter to another: the designer
+// still draws a dropped button at its frame inside the class's view, and the view keeps
+// its caption; so again once the design is opened anew.
+TEST_F(Drops, ADropInAProjectWithoutArchitecturesIsDrawnAtItsFrame)
+{
+    root->setAttributeValuePrimitive("architectures", Variant(listOf({})));
+    const ElementPtr thing = makeClass("SampleThing", "");
+    page->openElement(thing);
+    const QSize viewSize = top()->size();
+    ASSERT_TRUE(dropOn(top(), {2, 40}, {96, 32}));
+    ASSERT_EQ(thing->childElementCount(), 1);
+    const ElementPtr button = thing->childElement(0);
+    const std::string frame = text(frameArgument(button));
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "dropped" : "opened again");
+        if (opening == 1) page->openElement(thing);
+        ASSERT_EQ(top()->size(), viewSize);
+        ClassLayoutEditor* e = editorOf(top(), button);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->geometry(), QRect(2, 40, 96, 32)) << frame;
+        render(*page, "designer_drop_without_architectures");
+        EXPECT_EQ(top()->lastLook(), 8);
+        EXPECT_FALSE(top()->lastCaption().isEmpty());
+    }
+}
+
 TEST_F(Drops, DragWithoutRowSizeKeepsTheObjectsOwnSize)
 {
     page->openElement(cls);

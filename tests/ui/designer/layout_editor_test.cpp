@@ -341,5 +341,60 @@ TEST_F(Editors, EachViewIsDrawnInTheLookOfItsClass)
     EXPECT_NEAR(tint.blue(), (212 * 155 + 232 * 100) / 255, 2);
 }
 
+// The caption of a view's placeholder ("MainView (NSView)") stands clear of the views
+// nested in it and of their handles: at the top when that is free, below what takes the
+// top, and nowhere when nothing is free. Moving a view out of the way gives the caption
+// its place back.
+TEST_F(Editors, PlaceholderCaptionHidesNoNestedView)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> frames;  // of the nested views, from the bottom of 300
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no nested view", {}, true},
+        {"a button across the middle", {"NSMakeRect(100,134,200,32)"}, true},
+        {"a field along the top", {"NSMakeRect(0,278,400,22)", "NSMakeRect(150,134,100,32)"}, true},
+        {"a view over all of it", {"NSMakeRect(0,0,400,300)"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementPtr cls = makeClass(std::string("Panel") + std::to_string(&c - cases), "NSView");
+        setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+        std::vector<ElementPtr> nested;
+        for (const char* frame : c.frames)
+            nested.push_back(object(cls, "v" + std::to_string(nested.size()), "NSButton", "addSubview", frame));
+        page->openElement(cls);
+        render(*page, "designer_caption");
+        const QRect caption = top()->lastCaption();
+        EXPECT_EQ(!caption.isEmpty(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_TRUE(top()->rect().contains(caption));
+        for (const ElementPtr& v : nested) {
+            ClassLayoutEditor* e = editorOf(top(), v);
+            ASSERT_NE(e, nullptr);
+            EXPECT_FALSE(caption.intersects(e->overlay->geometry())) << v->name();
+        }
+        // The caption stands as high as it can.
+        if (c.frames.empty() || std::string(c.frames[0]).find(",134,") != std::string::npos)
+            EXPECT_EQ(caption.top(), 2);
+        else
+            EXPECT_GT(caption.top(), editorOf(top(), nested[0])->overlay->geometry().bottom());
+    }
+    // A view moved onto the caption's place pushes it down, and the design shows it there.
+    const ElementPtr cls = makeClass("Moved", "NSView");
+    setter(cls, "setFrame", "NSMakeRect(0,0,400,300)");
+    const ElementPtr v = object(cls, "v", "NSButton", "addSubview", "NSMakeRect(100,134,200,32)");
+    page->openElement(cls);
+    render(*page, "designer_caption_before_move");
+    ASSERT_EQ(top()->lastCaption().top(), 2);
+    ClassLayoutEditor* e = editorOf(top(), v);
+    dragFromTo(at(e->overlay, 100, 20), at(e->overlay, 100, 20) - QPoint(0, 130), 6);
+    ASSERT_LT(e->geometry().top(), 20);
+    render(*page, "designer_caption_after_move");
+    EXPECT_GT(top()->lastCaption().top(), e->overlay->geometry().bottom());
+}
+
 }  // namespace
 }  // namespace designer_test

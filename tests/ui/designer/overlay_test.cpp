@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 
+#include "model/undo_group.h"
 #include "ui/views/cell.h"
 
 namespace designer_test {
@@ -121,16 +122,44 @@ TEST_F(Overlays, DragOfAViewWhoseDesignWasOpenedAgainWritesNothing)
     EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
 }
 
-TEST_F(Overlays, UndoOfAMoveRestoresTheFrameTextAndTheView)
+// A drag moved in many steps is one step of Undo, named for what it did; Undo gives the
+// frame text and the view back as they were before the press, Redo as after the release.
+TEST_F(Overlays, ADragIsOneUndoStepNamedForWhatItDid)
 {
+    struct Case {
+        const char* what;
+        QPoint from, by;
+        const char* title;
+        const char* frame;
+        QRect geometry;
+    } cases[] = {
+        {"move", {55, 30}, {40, -20}, "Undo Move v", "NSMakeRect(50,40,100,50)", {50, 210, 100, 50}},
+        {"resize", {105, 55}, {30, 20}, "Undo Resize v", "NSMakeRect(10,0,130,70)", {10, 230, 130, 70}},
+    };
     open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = doc->undoStack().count();
+        const QPoint from = at(view()->overlay, c.from.x(), c.from.y());
+        dragFromTo(from, from + c.by, 12);
+        ASSERT_EQ(text(vFrame), c.frame);
+        ASSERT_EQ(doc->undoStack().count(), before + 1);
+        const auto step = doc->undoStack().lastItem().as<UndoRedo>();
+        EXPECT_EQ(step->title(), c.title);
+        doc->invoke_Undo();
+        EXPECT_EQ(text(vFrame), "NSMakeRect(10,20,100,50)");
+        EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
+        EXPECT_EQ(view()->overlay->geometry(), QRect(5, 225, 110, 60));
+        EXPECT_EQ(step->title(), std::string("Redo") + (c.title + 4));
+        doc->invoke_Redo();
+        EXPECT_EQ(text(vFrame), c.frame);
+        EXPECT_EQ(view()->geometry(), c.geometry);
+        doc->invoke_Undo();
+    }
+    // A press that moves nothing leaves no step.
     const auto before = doc->undoStack().count();
-    dragFromTo(at(view()->overlay, 55, 30), at(view()->overlay, 95, 10));
-    ASSERT_EQ(text(vFrame), "NSMakeRect(50,40,100,50)");
-    while (doc->undoStack().count() > before) doc->invoke_Undo();
-    EXPECT_EQ(text(vFrame), "NSMakeRect(10,20,100,50)");
-    EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
-    EXPECT_EQ(view()->overlay->geometry(), QRect(5, 225, 110, 60));
+    dragFromTo(at(view()->overlay, 55, 30), at(view()->overlay, 55, 30));
+    EXPECT_EQ(doc->undoStack().count(), before);
 }
 
 TEST_F(Overlays, NestedViewMovesOnlyWhileItsContainerHasEditingFocus)
@@ -189,7 +218,13 @@ TEST_F(Overlays, WindowBandSelectsTheClassAndItsGripResizesItRelayingViewsFirst)
     // The nested view keeps its place under the top edge; its bottom distance grows.
     EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
     EXPECT_EQ(text(vFrame), "NSMakeRect(10,120,100,50)");
-    const auto steps = stepsSince(before);
+    // The grip drag is one step of Undo, in which the nested view's frame was written first.
+    ASSERT_EQ(doc->undoStack().count(), before + 1);
+    const auto resize = doc->undoStack().lastItem().as<CompoundStep>();
+    ASSERT_TRUE(resize);
+    EXPECT_EQ(resize->title(), "Undo Resize Panel");
+    std::vector<std::string> steps;
+    for (const auto& step : resize->steps()) steps.push_back(step->action + " " + step->ValueNew().toString());
     const auto child = std::find(steps.begin(), steps.end(), "Change Value NSMakeRect(10,120,100,50)");
     const auto parent = std::find(steps.begin(), steps.end(), "Change Value NSMakeRect(0,0,450,400)");
     ASSERT_NE(child, steps.end());

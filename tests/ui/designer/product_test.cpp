@@ -339,13 +339,10 @@ TEST_F(DesignedProduct, WindowLaidOutInTheDesignerShowsItsControlsAtTheDesigners
     EXPECT_NEAR(contentOrigin.y(), 40, 2);
 }
 
-// The shipped template's MainWindow, framed by "setFrame" alone, with two text fields and
-// a button of the library palette dropped into its content view, then resized with the
-// grip: the product shows each view where the designer showed it. GNUstep on a display
-// without a window manager draws no title bar, so the product's content is the whole
-// frame, 23 pixels taller than the designer's area below its title bar; views are placed
-// from their container's bottom edge, so the two agree measured from the content's
-// bottom-left corner.
+// The shipped template's MainWindow, placed by "setFrame" and sized by "setContentSize",
+// with two text fields and a button of the library palette dropped into its content view,
+// then resized with the grip: the product shows each view where the designer showed it,
+// in a content area as large as the designer's area below its title bar.
 struct ResizedTemplate : DesignerFixture, CocoaApplicationTemplate {
     std::shared_ptr<Document> palette = std::make_shared<Document>();
     ElementPtr textField, pushButton;
@@ -371,7 +368,7 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
         GTEST_SKIP() << "gcc, GNUstep, Xvfb or xwininfo is not installed";
     ASSERT_TRUE(mainWindow && mainView && target && textField && pushButton);
     page->openElement(mainWindow);
-    ASSERT_EQ(top()->size(), QSize(480, 200));
+    ASSERT_EQ(top()->size(), QSize(480, 223));
     ClassLayoutEditor* content = top()->childEditors().value(0);
     ASSERT_NE(content, nullptr);
     // Right of the template's own label and button, which the content view's class holds,
@@ -381,14 +378,14 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
     const ElementPtr lower = dropRow(content, {364, 140}, textField);
     ASSERT_TRUE(upper && button && lower);
     gripDrag({60, 80}, 3);
-    ASSERT_EQ(top()->size(), QSize(540, 280));
+    ASSERT_EQ(top()->size(), QSize(540, 303));
     const std::vector<ClassLayoutEditor*> views = {editorOf(content, upper), editorOf(content, button),
                                                    editorOf(content, lower)};
     EXPECT_EQ(views[0]->geometry(), QRect(360, 16, 120, 22));
     EXPECT_EQ(views[1]->geometry(), QRect(360, 72, 96, 32));
     EXPECT_EQ(views[2]->geometry(), QRect(360, 136, 120, 22));
-    EXPECT_EQ(text(frameOf(upper)), "NSMakeRect(360,219,120,22)");
-    EXPECT_EQ(text(frameOf(lower)), "NSMakeRect(360,99,120,22)");
+    EXPECT_EQ(text(frameOf(upper)), "NSMakeRect(360,242,120,22)");
+    EXPECT_EQ(text(frameOf(lower)), "NSMakeRect(360,122,120,22)");
     top()->deselectAllExcept(nullptr, true);
     const QImage designed = top()->grab().toImage();
     QDir().mkpath(VORN_RENDER_DIR);
@@ -399,7 +396,7 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
     ASSERT_TRUE(built.succeeded()) << built.shell->data;
     ProductOnDisplay product(scratch.path / "run", built.compiler->executableLocation);
     const QRect window = product.waitForWindow("My Application");
-    ASSERT_EQ(window.size(), QSize(540, 280)) << product.state();
+    ASSERT_EQ(window.size(), content->size()) << product.state();
     // Where a view of the content view lies in the designer's picture and on the screen,
     // both from the content's bottom-left corner.
     const QPoint designedCorner = content->geometry().bottomLeft() + QPoint(0, 1);

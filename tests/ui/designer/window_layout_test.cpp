@@ -119,7 +119,7 @@ TEST_F(WindowLayout, ViewsInTheContentViewKeepTheirPlaceWhileTheWindowIsResized)
         const char* windowTexts[2];       // after the two resizes
     };
     const Case cases[] = {
-        {Kind::shippedTemplate, {480, 200}, {"=NSMakeRect(0,0,530,280)", "display=true"}},
+        {Kind::shippedTemplate, {480, 223}, {"=NSMakeRect(0,0,530,303)", "=NSMakeSize(530,280)"}},
         {Kind::ownContentSize, {500, 323}, {"=NSMakeSize(550,380)", ""}},
     };
     for (const Case& c : cases) {

@@ -274,8 +274,8 @@ TEST_F(CodeEditor, SelectLineCountsFromOne)
     struct Case {
         int line, start, end;
     } cases[] = {
-        {1, 0, d->findBlockByNumber(1).position()},
-        {3, d->findBlockByNumber(2).position(), d->findBlockByNumber(3).position()},
+        {1, 0, d->findBlockByNumber(1).position() - 1},
+        {3, d->findBlockByNumber(2).position(), d->findBlockByNumber(3).position() - 1},
         {5, d->findBlockByNumber(4).position(), int(editor->TextArea1->toPlainText().size())},
     };
     for (const auto& c : cases) {
@@ -283,15 +283,27 @@ TEST_F(CodeEditor, SelectLineCountsFromOne)
         editor->selectLine(c.line);
         EXPECT_EQ(editor->TextArea1->textCursor().selectionStart(), c.start);
         EXPECT_EQ(editor->TextArea1->textCursor().selectionEnd(), c.end);
-        EXPECT_EQ(editor->currentLine(), c.line == 5 ? 5 : c.line + 1);
+        EXPECT_EQ(editor->currentLine(), c.line);
     }
     // Lines outside the text leave the selection alone.
     editor->selectLine(2);
     for (int line : {0, -1, 6}) {
         editor->selectLine(line);
-        EXPECT_EQ(editor->TextArea1->textCursor().selectedText(), "two\u2029");
+        EXPECT_EQ(editor->TextArea1->textCursor().selectedText(), "two");
     }
     EXPECT_EQ(editor->StaticText1->text(), "ASCII :116");
+}
+
+// The line a posted error names is selected without its line break, so the fix typed
+// next replaces that line and the lines after it stay lines of their own.
+TEST_F(CodeEditor, TextTypedOverASelectedLineReplacesThatLineOnly)
+{
+    load("clicks = clicks +\ntextField1.setStringValue(\"Pressed\")\nreturn");
+    showAndFocus();
+    editor->selectLine(1);
+    QTest::keyClicks(editor->TextArea1, "clicks = clicks + 1");
+    EXPECT_EQ(code->value()->data().toString(),
+              "clicks = clicks + 1\ntextField1.setStringValue(\"Pressed\")\nreturn");
 }
 
 TEST_F(CodeEditor, RendersColouredCode)

@@ -65,7 +65,7 @@ TEST_F(MemberEditorsTest, EventDefinitionsHideTheirParametersAndLockReturnTypeAn
     }
 }
 
-TEST_F(MemberEditorsTest, OpeningAtALineSelectsThatLineThroughItsBreak)
+TEST_F(MemberEditorsTest, OpeningAtALineSelectsThatLinesTextWithoutItsBreak)
 {
     auto m = member(cls, "draw", "method");
     valueChild(m, "code", "one\ntwo\nthree\nfour\nfive");
@@ -74,7 +74,7 @@ TEST_F(MemberEditorsTest, OpeningAtALineSelectsThatLineThroughItsBreak)
         int index;
         QString selected;
     };
-    const Case cases[] = {{3, "three\u2029"}, {1, "one\u2029"}, {5, "five"}, {9, ""}, {-1, ""}, {0, ""}};
+    const Case cases[] = {{3, "three"}, {1, "one"}, {5, "five"}, {9, ""}, {-1, ""}, {0, ""}};
     for (const Case& c : cases) {
         editor.openNode(m, c.index);
         EXPECT_EQ(editor.codeTextArea()->textCursor().selectedText(), c.selected) << c.index;

@@ -1,11 +1,14 @@
 // A newcomer's first project, done with the real program on a virtual display the way a
 // user does it: Vorn starts with a fresh home folder; "Cocoa Application" is chosen in the
 // template browser and saved through the save dialog; the toolbar adds a window class; a
-// button and a text field are dragged from the library palette into the view's layout and
-// the button is moved; the button gets an action whose BASIC code sets the field's text,
-// typed first with a syntax error: Run stops on it, and a double click on the error's row
-// leads to the line, which the fix typed next replaces. Saved and run, the product's
-// button changes the field; each of three Runs adds a results tab, the newest in front.
+// button and a text field are dragged from the library palette into the view's layout, the
+// field to the view's top edge; the button is moved, the move taken back with one Undo and
+// made again; the button gets an action whose BASIC code of two lines sets the field's
+// text, its first line typed with a syntax error: Run stops on it, and a double click on
+// the error's row leads to the line, which the fix typed next replaces, the second line
+// staying as it was. Saved and run, the product's window shows the whole view, the field
+// at its top edge included, and its button changes the field; each of three Runs adds a
+// results tab, the newest in front.
 // After both programs quit, the package read again holds all of it; reopened and looked
 // around, it closes without a question. Another test makes a project from a BridgeSupport
 // file through the File menu. Everything is typed and clicked through the X server;
@@ -200,16 +203,20 @@ Field fieldShows(const QImage& display, const QRect& field)
 {
     const QRect inside = field.adjusted(4, 4, -4, -4);
     if (display.isNull() || !display.rect().contains(field) || inside.isEmpty()) return Field::other;
-    int white = 0, dark = 0;
+    int white = 0, dark = 0, selection = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = display.pixel(x, y);
             if (pixel == qRgb(255, 255, 255)) ++white;
             else if (qGray(pixel) < 100) ++dark;
+            else if (pixel == qRgb(170, 170, 170)) ++selection;
         }
     const int all = inside.width() * inside.height();
-    if (white + dark < all * 9 / 10) return Field::other;
-    return dark > 10 ? Field::text : Field::empty;
+    if (white + dark >= all * 9 / 10) return dark > 10 ? Field::text : Field::empty;
+    // The first field of a window has the keyboard, and text set into it stands selected,
+    // on the selection's grey.
+    if (dark > 10 && white + dark + selection >= all * 9 / 10) return Field::text;
+    return Field::other;
 }
 std::string describe(const QRect& r)
 {
@@ -487,8 +494,16 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_FALSE(textFieldRow.isNull()) << state();
     const QPoint buttonDrop = view + QPoint(330, 150);
     drag(pushButtonRow, buttonDrop);
-    drag(textFieldRow, view + QPoint(40, 155));
+    // The field lands at the view's top edge, where a window that showed less than the
+    // whole view would hide it.
+    drag(textFieldRow, view + QPoint(40, 2));
     screenshot("dropped");
+    // A drag is one step of Undo: one Undo puts the button back where it was dropped, so
+    // the drag that follows, from there, finds it.
+    drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12, 10 - 100));
+    keys(project, {"ctrl+z"});
+    QTest::qSleep(500);
+    screenshot("move_undone");
     drag(buttonDrop + QPoint(12, 10), buttonDrop + QPoint(12 - 80, 10 - 55));
     keys(project, {"ctrl+shift+l"});
     // The picture of the window takes in its title bar and the inspector floating over it.
@@ -508,8 +523,10 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         << state();
     screenshot("action_page");
     clickAt(bar + QPoint(300, 250));
-    // The call's parenthesis is left open.
-    type(project, "textField1.setStringValue(\"Pressed\"");
+    // The first line's call has a parenthesis too many.
+    type(project, "textField1.setStringValue(\"Pressed\"))");
+    press({"Return"});
+    type(project, "textField1.setBezeled(true)");
     screenshot("action_code_broken");
 
     // Run stops on the error with "Error building"; the error is a row of the new results
@@ -534,7 +551,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     EXPECT_EQ(tabs.icons.size(), 1u);
 
     // A double click on the error's row, the first of the list, selects the line in the
-    // code area, which takes the keyboard: the fix typed next replaces the line.
+    // code area, which takes the keyboard: the fix typed next replaces that line, and the
+    // line after it stays a line of its own.
     doubleClick(QPoint(frame.x + 500, tabs.icons.back().y() + 34));
     // The user types once the method's page is in front, the results tab no longer selected.
     ASSERT_TRUE(waitUntil(
@@ -560,6 +578,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         },
         30000))
         << state();
+    const std::string fixedCode = "textField1.setStringValue(\"Pressed\")\ntextField1.setBezeled(true)";
     std::string frameOfButton, frameOfField;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -569,7 +588,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
             const ElementPtr button = mainView ? mainView->elementByName("pushButton1") : nullptr;
             frameOfButton = argumentText(button, "setFrame");
             frameOfField = argumentText(mainView ? mainView->elementByName("textField1") : nullptr, "setFrame");
-            return button && codeOf(button->elementByName("pushButton1_myAction1")) == "textField1.setStringValue(\"Pressed\")";
+            return button && codeOf(button->elementByName("pushButton1_myAction1")) == fixedCode;
         },
         30000))
         << state();
@@ -587,8 +606,10 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     // The product is named after the project's package, not after the template's product.
     EXPECT_TRUE(fs::exists(scratch.path / "Desktop" / "Greeter.app" / "Greeter"));
     EXPECT_FALSE(fs::exists(scratch.path / "Desktop" / "My Application.app"));
-    // The frames count from the bottom of the view, which fills the window.
+    // The window's content is the whole view, whatever frame the display puts around it;
+    // the frames count from the bottom of the view.
     const QRect shown = product.frame;
+    EXPECT_EQ(shown.size(), QSize(480, 200)) << state();
     const QRect fieldArea(shown.x() + field[0], shown.bottom() + 1 - field[1] - field[3], field[2], field[3]);
     // The field is drawn empty before the button is clicked.
     ASSERT_TRUE(waitUntil([&] { return fieldShows(screenshot("product"), fieldArea) == Field::empty; }, 60000))
@@ -646,8 +667,9 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     const std::vector<int> placed = numbersOf(argumentText(mainView->elementByName("textField1"), "setFrame"));
     ASSERT_EQ(placed.size(), 4u);
     EXPECT_NEAR(placed[0], 40, 12);
-    EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")),
-              "textField1.setStringValue(\"Pressed\")");
+    // Its top a few pixels below the view's top edge, where the held row's corner put it.
+    EXPECT_NEAR(placed[1] + placed[3], 200, 4);
+    EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")), fixedCode);
 
     // Vorn opens it again, and the user looks around: a double click on the project opens
     // its settings and its classes, one on MainView opens its layout, where the button is

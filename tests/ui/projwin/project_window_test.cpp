@@ -374,13 +374,14 @@ TEST(ProjectWindow, DoubleClickingAnErrorRowPutsTheKeyboardOnTheErrorsLineReadyF
     ASSERT_TRUE(browser);
     QPlainTextEdit* area = browser->EventMethodEditor1->codeTextArea();
     EXPECT_EQ(QApplication::focusWidget(), area);
-    EXPECT_EQ(area->textCursor().selectedText(), QString("dim broken as\u2029"));
+    EXPECT_EQ(area->textCursor().selectedText(), QString("dim broken as"));
     // The selected line is in view, scrolled down to.
     EXPECT_TRUE(area->viewport()->rect().contains(area->cursorRect().center()));
-    // What the user types next replaces the line.
+    // What the user types next replaces the line, and the next line stays a line of its own.
     QTest::keyClicks(QApplication::focusWidget(), "dim fixed as Integer");
+    EXPECT_NE(code->value()->data().toString().find("dim v49 as Integer\ndim fixed as Integer\ndim v51 as Integer\n"),
+              std::string::npos);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_NE(code->value()->data().toString().find("dim fixed as Integer"), std::string::npos);
     EXPECT_EQ(code->value()->data().toString().find("dim broken"), std::string::npos);
 }
 
