@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "foundation/ci_text.h"
@@ -197,24 +198,24 @@ std::optional<std::string> FileItem::readAll(std::string* error, std::uintmax_t 
     if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
     if (auto why = unreadableKind(info, limit)) return refuse(*why);
 
-    // Read in one piece into a buffer of the file's size; whatever follows (a file
-    // that grew meanwhile, one that tells no size) is read on up to the limit.
+    // The text gets room for the file's size at once and is filled by appending what
+    // each read brings through a small buffer: its pages are written once, by the copy,
+    // and never cleared first (clearing a big file's buffer costs as much as reading
+    // it). Whatever follows (a file that grew meanwhile, one that tells no size) is
+    // read on up to the limit.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t done = 0;
+    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
+    bytes.reserve(static_cast<std::size_t>(std::min(size, limit)));
+    const std::size_t piece = static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 4096, 1 << 16));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
     for (;;) {
-        if (done == bytes.size()) {
-            if (done > limit) return refuse(tooLarge(limit));
-            bytes.resize(std::min<std::uintmax_t>(limit + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(fd, buffer.get(), piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return refuse(std::strerror(errno));
         if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+        if (bytes.size() + static_cast<std::size_t>(n) > limit) return refuse(tooLarge(limit));
+        bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
-    if (done > limit) return refuse(tooLarge(limit));
-    bytes.resize(done);
     return bytes;
 }
 

@@ -62,10 +62,12 @@ public:
     // without it a missing file is an error, and so is one that holds no tables (an
     // empty file among them). A file that is not an SQLite database, is damaged, or
     // holds tables of something other than a Vorn project is refused: nullptr, and
-    // error names the file and the problem. Opening writes nothing (beyond SQLite
-    // rolling back a save that a crash interrupted); with readOnly nothing at all,
-    // and every later write fails. Damage in another element's table is found when
-    // that table is read, and before the first save.
+    // error names the file and the problem. Opening an existing project for writing
+    // puts the writing settings in place (the file takes the log's form until it is
+    // closed) and writes nothing else (beyond SQLite rolling back a save that a crash
+    // interrupted); with readOnly nothing at all, and every later write fails. Damage
+    // in another element's table is found when that table is read, and before the
+    // first save.
     static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
                                                  bool readOnly = false);
 
@@ -89,6 +91,9 @@ public:
     // helper writes to that table; nullptr when the table is missing or the read
     // failed (the failure is reported through lastError()).
     const ElementRows* rowsOf(const std::string& elementId);
+    // The rows of the element's table when they are kept already, else nullptr; reads
+    // nothing.
+    const ElementRows* keptRowsOf(std::string_view elementId);
     // Reads ahead, for rowsOf, the rows of those elements' tables that are not kept
     // yet, many tables in one select: the children of an element are read together as
     // they are made, since each child's attributes are needed at once. A table that
@@ -131,13 +136,19 @@ public:
 
     // The save's transaction. begin() first checks every page of a file opened from
     // disk, once: a damaged file is not written into. The first transaction of a
-    // connection then puts the writing settings in place. rollback() also forgets
-    // everything kept from the database (table names, rows, statements), since it
-    // may no longer hold.
+    // connection that opening did not give them (a new file) then puts the writing
+    // settings in place. rollback() also forgets everything kept from the database
+    // (table names, rows, statements), since it may no longer hold.
     bool begin();
     bool commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Waits until the background check of the whole file has its verdict, which the
+    // first save then takes (for measuring a save made after it).
+    void awaitWholeFileCheck()
+    {
+        if (wholeFileVerdict_.valid()) wholeFileVerdict_.wait();
+    }
 
     // Kept-state upkeep for the helpers.
     void noteTableCreated(std::string_view elementId);

@@ -279,7 +279,22 @@ void SqliteStore::loadElements(Element& element)
             child->addedToParent = true;
         }
     }
+    // Children that are those of the rows, in their order, are as the last save left
+    // them: a save need not read and compare the reference rows again while they stay so.
+    if (const auto list = element.childElements(); list && static_cast<std::size_t>(list->count()) == ids.size()) {
+        bool asRead = true;
+        for (std::size_t i = 0; i < ids.size() && asRead; ++i)
+            asRead = children[i] && list->item(static_cast<std::int32_t>(i)).object() == children[i];
+        if (asRead) remember(elementPrints_, element, elementFingerprint(element));
+    }
     forgetRowsOnceRead(element);
+}
+
+std::optional<std::size_t> SqliteStore::storedChildCount(Element& element)
+{
+    const ElementRows* rows = db_->keptRowsOf(element.tag);
+    if (!rows) return std::nullopt;
+    return rows->childIds.size();
 }
 
 bool SqliteStore::loadValue(DataHolder& holder)

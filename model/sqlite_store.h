@@ -40,6 +40,7 @@ public:
     bool hasTable(const std::string& tableName) override;
     void loadAttributes(Element& element) override;
     void loadElements(Element& element) override;
+    std::optional<std::size_t> storedChildCount(Element& element) override;
     bool loadValue(DataHolder& holder) override;
     void noteQuietChange(Element& element) override;
 

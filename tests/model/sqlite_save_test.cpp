@@ -388,4 +388,48 @@ TEST(SqliteSave, WhatAFailedSaveWroteIsWrittenAgainByTheNext)
     EXPECT_EQ(storedData(*db, project.member(3, 3), "broken"), "mended");
 }
 
+TEST(SqliteSave, TheFirstSaveOfAnOpenedProjectReadsNoRowItAlreadyHolds)
+{
+    // Two changes below one class of the project opened again, saved one after the
+    // other: the first save, which follows the reading, runs no more statements than the
+    // second, which follows a save.
+    SavedProject project;
+    auto opened = project.openedAgain();
+    SqliteStore& store = *SqliteStore::of(*opened);
+    store.database().awaitWholeFileCheck();
+    ASSERT_EQ(opened->childElementCount(), 1);
+    const ElementPtr root = opened->childElement(0);
+    ASSERT_EQ(root->childElementCount(), 6);
+    const ElementPtr cls = root->childElement(1);
+    ASSERT_EQ(cls->childElementCount(), 8);
+    std::vector<std::uint64_t> statements;
+    for (const int m : {2, 5}) {
+        cls->childElement(m)->setAttributeValue("name", Variant("renamed" + std::to_string(m)));
+        const auto before = store.database().statementsRun();
+        ASSERT_TRUE(store.saveDocument(*opened));
+        statements.push_back(store.database().statementsRun() - before);
+    }
+    EXPECT_EQ(statements[0], statements[1]);
+    EXPECT_EQ(storedData(store.database(), cls->childElement(2), "name"), "renamed2");
+}
+
+TEST(SqliteSave, OpeningForWritingPutsTheLogInPlaceAndClosingTakesItAway)
+{
+    SavedProject project;
+    const std::string file = (project.folder.path / "database.db").string();
+    auto journalMode = [](ProjectDatabase& db) { return db.connection().execAndGet("PRAGMA journal_mode").getString(); };
+    auto opened = project.openedAgain();
+    // The first save finds the writing settings in place: it has only its rows to write.
+    EXPECT_EQ(journalMode(SqliteStore::of(*opened)->database()), "wal");
+    EXPECT_TRUE(std::filesystem::exists(file + "-wal"));
+    opened.reset();
+    EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
+    // Opening to read only changes nothing.
+    std::string error;
+    auto readOnly = ProjectDatabase::open(file, false, error, true);
+    ASSERT_NE(readOnly, nullptr) << error;
+    EXPECT_EQ(journalMode(*readOnly), "delete");
+}
+
 }  // namespace
