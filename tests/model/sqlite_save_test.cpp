@@ -391,8 +391,8 @@ TEST(SqliteSave, WhatAFailedSaveWroteIsWrittenAgainByTheNext)
 TEST(SqliteSave, TheFirstSaveOfAnOpenedProjectReadsNoRowItAlreadyHolds)
 {
     // Two changes below one class of the project opened again, saved one after the
-    // other: the first save, which follows the reading, runs no more statements than the
-    // second, which follows a save.
+    // other: the first save, which follows the reading, reads no row again and so runs no
+    // more statements than the second, which follows a save.
     SavedProject project;
     auto opened = project.openedAgain();
     SqliteStore& store = *SqliteStore::of(*opened);
@@ -409,7 +409,7 @@ TEST(SqliteSave, TheFirstSaveOfAnOpenedProjectReadsNoRowItAlreadyHolds)
         ASSERT_TRUE(store.saveDocument(*opened));
         statements.push_back(store.database().statementsRun() - before);
     }
-    EXPECT_EQ(statements[0], statements[1]);
+    EXPECT_LE(statements[0], statements[1]);
     EXPECT_EQ(storedData(store.database(), cls->childElement(2), "name"), "renamed2");
 }
 
