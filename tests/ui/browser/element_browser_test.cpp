@@ -352,6 +352,7 @@ TEST(ElementBrowserDatabase, OpeningListsTheFirstLevelWithoutReadingTheRowsBelow
     }
     EXPECT_EQ(policy("VAppDelegate"), QTreeWidgetItem::ShowIndicator);
     EXPECT_EQ(policy("Resources"), QTreeWidgetItem::ShowIndicator);
+    b->grab().save(renderPath("element_browser_stored_first_level"));
     // Expanding reads them: AppDelegate holds nothing the tree lists, and loses its triangle.
     b->Listbox1->setExpanded(rowNamed(*b, "VAppDelegate"), true);
     EXPECT_EQ(policy("VAppDelegate"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -359,6 +360,7 @@ TEST(ElementBrowserDatabase, OpeningListsTheFirstLevelWithoutReadingTheRowsBelow
     EXPECT_EQ(policy("Resources"), QTreeWidgetItem::ShowIndicator);
     EXPECT_EQ(rows(*b),
               (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}));
+    b->grab().save(renderPath("element_browser_stored_expanded"));
 }
 
 // ---------------------------------------------------------------- selection
