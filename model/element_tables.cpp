@@ -208,13 +208,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
             return nullptr;
         }
         db->wholeFileUnchecked_ = true;
-        if (!readOnly) {
-            // The writing settings are put in place now, once, rather than at the first
-            // save's begin, and before the check's connection holds the file.
-            useWritingSettings(*db->db_);
-            db->writingSettingsUsed_ = true;
-            db->startWholeFileCheck();
-        }
+        if (!readOnly) db->startWholeFileCheck();
     }
     db->statementsRun_ = 0;
     return db;

@@ -62,12 +62,10 @@ public:
     // without it a missing file is an error, and so is one that holds no tables (an
     // empty file among them). A file that is not an SQLite database, is damaged, or
     // holds tables of something other than a Vorn project is refused: nullptr, and
-    // error names the file and the problem. Opening an existing project for writing
-    // puts the writing settings in place (the file takes the log's form until it is
-    // closed) and writes nothing else (beyond SQLite rolling back a save that a crash
-    // interrupted); with readOnly nothing at all, and every later write fails. Damage
-    // in another element's table is found when that table is read, and before the
-    // first save.
+    // error names the file and the problem. Opening writes nothing (beyond SQLite
+    // rolling back a save that a crash interrupted); with readOnly nothing at all,
+    // and every later write fails. Damage in another element's table is found when
+    // that table is read, and before the first save.
     static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
                                                  bool readOnly = false);
 
@@ -136,9 +134,9 @@ public:
 
     // The save's transaction. begin() first checks every page of a file opened from
     // disk, once: a damaged file is not written into. The first transaction of a
-    // connection that opening did not give them (a new file) then puts the writing
-    // settings in place. rollback() also forgets everything kept from the database
-    // (table names, rows, statements), since it may no longer hold.
+    // connection then puts the writing settings in place. rollback() also forgets
+    // everything kept from the database (table names, rows, statements), since it
+    // may no longer hold.
     bool begin();
     bool commit();
     void rollback();

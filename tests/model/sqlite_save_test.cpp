@@ -413,23 +413,4 @@ TEST(SqliteSave, TheFirstSaveOfAnOpenedProjectReadsNoRowItAlreadyHolds)
     EXPECT_EQ(storedData(store.database(), cls->childElement(2), "name"), "renamed2");
 }
 
-TEST(SqliteSave, OpeningForWritingPutsTheLogInPlaceAndClosingTakesItAway)
-{
-    SavedProject project;
-    const std::string file = (project.folder.path / "database.db").string();
-    auto journalMode = [](ProjectDatabase& db) { return db.connection().execAndGet("PRAGMA journal_mode").getString(); };
-    auto opened = project.openedAgain();
-    // The first save finds the writing settings in place: it has only its rows to write.
-    EXPECT_EQ(journalMode(SqliteStore::of(*opened)->database()), "wal");
-    EXPECT_TRUE(std::filesystem::exists(file + "-wal"));
-    opened.reset();
-    EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
-    EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
-    // Opening to read only changes nothing.
-    std::string error;
-    auto readOnly = ProjectDatabase::open(file, false, error, true);
-    ASSERT_NE(readOnly, nullptr) << error;
-    EXPECT_EQ(journalMode(*readOnly), "delete");
-}
-
 }  // namespace
