@@ -237,7 +237,7 @@ constexpr int kTenThousand = kClasses * (kMembersPerClass + 1);
 BENCHMARK(BM_OpenInFreshProcess)->Iterations(1);
 BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);

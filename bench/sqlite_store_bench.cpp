@@ -31,6 +31,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_tables.h"
+#include "model/sqlite_store.h"
 
 using namespace VornDocCore;
 using vorn::Variant;
@@ -44,11 +45,11 @@ void fill(Element& e, int i)
     for (int k = 0; k < kAttributes; ++k) e.setAttributeValuePrimitive(attributeName(k), Variant(valueText(i, k)));
 }
 
-std::shared_ptr<Document> buildProject(const std::filesystem::path& package)
+std::shared_ptr<Document> buildProject(const std::filesystem::path& package, int classes = kClasses)
 {
     auto doc = std::make_shared<Document>();
     createNewDocumentAt(*doc, package);
-    addGeneratedTree(*doc, fill);
+    addGeneratedTree(*doc, fill, classes);
     return doc;
 }
 
@@ -92,6 +93,18 @@ const std::filesystem::path& savedProject()
         return p;
     }();
     return package;
+}
+
+// A saved project of the given number of elements (a multiple of 100), made once.
+std::filesystem::path savedProjectOf(int elements)
+{
+    if (elements == kClasses * (kMembersPerClass + 1)) return savedProject();
+    const auto p = scratch("open_" + std::to_string(elements) + ".vornproject");
+    if (!std::filesystem::exists(p / "database.db")) {
+        auto doc = buildProject(p, elements / (kMembersPerClass + 1));
+        if (!saveProject(*doc)) std::abort();
+    }
+    return p;
 }
 
 // The size of the same project's "database.xml", the measure of the memory figures.
@@ -353,7 +366,9 @@ void BM_RawFirstSave(benchmark::State& state)
 
 // The first save of a process after one change: the saved project opened, one value
 // of one member changed (outside the clock) to a text no run wrote before, saved.
-std::pair<bool, double> modelSaveOneValue(const std::filesystem::path& package)
+// With afterCheck, the save waits (outside the clock) until the background check of the
+// whole file is done, as a user's first save mostly does.
+std::pair<bool, double> modelSaveOneValue(const std::filesystem::path& package, bool afterCheck = false)
 {
     auto doc = std::make_shared<Document>();
     if (!loadProject(*doc, package)) return {false, 0};
@@ -361,6 +376,7 @@ std::pair<bool, double> modelSaveOneValue(const std::filesystem::path& package)
     auto cls = root->childElement(root->childElementCount() - 1);
     auto member = cls->childElement(cls->childElementCount() / 2);
     member->setAttributeValue(attributeName(3), Variant("changed by " + std::to_string(::getpid())));
+    if (afterCheck) SqliteStore::of(*doc)->database().awaitWholeFileCheck();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = saveProject(*doc);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -424,8 +440,9 @@ void BM_SaveInFreshProcess(benchmark::State& state)
             std::fflush(stdout);
             std::_Exit(0);
         }
-        if (kind == "onevalue" || kind == "rawonevalue") {
-            const auto [ok, seconds] = kind == "onevalue" ? modelSaveOneValue(argument) : rawSaveOneValue(argument);
+        if (kind == "onevalue" || kind == "checkedvalue" || kind == "rawonevalue") {
+            const auto [ok, seconds] =
+                kind == "rawonevalue" ? rawSaveOneValue(argument) : modelSaveOneValue(argument, kind == "checkedvalue");
             std::printf("save-once %d %.9f\n", ok ? 1 : 0, seconds);
             std::fflush(stdout);
             std::_Exit(0);
@@ -481,6 +498,12 @@ void BM_RawSelectOnce(benchmark::State& state) { inFreshProcess(state, "rawwalk"
 void BM_RawSelectTogetherOnce(benchmark::State& state) { inFreshProcess(state, "rawtogether", savedProject().string()); }
 void BM_SaveOneValueOnce(benchmark::State& state) { inFreshProcess(state, "onevalue", savedProject().string()); }
 void BM_RawSaveOneValueOnce(benchmark::State& state) { inFreshProcess(state, "rawonevalue", savedProject().string()); }
+// The first save of a session once the background check is done, at 1,000 and 10,000
+// elements, each in a fresh process.
+void BM_SaveOneValueAfterCheckOnce(benchmark::State& state)
+{
+    inFreshProcess(state, "checkedvalue", savedProjectOf(static_cast<int>(state.range(0))).string());
+}
 
 // After the first save, the n-th edit made outside the clock, then saved; the whole
 // tree stays in memory.
@@ -566,6 +589,7 @@ BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SaveOneValueOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_RawSaveOneValueOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_SaveOneValueAfterCheckOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime()->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SaveOneAddedElement)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ModelSaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenAndWalkOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();

@@ -1,12 +1,15 @@
 #include "foundation/file_item.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "foundation/ci_text.h"
@@ -197,24 +200,35 @@ std::optional<std::string> FileItem::readAll(std::string* error, std::uintmax_t 
     if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
     if (auto why = unreadableKind(info, limit)) return refuse(*why);
 
-    // Read in one piece into a buffer of the file's size; whatever follows (a file
-    // that grew meanwhile, one that tells no size) is read on up to the limit.
+    // The text gets room for the file's size at once and is filled by appending what
+    // each read brings through a small buffer: its pages are written once, by the copy,
+    // and never cleared first (clearing a big file's buffer costs as much as reading
+    // it). Whatever follows (a file that grew meanwhile, one that tells no size) is
+    // read on up to the limit.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t done = 0;
+    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
+    bytes.reserve(static_cast<std::size_t>(std::min(size, limit)));
+#ifdef MADV_POPULATE_WRITE
+    // A big file's text lands in memory the system has not handed out yet: its pages are
+    // made in one call, not at one fault each as the copy reaches them.
+    if (bytes.capacity() >= (std::size_t(1) << 20)) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t from = (start + page - 1) & ~(page - 1);
+        const std::uintptr_t to = (start + bytes.capacity()) & ~(page - 1);
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+#endif
+    const std::size_t piece = static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 4096, 1 << 16));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
     for (;;) {
-        if (done == bytes.size()) {
-            if (done > limit) return refuse(tooLarge(limit));
-            bytes.resize(std::min<std::uintmax_t>(limit + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(fd, buffer.get(), piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return refuse(std::strerror(errno));
         if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+        if (bytes.size() + static_cast<std::size_t>(n) > limit) return refuse(tooLarge(limit));
+        bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
-    if (done > limit) return refuse(tooLarge(limit));
-    bytes.resize(done);
     return bytes;
 }
 

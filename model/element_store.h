@@ -4,6 +4,8 @@
 // one as its masterDatabase while a "database" project is open, and elements and
 // value holders read their rows through it lazily.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "model/model_fwd.h"
@@ -20,6 +22,10 @@ public:
     virtual void loadAttributes(Element& element) = 0;
     // Reads the element's child references and attaches the children.
     virtual void loadElements(Element& element) = 0;
+    // How many child references the element's rows hold, for an element whose children
+    // were not read yet, answered from rows the store already read (its attributes came
+    // with them); nullopt when none are at hand. Nothing is read for it.
+    virtual std::optional<std::size_t> storedChildCount(Element& /*element*/) { return std::nullopt; }
     // Reads the holder's row into the holder; false when the read did not complete,
     // so the next read tries again.
     virtual bool loadValue(DataHolder& holder) = 0;

@@ -113,9 +113,12 @@ int copyCommitIntoTheFile(void*, sqlite3* connection, const char* database, int 
 
 bool ProjectDatabase::useWritingSettings(SQLite::Database& connection)
 {
+    // The log is opened by the first read after the switch: one row of the catalogue is
+    // read for it (a file system without shared memory fails there), not the whole
+    // catalogue, which holds a row for every element.
     if (connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
             SQLITE_OK &&
-        connection.tryExec("select count(*) from sqlite_master") == SQLITE_OK) {
+        connection.tryExec("select 1 from sqlite_master limit 1") == SQLITE_OK) {
         sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, nullptr);
         return true;
     }
@@ -277,6 +280,12 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
     }
     sqlite3_finalize(select);
     return &rows_.emplace(key, std::move(rows)).first->second;
+}
+
+const ElementRows* ProjectDatabase::keptRowsOf(std::string_view elementId)
+{
+    const auto it = rows_.find(foldedForLookUp({}, elementId));
+    return it == rows_.end() ? nullptr : &it->second;
 }
 
 void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)

@@ -89,6 +89,9 @@ public:
     // helper writes to that table; nullptr when the table is missing or the read
     // failed (the failure is reported through lastError()).
     const ElementRows* rowsOf(const std::string& elementId);
+    // The rows of the element's table when they are kept already, else nullptr; reads
+    // nothing.
+    const ElementRows* keptRowsOf(std::string_view elementId);
     // Reads ahead, for rowsOf, the rows of those elements' tables that are not kept
     // yet, many tables in one select: the children of an element are read together as
     // they are made, since each child's attributes are needed at once. A table that
@@ -147,6 +150,12 @@ public:
     bool commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Waits until the background check of the whole file has its verdict, which the
+    // first save then takes (for measuring a save made after it).
+    void awaitWholeFileCheck()
+    {
+        if (wholeFileVerdict_.valid()) wholeFileVerdict_.wait();
+    }
 
     // Kept-state upkeep for the helpers.
     void noteTableCreated(std::string_view elementId);

@@ -317,7 +317,23 @@ void SqliteStore::loadElements(Element& element)
             child->addedToParent = true;
         }
     }
+    // Children that are those of the rows, in their order, are as the last save left
+    // them: a save need not read and compare the reference rows again while they stay so.
+    if (const auto list = element.childElements();
+        !ids.empty() && list && static_cast<std::size_t>(list->count()) == ids.size()) {
+        bool asRead = true;
+        for (std::size_t i = 0; i < ids.size() && asRead; ++i)
+            asRead = children[i] && list->item(static_cast<std::int32_t>(i)).object() == children[i];
+        if (asRead) remember(childOrderPrints_, element, childOrderFingerprint(element));
+    }
     forgetRowsOnceRead(element);
+}
+
+std::optional<std::size_t> SqliteStore::storedChildCount(Element& element)
+{
+    const ElementRows* rows = db_->keptRowsOf(element.tag);
+    if (!rows) return std::nullopt;
+    return rows->childIds.size();
 }
 
 bool SqliteStore::loadValue(DataHolder& holder)
@@ -405,7 +421,7 @@ void SqliteStore::writeElement(Element& element)
     // The same children in the same order as at its last save, which left the
     // reference rows in that order: they need not be read and compared again.
     const bool childrenAsSaved = storedBefore && !referencesMoved_.count(&element) &&
-                                 matches(elementPrints_, element, elementFingerprint(element));
+                                 matches(childOrderPrints_, element, childOrderFingerprint(element));
     if (!element.isInDatabase) {
         if (!madeThisSave_.count(&element) && !db_->hasTable(ProjectDatabase::tableName(element.tag)))
             createTablesOfNewElements({&element});
@@ -492,6 +508,10 @@ void SqliteStore::writeElement(Element& element)
     // fingerprint is taken with it.
     element.value();
     remember(elementPrints_, element, elementFingerprint(element));
+    if (element.childElements() && element.childElements()->count() > 0)
+        remember(childOrderPrints_, element, childOrderFingerprint(element));
+    else
+        forget(childOrderPrints_, element);
 }
 
 void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes)
@@ -861,6 +881,14 @@ Element* elementOf(AtomPtr atom)
 
 }  // namespace
 
+std::uint64_t SqliteStore::childOrderFingerprint(Element& element)
+{
+    Mix mix;
+    if (auto children = element.childElements())
+        for (const Variant& item : *children) mix.add(item.object().get());
+    return mix.hash;
+}
+
 std::uint64_t SqliteStore::elementFingerprint(Element& element)
 {
     // Only what the element holds is looked at, not the nodes themselves: a save
@@ -969,9 +997,11 @@ void SqliteStore::settleFingerprints(bool committed)
             else (*in)[entry.first] = std::move(entry.second);
         }
         // Objects gone since are let go of, whenever the entries have doubled.
-        const auto entries = [this] { return rowPrints_.size() + codedPrints_.size() + elementPrints_.size(); };
+        const auto entries = [this] {
+            return rowPrints_.size() + codedPrints_.size() + elementPrints_.size() + childOrderPrints_.size();
+        };
         if (entries() > 2 * printsAtLastSweep_ + 1024) {
-            for (Fingerprints* in : {&rowPrints_, &codedPrints_, &elementPrints_})
+            for (Fingerprints* in : {&rowPrints_, &codedPrints_, &elementPrints_, &childOrderPrints_})
                 for (auto it = in->begin(); it != in->end();)
                     it = it->second.of.expired() ? in->erase(it) : std::next(it);
             printsAtLastSweep_ = entries();

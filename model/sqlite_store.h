@@ -40,6 +40,7 @@ public:
     bool hasTable(const std::string& tableName) override;
     void loadAttributes(Element& element) override;
     void loadElements(Element& element) override;
+    std::optional<std::size_t> storedChildCount(Element& element) override;
     bool loadValue(DataHolder& holder) override;
     void noteQuietChange(Element& element) override;
 
@@ -118,6 +119,8 @@ private:
     bool needsSave(Element& element);
     bool holderNeedsWrite(DataHolder& holder);
     static std::uint64_t elementFingerprint(Element& element);
+    // Of the element's children in their order alone.
+    static std::uint64_t childOrderFingerprint(Element& element);
     static bool matches(const Fingerprints& in, const Atom& atom, std::uint64_t hash);
     // Whether two links lead to the same object (not merely to the same address).
     static bool sameAtom(const std::weak_ptr<Atom>& a, const std::weak_ptr<Atom>& b);
@@ -169,6 +172,9 @@ private:
     Fingerprints rowPrints_;
     Fingerprints codedPrints_;
     Fingerprints elementPrints_;
+    // Of each stored element with children: the children, in order, as the last save or
+    // the reading of its rows left them; its reference rows are then in that order.
+    Fingerprints childOrderPrints_;
     std::size_t printsAtLastSweep_ = 0;
     std::vector<std::pair<Fingerprints*, std::pair<const Atom*, Fingerprint>>> pendingPrints_;
     std::unordered_set<const Element*> changed_;

@@ -388,4 +388,29 @@ TEST(SqliteSave, WhatAFailedSaveWroteIsWrittenAgainByTheNext)
     EXPECT_EQ(storedData(*db, project.member(3, 3), "broken"), "mended");
 }
 
+TEST(SqliteSave, TheFirstSaveOfAnOpenedProjectReadsNoRowItAlreadyHolds)
+{
+    // Two changes below one class of the project opened again, saved one after the
+    // other: the first save, which follows the reading, reads no row again and so runs no
+    // more statements than the second, which follows a save.
+    SavedProject project;
+    auto opened = project.openedAgain();
+    SqliteStore& store = *SqliteStore::of(*opened);
+    store.database().awaitWholeFileCheck();
+    ASSERT_EQ(opened->childElementCount(), 1);
+    const ElementPtr root = opened->childElement(0);
+    ASSERT_EQ(root->childElementCount(), 6);
+    const ElementPtr cls = root->childElement(1);
+    ASSERT_EQ(cls->childElementCount(), 8);
+    std::vector<std::uint64_t> statements;
+    for (const int m : {2, 5}) {
+        cls->childElement(m)->setAttributeValue("name", Variant("renamed" + std::to_string(m)));
+        const auto before = store.database().statementsRun();
+        ASSERT_TRUE(store.saveDocument(*opened));
+        statements.push_back(store.database().statementsRun() - before);
+    }
+    EXPECT_LE(statements[0], statements[1]);
+    EXPECT_EQ(storedData(store.database(), cls->childElement(2), "name"), "renamed2");
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_icons.h"
+#include "model/element_store.h"
 #include "model/file_store.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_removal.h"
@@ -48,6 +49,16 @@ QString rowText(Element& element)
     std::string text = element.objectiveCname();
     if (text.empty()) text = element.name();
     return QString::fromStdString(text);
+}
+
+// For a stored element whose children were not read yet: how many child references its
+// rows hold, when the store has them at hand (read with its attributes). Reads nothing.
+std::optional<std::size_t> storedChildCountAtHand(Element& element)
+{
+    if (element.elementsLoaded || !element.isInDatabase) return std::nullopt;
+    const DocumentPtr doc = element.mainDocument();
+    if (!doc || !doc->masterDatabase) return std::nullopt;
+    return doc->masterDatabase->storedChildCount(element);
 }
 
 bool opensOnDesktop(const std::filesystem::path& file)
@@ -240,6 +251,13 @@ void ElementBrowser::showTriangle(int row, Element& element)
 {
     QTreeWidgetItem* item = Listbox1->itemAt(row);
     if (!item || !Listbox1->isFolder(row)) return;
+    // A stored element whose children were not read yet has its triangle while its rows
+    // name any child: reading them to see which the tree lists would read the rows below
+    // every row shown, the whole project at opening. Expanding it settles the triangle.
+    if (const auto stored = storedChildCountAtHand(element); stored && *stored > 0) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        return;
+    }
     bool children = false;
     for (std::int32_t i = 0; i < element.childElementCount() && !children; ++i)
         if (const ElementPtr child = element.childElement(i)) children = listed(*child);
@@ -265,6 +283,8 @@ void ElementBrowser::Listbox1_ExpandRow(int row)
         const ElementPtr child = element->childElement(i);
         if (child && listed(*child)) addRow(child);
     }
+    // Its children are read now: the triangle shows whether the tree lists any.
+    showTriangle(row, *element);
 }
 
 void ElementBrowser::Listbox1_CollapseRow(int row)

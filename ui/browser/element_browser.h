@@ -118,7 +118,8 @@ protected:
 private:
     void reportSelection(const VornDocCore::ElementPtr& element, bool open);
     bool listed(VornDocCore::Element& child) const;
-    // A folder row shows its triangle only while its element has children the tree lists.
+    // A folder row shows its triangle only while its element has children the tree lists;
+    // a stored element whose children were not read yet, while it has any.
     void showTriangle(int row, VornDocCore::Element& element);
     // Brings the element's row up to date unless the host did while the model changed.
     void refreshAfterChange(const VornDocCore::ElementPtr& element, int refreshesBefore);

@@ -279,7 +279,11 @@ int ListBox::addRow(const QStringList& texts)
     if (appendParent_) {
         QTreeWidgetItem* anchor =
             appendParent_->childCount() > 0 ? appendParent_->child(appendParent_->childCount() - 1) : appendParent_;
-        const auto found = std::find(rows_.begin(), rows_.end(), anchor);
+        // Rows are mostly appended one after the other under one parent: the anchor is
+        // then the row added last, whose place is known.
+        const bool hinted = lastAddedAt_ < rows_.size() && rows_[lastAddedAt_] == anchor;
+        const auto found = hinted ? rows_.begin() + static_cast<std::ptrdiff_t>(lastAddedAt_)
+                                  : std::find(rows_.begin(), rows_.end(), anchor);
         if (found != rows_.end()) {
             int below = 0;
             std::vector<const QTreeWidgetItem*> stack{anchor};
@@ -303,6 +307,7 @@ int ListBox::addRow(const QStringList& texts)
     }
     rows_.insert(rows_.begin() + at, item);
     rowsValid_ = true;
+    lastAddedAt_ = static_cast<std::size_t>(at);
     return at;
 }
 

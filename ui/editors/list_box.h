@@ -28,6 +28,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <QTreeWidget>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -171,6 +172,8 @@ private:
     mutable std::vector<QTreeWidgetItem*> rows_;
     mutable bool rowsValid_ = false;
     QTreeWidgetItem* last_ = nullptr;
+    // The flat row addRow gave last_, where it is likely still found.
+    std::size_t lastAddedAt_ = SIZE_MAX;
     ListBoxDelegate* delegate_ = nullptr;
     int defaultRowHeight_ = 0;
 };

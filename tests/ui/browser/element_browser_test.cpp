@@ -326,6 +326,43 @@ TEST_P(ElementBrowserStores, TwoDroppedFilesOfOneNameUnderDifferentParentsKeepTh
 
 INSTANTIATE_TEST_SUITE_P(Stores, ElementBrowserStores, ::testing::Values("database", "xml"));
 
+TEST(ElementBrowserDatabase, OpeningListsTheFirstLevelWithoutReadingTheRowsBelowIt)
+{
+    TempFolder scratch;
+    const fs::path package = scratch.path / "Lazy.vornproject";
+    {
+        Project p(&package, "database");
+        auto b = makeBrowser(ProjectKinds);
+        b->showDocument(p.doc);
+        b->Listbox1->setExpanded(0, true);
+        ASSERT_TRUE(VornDocCore::saveProject(*p.doc));
+    }
+    auto doc = std::make_shared<WindowDocument>();
+    ASSERT_TRUE(VornDocCore::loadProject(*doc, package));
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(doc);
+    EXPECT_EQ(rows(*b), (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "  Resources", "  Proto"}));
+    auto policy = [&](const std::string& text) { return b->Listbox1->itemAt(rowNamed(*b, text))->childIndicatorPolicy(); };
+    // The classes' and the folder's children are not read: their rows name children, so
+    // the triangles show.
+    for (const char* name : {"AppDelegate", "Resources"}) {
+        const ElementPtr e = doc->root()->elementByName(name);
+        ASSERT_TRUE(e) << name;
+        EXPECT_FALSE(e->elementsLoaded) << name;
+    }
+    EXPECT_EQ(policy("VAppDelegate"), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(policy("Resources"), QTreeWidgetItem::ShowIndicator);
+    b->grab().save(renderPath("element_browser_stored_first_level"));
+    // Expanding reads them: AppDelegate holds nothing the tree lists, and loses its triangle.
+    b->Listbox1->setExpanded(rowNamed(*b, "VAppDelegate"), true);
+    EXPECT_EQ(policy("VAppDelegate"), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    b->Listbox1->setExpanded(rowNamed(*b, "Resources"), true);
+    EXPECT_EQ(policy("Resources"), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(rows(*b),
+              (std::vector<std::string>{"Project", "  Demo", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}));
+    b->grab().save(renderPath("element_browser_stored_expanded"));
+}
+
 // ---------------------------------------------------------------- selection
 
 TEST(ElementBrowser, AClickAndADoubleClickReachTheDocumentAndTheApplication)
