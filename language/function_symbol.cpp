@@ -991,7 +991,7 @@ void FunctionSymbol::checkReturn(LookupMemo& memo, const Block& frame)
     mainDocument->postError("semantic check", "error", postedLine(lineNumber),
                             declaresResult ? "Semantic Error: Return needs a value in '" + method + "', which returns " +
                                                  facts.typeName
-                                           : "Semantic Error: Return gives no value in '" + method +
+                                           : "Semantic Error: Return cannot give a value in '" + method +
                                                  "', which declares no return type",
                             frame.mainMethod);
 }

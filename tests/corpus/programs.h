@@ -533,7 +533,7 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim message As String = \"hi\"", "NSLog(\"%@\", message)",
                                      "Return message.length"});
                    },
-                   3, "Return gives no value in 'main', which declares no return type"});
+                   3, "Return cannot give a value in 'main', which declares no return type"});
     all.push_back({"BareReturnWithResult",
                    [](CorpusProject& p) {
                        ElementPtr c = p.cls("BareReturnMain", Variant("NSObject"));

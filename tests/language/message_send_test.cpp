@@ -87,7 +87,7 @@ const std::vector<TranslationCase> resolved = {
      {textOperand(1, "+"), textOperand(2, "*"), textOperand(3, "-")}},
     {"ReturnOfAValueWhereTheMethodDeclaresNone", "If total > 1 Then\rreturn total\rEnd If\rreturn",
      "if(total>1){\rreturn total;\r};\rreturn ;\r",
-     {arguments(2, "Return gives no value in 'run', which declares no return type")}},
+     {arguments(2, "Return cannot give a value in 'run', which declares no return type")}},
     {"ReturnWithoutAValueWhereTheMethodDeclaresOne", "return\rreturn total", "return ;\rreturn total;\r",
      {arguments(1, "Return needs a value in 'run', which returns Integer")}, false, true},
     {"OtherObjectsAndNilCompareAsObjects", "If entry = nil Or other = nil Or items = other.items Then\rEnd If",

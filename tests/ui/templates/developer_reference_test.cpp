@@ -209,18 +209,20 @@ TEST_F(DeveloperReferenceTest, TheShippedArticlesAreListedAndEveryBasicSampleInT
     HelpWindow& window = *HelpWindow::shared();
     ASSERT_GE(window.ArticlesBox->rowCount(), 4);
 
-    const std::regex sample(R"(<pre class="basic">([\s\S]*?)</pre>)");
+    // A sample that gives a result says the method's return type.
+    const std::regex sample(R"(<pre class="basic"(?: data-returns="(\w+)")?>([\s\S]*?)</pre>)");
     int samples = 0;
     for (const auto& entry : fs::directory_iterator(shipped)) {
         std::string html = readFile(entry.path());
         for (auto it = std::sregex_iterator(html.begin(), html.end(), sample); it != std::sregex_iterator(); ++it) {
-            std::string basic = (*it)[1];
+            std::string basic = (*it)[2];
             for (auto [entity, text] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
                 for (auto at = basic.find(entity); at != std::string::npos; at = basic.find(entity))
                     basic.replace(at, std::string(entity).size(), text);
             std::replace(basic.begin(), basic.end(), '\n', '\r');
             SCOPED_TRACE(entry.path().filename().string() + ":\n" + basic);
             vorn_test::TinyProject project;
+            if ((*it)[1].matched) project.setReturnType((*it)[1]);
             const std::string objC = project.translate(basic);
             EXPECT_FALSE(objC.empty());
             for (const auto& posting : project.document->postings) EXPECT_NE(posting.kind, "error") << posting;
