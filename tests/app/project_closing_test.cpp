@@ -10,10 +10,12 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "tests/foundation/temp_folder.h"
 #include "ui/platform/message_box_notifier.h"
 #include "ui/windows/project_window.h"
 
 using namespace app_test;
+using vorn_test::namesIn;
 
 namespace {
 
@@ -40,14 +42,6 @@ void addClass(VornDocCore::Document& doc, const std::string& name)
     doc.root()->addChildElement(element, true);
     element->setAttributeValue("name", vorn::Variant(name));
     element->setAttributeValue("type", vorn::Variant("class"));
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "store_test_support.h"
 
 using namespace storetest;
+using vorn_test::namesIn;
 using vorn_test::readFile;
 
 namespace {
@@ -42,14 +43,6 @@ fs::path savedPackage(const fs::path& package, const StoreKind& kind)
     doc->projectSaveType = kind.saveType;
     EXPECT_TRUE(saveProject(*doc)) << kind.saveType;
     return package;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 #include "ui/platform/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 #include "../qt_app.h"
 #include "../recording_dialogs.h"
+#include "document/project_package.h"
+#include "model/document.h"
 #include "ui/platform/message_box_notifier.h"
 
 namespace {
@@ -73,4 +78,41 @@ TEST(Dialogs, TheCoresQuestionsAreAskedThroughTheDialogs)
     EXPECT_EQ(recording.questions[0].message, "The store changed.");
     vorn::setUserNotifier(nullptr);
     vorn::setDialogs(nullptr);
+}
+
+// A save of a project whose package has gone asks in a real message box, which the
+// user can read whole.
+TEST(Dialogs, APackageGoneWhileOpenIsAskedAboutInAMessageBox)
+{
+    vorn::MessageBoxNotifier notifier;
+    vorn::setUserNotifier(&notifier);
+    auto doc = std::make_shared<VornDocCore::Document>();
+    doc->projectSaveType = "xml";
+    doc->file = "/nonexistent/Gone.vornproject";
+    doc->inPackageFolder = true;
+    QStringList captions;
+    QString text;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            text = box->text();
+            QDir().mkpath(VORN_RENDER_DIR);
+            box->grab().save(QString(VORN_RENDER_DIR) + "/package_gone_question.png");
+            for (QAbstractButton* button : box->buttons()) captions << button->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "Cancel") button->click();
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start();
+    EXPECT_FALSE(VornDocCore::saveProject(*doc));
+    vorn::setUserNotifier(nullptr);
+    EXPECT_TRUE(text.contains("/nonexistent/Gone.vornproject")) << text.toStdString();
+    captions.sort();
+    EXPECT_EQ(captions.join("|").toStdString(), "Cancel|Make Package Again|Save Elsewhere\u2026");
 }
