@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../model/small_tree_fixture.h"
 #include "answering_notifier.h"
 #include "document/package_lock.h"
 #include "document/project_package.h"
@@ -21,15 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-fs::path savedPackage(const fs::path& package)
-{
-    auto doc = smalltree::smallTree();
-    fs::create_directories(package);
-    doc->file = package;
-    EXPECT_TRUE(saveProject(*doc));
-    return package;
-}
 
 std::shared_ptr<Document> openedForEditing(const fs::path& package)
 {
@@ -67,7 +57,7 @@ void writeLock(const fs::path& package, const std::string& host, long long proce
 TEST(PackageLock, ASecondOpeningSaysWhoHoldsThePackageAndOpensReadOnly)
 {
     TempDir dir;
-    const fs::path package = savedPackage(dir.path / "P.vornproject");
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
     const fs::path lockFile = package / packageLockFileName;
     AnsweringNotifier notifier;
     auto first = openedForEditing(package);
@@ -109,7 +99,7 @@ TEST(PackageLock, ASecondOpeningSaysWhoHoldsThePackageAndOpensReadOnly)
 TEST(PackageLock, ATakeOverHoldsThePackageAndTheFormerHolderLeavesItsLock)
 {
     TempDir dir;
-    const fs::path package = savedPackage(dir.path / "P.vornproject");
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
     AnsweringNotifier notifier;
     auto first = openedForEditing(package);
     const std::string firstToken = packageLockHolder(package)->token;
@@ -129,7 +119,7 @@ TEST(PackageLock, ATakeOverHoldsThePackageAndTheFormerHolderLeavesItsLock)
 TEST(PackageLock, ALockLeftBehindIsTakenWithoutAQuestion)
 {
     TempDir dir;
-    const fs::path package = savedPackage(dir.path / "P.vornproject");
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
     const struct {
         const char* what;
         std::string host;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../model/small_tree_fixture.h"
 #include "answering_notifier.h"
 #include "document/project_package.h"
 #include "foundation/atomic_file.h"
@@ -30,16 +29,6 @@ const StoreKind fileStores[] = {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-fs::path savedPackage(const fs::path& package, const char* saveType)
-{
-    auto doc = smalltree::smallTree();
-    fs::create_directories(package);
-    doc->file = package;
-    doc->projectSaveType = saveType;
-    EXPECT_TRUE(saveProject(*doc)) << saveType;
-    return package;
-}
 
 std::shared_ptr<Document> opened(const fs::path& package)
 {
@@ -75,7 +64,7 @@ TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
         for (const bool moved : {false, true}) {
             SCOPED_TRACE(std::string(kind.saveType) + (moved ? ", moved" : ", deleted"));
             TempDir dir;
-            const fs::path package = savedPackage(dir.path / "P.vornproject", kind.saveType);
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
             auto doc = opened(package);
             addChild(*doc, doc->root(), "Late", "class");
             const fs::path away = dir.path / "Away.vornproject";
@@ -121,7 +110,7 @@ TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
 TEST(SaveGuard, ASQLitePackageDeletedWhileOpenStillReportsItsError)
 {
     TempDir dir;
-    const fs::path package = savedPackage(dir.path / "P.vornproject", "database");
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
     auto doc = opened(package);
     addChild(*doc, doc->root(), "Late", "class");
     fs::remove_all(package);
@@ -136,7 +125,7 @@ TEST(SaveGuard, ASaveOverAStoreAnotherDocumentWroteAsksAndCancelWritesNothing)
     for (const StoreKind& kind : fileStores) {
         SCOPED_TRACE(kind.saveType);
         TempDir dir;
-        const fs::path package = savedPackage(dir.path / "P.vornproject", kind.saveType);
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
         const fs::path store = package / kind.savedAs;
         AnsweringNotifier notifier;
         auto a = opened(package);
@@ -174,7 +163,7 @@ TEST(SaveGuard, AStoreRewrittenWithTheSameBytesIsNoOtherChange)
     for (const StoreKind& kind : fileStores) {
         SCOPED_TRACE(kind.saveType);
         TempDir dir;
-        const fs::path package = savedPackage(dir.path / "P.vornproject", kind.saveType);
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
         AnsweringNotifier notifier;
         auto doc = opened(package);
         addChild(*doc, doc->root(), "One", "class");
@@ -193,7 +182,7 @@ TEST(SaveGuard, ASaveIntoAReadOnlyFolderSaysSo)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
     TempDir dir;
-    const fs::path package = savedPackage(dir.path / "P.vornproject", "xml");
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
     auto doc = opened(package);
     addChild(*doc, doc->root(), "Late", "class");
     fs::permissions(package, fs::perms::owner_read | fs::perms::owner_exec);
@@ -208,7 +197,7 @@ TEST(SaveGuard, ASaveIntoAReadOnlyFolderSaysSo)
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
-    const fs::path package = savedPackage(dir.path / "P.vornproject", "database");
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
     {
         auto doc = opened(package);
         addChild(*doc, doc->root(), "Late", "class");
