@@ -21,6 +21,7 @@
 #include "document/bridge_support_importer.h"
 #include "document/framework_catalogue.h"
 #include "document/framework_header_cache.h"
+#include "document/package_lock.h"
 #include "document/project_package.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
@@ -182,10 +183,18 @@ App::App(Places places) : places_(std::move(places))
     qApp->installEventFilter(this);
     qApp->setQuitOnLastWindowClosed(false);
     VornDocCore::setFrameworkProjectOpener([this](const fs::path& package) { return openFrameworkProject(package); });
+    // Where a project goes when its package has gone while it was open: the save dialog.
+    VornDocCore::setSaveLocationChooser([] {
+        const std::optional<std::string> chosen =
+            dialogs().chooseSavePath(nullptr, "Save Project", FileTypes1::suggestedName, FileTypes1::filter());
+        return chosen ? fs::path(FileTypes1::packagePath(*chosen)) : fs::path();
+    });
 }
 
 App::~App()
 {
+    closeProjects();
+    VornDocCore::setSaveLocationChooser(nullptr);
     if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
         VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
@@ -219,6 +228,7 @@ void App::useProjectWindows()
             window->close();
             return nullptr;
         }
+        VornDocCore::lockPackageForEditing(*window->mainDocument, package);
         return window;
     };
     hooks_.importBridgeSupport = [](QWidget* window, const fs::path& file) {
@@ -412,6 +422,18 @@ std::shared_ptr<VornDocCore::Document> App::openFrameworkProject(const fs::path&
     std::shared_ptr<VornDocCore::Document> document = loadProjectDocument(package);
     if (document) windowlessProjects_.push_back(document);
     return document;
+}
+
+void App::closeProjects()
+{
+    // Vorn's end closes every project still open, as its window's close would: each
+    // store is closed (an SQLite store folds its log back into the file) and each
+    // package's lock is removed.
+    for (const QPointer<QWidget>& window : std::vector<QPointer<QWidget>>(projectWidgets_))
+        if (window && (!hooks_.isProjectWindow || hooks_.isProjectWindow(window))) delete window.data();
+    for (VornProjectWindow* window : projectWindows()) delete window;
+    projectWidgets_.clear();
+    windowlessProjects_.clear();
 }
 
 void App::Event_Close()

@@ -108,6 +108,8 @@ public:
     // Asks about every project with unsaved changes (Save / Don't Save / Cancel), then
     // writes the preferences and leaves the event loop. False when the user cancelled.
     bool quit();
+    // Closes every open project, windows and all: what the end of Vorn does.
+    void closeProjects();
     // The close request of a project window: true when it may close (its changes were
     // saved, or the user chose not to save them).
     bool mayCloseProjectWindow(QWidget* window);

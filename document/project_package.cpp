@@ -1,6 +1,7 @@
 #include "document/project_package.h"
 #include "document/binary_project_reader.h"
 #include "document/framework_catalogue.h"
+#include "document/save_guard.h"
 #include "document/xml_project_reader.h"
 
 #include <fcntl.h>
@@ -322,6 +323,8 @@ bool loadProject(Document& document, const std::filesystem::path& package)
         document.tag = "vornProjectRoot_";
     }
     const FileItem folder(package);
+    document.inPackageFolder = folder.isFolder();
+    document.storeFile = {};
     if (folder.isFolder()) {
         LoadingFlags flags{document};
         const FileItem db = folder.child("database.db");
@@ -378,6 +381,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             document.disableSigChange = true;
             document.projectSaveType = isXML ? "xml" : "XML";
             const auto& reader = isXML ? packageStoreFormats().readXML : packageStoreFormats().readBinary;
+            document.storeFile = StoreFileIdentity::of((isXML ? xml : vbf).path());
             if (!openStoreFile(document, (isXML ? xml : vbf).path(), reader)) return false;
             if (isXML) document.recordUndoRedo = true;
             // A binary store is saved as "database.xml" beside it, never through it.
@@ -385,6 +389,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
         } else if (vdf.exists()) {
             document.disableSigChange = true;
             document.projectSaveType = "vornDocumentFormat";
+            document.storeFile = StoreFileIdentity::of(vdf.path());
             if (!openStoreFile(document, vdf.path(), importValueTextStore)) return false;
             if (vdf.isAlias()) tellOpenedReadOnly(document, vdf.path());
         }
@@ -409,10 +414,20 @@ bool saveProject(Document& document)
         if (chosen.empty()) return false;
         document.file = chosen;
     }
-    const FileItem folder(document.file);
-    const bool isPackage = folder.isFolder();
     const std::string& type = document.projectSaveType;
     const bool toSQLite = type.empty() || equalsIgnoreCase(type, "database");
+    if (!document.readOnlyReason.empty()) {
+        vorn::userNotifier().showMessage("Could not save the project \"" + document.file.string() + "\": " +
+                                         document.readOnlyReason + ".");
+        return false;
+    }
+    // A package that has gone is never replaced by a store file at its place. (The
+    // SQLite store, open on its file, tells its own failure.)
+    if (document.inPackageFolder && !toSQLite && !FileItem(document.file).isFolder() &&
+        !findPackageForSave(document, saveLocationChooser()))
+        return false;
+    const FileItem folder(document.file);
+    const bool isPackage = folder.isFolder();
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
     const char* storeName = toSQLite                                       ? "database.db"
                             : equalsIgnoreCase(type, "xml")                ? "database.xml"
@@ -424,10 +439,16 @@ bool saveProject(Document& document)
                                          ", and Vorn never writes through a link in a project package.");
         return false;
     }
+    if (isPackage && document.saveable && isLocked(document.file)) {
+        vorn::userNotifier().showMessage("Could not save the project \"" + document.file.string() +
+                                         "\": the folder is read-only.");
+        return false;
+    }
     if (isLocked(document.file) || !document.saveable) {
         vorn::userNotifier().showMessage("Could not save this document because it is locked.");
         return false;
     }
+    if (!toSQLite && !mayWriteStoreFile(document, target(storeName))) return false;
     if (isPackage) {
         removeLeftoverTemporaryFiles(folder.path());
         const FileItem contents = folder.child("Contents");
@@ -501,6 +522,8 @@ bool saveProject(Document& document)
         if (document.deletedElements && !document.deletedElements->hasObject(Variant(element)))
             document.deletedElements->append(Variant(element));
     if (ok) {
+        document.inPackageFolder = isPackage;
+        if (!toSQLite) document.storeFile = StoreFileIdentity::of(target(storeName));
         document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
         document.markSaved();
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/variant.h"
 
@@ -56,6 +57,22 @@ class UserNotifier {
 public:
     virtual ~UserNotifier() = default;
     virtual void showMessage(const std::string& message) = 0;
+
+    // A question the user answers with one of the buttons (captions left to right as
+    // the user reads them): answers the index of the button pressed. A notifier that
+    // cannot ask (the default one) tells the message and answers cancelButton.
+    struct Question {
+        std::string message;               // the bold first line
+        std::string detail;                // the smaller text below it; may be empty
+        std::vector<std::string> buttons;  // captions, left to right as the user reads them
+        int defaultButton = 0;             // the button Return presses
+        int cancelButton = -1;             // the button Escape presses; -1: none
+    };
+    virtual int ask(const Question& question)
+    {
+        showMessage(question.detail.empty() ? question.message : question.message + "\n" + question.detail);
+        return question.cancelButton;
+    }
 };
 
 // The notifier the core uses; a default one writes to standard error.

@@ -16,6 +16,7 @@
 #include "foundation/interfaces.h"
 #include "foundation/vorn_array.h"
 #include "model/element.h"
+#include "model/store_file_identity.h"
 
 namespace VornDocCore {
 
@@ -48,6 +49,18 @@ public:
     bool hasFileStoreFolder = false;
     // Edits make undo steps only while true.
     bool recordUndoRedo = false;
+    // Whether `file` was a package folder when the project was opened or last saved:
+    // a save never writes a store in the place of a package that has gone.
+    bool inPackageFolder = false;
+    // The store file as this document last read or wrote it (the file stores; the
+    // SQLite store merges what others write).
+    StoreFileIdentity storeFile;
+    // Why saves are refused while the project is open read-only (another Vorn holds
+    // its package); empty when it may be saved.
+    std::string readOnlyReason;
+    // The package's lock while this document has the project open for editing; it
+    // goes with the document.
+    std::shared_ptr<vorn::Object> packageLock;
 
     // ---- registry and factories
     ElementPtr newElement();

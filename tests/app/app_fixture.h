@@ -60,7 +60,12 @@ public:
     ~ScriptedDialogs() override { vorn::setDialogs(nullptr); }
 
     void inform(QWidget*, const std::string& message, const std::string&) override { messages.push_back(message); }
-    int ask(QWidget*, const Question& q) override { return q.cancelButton; }
+    std::vector<Question> questions;
+    int ask(QWidget*, const Question& q) override
+    {
+        questions.push_back(q);
+        return q.cancelButton;
+    }
     Choice askToSaveChanges(QWidget*, const std::string&) override
     {
         ++saveQuestions;

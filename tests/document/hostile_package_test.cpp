@@ -13,6 +13,7 @@
 #include "store_test_support.h"
 
 using namespace storetest;
+using vorn_test::namesIn;
 using vorn_test::readFile;
 
 namespace {
@@ -32,25 +33,6 @@ const StoreKind storeKinds[] = {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The small tree saved as a package in the store of kind.
-fs::path savedPackage(const fs::path& package, const StoreKind& kind)
-{
-    auto doc = smalltree::smallTree();
-    fs::create_directories(package);
-    doc->file = package;
-    doc->projectSaveType = kind.saveType;
-    EXPECT_TRUE(saveProject(*doc)) << kind.saveType;
-    return package;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 }  // namespace
 
@@ -105,7 +87,7 @@ TEST(HostilePackage, ALinkedStoreOpensReadOnlyAndNothingOutsideThePackageIsWritt
     vorn_test::RecordingNotifier notifier;
     for (const auto& kind : storeKinds) {
         const fs::path outside = dir.path / (std::string("outside-") + kind.storeName);
-        const fs::path package = savedPackage(dir.path / (std::string("P-") + kind.storeName + ".vornproject"), kind);
+        const fs::path package = savedSmallTree(dir.path / (std::string("P-") + kind.storeName + ".vornproject"), kind.saveType);
         fs::create_directories(outside);
         fs::rename(package / kind.storeName, outside / "store");
         fs::create_symlink(outside / "store", package / kind.storeName);
@@ -148,7 +130,7 @@ TEST(HostilePackage, ALinkedJournalLogOrIndexKeepsTheSQLiteStoreReadOnly)
         SCOPED_TRACE(suffix);
         TempDir dir;
         vorn_test::RecordingNotifier notifier;
-        const fs::path package = savedPackage(dir.path / "P.vornproject", storeKinds[0]);
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", storeKinds[0].saveType);
         const std::string beside = std::string("database.db") + suffix;
         std::ofstream(dir.path / "elsewhere") << "";
         fs::create_symlink(dir.path / "elsewhere", package / beside);

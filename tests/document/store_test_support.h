@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../model/small_tree_fixture.h"
+#include "document/project_package.h"
 #include "document/xml_project_reader.h"
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
@@ -34,6 +36,17 @@ using vorn::Variant;
 
 using TempDir = vorn_test::TempFolder;
 using vorn_test::RecordingNotifier;
+
+// The small tree saved as a package in the store saveType.
+inline std::filesystem::path savedSmallTree(const std::filesystem::path& package, const char* saveType)
+{
+    auto doc = smalltree::smallTree();
+    std::filesystem::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = saveType;
+    EXPECT_TRUE(saveProject(*doc)) << saveType;
+    return package;
+}
 
 inline ElementPtr addChild(Document& doc, const ElementPtr& parent, const std::string& name, const std::string& type)
 {

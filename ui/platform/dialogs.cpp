@@ -25,6 +25,10 @@ QString placedName(const std::string& suggestedName)
     return QDir(folder).filePath(name);
 }
 
+// Vorn's file dialogs only choose: Qt's own dialog would otherwise let the user delete,
+// rename or move files and folders in it, an open project's package among them.
+constexpr QFileDialog::Options chooseOnly = QFileDialog::ReadOnly;
+
 class QtDialogs final : public Dialogs {
 public:
     void inform(QWidget* parent, const std::string& message, const std::string& detail) override
@@ -92,8 +96,10 @@ public:
         for (const auto& filter : filters)
             nameFilters << q(filter);
         const QString start = q(openFolder_);
-        QString path = folders ? QFileDialog::getExistingDirectory(parent, q(title), start)
-                               : QFileDialog::getOpenFileName(parent, q(title), start, nameFilters.join(";;"));
+        QString path = folders ? QFileDialog::getExistingDirectory(parent, q(title), start,
+                                                                   QFileDialog::ShowDirsOnly | chooseOnly)
+                               : QFileDialog::getOpenFileName(parent, q(title), start, nameFilters.join(";;"),
+                                                              nullptr, chooseOnly);
         if (path.isEmpty())
             return std::nullopt;
         return path.toStdString();
@@ -104,7 +110,8 @@ public:
     std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
                                               const std::string& suggestedName, const std::string& filter) override
     {
-        QString path = QFileDialog::getSaveFileName(parent, q(title), placedName(suggestedName), q(filter));
+        QString path =
+            QFileDialog::getSaveFileName(parent, q(title), placedName(suggestedName), q(filter), nullptr, chooseOnly);
         if (path.isEmpty())
             return std::nullopt;
         return path.toStdString();

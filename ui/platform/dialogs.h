@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/interfaces.h"
+
 class QWidget;
 
 namespace vorn {
@@ -15,13 +17,8 @@ class Dialogs {
 public:
     enum class Choice { Save, DontSave, Cancel };
 
-    struct Question {
-        std::string message;              // the bold first line
-        std::string detail;               // the smaller text below it; may be empty
-        std::vector<std::string> buttons; // captions, left to right as the user reads them
-        int defaultButton = 0;            // the button Return presses
-        int cancelButton = -1;            // the button Escape presses; -1: none
-    };
+    // The core's questions and the GUI's are one kind.
+    using Question = UserNotifier::Question;
 
     virtual ~Dialogs() = default;
 

@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <iostream>
 
+#include "ui/platform/dialogs.h"
+
 namespace vorn {
 
 std::unique_ptr<QMessageBox> MessageBoxNotifier::makeMessageBox(const std::string& message, QWidget* parent)
@@ -34,6 +36,12 @@ void MessageBoxNotifier::showMessage(const std::string& message)
         if (QWindow* handle = box->windowHandle()) handle->setTransientParent(active->windowHandle());
     }
     box->exec();
+}
+
+int MessageBoxNotifier::ask(const Question& question)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return UserNotifier::ask(question);
+    return dialogs().ask(QApplication::activeWindow(), question);
 }
 
 }  // namespace vorn

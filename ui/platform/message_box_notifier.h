@@ -20,6 +20,8 @@ namespace vorn {
 class MessageBoxNotifier : public UserNotifier {
 public:
     void showMessage(const std::string& message) override;
+    // The core's questions go through the dialogs, over the active window.
+    int ask(const Question& question) override;
 
     // The box showMessage runs, over the given window (nullptr: centred on the screen).
     static std::unique_ptr<QMessageBox> makeMessageBox(const std::string& message, QWidget* parent);

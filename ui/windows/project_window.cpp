@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 #include "codegen/objective_c_builder.h"
+#include "document/package_lock.h"
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
@@ -381,6 +382,8 @@ void VornProjectWindow::Event_Close()
     vorn::appServices().unregisterProjectWindow(this);
     // The inspector lets go of what it shows of this project before the project goes.
     if (mainDocument) vorn::appServices().documentClosing(*mainDocument);
+    // The project is closed: another Vorn may open it for editing now.
+    if (mainDocument) VornDocCore::releasePackageLock(*mainDocument);
 }
 
 void VornProjectWindow::refreshEditMenu()
@@ -903,6 +906,7 @@ VornProjectWindow* openProjectWindow(const std::filesystem::path& package, bool 
     if (!isPackageFolder(package)) return nullptr;
     QPointer<VornProjectWindow> window = new VornProjectWindow;
     window->loadingHidden_ = hidden;
+    VornDocCore::lockPackageForEditing(*window->mainDocument, package);
     const bool loaded = VornDocCore::loadProject(*window->mainDocument, package);
     if (!window) return nullptr;
     window->loadingHidden_ = false;
@@ -934,6 +938,7 @@ VornProjectWindow* openProjectWindowFor(std::shared_ptr<VornProjectWindow::MainD
     window->mainDocument->window = nullptr;
     window->mainDocument = std::move(loaded);
     window->mainDocument->window = window;
+    VornDocCore::lockPackageForEditing(*window->mainDocument, window->mainDocument->file);
     // What the load told a window that was not there yet, in the order the load tells it.
     window->mainDocument_documentCanDisplay();
     window->mainDocument_statusUpdated("", "Done.", -1, -1);

@@ -19,6 +19,7 @@
 #include "model/data_holder.h"
 #include "tests/codegen/compiler_tools.h"
 #include "tests/ui/projwin/projwin_fixture.h"
+#include "tests/foundation/temp_folder.h"
 #include "tests/ui/virtual_display.h"
 
 using namespace projwin_test;
@@ -203,6 +204,34 @@ TEST_F(ProgramOnDisplay, ASecondVornHandsItsPackageToTheFirstAndExits)
     EXPECT_EQ(windowsNamed("^Greeter \\[database\\]$"), 1) << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
     screenshot("program_second_vorn_handed_over");
+}
+
+// Ctrl+S puts the SQLite store's log beside it while the project is open; Ctrl+Q folds
+// it back: the package holds the store file alone again, and no lock.
+TEST_F(ProgramOnDisplay, QuittingLeavesOnlyTheStoreFileInThePackage)
+{
+    // The system's D-Bus library keeps a buffer to the end; the leak check at the exit
+    // looks at Vorn's own memory.
+    const fs::path suppressions = scratch.path / "leaks.supp";
+    vorn_test::writeFile(suppressions, "leak:libdbus-1.so\n");
+    environment.insert("LSAN_OPTIONS", QString::fromStdString("suppressions=" + suppressions.string()));
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    EXPECT_TRUE(fs::exists(package() / ".vornlock"));
+    auto press = [&](const char* keys) {
+        runTool("xdotool", {"windowraise", QString::fromStdString(window)}, environment);
+        runTool("xdotool", {"windowfocus", "--sync", QString::fromStdString(window)}, environment);
+        runTool("xdotool", {"key", "--clearmodifiers", keys}, environment);
+    };
+    press("ctrl+s");
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(package() / "database.db-wal"); }, 30000));
+    press("ctrl+q");
+    ASSERT_TRUE(vorn.waitForFinished(60000)) << vorn.readAll().toStdString();
+    EXPECT_EQ(vorn.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vorn.exitCode(), 0) << vorn.readAll().toStdString();
+    for (const auto& entry : fs::directory_iterator(package()))
+        EXPECT_EQ(entry.path().filename().string().find(".db-"), std::string::npos) << entry.path();
+    EXPECT_FALSE(fs::exists(package() / ".vornlock"));
 }
 
 TEST_F(ProgramOnDisplay, TheFrameworkProjectLoadedAtStartOpensInOneWindowWhenAskedFor)

@@ -1,0 +1,52 @@
+#pragma once
+
+// The lock a project package holds while a Vorn has the project open for editing:
+// the file ".vornlock" at the top of the package, naming the user, the host and the
+// process. A second Vorn opening the package (on another display, under another
+// account, with a copy of the config folder) learns who has it open, and opens it
+// read-only unless the user takes it over. A lock whose process is gone from this
+// host, or that came along when its package was copied or moved, is taken over
+// without a word. No reader looks at the file; closing the project removes it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+inline constexpr const char* packageLockFileName = ".vornlock";
+
+// Who holds a package, as its lock file says.
+struct PackageLockHolder {
+    std::string user;
+    std::string host;
+    long long process = 0;
+    std::filesystem::path package;  // where the package stood when it was locked
+    std::string token;              // tells one lock from another
+
+    // "alice on host box (process 1234)".
+    std::string describe() const;
+};
+
+// What the lock file of the package says; nullopt when there is none, or none that
+// reads as a lock.
+std::optional<PackageLockHolder> packageLockHolder(const std::filesystem::path& package);
+
+// Opens the package for editing in document: takes its lock, or, when another Vorn
+// holds it, says who and asks whether to take it over; left to the other Vorn, the
+// project is open read-only here (the document's readOnlyReason names the holder,
+// and its saves are refused). A package whose lock cannot be made (a read-only
+// folder) opens without one.
+void lockPackageForEditing(Document& document, const std::filesystem::path& package);
+
+// After a save put the document into another package, or made its package again:
+// the lock goes along, when the document held one and nobody holds the new place.
+void moveLockToDocumentPackage(Document& document);
+
+// Lets go of the document's lock; the file is removed while it is still this
+// document's (a Vorn that took the package over keeps its own).
+void releasePackageLock(Document& document);
+
+}  // namespace VornDocCore

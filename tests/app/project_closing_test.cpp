@@ -1,0 +1,113 @@
+// Closing a project, by its window or by quitting Vorn, leaves only the store file in
+// its package: an SQLite store folds its log back into the file, and the package's
+// lock goes. A package another Vorn holds opens read-only, saying who holds it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app_fixture.h"
+#include "document/package_lock.h"
+#include "document/project_package.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "tests/foundation/temp_folder.h"
+#include "ui/platform/message_box_notifier.h"
+#include "ui/windows/project_window.h"
+
+using namespace app_test;
+using vorn_test::namesIn;
+
+namespace {
+
+// The program's notifier, its messages kept instead of shown; its questions go to
+// the dialogs as the program's do.
+struct KeptMessages : vorn::MessageBoxNotifier {
+    std::vector<std::string> messages;
+    KeptMessages() { vorn::setUserNotifier(this); }
+    ~KeptMessages() override { vorn::setUserNotifier(nullptr); }
+    void showMessage(const std::string& message) override { messages.push_back(message); }
+};
+
+fs::path savedPackage(const fs::path& package, const char* saveType)
+{
+    auto doc = std::make_shared<VornDocCore::Document>();
+    doc->projectSaveType = saveType;
+    EXPECT_TRUE(VornDocCore::createNewDocumentAt(*doc, package));
+    return package;
+}
+
+void addClass(VornDocCore::Document& doc, const std::string& name)
+{
+    auto element = doc.newElement();
+    doc.root()->addChildElement(element, true);
+    element->setAttributeValue("name", vorn::Variant(name));
+    element->setAttributeValue("type", vorn::Variant("class"));
+}
+
+}  // namespace
+
+TEST(ProjectClosing, ClosingTheWindowOrQuittingLeavesOnlyTheStoreFile)
+{
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "quitting" : "closing the window");
+        Scratch scratch;
+        ScriptedDialogs dialogs;
+        KeptMessages notifier;
+        const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "database");
+        {
+            vorn::App app(scratch.places());
+            app.openDocument(package);
+            app.Event_Open();
+            settle();
+            ASSERT_EQ(app.projectWindows().size(), 1u);
+            VornProjectWindow* window = app.projectWindows()[0];
+            EXPECT_TRUE(fs::exists(package / VornDocCore::packageLockFileName));
+            addClass(*window->mainDocument, "Late");
+            ASSERT_TRUE(window->_FileSave_Action());
+            if (quitting) {
+                EXPECT_TRUE(app.quit());
+            } else {
+                window->close();
+                settle();
+                EXPECT_EQ(namesIn(package), (std::vector<std::string>{"Contents", "database.db", "fileStores"}));
+            }
+        }
+        EXPECT_EQ(namesIn(package), (std::vector<std::string>{"Contents", "database.db", "fileStores"}));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+    }
+}
+
+TEST(ProjectClosing, APackageAnotherVornHoldsOpensReadOnlyNamingTheHolder)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    KeptMessages notifier;
+    const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "XML");
+    // Held by a live process of this host (the first one, which is not this Vorn).
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string lock = "Vorn package lock\nuser: someone\nhost: " + std::string(host) +
+                             "\nprocess: 1\npackage: " + package.string() + "\ntoken: theirs\n";
+    Scratch::write(package / VornDocCore::packageLockFileName, lock);
+    const std::string stored = Scratch::read(package / "database.xml");
+    {
+        vorn::App app(scratch.places());
+        app.openDocument(package);
+        app.Event_Open();
+        settle();
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_NE(dialogs.questions[0].message.find("someone on host " + std::string(host) + " (process 1)"),
+                  std::string::npos)
+            << dialogs.questions[0].message;
+        ASSERT_EQ(app.projectWindows().size(), 1u);
+        VornProjectWindow* window = app.projectWindows()[0];
+        addClass(*window->mainDocument, "Late");
+        EXPECT_FALSE(window->_FileSave_Action());
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_NE(notifier.messages[0].find("open in another Vorn"), std::string::npos) << notifier.messages[0];
+        window->mainDocument->markSaved();
+        EXPECT_TRUE(app.quit());
+    }
+    EXPECT_EQ(Scratch::read(package / "database.xml"), stored);
+    EXPECT_EQ(Scratch::read(package / VornDocCore::packageLockFileName), lock);
+}

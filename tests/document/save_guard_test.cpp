@@ -1,0 +1,210 @@
+// Saves that never lie: a save writes only into the package the project was opened
+// from, only over the store file it read or last wrote, and asks by name otherwise.
+
+#include <gtest/gtest.h>
+
+#include "answering_notifier.h"
+#include "document/project_package.h"
+#include "foundation/atomic_file.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+using vorn_test::AnsweringNotifier;
+using vorn_test::readFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StoreKind {
+    const char* saveType;
+    const char* storeName;  // the store the package is made with
+    const char* savedAs;    // the store a save of the opened project writes
+};
+
+const StoreKind fileStores[] = {
+    {"xml", "database.xml", "database.xml"},
+    {"VornBinaryFormat", "database.vbf", "database.xml"},
+    {"vornDocumentFormat", "database.vdf", "database.vdf"},
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::shared_ptr<Document> opened(const fs::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(loadProject(*doc, package)) << package;
+    return doc;
+}
+
+// The names of the project root's children as the package holds them.
+std::vector<std::string> classesIn(const fs::path& package)
+{
+    auto doc = opened(package);
+    std::vector<std::string> names;
+    if (auto root = doc->root())
+        for (int i = 0; i < root->childElementCount(); ++i) names.push_back(root->childElement(i)->name());
+    return names;
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct ChooserReset {
+    ~ChooserReset() { setSaveLocationChooser(nullptr); }
+};
+
+}  // namespace
+
+TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
+{
+    for (const StoreKind& kind : fileStores)
+        for (const bool moved : {false, true}) {
+            SCOPED_TRACE(std::string(kind.saveType) + (moved ? ", moved" : ", deleted"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+            auto doc = opened(package);
+            addChild(*doc, doc->root(), "Late", "class");
+            const fs::path away = dir.path / "Away.vornproject";
+            if (moved)
+                fs::rename(package, away);
+            else
+                fs::remove_all(package);
+            const std::string movedBytes = moved ? readFile(away / kind.storeName) : std::string();
+
+            AnsweringNotifier notifier;
+            EXPECT_FALSE(saveProject(*doc));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(package))) << "something was written in its place";
+            ASSERT_EQ(notifier.questions.size(), 1u);
+            EXPECT_TRUE(contains(notifier.questions[0].message, package.string())) << notifier.questions[0].message;
+            EXPECT_TRUE(doc->hasUnsavedChanges());
+            if (moved) {
+                EXPECT_EQ(readFile(away / kind.storeName), movedBytes);
+            }
+
+            // Made again at its place, with the project in it.
+            notifier.answers = {"Make Package Again"};
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_TRUE(fs::is_directory(package));
+            EXPECT_TRUE(holds(classesIn(package), "Late"));
+
+            // Or saved elsewhere through the save dialog, once it has gone again.
+            fs::remove_all(package);
+            ChooserReset reset;
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            setSaveLocationChooser([&] { return elsewhere; });
+            notifier.answers = {"Save Elsewhere\u2026"};
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_EQ(doc->file, elsewhere);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(package)));
+            EXPECT_TRUE(holds(classesIn(elsewhere), "Late"));
+            if (moved) {
+                EXPECT_EQ(readFile(away / kind.storeName), movedBytes);
+            }
+            EXPECT_EQ(notifier.questions.size(), 3u);
+        }
+}
+
+TEST(SaveGuard, ASQLitePackageDeletedWhileOpenStillReportsItsError)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    auto doc = opened(package);
+    addChild(*doc, doc->root(), "Late", "class");
+    fs::remove_all(package);
+    AnsweringNotifier notifier;
+    EXPECT_FALSE(saveProject(*doc));
+    EXPECT_FALSE(notifier.messages.empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(package)));
+}
+
+TEST(SaveGuard, ASaveOverAStoreAnotherDocumentWroteAsksAndCancelWritesNothing)
+{
+    for (const StoreKind& kind : fileStores) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+        const fs::path store = package / kind.savedAs;
+        AnsweringNotifier notifier;
+        auto a = opened(package);
+        auto b = opened(package);
+
+        addChild(*a, a->root(), "FromA", "class");
+        EXPECT_TRUE(saveProject(*a));
+        EXPECT_TRUE(notifier.questions.empty());
+        const std::string written = readFile(store);
+
+        addChild(*b, b->root(), "FromB", "class");
+        EXPECT_FALSE(saveProject(*b));
+        ASSERT_EQ(notifier.questions.size(), 1u);
+        const auto& question = notifier.questions[0];
+        EXPECT_TRUE(contains(question.message, store.string())) << question.message;
+        EXPECT_TRUE(contains(question.detail, "lost")) << question.detail;
+        EXPECT_EQ(readFile(store), written) << "cancel wrote";
+        EXPECT_TRUE(b->hasUnsavedChanges());
+
+        notifier.answers = {"Save Anyway"};
+        EXPECT_TRUE(saveProject(*b));
+        EXPECT_TRUE(holds(classesIn(package), "FromB"));
+        EXPECT_FALSE(holds(classesIn(package), "FromA"));
+
+        // A asks in turn, now that B wrote.
+        addChild(*a, a->root(), "FromA2", "class");
+        EXPECT_FALSE(saveProject(*a));
+        EXPECT_EQ(notifier.questions.size(), 3u);
+        EXPECT_TRUE(holds(classesIn(package), "FromB"));
+    }
+}
+
+TEST(SaveGuard, AStoreRewrittenWithTheSameBytesIsNoOtherChange)
+{
+    for (const StoreKind& kind : fileStores) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "One", "class");
+        EXPECT_TRUE(saveProject(*doc));
+        // Another program writes the very same bytes anew: a new file, new times.
+        const fs::path store = package / kind.savedAs;
+        ASSERT_TRUE(vorn::writeFileAtomically(store, readFile(store)));
+        addChild(*doc, doc->root(), "Two", "class");
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.questions.empty());
+        EXPECT_TRUE(holds(classesIn(package), "Two"));
+    }
+}
+
+TEST(SaveGuard, ASaveIntoAReadOnlyFolderSaysSo)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+    auto doc = opened(package);
+    addChild(*doc, doc->root(), "Late", "class");
+    fs::permissions(package, fs::perms::owner_read | fs::perms::owner_exec);
+    AnsweringNotifier notifier;
+    EXPECT_FALSE(saveProject(*doc));
+    fs::permissions(package, fs::perms::owner_all);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "the folder is read-only")) << notifier.messages[0];
+    EXPECT_TRUE(contains(notifier.messages[0], package.string())) << notifier.messages[0];
+}
+
+TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "Late", "class");
+        EXPECT_TRUE(saveProject(*doc));
+    }
+    EXPECT_TRUE(fs::exists(package / "database.db"));
+    EXPECT_FALSE(fs::exists(package / "database.db-wal"));
+    EXPECT_FALSE(fs::exists(package / "database.db-shm"));
+    EXPECT_TRUE(holds(classesIn(package), "Late"));
+}
