@@ -183,18 +183,11 @@ App::App(Places places) : places_(std::move(places))
     qApp->installEventFilter(this);
     qApp->setQuitOnLastWindowClosed(false);
     VornDocCore::setFrameworkProjectOpener([this](const fs::path& package) { return openFrameworkProject(package); });
-    // Where a project goes when its package has gone while it was open: the save dialog.
-    VornDocCore::setSaveLocationChooser([] {
-        const std::optional<std::string> chosen =
-            dialogs().chooseSavePath(nullptr, "Save Project", FileTypes1::suggestedName, FileTypes1::filter());
-        return chosen ? fs::path(FileTypes1::packagePath(*chosen)) : fs::path();
-    });
 }
 
 App::~App()
 {
     closeProjects();
-    VornDocCore::setSaveLocationChooser(nullptr);
     if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
         VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);

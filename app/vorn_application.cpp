@@ -50,8 +50,9 @@ StoreReader showingStatusWindow(StoreReader reader)
 
 void installSaveLocationChooser()
 {
-    // Saved as a package, as File > New Project makes one, so that File > Open opens it
-    // again; a folder that holds something already is never written into.
+    // A project without a package, or one whose package went while it was open, is saved
+    // as a package, as File > New Project makes one, so that File > Open opens it again;
+    // a folder that holds something already is never written into.
     VornDocCore::setSaveLocationChooser([]() -> std::filesystem::path {
         const std::optional<std::string> chosen = dialogs().chooseSavePath(
             QApplication::activeWindow(), "Save Project", FileTypes1::suggestedName, FileTypes1::filter());
@@ -61,11 +62,6 @@ void installSaveLocationChooser()
         if (std::filesystem::exists(package, ec) && !std::filesystem::is_empty(package, ec)) {
             dialogs().inform(nullptr, "\"" + package.filename().string() + "\" already exists.",
                              "Choose a new name for the project.");
-            return {};
-        }
-        if (!std::filesystem::create_directories(package, ec) && !std::filesystem::is_directory(package, ec)) {
-            dialogs().inform(nullptr, "The project could not be saved as \"" + package.string() + "\".",
-                             ec.message());
             return {};
         }
         return package;

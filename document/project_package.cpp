@@ -412,6 +412,11 @@ bool saveProject(Document& document)
         std::filesystem::path chosen;
         if (saveLocationChooser()) chosen = saveLocationChooser()();
         if (chosen.empty()) return false;
+        std::string error;
+        if (!FileItem(chosen).createAsFolder(&error)) {
+            vorn::userNotifier().showMessage(error + ". Nothing was written.");
+            return false;
+        }
         document.file = chosen;
     }
     const std::string& type = document.projectSaveType;

@@ -27,7 +27,9 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
     default: return false;
     }
     std::error_code ec;
-    if (place != document.file && std::filesystem::exists(std::filesystem::symlink_status(place, ec))) {
+    const auto status = std::filesystem::symlink_status(place, ec);
+    const bool emptyFolder = std::filesystem::is_directory(status) && std::filesystem::is_empty(place, ec);
+    if (place != document.file && std::filesystem::exists(status) && !emptyFolder) {
         vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
                                          "\": something of that name is there already. Nothing was written.");
         return false;

@@ -210,7 +210,7 @@ TEST_F(DeveloperReferenceTest, TheShippedArticlesAreListedAndEveryBasicSampleInT
     ASSERT_GE(window.ArticlesBox->rowCount(), 4);
 
     // A sample that gives a result says the method's return type.
-    const std::regex sample(R"(<pre class="basic"(?: data-returns="(\w+)")?>([\s\S]*?)</pre>)");
+    const std::regex sample(R"re(<pre class="basic"(?: data-returns="(\w+)")?>([\s\S]*?)</pre>)re");
     int samples = 0;
     for (const auto& entry : fs::directory_iterator(shipped)) {
         std::string html = readFile(entry.path());
