@@ -124,7 +124,9 @@ char* DocumentArena::fromSpare(std::size_t size)
 void DocumentArena::addBlock(std::size_t atLeast)
 {
     std::size_t size = std::max({nextBlockSize_, kFirstBlock, atLeast});
-    if (size >= kHugePage) size = roundUp(size, kHugePage);
+    // A block of half a huge page or more is made a whole one: the system then enters
+    // it in one fault instead of one for each small page it has.
+    if (size >= kHugePage / 2) size = roundUp(size, kHugePage);
     char* start = mapBlock(size);
     blocks_.push_back({start, size});
     // What is left of the present block serves later requests.
