@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -362,45 +363,70 @@ std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std
     return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) + "\" has no table";
 }
 
-std::string ProjectDatabase::danglingChildRow()
+namespace {
+
+// The first reference row of the file open on connection that names an element
+// without a readable table, told as damage; empty when every one has its table. Reads
+// the reference rows of every table, many tables in one select, as readRowsAhead reads
+// them. Sets unfinished (and answers nothing) when the tables could not be listed or a
+// select was stopped; in the background also when a select found the file held by
+// another program, which the save's own connection tells as a table it cannot read.
+std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64_t& statementsRun, bool& unfinished)
 {
+    unfinished = false;
     // The ids of the elements that have tables, as the file spells them.
     std::vector<std::string> ids;
+    std::unordered_set<std::string> tables;  // folded to lower case
     {
         sqlite3_stmt* list = nullptr;
         const std::string sql = "select name from sqlite_master where type='table'";
-        ++statementsRun_;
-        if (sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), -1, &list, nullptr) == SQLITE_OK)
-            while (sqlite3_step(list) == SQLITE_ROW) {
+        ++statementsRun;
+        int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &list, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
                 const std::string_view name = columnText(list, 0);
-                if (name.size() > kTablePrefix.size() && vorn::equalsIgnoreCase(name.substr(0, kTablePrefix.size()), kTablePrefix))
-                    ids.emplace_back(name.substr(kTablePrefix.size()));
+                tables.insert(folded(name));
+                if (name.size() > ProjectDatabase::kTablePrefix.size() &&
+                    vorn::equalsIgnoreCase(name.substr(0, ProjectDatabase::kTablePrefix.size()), ProjectDatabase::kTablePrefix))
+                    ids.emplace_back(name.substr(ProjectDatabase::kTablePrefix.size()));
             }
         sqlite3_finalize(list);
+        if (rc != SQLITE_DONE) {
+            unfinished = true;
+            return {};
+        }
     }
+    auto stoppedOrHeld = [connection, background] {
+        const int code = sqlite3_errcode(connection);
+        return code == SQLITE_INTERRUPT || (background && (code == SQLITE_BUSY || code == SQLITE_LOCKED));
+    };
     std::string error;
     // The reference rows of the tables from..from+n, each marked with its table's place
-    // among them: many tables in one select, as readRowsAhead reads them. Answers the
-    // problem met, or nullopt when the select itself failed.
+    // among them. Answers the problem met, or nullopt when the select itself failed.
     auto scan = [&](std::size_t from, std::size_t n) -> std::optional<std::string> {
         std::string sql;
         for (std::size_t i = 0; i < n; ++i) {
             if (i) sql += " union all ";
-            sql += "select " + std::to_string(i) + ", id from " + quotedTableName(ids[from + i]) + " where type='elementRef'";
+            sql += "select " + std::to_string(i) + ", id from " + ProjectDatabase::quotedTableName(ids[from + i]) +
+                   " where type='elementRef'";
         }
         sqlite3_stmt* select = nullptr;
-        ++statementsRun_;
-        int rc = sqlite3_prepare_v2(db_->getHandle(), sql.c_str(), static_cast<int>(sql.size()), &select, nullptr);
+        ++statementsRun;
+        int rc = sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &select, nullptr);
         std::string problem;
         if (rc == SQLITE_OK)
             while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
                 const std::string_view id = columnText(select, 1);
-                if (id.find('\0') == std::string_view::npos && hasTable(tableName(id))) continue;
+                if (id.find('\0') == std::string_view::npos && tables.contains(folded(ProjectDatabase::tableName(id))))
+                    continue;
                 const auto at = static_cast<std::size_t>(sqlite3_column_int64(select, 0));
-                problem = missingTableProblem(id, at < n ? ids[from + at] : ids[from]);
+                problem = ProjectDatabase::missingTableProblem(id, at < n ? ids[from + at] : ids[from]);
                 break;
             }
-        if (problem.empty() && rc != SQLITE_DONE) error = sqlite3_errmsg(db_->getHandle());
+        if (problem.empty() && rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(connection);
+            if (stoppedOrHeld()) unfinished = true;
+        }
         sqlite3_finalize(select);
         if (problem.empty() && rc != SQLITE_DONE) return std::nullopt;
         return problem;
@@ -411,14 +437,34 @@ std::string ProjectDatabase::danglingChildRow()
             if (!problem->empty()) return *problem;
             continue;
         }
+        if (unfinished) return {};
         // A table among them cannot be read: each is read alone to name it.
         for (std::size_t i = from; i < from + n; ++i) {
             const auto problem = scan(i, 1);
+            if (unfinished) return {};
             if (!problem) return "the table of the element \"" + ids[i] + "\" cannot be read (" + error + ")";
             if (!problem->empty()) return *problem;
         }
     }
     return {};
+}
+
+}  // namespace
+
+std::string ProjectDatabase::danglingChildRow()
+{
+    // The background check read the reference rows after it found every page sound:
+    // its answer is taken once, for the file as it was opened.
+    takeWholeFileVerdict();
+    if (wholeFileVerdict_ && wholeFileVerdict_->danglingChildRow) {
+        std::string problem = std::move(*wholeFileVerdict_->danglingChildRow);
+        wholeFileVerdict_->danglingChildRow.reset();
+        return problem;
+    }
+    bool unfinished = false;
+    std::string problem = danglingChildRowOn(db_->getHandle(), false, statementsRun_, unfinished);
+    if (unfinished) fail(db_->getErrorMsg());
+    return problem;
 }
 
 bool ProjectDatabase::exec(const std::string& sql)
@@ -506,7 +552,7 @@ void ProjectDatabase::startWholeFileCheck()
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
-    wholeFileVerdict_ = std::async(std::launch::async, [file = file_, stop]() -> std::string {
+    wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop]() -> WholeFileVerdict {
         // The check is background work: it gives way to the user's own, the reading of
         // the project just opened first of all, by running at the lowest priority a
         // program may give itself. A save that needs the verdict before the check is
@@ -519,6 +565,7 @@ void ProjectDatabase::startWholeFileCheck()
             // one is left to the save's own check.
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return {};
+            WholeFileVerdict verdict;
             SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
             // Asked every hundred steps whether to give up, from the first statement on:
             // reading the names of a big project's tables is a good part of the check,
@@ -528,9 +575,19 @@ void ProjectDatabase::startWholeFileCheck()
                 [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
-            SQLite::Statement check(connection, "PRAGMA quick_check(1)");
-            if (!check.executeStep()) return {};
-            return check.getColumn(0).getString();
+            {
+                SQLite::Statement check(connection, "PRAGMA quick_check(1)");
+                if (!check.executeStep()) return {};
+                verdict.pages = check.getColumn(0).getString();
+            }
+            if (verdict.pages != "ok") return verdict;
+            // Every page is sound: the reference rows are read next, so that the save
+            // need not read them all to find one whose element has no table.
+            std::uint64_t statements = 0;
+            bool unfinished = false;
+            std::string problem = danglingChildRowOn(connection.getHandle(), true, statements, unfinished);
+            if (!unfinished && !stop->load()) verdict.danglingChildRow = std::move(problem);
+            return verdict;
         } catch (const std::exception&) {
             // Stopped, or the file could not be read on a second connection: the save
             // then checks on its own.
@@ -541,22 +598,30 @@ void ProjectDatabase::startWholeFileCheck()
 
 void ProjectDatabase::stopWholeFileCheck()
 {
-    if (!wholeFileVerdict_.valid()) return;
+    if (!wholeFileCheck_.valid()) return;
     stopWholeFileCheck_->store(true);
-    wholeFileVerdict_.wait();
-    wholeFileVerdict_ = {};
+    wholeFileCheck_.wait();
+    wholeFileCheck_ = {};
+}
+
+void ProjectDatabase::takeWholeFileVerdict()
+{
+    // A check still running in the background is stopped: the save checks on its own
+    // connection, at its own priority.
+    if (!wholeFileCheck_.valid()) return;
+    if (wholeFileCheck_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        wholeFileVerdict_ = wholeFileCheck_.get();
+    else
+        stopWholeFileCheck();
 }
 
 bool ProjectDatabase::checkWholeFile()
 {
     if (!wholeFileUnchecked_) return true;
-    // A check still running in the background is stopped: the save checks on its own
-    // connection, at its own priority.
+    takeWholeFileVerdict();
+    // The verdict is taken once; a later save checks the file itself.
     std::string verdict;
-    if (wholeFileVerdict_.valid() && wholeFileVerdict_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        verdict = wholeFileVerdict_.get();
-    else
-        stopWholeFileCheck();
+    if (wholeFileVerdict_) verdict = std::exchange(wholeFileVerdict_->pages, {});
     if (verdict.empty()) {
         if (!quickCheck("PRAGMA quick_check(1)")) return false;
     } else if (verdict != "ok") {

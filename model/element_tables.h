@@ -100,7 +100,9 @@ public:
 
     // The first reference row of the file that names an element without a readable
     // table, told as damage ("the element ... listed under ..."); empty when every one
-    // has its table. Reads the reference rows of every table.
+    // has its table. The background check of the whole file reads the reference rows of
+    // every table once it has found every page sound; its answer is given once, when
+    // it is done. Otherwise the rows are read here.
     std::string danglingChildRow();
     static std::string missingTableProblem(std::string_view elementId, std::string_view parentId);
 
@@ -154,7 +156,7 @@ public:
     // first save then takes (for measuring a save made after it).
     void awaitWholeFileCheck()
     {
-        if (wholeFileVerdict_.valid()) wholeFileVerdict_.wait();
+        if (wholeFileCheck_.valid()) wholeFileCheck_.wait();
     }
 
     // Kept-state upkeep for the helpers.
@@ -176,6 +178,8 @@ private:
     // file itself. Closing the project stops a check still running.
     void startWholeFileCheck();
     void stopWholeFileCheck();
+    // Keeps the background check's verdict when it is done; else stops the check.
+    void takeWholeFileVerdict();
     bool checkWholeFile();
     void dropStatementsOf(std::string_view elementId);
 
@@ -199,9 +203,15 @@ private:
     // Opened from disk: only the catalogue and the project's own table have been
     // checked so far.
     bool wholeFileUnchecked_ = false;
-    // The background check's verdict: "ok", what quick_check found, or "" when it
-    // could not run or was stopped.
-    std::future<std::string> wholeFileVerdict_;
+    struct WholeFileVerdict {
+        // "ok", what quick_check found, or "" when it could not run or was stopped.
+        std::string pages;
+        // After "ok": what danglingChildRow answers ("" when nothing dangles), unless
+        // the rows could not all be read.
+        std::optional<std::string> danglingChildRow;
+    };
+    std::future<WholeFileVerdict> wholeFileCheck_;
+    std::optional<WholeFileVerdict> wholeFileVerdict_;
     std::shared_ptr<std::atomic<bool>> stopWholeFileCheck_;
 };
 

@@ -474,12 +474,20 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
         }
         const std::string bytes = vorn_test::readFile(file);
 
-        // Saved before the damaged part was read: the save finds it and writes nothing.
+        // Saved before the damaged part was read: the save finds it and writes nothing,
+        // at once or once the background check of the whole file has read the rows
+        // (the save then reads none).
         RecordingNotifier notes;
-        {
+        for (const bool afterCheck : {false, true}) {
+            SCOPED_TRACE(afterCheck ? "after the background check" : "at once");
+            notes.messages.clear();
+            std::filesystem::remove(copy);
             auto doc = open(sample.package);
             doc->root()->setAttributeValue("comment", Variant("edited"));
+            if (afterCheck) SqliteStore::of(*doc)->database().awaitWholeFileCheck();
+            const auto before = statements(*doc);
             EXPECT_FALSE(saveProject(*doc));
+            if (afterCheck) EXPECT_EQ(statements(*doc), before);
             ASSERT_EQ(notes.messages.size(), 2u);
             EXPECT_NE(notes.messages[0].find(file.string() + "\" is damaged"), std::string::npos) << notes.messages[0];
             EXPECT_NE(notes.messages[0].find(copy.string()), std::string::npos) << notes.messages[0];

@@ -1,6 +1,8 @@
 #include "ui/classbrowser/class_browser.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <initializer_list>
 
 #include "foundation/ci_text.h"
@@ -78,29 +80,9 @@ void ClassBrowser::buildForm()
         PagePanel1->addWidget(pageControl);
     }
 
-    EventMethodEditor1 = new EventMethodEditor(page(MethodPage));
-    placeOnPage(EventMethodEditor1, 253, 22, 639, 370);
-    setEdgeLocks(EventMethodEditor1, true, true, true, true);
-
-    PropertyEditor1 = new PropertyEditor(page(PropertyPage));
-    placeOnPage(PropertyEditor1, 253, 23, 639, 370);
-    setEdgeLocks(PropertyEditor1, true, true, false, false);
-
-    ValueSetterEditor1 = new ValueSetterEditor(page(ValueSetterPage));
-    placeOnPage(ValueSetterEditor1, 254, 22, 637, 370);
-    setEdgeLocks(ValueSetterEditor1, true, true, true, true);
-
     ClassLayoutScrollViewCC1 = new ClassLayoutScrollViewCC(page(LayoutPage));
     placeOnPage(ClassLayoutScrollViewCC1, 253, 22, 638, 370);
     setEdgeLocks(ClassLayoutScrollViewCC1, true, true, true, true);
-
-    ObjectEditor1 = new ObjectEditor(page(ObjectPage));
-    placeOnPage(ObjectEditor1, 253, 22, 638, 326);
-    setEdgeLocks(ObjectEditor1, true, true, true, false);
-
-    MethodCallerEditor1 = new MethodCallerEditor(page(MethodCallerPage));
-    placeOnPage(MethodCallerEditor1, 253, 22, 639, 371);
-    setEdgeLocks(MethodCallerEditor1, true, true, false, false);
 
     SmallToolbar1 = new SmallToolbar(this);
     SmallToolbar1->setBounds(1, 0, 890, 22);
@@ -123,7 +105,6 @@ void ClassBrowser::buildForm()
     ClassListBox->handlers.expandRow = [this](int row) { ClassListBox_ExpandRow(row); };
     ClassListBox->handlers.collapseRow = [this](int row) { ClassListBox_CollapseRow(row); };
     ClassListBox->handlers.change = [this] { ClassListBox_Change(); };
-    EventMethodEditor1->handlers.open = [this] { EventMethodEditor1->borderLeft = true; };
     ClassLayoutScrollViewCC1->onElementSelected = [this](const ElementPtr& element) {
         ClassLayoutScrollViewCC1_elementSelected(element);
     };
@@ -131,17 +112,56 @@ void ClassBrowser::buildForm()
     SmallToolbar1->onAction = [this](VornAquaButton* button) { SmallToolbar1_action(button); };
 
     for (int i = 0; i < PagePanel1->count(); ++i) static_cast<Control*>(PagePanel1->widget(i))->open();
-    EventMethodEditor1->open();
-    PropertyEditor1->open();
-    ValueSetterEditor1->open();
     ClassLayoutScrollViewCC1->open();
-    ObjectEditor1->open();
-    MethodCallerEditor1->open();
     SmallToolbar1->open();
     open();
 }
 
 QWidget* ClassBrowser::page(int number) const { return PagePanel1->widget(number); }
+
+template <typename Editor, typename Prepare>
+Editor* ClassBrowser::memberPage(Editor*& editor, int number, QRect designed, bool right, bool bottom, Prepare prepare)
+{
+    if (editor) return editor;
+    // The member pages are made the first time a member of their kind is shown: opening
+    // a class makes only its list and its layout. A page is placed as designed on a
+    // panel of 638 by 370, then moved or stretched as its edges are locked by however
+    // much the panel has changed size since.
+    QWidget* holder = page(number);
+    // A hidden page hears of its size only when it is shown: it takes note of it now, so
+    // that it moves the editor made in it no further.
+    QResizeEvent noticed(holder->size(), holder->size());
+    QCoreApplication::sendEvent(holder, &noticed);
+    editor = new Editor(holder);
+    const QSize change = holder->size() - QSize(638, 370);
+    designed.translate(-253, -22);
+    if (right) designed.setWidth(designed.width() + change.width());
+    if (bottom) designed.setHeight(designed.height() + change.height());
+    editor->setBounds(designed.x(), designed.y(), designed.width(), designed.height());
+    setEdgeLocks(editor, true, true, right, bottom);
+    prepare(editor);
+    editor->show();
+    editor->open();
+    return editor;
+}
+
+NodeValueEditor* ClassBrowser::madeMemberPage(int number)
+{
+    const auto nothing = [](auto*) {};
+    switch (number) {
+    case MethodPage:
+        return memberPage(EventMethodEditor1, MethodPage, QRect(253, 22, 639, 370), true, true, [](EventMethodEditor* editor) {
+            editor->handlers.open = [editor] { editor->borderLeft = true; };
+        });
+    case PropertyPage: return memberPage(PropertyEditor1, PropertyPage, QRect(253, 23, 639, 370), false, false, nothing);
+    case ValueSetterPage:
+        return memberPage(ValueSetterEditor1, ValueSetterPage, QRect(254, 22, 637, 370), true, true, nothing);
+    case ObjectPage: return memberPage(ObjectEditor1, ObjectPage, QRect(253, 22, 638, 326), true, false, nothing);
+    case MethodCallerPage:
+        return memberPage(MethodCallerEditor1, MethodCallerPage, QRect(253, 22, 639, 371), false, false, nothing);
+    default: return nullptr;
+    }
+}
 
 int ClassBrowser::currentPage() const { return PagePanel1->currentIndex(); }
 
@@ -211,25 +231,20 @@ void ClassBrowser::activateElement(const ElementPtr& element, std::int32_t index
     }
     const std::string type = element->type();
     const std::string role = element->role();
-    NodeValueEditor* editor = nullptr;
     int pageNumber = EmptyPage;
     if (equalsIgnoreCase(type, "method") || equalsIgnoreCase(type, "classMethod") || equalsIgnoreCase(type, "action") ||
         equalsIgnoreCase(type, "event")) {
-        editor = EventMethodEditor1;
         pageNumber = MethodPage;
     } else if (equalsIgnoreCase(type, "property") && equalsIgnoreCase(role, "definition")) {
-        editor = PropertyEditor1;
         pageNumber = PropertyPage;
     } else if (equalsIgnoreCase(type, "valueSetter") && equalsIgnoreCase(role, "definition")) {
-        editor = ValueSetterEditor1;
         pageNumber = ValueSetterPage;
     } else if (equalsIgnoreCase(type, "object")) {
-        editor = ObjectEditor1;
         pageNumber = ObjectPage;
     } else if (equalsIgnoreCase(type, "methodCaller") && equalsIgnoreCase(role, "definition")) {
-        editor = MethodCallerEditor1;
         pageNumber = MethodCallerPage;
     }
+    NodeValueEditor* editor = madeMemberPage(pageNumber);
     if (!editor) return;
     editor->openNode(element, index);
     PagePanel1->setCurrentIndex(pageNumber);
@@ -242,6 +257,7 @@ void ClassBrowser::leavePageOf(const ElementPtr& removed)
     bool leftShown = false;
     for (NodeValueEditor* editor : std::initializer_list<NodeValueEditor*>{
              EventMethodEditor1, PropertyEditor1, ValueSetterEditor1, ObjectEditor1, MethodCallerEditor1}) {
+        if (!editor) continue;
         const ElementPtr member = editor->representedElement();
         if (!member || !member->isSelfOrAncestor(removed.get())) continue;
         editor->Event_Close();

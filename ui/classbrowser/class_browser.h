@@ -92,6 +92,7 @@ public:
     QLabel* SmallToolbarNote = nullptr;
     HierarchicalListBox* ClassListBox = nullptr;
     QStackedWidget* PagePanel1 = nullptr;
+    // The member pages' editors: nullptr until a member of their kind is first shown.
     EventMethodEditor* EventMethodEditor1 = nullptr;
     PropertyEditor* PropertyEditor1 = nullptr;
     ValueSetterEditor* ValueSetterEditor1 = nullptr;
@@ -123,6 +124,11 @@ protected:
 private:
     void buildForm();
     QWidget* page(int number) const;
+    // The member editor of a page (1, 2, 3, 5 or 6), made when first needed; nullptr for
+    // the other pages.
+    NodeValueEditor* madeMemberPage(int number);
+    template <typename Editor, typename Prepare>
+    Editor* memberPage(Editor*& editor, int number, QRect designed, bool right, bool bottom, Prepare prepare);
     void ClassListBox_ExpandRow(int row);
     void ClassListBox_CollapseRow(int row);
     void ClassListBox_Change();

@@ -11,7 +11,10 @@
 #include "ui/views/small_toolbar.h"
 #include "ui/views/vorn_aqua_button.h"
 #include "ui/members/event_method_editor.h"
+#include "ui/members/method_caller_editor.h"
+#include "ui/members/object_editor.h"
 #include "ui/members/property_editor.h"
+#include "ui/members/value_setter_editor.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -265,6 +268,47 @@ TEST_F(ClassBrowserTest, ActivationShowsThePageOfTheMembersKind)
         browser.activateElement(m, -1);
         EXPECT_EQ(browser.currentPage(), c.page < 0 ? 4 : c.page) << c.type << " " << c.role;
         EXPECT_EQ(browser.selectedElement, m);
+    }
+}
+
+TEST_F(ClassBrowserTest, AMemberPageIsMadeWhenAMemberOfItsKindIsFirstShownToFitTheBrowsersSize)
+{
+    // The browser, designed 891 by 392, made 100 wider and 60 taller after opening: a page
+    // made then is placed as one made before and moved by its edge locks.
+    struct Case {
+        ElementPtr element;
+        int page;
+        QRect bounds;
+    };
+    const Case cases[] = {
+        {member(cls, "draw", "method"), 1, QRect(0, 0, 739, 430)},
+        {member(cls, "size", "property", "definition"), 2, QRect(0, 1, 639, 370)},
+        {member(cls, "setTitle", "valueSetter", "definition"), 3, QRect(1, 0, 737, 430)},
+        {member(cls, "box", "object"), 5, QRect(0, 0, 738, 326)},
+        {member(cls, "caller", "methodCaller", "definition"), 6, QRect(0, 0, 639, 371)},
+    };
+    browser.openElement(cls);
+    for (NodeValueEditor* made : {static_cast<NodeValueEditor*>(browser.EventMethodEditor1),
+                                  static_cast<NodeValueEditor*>(browser.PropertyEditor1),
+                                  static_cast<NodeValueEditor*>(browser.ValueSetterEditor1),
+                                  static_cast<NodeValueEditor*>(browser.ObjectEditor1),
+                                  static_cast<NodeValueEditor*>(browser.MethodCallerEditor1)})
+        EXPECT_EQ(made, nullptr);
+    browser.show();
+    browser.resize(991, 452);
+    QCoreApplication::processEvents();
+    for (const Case& c : cases) {
+        browser.activateElement(c.element, -1);
+        ASSERT_EQ(browser.currentPage(), c.page);
+        NodeValueEditor* editor = browser.pageEditor();
+        ASSERT_NE(editor, nullptr) << c.page;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->geometry(), c.bounds) << c.page;
+        EXPECT_TRUE(editor->isVisible()) << c.page;
+        EXPECT_EQ(editor->representedNode, c.element) << c.page;
+        browser.activateElement(cls, -1);
+        browser.activateElement(c.element, -1);
+        EXPECT_EQ(browser.pageEditor(), editor) << c.page;
     }
 }
 
