@@ -938,7 +938,8 @@ VornProjectWindow* openProjectWindowFor(std::shared_ptr<VornProjectWindow::MainD
     window->mainDocument->window = nullptr;
     window->mainDocument = std::move(loaded);
     window->mainDocument->window = window;
-    VornDocCore::lockPackageForEditing(*window->mainDocument, window->mainDocument->file);
+    // A framework project is loaded by every Vorn at start-up and held by its catalogue,
+    // so no one Vorn holds it alone: showing it takes no lock.
     // What the load told a window that was not there yet, in the order the load tells it.
     window->mainDocument_documentCanDisplay();
     window->mainDocument_statusUpdated("", "Done.", -1, -1);
