@@ -1,9 +1,12 @@
 #include "model/store_file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <functional>
-#include <string_view>
+#include <array>
+#include <cerrno>
+#include <optional>
 
 #include "foundation/file_item.h"
 
@@ -36,7 +39,37 @@ bool sameStatus(const StoreFileIdentity& a, const StoreFileIdentity& b)
            a.device == b.device && a.inode == b.inode;
 }
 
-std::uint64_t hashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+struct Contents {
+    std::uintmax_t size = 0;
+    std::uint64_t hash = 0;
+};
+
+// The file's length and a hash of its bytes (FNV-1a), read through a small buffer: the
+// file is looked at once and never held in memory whole. None when it cannot be read,
+// or is no file to read whole (a pipe, a device, one over the reading limit).
+std::optional<Contents> contentsOf(const std::filesystem::path& path)
+{
+    if (vorn::FileItem(path).unreadableReason()) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Contents contents{0, 14695981039346656037ull};
+    std::array<unsigned char, 65536> buffer;
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        for (ssize_t i = 0; i < got; ++i) contents.hash = (contents.hash ^ buffer[i]) * 1099511628211ull;
+        contents.size += static_cast<std::uintmax_t>(got);
+    }
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    return contents;
+}
 
 }  // namespace
 
@@ -45,18 +78,18 @@ StoreFileIdentity StoreFileIdentity::of(const std::filesystem::path& path)
     StoreFileIdentity identity;
     identity.path = path;
     if (!statusOf(path, identity)) return identity;
-    const auto bytes = vorn::FileItem(path).readAll();
+    const std::optional<Contents> contents = contentsOf(path);
     StoreFileIdentity after;
-    if (!bytes || !statusOf(path, after) || !sameStatus(identity, after) || bytes->size() != identity.size) {
+    if (!contents || !statusOf(path, after) || !sameStatus(identity, after) || contents->size != identity.size) {
         // Unreadable, or written meanwhile: no file will ever be taken for this one.
         identity.inode = 0;
         identity.device = 0;
         identity.modified = identity.changed = -1;
-        identity.hash = ~hashOf(bytes ? *bytes : std::string());
+        identity.hash = contents ? ~contents->hash : 0;
         identity.size = ~std::uintmax_t{0};
         return identity;
     }
-    identity.hash = hashOf(*bytes);
+    identity.hash = contents->hash;
     return identity;
 }
 
@@ -70,8 +103,8 @@ bool StoreFileIdentity::allowsWriting(const std::filesystem::path& target) const
     // Untouched since: the same file with the same times. The change time is the
     // system's own and cannot be set back; a write of the same length still moves it.
     if (sameStatus(now, *this)) return true;
-    const auto bytes = vorn::FileItem(target).readAll();
-    return bytes && bytes->size() == size && hashOf(*bytes) == hash;
+    const std::optional<Contents> contents = contentsOf(target);
+    return contents && contents->size == size && contents->hash == hash;
 }
 
 }  // namespace VornDocCore
