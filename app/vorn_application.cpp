@@ -38,11 +38,12 @@ bool VornApplication::notify(QObject* receiver, QEvent* event)
 
 StoreReader showingStatusWindow(StoreReader reader)
 {
-    return [reader = std::move(reader)](VornDocCore::Document& document, const std::filesystem::path& file) {
+    return [reader = std::move(reader)](VornDocCore::Document& document, const std::filesystem::path& file,
+                                        std::string_view bytes) {
         StatusWindow* window = StatusWindow::shared();
         window->setVisible(true);
         window->show();
-        auto result = reader(document, file);
+        auto result = reader(document, file, bytes);
         if (StatusWindow* open = StatusWindow::existing()) open->setVisible(false);
         return result;
     };

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "document/store_import.h"
+#include "document/project_package.h"
 #include "model/model_fwd.h"
 
 namespace vorn {
@@ -29,7 +29,7 @@ void installDesktopServices();
 void installSaveLocationChooser();
 
 // A store reader that shows the status window while reader runs and hides it afterwards.
-using StoreReader = std::function<VornDocCore::StoreImportResult(VornDocCore::Document&, const std::filesystem::path&)>;
+using VornDocCore::StoreReader;
 StoreReader showingStatusWindow(StoreReader reader);
 
 }  // namespace vorn

@@ -14,11 +14,13 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "bench/generated_project.h"
@@ -210,21 +212,58 @@ void BM_OpenBinary(benchmark::State& state) { open(state, "VornBinaryFormat"); }
 void BM_SaveValueText(benchmark::State& state) { save(state, "vornDocumentFormat"); }
 void BM_OpenValueText(benchmark::State& state) { open(state, "vornDocumentFormat"); }
 
-// pugixml alone on the same "database.xml": the file read and parsed, no tree built.
+// The memory pugixml parses into, kept from one parse to the next: the file's text is
+// read into the same buffer and pugixml's pages come from one block touched before the
+// first parse, so that its parse is measured on warm memory. Left to the heap, its
+// pages went back to the system after each parse and were faulted in again at the
+// next, which on some machines took ten times the parse.
+struct WarmMemory {
+    static constexpr std::size_t size = std::size_t(64) << 20;
+    std::unique_ptr<char[]> block = std::make_unique<char[]>(size);
+    std::size_t used = 0;
+    std::size_t peak = 0;
+
+    static WarmMemory& held()
+    {
+        static WarmMemory memory;
+        return memory;
+    }
+    static void* allocate(std::size_t bytes)
+    {
+        WarmMemory& m = held();
+        bytes = (bytes + 15) & ~std::size_t(15);
+        if (m.used + bytes > size) return nullptr;
+        void* p = m.block.get() + m.used;
+        m.used += bytes;
+        m.peak = std::max(m.peak, m.used);
+        return p;
+    }
+    static void deallocate(void*) {}
+};
+
+// pugixml alone on the same "database.xml": the file read and parsed, no tree built,
+// both into warm memory.
 void BM_PugixmlParseAlone(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
     const auto file = package("xml", elements) / "database.xml";
-    double heap = 0;
+    std::string text(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+    WarmMemory::held();
+    const auto allocate = pugi::get_memory_allocation_function();
+    const auto deallocate = pugi::get_memory_deallocation_function();
+    pugi::set_memory_management_functions(WarmMemory::allocate, WarmMemory::deallocate);
     for (auto _ : state) {
-        const double before = heapInUse();
-        auto text = vorn::FileItem(file).readAll();
+        WarmMemory::held().used = 0;
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        const bool read = f && std::fread(text.data(), 1, text.size(), f) == text.size();
+        if (f) std::fclose(f);
         pugi::xml_document xml;
-        auto result = xml.load_buffer_inplace(text->data(), text->size(), xmlStoreParseOptions(), pugi::encoding_utf8);
-        if (!result) state.SkipWithError("parse failed");
+        auto result = xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8);
+        if (!read || !result) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(xml.document_element());
-        heap = heapInUse() - before;
     }
+    pugi::set_memory_management_functions(allocate, deallocate);
+    const double heap = static_cast<double>(text.size() + WarmMemory::held().peak);
     state.counters["bytes"] = xmlFileSize(elements);
     state.counters["heapMB"] = heap / 1e6;
     state.counters["perXMLByte"] = heap / xmlFileSize(elements);

@@ -1,6 +1,7 @@
 #include "document/project_package.h"
 #include "document/binary_project_reader.h"
 #include "document/framework_catalogue.h"
+#include "document/mapped_file.h"
 #include "document/save_guard.h"
 #include "document/xml_project_reader.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
@@ -94,27 +96,22 @@ struct LoadingFlags {
     }
 };
 
-using StoreReader = std::function<StoreImportResult(Document&, const std::filesystem::path&)>;
-
 // The value-text store is one element structure: the project root with everything
 // below it. Text that gives no element is not a project.
-StoreImportResult importValueTextStore(Document& document, const std::filesystem::path& file)
+StoreImportResult importValueTextStore(Document& document, const std::filesystem::path& file, std::string_view text)
 {
-    return importStoreFile(file, [&](std::string text, const std::string& fileName) {
-        ValueTextReading reading =
-            readValueText(text, std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()));
-        const std::string problem =
-            reading.ok ? std::string() : std::string(StringOperations::withoutFinalFullStops(reading.message));
-        auto root = reading.value.as<Element>();
-        if (!root || root->tag.empty()) {
-            StoreImportResult refused;
-            refused.problem = "The project store \"" + fileName + "\" holds no project tree" +
-                              (problem.empty() ? std::string() : " (" + problem + ")") + ". Nothing was opened.";
-            return refused;
-        }
-        document.addChildElementPrimitive(root);
-        return storeOpened(fileName, problem, problem.empty() ? 0 : 1);
-    });
+    ValueTextReading reading = readValueText(text, std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()));
+    const std::string problem =
+        reading.ok ? std::string() : std::string(StringOperations::withoutFinalFullStops(reading.message));
+    auto root = reading.value.as<Element>();
+    if (!root || root->tag.empty()) {
+        StoreImportResult refused;
+        refused.problem = "The project store \"" + file.string() + "\" holds no project tree" +
+                          (problem.empty() ? std::string() : " (" + problem + ")") + ". Nothing was opened.";
+        return refused;
+    }
+    document.addChildElementPrimitive(root);
+    return storeOpened(file.string(), problem, problem.empty() ? 0 : 1);
 }
 
 // How many names a kept copy of a damaged store may try before giving up.
@@ -229,7 +226,23 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
         document.saveable = false;
         return false;
     }
-    const StoreImportResult result = reader(document, file);
+    // The store is read where the system keeps it, not copied, and what the reader is
+    // given is what the document records having read.
+    document.storeFile = StoreFileIdentity::beforeReading(file);
+    std::string error;
+    const auto mapped = MappedFile::open(file, error);
+    if (!mapped) {
+        vorn::userNotifier().showMessage("Could not read the project store \"" + file.string() + "\": " + error);
+        document.saveable = false;
+        return false;
+    }
+    // The bytes are hashed on another core while they are read; a system that cannot
+    // start a thread now hashes them when the hash is asked for.
+    const std::string_view bytes = mapped->bytes();
+    auto hashing = std::async(std::launch::async | std::launch::deferred,
+                              [bytes] { return StoreFileIdentity::hashOf(bytes); });
+    const StoreImportResult result = reader(document, file, bytes);
+    document.storeFile.afterReading(bytes.size(), hashing.get());
     if (!result.loaded) {
         vorn::userNotifier().showMessage(result.problem.empty()
                                              ? "The project store \"" + file.string() + "\" could not be read."
@@ -299,11 +312,13 @@ bool writeValueTextStore(Document& document, const std::filesystem::path& target
 PackageStoreFormats& packageStoreFormats()
 {
     static PackageStoreFormats formats{
-        [](Document& document, const std::filesystem::path& file) {
-            return VornXMLProjectImporter::importXMLProject(file, document);
+        [](Document& document, const std::filesystem::path& file, std::string_view bytes) {
+            return VornXMLProjectImporter::importXMLProjectText(bytes, file.string(), document);
         },
         writeXMLStore,
-        [](Document& document, const std::filesystem::path& file) { return importBinaryProject(file, document); },
+        [](Document& document, const std::filesystem::path& file, std::string_view bytes) {
+            return importBinaryProjectBytes(std::string(bytes), file.string(), document);
+        },
         writeBinaryStore};
     return formats;
 }
@@ -381,7 +396,6 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             document.disableSigChange = true;
             document.projectSaveType = isXML ? "xml" : "XML";
             const auto& reader = isXML ? packageStoreFormats().readXML : packageStoreFormats().readBinary;
-            document.storeFile = StoreFileIdentity::of((isXML ? xml : vbf).path());
             if (!openStoreFile(document, (isXML ? xml : vbf).path(), reader)) return false;
             if (isXML) document.recordUndoRedo = true;
             // A binary store is saved as "database.xml" beside it, never through it.
@@ -389,7 +403,6 @@ bool loadProject(Document& document, const std::filesystem::path& package)
         } else if (vdf.exists()) {
             document.disableSigChange = true;
             document.projectSaveType = "vornDocumentFormat";
-            document.storeFile = StoreFileIdentity::of(vdf.path());
             if (!openStoreFile(document, vdf.path(), importValueTextStore)) return false;
             if (vdf.isAlias()) tellOpenedReadOnly(document, vdf.path());
         }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "document/store_import.h"
 #include "model/model_fwd.h"
@@ -15,13 +16,15 @@
 namespace VornDocCore {
 
 // Readers and writers of the XML and binary stores, installed by their layers.
-// A reader tells nobody: it answers whether the project could be opened and what
-// was wrong with the file, and the loader tells the user. A writer answers false
-// when the store could not be written.
+// A reader is given the store's bytes, which the loader read once, and the file they
+// came from, to name in messages. It tells nobody: it answers whether the project
+// could be opened and what was wrong with the file, and the loader tells the user. A
+// writer answers false when the store could not be written.
+using StoreReader = std::function<StoreImportResult(Document&, const std::filesystem::path&, std::string_view bytes)>;
 struct PackageStoreFormats {
-    std::function<StoreImportResult(Document&, const std::filesystem::path&)> readXML;
+    StoreReader readXML;
     std::function<bool(Document&, const std::filesystem::path&)> writeXML;
-    std::function<StoreImportResult(Document&, const std::filesystem::path&)> readBinary;
+    StoreReader readBinary;
     std::function<bool(Document&, const std::filesystem::path&)> writeBinary;
 };
 PackageStoreFormats& packageStoreFormats();

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <optional>
 
+// The hash is compiled in here, from the header alone.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "foundation/file_item.h"
 
 namespace VornDocCore {
@@ -44,9 +48,9 @@ struct Contents {
     std::uint64_t hash = 0;
 };
 
-// The file's length and a hash of its bytes (FNV-1a), read through a small buffer: the
-// file is looked at once and never held in memory whole. None when it cannot be read,
-// or is no file to read whole (a pipe, a device, one over the reading limit).
+// The file's length and a hash of its bytes, read through a small buffer: the file is
+// looked at once and never held in memory whole. None when it cannot be read, or is
+// no file to read whole (a pipe, a device, one over the reading limit).
 std::optional<Contents> contentsOf(const std::filesystem::path& path)
 {
     if (vorn::FileItem(path).unreadableReason()) return std::nullopt;
@@ -57,40 +61,66 @@ std::optional<Contents> contentsOf(const std::filesystem::path& path)
         ::close(fd);
         return std::nullopt;
     }
-    Contents contents{0, 14695981039346656037ull};
+    XXH3_state_t hashing;
+    XXH3_64bits_reset(&hashing);
+    Contents contents;
     std::array<unsigned char, 65536> buffer;
     ssize_t got = 0;
     while ((got = ::read(fd, buffer.data(), buffer.size())) != 0) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;
-        for (ssize_t i = 0; i < got; ++i) contents.hash = (contents.hash ^ buffer[i]) * 1099511628211ull;
+        XXH3_64bits_update(&hashing, buffer.data(), static_cast<std::size_t>(got));
         contents.size += static_cast<std::uintmax_t>(got);
     }
     ::close(fd);
     if (got < 0) return std::nullopt;
+    contents.hash = XXH3_64bits_digest(&hashing);
     return contents;
+}
+
+// Completes an identity whose status was taken before the bytes were read: the file
+// must still have that status and the bytes its length, or it was written meanwhile
+// and no file will ever be taken for it.
+void settle(StoreFileIdentity& identity, const std::optional<Contents>& contents)
+{
+    StoreFileIdentity after;
+    if (!contents || !statusOf(identity.path, after) || !sameStatus(identity, after) ||
+        contents->size != identity.size) {
+        identity.inode = 0;
+        identity.device = 0;
+        identity.modified = identity.changed = -1;
+        identity.hash = contents ? ~contents->hash : 0;
+        identity.size = ~std::uintmax_t{0};
+        return;
+    }
+    identity.hash = contents->hash;
 }
 
 }  // namespace
 
 StoreFileIdentity StoreFileIdentity::of(const std::filesystem::path& path)
 {
+    StoreFileIdentity identity = beforeReading(path);
+    if (identity.exists) settle(identity, contentsOf(path));
+    return identity;
+}
+
+StoreFileIdentity StoreFileIdentity::beforeReading(const std::filesystem::path& path)
+{
     StoreFileIdentity identity;
     identity.path = path;
-    if (!statusOf(path, identity)) return identity;
-    const std::optional<Contents> contents = contentsOf(path);
-    StoreFileIdentity after;
-    if (!contents || !statusOf(path, after) || !sameStatus(identity, after) || contents->size != identity.size) {
-        // Unreadable, or written meanwhile: no file will ever be taken for this one.
-        identity.inode = 0;
-        identity.device = 0;
-        identity.modified = identity.changed = -1;
-        identity.hash = contents ? ~contents->hash : 0;
-        identity.size = ~std::uintmax_t{0};
-        return identity;
-    }
-    identity.hash = contents->hash;
+    statusOf(path, identity);
     return identity;
+}
+
+std::uint64_t StoreFileIdentity::hashOf(std::string_view bytes)
+{
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
+void StoreFileIdentity::afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead)
+{
+    if (exists) settle(*this, Contents{bytesRead, hashRead});
 }
 
 bool StoreFileIdentity::allowsWriting(const std::filesystem::path& target) const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace VornDocCore {
 
@@ -24,6 +25,13 @@ struct StoreFileIdentity {
     // The file at path as it is now, its bytes hashed. A file that changes while it
     // is looked at gives an identity nothing on disk matches.
     static StoreFileIdentity of(const std::filesystem::path& path);
+
+    // The same for a file read whole once: the status is taken before the read, and
+    // afterReading completes it with the length and hash (hashOf) of the bytes read,
+    // so that what is recorded is what the reader was given.
+    static StoreFileIdentity beforeReading(const std::filesystem::path& path);
+    static std::uint64_t hashOf(std::string_view bytes);
+    void afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead);
 
     // Whether target may be written without losing what someone else wrote: it is
     // the file recorded, holding the same bytes, or it is missing (there is then

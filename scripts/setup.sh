@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libsqlitecpp-dev libpugixml-dev uuid-dev libplist-dev
+  libsqlite3-dev libsqlitecpp-dev libpugixml-dev uuid-dev libplist-dev libxxhash-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   gobjc gnustep-devel libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox

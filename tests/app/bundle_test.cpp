@@ -33,18 +33,18 @@ TEST(DesktopServices, TheStatusWindowShowsWhileAStoreIsReadAndHidesAfterwards)
 {
     bool shownWhileReading = false;
     const vorn::StoreReader reader = vorn::showingStatusWindow(
-        [&](VornDocCore::Document&, const fs::path&) {
+        [&](VornDocCore::Document&, const fs::path&, std::string_view) {
             shownWhileReading = StatusWindow::existing() && StatusWindow::existing()->isVisible();
             return VornDocCore::StoreImportResult{};
         });
     VornDocCore::Document document;
-    reader(document, "database.xml");
+    reader(document, "database.xml", "");
     EXPECT_TRUE(shownWhileReading);
     StatusWindow* window = StatusWindow::existing();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->isVisible());
     // A second load uses the same window.
-    reader(document, "database.xml");
+    reader(document, "database.xml", "");
     EXPECT_EQ(StatusWindow::existing(), window);
     window->close();
     settle();
