@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,6 +54,61 @@ char* mapBlock(std::size_t size)
     return start;
 }
 
+// The huge blocks of documents that ended, kept for the next document: opening a
+// project again, or another one, writes into memory the system has already entered,
+// where a new block would have the system clear each of its pages first. Kept blocks
+// are given back lazily (the system takes their pages only when it runs short), and no
+// more than kKeptAtMost bytes are kept.
+class KeptBlocks {
+public:
+    static constexpr std::size_t kKeptAtMost = 64 * 1024 * 1024;
+
+    static KeptBlocks& shared()
+    {
+        static KeptBlocks* kept = new KeptBlocks();  // never ends: blocks may end at exit
+        return *kept;
+    }
+
+    // Keeps a block, or unmaps it when it is small or the limit is reached.
+    void keep(char* start, std::size_t size)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (size >= kHugePage && held_ + size <= kKeptAtMost) {
+#ifdef MADV_FREE
+                madvise(start, size, MADV_FREE);
+#endif
+#ifdef VORN_ARENA_POISON
+                ASAN_POISON_MEMORY_REGION(start, size);
+#endif
+                blocks_.push_back({start, size});
+                held_ += size;
+                return;
+            }
+        }
+        munmap(start, size);
+    }
+
+    // The smallest kept block of at least size bytes, taken out; {nullptr, 0} when none is.
+    std::pair<char*, std::size_t> take(std::size_t size)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->second >= size && (best == blocks_.end() || it->second < best->second)) best = it;
+        if (best == blocks_.end()) return {nullptr, 0};
+        const auto block = *best;
+        blocks_.erase(best);
+        held_ -= block.second;
+        return block;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<char*, std::size_t>> blocks_;
+    std::size_t held_ = 0;
+};
+
 }  // namespace
 
 DocumentArena* DocumentArena::create() { return new DocumentArena(); }
@@ -64,7 +120,7 @@ DocumentArena::~DocumentArena()
         ASAN_UNPOISON_MEMORY_REGION(block.start, block.size);
         __lsan_unregister_root_region(block.start, block.size);
 #endif
-        munmap(block.start, block.size);
+        KeptBlocks::shared().keep(block.start, block.size);
     }
 }
 
@@ -127,7 +183,12 @@ void DocumentArena::addBlock(std::size_t atLeast)
     // A block of half a huge page or more is made a whole one: the system then enters
     // it in one fault instead of one for each small page it has.
     if (size >= kHugePage / 2) size = roundUp(size, kHugePage);
-    char* start = mapBlock(size);
+    auto [start, kept] = size >= kHugePage ? KeptBlocks::shared().take(size) : std::pair<char*, std::size_t>{};
+    if (start) {
+        size = kept;
+    } else {
+        start = mapBlock(size);
+    }
     blocks_.push_back({start, size});
     // What is left of the present block serves later requests.
     if (next_ != end_) keepSpare(next_, static_cast<std::size_t>(end_ - next_));

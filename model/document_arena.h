@@ -8,7 +8,8 @@
 // room up front), and those of 2 MB and more are advised for huge pages where the
 // kernel offers them. Freed objects are kept for reuse by size; the blocks go back
 // to the system whole once the document is closed and nothing made from them
-// remains (an element still held elsewhere keeps its block). Larger freed pieces (the
+// remains (an element still held elsewhere keeps its block), except that up to 64 MB
+// of huge blocks are kept for the next document, given back lazily. Larger freed pieces (the
 // old room of a list that grew, a reader's table) are cut up again for what comes
 // next, so that a growing document does not leave a trail of unused memory.
 //

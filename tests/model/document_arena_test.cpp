@@ -94,6 +94,34 @@ TEST(DocumentArena, AFreedLargePieceServesTheNextRequestsOfAnySize)
     arena->release();
 }
 
+// Opening a project again, or another one, writes into the memory of the last one
+// closed instead of new pages the system must clear first.
+TEST(DocumentArena, TheLargeBlockOfAnArenaThatEndedServesTheNextArena)
+{
+    constexpr std::size_t kBlock = 6 * 1024 * 1024;
+    DocumentArena* first = DocumentArena::create();
+    first->expect(kBlock);
+    char* p = static_cast<char*>(first->allocate(4096, 16));
+    std::memset(p, 0xEE, 4096);
+    first->deallocate(p, 4096);
+    first->release();
+
+    DocumentArena* next = DocumentArena::create();
+    next->expect(kBlock - 1024 * 1024);
+    char* q = static_cast<char*>(next->allocate(4096, 16));
+    EXPECT_EQ(q, p);
+    std::memset(q, 0x11, 4096);
+    // Another arena at the same time gets a block of its own.
+    DocumentArena* beside = DocumentArena::create();
+    beside->expect(kBlock - 1024 * 1024);
+    char* r = static_cast<char*>(beside->allocate(4096, 16));
+    EXPECT_TRUE(r + 4096 <= p || r >= p + kBlock);
+    beside->deallocate(r, 4096);
+    beside->release();
+    next->deallocate(q, 4096);
+    next->release();
+}
+
 struct DocumentArenaOfADocument : ::testing::Test, ModelFixture {};
 
 TEST_F(DocumentArenaOfADocument, ElementsAttributeRecordsAndNodesAreMadeInItAndGiveItBack)
