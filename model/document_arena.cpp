@@ -89,18 +89,20 @@ public:
         munmap(start, size);
     }
 
-    // The smallest kept block of at least size bytes, taken out; {nullptr, 0} when none is.
-    std::pair<char*, std::size_t> take(std::size_t size)
+    // size bytes (whole huge pages) from the smallest kept block that has them, or
+    // nullptr. The rest of a larger block stays kept.
+    char* take(std::size_t size)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         auto best = blocks_.end();
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
             if (it->second >= size && (best == blocks_.end() || it->second < best->second)) best = it;
-        if (best == blocks_.end()) return {nullptr, 0};
-        const auto block = *best;
-        blocks_.erase(best);
-        held_ -= block.second;
-        return block;
+        if (best == blocks_.end()) return nullptr;
+        char* start = best->first;
+        if (best->second > size) *best = {start + size, best->second - size};
+        else blocks_.erase(best);
+        held_ -= size;
+        return start;
     }
 
 private:
@@ -183,12 +185,8 @@ void DocumentArena::addBlock(std::size_t atLeast)
     // A block of half a huge page or more is made a whole one: the system then enters
     // it in one fault instead of one for each small page it has.
     if (size >= kHugePage / 2) size = roundUp(size, kHugePage);
-    auto [start, kept] = size >= kHugePage ? KeptBlocks::shared().take(size) : std::pair<char*, std::size_t>{};
-    if (start) {
-        size = kept;
-    } else {
-        start = mapBlock(size);
-    }
+    char* start = size >= kHugePage ? KeptBlocks::shared().take(size) : nullptr;
+    if (!start) start = mapBlock(size);
     blocks_.push_back({start, size});
     // What is left of the present block serves later requests.
     if (next_ != end_) keepSpare(next_, static_cast<std::size_t>(end_ - next_));

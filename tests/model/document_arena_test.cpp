@@ -108,6 +108,8 @@ TEST(DocumentArena, TheLargeBlockOfAnArenaThatEndedServesTheNextArena)
 
     DocumentArena* next = DocumentArena::create();
     next->expect(kBlock - 1024 * 1024);
+    // A larger kept block gives what is asked; the rest of it stays kept.
+    EXPECT_EQ(next->bytesReserved(), kBlock);
     char* q = static_cast<char*>(next->allocate(4096, 16));
     EXPECT_EQ(q, p);
     std::memset(q, 0x11, 4096);
