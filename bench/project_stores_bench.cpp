@@ -241,32 +241,101 @@ struct WarmMemory {
     static void deallocate(void*) {}
 };
 
-// pugixml alone on the same "database.xml": the file read and parsed, no tree built,
-// both into warm memory.
+// pugixml's parse of a "database.xml": the file read into text and parsed into warm
+// memory, no tree built. False when either failed.
+bool pugixmlParse(const std::filesystem::path& file, std::string& text)
+{
+    WarmMemory::held().used = 0;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    const bool read = f && std::fread(text.data(), 1, text.size(), f) == text.size();
+    if (f) std::fclose(f);
+    pugi::xml_document xml;
+    const auto result = xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8);
+    benchmark::DoNotOptimize(xml.document_element());
+    return read && result;
+}
+
+// pugixml given its warm memory while it parses, its own allocation functions after.
+struct PugixmlOnWarmMemory {
+    pugi::allocation_function allocate = pugi::get_memory_allocation_function();
+    pugi::deallocation_function deallocate = pugi::get_memory_deallocation_function();
+    PugixmlOnWarmMemory() { pugi::set_memory_management_functions(WarmMemory::allocate, WarmMemory::deallocate); }
+    ~PugixmlOnWarmMemory() { pugi::set_memory_management_functions(allocate, deallocate); }
+};
+
+// pugixml alone on the same "database.xml", both the text and the parse in warm memory.
 void BM_PugixmlParseAlone(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
     const auto file = package("xml", elements) / "database.xml";
     std::string text(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
-    WarmMemory::held();
-    const auto allocate = pugi::get_memory_allocation_function();
-    const auto deallocate = pugi::get_memory_deallocation_function();
-    pugi::set_memory_management_functions(WarmMemory::allocate, WarmMemory::deallocate);
-    for (auto _ : state) {
-        WarmMemory::held().used = 0;
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        const bool read = f && std::fread(text.data(), 1, text.size(), f) == text.size();
-        if (f) std::fclose(f);
-        pugi::xml_document xml;
-        auto result = xml.load_buffer_inplace(text.data(), text.size(), xmlStoreParseOptions(), pugi::encoding_utf8);
-        if (!read || !result) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(xml.document_element());
+    {
+        const PugixmlOnWarmMemory warm;
+        for (auto _ : state)
+            if (!pugixmlParse(file, text)) state.SkipWithError("parse failed");
     }
-    pugi::set_memory_management_functions(allocate, deallocate);
     const double heap = static_cast<double>(text.size() + WarmMemory::held().peak);
     state.counters["bytes"] = xmlFileSize(elements);
     state.counters["heapMB"] = heap / 1e6;
     state.counters["perXMLByte"] = heap / xmlFileSize(elements);
+}
+
+// Two things timed by turns in each iteration, so that a machine whose speed changes
+// during the run weighs on both alike: "ratio" is the first's total time over the
+// second's. The iteration's time is the first's. Each may leave in `kept` what it made,
+// which is ended outside the times taken, the first's before the second starts.
+template <class First, class Second>
+void byTurns(benchmark::State& state, First first, Second second)
+{
+    double firstSeconds = 0, secondSeconds = 0;
+    for (auto _ : state) {
+        std::shared_ptr<void> firstMade, secondMade;
+        auto t0 = std::chrono::steady_clock::now();
+        if (!first(firstMade)) state.SkipWithError("the first failed");
+        auto t1 = std::chrono::steady_clock::now();
+        firstMade.reset();
+        auto t2 = std::chrono::steady_clock::now();
+        if (!second(secondMade)) state.SkipWithError("the second failed");
+        auto t3 = std::chrono::steady_clock::now();
+        const double took = std::chrono::duration<double>(t1 - t0).count();
+        firstSeconds += took;
+        secondSeconds += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(took);
+    }
+    if (secondSeconds > 0) state.counters["ratio"] = firstSeconds / secondSeconds;
+    state.counters["otherMs"] = secondSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+
+// Opens the package into a document left in kept.
+bool openInto(const std::filesystem::path& package, std::shared_ptr<void>& kept)
+{
+    auto doc = std::make_shared<Document>();
+    const bool ok = loadProject(*doc, package);
+    kept = doc;
+    return ok;
+}
+
+// The XML open of 10,000 elements by turns with pugixml's parse of the same file.
+void BM_OpenXMLOverPugixml(benchmark::State& state)
+{
+    const int elements = static_cast<int>(state.range(0));
+    const auto& p = package("xml", elements);
+    const auto file = p / "database.xml";
+    std::string text(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+    WarmMemory::held();
+    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(p, kept); }, [&](std::shared_ptr<void>&) {
+        const PugixmlOnWarmMemory warm;
+        return pugixmlParse(file, text);
+    });
+}
+
+// The value-text open of 100,000 elements by turns with that of 10,000.
+void BM_OpenValueText100000Over10000(benchmark::State& state)
+{
+    const auto& large = package("vornDocumentFormat", 100000);
+    const auto& small = package("vornDocumentFormat", kClasses * (kMembersPerClass + 1));
+    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
+            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
 }
 
 }  // namespace
@@ -278,6 +347,8 @@ BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations
 BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXMLOverPugixml)->Arg(kTenThousand)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueText100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreIntoKnownDocument)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
