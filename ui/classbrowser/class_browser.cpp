@@ -105,6 +105,7 @@ void ClassBrowser::buildForm()
     ClassListBox->handlers.expandRow = [this](int row) { ClassListBox_ExpandRow(row); };
     ClassListBox->handlers.collapseRow = [this](int row) { ClassListBox_CollapseRow(row); };
     ClassListBox->handlers.change = [this] { ClassListBox_Change(); };
+    ClassListBox->handlers.rowText = &ClassBrowser::memberRowText;
     ClassLayoutScrollViewCC1->onElementSelected = [this](const ElementPtr& element) {
         ClassLayoutScrollViewCC1_elementSelected(element);
     };
