@@ -69,7 +69,7 @@ void ClassBrowser::buildForm()
     listFont.setPixelSize(11);
     ClassListBox->setFont(listFont);
     ClassListBox->setIconSize(QSize(16, 16));
-    ClassListBox->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    ClassListBox->setDefaultRowHeight(22);
 
     PagePanel1 = new QStackedWidget(this);
     PagePanel1->setGeometry(253, 22, 638, 370);

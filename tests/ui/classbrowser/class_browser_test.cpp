@@ -106,6 +106,7 @@ TEST_F(ClassBrowserTest, AMemberIsReadForItsRowTextOnlyWhenTheRowIsFirstDrawnOrR
     EXPECT_FALSE(render(browser, "class_browser_many_methods").isEmpty());
     EXPECT_TRUE(methods.front()->elementsLoaded) << "a row in sight is drawn with its text";
     EXPECT_FALSE(methods.back()->elementsLoaded) << "a row out of sight is not drawn";
+    for (int row : {0, 5}) EXPECT_EQ(browser.ClassListBox->visualItemRect(browser.ClassListBox->itemAt(row)).height(), 22);
 
     const int last = 4 + 40;  // the last row under "Methods", the fifth folder
     EXPECT_EQ(browser.ClassListBox->cell(last, 0), "move39:to:");
