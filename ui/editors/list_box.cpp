@@ -40,9 +40,11 @@ public:
         if (!later_ || column != 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
             return QTreeWidgetItem::data(column, role);
         if (!made_) {
+            // A row not in a list yet, or not tagged yet, has nothing to ask about.
             const auto* list = qobject_cast<const ListBox*>(treeWidget());
-            if (!list) return QString();
-            if (list->handlers.rowText) text_ = list->handlers.rowText(ListBox::itemTag(this));
+            const Variant tag = ListBox::itemTag(this);
+            if (!list || tag.isNil()) return QString();
+            if (list->handlers.rowText) text_ = list->handlers.rowText(tag);
             made_ = true;
         }
         return text_;

@@ -218,7 +218,7 @@ TEST(HierarchicalListBox, ExpandingRunsHandlerAtOnceAndAppendedRowsBecomeChildre
 
 namespace {
 
-TEST(ListBox, ARowsTextLeftForLaterIsAskedByItsTagOnceWhenFirstReadAndAGivenTextReplacesIt)
+TEST(ListBox, ARowsTextLeftForLaterIsAskedByItsTagOnceWhenFirstReadAfterTaggingAndAGivenTextReplacesIt)
 {
     HierarchicalListBox list;
     std::vector<std::string> asked;
@@ -226,7 +226,9 @@ TEST(ListBox, ARowsTextLeftForLaterIsAskedByItsTagOnceWhenFirstReadAndAGivenText
         asked.push_back(tag.toString());
         return QString::fromStdString("text of " + tag.toString());
     };
-    list.setRowTag(list.addRowTextLater(), vorn::Variant("a"));
+    const int first = list.addRowTextLater();
+    EXPECT_EQ(list.cell(first, 0), "") << "an untagged row has nothing to ask about";
+    list.setRowTag(first, vorn::Variant("a"));
     const int folder = list.addFolderTextLater();
     list.setRowTag(folder, vorn::Variant("b"));
     EXPECT_TRUE(asked.empty());
