@@ -138,7 +138,7 @@ std::string Element::type() { return textAttribute("type"); }
 void Element::setType(const std::string& v) { setAttributeValue("type", Variant(v)); }
 std::string Element::scope() { return textAttribute("scope"); }
 void Element::setScope(const std::string& v) { setAttributeValue("scope", Variant(v)); }
-bool Element::isWeak() { return booleanAttribute("weak"); }
+bool Element::isWeak() { return attributeValueIfAny("weak").toBool(); }
 void Element::setIsWeak(bool v) { setAttributeValue("weak", Variant(v)); }
 std::string Element::objectiveCname() { return textAttribute("objCname"); }
 void Element::setObjectiveCname(const std::string& v) { setAttributeValue("objCname", Variant(v)); }

@@ -103,6 +103,7 @@ public:
     void setDefinition(const ElementPtr& v);
     std::string scope();
     void setScope(const std::string& v);
+    // Only handlers hold "weak": reading it makes no attribute on any other element.
     bool isWeak();
     void setIsWeak(bool v);
     std::string objectiveCname();

@@ -81,7 +81,7 @@ namespace {
 // depth bounds the walk.
 bool isEmptyWeakSubtree(Element& element, int depth)
 {
-    // Looked up, not read through isWeak(), which would add the attribute.
+    // As it is in memory: deciding what to leave out loads nothing.
     const Variant* weak = element.attributeValueInMemory("weak");
     if (!weak || !weak->toBool()) return false;
     if (element.valueIfAny() && !element.valueIfAny()->isEmpty()) return false;

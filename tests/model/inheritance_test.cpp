@@ -89,6 +89,18 @@ TEST_F(Inheritance, AWeakLinkStoresTheLinkAndHandsNothingOnUntilTheChildrenAreFi
     EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak"}));
 }
 
+TEST_F(Inheritance, ASyncAsksEveryChildWhetherItIsWeakAndGivesNoneTheAttribute)
+{
+    auto view = newClass("View");
+    auto own = quietChild(*doc, view, "own1", "draw", "method");
+    view->addSuperClass(Variant(weakLink("NSObject")), false);
+    view->InheritanceRefresh(false);
+    EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak"}));
+    EXPECT_FALSE(own->isWeak());
+    EXPECT_FALSE(own->attributeHas("weak")) << "asking is no change: the member holds no new attribute";
+    EXPECT_TRUE(handlerNamed(view, "init")->isWeak());
+}
+
 TEST_F(Inheritance, WeakHandlersDisconnectWhenTheirDefinitionGoesAndReconnectWhenItComesBack)
 {
     auto view = newClass("View");

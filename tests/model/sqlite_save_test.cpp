@@ -129,24 +129,29 @@ TEST(SqliteSave, AttributesMadeEmptyByReadingGiveASaveNothingToVisit)
     struct Case {
         const char* what;
         std::function<void(SavedProject&)> read;
+        bool leavesAttributes;
     };
     const std::vector<Case> cases = {
-        // Making the class's inherited members asks each child whether it is a weak handler.
-        {"a class's children listed", [](SavedProject& p) { p.classes[1]->childElementCount(); }},
+        // Making the class's inherited members asks each child whether it is a weak
+        // handler, which leaves nothing behind.
+        {"a class's children listed", [](SavedProject& p) { p.classes[1]->childElementCount(); }, false},
         {"a missing attribute read",
          [](SavedProject& p) {
              for (int m = 0; m < 8; ++m) p.member(1, m)->attributeValue("comment");
-         }},
+         },
+         true},
         {"a missing property read",
          [](SavedProject& p) {
              for (int m = 0; m < 8; ++m) p.member(1, m)->role();
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SavedProject project;
         c.read(project);
-        ASSERT_GT(project.doc->dirtyAtoms->count(), 0u);
+        if (c.leavesAttributes) ASSERT_GT(project.doc->dirtyAtoms->count(), 0u);
+        else EXPECT_EQ(project.doc->dirtyAtoms->count(), 0u);
         project.member(2, 3)->setAttributeValue("name", Variant("renamed"));
         ASSERT_TRUE(project.store->saveDocument(*project.doc));
         // The document, the root, the class and the member changed.

@@ -69,7 +69,7 @@ void ClassBrowser::buildForm()
     listFont.setPixelSize(11);
     ClassListBox->setFont(listFont);
     ClassListBox->setIconSize(QSize(16, 16));
-    ClassListBox->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    ClassListBox->setDefaultRowHeight(22);
 
     PagePanel1 = new QStackedWidget(this);
     PagePanel1->setGeometry(253, 22, 638, 370);
@@ -105,6 +105,7 @@ void ClassBrowser::buildForm()
     ClassListBox->handlers.expandRow = [this](int row) { ClassListBox_ExpandRow(row); };
     ClassListBox->handlers.collapseRow = [this](int row) { ClassListBox_CollapseRow(row); };
     ClassListBox->handlers.change = [this] { ClassListBox_Change(); };
+    ClassListBox->handlers.rowText = &ClassBrowser::memberRowText;
     ClassLayoutScrollViewCC1->onElementSelected = [this](const ElementPtr& element) {
         ClassLayoutScrollViewCC1_elementSelected(element);
     };

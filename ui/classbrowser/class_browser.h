@@ -134,6 +134,8 @@ private:
     void ClassListBox_Change();
     void SmallToolbar1_open();
     VornDocCore::ElementPtr rowElement(int row) const;
+    // The text of a member row, by its tag.
+    static QString memberRowText(const vorn::Variant& rowTag);
     void storeExpansion(int row, bool expanded);
     void setRowLook(int row, const VornDocCore::ElementPtr& element);
     // Fills a new member row: tag, kinds, picture, expansion; the browser edits the member.

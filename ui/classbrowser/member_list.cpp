@@ -161,10 +161,16 @@ void ClassBrowser::buildListBox(const ElementPtr& element)
     if (selected >= 0 && selected < ClassListBox->rowCount()) ClassListBox->setListIndex(selected);
 }
 
+QString ClassBrowser::memberRowText(const Variant& rowTag)
+{
+    const ElementPtr element = rowTag.as<Element>();
+    return element ? rowText(element) : QString();
+}
+
 void ClassBrowser::addRow(const ElementPtr& element, const std::string& kinds)
 {
-    const int row = isLeafKind(element->type()) ? ClassListBox->addRow(rowText(element))
-                                                : ClassListBox->addFolder(rowText(element));
+    // The text is made when the row is first drawn: a method's reads its parameters.
+    const int row = isLeafKind(element->type()) ? ClassListBox->addRowTextLater() : ClassListBox->addFolderTextLater();
     fillMemberRow(row, element, kinds);
 }
 

@@ -30,6 +30,44 @@ Variant variantOf(const QVariant& q)
 
 }  // namespace
 
+// A row whose first cell's text is asked of its list the first time it is read.
+class LaterTextItem : public QTreeWidgetItem {
+public:
+    LaterTextItem() : QTreeWidgetItem(UserType) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (!later_ || column != 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return QTreeWidgetItem::data(column, role);
+        if (!made_) {
+            // A row not in a list yet, or not tagged yet, has nothing to ask about.
+            const auto* list = qobject_cast<const ListBox*>(treeWidget());
+            const Variant tag = ListBox::itemTag(this);
+            if (!list || tag.isNil()) return QString();
+            if (list->handlers.rowText) text_ = list->handlers.rowText(tag);
+            made_ = true;
+        }
+        return text_;
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        const bool replacesLater = later_ && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole);
+        if (replacesLater) {
+            later_ = false;
+            text_ = QString();
+        }
+        QTreeWidgetItem::setData(column, role, value);
+        // The cell may have shown a text made for it that equals none it held.
+        if (replacesLater) emitDataChanged();
+    }
+
+private:
+    mutable QString text_;
+    mutable bool made_ = false;
+    bool later_ = true;
+};
+
 // Refuses editors for cells that are not editable, raises cellAction when the user
 // ends an edit, and hands painting to the panel's hooks.
 class ListBoxDelegate : public QStyledItemDelegate {
@@ -252,9 +290,10 @@ int ListBox::rowOf(const QTreeWidgetItem* item) const
     return it == rows_.end() ? -1 : int(it - rows_.begin());
 }
 
-QTreeWidgetItem* ListBox::makeItem(const QStringList& texts)
+QTreeWidgetItem* ListBox::makeItem(const QStringList& texts) { return prepareItem(new QTreeWidgetItem(texts)); }
+
+QTreeWidgetItem* ListBox::prepareItem(QTreeWidgetItem* item)
 {
-    auto* item = new QTreeWidgetItem(texts);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
                    Qt::ItemIsDropEnabled);
     for (int c = 0; c < int(columnTypes_.size()); ++c) {
@@ -267,10 +306,13 @@ QTreeWidgetItem* ListBox::makeItem(const QStringList& texts)
     return item;
 }
 
-int ListBox::addRow(const QStringList& texts)
+int ListBox::addRow(const QStringList& texts) { return appendItem(makeItem(texts)); }
+
+int ListBox::addRowTextLater() { return appendItem(prepareItem(new LaterTextItem)); }
+
+int ListBox::appendItem(QTreeWidgetItem* item)
 {
     QuietScope quiet(*this);
-    QTreeWidgetItem* item = makeItem(texts);
     // The new row's flat index, found before the rows change: it follows the subtree of
     // the parent's last child (or the parent itself). Keeping the flat rows up to date
     // here makes appending n rows linear instead of rebuilding them n times.
@@ -653,9 +695,12 @@ HierarchicalListBox::HierarchicalListBox(QWidget* parent) : ListBox(parent)
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { collapseItem(item); });
 }
 
-int HierarchicalListBox::addFolder(const QStringList& texts)
+int HierarchicalListBox::addFolder(const QStringList& texts) { return markFolder(addRow(texts)); }
+
+int HierarchicalListBox::addFolderTextLater() { return markFolder(addRowTextLater()); }
+
+int HierarchicalListBox::markFolder(int row)
 {
-    const int row = addRow(texts);
     if (QTreeWidgetItem* item = itemAt(row)) {
         QuietScope quiet(*this);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

@@ -53,6 +53,9 @@ struct ListBoxHandlers {
     std::function<bool(QPainter& g, int row, int column, const QRect& rect)> cellTextPaint;
     // A cell edit begins / ends (after the new text is in the cell, before cellAction).
     std::function<void(int row, int column)> editingStart;
+    // The text of a row added with its text left for later (addRowTextLater), asked with
+    // the row's tag.
+    std::function<QString(const vorn::Variant& rowTag)> rowText;
 };
 
 class ListBox : public QTreeWidget {
@@ -84,6 +87,10 @@ public:
     // expanding row. Answers the new row's index.
     int addRow(const QStringList& texts);
     int addRow(const QString& text) { return addRow(QStringList{text}); }
+    // Appends a row as addRow does, its first cell's text left to handlers.rowText: asked
+    // the first time the text is read (to draw the row, as a rule) and kept until setCell
+    // gives the cell a text of its own.
+    int addRowTextLater();
     int insertRow(int position, const QStringList& texts);
     void removeRow(int row);
     void deleteAllRows();
@@ -167,6 +174,8 @@ private:
     void invalidateRows() { rowsValid_ = false; }
     void rebuildRows() const;
     QTreeWidgetItem* makeItem(const QStringList& texts);
+    QTreeWidgetItem* prepareItem(QTreeWidgetItem* item);
+    int appendItem(QTreeWidgetItem* item);
 
     std::vector<ColumnType> columnTypes_;
     mutable std::vector<QTreeWidgetItem*> rows_;
@@ -186,6 +195,8 @@ public:
     // Appends a row that can be expanded (see addRow for where it lands).
     int addFolder(const QStringList& texts);
     int addFolder(const QString& text) { return addFolder(QStringList{text}); }
+    // A folder row whose text is left for later, as addRowTextLater leaves it.
+    int addFolderTextLater();
     bool isFolder(int row) const;
     // How deep the row is: 0 for a top row.
     int rowDepth(int row) const;
@@ -199,6 +210,7 @@ public:
     int insertChildRow(int parentRow, int index, const QStringList& texts, bool folder);
 
 private:
+    int markFolder(int row);
     void expandItem(QTreeWidgetItem* item);
     void collapseItem(QTreeWidgetItem* item);
     bool inExpansion_ = false;

@@ -89,6 +89,33 @@ TEST_F(ClassBrowserTest, StoredExpansionOpensFoldersAndMembersWithNestedRowsInPl
     EXPECT_TRUE(box->childElement(0)->editors().hasObject(&browser));
 }
 
+TEST_F(ClassBrowserTest, AMemberIsReadForItsRowTextOnlyWhenTheRowIsFirstDrawnOrRead)
+{
+    std::vector<ElementPtr> methods;
+    for (int i = 0; i < 40; ++i) {
+        methods.push_back(member(cls, "move" + std::to_string(i), "method"));
+        valueChild(methods.back(), "paramaters", "x as Integer, to:y as Integer");
+    }
+    cls->setAttributeValuePrimitive("un.exp_cb_method_", Variant(true));
+    browser.resize(900, 420);
+    browser.openElement(cls);
+    ASSERT_EQ(browser.ClassListBox->rowCount(), 9 + 40);
+    // A method's text is its selector, made from its parameters, which are read with its children.
+    for (const ElementPtr& m : methods) EXPECT_FALSE(m->elementsLoaded) << m->name();
+
+    EXPECT_FALSE(render(browser, "class_browser_many_methods").isEmpty());
+    EXPECT_TRUE(methods.front()->elementsLoaded) << "a row in sight is drawn with its text";
+    EXPECT_FALSE(methods.back()->elementsLoaded) << "a row out of sight is not drawn";
+    for (int row : {0, 5}) EXPECT_EQ(browser.ClassListBox->visualItemRect(browser.ClassListBox->itemAt(row)).height(), 22);
+
+    const int last = 4 + 40;  // the last row under "Methods", the fifth folder
+    EXPECT_EQ(browser.ClassListBox->cell(last, 0), "move39:to:");
+    EXPECT_EQ(browser.ClassListBox->rowTag(last).as<Element>(), methods.back());
+    // A text given to the row replaces the one it made.
+    browser.ClassListBox->setCell(last, 0, "other");
+    EXPECT_EQ(browser.ClassListBox->cell(last, 0), "other");
+}
+
 TEST_F(ClassBrowserTest, FoldersAdmitTheirTypeAndRoleIgnoringCase)
 {
     member(cls, "eventDef", "event", "definition");

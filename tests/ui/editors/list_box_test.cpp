@@ -218,6 +218,30 @@ TEST(HierarchicalListBox, ExpandingRunsHandlerAtOnceAndAppendedRowsBecomeChildre
 
 namespace {
 
+TEST(ListBox, ARowsTextLeftForLaterIsAskedByItsTagOnceWhenFirstReadAfterTaggingAndAGivenTextReplacesIt)
+{
+    HierarchicalListBox list;
+    std::vector<std::string> asked;
+    list.handlers.rowText = [&](const vorn::Variant& tag) {
+        asked.push_back(tag.toString());
+        return QString::fromStdString("text of " + tag.toString());
+    };
+    const int first = list.addRowTextLater();
+    EXPECT_EQ(list.cell(first, 0), "") << "an untagged row has nothing to ask about";
+    list.setRowTag(first, vorn::Variant("a"));
+    const int folder = list.addFolderTextLater();
+    list.setRowTag(folder, vorn::Variant("b"));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(list.isFolder(folder));
+    EXPECT_EQ(list.cell(1, 0), "text of b");
+    EXPECT_EQ(list.cell(1, 0), "text of b");
+    EXPECT_EQ(asked, std::vector<std::string>{"b"});
+    list.setCell(1, 0, "");
+    EXPECT_EQ(list.cell(1, 0), "");
+    EXPECT_EQ(list.itemAt(0)->data(0, Qt::DisplayRole).toString(), "text of a") << "as the view reads it";
+    EXPECT_EQ(asked, (std::vector<std::string>{"b", "a"}));
+}
+
 TEST(ListBox, DefaultRowHeightSetsEveryRow)
 {
     ListBox list;
