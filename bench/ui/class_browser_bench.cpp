@@ -3,7 +3,8 @@
 // holding a method each, 100 class methods), against filling a bare tree widget with the
 // same rows, texts and pictures. The first open of the process is measured on its own
 // (one iteration, run first, after one unrelated window is shown) beside the repeated
-// figure.
+// figure; the bare tree's own first filling, set up the same way, is measured when it
+// is the one benchmark run.
 
 #include <benchmark/benchmark.h>
 
@@ -193,32 +194,48 @@ void BM_RenameOfAListedMember(benchmark::State& state)
 BENCHMARK(BM_RenameOfAListedMember)->Unit(benchmark::kMicrosecond);
 
 // The same rows put straight into a tree widget: the floor the browser builds on.
+void fillBareTree()
+{
+    Project& p = project();
+    const QIcon picture(vorn::resources::study16());
+    QTreeWidget tree;
+    for (const auto& f : ClassBrowser::folders) {
+        auto* folder = new QTreeWidgetItem(QStringList(QString::fromUtf8(f.caption)));
+        folder->setIcon(0, picture);
+        tree.addTopLevelItem(folder);
+        const std::int32_t n = p.cls->childElementCount();
+        for (std::int32_t i = 0; i < n; ++i) {
+            ElementPtr child = p.cls->childElement(i);
+            if (!ClassBrowser::kindsAdmit(f.kinds, child->type(), child->role())) continue;
+            auto* row = new QTreeWidgetItem(QStringList(QString::fromStdString(child->name())));
+            row->setIcon(0, picture);
+            folder->addChild(row);
+            for (std::int32_t k = 0; k < child->childElementCount(); ++k)
+                row->addChild(new QTreeWidgetItem(QStringList(QString::fromStdString(child->childElement(k)->name()))));
+        }
+        folder->setExpanded(true);
+    }
+    benchmark::DoNotOptimize(tree.topLevelItemCount());
+}
+
 void BM_BareTreeWidgetWithTheSameRows(benchmark::State& state)
 {
     application();
-    Project& p = project();
-    const QIcon picture(vorn::resources::study16());
-    for (auto _ : state) {
-        QTreeWidget tree;
-        for (const auto& f : ClassBrowser::folders) {
-            auto* folder = new QTreeWidgetItem(QStringList(QString::fromUtf8(f.caption)));
-            folder->setIcon(0, picture);
-            tree.addTopLevelItem(folder);
-            const std::int32_t n = p.cls->childElementCount();
-            for (std::int32_t i = 0; i < n; ++i) {
-                ElementPtr child = p.cls->childElement(i);
-                if (!ClassBrowser::kindsAdmit(f.kinds, child->type(), child->role())) continue;
-                auto* row = new QTreeWidgetItem(QStringList(QString::fromStdString(child->name())));
-                row->setIcon(0, picture);
-                folder->addChild(row);
-                for (std::int32_t k = 0; k < child->childElementCount(); ++k)
-                    row->addChild(new QTreeWidgetItem(QStringList(QString::fromStdString(child->childElement(k)->name()))));
-            }
-            folder->setExpanded(true);
-        }
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    }
+    project();
+    for (auto _ : state) fillBareTree();
 }
 BENCHMARK(BM_BareTreeWidgetWithTheSameRows)->Unit(benchmark::kMillisecond);
+
+// The bare tree's own first filling in a process, set up as the browser's first open
+// is: its figure means something only when it is the one benchmark run
+// (--benchmark_filter=BM_BareTreeFirstOfTheProcess).
+void BM_BareTreeFirstOfTheProcess(benchmark::State& state)
+{
+    application();
+    warmQt();
+    project();
+    for (auto _ : state) fillBareTree();
+}
+BENCHMARK(BM_BareTreeFirstOfTheProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
