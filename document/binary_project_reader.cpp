@@ -272,12 +272,4 @@ BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string
     return storeOpened(fileName, reader.problem(), reader.problemCount());
 }
 
-BinaryImportResult importBinaryProject(const std::filesystem::path& file, Document& document,
-                                       VornAppCore::StatusResponder* statusSink)
-{
-    return importStoreFile(file, [&](std::string bytes, const std::string& fileName) {
-        return importBinaryProjectBytes(std::move(bytes), fileName, document, statusSink);
-    });
-}
-
 }  // namespace VornDocCore

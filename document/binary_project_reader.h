@@ -90,11 +90,9 @@ private:
 // (unreadable, empty, another version, no document record or no project root).
 using BinaryImportResult = StoreImportResult;
 
-// Reads the file (or the bytes, named fileName in messages) into the document. The
+// Reads the bytes of a store, named fileName in messages, into the document. The
 // document's disableSigChange and disableDocumentChanged are set while it reads and
 // clear on every way out.
-BinaryImportResult importBinaryProject(const std::filesystem::path& file, Document& document,
-                                       VornAppCore::StatusResponder* statusSink = nullptr);
 BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string& fileName, Document& document,
                                             VornAppCore::StatusResponder* statusSink = nullptr);
 

@@ -15,7 +15,6 @@
 #include "document/document_read_flags.h"
 #include "document/mapped_file.h"
 #include "foundation/ci_text.h"
-#include "foundation/file_item.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -107,20 +106,6 @@ StoreImportResult storeOpened(const std::string& fileName, const std::string& fi
     result.loaded = true;
     if (!firstProblem.empty()) result.problem = storeDamageMessage(fileName, firstProblem, problemCount);
     return result;
-}
-
-StoreImportResult importStoreFile(
-    const std::filesystem::path& file,
-    const std::function<StoreImportResult(std::string bytes, const std::string& fileName)>& readBytes)
-{
-    std::string error;
-    auto bytes = vorn::FileItem(file).readAll(&error);
-    if (!bytes) {
-        StoreImportResult result;
-        result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
-        return result;
-    }
-    return readBytes(std::move(*bytes), file.string());
 }
 
 }  // namespace VornDocCore

@@ -11,7 +11,6 @@
 // as is anything nested deeper than maxStoreNesting records.
 
 #include <filesystem>
-#include <functional>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -74,12 +73,6 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
 
 // A read that opened the project, with the damage report when the reader met problems.
 StoreImportResult storeOpened(const std::string& fileName, const std::string& firstProblem, int problemCount);
-
-// Reads the whole file and hands its bytes, named by the file's path, to readBytes; a
-// file that cannot be read answers a problem naming it.
-StoreImportResult importStoreFile(
-    const std::filesystem::path& file,
-    const std::function<StoreImportResult(std::string bytes, const std::string& fileName)>& readBytes);
 
 }  // namespace VornDocCore
 

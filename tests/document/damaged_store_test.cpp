@@ -63,11 +63,6 @@ struct Package {
     }
 };
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 enum class Damage { Unreadable, Inside };
 
 struct Case {

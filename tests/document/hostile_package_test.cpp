@@ -32,8 +32,6 @@ const StoreKind storeKinds[] = {
     {"vornDocumentFormat", "database.vdf"},
 };
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 }  // namespace
 
 TEST(HostilePackage, AStoreThatIsNoRegularFileIsRefusedByNameWithoutBlocking)

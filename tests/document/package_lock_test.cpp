@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::shared_ptr<Document> openedForEditing(const fs::path& package)
 {
     auto doc = std::make_shared<Document>();

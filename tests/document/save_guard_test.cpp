@@ -28,8 +28,6 @@ const StoreKind fileStores[] = {
     {"vornDocumentFormat", "database.vdf", "database.vdf"},
 };
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::shared_ptr<Document> opened(const fs::path& package)
 {
     auto doc = std::make_shared<Document>();

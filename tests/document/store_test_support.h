@@ -37,6 +37,9 @@ using vorn::Variant;
 using TempDir = vorn_test::TempFolder;
 using vorn_test::RecordingNotifier;
 
+// Whether a message holds part (a file's name, say).
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // The small tree saved as a package in the store saveType.
 inline std::filesystem::path savedSmallTree(const std::filesystem::path& package, const char* saveType)
 {
