@@ -317,9 +317,18 @@ void ResultsView::Shell1_completed()
     // error (its product may be missing or stale).
     if (Shell1->exitStatus && !Shell1->exitStatus->succeeded()) return;
 
+    const std::string product = compiler->product.path().string();
+    // A bundle or a framework is code an application loads: there is nothing to start.
+    const std::string productType = target->attributeValue("productType").toString();
+    for (const char* loaded : {"Bundle", "Framework"})
+        if (vorn::equalsIgnoreCase(productType, loaded)) {
+            append("\rBuilt:" + product + "\rA " + vorn::lowerAscii(loaded) +
+                   " is not launched: an application loads it.\r");
+            return;
+        }
+
     auto platforms = target->platforms();
     const std::string platform = platforms->count() > 0 ? platforms->item(0).toString() : std::string();
-    const std::string product = compiler->product.path().string();
     if (vorn::equalsIgnoreCase(platform, "Apple iOS"))
         launchIOSProduct(compiler, product);
     else

@@ -11,6 +11,7 @@
 #include "codegen/source_templates.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
+#include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
 #include "model/data_holder.h"
 #include "platform/developer_root.h"
@@ -87,10 +88,10 @@ struct ProjectRun : ::testing::Test {
         vorn::setDeveloperRoot({});
     }
 
-    VornProjectWindow* openTemplateCopy()
+    VornProjectWindow* openTemplateCopy(const std::string& shipped = "Cocoa Application")
     {
         EXPECT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
-            vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch->path),
+            vorn::FileItem(templatesFolder / (shipped + ".vornproject")), vorn::FileItem(scratch->path),
             "Greeter.vornproject"));
         return openProjectWindow(scratch->path / "Greeter.vornproject");
     }
@@ -179,4 +180,34 @@ TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
     EXPECT_FALSE(window->currentResultsView);
     ASSERT_EQ(env->dialogs.informed.size(), 2u);
     EXPECT_NE(env->dialogs.informed[1].find("no folder yet"), std::string::npos);
+}
+
+// A bundle and a framework are loaded by applications: Run builds them, says where the
+// product is, and starts nothing.
+TEST_F(ProjectRun, ABundleOrFrameworkIsBuiltAndNotLaunched)
+{
+    for (const std::string shipped : {"Bundle", "Framework"}) {
+        SCOPED_TRACE(shipped);
+        VornProjectWindow* window = openTemplateCopy(shipped);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->menuCommand("ProjectRun"));
+        ResultsView* results = window->currentResultsView;
+        ASSERT_TRUE(results);
+        ASSERT_TRUE(waitUntil([&] { return results->Shell1->exitStatus.has_value(); }, 180000)) << results->text();
+        EXPECT_TRUE(results->Shell1->exitStatus->succeeded()) << results->text();
+        QCoreApplication::processEvents();
+        const ElementPtr target = window->mainDocument->activeTarget();
+        ASSERT_TRUE(target);
+        const std::string product = target->attributeValue("productName").toString() +
+                                    target->attributeValue("productExtension").toString();
+        const fs::path built = scratch->path / "Desktop" / product;
+        EXPECT_TRUE(fs::exists(built));
+        EXPECT_NE(results->text().find("Built:" + built.string()), std::string::npos) << results->text();
+        EXPECT_EQ(results->text().find("Launching"), std::string::npos) << results->text();
+        EXPECT_FALSE(results->launchCommand());
+        render(*window, "project_window_built_" + vorn::lowerAscii(shipped));
+        window->close();
+        Environment::flushDeletes();
+        fs::remove_all(scratch->path / "Greeter.vornproject");
+    }
 }
