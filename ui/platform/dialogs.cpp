@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -29,6 +33,18 @@ QString placedName(const std::string& suggestedName)
 // rename or move files and folders in it, an open project's package among them.
 constexpr QFileDialog::Options chooseOnly = QFileDialog::ReadOnly;
 
+// The title as the window system shows it: Qt adds the program's name to a title that
+// does not end with it.
+QString titleAsShown(const QString& title)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (program.isEmpty() || title.endsWith(program)) return title;
+    return title + QStringLiteral(" \u2014 ") + program;
+}
+
+// Room for the window manager's buttons and icon beside the title, and its margins.
+constexpr int titleBarButtons = 150;
+
 class QtDialogs final : public Dialogs {
 public:
     void inform(QWidget* parent, const std::string& message, const std::string& detail) override
@@ -43,20 +59,15 @@ public:
 
     static void show(QMessageBox::Icon icon, QWidget* parent, const std::string& message, const std::string& detail)
     {
-        QMessageBox box(icon, QStringLiteral("Vorn"), q(message), QMessageBox::Ok, parent);
-        box.setTextFormat(Qt::PlainText);
-        if (!detail.empty())
-            box.setInformativeText(q(detail));
-        box.exec();
+        const auto box = makeMessageBox(icon, message, detail, parent);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->exec();
     }
 
     int ask(QWidget* parent, const Question& question) override
     {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Vorn"), q(question.message), QMessageBox::NoButton,
-                        parent);
-        box.setTextFormat(Qt::PlainText);
-        if (!question.detail.empty())
-            box.setInformativeText(q(question.detail));
+        const auto made = makeMessageBox(QMessageBox::Question, question.message, question.detail, parent);
+        QMessageBox& box = *made;
         std::vector<QPushButton*> buttons;
         for (size_t i = 0; i < question.buttons.size(); ++i) {
             const bool cancels = static_cast<int>(i) == question.cancelButton;
@@ -130,6 +141,25 @@ QtDialogs& qtDialogs()
 Dialogs* installed = nullptr;
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& message,
+                                            const std::string& detail, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Vorn"), q(message), QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (!detail.empty()) box->setInformativeText(q(detail));
+    // A message box sizes itself to its texts alone: a short message gave a box whose
+    // title the window manager cut to a few letters. A row as wide as the title bar needs
+    // keeps it whole; a window manager draws titles bold.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int titleWidth =
+        QFontMetrics(titleFont).horizontalAdvance(titleAsShown(box->windowTitle())) + titleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
+}
 
 Dialogs& dialogs() { return installed ? *installed : qtDialogs(); }
 

@@ -3,6 +3,8 @@
 // Every message box and file dialog of the desktop program goes through Dialogs, so
 // that tests answer them without a modal window ever waiting for a click.
 
+#include <QMessageBox>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,12 @@ public:
                                                       const std::string& suggestedName,
                                                       const std::string& filter) = 0;
 };
+
+// Every message box of Vorn is made here: titled "Vorn", the message (and the detail
+// below it, when given) shown as plain text, no buttons yet, and never narrower than its
+// title as the window system writes it in the title bar, beside the title bar's buttons.
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& message,
+                                            const std::string& detail, QWidget* parent);
 
 // The dialogs in use: Qt's own unless a test installed others.
 Dialogs& dialogs();

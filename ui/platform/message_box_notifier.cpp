@@ -11,11 +11,8 @@ namespace vorn {
 
 std::unique_ptr<QMessageBox> MessageBoxNotifier::makeMessageBox(const std::string& message, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(parent);
-    box->setWindowTitle(QStringLiteral("Vorn"));
+    auto box = vorn::makeMessageBox(QMessageBox::NoIcon, message, {}, parent);
     box->setWindowModality(Qt::ApplicationModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(message));
     box->setStandardButtons(QMessageBox::Ok);
     box->setDefaultButton(QMessageBox::Ok);
     return box;

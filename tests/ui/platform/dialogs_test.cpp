@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -115,4 +117,38 @@ TEST(Dialogs, APackageGoneWhileOpenIsAskedAboutInAMessageBox)
     EXPECT_TRUE(text.contains("/nonexistent/Gone.vornproject")) << text.toStdString();
     captions.sort();
     EXPECT_EQ(captions.join("|").toStdString(), "Cancel|Make Package Again|Save Elsewhere\u2026");
+}
+
+// A box with a short message once sized itself to the message alone, and the window
+// manager cut its title to a few letters ("Vo…ect"). Every box is as wide as its title
+// as the title bar shows it (the window system adds the program's name), beside the title
+// bar's buttons.
+TEST(Dialogs, EveryMessageBoxIsWideEnoughForItsTitle)
+{
+    const QString programName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Vorn Project");
+    struct Case {
+        QMessageBox::Icon icon;
+        const char* message;
+        const char* detail;
+    };
+    for (const Case& c : {Case{QMessageBox::Critical, "Error building", ""}, Case{QMessageBox::Information, "Done.", ""},
+                          Case{QMessageBox::Question, "Save?", "Yes."}}) {
+        SCOPED_TRACE(c.message);
+        const auto box = vorn::makeMessageBox(c.icon, c.message, c.detail, nullptr);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->windowTitle(), "Vorn");
+        EXPECT_EQ(box->text(), c.message);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        QFont bold = box->font();
+        bold.setBold(true);
+        // An icon and three buttons of a title bar take some 100 pixels.
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(QString::fromUtf8("Vorn \u2014 Vorn Project")) + 100);
+        QDir().mkpath(VORN_RENDER_DIR);
+        if (c.icon == QMessageBox::Critical) box->grab().save(QString(VORN_RENDER_DIR) + "/message_box_error_building.png");
+        box->close();
+    }
+    QGuiApplication::setApplicationDisplayName(programName);
 }
