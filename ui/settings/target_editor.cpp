@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <vector>
 
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_popup_editor.h"
 #include "ui/editors/value_text_editors.h"
@@ -31,7 +32,6 @@ struct ControlSpec {
     int page;
     const char* text;      // a label's text; empty for editors
     const char* property;  // an editor's propertyName
-    int textSize = 0;      // 0: the system size
     bool bold = false;
     bool alignLeft = false;
     const char* help = "";
@@ -41,42 +41,42 @@ struct ControlSpec {
 const std::vector<ControlSpec>& formControls()
 {
     static const std::vector<ControlSpec> controls = {
-        {"StaticText1", Kind::Label, 14, 39, 148, 20, L, T, o, o, Above, "Platform:", "", 10},
-        {"StaticText3", Kind::Label, 14, 67, 148, 20, L, T, o, o, Above, "Product Name:", "", 10},
-        {"ValueTextEditor1", Kind::Text, 167, 65, 427, 22, L, T, R, o, Above, "", "productName", 0, false, false, "${PRODUCT_NAME}"},
-        {"StaticText5", Kind::Label, 14, 14, 148, 20, L, T, o, o, Above, "Product Type:", "", 10},
+        {"StaticText1", Kind::Label, 14, 39, 148, 20, L, T, o, o, Above, "Platform:", ""},
+        {"StaticText3", Kind::Label, 14, 67, 148, 20, L, T, o, o, Above, "Product Name:", ""},
+        {"ValueTextEditor1", Kind::Text, 167, 65, 427, 22, L, T, R, o, Above, "", "productName", false, false, "${PRODUCT_NAME}"},
+        {"StaticText5", Kind::Label, 14, 14, 148, 20, L, T, o, o, Above, "Product Type:", ""},
         {"ValuePopupEditor1", Kind::Popup, 167, 14, 427, 20, L, T, R, o, Above, "", "productType"},
         {"TabPanel1", Kind::Tabs, 0, 124, 614, 435, L, T, R, B, Above, "", ""},
         {"ValueListBoxIncludeInArray2", Kind::CheckList, 14, 188, 580, 351, L, T, R, o, Architecture, "", "architectures"},
-        {"StaticText2", Kind::Label, 14, 167, 300, 20, L, T, o, o, Frameworks, "Frameworks (Link Binary With):", "", 0, false, true, "$(FRAMEOWKRS)"},
+        {"StaticText2", Kind::Label, 14, 167, 300, 20, L, T, o, o, Frameworks, "Frameworks (Link Binary With):", "", false, true, "$(FRAMEOWKRS)"},
         {"ValueListBoxIncludeInArrayTwoValues1", Kind::CheckList, 14, 192, 580, 347, L, T, R, o, Frameworks, "", "includedFrameworks"},
         {"StaticText9", Kind::Label, 14, 510, 586, 39, L, o, R, B, Classes,
          "Uncheck all the classes that you wish to disable for this target. New classes are automatically enabled for all targets.",
-         "", 0, false, true},
+         "", false, true},
         {"ValueListBoxExcludeClass1", Kind::ExcludeTree, 14, 167, 580, 337, L, T, R, B, Classes, "", "disabledClasses"},
-        {"StaticText10", Kind::Label, 14, 169, 300, 20, L, T, o, o, Product, "Copy Into /Resources:", "", 0, true, true},
+        {"StaticText10", Kind::Label, 14, 169, 300, 20, L, T, o, o, Product, "Copy Into /Resources:", "", true, true},
         {"ValueListBoxIncludeClassOrFolder1", Kind::IncludeTree, 14, 195, 580, 192, L, T, R, B, Product, "", "copyIntoResources"},
-        {"StaticText13", Kind::Label, 14, 399, 300, 20, L, o, o, B, Product, "Copy Into /Frameworks", "", 0, true, true},
+        {"StaticText13", Kind::Label, 14, 399, 300, 20, L, o, o, B, Product, "Copy Into /Frameworks", "", true, true},
         {"CopyIntoFrameworks", Kind::CheckList, 14, 423, 580, 116, L, o, R, B, Product, "", "copyInFrameworks"},
         {"ValueTextEditor2", Kind::Text, 167, 189, 143, 22, L, T, R, o, Info, "", "principalClass"},
-        {"StaticText4", Kind::Label, 38, 189, 124, 20, L, T, o, o, Info, "Principal Class:", "", 10},
+        {"StaticText4", Kind::Label, 38, 189, 124, 20, L, T, o, o, Info, "Principal Class:", ""},
         {"ValueTextEditor4", Kind::Text, 167, 215, 143, 22, L, T, R, o, Info, "", "iconFile"},
-        {"StaticText12", Kind::Label, 38, 215, 124, 20, L, T, o, o, Info, "Icon File:", "", 10},
+        {"StaticText12", Kind::Label, 38, 215, 124, 20, L, T, o, o, Info, "Icon File:", ""},
         {"ValueTextEditor5", Kind::Text, 167, 162, 427, 22, L, T, R, o, Build, "", "compiler"},
         {"StaticText8", Kind::Label, 14, 162, 148, 20, L, T, o, o, Build, "Compiler:", ""},
         {"ValuePopupEditor4", Kind::Popup, 167, 194, 427, 20, L, T, R, o, Build, "", "sdk"},
         {"StaticText11", Kind::Label, 14, 194, 148, 20, L, T, o, o, Build, "SDK:", ""},
         {"ValueTextEditor6", Kind::Text, 451, 215, 143, 22, o, T, R, o, Info, "", "mainNibFile"},
-        {"StaticText14", Kind::Label, 322, 215, 124, 20, o, T, R, o, Info, "Main Interface (NIB/XIB):", "", 10},
+        {"StaticText14", Kind::Label, 322, 215, 124, 20, o, T, R, o, Info, "Main Interface (NIB/XIB):", ""},
         {"ValueTextEditor7", Kind::Text, 167, 163, 143, 22, L, T, R, o, Info, "", "productIdentifier"},
-        {"StaticText15", Kind::Label, 38, 163, 124, 20, L, T, o, o, Info, "Identifier:", "", 10},
-        {"StaticText18", Kind::Label, 322, 189, 124, 20, o, T, R, o, Info, "Version:", "", 10},
+        {"StaticText15", Kind::Label, 38, 163, 124, 20, L, T, o, o, Info, "Identifier:", ""},
+        {"StaticText18", Kind::Label, 322, 189, 124, 20, o, T, R, o, Info, "Version:", ""},
         {"ValueTextEditor10", Kind::Text, 451, 189, 143, 22, o, T, R, o, Info, "", "productVersion"},
         {"ValueTextEditor11", Kind::Text, 451, 163, 143, 22, o, T, R, o, Info, "", "productMacType"},
-        {"StaticText19", Kind::Label, 322, 163, 124, 20, o, T, R, o, Info, "Type:", "", 10},
+        {"StaticText19", Kind::Label, 322, 163, 124, 20, o, T, R, o, Info, "Type:", ""},
         {"ValuePopupEditor3", Kind::Popup, 167, 39, 427, 20, L, T, R, o, Above, "", "platforms"},
         {"ValueTextEditor3", Kind::Text, 167, 92, 427, 22, L, T, R, o, Above, "", "productExtension"},
-        {"StaticText7", Kind::Label, 14, 92, 148, 20, L, T, o, o, Above, "Extension:", "", 10},
+        {"StaticText7", Kind::Label, 14, 92, 148, 20, L, T, o, o, Above, "Extension:", ""},
     };
     return controls;
 }
@@ -101,15 +101,15 @@ void TargetEditor::CreateControls()
         switch (spec.kind) {
         case Kind::Label: {
             auto* label = new QLabel(QString::fromUtf8(spec.text), this);
-            QFont font = label->font();
-            if (spec.textSize) font.setPointSize(spec.textSize);
+            // The program's one font; our system font runs wider than the one the form
+            // was drawn for, so a one-line label that would be cut off gets a smaller
+            // size of it instead.
+            QFont font = vorn::editors::systemFont11();
             font.setBold(spec.bold);
-            // Our system font runs wider than the one the form was drawn for: a one-line
-            // label that would be cut off gets a smaller size instead.
             if (spec.height <= 30) {
-                while (font.pointSize() > 7 &&
+                while (font.pixelSize() > 8 &&
                        QFontMetrics(font).horizontalAdvance(QString::fromUtf8(spec.text)) > spec.width - 2)
-                    font.setPointSize(font.pointSize() - 1);
+                    font.setPixelSize(font.pixelSize() - 1);
             }
             label->setFont(font);
             label->setAlignment((spec.alignLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
@@ -120,9 +120,7 @@ void TargetEditor::CreateControls()
         }
         case Kind::Tabs: {
             TabPanel1 = new QTabWidget(this);
-            QFont font = TabPanel1->font();
-            font.setPointSize(11);
-            TabPanel1->tabBar()->setFont(font);
+            TabPanel1->tabBar()->setFont(vorn::editors::systemFont11());
             for (const char* title : pageTitles) TabPanel1->addTab(new QWidget, title);
             widget = TabPanel1;
             break;

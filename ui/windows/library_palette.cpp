@@ -20,6 +20,7 @@
 #include "model/element_array.h"
 #include "model/super_class_association.h"
 #include "ui/app_services.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/menus/menu_bar.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/qt_picture_loader.h"
@@ -199,9 +200,7 @@ Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
     auto* list = new PaletteList(this, this);
     Listbox1 = list;
     list->setGeometry(0, 0, 269, 546);
-    QFont font = list->font();
-    font.setPointSize(11);
-    list->setFont(font);
+    list->setFont(vorn::editors::systemFont11());
     list->setFrameShape(QFrame::NoFrame);
     list->setFocusPolicy(Qt::NoFocus);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -15,6 +17,7 @@
 #include "ui/windows/project_window_editors.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/settings/target_editor.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/platform/qt_picture_loader.h"
 #include "model/data_holder.h"
@@ -517,6 +520,36 @@ TEST(ProjectWindow, EditorTabsAreChosenByTheKindOfElement)
     file->file = demo.scratch.path / "notes.txt";
     open(file);
     EXPECT_EQ(editors.made.size(), withLogo);
+}
+
+// The target settings form speaks in the program's one font, the element tree's beside
+// it: its tab captions and labels are never larger (a label too long for its place may
+// take a smaller size of it).
+TEST(ProjectWindow, TheTargetSettingsFormUsesTheFontOfTheElementTree)
+{
+    OpenDemo demo;
+    ASSERT_TRUE(demo.window);
+    const ElementPtr target = demo.named("Mac");
+    demo.window->mainDocument->invoke_selectElement(target, true, -1);
+    auto* form = dynamic_cast<TargetEditor*>(demo.window->ViewTabView1->getTabWithTag(vorn::Variant(target)));
+    ASSERT_TRUE(form);
+    const QFontInfo tree(demo.window->ElementBrowser1->Listbox1->font());
+    const QFontInfo tabs(form->TabPanel1->tabBar()->font());
+    EXPECT_EQ(tabs.pixelSize(), tree.pixelSize());
+    EXPECT_EQ(tabs.family(), tree.family());
+    int labels = 0;
+    for (QLabel* label : form->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QFontInfo font(label->font());
+        EXPECT_EQ(font.family(), tree.family());
+        EXPECT_LE(font.pixelSize(), tree.pixelSize());
+        if (!label->wordWrap())
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+        ++labels;
+    }
+    EXPECT_GE(labels, 10);
+    EXPECT_EQ(QFontInfo(form->findChild<QLabel*>("StaticText5")->font()).pixelSize(), tree.pixelSize());
+    render(*demo.window, "target_settings_form");
 }
 
 TEST(ProjectWindow, SaveStoresTheWindowFrameWithoutAnUndoStepAndReopeningRestoresIt)
