@@ -33,6 +33,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/special_folders.h"
 #include "ui/platform/window_drawing.h"
+#include "ui/platform/window_stacking.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/application_folders.h"
@@ -787,6 +788,63 @@ void App::placeLibrary(QWidget* library)
     library->resize(placed.size() - decoration);
 }
 
+namespace {
+
+constexpr const char* placedOnce = "vornPlacedOnFirstShow";
+constexpr const char* framedOnce = "vornKeptOnScreenWhenFramed";
+
+QRect availableAreaOf(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Moves (and where it is too large, shrinks) a window so that its frame, drawn with the
+// given decoration, takes the place.
+void putFrameAt(QWidget& window, const QRect& place, const QMargins& decoration)
+{
+    const QSize inside = place.size().shrunkBy(decoration);
+    if (inside != window.size()) window.resize(inside);
+    window.move(place.topLeft());
+}
+
+}  // namespace
+
+void App::placeOnFirstShow(QWidget* window)
+{
+    if (window->windowType() != Qt::Window || window->property(placedOnce).toBool()) return;
+    window->setProperty(placedOnce, true);
+    const QRect screen = availableAreaOf(*window);
+    if (screen.isEmpty()) return;
+    std::vector<QRect> palettes;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->windowType() == Qt::Tool)
+            palettes.push_back(other->frameGeometry());
+    const QMargins decoration = decorationAround(*window);
+    // A window that placed itself (the template browser) keeps its place where that is
+    // free; the others are centred, as near as the palettes leave room.
+    const QSize frame = window->size().grownBy(decoration);
+    QRect centred(QPoint(), frame);
+    centred.moveCenter(screen.center());
+    const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
+    putFrameAt(*window, clearOfPalettes(frame, screen, palettes, preferred), decoration);
+}
+
+void App::keepFramedWindowOnScreen(QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    if ((type != Qt::Window && type != Qt::Tool) || !window->isVisible() || window->property(framedOnce).toBool())
+        return;
+    const QRect frame = window->frameGeometry();
+    if (frame == window->geometry()) return;  // not framed yet
+    window->setProperty(framedOnce, true);
+    const QRect screen = availableAreaOf(*window);
+    if (screen.isEmpty() || screen.contains(frame)) return;
+    const QMargins decoration(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
+                              frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
+    putFrameAt(*window, keptOnScreen(frame, screen), decoration);
+}
+
 void App::showDeveloperReference()
 {
     if (!palettes_.developerReference) return;
@@ -866,6 +924,13 @@ bool App::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
         case QEvent::WindowActivate:
             noteWindowActivated(widget);
+            break;
+        case QEvent::Show:
+            placeOnFirstShow(widget);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            keepFramedWindowOnScreen(widget);
             break;
         case QEvent::Close:
             // The project window asks about its unsaved changes itself, in its own close.

@@ -187,6 +187,12 @@ private:
     // Gives the library palette its first place: the stored one, or beside the last active
     // project window; on the screen either way.
     void placeLibrary(QWidget* library);
+    // A window of ours shown for the first time opens wholly on its screen and clear of
+    // the palettes where the screen has room (the palettes place themselves).
+    void placeOnFirstShow(QWidget* window);
+    // Once the window manager has framed a window, its frame is kept on the screen: the
+    // frame it drew may be larger than the one the window was placed by.
+    void keepFramedWindowOnScreen(QWidget* window);
     void afterWindowClosed();
     bool newProject(const std::string& saveType);
     std::filesystem::path holderFolder() const;

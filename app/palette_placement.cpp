@@ -1,6 +1,8 @@
 #include "app/palette_placement.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace vorn {
 
@@ -53,6 +55,40 @@ QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect
         if (leavesInspectorFree(beside)) return beside;
     }
     return atEdge;
+}
+
+QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector<QRect>& palettes,
+                      const QPoint& preferred)
+{
+    const QSize size = frame.boundedTo(screen.size());
+    // The places worth trying: the preferred one, the screen's edges, and each side of
+    // every palette.
+    std::vector<int> lefts = {preferred.x(), screen.left(), screen.right() + 1 - size.width()};
+    std::vector<int> tops = {preferred.y(), screen.top(), screen.bottom() + 1 - size.height()};
+    for (const QRect& palette : palettes) {
+        lefts.insert(lefts.end(), {palette.right() + 1, palette.left() - size.width()});
+        tops.insert(tops.end(), {palette.bottom() + 1, palette.top() - size.height()});
+    }
+    QRect best;
+    long long bestCovered = std::numeric_limits<long long>::max();
+    long long bestDistance = std::numeric_limits<long long>::max();
+    for (const int left : lefts)
+        for (const int top : tops) {
+            const QRect place = keptOnScreen(QRect(QPoint(left, top), size), screen);
+            long long covered = 0;
+            for (const QRect& palette : palettes) {
+                const QRect both = place & palette;
+                covered += static_cast<long long>(both.width()) * both.height();
+            }
+            const long long distance = std::llabs(static_cast<long long>(place.left()) - preferred.x()) +
+                                       std::llabs(static_cast<long long>(place.top()) - preferred.y());
+            if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
+                best = place;
+                bestCovered = covered;
+                bestDistance = distance;
+            }
+        }
+    return best;
 }
 
 }  // namespace vorn

@@ -1,11 +1,14 @@
 #pragma once
 
-// Where a floating palette opens. The library palette goes beside the project window it
-// serves, so that it never hides the window's element tree along its left edge, nor the
-// inspector palette when there is room elsewhere, and always wholly on the screen.
+// Where a window opens. The library palette goes beside the project window it serves,
+// so that it never hides the window's element tree along its left edge, nor the
+// inspector palette when there is room elsewhere; the other windows open clear of the
+// palettes where there is room; every window wholly on the screen.
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <vector>
 
 namespace vorn {
 
@@ -24,5 +27,12 @@ QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect
 
 // frame moved (and shrunk where it is larger) so that it lies wholly on screen.
 QRect keptOnScreen(const QRect& frame, const QRect& screen);
+
+// The frame of a window of the given frame size on screen (the screen's free area):
+// wholly on it, covering none of the palettes (their frames) where the screen has room
+// for that, as near the preferred top-left corner as allows; where it has not, covering
+// the least of them. A window larger than the screen gets the screen's size.
+QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector<QRect>& palettes,
+                      const QPoint& preferred);
 
 }  // namespace vorn

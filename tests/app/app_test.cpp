@@ -7,6 +7,10 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStackedWidget>
+#include <QTextBrowser>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -17,6 +21,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "ui/browser/element_browser.h"
+#include "ui/editors/list_box.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/help_window.h"
 #include "ui/windows/inspector_window.h"
@@ -676,6 +681,52 @@ TEST(ProjectWindows, NewProjectMakesThePackageInTheChosenStoreAndRefusesAFolderH
     }
 }
 
+// ---------------------------------------------------------------- developer reference
+
+// Help > Developer Reference opens on the first article (a folder listed before it is
+// passed over), in the program's one font, its titles whole; Ctrl+W closes it.
+TEST(DeveloperReference, OpensOnItsFirstArticleInTheProgramsFontAndCtrlWClosesIt)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    const fs::path help = scratch.holder / "VornHelpFiles";
+    Scratch::write(help / "A Folder" / "inside.html", "<html><body>inside</body></html>");
+    Scratch::write(help / "Building.html", "<html><head><title>Building and Running on Linux</title></head>"
+                                           "<body><p>How a product is built.</p></body></html>");
+    Scratch::write(help / "Classes.html", "<html><body><p>Classes.</p></body></html>");
+    vorn::App app(scratch.places());
+
+    app.menuItem("HelpDeveloperReference")->trigger();
+    QPointer<HelpWindow> reference = HelpWindow::existing();
+    ASSERT_TRUE(reference);
+    ASSERT_TRUE(reference->isVisible());
+    const int shown = reference->ArticlesBox->listIndex();
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(reference->ArticlesBox->cell(shown, 0), "Building and Running on Linux");
+    EXPECT_EQ(reference->PagePanel1->currentIndex(), 0);
+    EXPECT_TRUE(reference->HTMLViewer1->toPlainText().contains("How a product is built."))
+        << reference->HTMLViewer1->toPlainText().toStdString();
+
+    // The list's font is the one of the element browser beside it, and no title is cut.
+    const QFont listFont = reference->ArticlesBox->font();
+    const QFont treeFont = reference->ElementBrowser1->Listbox1->font();
+    EXPECT_EQ(QFontInfo(listFont).pixelSize(), QFontInfo(treeFont).pixelSize());
+    EXPECT_EQ(QFontInfo(listFont).family(), QFontInfo(treeFont).family());
+    for (int row = 0; row < reference->ArticlesBox->rowCount(); ++row) {
+        const QString title = reference->ArticlesBox->cell(row, 0);
+        // The row's picture and the room around it come before the text.
+        EXPECT_LE(QFontMetrics(listFont).horizontalAdvance(title) + 16 + 24, reference->ArticlesBox->viewport()->width())
+            << title.toStdString();
+    }
+
+    activate(reference);
+    QTest::keyClick(reference->ArticlesBox, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(reference.isNull());
+    if (reference) reference->close();
+    settle();
+}
+
 // ---------------------------------------------------------------- palettes
 
 TEST(Palettes, TheLibraryGoesBesideTheWindowAndStaysOnTheScreen)
@@ -745,6 +796,41 @@ TEST(Palettes, TheLibraryKeepsClearOfTheInspectorWhereThereIsRoom)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QRect placed = vorn::paletteBesideWindow(library, c.window, c.screen, c.inspector);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(c.screen.contains(placed));
+    }
+}
+
+TEST(Palettes, OtherWindowsOpenOnTheScreenClearOfThePalettesWhereThereIsRoom)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect inspector(1275, 100, 325, 540);
+    const QRect library(0, 100, 279, 580);
+    const QSize project(1172, 860);
+    struct Case {
+        const char* label;
+        QSize frame;
+        QRect screen;
+        std::vector<QRect> palettes;
+        QPoint preferred;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"no palettes: where it is asked for", project, screen, {}, {214, 70}, {214, 70, 1172, 860}},
+        {"moved left just clear of the inspector", project, screen, {inspector}, {214, 70}, {103, 70, 1172, 860}},
+        {"over the least of the palettes when none can be left free", project, screen, {library, inspector},
+         {214, 70}, {279, 140, 1172, 860}},
+        {"a small window keeps its place", {690, 460}, screen, {inspector}, {455, 270}, {455, 270, 690, 460}},
+        {"a window larger than the screen takes the screen", {1700, 1100}, screen, {inspector}, {-50, -50},
+         {0, 0, 1600, 1000}},
+        {"on a second screen, the palettes on the first", {936, 640}, {1600, 0, 1280, 1024}, {inspector},
+         {1772, 192}, {1772, 192, 936, 640}},
+        {"brought onto the screen from past its bottom", {936, 640}, screen, {inspector}, {300, 500},
+         {300, 360, 936, 640}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QRect placed = vorn::clearOfPalettes(c.frame, c.screen, c.palettes, c.preferred);
         EXPECT_EQ(placed, c.expected);
         EXPECT_TRUE(c.screen.contains(placed));
     }

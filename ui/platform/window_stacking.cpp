@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -41,6 +42,21 @@ bool opensAbovePalettes(const QWindow* window)
     for (const QWidget* widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window) return widget->property(abovePalettes).toBool();
     return false;
+}
+
+QMargins decorationAround(const QWidget& window)
+{
+    auto of = [](const QWidget& w) {
+        const QRect frame = w.frameGeometry(), inner = w.geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    if (window.isVisible() && !of(window).isNull()) return of(window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && !of(*other).isNull()) return of(*other);
+    const QStyle* style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    return QMargins(border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), border, border);
 }
 
 }  // namespace vorn

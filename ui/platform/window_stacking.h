@@ -4,6 +4,8 @@
 // transient for; a palette made transient for the window the user works in floats
 // over it as a palette should.
 
+#include <QMargins>
+
 class QWidget;
 class QWindow;
 
@@ -19,5 +21,10 @@ void keepAbove(QWindow& window, QWindow* owner);
 void opensAbovePalettes(QWidget& window);
 // Whether the window was marked so; false for nullptr.
 bool opensAbovePalettes(const QWindow* window);
+
+// What the window manager draws around a window of ours (title bar and borders): the
+// window's own frame once it has one, else that of another window of ours it has framed
+// (a palette, the template browser), else a title bar and borders as the style draws them.
+QMargins decorationAround(const QWidget& window);
 
 }  // namespace vorn

@@ -1,7 +1,10 @@
 #include "ui/windows/help_window.h"
 
 #include <QFile>
+#include <QHBoxLayout>
+#include <QMenuBar>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -15,7 +18,9 @@
 #include "foundation/folder_item_extends.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "ui/app_services.h"
 #include "ui/browser/element_browser.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/window_stacking.h"
@@ -119,24 +124,29 @@ HelpWindow::HelpWindow()
     setWindowTitle("Developer References");
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     vorn::opensAbovePalettes(*this);
+    // Closed with Ctrl+W, as the other windows opened to be read are.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this, &QWidget::close);
     setMinimumSize(64, 64);
     resize(936, 592);
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
+    // The list keeps its width and follows the window's height; the page takes the rest.
+    auto* panes = new QHBoxLayout(central);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
     ArticlesBox = new HierarchicalListBox(central);
-    ArticlesBox->setGeometry(0, 0, 231, 592);
+    ArticlesBox->setFixedWidth(231);
     ArticlesBox->setHeadings({"Articles & Frameworks"});
     ArticlesBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ArticlesBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont small = ArticlesBox->font();
-    small.setPointSize(11);
-    ArticlesBox->setFont(small);
+    ArticlesBox->setFont(vorn::editors::systemFont11());
     ArticlesBox->handlers.expandRow = [this](int row) { ArticlesBox_ExpandRow(row); };
     ArticlesBox->handlers.change = [this] { ArticlesBox_Change(); };
 
     PagePanel1 = new QStackedWidget(central);
-    PagePanel1->setGeometry(231, 0, 705, 592);
+    panes->addWidget(ArticlesBox);
+    panes->addWidget(PagePanel1, 1);
     HTMLViewer1 = new QTextBrowser(PagePanel1);
     HTMLViewer1->setOpenExternalLinks(true);
     PagePanel1->addWidget(HTMLViewer1);
@@ -145,8 +155,27 @@ HelpWindow::HelpWindow()
     PagePanel1->addWidget(ElementBrowser1);
     PagePanel1->setCurrentIndex(0);
 
+    // The shared menu bar is in place before the window is first shown, so that the
+    // window is placed with its whole height.
+    if (QMenuBar* bar = vorn::appServices().makeMenuBar(this)) {
+        setMenuBar(bar);
+        resize(936, 592 + bar->sizeHint().height());
+    }
+
     Event_Open();
+    showFirstArticle();
     show();
+}
+
+void HelpWindow::showFirstArticle()
+{
+    // The window opens on something to read rather than on an empty page.
+    for (int row = 0; row < ArticlesBox->rowCount(); ++row) {
+        const Variant tag = ArticlesBox->rowTag(row);
+        if (!tag.isText() || FileItem(tag.text()).isFolder()) continue;
+        ArticlesBox->setListIndex(row);
+        return;
+    }
 }
 
 void HelpWindow::Event_Open()

@@ -11,7 +11,8 @@
 // refused with a line naming it in the viewer's place.
 //
 // A single window: HelpWindow::shared() answers the open one or makes it. Its list is
-// filled once, when it is made; a help folder is read again each time it is expanded.
+// filled once, when it is made, and it opens on the first article; a help folder is read
+// again each time it is expanded. Ctrl+W closes it.
 
 #include <QMainWindow>
 
@@ -44,6 +45,8 @@ public:
 private:
     HelpWindow();
     void Event_Open();
+    // Selects the first article of the list, which shows it.
+    void showFirstArticle();
     // Adds the row of a help folder or article; files of other kinds are passed over
     // (and "rtf" ones unless topLevel).
     void addHelpItem(const vorn::FileItem& item, bool topLevel);

@@ -44,6 +44,7 @@
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/popup_menu_extends.h"
+#include "ui/platform/window_stacking.h"
 #include "ui/views/control.h"
 #include "ui/views/view_shells.h"
 #include "ui/windows/project_toolbar.h"
@@ -73,24 +74,6 @@ protected:
         if (onResized) onResized();
     }
 };
-
-// What the window manager draws around a window of ours (title bar and borders): the
-// window's own frame once it has one, else that of another window of ours it has framed
-// (a palette, the template browser), else a title bar and borders as the style draws them.
-QMargins decorationAround(const QWidget& window)
-{
-    auto of = [](const QWidget& w) {
-        const QRect frame = w.frameGeometry(), inner = w.geometry();
-        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                        frame.bottom() - inner.bottom());
-    };
-    if (window.isVisible() && !of(window).isNull()) return of(window);
-    for (const QWidget* other : QApplication::topLevelWidgets())
-        if (other != &window && other->isVisible() && !of(*other).isNull()) return of(*other);
-    const QStyle* style = window.style();
-    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
-    return QMargins(border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), border, border);
-}
 
 // The number at the start of a field, as a whole number; 0 when the field starts with none.
 int leadingNumber(const std::string& field)
@@ -310,7 +293,7 @@ void VornProjectWindow::setBounds(int left, int top, int width, int height)
     if (at) {
         // Kept on the screen with its title bar and borders: no larger than the screen's
         // free area, and wholly on it.
-        const QRect free = at->availableGeometry().marginsRemoved(decorationAround(*this));
+        const QRect free = at->availableGeometry().marginsRemoved(vorn::decorationAround(*this));
         width = std::max(minimumSide, std::min(width, free.width() - chrome.width()));
         height = std::max(minimumSide, std::min(height, free.height() - chrome.height()));
         left = std::clamp(left, free.left(), std::max(free.left(), free.right() + 1 - width - chrome.width()));
@@ -412,7 +395,7 @@ void VornProjectWindow::mainDocument_documentCanDisplay()
     // room for it, and as large as the screen allows where it has not.
     if (!mainDocument->attributeHas("windowFrame")) {
         const QScreen* at = screen() ? screen() : QGuiApplication::primaryScreen();
-        const QMargins decoration = decorationAround(*this);
+        const QMargins decoration = vorn::decorationAround(*this);
         const QSize room = at ? at->availableGeometry().size() : QSize();
         if (at && (width() + decoration.left() + decoration.right() > room.width() ||
                    height() + decoration.top() + decoration.bottom() > room.height()))

@@ -43,6 +43,7 @@ struct ProgramOnDisplay : ::testing::Test {
     QProcess vorn;
     Scratch scratch;
     QProcessEnvironment environment;
+    QString screenSize = "1400x1000x24";
 
     void SetUp() override
     {
@@ -50,7 +51,7 @@ struct ProgramOnDisplay : ::testing::Test {
             if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
         if (!fs::exists(program) || !fs::exists(templatesFolder / "Cocoa Application.vornproject"))
             GTEST_SKIP() << "build the program (target vorn) first";
-        display = std::make_unique<vorn_test::VirtualDisplay>("1400x1000x24");
+        display = std::make_unique<vorn_test::VirtualDisplay>(screenSize);
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
         environment = vorn_test::programEnvironment(*display, scratch.path);
         fs::create_directories(scratch.path / "Desktop");
@@ -372,4 +373,89 @@ TEST_F(ProgramOnDisplay, TheAboutBoxComesUpAboveThePalettesAndEscapeClosesIt)
     type(about, {"Escape"});
     EXPECT_TRUE(waitUntil([&] { return shownId("^About Vorn Project$").isEmpty(); }, 30000)) << windows();
     screenshot("program_about_box_closed");
+}
+
+namespace {
+
+// The screen a newcomer had: wide enough for a project window beside the inspector.
+struct ProgramOnAWideScreen : ProgramOnDisplay {
+    ProgramOnAWideScreen() { screenSize = "1600x1000x24"; }
+};
+
+// The area of the screen windows may take (the window manager's work area).
+QRect workArea(const QProcessEnvironment& environment, const QRect& screen)
+{
+    const QString area = QString::fromStdString(runTool("xprop", {"-root", "_NET_WORKAREA"}, environment));
+    const QStringList numbers = area.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (numbers.size() < 4) return screen;
+    return QRect(numbers[0].trimmed().toInt(), numbers[1].trimmed().toInt(), numbers[2].trimmed().toInt(),
+                 numbers[3].trimmed().toInt());
+}
+
+}  // namespace
+
+// Every window opens wholly on the screen, frame and all: two project windows, the
+// library palette, the inspector and the developer reference; the project windows and
+// the reference leave the palettes free.
+TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    const QString first = QString::fromStdString(window);
+    auto type = [&](const QString& target, const QStringList& keys) {
+        runTool("xdotool", {"windowfocus", "--sync", target}, environment);
+        for (const QString& key : keys) {
+            runTool("xdotool", {"key", "--clearmodifiers", key}, environment);
+            QTest::qWait(300);
+        }
+    };
+    auto shownId = [&](const QString& title) {
+        const std::vector<vorn_test::ShownWindow> shown = vorn_test::windowsTitled(title, environment);
+        return shown.empty() ? QString() : shown.front().id;
+    };
+    // Window > Library, then Help > Developer Reference, the Help menu's one item.
+    type(first, {"ctrl+shift+l"});
+    type(first, {"alt+f", "Right", "Right", "Right", "Right", "Right", "Up", "Return"});
+    // A second project, handed over by a second Vorn, opens in a window of its own.
+    ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+        vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
+        "Second.vornproject"));
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.start(QString::fromStdString(program.string()), {QString::fromStdString((scratch.path / "Second.vornproject").string())});
+    ASSERT_TRUE(again.waitForFinished(60000));
+
+    QString inspector, library, reference, second;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            inspector = shownId("^Inspector$");
+            library = shownId("^Library \\(Cocoa");
+            reference = shownId("^Developer References$");
+            second = shownId("^Second \\[database\\]$");
+            return !inspector.isEmpty() && !library.isEmpty() && !reference.isEmpty() && !second.isEmpty();
+        },
+        60000))
+        << windows();
+    // The window manager has framed them all.
+    QTest::qWait(2000);
+    screenshot("program_windows_on_a_wide_screen");
+
+    const QRect screen = workArea(environment, QRect(0, 0, 1600, 1000));
+    auto frameOf = [&](const QString& id) { return vorn_test::framedWindow(id, environment); };
+    const std::vector<std::pair<const char*, QString>> all = {{"first project window", first},
+                                                              {"second project window", second},
+                                                              {"developer reference", reference},
+                                                              {"inspector", inspector},
+                                                              {"library", library}};
+    for (const auto& [name, id] : all) {
+        SCOPED_TRACE(name);
+        const QRect frame = frameOf(id);
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << "\n" << windows();
+    }
+    for (const auto& [name, id] : {all[0], all[1], all[2]}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(frameOf(id).intersects(frameOf(inspector))) << windows();
+        EXPECT_FALSE(frameOf(id).intersects(frameOf(library))) << windows();
+    }
 }
