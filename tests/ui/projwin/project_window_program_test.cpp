@@ -97,6 +97,21 @@ struct ProgramOnDisplay : ::testing::Test {
         runTool("xdotool", {"windowfocus", "--sync", id}, environment);
         runTool("xdotool", {"key", "--clearmodifiers", "ctrl+r"}, environment);
     }
+    // Types the keys into the window, one after another, as a user does.
+    void type(const QString& target, const QStringList& keys)
+    {
+        runTool("xdotool", {"windowfocus", "--sync", target}, environment);
+        for (const QString& key : keys) {
+            runTool("xdotool", {"key", "--clearmodifiers", key}, environment);
+            QTest::qWait(300);
+        }
+    }
+    // The id of a shown window whose title matches the pattern; empty when none is shown.
+    QString shownId(const QString& title)
+    {
+        const std::vector<vorn_test::ShownWindow> shown = vorn_test::windowsTitled(title, environment);
+        return shown.empty() ? QString() : shown.front().id;
+    }
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
@@ -334,17 +349,6 @@ TEST_F(ProgramOnDisplay, TheAboutBoxComesUpAboveThePalettesAndEscapeClosesIt)
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     const QString id = QString::fromStdString(window);
     const bool managed = !display->windowManager().isEmpty();
-    auto type = [&](const QString& target, const QStringList& keys) {
-        runTool("xdotool", {"windowfocus", "--sync", target}, environment);
-        for (const QString& key : keys) {
-            runTool("xdotool", {"key", "--clearmodifiers", key}, environment);
-            QTest::qWait(300);
-        }
-    };
-    auto shownId = [&](const QString& title) {
-        const std::vector<vorn_test::ShownWindow> shown = vorn_test::windowsTitled(title, environment);
-        return shown.empty() ? QString() : shown.front().id;
-    };
     // The inspector floats beside the window from the start; the library is asked for.
     type(id, {"ctrl+shift+l"});
     QString inspector, library;
@@ -402,17 +406,6 @@ TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
     const std::string window = startVorn();
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     const QString first = QString::fromStdString(window);
-    auto type = [&](const QString& target, const QStringList& keys) {
-        runTool("xdotool", {"windowfocus", "--sync", target}, environment);
-        for (const QString& key : keys) {
-            runTool("xdotool", {"key", "--clearmodifiers", key}, environment);
-            QTest::qWait(300);
-        }
-    };
-    auto shownId = [&](const QString& title) {
-        const std::vector<vorn_test::ShownWindow> shown = vorn_test::windowsTitled(title, environment);
-        return shown.empty() ? QString() : shown.front().id;
-    };
     // Window > Library, then Help > Developer Reference, the Help menu's one item.
     type(first, {"ctrl+shift+l"});
     type(first, {"alt+f", "Right", "Right", "Right", "Right", "Right", "Up", "Return"});
