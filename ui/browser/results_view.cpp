@@ -322,7 +322,7 @@ void ResultsView::Shell1_completed()
     const std::string productType = target->attributeValue("productType").toString();
     for (const char* loaded : {"Bundle", "Framework"})
         if (vorn::equalsIgnoreCase(productType, loaded)) {
-            append("\rBuilt:" + product + "\rA " + vorn::lowerAscii(loaded) +
+            append("\rBuilt: " + product + "\rA " + vorn::lowerAscii(loaded) +
                    " is not launched: an application loads it.\r");
             return;
         }

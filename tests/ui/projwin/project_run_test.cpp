@@ -202,7 +202,7 @@ TEST_F(ProjectRun, ABundleOrFrameworkIsBuiltAndNotLaunched)
                                     target->attributeValue("productExtension").toString();
         const fs::path built = scratch->path / "Desktop" / product;
         EXPECT_TRUE(fs::exists(built));
-        EXPECT_NE(results->text().find("Built:" + built.string()), std::string::npos) << results->text();
+        EXPECT_NE(results->text().find("Built: " + built.string()), std::string::npos) << results->text();
         EXPECT_EQ(results->text().find("Launching"), std::string::npos) << results->text();
         EXPECT_FALSE(results->launchCommand());
         render(*window, "project_window_built_" + vorn::lowerAscii(shipped));
