@@ -75,10 +75,12 @@ QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector
     for (const int left : lefts)
         for (const int top : tops) {
             const QRect place = keptOnScreen(QRect(QPoint(left, top), size), screen);
+            // Where every place covers a palette, a place covers it less the less of its
+            // width it covers; sliding the window up or down does not uncover it.
             long long covered = 0;
             for (const QRect& palette : palettes) {
                 const QRect both = place & palette;
-                covered += static_cast<long long>(both.width()) * both.height();
+                if (!both.isEmpty()) covered += static_cast<long long>(both.width()) * palette.height();
             }
             const long long distance = std::llabs(static_cast<long long>(place.left()) - preferred.x()) +
                                        std::llabs(static_cast<long long>(place.top()) - preferred.y());

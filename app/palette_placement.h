@@ -31,7 +31,7 @@ QRect keptOnScreen(const QRect& frame, const QRect& screen);
 // The frame of a window of the given frame size on screen (the screen's free area):
 // wholly on it, covering none of the palettes (their frames) where the screen has room
 // for that, as near the preferred top-left corner as allows; where it has not, covering
-// the least of them. A window larger than the screen gets the screen's size.
+// the least of their widths. A window larger than the screen gets the screen's size.
 QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector<QRect>& palettes,
                       const QPoint& preferred);
 

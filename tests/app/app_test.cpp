@@ -819,7 +819,7 @@ TEST(Palettes, OtherWindowsOpenOnTheScreenClearOfThePalettesWhereThereIsRoom)
         {"no palettes: where it is asked for", project, screen, {}, {214, 70}, {214, 70, 1172, 860}},
         {"moved left just clear of the inspector", project, screen, {inspector}, {214, 70}, {103, 70, 1172, 860}},
         {"over the least of the palettes when none can be left free", project, screen, {library, inspector},
-         {214, 70}, {279, 140, 1172, 860}},
+         {214, 70}, {279, 70, 1172, 860}},
         {"a small window keeps its place", {690, 460}, screen, {inspector}, {455, 270}, {455, 270, 690, 460}},
         {"a window larger than the screen takes the screen", {1700, 1100}, screen, {inspector}, {-50, -50},
          {0, 0, 1600, 1000}},
