@@ -406,9 +406,9 @@ inline std::vector<Program> programs()
                                      "Dim item As id", "Dim total As Double = 0", "Dim i As Integer",
                                      "For i = 0 To items.count - 1", "item = items.objectAtIndex(i)",
                                      "total = total + item.doubleValue + s.valueOf(item)", "Next", "item = items",
-                                     "NSLog(\"%.1f from %d\", total, item.count)"});
+                                     "NSLog(\"%.1f, the last %@\", total, item.lastObject)"});
                    },
-                   "13.0 from 2\n"});
+                   "13.0, the last 4\n"});
     // Framework methods whose description lists only other parts of their name.
     all.push_back({"FrameworkCallsTheDescriptionLeavesOut",
                    [](CorpusProject& p) {
@@ -416,9 +416,10 @@ inline std::vector<Program> programs()
                                     {"Dim text As String = \"one two one\"", "Dim part As String = \"one\"",
                                      "Dim n As Integer = text.length",
                                      "Dim r As NSRange = text.rangeOfString(part, options: 4, range: NSMakeRange(0, n))",
-                                     "NSLog(\"last at %d\", r.location)", "Dim o As NSObject = new NSObject",
+                                     "Dim at As Integer = r.location", "NSLog(\"last at %d\", at)", "Dim o As NSObject = new NSObject",
                                      "o.performSelector(@selector(description), withObject: nil, afterDelay: 0)",
-                                     "NSNotificationCenter.defaultCenter.removeObserver(o, name: nil, object: nil)",
+                                     "Dim center As NSNotificationCenter = NSNotificationCenter.defaultCenter",
+                                     "center.removeObserver(o, name: nil, object: nil)",
                                      "NSLog(\"calls made\")"});
                    },
                    "last at 8\ncalls made\n"});

@@ -99,10 +99,10 @@ const std::vector<TranslationCase> resolved = {
     {"FrameworkMethodsTheDescriptionLeavesOut",
      "Dim r As NSRange = entry.rangeOfString(\"x\", options: 0, range: NSMakeRange(0, 1))\r"
      "other.performSelector(@selector(reset), withObject: nil, afterDelay: 1)\r"
-     "NSNotificationCenter.defaultCenter.removeObserver(other, name: nil, object: nil)\ritems.insertObject(entry)",
+     "Dim center As NSNotificationCenter\rcenter.removeObserver(other, name: nil, object: nil)\ritems.insertObject(entry)",
      "NSRange r=[entry rangeOfString:@\"x\" options:0 range:NSMakeRange(0, 1) ];\r"
      "[other performSelector:@selector(reset) withObject:nil afterDelay:1 ];\r"
-     "[[NSNotificationCenter defaultCenter] removeObserver:other name:nil object:nil ];\r[items insertObject:entry ];\r"},
+     "NSNotificationCenter* center=nil;\r[center removeObserver:other name:nil object:nil ];\r[items insertObject:entry ];\r"},
     {"ArgumentsForMethodsThatTakeNone", "other.reset(1)\rCounter.shared(2)", "[other reset:1 ];\r[Counter shared:2 ];\r",
      {arguments(1, "'reset' of 'Counter' takes 0 arguments, not 1"),
       arguments(2, "'shared' of 'Counter' takes 0 arguments, not 1")}},
