@@ -118,6 +118,13 @@ bool VornBasicCodeParser::wordIs(std::string_view keyword) const
     const std::string_view word = currentWord();
     if (word.size() == keyword.size() && sameWord(word, keyword)) return true;
     // A misspelt keyword, reported already, is read as the keyword it was taken for.
+    if (respeltAt_ != 0) [[unlikely]]
+        return respeltIs(keyword);
+    return false;
+}
+
+bool VornBasicCodeParser::respeltIs(std::string_view keyword) const
+{
     return respeltAt_ == iteration() && respelt_.size() == keyword.size() && sameWord(respelt_, keyword);
 }
 
@@ -217,6 +224,8 @@ void VornBasicCodeParser::toLineEnd()
 
 bool VornBasicCodeParser::refuseBareCondition(std::uint64_t lineStart, std::uint64_t valueStart)
 {
+    // Most values end their line.
+    if (atLineEnd()) return false;
     const bool comparison = at('<') || at('>') || at('=') || wordIs("isa");
     if (!comparison && !wordIs("and") && !wordIs("or") && !wordIs("not")) return false;
     // The value runs to the end of the line or to its comment; a "//" in quotes is text.
@@ -593,8 +602,11 @@ std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t
     auto same = [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     };
-    // Three rows of the table of distances between the beginnings of both words.
-    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    // Three rows of the table of distances between the beginnings of both words; the
+    // keywords are short.
+    constexpr std::size_t longest = 8;
+    if (b.size() > longest) return limit + 1;
+    std::array<std::size_t, longest + 1> before{}, previous{}, current{};
     for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         current[0] = i;
@@ -638,7 +650,7 @@ bool VornBasicCodeParser::respellKeyword()
 {
     const std::string_view word = currentWord();
     if (word.size() < 2 || word.size() > 8 || respeltAt_ == iteration() ||
-        !std::isalpha(static_cast<unsigned char>(word[0])))
+        !std::isalpha(static_cast<unsigned char>(word[0])) || wordIs("return"))
         return false;
     // A statement never has a second word after its first: "Whiel n" can be no
     // statement, "Whiel = 1" and "Whiel.run" can.

@@ -121,6 +121,8 @@ private:
     bool respellKeyword();
     // The word at the cursor, or the keyword a misspelt one there is read as.
     std::string_view lineWord() const;
+    // A misspelt keyword at the cursor is read as keyword.
+    [[gnu::noinline]] bool respeltIs(std::string_view keyword) const;
     // "x = a <> b" and "Dim x As Boolean = a And b": a comparison or condition assigned
     // without parentheses is named with the line to write, and the rest of the line is
     // passed over. lineStart and valueStart are the cursor at the line's first word and
@@ -170,7 +172,8 @@ private:
     // An "Else" or "ElseIf" stood where no If was open, with its error: the "End If"
     // that closes it is passed over quietly.
     bool strayBranchOpen_ = false;
-    // A misspelt keyword at the cursor position respeltAt_ is read as respelt_.
+    // A misspelt keyword at the cursor position respeltAt_ is read as respelt_; 0 until
+    // a keyword is found misspelt.
     std::uint64_t respeltAt_ = 0;
     std::string_view respelt_;
     // The lines a misspelt keyword was reported on: what the recovered line says
