@@ -1031,12 +1031,9 @@ void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& 
     };
     const LookupMemo::Signature& found = memo.signature(member);
     if (fits(found)) return;
-    // Another method of the name may take these arguments: a selector with other parts,
-    // in the member's class or in a class it inherits from.
+    // Another method of the name may take these arguments: a selector with other parts.
     std::vector<const LookupMemo::Signature*> signatures = {&found};
-    int depth = 0;
-    for (ElementPtr owner = member->parentElement(); inDocument(owner) && depth < 64;
-         owner = owner->firstSuperForTarget(frame.mainTarget), ++depth) {
+    if (ElementPtr owner = member->parentElement()) {
         const VornAppCore::VornArrayPtr siblings = owner->childElements();
         for (const Variant& item : *siblings) {
             auto sibling = item.as<VornDocCore::Element>();
@@ -1045,9 +1042,7 @@ void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& 
                 continue;
             const LookupMemo::Signature& other = memo.signature(sibling);
             if (fits(other)) return;
-            const bool listed = std::any_of(signatures.begin(), signatures.end(),
-                                            [&](const LookupMemo::Signature* s) { return s->selector == other.selector; });
-            if (!listed) signatures.push_back(&other);
+            signatures.push_back(&other);
         }
     }
     std::vector<std::int32_t> counts;

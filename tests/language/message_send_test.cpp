@@ -212,22 +212,6 @@ TEST(MessageSend, ParametersOfTypeIdTakeMessages)
     EXPECT_TRUE(project.document->postings.empty());
 }
 
-// A method of a superclass with another number of parts is found beside the subclass's;
-// a count neither takes is still refused.
-TEST(MessageSend, ASuperclassMethodWithAnotherCountIsNoError)
-{
-    FixtureProject project;
-    auto animal = project.addTo(project.root, "class", "Animal");
-    project.member(animal, "method", "speak", "", "");
-    auto dog = project.addTo(project.root, "class", "Dog");
-    dog->addSuperClass(vorn::Variant(animal), true);
-    project.member(dog, "method", "speak", "", "loud As Boolean");
-    EXPECT_EQ(visible(project.translate("Dim d As Dog\rd.speak\rd.speak(true)\rd.speak(1, 2)")),
-              visible("Dog* d=nil;\r[d speak];\r[d speak:YES ];\r[d speak:1 :2 ];\r"));
-    EXPECT_EQ(project.document->postings,
-              std::vector<Posting>{arguments(4, "'speak' of 'Dog' takes 0 or 1 argument, not 2")});
-}
-
 // With a class "Vorn.Object" in reach, "new" still allocates once.
 TEST(MessageSend, NewAllocatesOnceWhenVornObjectIsReachable)
 {
