@@ -1,6 +1,8 @@
 #include "language/basic_code_parser.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
@@ -114,7 +116,21 @@ bool VornBasicCodeParser::wordIs(std::string_view keyword) const
 {
     // Lines test the word against many keywords; most differ in length already.
     const std::string_view word = currentWord();
-    return word.size() == keyword.size() && sameWord(word, keyword);
+    if (word.size() == keyword.size() && sameWord(word, keyword)) return true;
+    // A misspelt keyword, reported already, is read as the keyword it was taken for.
+    if (respeltAt_ != 0) [[unlikely]]
+        return respeltIs(keyword);
+    return false;
+}
+
+bool VornBasicCodeParser::respeltIs(std::string_view keyword) const
+{
+    return respeltAt_ == iteration() && respelt_.size() == keyword.size() && sameWord(respelt_, keyword);
+}
+
+std::string_view VornBasicCodeParser::lineWord() const
+{
+    return respeltAt_ == iteration() ? respelt_ : currentWord();
 }
 
 bool VornBasicCodeParser::atLineEnd() const
@@ -151,6 +167,7 @@ void VornBasicCodeParser::post(const char* category, const std::string& message)
 
 void VornBasicCodeParser::postAt(std::int32_t line, const char* category, const std::string& message)
 {
+    if (!quietLines_.empty() && std::find(quietLines_.begin(), quietLines_.end(), line) != quietLines_.end()) return;
     if (mainDocument && !nestingReported_) mainDocument->postError(category, "error", postedLine(line), message, mainMethod);
 }
 
@@ -193,11 +210,41 @@ void VornBasicCodeParser::abandonList(const char* expected)
 {
     post("syntax",
          std::string("Syntax Error: Unexpected End of Line. Expected ' or ") + expected + " but got " + quotedToken());
+    toLineEnd();
+}
+
+void VornBasicCodeParser::toLineEnd()
+{
     if (atLineEnd()) return;
     const std::string& text = data();
     const auto lineBreak = text.find_first_of("\r\n", iteration() - 1);
     setIteration(lineBreak == std::string::npos ? length() : lineBreak + 1);
     iterateUpdate(true);
+}
+
+bool VornBasicCodeParser::refuseBareCondition(std::uint64_t lineStart, std::uint64_t valueStart)
+{
+    // Most values end their line.
+    if (atLineEnd()) return false;
+    const bool comparison = at('<') || at('>') || at('=') || wordIs("isa");
+    if (!comparison && !wordIs("and") && !wordIs("or") && !wordIs("not")) return false;
+    // The value runs to the end of the line or to its comment; a "//" in quotes is text.
+    const std::string& text = data();
+    const std::size_t start = valueStart - 1;
+    std::size_t end = start;
+    for (bool quoted = false; end < text.size() && text[end] != '\r' && text[end] != '\n'; ++end) {
+        if (text[end] == '"')
+            quoted = !quoted;
+        else if (!quoted && text.compare(end, 2, "//") == 0)
+            break;
+    }
+    std::string value = text.substr(start, end - start);
+    value.erase(value.find_last_not_of(" \t") + 1);
+    post("syntax", std::string("Syntax Error: Put the ") + (comparison ? "comparison" : "condition") +
+                       " in parentheses to assign it: write '" + text.substr(lineStart - 1, start + 1 - lineStart) +
+                       "(" + value + ")'");
+    toLineEnd();
+    return true;
 }
 
 void VornBasicCodeParser::countLinesIn(std::string_view text)
@@ -292,7 +339,7 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
 
 void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 {
-    node.symbol.assign(currentWord());
+    node.symbol.assign(lineWord());
     if (wordIs("if") || wordIs("elseif")) {
         readingIf_ = true;
         acceptWord();
@@ -311,7 +358,7 @@ void VornBasicCodeParser::readIfNodeHead(BlockIfNode& node)
 
 void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 {
-    node.symbol.assign(currentWord());
+    node.symbol.assign(lineWord());
     acceptWord();
     node.argument = retrieveBooleanLogicExpression(false);
     expectCondition(*node.argument, node.symbol);
@@ -322,7 +369,7 @@ void VornBasicCodeParser::readWhileHead(BlockWhile& node)
 void VornBasicCodeParser::readForHead(BlockFor& node)
 {
     readingFor_ = true;
-    node.symbol.assign(currentWord());
+    node.symbol.assign(lineWord());
     acceptWord();
     assignmentClause_ = true;
     node.counter = retrieveBooleanLogicExpression(true);
@@ -409,8 +456,17 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
                 leftOpen();
                 return;
             }
-            // The word closes nothing: its line is passed over.
-            post("syntax", "Syntax Error: Unexpected end of line near " + quotedToken());
+            // The word closes nothing: its line is passed over. A branch without its If
+            // is reported once; the "End If" after it then closes that branch.
+            if (wordIs("end")) {
+                if (!strayBranchOpen_) post("syntax", "Syntax Error: Unexpected end of line near " + quotedToken());
+                strayBranchOpen_ = false;
+            } else {
+                if (!strayBranchOpen_)
+                    post("syntax", "Syntax Error: " + quotedToken() +
+                                       " has no 'If' to belong to: it goes between an 'If' line and its 'End If'");
+                strayBranchOpen_ = true;
+            }
             iterateToNextLine();
         } else if (wordIs("next") || wordIs("wend")) {
             const bool next = wordIs("next");
@@ -456,6 +512,8 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
         } else if (wordIs("do") || startsSelectCase()) {
             skipForeignBlock();
         } else if (!skipMissingForm()) {
+            // The line is read again, its first word taken for the keyword.
+            if (respellKeyword()) continue;
             block.lines.append(retrieveStatement());
             expectLineEnd();
             iterateToNextLine();
@@ -529,6 +587,92 @@ bool VornBasicCodeParser::skipMissingWordForm()
     return true;
 }
 
+namespace {
+
+// The keywords that begin a line, as the language writes them.
+constexpr std::string_view lineKeywords[] = {"If",   "ElseIf", "Else", "End", "While",  "Wend",
+                                             "For",  "Next",   "Dim",  "Static", "Return"};
+
+// How many letters must be typed, left out, changed or swapped with the next to make
+// one word the other (letter case ignored); more than limit is answered as limit + 1.
+std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit)
+{
+    const std::size_t longer = std::max(a.size(), b.size());
+    if (longer - std::min(a.size(), b.size()) > limit) return limit + 1;
+    auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    // Three rows of the table of distances between the beginnings of both words; the
+    // keywords are short.
+    constexpr std::size_t longest = 8;
+    if (b.size() > longest) return limit + 1;
+    std::array<std::size_t, longest + 1> before{}, previous{}, current{};
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t changed = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, changed});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return std::min(previous[b.size()], limit + 1);
+}
+
+// The keyword that word is a slip of the keyboard for: it begins with the keyword's
+// letter (or its first two letters swapped) and is one slip away from it, two for the
+// longer keywords. Empty when there is none.
+std::string_view misspeltKeyword(std::string_view word)
+{
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (std::string_view keyword : lineKeywords) {
+        auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+        const bool sameStart = lower(word[0]) == lower(keyword[0]) ||
+                               (lower(word[0]) == lower(keyword[1]) && lower(word[1]) == lower(keyword[0]));
+        if (!sameStart) continue;
+        const std::size_t limit = keyword.size() >= 5 ? 2 : 1;
+        const std::size_t distance = spellingDistance(word, keyword, limit);
+        if (distance == 0) return {};
+        if (distance <= limit && distance < bestDistance) {
+            best = keyword;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool VornBasicCodeParser::respellKeyword()
+{
+    const std::string_view word = currentWord();
+    if (word.size() < 2 || word.size() > 8 || respeltAt_ == iteration() ||
+        !std::isalpha(static_cast<unsigned char>(word[0])) || wordIs("return"))
+        return false;
+    // A statement never has a second word after its first: "Whiel n" can be no
+    // statement, "Whiel = 1" and "Whiel.run" can.
+    const std::string& text = data();
+    std::size_t next = iteration() - 1 + word.size();
+    if (next >= text.size() || (text[next] != ' ' && text[next] != '\t')) return false;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+    if (next >= text.size()) return false;
+    const char c = text[next];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '"') return false;
+    for (std::string_view operatorWord : {"and", "or", "not", "isa", "mod", "new", "then", "to", "step"})
+        if (sameWord(word, operatorWord)) return false;
+    const std::string_view keyword = misspeltKeyword(word);
+    if (keyword.empty()) return false;
+    post("syntax", "Syntax Error: Unknown word '" + std::string(word) + "': write '" + std::string(keyword) + "'");
+    quietLines_.push_back(lineNumber());
+    respeltAt_ = iteration();
+    respelt_ = keyword;
+    return true;
+}
+
 void VornBasicCodeParser::readIfLines(Block& block)
 {
     const OpenBlock open(&openIfs_);
@@ -583,6 +727,7 @@ void VornBasicCodeParser::readDeclaredType(Variable& variable)
 
 std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
 {
+    const auto lineStart = iteration();
     auto variable = make<Variable>(lineNumber());
     if (wordIs("static")) variable->varType = "static";
     acceptWord();
@@ -602,21 +747,27 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     if (at('=') && !at("==")) {
         iterateProgress(1);
         skipBlanks();
-        auto value = retrieveMathmaticalStatement(false);
-        // A static local is set once, before the method first runs: C takes only a
-        // constant there, never a call, a message or a new object.
-        if (variable->varType == "static") {
-            for (std::int32_t i = 0; i < value->terms.count(); ++i) {
-                const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(value->terms.at(i)));
-                if (unit && (unit->nextCall || unit->isKeyWord ||
-                             (unit->type == callWithArguments && !sameWord(unit->symbol, "sizeof")))) {
-                    post("syntax", "Syntax Error: A Static variable starts with a constant value, not a call of '" +
-                                       unit->symbol + "'");
-                    break;
+        const auto valueStart = iteration();
+        // "Dim done As Boolean = Not found" has no value before its condition.
+        if (!(wordIs("not") && refuseBareCondition(lineStart, valueStart))) {
+            auto value = retrieveMathmaticalStatement(false);
+            // A static local is set once, before the method first runs: C takes only a
+            // constant there, never a call, a message or a new object.
+            if (variable->varType == "static") {
+                for (std::int32_t i = 0; i < value->terms.count(); ++i) {
+                    const auto* unit = dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(value->terms.at(i)));
+                    if (unit && (unit->nextCall || unit->isKeyWord ||
+                                 (unit->type == callWithArguments && !sameWord(unit->symbol, "sizeof")))) {
+                        post("syntax", "Syntax Error: A Static variable starts with a constant value, not a call of '" +
+                                           unit->symbol + "'");
+                        break;
+                    }
                 }
             }
+            const bool valueRead = value->terms.count() > 0;
+            variable->initialValue = std::move(value);
+            if (valueRead) refuseBareCondition(lineStart, valueStart);
         }
-        variable->initialValue = std::move(value);
     }
     expectLineEnd();
     return variable;
@@ -626,11 +777,13 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
 {
     auto statement = make<Statement>(lineNumber());
     skipBlanks();
+    const auto lineStart = iteration();
     statement->sideLeft = retrieveMathmaticalStatement(true);
     if (at('=')) {
         statement->sign = "=";
         iterateProgress(1);
         skipBlanks();
+        const auto valueStart = iteration();
         auto value = retrieveMathmaticalStatement(true);
         // "x = " would be written "x=;" and fail only in the compiler.
         skipBlanks();
@@ -638,6 +791,8 @@ StatementPtr VornBasicCodeParser::retrieveStatement()
         statement->sideRight = std::move(value);
         if (empty && (atLineEnd() || at("//")))
             post("syntax check", "Syntax Error: Expected a value after '='");
+        else if (!empty || wordIs("not"))
+            refuseBareCondition(lineStart, valueStart);
     }
     return statement;
 }
@@ -808,7 +963,8 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
         skipBlanks();
         unit->type = numberLiteral;
     } else {
-        unit->symbol.assign(currentWord());
+        // A misspelt "Return" is read as the keyword.
+        unit->symbol.assign(respeltAt_ == iteration() ? respelt_ : currentWord());
         acceptWord();
         skipBlanks();
         // "Return (n - 1) + 10": a parenthesis after the keyword opens the value returned.

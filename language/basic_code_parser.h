@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/text_parser.h"
 #include "language/block_nodes.h"
@@ -114,6 +115,21 @@ private:
         return (length == 4 || length == 5) && skipMissingWordForm();
     }
     bool skipMissingWordForm();
+    // A line that starts with a misspelt keyword followed by more words ("Whiel n < 9"):
+    // the word is named with the keyword to write, and the line is read as that keyword's
+    // without further errors. False when the line is none of these.
+    bool respellKeyword();
+    // The word at the cursor, or the keyword a misspelt one there is read as.
+    std::string_view lineWord() const;
+    // A misspelt keyword at the cursor is read as keyword.
+    [[gnu::noinline]] bool respeltIs(std::string_view keyword) const;
+    // "x = a <> b" and "Dim x As Boolean = a And b": a comparison or condition assigned
+    // without parentheses is named with the line to write, and the rest of the line is
+    // passed over. lineStart and valueStart are the cursor at the line's first word and
+    // at the value.
+    bool refuseBareCondition(std::uint64_t lineStart, std::uint64_t valueStart);
+    // Moves the cursor to the line break that ends the line (or the end of the text).
+    void toLineEnd();
     void readIfLines(Block& block);
     void readIfNodeHead(BlockIfNode& node);
     void readForHead(BlockFor& node);
@@ -153,6 +169,16 @@ private:
     int openWhiles_ = 0;
     // A block just ended at a closing word meant for no block around it, with its error.
     bool closedByStrayWord_ = false;
+    // An "Else" or "ElseIf" stood where no If was open, with its error: the "End If"
+    // that closes it is passed over quietly.
+    bool strayBranchOpen_ = false;
+    // A misspelt keyword at the cursor position respeltAt_ is read as respelt_; 0 until
+    // a keyword is found misspelt.
+    std::uint64_t respeltAt_ = 0;
+    std::string_view respelt_;
+    // The lines a misspelt keyword was reported on: what the recovered line says
+    // further only echoes that error.
+    std::vector<std::int32_t> quietLines_;
 };
 
 }  // namespace VornCodeCore

@@ -103,8 +103,47 @@ void BooleanLogicExpression::forEachChild(ChildVisitor& visitor) { visitNodes(te
 
 std::string BooleanLogicExpression::Event_getBasic() { return basicOfTerms(terms); }
 
+namespace {
+
+// The word an item of a logic expression holds, or "" for a node.
+std::string_view wordOf(const Variant& item, std::string& converted)
+{
+    if (CompileAble::nodeOf(item)) return {};
+    return item.isText() ? std::string_view(item.text()) : std::string_view(converted = item.toString());
+}
+
+// Whether the terms from start up to the next "or" hold an "and".
+bool andBeforeNextOr(const TermList& terms, std::int32_t start)
+{
+    std::string converted;
+    for (std::int32_t i = start; i < terms.count(); ++i) {
+        const std::string_view word = wordOf(terms.at(i), converted);
+        if (sameWord(word, "or")) return false;
+        if (sameWord(word, "and")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void BooleanLogicExpression::Event_appendObjC(std::string& out)
 {
+    // And is taken before Or, as C takes && before ||. Where both are written, each run
+    // joined by And stands in parentheses, so the text says the order rather than
+    // leaving it to the reader (the compilers warn about the bare form).
+    bool mixed = false;
+    if (terms.count() > 4) {
+        bool sawAnd = false, sawOr = false;
+        std::string converted;
+        for (std::int32_t i = 0; i < terms.count() && !(sawAnd && sawOr); ++i) {
+            const std::string_view word = wordOf(terms.at(i), converted);
+            sawAnd = sawAnd || sameWord(word, "and");
+            sawOr = sawOr || sameWord(word, "or");
+        }
+        mixed = sawAnd && sawOr;
+    }
+    bool grouped = mixed && andBeforeNextOr(terms, 0);
+    if (grouped) out += '(';
     bool afterNot = false;
     for (std::int32_t i = 0; i < terms.count(); ++i) {
         const Variant& item = terms.at(i);
@@ -122,17 +161,22 @@ void BooleanLogicExpression::Event_appendObjC(std::string& out)
             continue;
         }
         std::string converted;
-        const std::string_view word = item.isText() ? std::string_view(item.text()) : (converted = item.toString());
+        const std::string_view word = wordOf(item, converted);
         afterNot = sameWord(word, "not");
-        if (sameWord(word, "and"))
+        if (sameWord(word, "and")) {
             out += " && ";
-        else if (sameWord(word, "or"))
+        } else if (sameWord(word, "or")) {
+            if (grouped) out += ')';
             out += " || ";
-        else if (afterNot)
+            grouped = mixed && andBeforeNextOr(terms, i + 1);
+            if (grouped) out += '(';
+        } else if (afterNot) {
             out += " ! ";
-        else
+        } else {
             out += word;
+        }
     }
+    if (grouped) out += ')';
 }
 
 void BooleanValueExpression::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideRight, visitor); }

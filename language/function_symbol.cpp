@@ -66,6 +66,9 @@ bool hasKind(LookupMemo& memo, const ElementPtr& element, std::string_view kind)
     return element && sameWord(memo.facts(element).kind, kind);
 }
 
+// The types of the language whose values are objects of no declared class.
+bool isObjectTypeName(std::string_view name) { return sameWord(name, "id") || sameWord(name, "Class"); }
+
 // The model lookups end the handler with a nil-object error for an element outside
 // any document; such an element has no members to find.
 bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
@@ -465,9 +468,11 @@ void FunctionSymbol::appendCreation(std::string& text)
 
 bool FunctionSymbol::standsForValueByReference() const
 {
-    if (!lastCall.expired() || type == objectValue) return false;
+    if (!lastCall.expired()) return false;
+    // A parameter of a class is a pointer already: AsRef passes it as it is.
     const Variable* variable = variableIn(represented);
-    return variable && variable->passedByReference;
+    return variable && variable->passedByReference &&
+           !(variable->dataType && variable->dataType->type == classReference);
 }
 
 void FunctionSymbol::appendChainLink(std::string& text)
@@ -653,7 +658,11 @@ void FunctionSymbol::applyMeaning(const std::shared_ptr<Variable>& variable, boo
     const FunctionSymbol* last = variable->dataType.get();
     while (last->nextCall) last = last->nextCall.get();
     representedResolved = last->representedResolved;
-    type = variable->dataType->type == classReference ? objectValue : structureValue;
+    // An "id" or a "Class" holds an object of a class nobody declared: a dot on it
+    // sends a message, as on any other object.
+    const bool object = variable->dataType->type == classReference ||
+                        (variable->dataType.get() == last && isObjectTypeName(last->symbol));
+    type = object ? objectValue : structureValue;
 }
 
 void FunctionSymbol::applyMeaning(const ElementPtr& element, bool followType)
@@ -1043,9 +1052,14 @@ void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& 
         if (std::find(counts.begin(), counts.end(), count) == counts.end()) counts.push_back(count);
         selectors += (selectors.empty() ? "'" : " or '") + signature->selector + "'";
     }
+    const bool countDescribed = std::find(counts.begin(), counts.end(), given) != counts.end();
+    // A framework's description lists some of its methods, not all: a selector with
+    // another number of parts may well exist, and the compiler knows whether it does.
+    // The project's own classes are known whole.
+    if (!countDescribed && member->mainDocument() != mainDocument) return;
     std::sort(counts.begin(), counts.end());
     std::string message = "Semantic Error: '" + symbol + "' of '" + receiver->name() + "' takes ";
-    if (std::find(counts.begin(), counts.end(), given) == counts.end()) {
+    if (!countDescribed) {
         for (std::size_t i = 0; i + 1 < counts.size(); ++i)
             message += std::to_string(counts[i]) + (i + 2 < counts.size() ? ", " : " or ");
         message += argumentCount(counts.back()) + ", not " + std::to_string(given);

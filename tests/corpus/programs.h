@@ -394,6 +394,45 @@ inline std::vector<Program> programs()
                    },
                    "first apples\npear after peach\nnil first\nnil with nil\nItem 3 has 6 letters\nItem 3pear\n"});
 
+    // Objects of no declared class (a local and a parameter of type id) take messages.
+    all.push_back({"IdTakesMessages",
+                   [](CorpusProject& p) {
+                       ElementPtr summer = p.cls("IdSummer", Variant("NSObject"));
+                       p.method(summer, "valueOf", "item As id", "Double", lines({"Return item.doubleValue"}));
+                       return entry(p, "IdTakesMessagesMain",
+                                    {"Dim items As NSMutableArray = NSMutableArray.array",
+                                     "items.addObject(NSNumber.numberWithDouble(2.5))",
+                                     "items.addObject(NSNumber.numberWithInt(4))", "Dim s As IdSummer = new IdSummer",
+                                     "Dim item As id", "Dim total As Double = 0", "Dim i As Integer",
+                                     "For i = 0 To items.count - 1", "item = items.objectAtIndex(i)",
+                                     "total = total + item.doubleValue + s.valueOf(item)", "Next", "item = items",
+                                     "NSLog(\"%.1f, the last %@\", total, item.lastObject)"});
+                   },
+                   "13.0, the last 4\n"});
+    // Framework methods whose description lists only other parts of their name.
+    all.push_back({"FrameworkCallsTheDescriptionLeavesOut",
+                   [](CorpusProject& p) {
+                       return entry(p, "LeftOutCallsMain",
+                                    {"Dim text As String = \"one two one\"", "Dim part As String = \"one\"",
+                                     "Dim n As Integer = text.length",
+                                     "Dim r As NSRange = text.rangeOfString(part, options: 4, range: NSMakeRange(0, n))",
+                                     "Dim at As Integer = r.location", "NSLog(\"last at %d\", at)", "Dim o As NSObject = new NSObject",
+                                     "o.performSelector(@selector(description), withObject: nil, afterDelay: 0)",
+                                     "Dim center As NSNotificationCenter = NSNotificationCenter.defaultCenter",
+                                     "center.removeObserver(o, name: nil, object: nil)",
+                                     "NSLog(\"calls made\")"});
+                   },
+                   "last at 8\ncalls made\n"});
+    // And is taken before Or, and parentheses change the order.
+    all.push_back({"AndBeforeOr",
+                   [](CorpusProject& p) {
+                       return entry(p, "AndBeforeOrMain",
+                                    {"Dim t As Boolean = True", "Dim f As Boolean = False", "If t Or f And f Then",
+                                     "NSLog(\"and first\")", "End If", "If (t Or f) And f Then", "NSLog(\"wrong\")",
+                                     "Else", "NSLog(\"or first in parentheses\")", "End If"});
+                   },
+                   "and first\nor first in parentheses\n"});
+
     return all;
 }
 
@@ -550,6 +589,29 @@ inline std::vector<Refused> refusedPrograms()
                                      "NSLog(\"%d\", n)"});
                    },
                    3, "undefined reference to `Len'"});
+
+    // A misspelt keyword, an Else after its If was closed, and a comparison assigned
+    // without parentheses: one error each, saying what to write.
+    all.push_back({"MisspeltWhile",
+                   [](CorpusProject& p) {
+                       return entry(p, "MisspeltWhileMain",
+                                    {"Dim n As Integer = 1", "Whiel n < 100", "n = n * 2", "Wend", "NSLog(\"%d\", n)"});
+                   },
+                   2, "Unknown word 'Whiel': write 'While'"});
+    all.push_back({"ElseWithoutIf",
+                   [](CorpusProject& p) {
+                       return entry(p, "ElseWithoutIfMain",
+                                    {"Dim n As Integer = 3", "If n > 5 Then", "NSLog(\"big\")", "End If", "Else",
+                                     "NSLog(\"small\")", "End If"});
+                   },
+                   5, "'Else' has no 'If' to belong to: it goes between an 'If' line and its 'End If'"});
+    all.push_back({"ComparisonAssignedBare",
+                   [](CorpusProject& p) {
+                       return entry(p, "ComparisonAssignedMain",
+                                    {"Dim guess As Integer = 3", "Dim secret As Integer = 4", "Dim playing As Boolean",
+                                     "playing = guess <> secret", "NSLog(\"%d\", playing)"});
+                   },
+                   4, "Put the comparison in parentheses to assign it: write 'playing = (guess <> secret)'"});
     return all;
 }
 

@@ -10,6 +10,18 @@ namespace {
 
 Posting syntax(int line, std::string message) { return {"syntax", "error", line, std::move(message)}; }
 Posting check(int line, std::string message) { return {"syntax check", "error", line, std::move(message)}; }
+std::string strayBranch(const std::string& word)
+{
+    return "Syntax Error: " + word + " has no 'If' to belong to: it goes between an 'If' line and its 'End If'";
+}
+std::string misspelt(const std::string& word, const std::string& keyword)
+{
+    return "Syntax Error: Unknown word '" + word + "': write '" + keyword + "'";
+}
+std::string bare(const std::string& what, const std::string& line)
+{
+    return "Syntax Error: Put the " + what + " in parentheses to assign it: write '" + line + "'";
+}
 Posting preCompile(int line) { return {"Pre Compile", "error", line, "Pre Compile Error: Could Not Compile A Loop"}; }
 
 // Constructs that translate without a message.
@@ -46,7 +58,12 @@ const std::vector<TranslationCase> constructs = {
     {"IfWithoutThen", "IF a <> b\rEND IF", "if(a!=b){\r};\r", {}},
     {"NestedIf", "If a Then\rIf b Then\rc\rEnd If\rEnd If", "if(a){\rif(b){\rc;\r};\r};\r", {}},
     {"EndWithAnyWordClosesIf", "If a Then\rx\rEnd While\ry", "if(a){\rx;\r};\ry;\r", {}},
-    {"ComparisonsAndLogic", "If a <= 1 And b >= 2 Or c < 3 Then\rEnd If", "if(a<=1 && b>=2 || c<3){\r};\r", {}},
+    {"ComparisonsAndLogic", "If a <= 1 And b >= 2 Or c < 3 Then\rEnd If", "if((a<=1 && b>=2) || c<3){\r};\r", {}},
+    // And is taken before Or, and the parentheses say so.
+    {"AndIsGroupedBeforeOr", "If a Or b And c Or Not d And e Or f Then\rEnd If\rx = (a Or b And c)",
+     "if(a || (b && c) || ( ! d && e) || f){\r};\rx=(a || (b && c));\r", {}},
+    {"OneKindOfJoinNeedsNoGroups", "If a Or b Or c Then\rElseIf a And Not b And c Then\rEnd If",
+     "if(a || b || c){\r}else if(a &&  ! b && c){\r};\r", {}},
     {"NotNegatesTheWholeComparison", "If Not a = b Then\rEnd If", "if( ! (a==b)){\r};\r", {}},
     {"NotBeforeAValue", "If a And Not b Then\rEnd If", "if(a &&  ! b){\r};\r", {}},
     {"DoubleEqualsCompares", "If a == b Then\rEnd If", "if(a==b){\r};\r", {}},
@@ -73,6 +90,9 @@ const std::vector<TranslationCase> constructs = {
     {"ThenInsideAnAssignmentEndsIt", "x = a", "x=a;\r", {}},
     {"ReturnOfAValueInParentheses", "return (n - 1) + 10\rReturn(f - 32) * 5 / 9", "return (n-1)+10;\rreturn (f-32)*5/9;\r",
      {}, false, true},
+    // Names that look like keywords are names where the line is a statement.
+    {"NamesLikeKeywordsInStatements", "fore = 1\rwhiel.run\rnxt(2)", "fore=1;\r[whiel run];\rnxt(2);\r",
+     {unknown(2, "whiel")}},
     {"ParenthesesOpenConditionsAndArguments", "If (a > 1) And (b) Then\rEnd If\rWhile (a)\rWend\rx = f((a + 1) * 2, (b))",
      "if((a>1) && (b)){\r};\rwhile((a)){\r};\rx=f((a+1)*2, (b));\r", {}},
 };
@@ -111,7 +131,33 @@ const std::vector<TranslationCase> errors = {
     {"StrayNextIsPassedOver", "Next\rx = 1", "x=1;\r", {syntax(1, "Syntax Error: Unexpected end of line near 'Next'")}},
     {"StrayEndIsPassedOver", "a = 1\rEnd If\rb = 2", "a=1;\rb=2;\r",
      {syntax(2, "Syntax Error: Unexpected end of line near 'End'")}},
-    {"StrayElseIsPassedOver", "Else\rb = 2", "b=2;\r", {syntax(1, "Syntax Error: Unexpected end of line near 'Else'")}},
+    {"StrayElseIsPassedOver", "Else\rb = 2", "b=2;\r", {syntax(1, strayBranch("'Else'"))}},
+    // The End If of a branch without its If closes that branch quietly.
+    {"ElseAfterItsIfWasClosed", "If a Then\rx\rEnd If\rElse\ry\rEnd If\rz\rEnd If",
+     "if(a){\rx;\r};\ry;\rz;\r", {syntax(4, strayBranch("'Else'")), syntax(8, "Syntax Error: Unexpected end of line near 'End'")}},
+    {"ElseIfAndElseWithoutIfAreOneError", "For i = 1 To 2\rElseIf a Then\rx\rElse\ry\rEnd If\rNext",
+     "for (i=1;i<=2;i++){\rx;\ry;\r};\r", {syntax(2, strayBranch("'ElseIf'"))}},
+    // A misspelt keyword is named with the keyword to write, and its line is read as the
+    // keyword's, so the words that close its block find it.
+    {"MisspeltKeywordsAreNamedAndRead",
+     "Whiel n < 100\rn = n * 2\rWend\rFro i = 1 To 3\rNext\rDmi x As Integer\rIff a Then\rx\rElsif b Then\ry\rNed If\r"
+     "Retrun x",
+     "while(n<100){\rn=n*2;\r};\rfor (i=1;i<=3;i++){\r};\rint x=0;\rif(a){\rx;\r}else if(b){\ry;\r};\rreturn x;\r",
+     {syntax(1, misspelt("Whiel", "While")), syntax(4, misspelt("Fro", "For")), syntax(6, misspelt("Dmi", "Dim")),
+      syntax(7, misspelt("Iff", "If")), syntax(9, misspelt("Elsif", "ElseIf")), syntax(11, misspelt("Ned", "End")),
+      syntax(12, misspelt("Retrun", "Return"))},
+     false, true},
+    // What the recovered line says further only echoes its error.
+    {"MisspeltKeywordGetsOneError", "Fro i = 1\rx\rNext", ";\r", {syntax(1, misspelt("Fro", "For"))}},
+    // A comparison or condition is assigned in parentheses: the line to write is quoted.
+    {"ComparisonAssignedWithoutParentheses",
+     "playing = guess <> secret\rdone=a And b // why\rDim ok As Boolean = Not done\rDim same As Boolean = a = \"//\"\r"
+     "x = a isa NSString",
+     "playing=guess;\rdone=a;\rBOOL ok=NO;\rBOOL same=a;\rx=a;\r",
+     {syntax(1, bare("comparison", "playing = (guess <> secret)")), syntax(2, bare("condition", "done=(a And b)")),
+      syntax(3, bare("condition", "Dim ok As Boolean = (Not done)")),
+      syntax(4, bare("comparison", "Dim same As Boolean = (a = \"//\")")),
+      syntax(5, bare("comparison", "x = (a isa NSString)"))}},
     {"ThenLine", "Then x\ry", "y;\r", {syntax(1, "Syntax Error: Unexpected end of line near 'Then'")}},
     {"DimWithoutAs", "Dim x Integer", "@\"\" x={0};\r",
      {syntax(1, "Syntax Error: Expected 'as' or 'asWeak' but got 'Integer'"),
@@ -157,7 +203,7 @@ const std::vector<TranslationCase> errors = {
      {syntax(2, "Syntax Error: 'As New' is not supported: write 'Dim c As <class> = new <class>'")}},
     {"AmpersandJoinsNothing", "s = s & \"x\"", "s=s&@\"x\";\r",
      {check(1, "Syntax Error: Unexpected character '&': join texts with stringByAppendingString")}},
-    {"NotAsAValue", "x = not a", "x=;\r", {syntax(1, "Syntax Error: Expected end of line but got 'not'")}},
+    {"NotAsAValue", "x = not a", "x=;\r", {syntax(1, bare("condition", "x = (not a)"))}},
     {"NewWithoutClass", "x = new", "x=[[@\"\" automatic_assignIvarValues] automatic_setupObjects];\r",
      {syntax(1, "Syntax Error: Expected a class after 'new' but got the end of the line")}},
     {"RaiseEventWithoutEvent", "RaiseEvent", "self;\r",

@@ -241,6 +241,8 @@ TEST(CodeParser, RandomTextAlwaysTerminates)
         "with ", "using ", "dim ", "static ", "as ", "asRef ", "named ", "new ", "return ", "raiseEvent ", "and ",
         "or ", "not ", "isa ", "x", "y", "1", "2.5e", "\"", "@", "(", ")", "{", "}", "[", "]", ",", ";", ":", ".",
         "=", "<", ">", "+", "-", "*", "/", "//", " ", "\t", "\r", "\n", "\r\n", "\xc3\xa9",
+        // Keywords misspelt, which the parser reads as the keywords.
+        "whiel ", "iff ", "elsif ", "esle ", "ned ", "fro ", "nxet ", "wnd ", "dmi ", "retrun ",
     };
     std::mt19937 random(1234);
     for (int round = 0; round < 3000; ++round) {

@@ -94,8 +94,15 @@ const std::vector<TranslationCase> resolved = {
      "if(entry==nil || other==nil || items==other.items){\r};\r"},
     {"TooManyArgumentsForAMethodOfTheClass", "total = sum(1, 2, 3)", "total=[self sum:1 :2 :3 ];\r",
      {arguments(1, "'sum' of 'Counter' takes 2 arguments, not 3")}},
-    {"TooFewArgumentsForAFrameworkMethod", "items.insertObject(entry)", "[items insertObject:entry ];\r",
-     {arguments(1, "'insertObject' of 'NSMutableArray' takes 2 arguments, not 1")}},
+    // A framework's description is not the whole framework: a count it does not list is
+    // left to the compiler.
+    {"FrameworkMethodsTheDescriptionLeavesOut",
+     "Dim r As NSRange = entry.rangeOfString(\"x\", options: 0, range: NSMakeRange(0, 1))\r"
+     "other.performSelector(@selector(reset), withObject: nil, afterDelay: 1)\r"
+     "Dim center As NSNotificationCenter\rcenter.removeObserver(other, name: nil, object: nil)\ritems.insertObject(entry)",
+     "NSRange r=[entry rangeOfString:@\"x\" options:0 range:NSMakeRange(0, 1) ];\r"
+     "[other performSelector:@selector(reset) withObject:nil afterDelay:1 ];\r"
+     "NSNotificationCenter* center=nil;\r[center removeObserver:other name:nil object:nil ];\r[items insertObject:entry ];\r"},
     {"ArgumentsForMethodsThatTakeNone", "other.reset(1)\rCounter.shared(2)", "[other reset:1 ];\r[Counter shared:2 ];\r",
      {arguments(1, "'reset' of 'Counter' takes 0 arguments, not 1"),
       arguments(2, "'shared' of 'Counter' takes 0 arguments, not 1")}},
@@ -152,6 +159,9 @@ const std::vector<TranslationCase> resolved = {
      "total=[entry rangeOfString:@\"x\" ].location;\r"},
     {"StructureMadeByAFunctionTakesFields", "total = NSMakeRect(0, 0, 7, 8).size.height",
      "total=NSMakeRect(0, 0, 7, 8).size.height;\r"},
+    {"DotOnAnIdOrAClassSendsAMessage",
+     "Dim item As id = items.objectAtIndex(0)\rtotal = item.count + item.doubleValue\rDim k As Class\rentry = k.description",
+     "id item=[items objectAtIndex:0 ];\rtotal=[item count]+[item doubleValue];\rClass k=nil;\rentry=[k description];\r"},
     {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
      "total=[[items objectAtIndex:0 ] intValue];\r"},
     {"DoubledQuoteIsOneQuoteAndBackslashIsKept", "entry = \"a \"\"b\"\" c:\\d\"",
@@ -187,6 +197,19 @@ TEST(MessageSend, ClassesAreWrittenByTheNamesTheGeneratorGaveThem)
     EXPECT_EQ(visible(project.translate("Dim c As Counter\rc = new Counter\rRaiseEvent Changed(1, entry)")),
               visible("VornCounter* c=nil;\rc=[[[VornCounter  new] automatic_assignIvarValues] automatic_setupObjects];\r"
                       "[self fireChanged:1 why:entry ];\r"));
+}
+
+// A parameter of type id takes messages, and one declared AsRef is reached through its
+// pointer first.
+TEST(MessageSend, ParametersOfTypeIdTakeMessages)
+{
+    FixtureProject project;
+    auto keep = project.member(project.counter, "method", "keep", "", "item As id, slot AsRef id");
+    VornCodeCore::VornBasicCodeParser parser(keep, "item.count\rslot.description\rslot = item", project.counter,
+                                             nullptr, nullptr);
+    EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
+              visible("[item count];\r[(*slot) description];\r(*slot)=item;\r"));
+    EXPECT_TRUE(project.document->postings.empty());
 }
 
 // With a class "Vorn.Object" in reach, "new" still allocates once.

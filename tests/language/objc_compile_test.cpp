@@ -37,7 +37,7 @@ const char* const body = "Dim s As String\r"
                          "color = NSColor.redColor\r"
                          "If entry isa NSString And Not total = 3 Then\r"
                          "  total = describe.length\r"
-                         "ElseIf total > 2 Or n <> 1 Then\r"
+                         "ElseIf total > 2 Or n <> 1 And total < 9 Then\r"
                          "  total = 2\r"
                          "Else\r"
                          "  s = @selector(reset)\r"
@@ -79,6 +79,9 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
         generation_test::checkObjCSyntax(runHead + objC + "}\r@end\r", {"-Wno-unused-variable", "-Wno-shadow"});
     EXPECT_TRUE(compile.exit.succeeded()) << compile.output << compile.errorOutput << "\n" << visible(objC);
     EXPECT_EQ((compile.output + compile.errorOutput).find("error"), std::string::npos)
+        << compile.output << compile.errorOutput;
+    // And mixed with Or is written with the parentheses that say the order.
+    EXPECT_EQ((compile.output + compile.errorOutput).find("-Wparentheses"), std::string::npos)
         << compile.output << compile.errorOutput;
 }
 
