@@ -456,6 +456,13 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
              return "update " + ProjectDatabase::quotedTableName(s.subId) + " set id = 'row' || rowid";
          },
          true},
+        {"every column of a table set to bytes",
+         [](const SampleProject& s) {
+             return "update " + ProjectDatabase::quotedTableName(s.subId) +
+                    " set id = x'00ff00fe', type = x'00ff00fe', style = x'00ff00fe', dataType = x'00ff00fe', "
+                    "data = x'00ff00fe'";
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
