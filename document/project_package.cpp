@@ -208,6 +208,17 @@ std::string keptCopyNote(const KeptCopy& kept)
     return " The damaged file could not be kept beside it (" + kept.error + ").";
 }
 
+// A store file or package the system does not let Vorn read is said to be just that,
+// not taken for a store that is missing or damaged. True when it was refused so.
+bool refusedForPermission(Document& document, const std::filesystem::path& path, const char* what, int access)
+{
+    if (::access(path.c_str(), access) == 0 || errno != EACCES) return false;
+    vorn::userNotifier().showMessage(std::string("The project ") + what + " \"" + path.string() +
+                                     "\" cannot be read (permission denied). Nothing was opened.");
+    document.saveable = false;
+    return true;
+}
+
 // Reads one store file and tells the user what was wrong with it. False when the
 // project could not be opened; then, or when a damaged store could not be kept, the
 // document is not saveable, so the file is never written over.
@@ -218,6 +229,7 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
         document.saveable = false;
         return false;
     }
+    if (refusedForPermission(document, file, "store", R_OK)) return false;
     // A pipe would block the read, a device never end it, and a file too large to
     // hold fill the memory: none of them is opened.
     if (const auto why = FileItem(file).unreadableReason()) {
@@ -342,6 +354,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
     document.storeFile = {};
     if (folder.isFolder()) {
         LoadingFlags flags{document};
+        if (refusedForPermission(document, package, "package", R_OK | X_OK)) return false;
         const FileItem db = folder.child("database.db");
         const FileItem xml = folder.child("database.xml");
         const FileItem vbf = folder.child("database.vbf");
@@ -349,6 +362,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
         removeLeftoverTemporaryFiles(package);
         const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
         bool useDatabase = db.exists();
+        if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;
         if (useDatabase) {
             std::error_code ec;
             const bool empty = std::filesystem::file_size(db.path(), ec) == 0 && !ec;
@@ -381,6 +395,7 @@ bool loadProject(Document& document, const std::filesystem::path& package)
                 document.projectSaveType = "database";
                 document.masterDatabase = store;
                 store->keepDamagedFile = [file = db.path()] { return keptCopyNote(keepDamagedStore(file)); };
+                store->tellDamageFoundOnOpening();
                 document.isInDatabase = !empty;
                 document.value()->isInDatabase = !empty;
                 if (empty) {
@@ -439,11 +454,15 @@ bool saveProject(Document& document)
                                          document.readOnlyReason + ".");
         return false;
     }
-    // A package that has gone is never replaced by a store file at its place. (The
-    // SQLite store, open on its file, tells its own failure.)
-    if (document.inPackageFolder && !toSQLite && !FileItem(document.file).isFolder() &&
-        !findPackageForSave(document, saveLocationChooser()))
+    // A package that has gone is never replaced by a store file at its place. An
+    // SQLite store open on a file that went with it is copied whole into the package
+    // made for it.
+    if (document.inPackageFolder && !FileItem(document.file).isFolder() &&
+        (!findPackageForSave(document, saveLocationChooser()) || (toSQLite && !moveSQLiteStoreToPackage(document))))
         return false;
+    // The SQLite store's file is checked before anything is written into the package:
+    // saved elsewhere, the project has another package from here on.
+    if (toSQLite && document.saveable && !maySaveSQLiteStore(document, saveLocationChooser())) return false;
     const FileItem folder(document.file);
     const bool isPackage = folder.isFolder();
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };

@@ -4,28 +4,16 @@
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "model/document.h"
+#include "model/sqlite_store.h"
 
 namespace VornDocCore {
 
-bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+namespace {
+
+// Makes the package folder the document is saved into from now on: its own place, or
+// a new one, empty or not there yet. False, told, when not.
+bool makePackageAt(Document& document, const std::filesystem::path& place)
 {
-    enum { Cancel, MakeAgain, SaveElsewhere };
-    vorn::UserNotifier::Question question;
-    question.message = "The project package \"" + document.file.string() + "\" is no longer there.";
-    question.detail = "It was deleted or moved while the project was open. Save the project elsewhere, or make "
-                      "the package again at its place with this project in it.";
-    question.buttons = {"Cancel", "Make Package Again", "Save Elsewhere\u2026"};
-    question.defaultButton = SaveElsewhere;
-    question.cancelButton = Cancel;
-    std::filesystem::path place;
-    switch (vorn::userNotifier().ask(question)) {
-    case MakeAgain: place = document.file; break;
-    case SaveElsewhere:
-        place = chooseLocation ? chooseLocation() : std::filesystem::path();
-        if (place.empty()) return false;
-        break;
-    default: return false;
-    }
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(place, ec);
     const bool emptyFolder = std::filesystem::is_directory(status) && std::filesystem::is_empty(place, ec);
@@ -46,6 +34,30 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
     return true;
 }
 
+}  // namespace
+
+bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+{
+    enum { Cancel, MakeAgain, SaveElsewhere };
+    vorn::UserNotifier::Question question;
+    question.message = "The project package \"" + document.file.string() + "\" is no longer there.";
+    question.detail = "It was deleted or moved while the project was open. Save the project elsewhere, or make "
+                      "the package again at its place with this project in it.";
+    question.buttons = {"Cancel", "Make Package Again", "Save Elsewhere\u2026"};
+    question.defaultButton = SaveElsewhere;
+    question.cancelButton = Cancel;
+    std::filesystem::path place;
+    switch (vorn::userNotifier().ask(question)) {
+    case MakeAgain: place = document.file; break;
+    case SaveElsewhere:
+        place = chooseLocation ? chooseLocation() : std::filesystem::path();
+        if (place.empty()) return false;
+        break;
+    default: return false;
+    }
+    return makePackageAt(document, place);
+}
+
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
 {
     if (document.storeFile.allowsWriting(target)) return true;
@@ -59,6 +71,64 @@ bool mayWriteStoreFile(const Document& document, const std::filesystem::path& ta
     question.defaultButton = Cancel;
     question.cancelButton = Cancel;
     return vorn::userNotifier().ask(question) == SaveAnyway;
+}
+
+bool moveSQLiteStoreToPackage(Document& document)
+{
+    SqliteStore* store = SqliteStore::of(document);
+    if (!store) return true;
+    const std::filesystem::path target = document.file / "database.db";
+    std::string problem;
+    if (store->database().continueAsCopyAt(target, problem)) return true;
+    vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
+                                     ". Nothing was written.");
+    return false;
+}
+
+bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+{
+    SqliteStore* store = SqliteStore::of(document);
+    if (!store) return true;
+    ProjectDatabase& database = store->database();
+    const std::filesystem::path file = database.file();
+    using FileOnDisk = ProjectDatabase::FileOnDisk;
+    const FileOnDisk onDisk = database.fileOnDisk();
+    if (onDisk == FileOnDisk::AsLeft) return true;
+    if (onDisk == FileOnDisk::ChangedInPlace) {
+        vorn::userNotifier().showMessage(
+            "Could not save the project store \"" + file.string() +
+            "\": another program wrote into it since this project was opened or last saved. Vorn reads the parts "
+            "of a project not opened yet from that file, so this project can no longer be saved whole, there or "
+            "elsewhere. Nothing was written.");
+        return false;
+    }
+    const bool gone = onDisk == FileOnDisk::Gone;
+    enum { Cancel, SaveElsewhere, SaveHere };
+    vorn::UserNotifier::Question question;
+    question.message = gone ? "The project store \"" + file.string() + "\" is no longer there."
+                            : "The project store \"" + file.string() +
+                                  "\" was replaced by another file since this project was opened or last saved.";
+    question.detail = gone ? "It was deleted or moved while the project was open. Save the whole project there "
+                             "again, or elsewhere."
+                           : "Another program put it there. Saving anyway writes this whole project over it, and "
+                             "what that file holds is lost; or save the project elsewhere.";
+    question.buttons = {"Cancel", "Save Elsewhere\u2026", gone ? "Save Again" : "Save Anyway"};
+    question.defaultButton = Cancel;
+    question.cancelButton = Cancel;
+    switch (vorn::userNotifier().ask(question)) {
+    case SaveHere: {
+        std::string problem;
+        if (database.continueAsCopyAt(file, problem)) return true;
+        vorn::userNotifier().showMessage("Could not save the project store \"" + file.string() + "\": " + problem +
+                                         ". Nothing was written.");
+        return false;
+    }
+    case SaveElsewhere: {
+        const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
+        return !place.empty() && makePackageAt(document, place) && moveSQLiteStoreToPackage(document);
+    }
+    default: return false;
+    }
 }
 
 }  // namespace VornDocCore

@@ -24,4 +24,16 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
 // be lost, chose to save anyway.
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target);
 
+// The same for the SQLite store of the document, whose connection reads the parts of
+// the project not opened yet from its file. Its file gone or replaced by another (the
+// connection still has the one it had): asks whether to save it there again, over
+// the other file, or elsewhere (chooseLocation), and copies the whole store there
+// first. Its file written in place by another program: nothing this connection knows
+// of it holds any more, so the project cannot be saved whole; says so. False when
+// nothing may be written (the user has been told or cancelled).
+bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
+// Puts the document's open SQLite store whole into the package folder the document
+// now names (made again, or chosen, after its package went). False, told, when not.
+bool moveSQLiteStoreToPackage(Document& document);
+
 }  // namespace VornDocCore

@@ -6,8 +6,13 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "foundation/ci_text.h"
 
@@ -58,6 +63,8 @@ struct RowsBeingRead {
             if (!rows.value)
                 rows.value = StoredRow{std::string(id), std::string(type), std::string(column(2)),
                                        std::string(column(3)), std::string(column(4))};
+        } else {
+            ++rows.unreadableRows;
         }
     }
 };
@@ -91,7 +98,14 @@ ProjectDatabase::~ProjectDatabase()
     // Statements must go before their connection.
     statements_.clear();
     if (db_ && inTransaction_) db_->tryExec("rollback");
-    if (db_) returnToSelfContainedFile();
+    if (db_ && !leaveFileAlone_) returnToSelfContainedFile();
+    if (!db_ || !leaveFileAlone_) return;
+    // The file at the store's place is not the one this connection knew: nothing of the
+    // connection is written into it, and its log and index, wholly in the file it had,
+    // are taken away, lest the next program to open the file there read them into it.
+    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db_.reset();
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((file_.string() + suffix).c_str());
 }
 
 namespace {
@@ -165,11 +179,24 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         error = describe(file, e.what());
         return nullptr;
     }
+    harden(db->db_->getHandle());
     // Pages are checked as they are read, so that damage in a table read later is
     // found there rather than taken for rows.
     db->exec("PRAGMA cell_size_check=ON");
     // A file that is not a database, or whose catalogue is damaged, fails here.
     db->loadTableNames();
+    if (db->failed()) {
+        error = describe(file, db->lastError());
+        return nullptr;
+    }
+    // A store is data: code kept in it is damage, never run.
+    if (SQLite::Statement* code =
+            db->prepare("select type, name from sqlite_master where type in ('trigger', 'view') limit 1")) {
+        if (code->tryExecuteStep() == SQLITE_ROW)
+            db->damageOnOpening_ = "it holds the " + code->getColumn(0).getString() + " \"" +
+                                   code->getColumn(1).getString() + "\", which no Vorn project has";
+        code->tryReset();
+    }
     if (db->failed()) {
         error = describe(file, db->lastError());
         return nullptr;
@@ -211,8 +238,165 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         db->wholeFileUnchecked_ = true;
         if (!readOnly) db->startWholeFileCheck();
     }
+    db->noteFileLeft();
     db->statementsRun_ = 0;
     return db;
+}
+
+void ProjectDatabase::harden(sqlite3* connection)
+{
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+namespace {
+
+std::int64_t nanoseconds(const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// The change counter of an SQLite file's header: four bytes, big-endian, at offset 24.
+bool headerChangeCounter(const std::filesystem::path& file, std::uint32_t& counter)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char bytes[4] = {};
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, 24);
+    ::close(fd);
+    // A file shorter than a header (one being made) counts nothing.
+    if (got < 0) return false;
+    counter = got == 4 ? (std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+                          std::uint32_t{bytes[2]} << 8 | bytes[3])
+                       : 0;
+    return true;
+}
+
+}  // namespace
+
+bool ProjectDatabase::readFileState(FileLeft& state)
+{
+    state = {};
+    struct stat info {};
+    if (::lstat(file_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    state.device = static_cast<std::uint64_t>(info.st_dev);
+    state.inode = static_cast<std::uint64_t>(info.st_ino);
+    state.size = static_cast<std::int64_t>(info.st_size);
+    state.modified = nanoseconds(info.st_mtim);
+    state.changed = nanoseconds(info.st_ctim);
+    if (!headerChangeCounter(file_, state.changeCounter)) return false;
+    // Asked of SQLite itself, and not counted among the statements of the store: it
+    // moves whenever another connection committed into the file since.
+    sqlite3_stmt* version = nullptr;
+    bool read = false;
+    if (sqlite3_prepare_v2(db_->getHandle(), "PRAGMA data_version", -1, &version, nullptr) == SQLITE_OK &&
+        sqlite3_step(version) == SQLITE_ROW) {
+        state.dataVersion = sqlite3_column_int64(version, 0);
+        read = true;
+    }
+    sqlite3_finalize(version);
+    state.known = read;
+    return read;
+}
+
+void ProjectDatabase::noteFileLeft()
+{
+    if (!readFileState(fileLeft_)) fileLeft_ = {};
+}
+
+ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
+{
+    if (!fileLeft_.known) return FileOnDisk::AsLeft;
+    // What is no longer the file this connection knew is left alone when it closes.
+    auto leftAlone = [this](FileOnDisk verdict) {
+        leaveFileAlone_ = true;
+        return verdict;
+    };
+    struct stat info {};
+    if (::lstat(file_.c_str(), &info) != 0)
+        return leftAlone(errno == ENOENT ? FileOnDisk::Gone : FileOnDisk::ChangedInPlace);
+    int moved = 0;
+    sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    if (!S_ISREG(info.st_mode) || moved || static_cast<std::uint64_t>(info.st_dev) != fileLeft_.device ||
+        static_cast<std::uint64_t>(info.st_ino) != fileLeft_.inode)
+        return leftAlone(FileOnDisk::Replaced);
+    FileLeft now;
+    if (!readFileState(now) || now.size != fileLeft_.size || now.modified != fileLeft_.modified ||
+        now.changed != fileLeft_.changed || now.changeCounter != fileLeft_.changeCounter)
+        return leftAlone(FileOnDisk::ChangedInPlace);
+    // Another connection committed, into the log this one shares: the file is whole,
+    // and closing copies that commit into it as usual.
+    if (now.dataVersion != fileLeft_.dataVersion) return FileOnDisk::ChangedInPlace;
+    return FileOnDisk::AsLeft;
+}
+
+bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
+{
+    if (inTransaction_ || readOnly_) {
+        problem = "the store is in use";
+        return false;
+    }
+    // The check of the file as it was opened holds for the copy: its verdict is kept.
+    takeWholeFileVerdict();
+    std::string temporary = (target.parent_path() / ".database.db.XXXXXX.tmp").string();
+    const int fd = ::mkstemps(temporary.data(), 4);
+    if (fd < 0) {
+        problem = std::string("no file could be made beside it (") + std::strerror(errno) + ")";
+        return false;
+    }
+    // Made for its owner alone, the copy is given the permissions the store had.
+    struct stat was {};
+    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? (was.st_mode & 0666) : 0644);
+    ::close(fd);
+    // Page by page, as this connection reads the file: everything it has, whether the
+    // file it has is still at its place or not.
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        harden(copy);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+        if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_errcode(copy);
+        if (rc != SQLITE_DONE) problem = sqlite3_errmsg(copy);
+    } else {
+        problem = copy ? sqlite3_errmsg(copy) : "out of memory";
+    }
+    sqlite3_close(copy);
+    if (rc != SQLITE_DONE) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        problem = std::string("the copy could not take its place (") + std::strerror(errno) + ")";
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The connection on the file it had goes without touching that file: no checkpoint,
+    // no return to the plain form. Its log and index, wholly in the copy, are taken
+    // away from beside whatever file is at its old place now.
+    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    statements_.clear();
+    statementOrder_.clear();
+    const bool samePlace = file_.lexically_normal() == target.lexically_normal();
+    db_.reset();
+    if (samePlace || leaveFileAlone_)
+        for (const char* suffix : {"-wal", "-shm"}) ::unlink((file_.string() + suffix).c_str());
+    file_ = target;
+    writingSettingsUsed_ = false;
+    leaveFileAlone_ = false;
+    try {
+        db_ = std::make_unique<SQLite::Database>(target.string(), SQLite::OPEN_READWRITE);
+    } catch (const std::exception& e) {
+        // The copy is whole at its place; this connection can only be given up.
+        problem = std::string("the copy could not be opened (") + e.what() + ")";
+        db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+        readOnly_ = true;
+        unusable_ = problem;
+        return false;
+    }
+    harden(db_->getHandle());
+    exec("PRAGMA cell_size_check=ON");
+    noteFileLeft();
+    return true;
 }
 
 std::string ProjectDatabase::quotedTableName(std::string_view elementId)
@@ -363,7 +547,18 @@ std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std
     return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) + "\" has no table";
 }
 
+std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
+{
+    return "the table of the element \"" + std::string(elementId) + "\" holds a row that is not an element's row";
+}
+
 namespace {
+
+// The rows of an element's table that are neither attribute rows nor its value row,
+// as RowsBeingRead tells them (the type compared byte for byte, whatever its storage).
+constexpr const char* kNoAttributeOrValueRow =
+    " where cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
+    "'.value')";
 
 // The first reference row of the file open on connection that names an element
 // without a readable table, told as damage; empty when every one has its table. Reads
@@ -407,8 +602,9 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
         std::string sql;
         for (std::size_t i = 0; i < n; ++i) {
             if (i) sql += " union all ";
-            sql += "select " + std::to_string(i) + ", id from " + ProjectDatabase::quotedTableName(ids[from + i]) +
-                   " where type='elementRef'";
+            // The reference rows, and every row that is none of those a writer gives.
+            sql += "select " + std::to_string(i) + ", id, cast(type as text) is 'elementRef' from " +
+                   ProjectDatabase::quotedTableName(ids[from + i]) + kNoAttributeOrValueRow;
         }
         sqlite3_stmt* select = nullptr;
         ++statementsRun;
@@ -417,10 +613,15 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
         if (rc == SQLITE_OK)
             while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
                 const std::string_view id = columnText(select, 1);
+                const auto at = static_cast<std::size_t>(sqlite3_column_int64(select, 0));
+                const std::string& table = at < n ? ids[from + at] : ids[from];
+                if (sqlite3_column_int(select, 2) == 0) {
+                    problem = ProjectDatabase::unreadableRowProblem(table);
+                    break;
+                }
                 if (id.find('\0') == std::string_view::npos && tables.contains(folded(ProjectDatabase::tableName(id))))
                     continue;
-                const auto at = static_cast<std::size_t>(sqlite3_column_int64(select, 0));
-                problem = ProjectDatabase::missingTableProblem(id, at < n ? ids[from + at] : ids[from]);
+                problem = ProjectDatabase::missingTableProblem(id, table);
                 break;
             }
         if (problem.empty() && rc != SQLITE_DONE) {
@@ -567,6 +768,7 @@ void ProjectDatabase::startWholeFileCheck()
             if (!std::filesystem::is_regular_file(file, ec)) return {};
             WholeFileVerdict verdict;
             SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            harden(connection.getHandle());
             // Asked every hundred steps whether to give up, from the first statement on:
             // reading the names of a big project's tables is a good part of the check,
             // and closing the project should not wait for it.
@@ -634,9 +836,17 @@ bool ProjectDatabase::checkWholeFile()
 
 bool ProjectDatabase::begin()
 {
+    if (!unusable_.empty()) {
+        fail(unusable_);
+        return false;
+    }
     // Nothing is written into a file that is damaged anywhere.
     if (!checkWholeFile()) return false;
-    if (!writingSettingsUsed_ && !readOnly_) useWritingSettings(*db_);
+    if (!writingSettingsUsed_ && !readOnly_) {
+        useWritingSettings(*db_);
+        // The switch to the log is this connection's own write into the file.
+        noteFileLeft();
+    }
     writingSettingsUsed_ = true;
     if (!exec("begin transaction")) return false;
     inTransaction_ = true;
@@ -652,6 +862,8 @@ bool ProjectDatabase::commit()
         return false;
     }
     inTransaction_ = false;
+    // The commit, copied into the file, is what the file now is.
+    noteFileLeft();
     return true;
 }
 
@@ -659,6 +871,8 @@ void ProjectDatabase::rollback()
 {
     if (inTransaction_ || !sqlite3_get_autocommit(db_->getHandle())) db_->tryExec("rollback");
     inTransaction_ = false;
+    // A rollback journal's rollback writes the file back as it was.
+    noteFileLeft();
     statements_.clear();
     statementOrder_.clear();
     rows_.clear();

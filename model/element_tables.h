@@ -31,6 +31,7 @@ namespace SQLite {
 class Database;
 class Statement;
 }  // namespace SQLite
+struct sqlite3;
 
 namespace VornDocCore {
 
@@ -51,6 +52,9 @@ struct ElementRows {
     std::vector<StoredRow> attributes;
     // The ".value" row of type "value", when there is one.
     std::optional<StoredRow> value;
+    // Rows that are none of these (a type no writer gives, a value row of another id,
+    // columns overwritten with bytes): damage, as their element lost what they held.
+    std::size_t unreadableRows = 0;
 
     // The first attribute row of that exact name, or nullptr.
     const StoredRow* attribute(std::string_view name) const;
@@ -74,6 +78,31 @@ public:
     ProjectDatabase& operator=(const ProjectDatabase&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+
+    // What a store may hold that no Vorn writes and that makes it more than data (a
+    // trigger, a view): the problem, told as damage once the project is open; empty
+    // when there is none. The connection never runs either (see harden).
+    const std::string& damageFoundOnOpening() const { return damageOnOpening_; }
+
+    // Every connection to a store: triggers never fire, the schema is not trusted to
+    // call functions, and nothing can write into the file other than through rows.
+    static void harden(sqlite3* connection);
+
+    // The file at file() now, beside the one this connection last read or wrote.
+    enum class FileOnDisk {
+        AsLeft,          // the same file, as the connection left it
+        Gone,            // nothing there
+        Replaced,        // another file there; this connection still has the one it had
+        ChangedInPlace,  // the same file, written by another program meanwhile
+    };
+    FileOnDisk fileOnDisk();
+    // Notes the file as it is now as the one this connection last left (after opening
+    // and after each of its own saves).
+    void noteFileLeft();
+    // Copies the database as this connection reads it, whole, into a new file target
+    // (replacing whatever is there, atomically) and goes on with the copy. False with
+    // the problem when it cannot; the connection then stays on the file it had.
+    bool continueAsCopyAt(const std::filesystem::path& target, std::string& problem);
 
     // An element's table is named "E_" followed by its id.
     static constexpr std::string_view kTablePrefix = "E_";
@@ -99,12 +128,13 @@ public:
     void readRowsAhead(const std::vector<std::string>& elementIds);
 
     // The first reference row of the file that names an element without a readable
-    // table, told as damage ("the element ... listed under ..."); empty when every one
-    // has its table. The background check of the whole file reads the reference rows of
+    // table, or the first row that is no element's row at all, told as damage ("the
+    // element ... listed under ..."); empty when every row is sound. The background check of the whole file reads the reference rows of
     // every table once it has found every page sound; its answer is given once, when
     // it is done. Otherwise the rows are read here.
     std::string danglingChildRow();
     static std::string missingTableProblem(std::string_view elementId, std::string_view parentId);
+    static std::string unreadableRowProblem(std::string_view elementId);
 
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);
@@ -203,6 +233,25 @@ private:
     // Opened from disk: only the catalogue and the project's own table have been
     // checked so far.
     bool wholeFileUnchecked_ = false;
+    std::string damageOnOpening_;
+    // Why the connection cannot be used any more (its file could not be opened again).
+    std::string unusable_;
+    // The file as this connection last left it: its status, the change counter of its
+    // header and the connection's data version (which moves with the commits of others).
+    struct FileLeft {
+        bool known = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        std::uint32_t changeCounter = 0;
+        std::int64_t dataVersion = 0;
+    };
+    FileLeft fileLeft_;
+    // Set once the file at file_ was found not to be the one this connection knew.
+    bool leaveFileAlone_ = false;
+    bool readFileState(FileLeft& state);
     struct WholeFileVerdict {
         // "ok", what quick_check found, or "" when it could not run or was stopped.
         std::string pages;

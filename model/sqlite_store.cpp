@@ -148,7 +148,19 @@ const ElementRows* SqliteStore::rowsToLoad(Element& element, const char* whatOf)
     if (saving_ && db_->failed()) return nullptr;
     const ElementRows* rows = db_->rowsOf(element.tag);
     if (!rows && db_->failed() && !saving_) reportReadFailure(whatOf + element.tag + "\"");
+    noteUnreadableRows(rows, element.tag);
     return rows;
+}
+
+void SqliteStore::noteUnreadableRows(const ElementRows* rows, const std::string& elementId)
+{
+    // What such a row held is lost to the element: the save must not make that final.
+    if (rows && rows->unreadableRows > 0 && !saving_) noteDamage(ProjectDatabase::unreadableRowProblem(elementId));
+}
+
+void SqliteStore::tellDamageFoundOnOpening()
+{
+    if (!db_->damageFoundOnOpening().empty()) noteDamage(db_->damageFoundOnOpening());
 }
 
 void SqliteStore::loadAttributes(Element& element)
@@ -340,6 +352,7 @@ bool SqliteStore::loadValue(DataHolder& holder)
 {
     const std::string table = holder.tableID();
     const ElementRows* rows = db_->rowsOf(table);
+    noteUnreadableRows(rows, table);
     if (!rows) {
         if (db_->failed()) {
             if (!saving_) reportReadFailure("the element \"" + table + "\"");

@@ -63,6 +63,9 @@ public:
     // copy of the file and answers the sentence that tells where (or why not).
     std::function<std::string()> keepDamagedFile;
     const std::string& damage() const { return damage_; }
+    // Tells the damage the opening found (a trigger or view in the file), once
+    // keepDamagedFile is set.
+    void tellDamageFoundOnOpening();
 
     bool saving() const { return saving_; }
     // The elements the last save went through (written, or compared with their rows),
@@ -75,6 +78,8 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // Rows of the element's table that are no element's rows are damage.
+    void noteUnreadableRows(const ElementRows* rows, const std::string& elementId);
     // Notes damage; the first is told with the kept copy, the rest is not repeated.
     void noteDamage(const std::string& problem);
     // Before a save writes: every element's table that a reference row names must be

@@ -211,12 +211,11 @@ TEST(FileStore, ASaveThatFailsPutsTheItemOfARemovedFileElementBack)
     drop(p, p.a, dir.path / "notes.txt");
     ASSERT_TRUE(saveProject(*p.doc));
     const fs::path stored = elementsFolder(p, p.a) / "notes.txt";
-    auto trigger = [&](const std::string& sql) {
+    auto alterStore = [&](const std::string& sql) {
         SQLite::Database db((p.package / "database.db").string(), SQLite::OPEN_READWRITE);
         db.exec(sql);
     };
-    trigger("create trigger boom before insert on " + ProjectDatabase::quotedTableName(p.a->tag) +
-            " when cast(new.id as text) = 'fails' begin select raise(abort, 'disk is full'); end");
+    alterStore(refuseRowsNamedFails(ProjectDatabase::quotedTableName(p.a->tag)));
 
     auto doc = open(p.package);
     auto A = childNamed(*doc->root(), "A");
@@ -233,7 +232,7 @@ TEST(FileStore, ASaveThatFailsPutsTheItemOfARemovedFileElementBack)
     EXPECT_EQ(notes->fileSavedLocation, stored);
     EXPECT_EQ(childNamed(*open(p.package)->root(), "A")->childElementCount(), 1);
 
-    trigger("drop trigger boom");
+    A->setAttributeValue("fails", Variant());
     ASSERT_TRUE(saveProject(*doc));
     EXPECT_FALSE(fs::exists(stored));
     EXPECT_EQ(childNamed(*open(p.package)->root(), "A")->childElementCount(), 0);

@@ -3,12 +3,14 @@
 // the package is ever written.
 
 #include <gtest/gtest.h>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../model/small_tree_fixture.h"
 #include "document/project_package.h"
 #include "foundation/file_item.h"
+#include "model/element_tables.h"
 #include "recording_notifier.h"
 #include "store_test_support.h"
 
@@ -143,4 +145,93 @@ TEST(HostilePackage, ALinkedJournalLogOrIndexKeepsTheSQLiteStoreReadOnly)
         EXPECT_EQ(fs::file_size(dir.path / "elsewhere"), 0u);
         EXPECT_TRUE(fs::is_symlink(package / beside));
     }
+}
+
+// A store is data: triggers planted in it (each update of one table deleting the rows
+// of another) never fire, and a store holding code is damage, named, kept and never
+// saved over.
+TEST(HostilePackage, TriggersAndViewsInAnSQLiteStoreNeverRunAndAreDamage)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* named;
+    } planted[] = {
+        {"triggers",
+         "create trigger wipe after update on \"E_root_1\" begin delete from \"E_class_1\"; end;"
+         "create trigger wipe2 after insert on \"E_root_1\" begin delete from \"E_vornProjectRoot_\"; end;",
+         "the trigger \"wipe"},
+        {"a view", "create view \"E_ghost\" as select * from \"E_class_1\"", "the view \"E_ghost\""},
+    };
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        auto rowsIn = [&](const char* table) {
+            SQLite::Database db(store.string(), SQLite::OPEN_READONLY);
+            return db.execAndGet(std::string("select count(*) from \"") + table + "\"").getInt();
+        };
+        const int classRows = rowsIn("E_class_1");
+        const int documentRows = rowsIn("E_vornProjectRoot_");
+        {
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            db.exec(p.sql);
+        }
+        const std::string bytes = readFile(store);
+
+        vorn_test::RecordingNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_TRUE(doc->root());
+        EXPECT_EQ(doc->root()->name(), "Project");
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        const std::string& message = notifier.messages[0];
+        EXPECT_TRUE(contains(message, store.string() + "\" is damaged")) << message;
+        EXPECT_TRUE(contains(message, p.named)) << message;
+        EXPECT_TRUE(contains(message, (package / "database.db.damaged").string())) << message;
+        EXPECT_EQ(readFile(package / "database.db.damaged"), bytes);
+        doc->root()->setAttributeValue("name", Variant("Changed"));
+        EXPECT_FALSE(saveProject(*doc));
+        doc.reset();
+        EXPECT_EQ(readFile(store), bytes);
+
+        // The store's own connection runs no trigger, whatever it writes, and cannot
+        // write the schema itself.
+        {
+            std::string error;
+            auto db = ProjectDatabase::open(store, false, error);
+            ASSERT_TRUE(db) << error;
+            EXPECT_TRUE(contains(db->damageFoundOnOpening(), p.named)) << db->damageFoundOnOpening();
+            ASSERT_TRUE(db->begin());
+            EXPECT_TRUE(db->exec("update \"E_root_1\" set data = data"));
+            EXPECT_TRUE(db->exec("insert into \"E_root_1\" values ('x', 'attribute', '', 'String', 'y')"));
+            EXPECT_TRUE(db->commit());
+            EXPECT_FALSE(db->exec("PRAGMA writable_schema = ON; delete from sqlite_master where type = 'trigger'"));
+        }
+        EXPECT_EQ(rowsIn("E_class_1"), classRows);
+        EXPECT_EQ(rowsIn("E_vornProjectRoot_"), documentRows);
+    }
+}
+
+// What the system does not let Vorn read is said to be that, not a missing store.
+TEST(HostilePackage, AStoreOrPackageVornMayNotReadIsToldAsSuch)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads everything";
+    for (const auto& kind : storeKinds)
+        for (const bool wholePackage : {false, true}) {
+            SCOPED_TRACE(std::string(kind.storeName) + (wholePackage ? ", the package" : ", the store"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+            const fs::path locked = wholePackage ? package : package / kind.storeName;
+            fs::permissions(locked, fs::perms::none);
+            vorn_test::RecordingNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            EXPECT_FALSE(loadProject(*doc, package));
+            fs::permissions(locked, fs::perms::owner_all);
+            EXPECT_FALSE(doc->saveable);
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_TRUE(contains(notifier.messages[0], "\"" + locked.string() + "\" cannot be read (permission"))
+                << notifier.messages[0];
+        }
 }

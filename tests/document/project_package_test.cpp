@@ -456,6 +456,13 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
              return "update " + ProjectDatabase::quotedTableName(s.subId) + " set id = 'row' || rowid";
          },
          true},
+        {"every column of a table set to bytes",
+         [](const SampleProject& s) {
+             return "update " + ProjectDatabase::quotedTableName(s.subId) +
+                    " set id = x'00ff00fe', type = x'00ff00fe', style = x'00ff00fe', dataType = x'00ff00fe', "
+                    "data = x'00ff00fe'";
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,8 +588,7 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     const auto rootRows = rowsOf(package, "vornProjectRoot_");
     {
         SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
-        db.exec("create trigger boom before insert on " + ProjectDatabase::quotedTableName(cid) +
-                " when cast(new.id as text) = 'fails' begin select raise(abort, 'disk is full'); end");
+        db.exec(refuseRowsNamedFails(ProjectDatabase::quotedTableName(cid)));
     }
     auto doc = open(package);
     doc->root()->childElementCount();
@@ -601,10 +607,7 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     EXPECT_TRUE(c->dirty || doc->dirtyAtoms->value(Variant(c->attributeByName("comment"))).toBool());
 
     // Once the cause is gone the same document saves everything.
-    {
-        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
-        db.exec("drop trigger boom");
-    }
+    c->setAttributeValue("fails", Variant());
     EXPECT_TRUE(saveProject(*doc));
     auto reopened = open(package);
     reopened->root()->childElementCount();

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <fstream>
+
 #include "answering_notifier.h"
+#include "model/element_tables.h"
 #include "document/project_package.h"
 #include "foundation/atomic_file.h"
 #include "store_test_support.h"
@@ -26,6 +31,13 @@ const StoreKind fileStores[] = {
     {"xml", "database.xml", "database.xml"},
     {"VornBinaryFormat", "database.vbf", "database.xml"},
     {"vornDocumentFormat", "database.vdf", "database.vdf"},
+};
+
+const StoreKind everyStore[] = {
+    fileStores[0],
+    fileStores[1],
+    fileStores[2],
+    {"database", "database.db", "database.db"},
 };
 
 std::shared_ptr<Document> opened(const fs::path& package)
@@ -56,9 +68,21 @@ struct ChooserReset {
 
 }  // namespace
 
+// The code of the small tree's method, deepest in the tree: read lazily from an SQLite
+// store, so a copy of only what was opened would lack it.
+std::string methodCodeIn(const fs::path& package)
+{
+    auto doc = opened(package);
+    auto circle = doc->root() ? doc->root()->elementByName("Circle") : nullptr;
+    auto area = circle ? circle->elementByName("area") : nullptr;
+    return area ? std::string(area->attributeValue("code").text()) : std::string();
+}
+
+const std::string methodCode = "r = 2\r\nReturn r * r\r";
+
 TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
 {
-    for (const StoreKind& kind : fileStores)
+    for (const StoreKind& kind : everyStore)
         for (const bool moved : {false, true}) {
             SCOPED_TRACE(std::string(kind.saveType) + (moved ? ", moved" : ", deleted"));
             TempDir dir;
@@ -87,6 +111,7 @@ TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
             EXPECT_TRUE(saveProject(*doc));
             EXPECT_TRUE(fs::is_directory(package));
             EXPECT_TRUE(holds(classesIn(package), "Late"));
+            EXPECT_EQ(methodCodeIn(package), methodCode);
 
             // Or saved elsewhere through the save dialog, once it has gone again.
             fs::remove_all(package);
@@ -98,6 +123,7 @@ TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
             EXPECT_EQ(doc->file, elsewhere);
             EXPECT_FALSE(fs::exists(fs::symlink_status(package)));
             EXPECT_TRUE(holds(classesIn(elsewhere), "Late"));
+            EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
             if (moved) {
                 EXPECT_EQ(readFile(away / kind.storeName), movedBytes);
             }
@@ -105,17 +131,143 @@ TEST(SaveGuard, APackageDeletedOrMovedWhileOpenIsNeverReplacedByAStoreFile)
         }
 }
 
-TEST(SaveGuard, ASQLitePackageDeletedWhileOpenStillReportsItsError)
+// Another program put another file at the place of "database.db" (a sync tool, a copy
+// renamed into place), or removed it: the connection still has the store it read, and
+// the save asks; whatever the answer, what is saved is the whole project.
+TEST(SaveGuard, ASQLiteStoreReplacedOrRemovedWhileOpenAsksAndSavesTheWholeProject)
+{
+    enum class Answer { Cancel, Here, Elsewhere };
+    for (const bool removed : {false, true})
+        for (const Answer answer : {Answer::Cancel, Answer::Here, Answer::Elsewhere}) {
+            SCOPED_TRACE(std::string(removed ? "removed" : "replaced") + ", answered " +
+                         (answer == Answer::Cancel ? "Cancel" : answer == Answer::Here ? "here" : "elsewhere"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+            const fs::path other = savedSmallTree(dir.path / "Other.vornproject", "database");
+            {
+                auto stranger = opened(other);
+                stranger->root()->setAttributeValue("name", Variant("Stranger"));
+                ASSERT_TRUE(saveProject(*stranger));
+            }
+            const fs::path store = package / "database.db";
+            auto doc = opened(package);
+            addChild(*doc, doc->root(), "Late", "class");
+            ASSERT_TRUE(saveProject(*doc));
+            addChild(*doc, doc->root(), "Later", "class");
+            if (removed)
+                fs::remove(store);
+            else
+                fs::rename(other / "database.db", store);
+            const bool there = fs::exists(store);
+            const std::string strangers = there ? readFile(store) : std::string();
+
+            AnsweringNotifier notifier;
+            ChooserReset reset;
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            setSaveLocationChooser([&] { return elsewhere; });
+            if (answer == Answer::Here) notifier.answers = {removed ? "Save Again" : "Save Anyway"};
+            if (answer == Answer::Elsewhere) notifier.answers = {"Save Elsewhere\u2026"};
+            EXPECT_EQ(saveProject(*doc), answer != Answer::Cancel);
+            ASSERT_EQ(notifier.questions.size(), 1u);
+            EXPECT_TRUE(contains(notifier.questions[0].message, store.string())) << notifier.questions[0].message;
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+            EXPECT_EQ(doc->hasUnsavedChanges(), answer == Answer::Cancel);
+            const fs::path saved = answer == Answer::Elsewhere ? elsewhere : package;
+            if (answer != Answer::Here) {
+                EXPECT_EQ(fs::exists(store), there);
+                if (there) {
+                    EXPECT_EQ(readFile(store), strangers) << "the other file was written";
+                }
+            }
+            if (answer == Answer::Cancel) continue;
+            EXPECT_EQ(doc->file, saved);
+            EXPECT_TRUE(holds(classesIn(saved), "Late"));
+            EXPECT_TRUE(holds(classesIn(saved), "Later"));
+            EXPECT_EQ(methodCodeIn(saved), methodCode);
+
+            // The save goes on into the store it made, with no question.
+            addChild(*doc, doc->root(), "Last", "class");
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_EQ(notifier.questions.size(), 1u);
+            EXPECT_TRUE(holds(classesIn(saved), "Last"));
+        }
+}
+
+// Another program wrote into the very file the project has open (a backup tool
+// copying a file over it, the sqlite3 shell): what the connection knew of the file no
+// longer holds, and the parts of the project not read yet are gone from it. The save
+// says so and writes nothing, however often it is tried.
+TEST(SaveGuard, ASQLiteStoreWrittenInPlaceByAnotherProgramIsNeverSavedOver)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& store, const fs::path& other)> write;
+    } writers[] = {
+        {"a file copied over it",
+         [](const fs::path& store, const fs::path& other) {
+             std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(other);
+         }},
+        {"a table dropped through SQLite",
+         [](const fs::path& store, const fs::path&) {
+             SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+             db.exec("drop table " + ProjectDatabase::quotedTableName("__0"));
+         }},
+        {"a row changed through SQLite",
+         [](const fs::path& store, const fs::path&) {
+             SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+             db.exec("update " + ProjectDatabase::quotedTableName("class_1") + " set data = 'x' where cast(id as text) = 'name'");
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path other = savedSmallTree(dir.path / "Other.vornproject", "database");
+        const fs::path store = package / "database.db";
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "One", "class");
+        AnsweringNotifier notifier;
+        ASSERT_TRUE(saveProject(*doc));
+        writer.write(store, other / "database.db");
+        const std::string bytes = readFile(store);
+        const std::string log = fs::exists(package / "database.db-wal") ? readFile(package / "database.db-wal") : "";
+
+        addChild(*doc, doc->root(), "Two", "class");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(saveProject(*doc));
+            ASSERT_EQ(notifier.messages.size(), attempt + 1u);
+            EXPECT_TRUE(contains(notifier.messages.back(), store.string())) << notifier.messages.back();
+            EXPECT_TRUE(contains(notifier.messages.back(), "another program")) << notifier.messages.back();
+            EXPECT_TRUE(contains(notifier.messages.back(), "Nothing was written")) << notifier.messages.back();
+        }
+        EXPECT_TRUE(notifier.questions.empty());
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_EQ(readFile(store), bytes);
+        if (!log.empty()) {
+            EXPECT_EQ(readFile(package / "database.db-wal"), log);
+        }
+    }
+}
+
+// Saves of one's own, and programs that only read the store, are no change.
+TEST(SaveGuard, ASQLiteStoreReadByAnotherProgramSavesWithoutAQuestion)
 {
     TempDir dir;
     const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
-    auto doc = opened(package);
-    addChild(*doc, doc->root(), "Late", "class");
-    fs::remove_all(package);
     AnsweringNotifier notifier;
-    EXPECT_FALSE(saveProject(*doc));
-    EXPECT_FALSE(notifier.messages.empty());
-    EXPECT_FALSE(fs::exists(fs::symlink_status(package)));
+    auto doc = opened(package);
+    for (const char* name : {"One", "Two", "Three"}) {
+        addChild(*doc, doc->root(), name, "class");
+        {
+            SQLite::Database reader((package / "database.db").string(), SQLite::OPEN_READONLY);
+            EXPECT_GT(reader.execAndGet("select count(*) from sqlite_master").getInt(), 0);
+        }
+        EXPECT_TRUE(holds(classesIn(package), "Circle"));
+        EXPECT_TRUE(saveProject(*doc)) << name;
+    }
+    EXPECT_TRUE(notifier.questions.empty());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_TRUE(holds(classesIn(package), "Three"));
 }
 
 TEST(SaveGuard, ASaveOverAStoreAnotherDocumentWroteAsksAndCancelWritesNothing)

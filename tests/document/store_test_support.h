@@ -51,6 +51,17 @@ inline std::filesystem::path savedSmallTree(const std::filesystem::path& package
     return package;
 }
 
+// Statements that make the element table of quotedTable (a quoted name) refuse every
+// row named "fails" with the message "disk is full": the table made again, rows and
+// all, with a check of its own. (A store runs no trigger.)
+inline std::string refuseRowsNamedFails(const std::string& quotedTable)
+{
+    return "alter table " + quotedTable + " rename to \"unchecked\"; create table " + quotedTable +
+           " (id String , type String , style String, dataType String, data Blob, constraint \"disk is full\" "
+           "check (cast(id as text) is not 'fails')); insert into " +
+           quotedTable + " select * from \"unchecked\" order by rowid; drop table \"unchecked\"";
+}
+
 inline ElementPtr addChild(Document& doc, const ElementPtr& parent, const std::string& name, const std::string& type)
 {
     auto e = doc.newElement();

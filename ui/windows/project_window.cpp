@@ -875,8 +875,17 @@ bool isPackageFolder(const std::filesystem::path& package)
     return false;
 }
 
+// Opened, but with no project in it: the package has no store, or its store is damaged.
 void tellNoProjectStore(QWidget* parent, const std::filesystem::path& package)
 {
+    for (const char* name : {"database.db", "database.xml", "database.vbf", "database.vdf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(package / name, ec))) continue;
+        vorn::dialogs().inform(parent, "The project \"" + shownName(package) + "\" cannot be opened.",
+                               "The project store \"" + (package / name).string() +
+                                   "\" is damaged: it holds no project tree.");
+        return;
+    }
     vorn::dialogs().inform(parent, "The project \"" + shownName(package) + "\" cannot be opened.",
                            "The package holds no project store (database.db, database.xml, "
                            "database.vbf or database.vdf).");

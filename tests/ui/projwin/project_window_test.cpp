@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/views/view_shells.h"
@@ -130,6 +131,23 @@ TEST(ProjectWindow, APackageThatCannotBeOpenedGivesNoWindowAndSaysWhy)
     EXPECT_NE(env.dialogs.informed[0].find("holds no project store"), std::string::npos);
     EXPECT_NE(env.dialogs.informed[1].find("is not a project package folder"), std::string::npos);
     EXPECT_TRUE(env.app.projectWindows().empty());
+}
+
+// A store that opens but holds no project tree is damaged, not missing.
+TEST(ProjectWindow, AStoreWithoutAProjectTreeIsToldDamagedNotMissing)
+{
+    Environment env;
+    Scratch scratch;
+    const fs::path package = makePackage(scratch.path, "Hollow", "database");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("delete from \"E_vornProjectRoot_\" where type = 'elementRef'");
+    }
+    EXPECT_EQ(openProjectWindow(package), nullptr);
+    ASSERT_EQ(env.dialogs.informed.size(), 1u);
+    EXPECT_NE(env.dialogs.informed[0].find((package / "database.db").string() + "\" is damaged"), std::string::npos)
+        << env.dialogs.informed[0];
+    EXPECT_EQ(env.dialogs.informed[0].find("holds no project store"), std::string::npos) << env.dialogs.informed[0];
 }
 
 namespace {
