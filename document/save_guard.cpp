@@ -1,11 +1,41 @@
 #include "document/save_guard.h"
 
+#include <unistd.h>
+
 #include "document/package_lock.h"
+#include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "model/document.h"
 
 namespace VornDocCore {
+
+namespace {
+
+// Makes the package folder at place, which must be missing or an empty folder unless it
+// is the document's own place, and binds the document to it.
+bool makePackageAt(Document& document, const std::filesystem::path& place)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(place, ec);
+    const bool emptyFolder = std::filesystem::is_directory(status) && std::filesystem::is_empty(place, ec);
+    if (place != document.file && std::filesystem::exists(status) && !emptyFolder) {
+        vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
+                                         "\": something of that name is there already. Nothing was written.");
+        return false;
+    }
+    std::string error;
+    if (!vorn::FileItem(place).createAsFolder(&error)) {
+        vorn::userNotifier().showMessage(error + ". Nothing was written.");
+        return false;
+    }
+    document.file = place;
+    // Whatever the document knew of a store file there is gone with the package.
+    document.storeFile = {};
+    return true;
+}
+
+}  // namespace
 
 bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
 {
@@ -26,23 +56,50 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
         break;
     default: return false;
     }
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(place, ec);
-    const bool emptyFolder = std::filesystem::is_directory(status) && std::filesystem::is_empty(place, ec);
-    if (place != document.file && std::filesystem::exists(status) && !emptyFolder) {
-        vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
-                                         "\": something of that name is there already. Nothing was written.");
-        return false;
-    }
-    std::string error;
-    if (!vorn::FileItem(place).createAsFolder(&error)) {
-        vorn::userNotifier().showMessage(error + ". Nothing was written.");
-        return false;
-    }
-    document.file = place;
-    // Whatever the document knew of a store file there is gone with the package.
-    document.storeFile = {};
+    if (!makePackageAt(document, place)) return false;
     moveLockToDocumentPackage(document);
+    return true;
+}
+
+std::string whySaveIsRefused(const Document& document)
+{
+    if (!document.readOnlyReason.empty()) return document.readOnlyReason;
+    if (document.file.empty()) return {};
+    if (!document.saveable) return "it was opened read-only, as Vorn told when it opened it";
+    const vorn::FileItem folder(document.file);
+    if (!folder.isFolder()) return {};
+    if (::access(document.file.c_str(), W_OK) != 0) return "its folder is read-only";
+    const std::string& type = document.projectSaveType;
+    const char* store = type.empty() || vorn::equalsIgnoreCase(type, "database") ? "database.db"
+                        : vorn::equalsIgnoreCase(type, "xml")                   ? "database.xml"
+                        : vorn::equalsIgnoreCase(type, "vornDocumentFormat")    ? "database.vdf"
+                        : vorn::equalsIgnoreCase(type, "VornBinaryFormat")      ? "database.vbf"
+                                                                                : nullptr;
+    if (!store) return {};
+    // A store file nobody may write is one the user protected, whoever Vorn runs as.
+    using std::filesystem::perms;
+    std::error_code ec;
+    const auto status = std::filesystem::status(document.file / store, ec);
+    if (!ec && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+        return "its store file \"" + std::string(store) + "\" is read-only";
+    return {};
+}
+
+bool moveToNewPackage(Document& document, const std::filesystem::path& place)
+{
+    const bool heldHere = document.packageLock != nullptr;
+    if (!makePackageAt(document, place)) return false;
+    document.readOnlyReason.clear();
+    document.saveable = true;
+    if (heldHere)
+        moveLockToDocumentPackage(document);
+    else
+        lockPackageForEditing(document, place);
+    // The SQLite store stays where it was read; the project goes to the new place whole,
+    // in a file store of its own.
+    if (document.projectSaveType.empty() || vorn::equalsIgnoreCase(document.projectSaveType, "database"))
+        document.projectSaveType = "xml";
     return true;
 }
 
