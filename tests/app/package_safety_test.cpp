@@ -18,22 +18,12 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
-#include "ui/platform/message_box_notifier.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/template_browser.h"
 
 using namespace app_test;
 
 namespace {
-
-// The program's notifier, its messages kept instead of shown; its questions go to the
-// dialogs, as the program's do.
-struct KeptMessages : vorn::MessageBoxNotifier {
-    std::vector<std::string> messages;
-    KeptMessages() { vorn::setUserNotifier(this); }
-    ~KeptMessages() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& message) override { messages.push_back(message); }
-};
 
 // Dialogs that answer each question with the captions given, in order (the cancel button
 // once none are left).
@@ -110,19 +100,13 @@ std::string lockOfAnotherVorn(const fs::path& package)
            "\ntoken: theirs\n";
 }
 
-void activate(QWidget* window)
+// Starts the App with the package opened at start-up: its project window, or nullptr.
+VornProjectWindow* startedWith(vorn::App& app, const fs::path& package)
 {
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    (void)QTest::qWaitForWindowActive(window);
-    QCoreApplication::processEvents();
-}
-
-void closeEverything()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+    app.openDocument(package);
+    app.Event_Open();
     settle();
+    return app.projectWindows().size() == 1 ? app.projectWindows()[0] : nullptr;
 }
 
 }  // namespace
@@ -141,11 +125,8 @@ TEST(CreateFromTemplate, NeverTakesThePlaceOfAProjectOpenHereOrInAnotherVorn)
     const fs::path theirs = savedPackage(projects / "Theirs.vornproject", "XML");
     Scratch::write(theirs / VornDocCore::packageLockFileName, lockOfAnotherVorn(theirs));
     vorn::App app(scratch.places());
-    app.openDocument(mine);
-    app.Event_Open();
-    settle();
-    ASSERT_EQ(app.projectWindows().size(), 1u);
-    VornProjectWindow* window = app.projectWindows()[0];
+    VornProjectWindow* window = startedWith(app, mine);
+    ASSERT_NE(window, nullptr);
     const auto before = filesUnder(projects);
 
     app.menuItem("NewFromTemplate")->trigger();
@@ -257,14 +238,11 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
         const auto before = filesUnder(package);
         {
             vorn::App app(scratch.places());
-            app.openDocument(package);
-            app.Event_Open();
-            settle();
-            ASSERT_EQ(app.projectWindows().size(), 1u);
-            VornProjectWindow* window = app.projectWindows()[0];
+            VornProjectWindow* window = startedWith(app, package);
+            ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->windowTitle().toStdString(), "Demo [database] [read-only]");
             addChild(*window->mainDocument, "Late", "class");
-            activate(window);
+            makeActive(window);
             const std::size_t asked = dialogs.questions.size();
 
             // Ctrl+S: the refusal names the reason and offers Save Elsewhere; Cancel keeps
@@ -306,13 +284,10 @@ TEST(RunOnAGonePackage, AsksAsSaveDoesAndMakesNothingUnlessTold)
     KeptMessages notifier;
     const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "XML");
     vorn::App app(scratch.places());
-    app.openDocument(package);
-    app.Event_Open();
-    settle();
-    ASSERT_EQ(app.projectWindows().size(), 1u);
-    VornProjectWindow* window = app.projectWindows()[0];
+    VornProjectWindow* window = startedWith(app, package);
+    ASSERT_NE(window, nullptr);
     addChild(*window->mainDocument, "Late", "class");
-    activate(window);
+    makeActive(window);
     fs::remove_all(package);
 
     app.menuItem("ProjectRun")->trigger();

@@ -19,15 +19,6 @@ using vorn_test::namesIn;
 
 namespace {
 
-// The program's notifier, its messages kept instead of shown; its questions go to
-// the dialogs as the program's do.
-struct KeptMessages : vorn::MessageBoxNotifier {
-    std::vector<std::string> messages;
-    KeptMessages() { vorn::setUserNotifier(this); }
-    ~KeptMessages() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& message) override { messages.push_back(message); }
-};
-
 fs::path savedPackage(const fs::path& package, const char* saveType)
 {
     auto doc = std::make_shared<VornDocCore::Document>();
