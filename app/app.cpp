@@ -351,6 +351,17 @@ void App::Event_Open()
     for (const fs::path& package : pending) Event_OpenDocument(package);
 }
 
+std::vector<AppServices::OpenPackage> App::openPackages() const
+{
+    std::vector<OpenPackage> open;
+    if (hooks_.packageOf)
+        for (QWidget* window : projectWidgets())
+            if (fs::path package = hooks_.packageOf(window); !package.empty()) open.push_back({std::move(package), window});
+    for (const auto& document : windowlessProjects_)
+        if (document && !document->file.empty()) open.push_back({document->file, nullptr});
+    return open;
+}
+
 void App::openDocument(const fs::path& package)
 {
     if (!startupDone_) {

@@ -149,6 +149,7 @@ public:
     bool _WindowLibrary_Action();
 
     // ---- AppServices
+    std::vector<OpenPackage> openPackages() const override;
     void openDocument(const std::filesystem::path& package) override;
     void unregisterProjectWindow(VornProjectWindow* window) override;
     void showTemplateBrowser() override;

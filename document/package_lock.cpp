@@ -213,4 +213,11 @@ void moveLockToDocumentPackage(Document& document)
 
 void releasePackageLock(Document& document) { document.packageLock.reset(); }
 
+std::optional<PackageLockHolder> activePackageLockHolder(const std::filesystem::path& package)
+{
+    auto holder = packageLockHolder(package);
+    if (holder && isStale(*holder, package)) return std::nullopt;
+    return holder;
+}
+
 }  // namespace VornDocCore

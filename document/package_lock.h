@@ -49,4 +49,8 @@ void moveLockToDocumentPackage(Document& document);
 // document's (a Vorn that took the package over keeps its own).
 void releasePackageLock(Document& document);
 
+// Who holds the package, when a Vorn that still has it open (this one included) does;
+// nullopt when nobody does, or the lock is one that would be taken over without a word.
+std::optional<PackageLockHolder> activePackageLockHolder(const std::filesystem::path& package);
+
 }  // namespace VornDocCore

@@ -340,6 +340,11 @@ void setSaveLocationChooser(std::function<std::filesystem::path()> chooser)
     saveLocationChooser() = std::move(chooser);
 }
 
+std::filesystem::path chooseSaveLocation()
+{
+    return saveLocationChooser() ? saveLocationChooser()() : std::filesystem::path();
+}
+
 bool loadProject(Document& document, const std::filesystem::path& package)
 {
     document.file = package;

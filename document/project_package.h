@@ -45,5 +45,7 @@ bool createNewDocumentAt(Document& document, const std::filesystem::path& packag
 void setupNewAsDocument(Document& document);
 // Where a document without a package is saved; empty (the default) cancels.
 void setSaveLocationChooser(std::function<std::filesystem::path()> chooser);
+// Asks the chooser for a place; empty when there is none or the user cancelled.
+std::filesystem::path chooseSaveLocation();
 
 }  // namespace VornDocCore

@@ -1,6 +1,9 @@
 #include "document/save_guard.h"
 
+#include <unistd.h>
+
 #include "document/package_lock.h"
+#include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "model/document.h"
@@ -10,8 +13,8 @@ namespace VornDocCore {
 
 namespace {
 
-// Makes the package folder the document is saved into from now on: its own place, or
-// a new one, empty or not there yet. False, told, when not.
+// Makes the package folder at place, which must be missing or an empty folder unless it
+// is the document's own place, and binds the document to it.
 bool makePackageAt(Document& document, const std::filesystem::path& place)
 {
     std::error_code ec;
@@ -30,6 +33,13 @@ bool makePackageAt(Document& document, const std::filesystem::path& place)
     document.file = place;
     // Whatever the document knew of a store file there is gone with the package.
     document.storeFile = {};
+    return true;
+}
+
+// Makes the package folder at place and takes the document's lock along to it.
+bool movePackageTo(Document& document, const std::filesystem::path& place)
+{
+    if (!makePackageAt(document, place)) return false;
     moveLockToDocumentPackage(document);
     return true;
 }
@@ -55,7 +65,49 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
         break;
     default: return false;
     }
-    return makePackageAt(document, place);
+    return movePackageTo(document, place);
+}
+
+std::string whySaveIsRefused(const Document& document)
+{
+    if (!document.readOnlyReason.empty()) return document.readOnlyReason;
+    if (document.file.empty()) return {};
+    if (!document.saveable) return "it was opened read-only, as Vorn told when it opened it";
+    const vorn::FileItem folder(document.file);
+    if (!folder.isFolder()) return {};
+    if (::access(document.file.c_str(), W_OK) != 0) return "its folder is read-only";
+    const std::string& type = document.projectSaveType;
+    const char* store = type.empty() || vorn::equalsIgnoreCase(type, "database") ? "database.db"
+                        : vorn::equalsIgnoreCase(type, "xml")                   ? "database.xml"
+                        : vorn::equalsIgnoreCase(type, "vornDocumentFormat")    ? "database.vdf"
+                        : vorn::equalsIgnoreCase(type, "VornBinaryFormat")      ? "database.vbf"
+                                                                                : nullptr;
+    if (!store) return {};
+    // A store file nobody may write is one the user protected, whoever Vorn runs as.
+    using std::filesystem::perms;
+    std::error_code ec;
+    const auto status = std::filesystem::status(document.file / store, ec);
+    if (!ec && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+        return "its store file \"" + std::string(store) + "\" is read-only";
+    return {};
+}
+
+bool moveToNewPackage(Document& document, const std::filesystem::path& place)
+{
+    const bool heldHere = document.packageLock != nullptr;
+    if (!makePackageAt(document, place)) return false;
+    document.readOnlyReason.clear();
+    document.saveable = true;
+    if (heldHere)
+        moveLockToDocumentPackage(document);
+    else
+        lockPackageForEditing(document, place);
+    // The SQLite store stays where it was read; the project goes to the new place whole,
+    // in a file store of its own.
+    if (document.projectSaveType.empty() || vorn::equalsIgnoreCase(document.projectSaveType, "database"))
+        document.projectSaveType = "xml";
+    return true;
 }
 
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
@@ -125,7 +177,7 @@ bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem:
     }
     case SaveElsewhere: {
         const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
-        return !place.empty() && makePackageAt(document, place) && moveSQLiteStoreToPackage(document);
+        return !place.empty() && movePackageTo(document, place) && moveSQLiteStoreToPackage(document);
     }
     default: return false;
     }

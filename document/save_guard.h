@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "model/model_fwd.h"
 
@@ -18,6 +19,20 @@ namespace VornDocCore {
 // when the document's `file` is a package folder again, ready for the save; false
 // when the user cancelled or no folder could be made (the user has been told).
 bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
+
+// Why a save of the project where it is would be refused, as the end of a sentence
+// ("its folder is read-only"): it was opened read-only (another Vorn holds it, or what
+// it was read from must not be written over), or its folder or store file is
+// read-only. Empty when nothing stops a save there, and for a project whose package
+// has gone (a save asks about that itself).
+std::string whySaveIsRefused(const Document& document);
+
+// Binds a project that cannot be saved where it is to a new package at place (missing,
+// or an empty folder), made there for the save: from then on the project is no longer
+// read-only and its package is the new one, locked for this Vorn. A project kept in an
+// SQLite store is saved there in the XML store, "database.xml". False when place is
+// taken or cannot be made (the user has been told).
+bool moveToNewPackage(Document& document, const std::filesystem::path& place);
 
 // Whether the store file target may be written over: it is what the document read or
 // last wrote, or the user, told that the changes written there by someone else would

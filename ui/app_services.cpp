@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/windows/project_window.h"
+
 namespace vorn {
 
 AppServices::~AppServices() = default;
@@ -22,6 +24,15 @@ void AppServices::unregisterProjectWindow(VornProjectWindow* window)
 std::vector<VornProjectWindow*> AppServices::projectWindows() const { return projectWindows_; }
 
 VornProjectWindow* AppServices::lastActiveProjectWindow() const { return lastActive_; }
+
+std::vector<AppServices::OpenPackage> AppServices::openPackages() const
+{
+    std::vector<OpenPackage> open;
+    for (VornProjectWindow* window : projectWindows_)
+        if (window && window->mainDocument && !window->mainDocument->file.empty())
+            open.push_back({window->mainDocument->file, window});
+    return open;
+}
 
 QMenuBar* AppServices::makeMenuBar(QWidget*) { return nullptr; }
 

@@ -40,6 +40,13 @@ public:
     virtual std::vector<VornProjectWindow*> projectWindows() const;
     // The project window that was active last (menu commands go to it first), or nullptr.
     virtual VornProjectWindow* lastActiveProjectWindow() const;
+    // The package of every project open in this Vorn, with the window that shows it
+    // (nullptr for a framework project loaded without one).
+    struct OpenPackage {
+        std::filesystem::path package;
+        QWidget* window = nullptr;
+    };
+    virtual std::vector<OpenPackage> openPackages() const;
 
     // ---- menus: one set of named actions shared by every top-level window of ours.
     // A new menu bar made of the shared actions, parented to window; set it with

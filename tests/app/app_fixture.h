@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QTest>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "ui/menus/menu_bar.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
+#include "ui/platform/message_box_notifier.h"
 #include "ui/windows/application_folders.h"
 
 namespace app_test {
@@ -150,5 +152,30 @@ inline void settle()
         QCoreApplication::processEvents();
     }
 }
+
+// Shows the window and makes it the active one, as a click on it does.
+inline void makeActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitForWindowActive(window);
+    QCoreApplication::processEvents();
+}
+
+inline void closeEverything()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+    settle();
+}
+
+// The program's notifier, its messages kept instead of shown; its questions go to the
+// dialogs, as the program's do.
+struct KeptMessages : vorn::MessageBoxNotifier {
+    std::vector<std::string> messages;
+    KeptMessages() { vorn::setUserNotifier(this); }
+    ~KeptMessages() override { vorn::setUserNotifier(nullptr); }
+    void showMessage(const std::string& message) override { messages.push_back(message); }
+};
 
 }  // namespace app_test

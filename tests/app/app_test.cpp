@@ -83,15 +83,6 @@ struct FakeWindows {
     }
 };
 
-void activate(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    (void)QTest::qWaitForWindowActive(window);
-    QCoreApplication::processEvents();
-}
-
 // The splash's texts of a start-up in the scratch folder, the catalogue's between the
 // SDK scans and "Complete.".
 std::vector<QString> startupTexts(const Scratch& scratch, const std::vector<QString>& catalogue)
@@ -108,12 +99,6 @@ std::vector<QString> startupTexts(const Scratch& scratch, const std::vector<QStr
     texts.insert(texts.end(), catalogue.begin(), catalogue.end());
     texts.push_back("Complete.");
     return texts;
-}
-
-void closeEverything()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-    settle();
 }
 
 }  // namespace
@@ -431,16 +416,16 @@ TEST(Menus, ProjectCommandsReachTheLastActiveProjectWindowEvenBehindAPalette)
     auto* second = new FakeProjectWindow(scratch.top / "B.vornproject");
     QWidget palette;
     palette.setWindowFlag(Qt::Tool);
-    activate(first);
-    activate(second);
-    activate(&palette);
+    makeActive(first);
+    makeActive(second);
+    makeActive(&palette);
     ASSERT_EQ(QApplication::activeWindow(), &palette);
 
     app.menuItem("ProjectRun")->trigger();
     EXPECT_EQ(second->runs, 1);
     EXPECT_EQ(first->runs, 0);
 
-    activate(first);
+    makeActive(first);
     app.menuItem("FileSave")->trigger();
     EXPECT_EQ(first->saves, 1);
     EXPECT_EQ(second->saves, 0);
@@ -491,7 +476,7 @@ TEST(Menus, TextEditingItemsActOnTheFocusedField)
     vorn::App app(scratch.places());
     QLineEdit field;
     field.setText("hello");
-    activate(&field);
+    makeActive(&field);
     field.setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), &field);
@@ -519,7 +504,7 @@ TEST(Closing, UnsavedChangesAskBeforeTheWindowCloses)
         windows.install(app);
         app.Event_Open();
         QPointer<FakeProjectWindow> window = new FakeProjectWindow(scratch.top / "A.vornproject");
-        activate(window);
+        makeActive(window);
         window->unsaved = true;
         dialogs.saveAnswers.push_back(c.answer);
         const int savesBefore = window->saves;
@@ -544,8 +529,8 @@ TEST(Closing, QuitAsksForEveryUnsavedProjectAndACancelKeepsVornRunning)
     app.Event_Open();
     auto* clean = new FakeProjectWindow(scratch.top / "Clean.vornproject");
     auto* dirty = new FakeProjectWindow(scratch.top / "Dirty.vornproject");
-    activate(clean);
-    activate(dirty);
+    makeActive(clean);
+    makeActive(dirty);
     dirty->unsaved = true;
 
     dialogs.saveAnswers.push_back(vorn::Dialogs::Choice::Cancel);
@@ -622,7 +607,7 @@ TEST(ProjectWindows, APackageOpensInARealProjectWindowThatTakesTheMenuCommandsAn
     ASSERT_NE(window->menuBar(), nullptr);
     EXPECT_EQ(window->menuBar()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
     EXPECT_EQ(TemplateBrowser::existing(), nullptr);
-    activate(window);
+    makeActive(window);
     EXPECT_EQ(app.lastActiveProjectWindow(), window);
 
     // Opening it again brings the same window forward.
@@ -852,7 +837,7 @@ struct LibraryScene {
         app.loadPreferences();
         project = new FakeProjectWindow(scratch.top / "A.vornproject");
         project->setGeometry(screen.left() + 10, screen.top() + 20, 300, 200);
-        activate(project);
+        makeActive(project);
     }
 
     vorn::App app;

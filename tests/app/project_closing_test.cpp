@@ -19,15 +19,6 @@ using vorn_test::namesIn;
 
 namespace {
 
-// The program's notifier, its messages kept instead of shown; its questions go to
-// the dialogs as the program's do.
-struct KeptMessages : vorn::MessageBoxNotifier {
-    std::vector<std::string> messages;
-    KeptMessages() { vorn::setUserNotifier(this); }
-    ~KeptMessages() override { vorn::setUserNotifier(nullptr); }
-    void showMessage(const std::string& message) override { messages.push_back(message); }
-};
-
 fs::path savedPackage(const fs::path& package, const char* saveType)
 {
     auto doc = std::make_shared<VornDocCore::Document>();
@@ -102,9 +93,12 @@ TEST(ProjectClosing, APackageAnotherVornHoldsOpensReadOnlyNamingTheHolder)
         ASSERT_EQ(app.projectWindows().size(), 1u);
         VornProjectWindow* window = app.projectWindows()[0];
         addClass(*window->mainDocument, "Late");
+        // The save is refused, naming why, and Save Elsewhere is offered (here cancelled).
         EXPECT_FALSE(window->_FileSave_Action());
-        ASSERT_EQ(notifier.messages.size(), 1u);
-        EXPECT_NE(notifier.messages[0].find("open in another Vorn"), std::string::npos) << notifier.messages[0];
+        ASSERT_EQ(dialogs.questions.size(), 2u);
+        EXPECT_NE(dialogs.questions[1].message.find("open in another Vorn"), std::string::npos)
+            << dialogs.questions[1].message;
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
         window->mainDocument->markSaved();
         EXPECT_TRUE(app.quit());
     }

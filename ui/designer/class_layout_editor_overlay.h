@@ -56,6 +56,13 @@ public:
         controlMouseUp(x, y);
         dragStep_.reset();
     }
+    // Ends a drag whose release will not come (a modal window took it, or the designer
+    // was hidden): what it moved stays, and its step of Undo is closed.
+    void abandonDrag()
+    {
+        inDrag = false;
+        dragStep_.reset();
+    }
 
 protected:
     bool controlMouseDown(int x, int y) override;

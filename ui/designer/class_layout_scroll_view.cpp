@@ -191,6 +191,27 @@ void ClassLayoutCanvas::controlMouseUp(int x, int y)
     o->releaseAt(local.x(), local.y());
 }
 
+bool ClassLayoutCanvas::event(QEvent* event)
+{
+    switch (event->type()) {
+    // The release of a drag may never come: the designer was hidden, its window lost the
+    // keyboard to a modal window, or the mouse grab was taken. The drag ends there, so
+    // that its step of Undo takes in no later edit.
+    case QEvent::Hide:
+    case QEvent::UngrabMouse:
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+        if (QPointer<ClassLayoutEditorOverlay> o = grabbed_) {
+            grabbed_.clear();
+            o->abandonDrag();
+        }
+        break;
+    default:
+        break;
+    }
+    return Canvas::event(event);
+}
+
 ClassLayoutEditor* ClassLayoutCanvas::dropTargetAt(const QPoint& p) const
 {
     ClassLayoutEditor* top = owner_ ? owner_->theClassLayout.data() : nullptr;

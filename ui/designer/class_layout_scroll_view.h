@@ -68,6 +68,7 @@ public:
     ClassLayoutEditor* dropTargetAt(const QPoint& p) const;
 
 protected:
+    bool event(QEvent* event) override;
     bool controlMouseDown(int x, int y) override;
     void controlMouseDrag(int x, int y) override;
     void controlMouseUp(int x, int y) override;

@@ -25,6 +25,7 @@
 #include "codegen/objective_c_builder.h"
 #include "document/package_lock.h"
 #include "document/project_package.h"
+#include "document/save_guard.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/folder_item_extends.h"
@@ -689,6 +690,8 @@ void VornProjectWindow::updateTitleBar()
         file.empty() ? std::string("Untitled") : FolderItemExtends::nameWithOutExtension(vorn::FileItem(file));
     if (selectedElement) title += " (" + selectedElement->name() + ")";
     if (!equalsIgnoreCase(mainDocument->projectSaveType, "xml")) title += " [" + mainDocument->projectSaveType + "]";
+    // Edits of a project that cannot be saved where it is are kept only by Save Elsewhere.
+    if (!VornDocCore::whySaveIsRefused(*mainDocument).empty()) title += " [read-only]";
     setWindowTitle(QString::fromStdString(title));
     CarbonToolbox::SetWindowProxyAlias(this, file);
 }
@@ -763,9 +766,31 @@ bool VornProjectWindow::_FileSave_Action()
         VornDocCore::Document::Quiet quiet(mainDocument);
         mainDocument->setAttributeValue("windowFrame", Variant(frame));
     }
+    if (const std::string why = VornDocCore::whySaveIsRefused(*mainDocument); !why.empty() && !saveElsewhere(why))
+        return false;
     const bool saved = VornDocCore::saveProject(*mainDocument);
     updateTitleBar();
     return saved;
+}
+
+bool VornProjectWindow::saveElsewhere(const std::string& why)
+{
+    enum { Cancel, SaveElsewhere };
+    // A folder or store file made read-only since the project was opened shows in the
+    // title from now on.
+    updateTitleBar();
+    const std::string name = FolderItemExtends::nameWithOutExtension(vorn::FileItem(mainDocument->file));
+    vorn::Dialogs::Question question;
+    question.message = "The project \"" + name + "\" cannot be saved where it is: " + why + ".";
+    question.detail = "Save it elsewhere to keep your changes: as a new package, which this window then shows.";
+    question.buttons = {"Cancel", "Save Elsewhere\u2026"};
+    question.defaultButton = SaveElsewhere;
+    question.cancelButton = Cancel;
+    if (vorn::dialogs().ask(this, question) != SaveElsewhere) return false;
+    const std::filesystem::path place = VornDocCore::chooseSaveLocation();
+    if (place.empty() || !VornDocCore::moveToNewPackage(*mainDocument, place)) return false;
+    updateTitleBar();
+    return true;
 }
 
 bool VornProjectWindow::_ProjectRun_Action()
@@ -805,6 +830,9 @@ void VornProjectWindow::buildProject(bool run)
                                "Save the project with File > Save, then run it again.");
         return;
     }
+    // A package that went while the project was open is not made again by its sources
+    // alone: Run asks about it as Save does, and saves the project where the user says.
+    if (mainDocument->inPackageFolder && !vorn::FileItem(mainDocument->file).isFolder() && !_FileSave_Action()) return;
     // A second build would write the sources under the compiler that still reads them.
     if (compileRunning()) {
         StatusText->setText("The project is still being built. Run again when the build has ended.");

@@ -162,6 +162,9 @@ private:
     void Event_Close();
     void setContentSize(int width, int height);
     void refreshEditMenu();
+    // A save refused where the project is (why says why): offers to save it elsewhere;
+    // true when the project is bound to a new package, ready for the save.
+    bool saveElsewhere(const std::string& why);
     bool compileRunning() const;
     void showBuildResult(bool failed);
     // When the selected element has left the tree under parent: selects the nearest

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 #include <system_error>
 
+#include "document/package_lock.h"
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
@@ -52,6 +54,40 @@ bool isSameOrInside(const fs::path& inner, const fs::path& outer)
         if (ai == a.end() || *ai != *bi) return false;
     }
     return true;
+}
+
+// Whether two paths name one folder: the same path, or the same device and inode.
+bool isSamePlace(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return comparable(a) == comparable(b) || fs::equivalent(a, b, ec);
+}
+
+// What a folder holds, as a sentence: the project store it holds, and how much else.
+std::string describeContents(const fs::path& folder)
+{
+    std::vector<std::string> stores, others;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool store = vorn::equalsIgnoreCase(name, "database.db") || vorn::equalsIgnoreCase(name, "database.xml") ||
+                           vorn::equalsIgnoreCase(name, "database.vbf") || vorn::equalsIgnoreCase(name, "database.vdf");
+        (store ? stores : others).push_back(name);
+    }
+    std::sort(others.begin(), others.end(),
+              [](const std::string& a, const std::string& b) { return vorn::compareIgnoreCase(a, b) < 0; });
+    auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " item" : " items"); };
+    if (!stores.empty()) {
+        std::sort(stores.begin(), stores.end());
+        std::string text = "It holds a Vorn project (";
+        for (std::size_t i = 0; i < stores.size(); ++i) text += (i ? ", " : "") + stores[i];
+        text += ")";
+        if (!others.empty()) text += " and " + count(others.size()) + " besides";
+        return text + ".";
+    }
+    std::string text = "It holds " + count(others.size()) + ", none of them a Vorn project: ";
+    for (std::size_t i = 0; i < others.size() && i < 3; ++i) text += (i ? ", " : "") + others[i];
+    return text + (others.size() > 3 ? ", \u2026" : ".");
 }
 
 }  // namespace
@@ -185,6 +221,7 @@ void TemplateBrowser::PushButton1_Action()
                                    "\" is the template itself or lies inside it. Choose a place outside the template.");
         return;
     }
+    if (!mayReplace(destination, templateName)) return;
     std::string problem;
     if (!copyTemplate(source, destination, problem)) {
         vorn::dialogs().inform(this, "The project \"" + destination.filename().string() + "\" could not be created.",
@@ -195,6 +232,47 @@ void TemplateBrowser::PushButton1_Action()
     QPointer<TemplateBrowser> self(this);
     vorn::appServices().openDocument(destination);
     if (self) close();
+}
+
+bool TemplateBrowser::mayReplace(const fs::path& destination, const std::string& templateName)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(destination, ec);
+    if (!fs::exists(status)) return true;
+    const std::string name = destination.filename().string();
+    // A project open here is never replaced, nor a folder holding one; its window comes
+    // forward to show which project that is.
+    for (const vorn::AppServices::OpenPackage& open : vorn::appServices().openPackages()) {
+        if (!isSamePlace(open.package, destination) && !isSameOrInside(open.package, destination)) continue;
+        const std::string what = isSamePlace(open.package, destination)
+                                     ? "The project \"" + name + "\" is open in this Vorn."
+                                     : "\"" + name + "\" holds the project \"" + open.package.filename().string() +
+                                           "\", which is open in this Vorn.";
+        vorn::dialogs().inform(this, what,
+                               "It was left as it is: a new project never takes the place of an open one. Choose "
+                               "another name for the new project, or close that project first.");
+        if (QWidget* window = open.window; window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+        return false;
+    }
+    if (const auto holder = VornDocCore::activePackageLockHolder(destination)) {
+        vorn::dialogs().inform(this, "The project \"" + name + "\" is open in another Vorn: " + holder->describe() + ".",
+                               "It was left as it is: a new project never takes the place of an open one. Choose "
+                               "another name for the new project.");
+        return false;
+    }
+    // A file in the way is refused by the copy; an empty folder holds nothing to lose.
+    if (!fs::is_directory(status) || fs::is_empty(destination, ec)) return true;
+    vorn::Dialogs::Question question;
+    question.message = "\"" + name + "\" already exists. Do you want to replace it?";
+    question.detail = describeContents(destination) + " Replacing it deletes all of that and puts a new project made "
+                      "from the template \"" + templateName + "\" in its place.";
+    question.buttons = {"Cancel", "Replace"};
+    question.defaultButton = 0;
+    question.cancelButton = 0;
+    return vorn::dialogs().ask(this, question) == 1;
 }
 
 bool TemplateBrowser::copyTemplate(const vorn::FileItem& source, const fs::path& destination, std::string& problem)

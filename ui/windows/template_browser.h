@@ -48,6 +48,10 @@ private:
     TemplateBrowser();
     void CreateControls();
     void Event_Open();
+    // Whether a new project may take destination's place: nothing is there, or an empty
+    // folder, or the user answered Replace to a question naming what is there. A package
+    // open in this Vorn or in another is never replaced (the user is told).
+    bool mayReplace(const std::filesystem::path& destination, const std::string& templateName);
     // Copies the template to destination through a fresh sibling folder, so that a
     // failed copy leaves destination as it was; false with the reason in problem.
     static bool copyTemplate(const vorn::FileItem& source, const std::filesystem::path& destination,

@@ -162,6 +162,51 @@ TEST_F(Overlays, ADragIsOneUndoStepNamedForWhatItDid)
     EXPECT_EQ(doc->undoStack().count(), before);
 }
 
+// A drag whose release never comes (a modal window took it, the page was hidden, the
+// grab was taken) ends when that happens: its step of Undo holds the move alone, and an
+// edit made afterwards is a step of its own.
+TEST_F(Overlays, ADragWithoutItsReleaseEndsItsUndoStepWhenTheViewHidesOrLosesTheGrabOrTheWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> happen;
+    } cases[] = {
+        {"hidden", [&] {
+             page->hide();
+             page->show();
+         }},
+        {"grab lost", [&] {
+             QEvent ungrab(QEvent::UngrabMouse);
+             QApplication::sendEvent(canvas(), &ungrab);
+         }},
+        {"window deactivated", [&] {
+             QEvent deactivate(QEvent::WindowDeactivate);
+             QApplication::sendEvent(page.get(), &deactivate);
+         }},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = doc->undoStack().count();
+        const QPoint from = at(view()->overlay, 55, 30);
+        press(from);
+        for (int i = 1; i <= 4; ++i) drag(from + QPoint(10 * i, 0));
+        c.happen();
+        EXPECT_EQ(layoutCanvas()->grabbed(), nullptr);
+        // The release went elsewhere; the user goes on editing the project.
+        root->setAttributeValue("notes", Variant(std::string("edited after ") + c.what));
+        ASSERT_EQ(doc->undoStack().count(), before + 2);
+        EXPECT_EQ(doc->undoStack().item(before).as<UndoRedo>()->title(), "Undo Move v");
+        doc->invoke_Undo();
+        EXPECT_EQ(root->attributeValue("notes").toString(), "");
+        EXPECT_EQ(text(vFrame), "NSMakeRect(50,20,100,50)");
+        doc->invoke_Undo();
+        EXPECT_EQ(text(vFrame), "NSMakeRect(10,20,100,50)");
+        // A move that follows has its own step again.
+        release(from);
+    }
+}
+
 TEST_F(Overlays, NestedViewMovesOnlyWhileItsContainerHasEditingFocus)
 {
     auto c = object(cls, "c", "NSView", "addSubview", "NSMakeRect(150,20,200,200)");

@@ -6,7 +6,8 @@
 // made again; the button gets an action whose BASIC code of two lines sets the field's
 // text, its first line typed with a syntax error: Run stops on it, and a double click on
 // the error's row leads to the line, which the fix typed next replaces, the second line
-// staying as it was. Saved and run, the product's window shows the whole view, the field
+// staying as it was. New From Template over the saved project is refused and leaves it
+// whole. Saved and run, the product's window shows the whole view, the field
 // at its top edge included, and its button changes the field; each of three Runs adds a
 // results tab, the newest in front.
 // After both programs quit, the package read again holds all of it; reopened and looked
@@ -595,6 +596,37 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     const std::vector<int> button = numbersOf(frameOfButton), field = numbersOf(frameOfField);
     ASSERT_EQ(button.size(), 4u) << frameOfButton;
     ASSERT_EQ(field.size(), 4u) << frameOfField;
+
+    // New From Template over the project just made, its name typed without the extension
+    // (so the save dialog warns of nothing): Vorn refuses, naming the open project, and
+    // brings its window forward; the package is whole, and the browser is closed again.
+    {
+        keys(project, {"ctrl+shift+n"});
+        const std::string templates = window("^Templates$");
+        ASSERT_FALSE(templates.empty()) << state();
+        keys(templates, choose);
+        const std::string overDialog = window("^New Project$");
+        ASSERT_FALSE(overDialog.empty()) << state();
+        keys(overDialog, {"ctrl+a"});
+        type(overDialog, QString::fromStdString((package().parent_path() / "Greeter").string()));
+        keys(overDialog, {"Return"});
+        const std::string refusal = window("^Vorn$");
+        ASSERT_FALSE(refusal.empty()) << state();
+        screenshot("create_over_open_project");
+        keys(refusal, {"Return"});
+        ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Vorn$", 0).empty(); }, 10000)) << state();
+        auto whole = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*whole, package()));
+        const ElementPtr mainView = whole->root()->elementByName("MainView");
+        ASSERT_TRUE(mainView);
+        EXPECT_EQ(argumentText(mainView->elementByName("pushButton1"), "setFrame"), frameOfButton);
+        EXPECT_EQ(codeOf(mainView->elementByName("pushButton1")->elementByName("pushButton1_myAction1")), fixedCode);
+        // Create kept the keyboard; the browser's next button is Close.
+        keys(templates, {"Tab", "space"});
+        ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Templates$", 0).empty(); }, 10000)) << state();
+        // The project is still open for editing, its title naming no read-only.
+        EXPECT_FALSE(windowsNamed("^Greeter .*\\[database\\]$", 0).empty()) << state();
+    }
 
     // Run: the product is built and launched, its window showing the button and the field;
     // the Run's results tab is added after the first and selected.

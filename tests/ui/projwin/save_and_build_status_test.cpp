@@ -37,13 +37,15 @@ TEST(ProjectWindowSave, AFailedSaveAnswersFalseNamesTheFileAndKeepsTheWindowOpen
 
     const fs::path store = window->mainDocument->file / "database.xml";
     fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    env.notifier.messages.clear();
+    // The save is refused, naming the file, and Save Elsewhere is offered (no place is
+    // chosen here).
     EXPECT_FALSE(window->_FileSave_Action());
     EXPECT_FALSE(window->menuCommand("FileSave"));
     EXPECT_TRUE(window->hasUnsavedChanges());
-    ASSERT_FALSE(env.notifier.messages.empty());
-    EXPECT_NE(env.notifier.messages[0].find(store.string()), std::string::npos) << env.notifier.messages[0];
-    EXPECT_NE(env.notifier.messages[0].find("read-only"), std::string::npos) << env.notifier.messages[0];
+    ASSERT_EQ(env.dialogs.questions.size(), 2u);
+    EXPECT_EQ(env.dialogs.questions[0].message,
+              "The project \"Demo\" cannot be saved where it is: its store file \"database.xml\" is read-only.");
+    EXPECT_TRUE(window->windowTitle().endsWith(" [read-only]")) << window->windowTitle().toStdString();
 
     // Closing with "Save" keeps the window while the save fails ...
     env.dialogs.saveChoice = vorn::Dialogs::Choice::Save;

@@ -185,16 +185,61 @@ TEST_F(TemplateBrowserTest, AProjectMadeFromATemplateNamesItsProductsAfterItsPac
     EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
-TEST_F(TemplateBrowserTest, CreateOverAnExistingPackageReplacesWhatItHeld)
+// A package already at the chosen place, typed with its extension or without it (the
+// save dialog then warns of nothing), is replaced only when the user answers Replace to a
+// question naming it and what it holds; Cancel keeps it as it was and opens nothing.
+TEST_F(TemplateBrowserTest, CreateOverAnExistingPackageAsksAndReplacesItOnlyWhenTold)
 {
     makeTemplate(bundleTemplates, "Sketch.vornproject");
     const fs::path destination = scratch.path / "Old.vornproject";
-    writeFile(destination / "database.db", "the old project's store");
-    fakes.dialogs.savePath = destination.string();
+    struct Case {
+        std::string typed;
+        int answer;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"Old", 0, false}, {"Old.vornproject", 0, false}, {"Old", 1, true}, {"Old.vornproject", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + (c.replaced ? ", Replace" : ", Cancel"));
+        fs::remove_all(destination);
+        writeFile(destination / "database.db", "the old project's store");
+        writeFile(destination / "notes.txt", "the user's notes");
+        fakes.dialogs.questions.clear();
+        fakes.app.opened.clear();
+        fakes.dialogs.answer = c.answer;
+        fakes.dialogs.savePath = (scratch.path / c.typed).string();
 
+        TemplateBrowser::shared()->PushButton1_Action();
+        ASSERT_EQ(fakes.dialogs.questions.size(), 1u);
+        const vorn::Dialogs::Question& question = fakes.dialogs.questions[0];
+        EXPECT_EQ(question.message, "\"Old.vornproject\" already exists. Do you want to replace it?");
+        EXPECT_EQ(question.buttons, (std::vector<std::string>{"Cancel", "Replace"}));
+        EXPECT_NE(question.detail.find("It holds a Vorn project (database.db) and 1 item besides."), std::string::npos)
+            << question.detail;
+        EXPECT_EQ(question.defaultButton, 0);
+        if (c.replaced) {
+            ASSERT_EQ(fakes.app.opened, std::vector<fs::path>{destination});
+            EXPECT_FALSE(fs::exists(destination / "database.db"));
+            EXPECT_EQ(readFile(destination / "database.vdf"), "template Sketch.vornproject");
+        } else {
+            EXPECT_TRUE(fakes.app.opened.empty());
+            EXPECT_EQ(readFile(destination / "database.db"), "the old project's store");
+            EXPECT_EQ(readFile(destination / "notes.txt"), "the user's notes");
+            EXPECT_FALSE(fs::exists(destination / "database.vdf"));
+        }
+        EXPECT_TRUE(fakes.dialogs.messages.empty());
+        vorn_test::flushDeletes();
+    }
+    // Nothing but the package is left beside it, however it went.
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
+
+    // An empty folder holds nothing to lose: no question.
+    fs::remove_all(destination);
+    fs::create_directories(destination);
+    fakes.dialogs.questions.clear();
+    fakes.dialogs.answer.reset();
     TemplateBrowser::shared()->PushButton1_Action();
-    ASSERT_EQ(fakes.app.opened, std::vector<fs::path>{destination});
-    EXPECT_FALSE(fs::exists(destination / "database.db"));
+    EXPECT_TRUE(fakes.dialogs.questions.empty());
     EXPECT_EQ(readFile(destination / "database.vdf"), "template Sketch.vornproject");
 }
 

@@ -27,7 +27,13 @@ struct FakeDialogs : vorn::Dialogs {
     {
         messages.push_back(message + " | " + detail);
     }
-    int ask(QWidget*, const Question& question) override { return question.cancelButton; }
+    std::vector<Question> questions;  // every question asked
+    std::optional<int> answer;        // the button pressed; nullopt: the cancel button
+    int ask(QWidget*, const Question& question) override
+    {
+        questions.push_back(question);
+        return answer ? *answer : question.cancelButton;
+    }
     Choice askToSaveChanges(QWidget*, const std::string&) override { return Choice::Cancel; }
     std::optional<std::string> chooseOpenPath(QWidget*, const std::string&, const std::vector<std::string>&,
                                               bool) override
