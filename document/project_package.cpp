@@ -246,8 +246,9 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
     // Another program that wrote the file meanwhile may have left the reader half of
     // one version and half of another; a later save asks before it writes over it.
     // (Read into memory, never mapped, the bytes stay whole while the file shrinks.)
+    // (A linked store is opened read-only; what its link's status says is no matter.)
     const std::string changedNote =
-        document.storeFile.afterReading(bytes.size(), hashing.get())
+        document.storeFile.afterReading(bytes.size(), hashing.get()) || FileItem(file).isAlias()
             ? std::string()
             : " The file was changed by another program while Vorn opened it, so what is shown may not be what "
               "it holds now; open the project again to read it as it is. A save asks before it writes over it.";
