@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "foundation/file_item.h"
@@ -20,50 +21,68 @@ namespace {
 
 // The largest buffer kept between reads; a larger one goes back to the system.
 constexpr std::size_t keptAtMost = std::size_t(256) << 20;
+constexpr std::size_t hugePage = std::size_t(2) << 20;
 
 std::mutex keptLock;
-std::unique_ptr<char[]> keptMemory;
-std::size_t keptCapacity = 0;
+StoreFileBytes::Buffer kept;
+
+std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+void giveBack(StoreFileBytes::Buffer buffer)
+{
+    if (buffer.memory) ::munmap(buffer.memory, buffer.capacity);
+}
+
+// New memory of at least capacity bytes, entered at once; a large one starts on a huge
+// page's edge and is advised for huge pages, so that it is entered in a few faults
+// rather than one for each small page.
+StoreFileBytes::Buffer newBuffer(std::size_t capacity)
+{
+    const bool large = capacity >= hugePage / 2;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t size = large ? roundUp(capacity, hugePage) : roundUp(capacity, page);
+    const std::size_t asked = large ? size + hugePage : size;
+    void* p = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(p);
+    if (large) {
+        char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), hugePage));
+        if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+        if (start + asked > aligned + size) ::munmap(aligned + size, static_cast<std::size_t>(start + asked - aligned - size));
+        start = aligned;
+#ifdef MADV_HUGEPAGE
+        ::madvise(start, size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(start, size, MADV_POPULATE_WRITE);
+#endif
+    }
+    return {start, size};
+}
 
 // Room for at least capacity bytes: the kept buffer when it is large enough, else new
-// memory, entered in one call when it is large (not at one fault per page as the read
-// reaches it).
-std::unique_ptr<char[]> room(std::size_t capacity, std::size_t& got)
+// memory.
+StoreFileBytes::Buffer room(std::size_t capacity)
 {
     {
         const std::lock_guard<std::mutex> lock(keptLock);
-        if (keptMemory && keptCapacity >= capacity) {
-            got = std::exchange(keptCapacity, 0);
-            return std::move(keptMemory);
-        }
+        if (kept.memory && kept.capacity >= capacity) return std::exchange(kept, {});
     }
-    auto memory = std::make_unique_for_overwrite<char[]>(capacity);
-    got = capacity;
-#ifdef MADV_POPULATE_WRITE
-    if (capacity >= (std::size_t(1) << 20)) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto start = reinterpret_cast<std::uintptr_t>(memory.get());
-        const std::uintptr_t from = (start + page - 1) & ~(page - 1);
-        const std::uintptr_t to = (start + capacity) & ~(page - 1);
-        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    }
-#endif
-    return memory;
+    return newBuffer(capacity);
 }
 
-void keep(std::unique_ptr<char[]> memory, std::size_t capacity)
+void keep(StoreFileBytes::Buffer buffer)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    // Under the address checker the memory is freed, so that a text still pointing
+    // Under the address checker the memory is given back, so that a text still pointing
     // into a store read earlier is caught, not shown the next store's bytes.
-    (void)memory;
-    (void)capacity;
+    giveBack(buffer);
 #else
-    if (!memory || capacity > keptAtMost) return;
+    if (!buffer.memory) return;
+    if (buffer.capacity > keptAtMost) return giveBack(buffer);
     const std::lock_guard<std::mutex> lock(keptLock);
-    if (capacity <= keptCapacity) return;
-    keptMemory = std::move(memory);
-    keptCapacity = capacity;
+    if (buffer.capacity <= kept.capacity) return giveBack(buffer);
+    giveBack(std::exchange(kept, buffer));
 #endif
 }
 
@@ -92,8 +111,7 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
     }
     // Room for the bytes and the zero after them. A file that grows while it is read
     // is read on, up to the limit.
-    Buffer buffer;
-    buffer.memory = room(static_cast<std::size_t>(info.st_size) + 1, buffer.capacity);
+    Buffer buffer = room(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t size = 0;
     for (;;) {
         if (size + 1 == buffer.capacity) {
@@ -103,28 +121,26 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
             if (n <= 0) {
                 if (n == 0) break;
                 error = "Could not read \"" + file.string() + "\": " + std::strerror(errno);
-                keep(std::move(buffer.memory), buffer.capacity);
+                keep(buffer);
                 return std::nullopt;
             }
             if (size + static_cast<std::size_t>(n) > limit) {
                 error = "Could not read \"" + file.string() + "\": it is larger than Vorn reads (1 GB)";
-                keep(std::move(buffer.memory), buffer.capacity);
+                keep(buffer);
                 return std::nullopt;
             }
-            const std::size_t capacity = std::max(buffer.capacity * 2, size + static_cast<std::size_t>(n) + 1);
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(larger.get(), buffer.memory.get(), size);
-            std::memcpy(larger.get() + size, probe, static_cast<std::size_t>(n));
+            const Buffer larger = newBuffer(std::max(buffer.capacity * 2, size + static_cast<std::size_t>(n) + 1));
+            std::memcpy(larger.memory, buffer.memory, size);
+            std::memcpy(larger.memory + size, probe, static_cast<std::size_t>(n));
             size += static_cast<std::size_t>(n);
-            buffer.memory = std::move(larger);
-            buffer.capacity = capacity;
+            keep(std::exchange(buffer, larger));
             continue;
         }
-        const ssize_t n = ::read(fd, buffer.memory.get() + size, buffer.capacity - 1 - size);
+        const ssize_t n = ::read(fd, buffer.memory + size, buffer.capacity - 1 - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = "Could not read \"" + file.string() + "\": " + std::strerror(errno);
-            keep(std::move(buffer.memory), buffer.capacity);
+            keep(buffer);
             return std::nullopt;
         }
         if (n == 0) break;
@@ -135,11 +151,11 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
 }
 
 StoreFileBytes::StoreFileBytes(StoreFileBytes&& other) noexcept
-    : buffer_(std::move(other.buffer_)), capacity_(std::exchange(other.capacity_, 0)),
+    : buffer_(std::exchange(other.buffer_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
       size_(std::exchange(other.size_, 0))
 {
 }
 
-StoreFileBytes::~StoreFileBytes() { keep(std::move(buffer_), capacity_); }
+StoreFileBytes::~StoreFileBytes() { keep({buffer_, capacity_}); }
 
 }  // namespace VornDocCore

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,19 +30,19 @@ public:
     ~StoreFileBytes();
 
     // The bytes read; bytes().data()[bytes().size()] is a zero byte.
-    std::string_view bytes() const { return {buffer_ ? buffer_.get() : "", size_}; }
+    std::string_view bytes() const { return {buffer_ ? buffer_ : "", size_}; }
 
-private:
+    // Memory for the bytes, taken from the system in whole pages (large pages for a
+    // large file: a process that has just started then enters it in a few faults).
     struct Buffer {
-        std::unique_ptr<char[]> memory;
+        char* memory = nullptr;
         std::size_t capacity = 0;
     };
-    StoreFileBytes(Buffer buffer, std::size_t size)
-        : buffer_(std::move(buffer.memory)), capacity_(buffer.capacity), size_(size)
-    {
-    }
 
-    std::unique_ptr<char[]> buffer_;
+private:
+    StoreFileBytes(Buffer buffer, std::size_t size) : buffer_(buffer.memory), capacity_(buffer.capacity), size_(size) {}
+
+    char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
 };
