@@ -199,14 +199,27 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         skipNested(start);
         return;
     }
+    // Mended as damage: the XML store, which a binary project is saved as, cannot
+    // keep a NUL byte.
+    std::string mended;
+    std::string_view valueText = text;
+    if (valueText.find('\0') != std::string_view::npos) {
+        std::string problem;
+        valueText = storeValueWithoutNul(valueText, kind == 'c',
+                                         attribute ? "the attribute \"" + attribute->name->spelling +
+                                                         "\" of element " + attribute->owner->tag
+                                                   : "the value of element " + node->tag,
+                                         mended, problem);
+        note(problem, start);
+    }
     Variant value;
     if (kind == 'c') {
-        ValueTextReading reading = readValueText(text, documentPtr_);
+        ValueTextReading reading = readValueText(valueText, documentPtr_);
         if (!reading.ok) note("a coded value is damaged (" + reading.message + ")", start);
         value = std::move(reading.value);
     } else {
         // Kept in the document's arena, beside the element it belongs to.
-        value = Variant::textIn(document_->arena(), text);
+        value = Variant::textIn(document_->arena(), valueText);
     }
     if (attribute) attribute->owner->addStoredAttribute(attribute->name, std::move(value));
     else node->keepValue(std::move(value));

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -52,41 +55,87 @@ std::filesystem::path placeOf(const std::filesystem::path& package)
 
 std::filesystem::path lockFileOf(const std::filesystem::path& package) { return package / packageLockFileName; }
 
+// The folder a path names (through links), by device and inode.
+struct FolderIdentity {
+    bool known = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+
+FolderIdentity folderIdentityOf(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    if (folder.empty() || ::stat(folder.c_str(), &info) != 0) return {};
+    return {true, static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+}
+
 std::string lockText(const PackageLockHolder& holder)
 {
-    return std::string(firstLine) + "\nuser: " + holder.user + "\nhost: " + holder.host +
-           "\nprocess: " + std::to_string(holder.process) + "\npackage: " + holder.package.string() +
-           "\ntoken: " + holder.token + "\n";
+    std::string text = std::string(firstLine) + "\nuser: " + holder.user + "\nhost: " + holder.host +
+                       "\nprocess: " + std::to_string(holder.process) + "\npackage: " + holder.package.string();
+    if (holder.hasFolderIdentity)
+        text += "\ndevice: " + std::to_string(holder.device) + "\ninode: " + std::to_string(holder.inode);
+    return text + "\ntoken: " + holder.token + "\n";
+}
+
+// Whether the lock was made for this very package folder, by whatever path it was
+// named then or is named now. A lock of an earlier version names the package by its
+// path: it is this package's when that path leads to this folder now.
+bool locksThisFolder(const PackageLockHolder& holder, const std::filesystem::path& package)
+{
+    const FolderIdentity here = folderIdentityOf(package);
+    if (!here.known) return holder.package == placeOf(package);
+    if (holder.hasFolderIdentity) return holder.device == here.device && holder.inode == here.inode;
+    const FolderIdentity there = folderIdentityOf(holder.package);
+    return there.known && there.device == here.device && there.inode == here.inode;
+}
+
+bool processIsGone(long long process)
+{
+    if (process <= 0) return true;
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
 // Whether the holder has surely let go: its process is gone from this host, or the
-// lock was made for a package at another place (it came along with a copy).
+// lock was made for another folder (it came along with a copy). Of a lock made on
+// another host nothing can be told: the same folder may be mounted there under
+// another device number.
 bool isStale(const PackageLockHolder& holder, const std::filesystem::path& package)
 {
-    if (holder.package != placeOf(package)) return true;
     if (holder.host != thisHost()) return false;
+    if (!locksThisFolder(holder, package)) return true;
     if (holder.process == ::getpid()) return heldHere().count(holder.token) == 0;
-    if (holder.process <= 0) return true;
-    return ::kill(static_cast<pid_t>(holder.process), 0) != 0 && errno == ESRCH;
+    return processIsGone(holder.process);
+}
+
+std::filesystem::path candidateOf(const std::filesystem::path& package, const std::string& token)
+{
+    return package / (std::string(packageLockFileName) + "." + token + ".tmp");
 }
 
 // Writes text into a new file beside the lock, to be linked or renamed into place.
+// Empty, and error set to the system's word, when it cannot be written.
 std::filesystem::path writeCandidate(const std::filesystem::path& package, const std::string& text,
-                                     const std::string& token)
+                                     const std::string& token, int& error)
 {
-    const std::filesystem::path candidate = package / (std::string(packageLockFileName) + "." + token + ".tmp");
+    const std::filesystem::path candidate = candidateOf(package, token);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return {};
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    error = 0;
+    for (std::size_t done = 0; !error && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            ok = false;
+        else if (n == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
     }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) {
         ::unlink(candidate.c_str());
         return {};
     }
@@ -111,28 +160,39 @@ public:
     }
 
     // Makes the lock file; with takeOver, in place of anybody's. holder tells who
-    // had it when another has it.
+    // had it when another has it; error, the system's word when it could not be made.
     static Taking take(const std::filesystem::path& package, bool takeOver, std::shared_ptr<PackageLock>& made,
-                       std::optional<PackageLockHolder>& holder)
+                       std::optional<PackageLockHolder>& holder, int* error = nullptr)
     {
         PackageLockHolder us{thisUser(), thisHost(), static_cast<long long>(::getpid()), placeOf(package),
                              UUID_V4::getNewUUIDString_V4()};
-        const std::filesystem::path candidate = writeCandidate(package, lockText(us), us.token);
-        if (candidate.empty()) return Taking::Impossible;
+        if (const FolderIdentity folder = folderIdentityOf(package); folder.known) {
+            us.hasFolderIdentity = true;
+            us.device = folder.device;
+            us.inode = folder.inode;
+        }
+        int failure = 0;
+        const std::filesystem::path candidate = writeCandidate(package, lockText(us), us.token, failure);
+        if (candidate.empty()) {
+            if (error) *error = failure;
+            return Taking::Impossible;
+        }
         const std::filesystem::path lockFile = lockFileOf(package);
         Taking result = Taking::Impossible;
         if (::link(candidate.c_str(), lockFile.c_str()) == 0) {
             result = Taking::Taken;
         } else if (errno == EEXIST) {
             holder = packageLockHolder(package);
-            if (takeOver || !holder || isStale(*holder, package))
-                result = ::rename(candidate.c_str(), lockFile.c_str()) == 0 ? Taking::Taken : Taking::Impossible;
-            else
-                result = Taking::HeldByOther;
+            if (!takeOver && holder && !isStale(*holder, package)) result = Taking::HeldByOther;
+            else if (::rename(candidate.c_str(), lockFile.c_str()) == 0) result = Taking::Taken;
+            else failure = errno;
         } else if (::rename(candidate.c_str(), lockFile.c_str()) == 0) {
             // A file system without hard links: the lock is put in place as it can be.
             result = Taking::Taken;
+        } else {
+            failure = errno;
         }
+        if (error) *error = failure;
         ::unlink(candidate.c_str());
         if (result == Taking::Taken) made = std::make_shared<PackageLock>(package, us.token);
         return result;
@@ -150,15 +210,20 @@ std::string PackageLockHolder::describe() const
     return user + " on host " + host + " (process " + std::to_string(process) + ")";
 }
 
-std::optional<PackageLockHolder> packageLockHolder(const std::filesystem::path& package)
+namespace {
+
+// The holder a lock file, or a candidate for one, names.
+std::optional<PackageLockHolder> holderIn(const std::filesystem::path& file)
 {
-    const auto text = vorn::FileItem(lockFileOf(package)).readAll(nullptr, 64 * 1024);
+    const auto text = vorn::FileItem(file).readAll(nullptr, 64 * 1024);
     if (!text) return std::nullopt;
     std::istringstream lines(*text);
     std::string line;
     if (!std::getline(lines, line) || line != firstLine) return std::nullopt;
     PackageLockHolder holder;
     bool hasProcess = false;
+    bool hasDevice = false;
+    bool hasInode = false;
     while (std::getline(lines, line)) {
         const auto colon = line.find(": ");
         if (colon == std::string::npos) continue;
@@ -168,21 +233,70 @@ std::optional<PackageLockHolder> packageLockHolder(const std::filesystem::path& 
         else if (key == "host") holder.host = value;
         else if (key == "package") holder.package = value;
         else if (key == "token") holder.token = value;
-        else if (key == "process") {
+        else if (key == "device" || key == "inode") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+            if (!end || *end != '\0' || value.empty() || errno) continue;
+            (key == "device" ? holder.device : holder.inode) = n;
+            (key == "device" ? hasDevice : hasInode) = true;
+        } else if (key == "process") {
             char* end = nullptr;
             holder.process = std::strtoll(value.c_str(), &end, 10);
             hasProcess = end && *end == '\0' && !value.empty();
         }
     }
     if (!hasProcess || holder.token.empty()) return std::nullopt;
+    holder.hasFolderIdentity = hasDevice && hasInode;
     return holder;
+}
+
+// How long the taking of a lock may leave its candidate beside the lock, at most.
+constexpr auto candidateLifetime = std::chrono::seconds(10);
+
+}  // namespace
+
+std::optional<PackageLockHolder> packageLockHolder(const std::filesystem::path& package)
+{
+    return holderIn(lockFileOf(package));
+}
+
+void removeLeftoverLockFiles(const std::filesystem::path& package)
+{
+    const std::string prefix = std::string(packageLockFileName) + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(package, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (name.size() <= prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp") ||
+            !it->is_regular_file(kind))
+            continue;
+        // A Vorn taking the package's lock right now has its candidate here for a
+        // moment: only one whose writer is gone, or that has been here too long, is
+        // left over.
+        const auto holder = holderIn(it->path());
+        const bool writerGone = holder && holder->host == thisHost() &&
+                                (holder->process == ::getpid() || processIsGone(holder->process));
+        const auto written = std::filesystem::last_write_time(it->path(), kind);
+        const bool old = !kind && std::filesystem::file_time_type::clock::now() - written > candidateLifetime;
+        if (writerGone || old) std::filesystem::remove(it->path(), kind);
+    }
 }
 
 void lockPackageForEditing(Document& document, const std::filesystem::path& package)
 {
     std::shared_ptr<PackageLock> lock;
     std::optional<PackageLockHolder> holder;
-    if (PackageLock::take(package, false, lock, holder) == Taking::HeldByOther && holder) {
+    int error = 0;
+    const Taking taking = PackageLock::take(package, false, lock, holder, &error);
+    // A read-only folder needs no lock: nothing can be saved into it.
+    if (taking == Taking::Impossible && error != EACCES && error != EPERM && error != EROFS) {
+        vorn::userNotifier().showMessage(
+            "The project \"" + package.filename().string() + "\" is open without a lock: Vorn could not write the "
+            "file \"" + packageLockFileName + "\" into its package (" + std::strerror(error ? error : EIO) +
+            "). Another Vorn that opens this project will not learn that it is open here.");
+    }
+    if (taking == Taking::HeldByOther && holder) {
         vorn::UserNotifier::Question question;
         question.message = "The project \"" + package.filename().string() + "\" is open in another Vorn: " +
                            holder->describe() + ".";

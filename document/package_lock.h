@@ -2,10 +2,11 @@
 
 // The lock a project package holds while a Vorn has the project open for editing:
 // the file ".vornlock" at the top of the package, naming the user, the host and the
-// process. A second Vorn opening the package (on another display, under another
-// account, with a copy of the config folder) learns who has it open, and opens it
-// read-only unless the user takes it over. A lock whose process is gone from this
-// host, or that came along when its package was copied or moved, is taken over
+// process, and the package folder by its device and inode. A second Vorn opening the
+// package (on another display, under another account, with a copy of the config
+// folder, through a link or another mount of the same folder) learns who has it open,
+// and opens it read-only unless the user takes it over. A lock whose process is gone
+// from this host, or that came along when its package was copied, is taken over
 // without a word. No reader looks at the file; closing the project removes it.
 
 #include <filesystem>
@@ -25,6 +26,11 @@ struct PackageLockHolder {
     long long process = 0;
     std::filesystem::path package;  // where the package stood when it was locked
     std::string token;              // tells one lock from another
+    // The package folder as the holder's system knows it, whatever path named it;
+    // locks of earlier versions name the package by its path only.
+    bool hasFolderIdentity = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
 
     // "alice on host box (process 1234)".
     std::string describe() const;
@@ -37,9 +43,15 @@ std::optional<PackageLockHolder> packageLockHolder(const std::filesystem::path& 
 // Opens the package for editing in document: takes its lock, or, when another Vorn
 // holds it, says who and asks whether to take it over; left to the other Vorn, the
 // project is open read-only here (the document's readOnlyReason names the holder,
-// and its saves are refused). A package whose lock cannot be made (a read-only
-// folder) opens without one.
+// and its saves are refused). A package whose lock cannot be made opens without one:
+// in a read-only folder quietly (nothing can be saved there), otherwise (a full disk)
+// the user is told that the project is open without a lock.
 void lockPackageForEditing(Document& document, const std::filesystem::path& package);
+
+// Removes what a lock taken by a process that crashed may leave in the package: the
+// lock file's candidates (".vornlock.<token>.tmp") whose writer is gone, or that
+// are older than any taking of a lock lasts.
+void removeLeftoverLockFiles(const std::filesystem::path& package);
 
 // After a save put the document into another package, or made its package again:
 // the lock goes along, when the document held one and nobody holds the new place.

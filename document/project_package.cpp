@@ -1,8 +1,9 @@
 #include "document/project_package.h"
 #include "document/binary_project_reader.h"
 #include "document/framework_catalogue.h"
-#include "document/mapped_file.h"
+#include "document/package_lock.h"
 #include "document/save_guard.h"
+#include "document/store_file_bytes.h"
 #include "document/xml_project_reader.h"
 
 #include <fcntl.h>
@@ -84,6 +85,7 @@ void removeLeftoverTemporaryFiles(const std::filesystem::path& package)
         }
         ec.clear();
     }
+    removeLeftoverLockFiles(package);
 }
 
 // Flags that every load sets on its way out, whichever store it read.
@@ -238,33 +240,45 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
         document.saveable = false;
         return false;
     }
-    // The store is read where the system keeps it, not copied, and what the reader is
-    // given is what the document records having read.
+    // What the reader is given is what the document records having read.
     document.storeFile = StoreFileIdentity::beforeReading(file);
     std::string error;
-    const auto mapped = MappedFile::open(file, error);
-    if (!mapped) {
+    const auto read = StoreFileBytes::read(file, error);
+    if (!read) {
         vorn::userNotifier().showMessage("Could not read the project store \"" + file.string() + "\": " + error);
         document.saveable = false;
         return false;
     }
     // The bytes are hashed on another core while they are read; a system that cannot
     // start a thread now hashes them when the hash is asked for.
-    const std::string_view bytes = mapped->bytes();
+    const std::string_view bytes = read->bytes();
     auto hashing = std::async(std::launch::async | std::launch::deferred,
                               [bytes] { return StoreFileIdentity::hashOf(bytes); });
     const StoreImportResult result = reader(document, file, bytes);
-    document.storeFile.afterReading(bytes.size(), hashing.get());
+    // Another program that wrote the file meanwhile may have left the reader half of
+    // one version and half of another; a later save asks before it writes over it.
+    // (Read into memory, never mapped, the bytes stay whole while the file shrinks.)
+    // (A linked store is opened read-only; what its link's status says is no matter.)
+    const std::string changedNote =
+        document.storeFile.afterReading(bytes.size(), hashing.get()) || FileItem(file).isAlias()
+            ? std::string()
+            : " The file was changed by another program while Vorn opened it, so what is shown may not be what "
+              "it holds now; open the project again to read it as it is. A save asks before it writes over it.";
     if (!result.loaded) {
-        vorn::userNotifier().showMessage(result.problem.empty()
-                                             ? "The project store \"" + file.string() + "\" could not be read."
-                                             : result.problem);
+        vorn::userNotifier().showMessage((result.problem.empty()
+                                              ? "The project store \"" + file.string() + "\" could not be read."
+                                              : result.problem) +
+                                         changedNote);
         document.saveable = false;
         return false;
     }
-    if (result.problem.empty()) return true;
+    if (result.problem.empty()) {
+        if (!changedNote.empty())
+            vorn::userNotifier().showMessage("The project store \"" + file.string() + "\" was opened." + changedNote);
+        return true;
+    }
     const KeptCopy kept = keepDamagedStore(file);
-    std::string message = result.problem + keptCopyNote(kept);
+    std::string message = result.problem + keptCopyNote(kept) + changedNote;
     if (kept.path.empty()) {
         message += " This project cannot be saved: a save would write over it.";
         document.saveable = false;
@@ -304,7 +318,7 @@ void tellOpenedReadOnly(Document& document, const std::filesystem::path& link)
                                      "is open read-only; put the file itself in the package to save it there.");
 }
 
-bool writeValueTextStore(Document& document, const std::filesystem::path& target)
+bool writeValueTextStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written)
 {
     return writeStoreFile(target, [&](std::string& bytes, std::string* problem) {
         FileBuilderUnit writer;
@@ -316,7 +330,7 @@ bool writeValueTextStore(Document& document, const std::filesystem::path& target
         }
         bytes = std::move(writer.stringStream);
         return true;
-    });
+    }, written);
 }
 
 }  // namespace
@@ -546,16 +560,17 @@ bool saveProject(Document& document)
     const RemovedFileItems removedItems = moveRemovedFileElementsOut(document, removedFileElements);
 
     bool ok = true;
+    StoreFileIdentity written;
     if (toSQLite) {
         ok = SqliteStore::of(document)->saveDocument(document);
     } else if (equalsIgnoreCase(type, "xml")) {
         auto& writer = packageStoreFormats().writeXML;
-        ok = writer && writer(document, target("database.xml"));
+        ok = writer && writer(document, target("database.xml"), &written);
     } else if (equalsIgnoreCase(type, "vornDocumentFormat")) {
-        ok = writeValueTextStore(document, target("database.vdf"));
+        ok = writeValueTextStore(document, target("database.vdf"), &written);
     } else if (equalsIgnoreCase(type, "VornBinaryFormat")) {
         auto& writer = packageStoreFormats().writeBinary;
-        ok = writer && writer(document, target("database.vbf"));
+        ok = writer && writer(document, target("database.vbf"), &written);
     }
     if (!ok) putRemovedFileItemsBack(removedItems);
     // An item that could not be moved is tried again at the next save (the SQLite
@@ -565,7 +580,9 @@ bool saveProject(Document& document)
             document.deletedElements->append(Variant(element));
     if (ok) {
         document.inPackageFolder = isPackage;
-        if (!toSQLite) document.storeFile = StoreFileIdentity::of(target(storeName));
+        // What was written, as the writer made it: never read back, as another program
+        // may have written the file since.
+        if (!toSQLite) document.storeFile = written;
         document.hasFileStoreFolder = packageHasFileStoreFolder(document.file);
         document.markSaved();
     }

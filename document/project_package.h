@@ -12,6 +12,7 @@
 
 #include "document/store_import.h"
 #include "model/model_fwd.h"
+#include "model/store_file_identity.h"
 
 namespace VornDocCore {
 
@@ -19,13 +20,15 @@ namespace VornDocCore {
 // A reader is given the store's bytes, which the loader read once, and the file they
 // came from, to name in messages. It tells nobody: it answers whether the project
 // could be opened and what was wrong with the file, and the loader tells the user. A
-// writer answers false when the store could not be written.
+// writer answers false when the store could not be written, and otherwise records in
+// written the file it put in place, holding the bytes it made.
 using StoreReader = std::function<StoreImportResult(Document&, const std::filesystem::path&, std::string_view bytes)>;
+using StoreWriter = std::function<bool(Document&, const std::filesystem::path&, StoreFileIdentity* written)>;
 struct PackageStoreFormats {
     StoreReader readXML;
-    std::function<bool(Document&, const std::filesystem::path&)> writeXML;
+    StoreWriter writeXML;
     StoreReader readBinary;
-    std::function<bool(Document&, const std::filesystem::path&)> writeBinary;
+    StoreWriter writeBinary;
 };
 PackageStoreFormats& packageStoreFormats();
 

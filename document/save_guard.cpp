@@ -112,7 +112,15 @@ bool moveToNewPackage(Document& document, const std::filesystem::path& place)
 
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
 {
-    if (document.storeFile.allowsWriting(target)) return true;
+    std::string cannotTell;
+    if (document.storeFile.allowsWriting(target, &cannotTell)) return true;
+    if (!cannotTell.empty()) {
+        vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() +
+                                         "\": it could not be looked at (" + cannotTell +
+                                         "), so Vorn cannot tell whether another program changed it. Nothing "
+                                         "was written.");
+        return false;
+    }
     enum { Cancel, SaveAnyway };
     vorn::UserNotifier::Question question;
     question.message = "The project store \"" + target.string() +

@@ -36,7 +36,8 @@ bool moveToNewPackage(Document& document, const std::filesystem::path& place);
 
 // Whether the store file target may be written over: it is what the document read or
 // last wrote, or the user, told that the changes written there by someone else would
-// be lost, chose to save anyway.
+// be lost, chose to save anyway. A store file that cannot be looked at is never
+// taken for a missing one: the user is told why, and nothing is written.
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target);
 
 // The same for the SQLite store of the document, whose connection reads the parts of

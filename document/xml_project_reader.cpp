@@ -13,7 +13,7 @@
 #endif
 
 #include "document/document_read_flags.h"
-#include "document/mapped_file.h"
+#include "document/store_file_bytes.h"
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
@@ -50,6 +50,20 @@ std::string storeAttributeNameProblem(std::string_view name)
 {
     if (name.find('\0') != std::string_view::npos) return "an attribute name holds a NUL byte";
     return {};
+}
+
+std::string_view storeValueWithoutNul(std::string_view text, bool coded, const std::string& where,
+                                      std::string& mended, std::string& problem)
+{
+    if (!std::memchr(text.data(), '\0', text.size())) return text;
+    mended.clear();
+    mended.reserve(text.size());
+    for (const char c : text)
+        if (c != '\0') mended.push_back(c);
+        else if (coded) mended.push_back('?');
+    problem = where + " holds a NUL byte, which Vorn cannot keep: " +
+              (coded ? std::string("it was replaced by \"?\"") : std::string("it was taken out"));
+    return mended;
 }
 
 void StoreElementPlacement::leave(Element& element)
@@ -684,6 +698,17 @@ public:
         Frame& top = frames_.back();
         if (top.kind != Frame::Value || top.valueSeen) return;
         top.valueSeen = true;
+        // Mended as damage, so that what opens can be saved.
+        std::string mended;
+        if (std::memchr(raw.data(), '\0', raw.size())) {
+            std::string problem;
+            raw = storeValueWithoutNul(raw, top.coded,
+                                       top.attributeOwner ? "the attribute \"" + top.attributeName->spelling +
+                                                                "\" of element " + top.attributeOwner->tag
+                                                          : "the value of " + where(top),
+                                       mended, problem);
+            note(problem);
+        }
         // The text is kept in the document's arena, beside the elements it belongs to.
         auto read = [&] {
             return isCData ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
@@ -1028,15 +1053,14 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,
                               VornAppCore::StatusResponder* progressSink)
 {
-    // The file is read where the system keeps it, not copied.
     std::string error;
-    const auto mapped = VornDocCore::MappedFile::open(file, error);
-    if (!mapped) {
+    const auto read = VornDocCore::StoreFileBytes::read(file, error);
+    if (!read) {
         ImportResult result;
         result.problem = "Could not read the project store \"" + file.string() + "\": " + error;
         return result;
     }
-    return importXMLProjectText(mapped->bytes(), file.string(), document, progressSink);
+    return importXMLProjectText(read->bytes(), file.string(), document, progressSink);
 }
 
 }  // namespace VornXMLProjectImporter

@@ -68,6 +68,14 @@ std::string storeElementIdProblem(std::string_view id);
 // The same for an attribute's name.
 std::string storeAttributeNameProblem(std::string_view name);
 
+// A value's text read from a store, mended when it holds a NUL byte, which is in no
+// value the program makes and which the XML store cannot write again: from a plain
+// text the NUL bytes are taken out; in a coded one (value text, which counts the bytes
+// of its texts) each becomes a "?". Answers the text to read (mended, when needed, into
+// the memory given) and, when it was mended, says how in problem, naming where.
+std::string_view storeValueWithoutNul(std::string_view text, bool coded, const std::string& where,
+                                      std::string& mended, std::string& problem);
+
 // The report of a damaged store: the first problem in full, and how many more.
 std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount);
 

@@ -131,9 +131,28 @@ bool AtomicFile::commit()
     if (good() && flushBuffer()) {
         if (::fsync(fd_) != 0) fail("save the data to disk", errno);
     }
+    // The file is asked about through a handle of its own after the rename: by then
+    // its name may lead elsewhere, or another program may have written into it.
+    struct stat written {};
+    const int watch = good() && fd_ >= 0 && ::fstat(fd_, &written) == 0 ? ::dup(fd_) : -1;
     if (fd_ >= 0 && ::close(fd_) != 0) fail("finish the data", errno);
     fd_ = -1;
     if (good() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("replace the old file", errno);
+    renamed_ = {};
+    struct stat now {};
+    if (good() && watch >= 0 && ::fstat(watch, &now) == 0 && now.st_size == written.st_size &&
+        now.st_mtim.tv_sec == written.st_mtim.tv_sec && now.st_mtim.tv_nsec == written.st_mtim.tv_nsec) {
+        auto nanoseconds = [](const struct timespec& t) {
+            return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        renamed_ = {true,
+                    static_cast<std::uint64_t>(now.st_dev),
+                    static_cast<std::uint64_t>(now.st_ino),
+                    static_cast<std::uintmax_t>(now.st_size),
+                    nanoseconds(now.st_mtim),
+                    nanoseconds(now.st_ctim)};
+    }
+    if (watch >= 0) ::close(watch);
     if (!good()) {
         closeAndRemoveTemp();
         finished_ = true;

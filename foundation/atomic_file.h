@@ -5,6 +5,7 @@
 // Every store Vorn writes (project stores, value files, preferences, info.plist)
 // goes through here, so a crash or a full disk leaves the old file as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,17 @@
 #include "foundation/interfaces.h"
 
 namespace vorn {
+
+// The file a commit renamed into place, as the system told it of that very file just
+// after the rename (not of whatever the name leads to by the time anyone looks).
+struct RenamedFile {
+    bool known = false;  // false when the file changed between its writing and the rename
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // modification time, in nanoseconds
+    std::int64_t changed = 0;   // status change time, in nanoseconds
+};
 
 // What a write does with a target that is a symbolic link. Inside a project
 // package a link is never written through, as it may lead anywhere; the user's
@@ -44,6 +56,8 @@ public:
     // file over the target. True when the target now holds exactly what was
     // written; on failure the target is unchanged and the temporary file gone.
     bool commit();
+    // After a commit that succeeded: the file it put in place.
+    const RenamedFile& renamed() const { return renamed_; }
     // Gives up: removes the temporary file; the target stays as it was.
     void discard();
 
@@ -58,6 +72,7 @@ private:
     std::string buffer_;
     std::string error_;
     bool finished_ = false;
+    RenamedFile renamed_;
 };
 
 // Replaces the file at path with bytes through an AtomicFile. On failure the old

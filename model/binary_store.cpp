@@ -41,9 +41,11 @@ bool binaryStoreBytes(Document& document, std::string& bytes, std::string* probl
     return true;
 }
 
-bool writeBinaryStore(Document& document, const std::filesystem::path& target)
+bool writeBinaryStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written)
 {
-    return writeStoreFile(target, [&](std::string& out, std::string* problem) { return binaryStoreBytes(document, out, problem); });
+    return writeStoreFile(
+        target, [&](std::string& out, std::string* problem) { return binaryStoreBytes(document, out, problem); },
+        written);
 }
 
 // ---------------------------------------------------------------- the binary events of the model

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/model_fwd.h"
+#include "model/store_file_identity.h"
 
 namespace VornDocCore {
 
@@ -20,6 +21,7 @@ bool binaryStoreBytes(Document& document, std::string& bytes, std::string* probl
 
 // Replaces target with the document's binary store through a temporary file; on any
 // failure the user is told, the old file stays byte for byte and the answer is false.
-bool writeBinaryStore(Document& document, const std::filesystem::path& target);
+// written (when given) records the file written (StoreFileIdentity::written).
+bool writeBinaryStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written = nullptr);
 
 }  // namespace VornDocCore

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -31,6 +32,17 @@ constexpr std::size_t kSpareSearch = 8;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
+#ifdef VORN_ARENA_POISON
+// Under the address checker a block is the checker's own heap memory: freed with its
+// document, it is held back from reuse for a while and every read of it is reported,
+// so a pointer left into a closed document never reads the next document's data.
+char* mapBlock(std::size_t size)
+{
+    void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return static_cast<char*>(p);
+}
+#else
 // Anonymous memory of size bytes; a block of huge-page size or more starts on a
 // huge-page boundary and is advised for huge pages.
 char* mapBlock(std::size_t size)
@@ -53,12 +65,14 @@ char* mapBlock(std::size_t size)
     }
     return start;
 }
+#endif
 
 // The huge blocks of documents that ended, kept for the next document: opening a
 // project again, or another one, writes into memory the system has already entered,
 // where a new block would have the system clear each of its pages first. Kept blocks
 // are given back lazily (the system takes their pages only when it runs short), and no
-// more than kKeptAtMost bytes are kept.
+// more than kKeptAtMost bytes are kept. Under the address checker nothing is kept: a
+// block is freed at once (see mapBlock).
 class KeptBlocks {
 public:
     static constexpr std::size_t kKeptAtMost = 64 * 1024 * 1024;
@@ -72,14 +86,15 @@ public:
     // Keeps a block, or unmaps it when it is small or the limit is reached.
     void keep(char* start, std::size_t size)
     {
+#ifdef VORN_ARENA_POISON
+        std::free(start);
+        (void)size;
+#else
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (size >= kHugePage && held_ + size <= kKeptAtMost) {
 #ifdef MADV_FREE
                 madvise(start, size, MADV_FREE);
-#endif
-#ifdef VORN_ARENA_POISON
-                ASAN_POISON_MEMORY_REGION(start, size);
 #endif
                 blocks_.push_back({start, size});
                 held_ += size;
@@ -87,6 +102,16 @@ public:
             }
         }
         munmap(start, size);
+#endif
+    }
+
+    // Gives every kept block back to the system.
+    void giveBack()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [start, size] : blocks_) munmap(start, size);
+        blocks_.clear();
+        held_ = 0;
     }
 
     // size bytes (whole huge pages) from the smallest kept block that has them, or
@@ -114,6 +139,8 @@ private:
 }  // namespace
 
 DocumentArena* DocumentArena::create() { return new DocumentArena(); }
+
+void DocumentArena::giveBackKeptBlocks() { KeptBlocks::shared().giveBack(); }
 
 DocumentArena::~DocumentArena()
 {

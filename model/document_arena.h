@@ -9,7 +9,9 @@
 // kernel offers them. Freed objects are kept for reuse by size; the blocks go back
 // to the system whole once the document is closed and nothing made from them
 // remains (an element still held elsewhere keeps its block), except that up to 64 MB
-// of huge blocks are kept for the next document, given back lazily. Larger freed pieces (the
+// of huge blocks are kept for the next document, given back lazily. Under the address
+// checker the blocks are freed with their document, so that a pointer left into it is
+// caught rather than reading the next document's data. Larger freed pieces (the
 // old room of a list that grew, a reader's table) are cut up again for what comes
 // next, so that a growing document does not leave a trail of unused memory.
 //
@@ -36,6 +38,10 @@ public:
 
     // The maker lets go: the arena ends as soon as nothing made from it is left.
     void release();
+
+    // Gives back the blocks kept for the next document (there are none under the
+    // address checker).
+    static void giveBackKeptBlocks();
 
     // allocate(bytes, alignment) gives room at an alignment of at most that of
     // std::max_align_t; deallocate(p, bytes) gives back what allocate(bytes) answered.

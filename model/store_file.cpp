@@ -7,7 +7,8 @@
 namespace VornDocCore {
 
 bool writeStoreFile(const std::filesystem::path& target,
-                    const std::function<bool(std::string& bytes, std::string* problem)>& make)
+                    const std::function<bool(std::string& bytes, std::string* problem)>& make,
+                    StoreFileIdentity* written)
 {
     std::string bytes;
     std::string problem;
@@ -17,11 +18,13 @@ bool writeStoreFile(const std::filesystem::path& target,
                                          ". The file on disk is as it was at the last save.");
         return false;
     }
-    std::string error;
-    if (!vorn::writeFileAtomically(target, bytes, &error)) {
-        vorn::userNotifier().showMessage(error);
+    vorn::AtomicFile file(target);
+    file.write(bytes);
+    if (!file.commit()) {
+        vorn::userNotifier().showMessage(file.error());
         return false;
     }
+    if (written) *written = StoreFileIdentity::written(target, file.renamed(), bytes);
     return true;
 }
 

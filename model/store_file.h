@@ -6,12 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "model/store_file_identity.h"
+
 namespace VornDocCore {
 
 // Makes the store's bytes with make (which answers false and a problem when it cannot)
 // and replaces target with them atomically. Any failure is told to the user, and the
-// file on disk stays as it was at the last save.
+// file on disk stays as it was at the last save. written (when given) records what was
+// written: the file renamed into place and the bytes made, never what is read back.
 bool writeStoreFile(const std::filesystem::path& target,
-                    const std::function<bool(std::string& bytes, std::string* problem)>& make);
+                    const std::function<bool(std::string& bytes, std::string* problem)>& make,
+                    StoreFileIdentity* written = nullptr);
 
 }  // namespace VornDocCore

@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <optional>
 
 // The hash is compiled in here, from the header alone.
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "foundation/atomic_file.h"
 #include "foundation/file_item.h"
 
 namespace VornDocCore {
@@ -23,11 +27,26 @@ std::int64_t nanoseconds(const struct timespec& t)
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The file's status without its bytes; false when there is no file to look at.
-bool statusOf(const std::filesystem::path& path, StoreFileIdentity& identity)
+std::int64_t clockNow()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// How long after a write its file's times may still fail to show a second write: the
+// coarsest clock of the file systems a package may lie on (some keep two seconds).
+constexpr std::int64_t timesSettleAfter = 2'000'000'000;
+
+// The file's status without its bytes; false when there is no file to look at, and
+// then error (when given) holds the system's word why (ENOENT: there is none).
+bool statusOf(const std::filesystem::path& path, StoreFileIdentity& identity, int* error = nullptr)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (error) *error = errno;
+        return false;
+    }
     identity.exists = true;
     identity.size = static_cast<std::uintmax_t>(info.st_size);
     identity.modified = nanoseconds(info.st_mtim);
@@ -50,14 +69,22 @@ struct Contents {
 
 // The file's length and a hash of its bytes, read through a small buffer: the file is
 // looked at once and never held in memory whole. None when it cannot be read, or is
-// no file to read whole (a pipe, a device, one over the reading limit).
-std::optional<Contents> contentsOf(const std::filesystem::path& path)
+// no file to read whole (a pipe, a device, one over the reading limit); why (when
+// given) then says so.
+std::optional<Contents> contentsOf(const std::filesystem::path& path, std::string* why = nullptr)
 {
-    if (vorn::FileItem(path).unreadableReason()) return std::nullopt;
+    if (auto reason = vorn::FileItem(path).unreadableReason()) {
+        if (why) *why = *reason;
+        return std::nullopt;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return std::nullopt;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (why) *why = "it is not a regular file";
         ::close(fd);
         return std::nullopt;
     }
@@ -72,28 +99,36 @@ std::optional<Contents> contentsOf(const std::filesystem::path& path)
         XXH3_64bits_update(&hashing, buffer.data(), static_cast<std::size_t>(got));
         contents.size += static_cast<std::uintmax_t>(got);
     }
+    if (got < 0 && why) *why = std::strerror(errno);
     ::close(fd);
     if (got < 0) return std::nullopt;
     contents.hash = XXH3_64bits_digest(&hashing);
     return contents;
 }
 
+// An identity no file on disk matches: the file changed while it was looked at.
+void forget(StoreFileIdentity& identity, std::uint64_t hash)
+{
+    identity.inode = 0;
+    identity.device = 0;
+    identity.modified = identity.changed = -1;
+    identity.hash = ~hash;
+    identity.size = ~std::uintmax_t{0};
+}
+
 // Completes an identity whose status was taken before the bytes were read: the file
 // must still have that status and the bytes its length, or it was written meanwhile
-// and no file will ever be taken for it.
-void settle(StoreFileIdentity& identity, const std::optional<Contents>& contents)
+// and no file will ever be taken for it (false).
+bool settle(StoreFileIdentity& identity, const std::optional<Contents>& contents)
 {
     StoreFileIdentity after;
     if (!contents || !statusOf(identity.path, after) || !sameStatus(identity, after) ||
         contents->size != identity.size) {
-        identity.inode = 0;
-        identity.device = 0;
-        identity.modified = identity.changed = -1;
-        identity.hash = contents ? ~contents->hash : 0;
-        identity.size = ~std::uintmax_t{0};
-        return;
+        forget(identity, contents ? contents->hash : ~std::uint64_t{0});
+        return false;
     }
     identity.hash = contents->hash;
+    return true;
 }
 
 }  // namespace
@@ -109,7 +144,26 @@ StoreFileIdentity StoreFileIdentity::beforeReading(const std::filesystem::path& 
 {
     StoreFileIdentity identity;
     identity.path = path;
+    identity.recordedAt = clockNow();
     statusOf(path, identity);
+    return identity;
+}
+
+StoreFileIdentity StoreFileIdentity::written(const std::filesystem::path& path, const vorn::RenamedFile& renamed,
+                                             std::string_view bytes)
+{
+    StoreFileIdentity identity;
+    identity.path = path;
+    identity.recordedAt = clockNow();
+    identity.exists = true;
+    identity.size = renamed.size;
+    identity.modified = renamed.modified;
+    identity.changed = renamed.changed;
+    identity.device = renamed.device;
+    identity.inode = renamed.inode;
+    identity.hash = hashOf(bytes);
+    // Written into between the write and the rename, the file holds what nobody knows.
+    if (!renamed.known || renamed.size != bytes.size()) forget(identity, identity.hash);
     return identity;
 }
 
@@ -118,22 +172,32 @@ std::uint64_t StoreFileIdentity::hashOf(std::string_view bytes)
     return XXH3_64bits(bytes.data(), bytes.size());
 }
 
-void StoreFileIdentity::afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead)
+bool StoreFileIdentity::afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead)
 {
-    if (exists) settle(*this, Contents{bytesRead, hashRead});
+    return !exists || settle(*this, Contents{bytesRead, hashRead});
 }
 
-bool StoreFileIdentity::allowsWriting(const std::filesystem::path& target) const
+bool StoreFileIdentity::allowsWriting(const std::filesystem::path& target, std::string* cannotTell) const
 {
     if (path.empty()) return true;
     StoreFileIdentity now;
-    if (!statusOf(target, now)) return true;
+    int error = 0;
+    if (!statusOf(target, now, &error)) {
+        if (error == ENOENT || error == ENOTDIR) return true;
+        if (cannotTell) *cannotTell = std::strerror(error);
+        return false;
+    }
     if (target != path || !exists) return false;
     if (now.size != size) return false;
     // Untouched since: the same file with the same times. The change time is the
-    // system's own and cannot be set back; a write of the same length still moves it.
-    if (sameStatus(now, *this)) return true;
-    const std::optional<Contents> contents = contentsOf(target);
+    // system's own and cannot be set back; a write of the same length still moves it,
+    // unless it came within the same tick of the file system's clock as the times
+    // recorded: then only the bytes tell.
+    const bool timesSettled = recordedAt - std::max(modified, changed) > timesSettleAfter;
+    if (timesSettled && sameStatus(now, *this)) return true;
+    std::string why;
+    const std::optional<Contents> contents = contentsOf(target, &why);
+    if (!contents && cannotTell) *cannotTell = why;
     return contents && contents->size == size && contents->hash == hash;
 }
 

@@ -7,7 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+
+namespace vorn {
+struct RenamedFile;
+}
 
 namespace VornDocCore {
 
@@ -21,6 +26,10 @@ struct StoreFileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t hash = 0;     // of the bytes the file held
+    // When the status was taken (the system's clock, in nanoseconds): a file whose
+    // times are that recent may have been written again within the same tick of the
+    // file system's clock, which the times would not show.
+    std::int64_t recordedAt = 0;
 
     // The file at path as it is now, its bytes hashed. A file that changes while it
     // is looked at gives an identity nothing on disk matches.
@@ -28,17 +37,28 @@ struct StoreFileIdentity {
 
     // The same for a file read whole once: the status is taken before the read, and
     // afterReading completes it with the length and hash (hashOf) of the bytes read,
-    // so that what is recorded is what the reader was given.
+    // so that what is recorded is what the reader was given. False when the file was
+    // changed since beforeReading (another program wrote or truncated it): then no
+    // file on disk will ever be taken for the one recorded.
     static StoreFileIdentity beforeReading(const std::filesystem::path& path);
     static std::uint64_t hashOf(std::string_view bytes);
-    void afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead);
+    bool afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead);
+
+    // The file a save wrote: the one its atomic write renamed into place (as the system
+    // told of that file, not of whatever its name leads to afterwards), holding the
+    // bytes the writer made. The file is never read back: another program's write
+    // after the rename is never recorded as ours.
+    static StoreFileIdentity written(const std::filesystem::path& path, const vorn::RenamedFile& renamed,
+                                     std::string_view bytes);
 
     // Whether target may be written without losing what someone else wrote: it is
     // the file recorded, holding the same bytes, or it is missing (there is then
     // nothing to lose). Of a target other than the recorded file (a project read
     // from "database.vbf" saves "database.xml") nothing was seen: it must be missing.
-    // With nothing recorded, any target may be written.
-    bool allowsWriting(const std::filesystem::path& target) const;
+    // With nothing recorded, any target may be written. A target that cannot be
+    // looked at or read (a folder that may not be searched) is not taken for missing:
+    // false, and cannotTell (when given) says why.
+    bool allowsWriting(const std::filesystem::path& target, std::string* cannotTell = nullptr) const;
 };
 
 }  // namespace VornDocCore

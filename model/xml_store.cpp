@@ -209,9 +209,10 @@ bool xmlStoreText(Document& document, std::string& text, std::string* problem)
     return true;
 }
 
-bool writeXMLStore(Document& document, const std::filesystem::path& target)
+bool writeXMLStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written)
 {
-    return writeStoreFile(target, [&](std::string& out, std::string* problem) { return xmlStoreText(document, out, problem); });
+    return writeStoreFile(
+        target, [&](std::string& out, std::string* problem) { return xmlStoreText(document, out, problem); }, written);
 }
 
 // ---------------------------------------------------------------- the XML events of the model

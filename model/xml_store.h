@@ -13,6 +13,7 @@
 
 #include "foundation/variant.h"
 #include "model/model_fwd.h"
+#include "model/store_file_identity.h"
 
 namespace VornDocCore {
 
@@ -28,7 +29,8 @@ bool xmlStoreText(Document& document, std::string& text, std::string* problem = 
 
 // Replaces target with the document's XML store through a temporary file; on any
 // failure the user is told, the old file stays byte for byte and the answer is false.
-bool writeXMLStore(Document& document, const std::filesystem::path& target);
+// written (when given) records the file written (StoreFileIdentity::written).
+bool writeXMLStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written = nullptr);
 
 // ---- shared by the XML, binary and SQLite writers
 

@@ -105,3 +105,28 @@ TEST(ProjectClosing, APackageAnotherVornHoldsOpensReadOnlyNamingTheHolder)
     EXPECT_EQ(Scratch::read(package / "database.xml"), stored);
     EXPECT_EQ(Scratch::read(package / VornDocCore::packageLockFileName), lock);
 }
+
+// Where no lock can be written into the package, the real program opens the project
+// without one and tells the user so.
+TEST(ProjectClosing, AProjectOpenedWhereNoLockCanBeWrittenSaysSo)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    KeptMessages notifier;
+    const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "XML");
+    // Something the lock cannot be put in place of.
+    fs::create_directories(package / VornDocCore::packageLockFileName / "inside");
+    {
+        vorn::App app(scratch.places());
+        app.openDocument(package);
+        app.Event_Open();
+        settle();
+        ASSERT_EQ(app.projectWindows().size(), 1u);
+        EXPECT_TRUE(dialogs.questions.empty());
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_NE(notifier.messages[0].find("\"Demo.vornproject\" is open without a lock"), std::string::npos)
+            << notifier.messages[0];
+        EXPECT_TRUE(app.quit());
+    }
+    EXPECT_TRUE(fs::is_directory(package / VornDocCore::packageLockFileName));
+}

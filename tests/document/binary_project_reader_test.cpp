@@ -58,9 +58,16 @@ TEST(BinaryProjectReader, AWrittenStoreLoadsIntoTheDocumentItself)
     auto doc = emptyDocument();
     const auto result = read(*doc, bytes);
     ASSERT_TRUE(result.loaded) << result.problem;
-    EXPECT_EQ(result.problem, "");
+    // The sample's code holds a NUL byte, which the XML store a binary project is saved
+    // as cannot keep: it is taken out on reading, as damage, named by its element.
+    const std::string method = source->root()->childElement(1)->childElement(0)->tag;
+    EXPECT_NE(result.problem.find("the attribute \"code\" of element " + method + " holds a NUL byte"),
+              std::string::npos)
+        << result.problem;
     EXPECT_EQ(attributeNodesMade(*doc), 0) << "values are read into their elements";
-    EXPECT_EQ(dumpDocument(*doc), dumpDocument(*source));
+    std::string expected = dumpDocument(*source);
+    std::erase(expected, '\0');
+    EXPECT_EQ(dumpDocument(*doc), expected);
     EXPECT_EQ(doc->lookUpAttribute("windowFrame")->valueIfAny()->storedValue().text(), "10,20,300,400");
     EXPECT_EQ(doc->root()->tag, source->root()->tag);
     EXPECT_EQ(doc->childElements()->count(), 1);

@@ -147,6 +147,26 @@ const std::vector<Case>& cases()
              return binaryRecord('e', "vornProjectRoot_",
                                  binaryRecord('e', "R", binaryRecord('a', std::string("na\0me", 5), binaryRecord('v', "x"))));
          }},
+        {"binary with a NUL byte in an attribute's value", "database.vbf", Damage::Inside,
+         [](auto&) {
+             return binaryRecord('e', "vornProjectRoot_",
+                                 binaryRecord('e', "R", binaryRecord('a', "type", binaryRecord('v', std::string("Pro\0ject", 8)))));
+         }},
+        {"binary with a NUL byte in an element's value", "database.vbf", Damage::Inside,
+         [](auto&) {
+             return binaryRecord('e', "vornProjectRoot_",
+                                 binaryRecord('e', "R", binaryRecord('e', "A", binaryRecord('v', std::string("a\0b", 3)))));
+         }},
+        {"binary with a NUL byte in a coded value", "database.vbf", Damage::Inside,
+         [](auto&) {
+             return binaryRecord('e', "vornProjectRoot_",
+                                 binaryRecord('e', "R", binaryRecord('a', "names", binaryRecord('c', std::string("array{[3 a\0b]}", 14)))));
+         }},
+        {"XML with a NUL byte in a value", "database.xml", Damage::Inside,
+         [](auto&) {
+             return "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>" + std::string("Pro\0ject", 8) +
+                    "</v></a></e></e>";
+         }},
         {"value text cut short", "database.vdf", Damage::Inside,
          [](auto& scratch) { return cutShort(writtenSmallTree(scratch, "vornDocumentFormat", "database.vdf"), 2); }},
     };
@@ -195,6 +215,39 @@ TEST(DamagedStore, IsRefusedWhenUnreadableAndKeptBesideItWhenOpenedInPart)
         EXPECT_EQ(notes.messages, std::vector<std::string>{});
         EXPECT_FALSE(std::filesystem::exists(package.copy(".damaged-2")));
     }
+}
+
+// A value the XML writer cannot keep, read from a binary store, is mended at opening,
+// named by its element: the project saves, and saves what was read, less the NUL byte.
+TEST(DamagedStore, ANulByteInAnArgumentsTypeFromABinaryStoreIsMendedSoTheProjectSaves)
+{
+    const std::string argument =
+        binaryRecord('e', "arg_1", binaryRecord('a', "name", binaryRecord('v', "count")) +
+                                       binaryRecord('a', "type", binaryRecord('v', std::string("Int\0eger", 8))));
+    const std::string method = binaryRecord(
+        'e', "method_1",
+        binaryRecord('a', "name", binaryRecord('v', "grow")) + binaryRecord('a', "type", binaryRecord('v', "method")) +
+            binaryRecord('e', "paramaters_1", binaryRecord('a', "name", binaryRecord('v', "paramaters")) + argument));
+    Package package("database.vbf",
+                    binaryRecord('e', "vornProjectRoot_",
+                                 binaryRecord('e', "R", binaryRecord('a', "name", binaryRecord('v', "Project")) + method)));
+    RecordingNotifier notes;
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*doc, package.path));
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_TRUE(contains(notes.messages[0], "\"type\" of element arg_1")) << notes.messages[0];
+    EXPECT_TRUE(contains(notes.messages[0], "NUL")) << notes.messages[0];
+    notes.messages.clear();
+    EXPECT_TRUE(saveProject(*doc));
+    EXPECT_EQ(notes.messages, std::vector<std::string>{});
+
+    auto again = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*again, package.path));
+    EXPECT_EQ(notes.messages, std::vector<std::string>{});
+    auto arg = again->getElementByID("arg_1");
+    ASSERT_TRUE(arg);
+    EXPECT_EQ(arg->attributeValue("type").toString(), "Integer");
+    EXPECT_EQ(arg->attributeValue("name").toString(), "count");
 }
 
 const char* const twiceInXML =

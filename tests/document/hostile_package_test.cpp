@@ -11,6 +11,7 @@
 #include "document/project_package.h"
 #include "foundation/file_item.h"
 #include "model/element_tables.h"
+#include "answering_notifier.h"
 #include "recording_notifier.h"
 #include "store_test_support.h"
 
@@ -234,4 +235,47 @@ TEST(HostilePackage, AStoreOrPackageVornMayNotReadIsToldAsSuch)
             EXPECT_TRUE(contains(notifier.messages[0], "\"" + locked.string() + "\" cannot be read (permission"))
                 << notifier.messages[0];
         }
+}
+
+// Another program truncating the store while Vorn opens it (here while the reader works
+// on what was read) takes nothing from under the reader: the project opens whole from
+// what was read, the user is told, and a save asks before it writes over the file.
+TEST(HostilePackage, AStoreTruncatedWhileItIsOpenedGivesAMessageNeverASignal)
+{
+    for (const StoreKind& kind : {storeKinds[1], storeKinds[2]}) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+        const fs::path store = package / kind.storeName;
+        PackageStoreFormats& formats = packageStoreFormats();
+        struct Restore {
+            PackageStoreFormats& formats;
+            const PackageStoreFormats saved = formats;
+            ~Restore() { formats = saved; }
+        } restore{formats};
+        auto truncating = [](StoreReader reader) {
+            return [reader](Document& document, const fs::path& file, std::string_view bytes) {
+                fs::resize_file(file, 0);
+                return reader(document, file, bytes);
+            };
+        };
+        formats.readXML = truncating(formats.readXML);
+        formats.readBinary = truncating(formats.readBinary);
+
+        vorn_test::AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_EQ(fs::file_size(store), 0u);
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], store.string())) << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], "changed by another program")) << notifier.messages[0];
+        ASSERT_TRUE(doc->root());
+        EXPECT_EQ(doc->root()->childElementCount(), smalltree::smallTree()->root()->childElementCount());
+        if (std::string(kind.storeName) != "database.xml") continue;
+        addChild(*doc, doc->root(), "Late", "class");
+        EXPECT_FALSE(saveProject(*doc));
+        ASSERT_EQ(notifier.questions.size(), 1u);
+        EXPECT_TRUE(contains(notifier.questions[0].message, "changed by someone else")) << notifier.questions[0].message;
+        EXPECT_EQ(fs::file_size(store), 0u);
+    }
 }

@@ -3,8 +3,12 @@
 // taken silently; closing the project removes it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "answering_notifier.h"
 #include "document/package_lock.h"
@@ -141,5 +145,118 @@ TEST(PackageLock, ALockLeftBehindIsTakenWithoutAQuestion)
         ASSERT_TRUE(packageLockHolder(package));
         EXPECT_EQ(packageLockHolder(package)->process == ::getpid(), !c.asks);
         fs::remove(package / packageLockFileName);
+    }
+}
+
+// A package is one package whatever path names it: opened again through a link to it,
+// or through a link to the folder holding it (as another mount of the same folder
+// would name it), it is held, not taken as a copy that came along with its lock.
+TEST(PackageLock, ThePackageOpenedAgainThroughAnotherPathIsHeld)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "Folder" / "P.vornproject", "xml");
+    fs::create_directory_symlink(package, dir.path / "Link.vornproject");
+    fs::create_directory_symlink(dir.path / "Folder", dir.path / "Mounted");
+    AnsweringNotifier notifier;
+    auto first = openedForEditing(package);
+    const std::string token = packageLockHolder(package)->token;
+    for (const fs::path& other : {dir.path / "Link.vornproject", dir.path / "Mounted" / "P.vornproject"}) {
+        SCOPED_TRACE(other.string());
+        notifier.questions.clear();
+        auto second = openedForEditing(other);
+        EXPECT_EQ(notifier.questions.size(), 1u);
+        EXPECT_FALSE(second->readOnlyReason.empty());
+        EXPECT_EQ(packageLockHolder(package)->token, token);
+    }
+    // The last release's lock names the package by its path only: a path that leads to
+    // the same folder is the same package.
+    const fs::path link = dir.path / "Link.vornproject";
+    const struct {
+        const char* what;
+        fs::path lockedAt;
+        bool asks;
+    } earlier[] = {
+        {"the path the package is opened by", package, true},
+        {"another path to the same folder", link, true},
+        {"a folder that is no longer there", dir.path / "Gone.vornproject", false},
+    };
+    first.reset();
+    for (const auto& c : earlier) {
+        SCOPED_TRACE(c.what);
+        writeLock(package, thisHost(), 1, c.lockedAt);
+        notifier.questions.clear();
+        auto doc = openedForEditing(link);
+        EXPECT_EQ(notifier.questions.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(packageLockHolder(package)->process == ::getpid(), !c.asks);
+        fs::remove(package / packageLockFileName);
+    }
+}
+
+// A Vorn that crashed while it took a lock leaves the lock's candidate beside it; the
+// next opening removes it, but not the candidate of a Vorn taking the lock just now.
+TEST(PackageLock, ALockCandidateLeftByACrashIsRemovedAtOpening)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+    const struct {
+        const char* what;
+        long long process;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"a process gone from this host", endedProcess(), false, true},
+        {"a live process taking the lock now", 1, false, false},
+        {"a live process, long ago", 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path candidate = package / (std::string(packageLockFileName) + ".x1y2.tmp");
+        vorn_test::writeFile(candidate, "Vorn package lock\nuser: someone\nhost: " + thisHost() +
+                                            "\nprocess: " + std::to_string(c.process) + "\npackage: " +
+                                            package.string() + "\ntoken: x1y2\n");
+        if (c.old) fs::last_write_time(candidate, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        auto doc = std::make_shared<Document>();
+        EXPECT_TRUE(loadProject(*doc, package));
+        EXPECT_EQ(!fs::exists(candidate), c.removed);
+        fs::remove(candidate);
+    }
+}
+
+// Where no lock can be written, the project opens without one and the user is told.
+TEST(PackageLock, AProjectOpenedWhereNoLockCanBeWrittenSaysSo)
+{
+    const char* ways[] = {"a full disk", "a folder in the lock's place"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+        const bool fullDisk = std::string(way) == "a full disk";
+        if (!fullDisk) fs::create_directories(package / packageLockFileName / "inside");
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        {
+            // Every write beyond a few bytes fails, as on a full disk.
+            struct rlimit before {};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+            if (fullDisk) {
+                struct rlimit tiny = before;
+                tiny.rlim_cur = 16;
+                ::setrlimit(RLIMIT_FSIZE, &tiny);
+            }
+            lockPackageForEditing(*doc, package);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            ::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_TRUE(loadProject(*doc, package));
+        EXPECT_TRUE(notifier.questions.empty());
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "P.vornproject")) << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], "without a lock")) << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], fullDisk ? "File too large" : "Is a directory"))
+            << notifier.messages[0];
+        // Nothing of the attempt is left behind.
+        for (const auto& entry : fs::directory_iterator(package))
+            EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
     }
 }

@@ -68,8 +68,12 @@ TEST(PackageSetup, ALazilyOpenedSQLiteProjectSavedIntoAnotherStoreKeepsEveryValu
         ASSERT_TRUE(saveProject(*doc));
         dump(*doc->root(), expected);
     }
-    // (The sample holds a NUL byte, which the XML store refuses.)
+    // (The sample holds a NUL byte, which the XML store refuses. A binary store is saved
+    // as XML once opened: its reader takes the NUL byte out, as damage, and says so.)
+    std::string withoutNul = expected;
+    std::erase(withoutNul, '\0');
     for (const char* type : {"vornDocumentFormat", "VornBinaryFormat"}) {
+        const bool binary = std::string(type) == "VornBinaryFormat";
         const auto otherPackage = dir.path / (std::string(type) + ".vornproject");
         std::filesystem::create_directories(otherPackage);
         {
@@ -85,7 +89,12 @@ TEST(PackageSetup, ALazilyOpenedSQLiteProjectSavedIntoAnotherStoreKeepsEveryValu
         ASSERT_TRUE(reopened->root()) << type;
         std::string got;
         dump(*reopened->root(), got);
-        EXPECT_EQ(got, expected) << type;
+        EXPECT_EQ(got, binary ? withoutNul : expected) << type;
+        EXPECT_EQ(notifier.messages.size(), binary ? 1u : 0u) << type;
+        if (binary && !notifier.messages.empty())
+            EXPECT_NE(notifier.messages[0].find("NUL byte"), std::string::npos) << notifier.messages[0];
+        notifier.messages.clear();
+        EXPECT_TRUE(saveProject(*reopened)) << type;
     }
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
 }

@@ -2,6 +2,12 @@
 // from, only over the store file it read or last wrote, and asks by name otherwise.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -326,6 +332,92 @@ TEST(SaveGuard, AStoreRewrittenWithTheSameBytesIsNoOtherChange)
         EXPECT_TRUE(notifier.questions.empty());
         EXPECT_TRUE(holds(classesIn(package), "Two"));
     }
+}
+
+// What a save records as the store it wrote is what its writer made, and the file it
+// renamed into place: another program writing the store between that rename and the
+// record is noticed at the next save, whether it wrote in place or put a new file there.
+TEST(SaveGuard, AWriteBetweenTheRenameAndTheRecordIsNoticedAtTheNextSave)
+{
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "replaced");
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+        const fs::path store = package / "database.xml";
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "Ours", "class");
+        std::string theirs;
+        {
+            PackageStoreFormats& formats = packageStoreFormats();
+            const PackageStoreFormats saved = formats;
+            formats.writeXML = [&, write = saved.writeXML](auto&&... arguments) {
+                const bool ok = write(arguments...);
+                // The other program's bytes: as many as ours, one of them changed.
+                theirs = readFile(store);
+                theirs[theirs.find("Ours")] = 'H';
+                if (inPlace) {
+                    std::FILE* file = std::fopen(store.c_str(), "r+b");
+                    std::fwrite(theirs.data(), 1, theirs.size(), file);
+                    std::fclose(file);
+                } else {
+                    vorn_test::writeFile(dir.path / "theirs", theirs);
+                    fs::rename(dir.path / "theirs", store);
+                }
+                return ok;
+            };
+            EXPECT_TRUE(saveProject(*doc));
+            formats = saved;
+        }
+        ASSERT_EQ(readFile(store), theirs);
+        AnsweringNotifier notifier;
+        addChild(*doc, doc->root(), "Later", "class");
+        EXPECT_FALSE(saveProject(*doc));
+        ASSERT_EQ(notifier.questions.size(), 1u);
+        EXPECT_TRUE(contains(notifier.questions[0].message, "changed by someone else")) << notifier.questions[0].message;
+        EXPECT_EQ(readFile(store), theirs);
+    }
+}
+
+// A store file that cannot be looked at (here: its folder may not be searched) is not
+// taken for a missing one: the save is refused, saying why, and asks nothing.
+TEST(SaveGuard, AStoreThatCannotBeLookedAtIsNotTakenForAMissingOne)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+    const fs::path store = package / "database.xml";
+    // The superuser may look anywhere: the check runs as an ordinary user.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && !nobody) GTEST_SKIP() << "no unprivileged user to run as";
+    if (::geteuid() == 0) {
+        fs::permissions(dir.path, fs::perms::all);
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(dir.path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) std::_Exit(2);
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            if (!loadProject(*doc, package)) std::_Exit(3);
+            addChild(*doc, doc->root(), "Late", "class");
+            // Writable, but nothing in it can be looked up.
+            fs::permissions(package, fs::perms::owner_write);
+            const bool saved = saveProject(*doc);
+            fs::permissions(package, fs::perms::owner_all);
+            if (saved || !notifier.questions.empty() || notifier.messages.size() != 1) std::_Exit(4);
+            const std::string& message = notifier.messages[0];
+            if (!contains(message, store.string()) || !contains(message, std::strerror(EACCES))) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                std::_Exit(5);
+            }
+            if (!contains(message, "could not be looked at")) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                std::_Exit(6);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SaveGuard, ASaveIntoAReadOnlyFolderSaysSo)

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "document/mapped_file.h"
+#include "document/store_file_bytes.h"
 #include "document/xml_project_reader.h"
 #include "model/name_lookup.h"
 #include "model/xml_store.h"
@@ -512,15 +512,15 @@ TEST(XMLProjectReader, ASuperclassNamedInABrokenStoreIsNotLookedUpAmongTheFramew
     EXPECT_EQ(doc->elementsByID->count(), 0u);
 }
 
-// A store file is read where the system maps it; the reader's scans stop at the zero
-// byte after the text, which must be there whichever page the file ends on.
+// The reader's scans stop at the zero byte after a store file's text, which must be
+// there whichever page the file ends on, also in memory kept from a larger read.
 TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurther)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto folder = std::filesystem::path(::testing::TempDir()) / "vorn_page_edge";
     std::filesystem::create_directories(folder);
     const std::string head = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"note\"><v>";
-    for (const std::size_t size : {page - 1, page, page + 1, 2 * page}) {
+    for (const std::size_t size : {2 * page, page - 1, page, page + 1}) {
         // A value of letters up to the file's end: an element never closed, whose
         // last text runs to the edge.
         const std::string store = head + std::string(size - head.size(), 'x');
@@ -529,10 +529,10 @@ TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurth
         ASSERT_EQ(std::filesystem::file_size(file), size);
 
         std::string error;
-        const auto mapped = VornDocCore::MappedFile::open(file, error);
-        ASSERT_TRUE(mapped) << error;
-        ASSERT_EQ(mapped->bytes(), store);
-        EXPECT_EQ(mapped->bytes().data()[size], '\0') << size << " bytes";
+        const auto read = VornDocCore::StoreFileBytes::read(file, error);
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(read->bytes(), store);
+        EXPECT_EQ(read->bytes().data()[size], '\0') << size << " bytes";
 
         auto doc = emptyDocument();
         const auto result = VornXMLProjectImporter::importXMLProject(file, *doc);

@@ -50,13 +50,15 @@ TEST(DocumentArena, PiecesAreAlignedApartAndCountedAndABlockHoldsWhatWasExpected
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPiecesAreNeverReused = true;
+#define VORN_TEST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kPiecesAreNeverReused = true;
-#else
-constexpr bool kPiecesAreNeverReused = false;
+#define VORN_TEST_ASAN 1
 #endif
+#endif
+#ifdef VORN_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+constexpr bool kPiecesAreNeverReused = true;
 #else
 constexpr bool kPiecesAreNeverReused = false;
 #endif
@@ -95,9 +97,13 @@ TEST(DocumentArena, AFreedLargePieceServesTheNextRequestsOfAnySize)
 }
 
 // Opening a project again, or another one, writes into the memory of the last one
-// closed instead of new pages the system must clear first.
+// closed instead of new pages the system must clear first. Under the address checker
+// the memory of a closed document is freed instead, and a pointer left into it stays
+// caught however the next document is made.
 TEST(DocumentArena, TheLargeBlockOfAnArenaThatEndedServesTheNextArena)
 {
+    // Whatever earlier tests of this process closed is not kept for this one.
+    DocumentArena::giveBackKeptBlocks();
     constexpr std::size_t kBlock = 6 * 1024 * 1024;
     DocumentArena* first = DocumentArena::create();
     first->expect(kBlock);
@@ -111,13 +117,16 @@ TEST(DocumentArena, TheLargeBlockOfAnArenaThatEndedServesTheNextArena)
     // A larger kept block gives what is asked; the rest of it stays kept.
     EXPECT_EQ(next->bytesReserved(), kBlock);
     char* q = static_cast<char*>(next->allocate(4096, 16));
-    EXPECT_EQ(q, p);
+    EXPECT_EQ(q == p, !kPiecesAreNeverReused);
+#ifdef VORN_TEST_ASAN
+    EXPECT_TRUE(__asan_address_is_poisoned(p)) << "a stale pointer into the closed document reads the next one's data";
+#endif
     std::memset(q, 0x11, 4096);
     // Another arena at the same time gets a block of its own.
     DocumentArena* beside = DocumentArena::create();
     beside->expect(kBlock - 1024 * 1024);
     char* r = static_cast<char*>(beside->allocate(4096, 16));
-    EXPECT_TRUE(r + 4096 <= p || r >= p + kBlock);
+    EXPECT_TRUE(r + 4096 <= q || r >= q + kBlock);
     beside->deallocate(r, 4096);
     beside->release();
     next->deallocate(q, 4096);

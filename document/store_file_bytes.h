@@ -1,0 +1,50 @@
+#pragma once
+
+// A store file read whole into memory with read(), never mapped: another program may
+// truncate or rewrite the file while Vorn reads it, and a mapped file that shrinks
+// kills the reading process. What was read stays as it was, whatever happens to the
+// file; the loader then sees that the file changed while it was read and says so.
+//
+// The memory is kept for the next store read once the bytes are let go, so that
+// opening a project again writes into pages the system has already entered. A zero
+// byte always follows the bytes, as after a std::string's text, so a scan may stop at
+// it instead of testing for the end at every byte.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace VornDocCore {
+
+class StoreFileBytes {
+public:
+    // The file's bytes; nullopt (and error says why, naming the file) when it is not a
+    // readable regular file within the read limit, or reading it fails.
+    static std::optional<StoreFileBytes> read(const std::filesystem::path& file, std::string& error);
+
+    StoreFileBytes(StoreFileBytes&& other) noexcept;
+    StoreFileBytes& operator=(StoreFileBytes&&) = delete;
+    StoreFileBytes(const StoreFileBytes&) = delete;
+    ~StoreFileBytes();
+
+    // The bytes read; bytes().data()[bytes().size()] is a zero byte.
+    std::string_view bytes() const { return {buffer_ ? buffer_ : "", size_}; }
+
+    // Memory for the bytes, taken from the system in whole pages (large pages for a
+    // large file: a process that has just started then enters it in a few faults).
+    struct Buffer {
+        char* memory = nullptr;
+        std::size_t capacity = 0;
+    };
+
+private:
+    StoreFileBytes(Buffer buffer, std::size_t size) : buffer_(buffer.memory), capacity_(buffer.capacity), size_(size) {}
+
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+};
+
+}  // namespace VornDocCore
