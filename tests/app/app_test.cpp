@@ -704,7 +704,7 @@ TEST(DeveloperReference, OpensOnItsFirstArticleInTheProgramsFontAndCtrlWClosesIt
             << title.toStdString();
     }
 
-    activate(reference);
+    makeActive(reference);
     QTest::keyClick(reference->ArticlesBox, Qt::Key_W, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(reference.isNull());
