@@ -3,8 +3,15 @@
 #include "foundation/atomic_file.h"
 #include "foundation/interfaces.h"
 #include "foundation/string_operations.h"
+#include "model/document.h"
 
 namespace VornDocCore {
+
+void reserveLikeLastStore(std::string& text, const Document& document)
+{
+    const auto last = static_cast<std::size_t>(document.storeFile.size);
+    text.reserve(last + last / 16);
+}
 
 bool writeStoreFile(const std::filesystem::path& target,
                     const std::function<bool(std::string& bytes, std::string* problem)>& make)
