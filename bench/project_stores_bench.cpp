@@ -395,6 +395,23 @@ void BM_OpenValueText100000Over10000(benchmark::State& state)
             [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
 }
 
+// The XML and binary opens of 100,000 elements by turns with those of 10,000.
+void BM_OpenXML100000Over10000(benchmark::State& state)
+{
+    const auto& large = package("xml", 100000);
+    const auto& small = package("xml", kClasses * (kMembersPerClass + 1));
+    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
+            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
+}
+
+void BM_OpenBinary100000Over10000(benchmark::State& state)
+{
+    const auto& large = package("VornBinaryFormat", 100000);
+    const auto& small = package("VornBinaryFormat", kClasses * (kMembersPerClass + 1));
+    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
+            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
+}
+
 }  // namespace
 
 // 10,000 elements; the 1,000 and 100,000 forms show how time and memory grow.
@@ -406,6 +423,8 @@ BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXMLOverPugixml)->Arg(kTenThousand)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueText100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXML100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinary100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreIntoKnownDocument)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
