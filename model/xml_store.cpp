@@ -7,6 +7,10 @@
 
 #include <pugixml.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
@@ -42,29 +46,6 @@ constexpr std::array<unsigned char, 256> escapeTable()
 }
 
 constexpr std::array<unsigned char, 256> kEscape = escapeTable();
-
-void appendEscaped(std::string& out, std::string_view text, EscapeIn where)
-{
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && !(kEscape[static_cast<unsigned char>(*p)] & where)) ++p;
-        out.append(run, p);
-        if (p == end) return;
-        const auto c = static_cast<unsigned char>(*p++);
-        switch (c) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        default: {
-            const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-            out.append(reference, sizeof reference);
-        }
-        }
-    }
-}
 
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -205,32 +186,101 @@ std::string describeHolder(DataHolder& holder)
     return "the value of element " + node->tag;
 }
 
-XMLStoreWriter::XMLStoreWriter(std::string& out) : out_(out) { out_.append("<?xml version=\"1.0\"?>\n"); }
+XMLStoreWriter::XMLStoreWriter(std::string& out) : out_(out), used_(out.size())
+{
+    // The room the string has is written into in place; finish() cuts off what is left.
+    out_.resize(out_.capacity());
+    put("<?xml version=\"1.0\"?>\n");
+}
+
+void XMLStoreWriter::grow(std::size_t bytes) { out_.resize(std::max(out_.size() * 2, used_ + bytes + 4096)); }
+
+void XMLStoreWriter::put(std::string_view bytes) { std::memcpy(room(bytes.size()), bytes.data(), bytes.size()); }
+
+// The first byte from p on that may need escaping, or end: sixteen bytes at a time
+// where the processor allows, looking for &, < and control characters, and for > in
+// a text or the double quote in an attribute.
+const char* XMLStoreWriter::nextToEscape(const char* p, const char* end, unsigned char where)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i third = _mm_set1_epi8(where == Text ? '>' : '"');
+    const __m128i lastControl = _mm_set1_epi8(31);
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(chunk, amp),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chunk, less), _mm_cmpeq_epi8(chunk, third)));
+        if (const int hits = _mm_movemask_epi8(_mm_or_si128(control, marks)))
+            return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && !(kEscape[static_cast<unsigned char>(*p)] & where)) ++p;
+    return p;
+}
+
+void XMLStoreWriter::putEscaped(std::string_view text, unsigned char where)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        p = nextToEscape(p, end, where);
+        // A tab or line feed in a text was found as a control character: it stays.
+        while (p < end && !(kEscape[static_cast<unsigned char>(*p)] & where)) p = nextToEscape(p + 1, end, where);
+        put(std::string_view(run, static_cast<std::size_t>(p - run)));
+        if (p == end) return;
+        const auto c = static_cast<unsigned char>(*p++);
+        switch (c) {
+        case '&': put("&amp;"); break;
+        case '<': put("&lt;"); break;
+        case '>': put("&gt;"); break;
+        case '"': put("&quot;"); break;
+        default: {
+            char* at = room(5);
+            at[0] = '&';
+            at[1] = '#';
+            at[2] = static_cast<char>('0' + c / 10);
+            at[3] = static_cast<char>('0' + c % 10);
+            at[4] = ';';
+        }
+        }
+    }
+}
 
 void XMLStoreWriter::endStartTag()
 {
     if (!startTagOpen_) return;
-    out_.push_back('>');
+    *room(1) = '>';
     startTagOpen_ = false;
 }
 
 void XMLStoreWriter::lineBreakAndIndent()
 {
-    // The line break and the tabs of the depth in one piece, as most lines begin.
-    static constexpr std::string_view breakAndTabs = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    constexpr std::size_t tabsAtHand = breakAndTabs.size() - 1;
+    // The line break and the tabs of the depth copied as one piece of fixed length, of
+    // which as much is kept as the line needs.
+    static constexpr char breakAndTabs[18] = {'\n', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                              '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    constexpr std::size_t piece = sizeof breakAndTabs - 1;
     const std::size_t tabs = indent_ ? open_.size() : 0;
-    const std::size_t here = std::min(tabs, tabsAtHand);
-    out_.append(breakAndTabs.data() + (lineBreak_ ? 0 : 1), (lineBreak_ ? 1 : 0) + here);
-    if (tabs > here) out_.append(tabs - here, '\t');
+    const std::size_t length = (lineBreak_ ? 1 : 0) + tabs;
+    if (length <= piece) {
+        std::memcpy(room(piece), breakAndTabs + (lineBreak_ ? 0 : 1), piece);
+        used_ -= piece - length;
+        return;
+    }
+    if (lineBreak_) *room(1) = '\n';
+    std::memset(room(tabs), '\t', tabs);
 }
 
 void XMLStoreWriter::openRecord(char name)
 {
     endStartTag();
     lineBreakAndIndent();
-    const char start[] = {'<', name};
-    out_.append(start, sizeof start);
+    char* at = room(2);
+    at[0] = '<';
+    at[1] = name;
     open_.push_back(name);
     startTagOpen_ = true;
     lineBreak_ = indent_ = true;
@@ -238,17 +288,17 @@ void XMLStoreWriter::openRecord(char name)
 
 void XMLStoreWriter::attribute(std::string_view name, std::string_view value)
 {
-    out_.push_back(' ');
-    out_.append(name);
-    out_.append("=\"");
-    appendEscaped(out_, value, InAttribute);
-    out_.push_back('"');
+    *room(1) = ' ';
+    put(name);
+    put("=\"");
+    putEscaped(value, InAttribute);
+    *room(1) = '"';
 }
 
 void XMLStoreWriter::text(std::string_view text)
 {
     endStartTag();
-    appendEscaped(out_, text, Text);
+    putEscaped(text, Text);
     // A record's text and its end tag share its line.
     lineBreak_ = indent_ = false;
 }
@@ -259,12 +309,15 @@ void XMLStoreWriter::closeRecord()
     const char name = open_.back();
     open_.pop_back();
     if (startTagOpen_) {
-        out_.append(" />");
+        put(" />");
         startTagOpen_ = false;
     } else {
         lineBreakAndIndent();
-        const char end[] = {'<', '/', name, '>'};
-        out_.append(end, sizeof end);
+        char* at = room(4);
+        at[0] = '<';
+        at[1] = '/';
+        at[2] = name;
+        at[3] = '>';
     }
     lineBreak_ = indent_ = true;
 }
@@ -272,8 +325,9 @@ void XMLStoreWriter::closeRecord()
 void XMLStoreWriter::finish()
 {
     while (!open_.empty()) closeRecord();
-    if (lineBreak_) out_.push_back('\n');
+    if (lineBreak_) *room(1) = '\n';
     lineBreak_ = false;
+    out_.resize(used_);
 }
 
 bool xmlStoreText(Document& document, std::string& text, std::string* problem)

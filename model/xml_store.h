@@ -43,14 +43,28 @@ public:
     // The text inside the record open now.
     void text(std::string_view text);
     void closeRecord();
-    // Ends the text once the outermost record is closed.
+    // Ends the text once the outermost record is closed. Until then the string holds
+    // room beyond what was written.
     void finish();
 
 private:
+    // bytes of room at the end of the text written, taken as written.
+    char* room(std::size_t bytes)
+    {
+        if (out_.size() - used_ < bytes) grow(bytes);
+        char* at = out_.data() + used_;
+        used_ += bytes;
+        return at;
+    }
+    void grow(std::size_t bytes);
+    void put(std::string_view bytes);
+    void putEscaped(std::string_view text, unsigned char where);
+    static const char* nextToEscape(const char* p, const char* end, unsigned char where);
     void endStartTag();
     void lineBreakAndIndent();
 
     std::string& out_;
+    std::size_t used_ = 0;
     std::vector<char> open_;
     bool startTagOpen_ = false;
     bool lineBreak_ = false;
