@@ -14,11 +14,17 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -329,11 +335,79 @@ void BM_OpenXMLOverPugixml(benchmark::State& state)
     });
 }
 
+// What any program saving a file safely does: the bytes written to a temporary file
+// beside the target, synced, and renamed over it.
+bool plainWrite(const std::filesystem::path& target, std::string_view bytes)
+{
+    const auto temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) ok = false;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+// A save of the 10,000-element project after one value changed, by turns with the
+// plain writing of the same bytes into a folder beside the package.
+void saveOverPlainWrite(benchmark::State& state, const std::string& type, const std::string& storeName)
+{
+    static QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    auto doc = buildProject();
+    doc->file = packageFolder("save_over_plain_" + type + ".vornproject");
+    doc->projectSaveType = type;
+    const ElementPtr changed = doc->root();
+    int n = 0;
+    auto changeAndSave = [&](std::shared_ptr<void>&) {
+        changed->setAttributeValue("name", Variant("Project" + std::to_string(++n % 10)));
+        return saveProject(*doc);
+    };
+    std::shared_ptr<void> none;
+    if (!changeAndSave(none)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    std::ifstream in(doc->file / storeName, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto plain = packageFolder("plain_write") / storeName;
+    byTurns(state, changeAndSave, [&](std::shared_ptr<void>&) { return plainWrite(plain, bytes); });
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+
+void BM_SaveXMLOverPlainWrite(benchmark::State& state) { saveOverPlainWrite(state, "xml", "database.xml"); }
+void BM_SaveBinaryOverPlainWrite(benchmark::State& state)
+{
+    saveOverPlainWrite(state, "VornBinaryFormat", "database.vbf");
+}
+
 // The value-text open of 100,000 elements by turns with that of 10,000.
 void BM_OpenValueText100000Over10000(benchmark::State& state)
 {
     const auto& large = package("vornDocumentFormat", 100000);
     const auto& small = package("vornDocumentFormat", kClasses * (kMembersPerClass + 1));
+    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
+            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
+}
+
+// The XML and binary opens of 100,000 elements by turns with those of 10,000.
+void BM_OpenXML100000Over10000(benchmark::State& state)
+{
+    const auto& large = package("xml", 100000);
+    const auto& small = package("xml", kClasses * (kMembersPerClass + 1));
+    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
+            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
+}
+
+void BM_OpenBinary100000Over10000(benchmark::State& state)
+{
+    const auto& large = package("VornBinaryFormat", 100000);
+    const auto& small = package("VornBinaryFormat", kClasses * (kMembersPerClass + 1));
     byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
             [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
 }
@@ -349,11 +423,15 @@ BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->
 BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXMLOverPugixml)->Arg(kTenThousand)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueText100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXML100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinary100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXMLStoreIntoKnownDocument)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBinary)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueText)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveXMLOverPlainWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBinaryOverPlainWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveXML)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveValueText)->Unit(benchmark::kMillisecond);

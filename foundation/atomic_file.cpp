@@ -104,24 +104,34 @@ void AtomicFile::fail(const std::string& what, int errnoValue)
 void AtomicFile::write(std::string_view bytes)
 {
     if (!good() || finished_) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= kBufferLimit) flushBuffer();
+    if (buffer_.size() + bytes.size() < kBufferLimit) {
+        buffer_.append(bytes);
+        return;
+    }
+    // A large piece (a whole store's text) goes to the file as it is, not through a
+    // copy in the buffer.
+    if (flushBuffer()) writeOut(bytes);
 }
 
 bool AtomicFile::flushBuffer()
 {
+    const bool ok = writeOut(buffer_);
+    buffer_.clear();
+    return ok;
+}
+
+bool AtomicFile::writeOut(std::string_view bytes)
+{
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("write the data", errno);
-            buffer_.clear();
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
     return true;
 }
 

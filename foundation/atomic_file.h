@@ -63,6 +63,7 @@ public:
 
 private:
     bool flushBuffer();
+    bool writeOut(std::string_view bytes);
     void fail(const std::string& what, int errnoValue);
     void closeAndRemoveTemp();
 

@@ -26,9 +26,9 @@ void Atom::saveToDatabase()
     saveToDatabaseEvent();
 }
 
-void Atom::saveToXMLDatabase(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+void Atom::saveToXMLDatabase(XMLStoreWriter& xml)
 {
-    saveToXMLDatabaseEvent(parentNode, xmlDocument);
+    saveToXMLDatabaseEvent(xml);
 }
 
 void Atom::saveToFile() { saveToFileEvent(); }

@@ -136,7 +136,7 @@ public:
     // Store operations; each raises the event of its name (see the protected hooks).
     // Records the present parent as the saved parent first.
     void saveToDatabase();
-    void saveToXMLDatabase(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument);
+    void saveToXMLDatabase(XMLStoreWriter& xml);
     void saveToFile();
     // The copy the class makes for the given document; nil when the class makes none.
     // For elements newIdentity asks for fresh ids.
@@ -147,7 +147,7 @@ protected:
     Atom() = default;
 
     virtual void saveToDatabaseEvent() {}
-    virtual void saveToXMLDatabaseEvent(pugi::xml_node& /*parentNode*/, pugi::xml_document& /*xmlDocument*/) {}
+    virtual void saveToXMLDatabaseEvent(XMLStoreWriter& /*xml*/) {}
     virtual void saveToFileEvent() {}
     virtual Variant cloneObjectEvent(bool /*newIdentity*/, const DocumentPtr& /*document*/) { return {}; }
     virtual void saveAsVornBinaryEvent(vorn::WritableStream& /*stream*/) {}

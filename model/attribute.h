@@ -23,7 +23,7 @@ protected:
     Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
     void valueChangedEvent(const Variant& oldValue, const Variant& newValue) override;
     // The attribute's XML and binary records (xml_store.cpp, binary_store.cpp).
-    void nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument) override;
+    void nodeSaveToXMLDatabaseEvent(XMLStoreWriter& xml) override;
     void saveAsVornBinaryEvent(vorn::WritableStream& stream) override;
 };
 

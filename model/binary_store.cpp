@@ -30,7 +30,9 @@ void writeClosing(vorn::WritableStream& stream) { stream.write("/"); }
 bool binaryStoreBytes(Document& document, std::string& bytes, std::string* problem)
 {
     takeStoreProblem();
-    vorn::StringStream out;
+    std::string room;
+    reserveLikeLastStore(room, document);
+    vorn::StringStream out(std::move(room));
     document.saveAsVornBinary(out);
     std::string found = takeStoreProblem();
     if (!found.empty()) {

@@ -62,7 +62,7 @@ protected:
     Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
     void saveToFileEvent() override;
     // The value record of the XML and binary stores (xml_store.cpp, binary_store.cpp).
-    void saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument) override;
+    void saveToXMLDatabaseEvent(XMLStoreWriter& xml) override;
     void saveAsVornBinaryEvent(vorn::WritableStream& stream) override;
 
 private:

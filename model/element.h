@@ -318,7 +318,7 @@ protected:
     // The element's SQLite writer, cloning and file-store save (the stores' code).
     void nodeSaveToDatabaseEvent() override;
     // The element's XML and binary records (xml_store.cpp, binary_store.cpp).
-    void nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument) override;
+    void nodeSaveToXMLDatabaseEvent(XMLStoreWriter& xml) override;
     void saveAsVornBinaryEvent(vorn::WritableStream& stream) override;
     Variant cloneObjectEvent(bool newIdentity, const DocumentPtr& document) override;
     void saveToFileEvent() override;
@@ -328,7 +328,7 @@ protected:
     // attributes, and before the XML writer writes.
     virtual void elementSaveToDatabaseEvent() {}
     virtual void savePostEvent() {}
-    virtual void elementSaveToXMLDatabaseEvent(pugi::xml_node& /*parentNode*/, pugi::xml_document& /*xmlDocument*/) {}
+    virtual void elementSaveToXMLDatabaseEvent(XMLStoreWriter& /*xml*/) {}
 
     // Drops everything the element holds, so that links in circles between the
     // elements of a closed document cannot keep them alive.

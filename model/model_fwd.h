@@ -5,11 +5,6 @@
 
 #include <memory>
 
-namespace pugi {
-class xml_node;
-class xml_document;
-}  // namespace pugi
-
 namespace vorn {
 class WritableStream;
 }
@@ -28,6 +23,7 @@ class superClassAssociation;
 class CollectionGrid;
 class NodeEditor;
 class ElementStore;
+class XMLStoreWriter;
 
 using AtomPtr = std::shared_ptr<Atom>;
 using NodePtr = std::shared_ptr<Node>;

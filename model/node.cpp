@@ -115,9 +115,9 @@ void Node::saveToDatabaseEvent()
     if (auto doc = mainDocument()) doc->markDirty(std::static_pointer_cast<Node>(selfAsWeakRef().lock()), false);
 }
 
-void Node::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+void Node::saveToXMLDatabaseEvent(XMLStoreWriter& xml)
 {
-    nodeSaveToXMLDatabaseEvent(parentNode, xmlDocument);
+    nodeSaveToXMLDatabaseEvent(xml);
 }
 
 void Node::releaseNodeContents()

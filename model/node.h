@@ -58,11 +58,11 @@ protected:
 
     // Node's handlers of the atom's database and XML events; they stay Node's.
     void saveToDatabaseEvent() final;
-    void saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument) final;
+    void saveToXMLDatabaseEvent(XMLStoreWriter& xml) final;
 
     // Node's own events of the same names, for elements and attributes.
     virtual void nodeSaveToDatabaseEvent() {}
-    virtual void nodeSaveToXMLDatabaseEvent(pugi::xml_node& /*parentNode*/, pugi::xml_document& /*xmlDocument*/) {}
+    virtual void nodeSaveToXMLDatabaseEvent(XMLStoreWriter& /*xml*/) {}
     virtual void valueChangedEvent(const Variant& /*oldValue*/, const Variant& /*newValue*/) {}
 
     // Drops the holder and the editor list (a document's teardown).

@@ -13,10 +13,7 @@ NodeEditor::~NodeEditor()
 
 EditorList::~EditorList()
 {
-    for (NodeEditor* editor : editors_) {
-        auto& lists = editor->lists_;
-        lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
-    }
+    for (NodeEditor* editor : editors_) editor->lists_.erase(this);
 }
 
 NodeEditor* EditorList::item(std::int32_t i) const
@@ -34,8 +31,7 @@ void EditorList::append(NodeEditor* editor)
 {
     if (!editor) return;
     editors_.push_back(editor);
-    auto& lists = editor->lists_;
-    if (std::find(lists.begin(), lists.end(), this) == lists.end()) lists.push_back(this);
+    editor->lists_.insert(this);
 }
 
 void EditorList::addUniqueObject(NodeEditor* editor)
@@ -49,10 +45,7 @@ void EditorList::removeObject(const NodeEditor* editor)
     if (it == editors_.end()) return;
     NodeEditor* e = *it;
     editors_.erase(it);
-    if (!hasObject(e)) {
-        auto& lists = e->lists_;
-        lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
-    }
+    if (!hasObject(e)) e->lists_.erase(this);
 }
 
 void EditorList::forget(const NodeEditor* editor)

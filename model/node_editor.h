@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/variant.h"
@@ -32,7 +33,9 @@ public:
 
 private:
     friend class EditorList;
-    std::vector<EditorList*> lists_;
+    // Every list that holds this editor, once each. An editor such as the class browser
+    // stands in one list per row it shows, so joining and leaving take constant time.
+    std::unordered_set<EditorList*> lists_;
 };
 
 // The editors registered on one node, in order of registration.

@@ -1,10 +1,21 @@
 #include "model/store_file.h"
 
 #include "foundation/atomic_file.h"
+#include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "foundation/string_operations.h"
+#include "model/document.h"
 
 namespace VornDocCore {
+
+void reserveLikeLastStore(std::string& text, const Document& document)
+{
+    // An identity that no file can match, or a store no reader would take, is no guide.
+    const StoreFileIdentity& last = document.storeFile;
+    if (!last.exists || last.size > vorn::FileItem::maxReadLength) return;
+    const auto size = static_cast<std::size_t>(last.size);
+    text.reserve(size + size / 16);
+}
 
 bool writeStoreFile(const std::filesystem::path& target,
                     const std::function<bool(std::string& bytes, std::string* problem)>& make,

@@ -1,9 +1,15 @@
 #include "model/xml_store.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
 #include <pugixml.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
@@ -23,49 +29,34 @@ std::string& storeProblem()
     return problem;
 }
 
-// pugixml leaves a carriage return in text as it is, and a reader that normalises
-// line ends would turn it into a line feed. Vorn's writers never emit one of their
-// own, so every "\r" that reaches the output is part of a value and becomes "&#13;".
-class CarriageReturnEscaper : public pugi::xml_writer {
-public:
-    explicit CarriageReturnEscaper(std::string& out) : out_(out) {}
-    void write(const void* data, size_t size) override
-    {
-        const char* p = static_cast<const char*>(data);
-        const char* end = p + size;
-        while (p < end) {
-            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-            if (!cr) {
-                out_.append(p, end);
-                return;
-            }
-            out_.append(p, cr);
-            out_.append("&#13;");
-            p = cr + 1;
-        }
-    }
+// What the writer must escape, byte by byte: in a text &, <, > and the control
+// characters (a carriage return, which pugixml leaves, too: a reader that normalises
+// line ends would make it a line feed); in an attribute &, <, the double quote and
+// every control character, tab and line ends included.
+enum EscapeIn : unsigned char { Text = 1, InAttribute = 2 };
 
-private:
-    std::string& out_;
-};
+constexpr std::array<unsigned char, 256> escapeTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 1; c < 32; ++c) table[c] = (c == '\t' || c == '\n') ? InAttribute : (Text | InAttribute);
+    table['&'] = table['<'] = Text | InAttribute;
+    table['>'] = Text;
+    table['"'] = InAttribute;
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kEscape = escapeTable();
 
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // The text as XML keeps it: up to a NUL byte, if it holds one.
-template <class XmlItem>
-void setValue(XmlItem node, std::string_view text)
-{
-    text = text.substr(0, text.find('\0'));
-    node.set_value(text.data(), text.size());
-}
+std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-template <class XmlItem>
-void setText(XmlItem node, std::string_view text, const char* what, DataHolder* holder, const std::string& tag)
+// The record's "id", noting the problem when it holds a NUL byte.
+void writeId(XMLStoreWriter& xml, std::string_view id, const char* what)
 {
-    if (holdsNul(text))
-        noteStoreProblem((holder ? describeHolder(*holder) : std::string(what) + " \"" + tag + "\"") +
-                         " holds a NUL byte, which XML cannot keep");
-    setValue(node, text);
+    if (holdsNul(id)) noteStoreProblem(std::string(what) + " \"" + std::string(id) + "\" holds a NUL byte, which XML cannot keep");
+    xml.attribute("id", upToNul(id));
 }
 
 }  // namespace
@@ -153,26 +144,28 @@ std::string describeAttribute(const std::string& attributeName, const Element& e
     return "the attribute \"" + attributeName + "\" of element " + element.tag;
 }
 
-static void writeAttributeRecord(pugi::xml_node& parentNode, const std::string& name, const Variant& value,
-                          const Element& element)
+static void writeAttributeRecord(XMLStoreWriter& xml, const std::string& name, const Variant& value,
+                                 const Element& element)
 {
-    pugi::xml_node record = parentNode.append_child(pugi::node_element);
-    record.set_name("a");
-    setText(record.append_attribute("id"), name, "attribute", nullptr, name);
-    if (DataHolder::isEmptyValue(value)) return;
-    pugi::xml_node valueRecord = record.append_child(pugi::node_element);
-    valueRecord.set_name("v");
-    if (value.isText()) {
-        const std::string_view text = value.text();
-        if (holdsNul(text)) noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
-        setValue(valueRecord.append_child(pugi::node_pcdata), text);
-    } else {
-        const std::string coded = codedValueText(value, name, element);
-        if (holdsNul(coded))
-            noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
-        valueRecord.append_child(pugi::node_pcdata).set_value(coded.c_str());
-        valueRecord.append_attribute("t").set_value("c");
+    xml.openRecord('a');
+    writeId(xml, name, "attribute");
+    if (!DataHolder::isEmptyValue(value)) {
+        xml.openRecord('v');
+        if (value.isText()) {
+            const std::string_view text = value.text();
+            if (holdsNul(text))
+                noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
+            xml.text(upToNul(text));
+        } else {
+            const std::string coded = codedValueText(value, name, element);
+            if (holdsNul(coded))
+                noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
+            xml.attribute("t", "c");
+            xml.text(upToNul(coded));
+        }
+        xml.closeRecord();
     }
+    xml.closeRecord();
 }
 
 void noteStoreProblem(const std::string& problem)
@@ -193,19 +186,164 @@ std::string describeHolder(DataHolder& holder)
     return "the value of element " + node->tag;
 }
 
+XMLStoreWriter::XMLStoreWriter(std::string& out) : out_(out), used_(out.size())
+{
+    // The room the string has is written into in place; finish() cuts off what is left.
+    out_.resize(out_.capacity());
+    put("<?xml version=\"1.0\"?>\n");
+}
+
+void XMLStoreWriter::grow(std::size_t bytes) { out_.resize(std::max(out_.size() * 2, used_ + bytes + 4096)); }
+
+void XMLStoreWriter::put(std::string_view bytes) { std::memcpy(room(bytes.size()), bytes.data(), bytes.size()); }
+
+// The first byte from p on that may need escaping, or end: sixteen bytes at a time
+// where the processor allows, looking for &, < and control characters, and for > in
+// a text or the double quote in an attribute.
+const char* XMLStoreWriter::nextToEscape(const char* p, const char* end, unsigned char where)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i third = _mm_set1_epi8(where == Text ? '>' : '"');
+    const __m128i lastControl = _mm_set1_epi8(31);
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(chunk, amp),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chunk, less), _mm_cmpeq_epi8(chunk, third)));
+        if (const int hits = _mm_movemask_epi8(_mm_or_si128(control, marks)))
+            return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && !(kEscape[static_cast<unsigned char>(*p)] & where)) ++p;
+    return p;
+}
+
+void XMLStoreWriter::putEscaped(std::string_view text, unsigned char where)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        p = nextToEscape(p, end, where);
+        // A tab or line feed in a text was found as a control character: it stays.
+        while (p < end && !(kEscape[static_cast<unsigned char>(*p)] & where)) p = nextToEscape(p + 1, end, where);
+        put(std::string_view(run, static_cast<std::size_t>(p - run)));
+        if (p == end) return;
+        const auto c = static_cast<unsigned char>(*p++);
+        switch (c) {
+        case '&': put("&amp;"); break;
+        case '<': put("&lt;"); break;
+        case '>': put("&gt;"); break;
+        case '"': put("&quot;"); break;
+        default: {
+            char* at = room(5);
+            at[0] = '&';
+            at[1] = '#';
+            at[2] = static_cast<char>('0' + c / 10);
+            at[3] = static_cast<char>('0' + c % 10);
+            at[4] = ';';
+        }
+        }
+    }
+}
+
+void XMLStoreWriter::endStartTag()
+{
+    if (!startTagOpen_) return;
+    *room(1) = '>';
+    startTagOpen_ = false;
+}
+
+void XMLStoreWriter::lineBreakAndIndent()
+{
+    // The line break and the tabs of the depth copied as one piece of fixed length, of
+    // which as much is kept as the line needs.
+    static constexpr char breakAndTabs[18] = {'\n', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                              '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    constexpr std::size_t piece = sizeof breakAndTabs - 1;
+    const std::size_t tabs = indent_ ? open_.size() : 0;
+    const std::size_t length = (lineBreak_ ? 1 : 0) + tabs;
+    if (length <= piece) {
+        std::memcpy(room(piece), breakAndTabs + (lineBreak_ ? 0 : 1), piece);
+        used_ -= piece - length;
+        return;
+    }
+    if (lineBreak_) *room(1) = '\n';
+    std::memset(room(tabs), '\t', tabs);
+}
+
+void XMLStoreWriter::openRecord(char name)
+{
+    endStartTag();
+    lineBreakAndIndent();
+    char* at = room(2);
+    at[0] = '<';
+    at[1] = name;
+    open_.push_back(name);
+    startTagOpen_ = true;
+    lineBreak_ = indent_ = true;
+}
+
+void XMLStoreWriter::attribute(std::string_view name, std::string_view value)
+{
+    *room(1) = ' ';
+    put(name);
+    put("=\"");
+    putEscaped(value, InAttribute);
+    *room(1) = '"';
+}
+
+void XMLStoreWriter::text(std::string_view text)
+{
+    endStartTag();
+    putEscaped(text, Text);
+    // A record's text and its end tag share its line.
+    lineBreak_ = indent_ = false;
+}
+
+void XMLStoreWriter::closeRecord()
+{
+    if (open_.empty()) return;
+    const char name = open_.back();
+    open_.pop_back();
+    if (startTagOpen_) {
+        put(" />");
+        startTagOpen_ = false;
+    } else {
+        lineBreakAndIndent();
+        char* at = room(4);
+        at[0] = '<';
+        at[1] = '/';
+        at[2] = name;
+        at[3] = '>';
+    }
+    lineBreak_ = indent_ = true;
+}
+
+void XMLStoreWriter::finish()
+{
+    while (!open_.empty()) closeRecord();
+    if (lineBreak_) *room(1) = '\n';
+    lineBreak_ = false;
+    out_.resize(used_);
+}
+
 bool xmlStoreText(Document& document, std::string& text, std::string* problem)
 {
     takeStoreProblem();
-    pugi::xml_document xml;
-    document.saveToXMLDatabase(xml, xml);
+    text.clear();
+    reserveLikeLastStore(text, document);
+    XMLStoreWriter xml(text);
+    document.saveToXMLDatabase(xml);
+    xml.finish();
     std::string found = takeStoreProblem();
     if (!found.empty()) {
+        text.clear();
         if (problem) *problem = std::move(found);
         return false;
     }
-    text.clear();
-    CarriageReturnEscaper out(text);
-    xml.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
     return true;
 }
 
@@ -217,38 +355,40 @@ bool writeXMLStore(Document& document, const std::filesystem::path& target, Stor
 
 // ---------------------------------------------------------------- the XML events of the model
 
-void Element::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+void Element::nodeSaveToXMLDatabaseEvent(XMLStoreWriter& xml)
 {
-    elementSaveToXMLDatabaseEvent(parentNode, xmlDocument);
-    pugi::xml_node record = parentNode.append_child(pugi::node_element);
-    record.set_name("e");
-    setText(record.append_attribute("id"), tag, "element", nullptr, tag);
-    if (auto holder = valueIfAny(); holder && !holder->isLeftOutOfStores()) holder->saveToXMLDatabase(record, xmlDocument);
+    elementSaveToXMLDatabaseEvent(xml);
+    xml.openRecord('e');
+    writeId(xml, tag, "element");
+    if (auto holder = valueIfAny(); holder && !holder->isLeftOutOfStores()) holder->saveToXMLDatabase(xml);
     saveElementContents(
-        *this, [&](const std::string& name, const Variant& value) { writeAttributeRecord(record, name, value, *this); },
-        [&](Element& child) { child.saveToXMLDatabase(record, xmlDocument); });
+        *this, [&](const std::string& name, const Variant& value) { writeAttributeRecord(xml, name, value, *this); },
+        [&](Element& child) { child.saveToXMLDatabase(xml); });
+    xml.closeRecord();
 }
 
-void Attribute::nodeSaveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& xmlDocument)
+void Attribute::nodeSaveToXMLDatabaseEvent(XMLStoreWriter& xml)
 {
-    pugi::xml_node record = parentNode.append_child(pugi::node_element);
-    record.set_name("a");
-    setText(record.append_attribute("id"), tag, "attribute", nullptr, tag);
-    if (auto holder = valueIfAny()) holder->saveToXMLDatabase(record, xmlDocument);
+    xml.openRecord('a');
+    writeId(xml, tag, "attribute");
+    if (auto holder = valueIfAny()) holder->saveToXMLDatabase(xml);
+    xml.closeRecord();
 }
 
-void DataHolder::saveToXMLDatabaseEvent(pugi::xml_node& parentNode, pugi::xml_document& /*xmlDocument*/)
+void DataHolder::saveToXMLDatabaseEvent(XMLStoreWriter& xml)
 {
     if (isLeftOutOfStores()) return;
-    pugi::xml_node record = parentNode.append_child(pugi::node_element);
-    record.set_name("v");
+    xml.openRecord('v');
     const Variant& value = storedValue();
-    if (value.isText()) {
-        setText(record.append_child(pugi::node_pcdata), value.text(), "value", this, {});
-    } else {
-        setText(record.append_child(pugi::node_pcdata), codedValueText(value, *this), "value", this, {});
-        record.append_attribute("t").set_value("c");
+    std::string coded;
+    if (!value.isText()) {
+        coded = codedValueText(value, *this);
+        xml.attribute("t", "c");
     }
+    const std::string_view text = value.isText() ? value.text() : std::string_view(coded);
+    if (holdsNul(text)) noteStoreProblem(describeHolder(*this) + " holds a NUL byte, which XML cannot keep");
+    xml.text(upToNul(text));
+    xml.closeRecord();
 }
 
 }  // namespace VornDocCore

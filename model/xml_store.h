@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/variant.h"
 #include "model/model_fwd.h"
@@ -22,6 +24,53 @@ using vorn::Variant;
 // How every XML store is parsed: line ends are kept as they are ("\r" in code stays
 // "\r"), attribute whitespace is not folded, and a value of blanks only survives.
 unsigned int xmlStoreParseOptions();
+
+// The text of an XML store, written record by record as the model's writers meet
+// them, straight into one string. It is laid out as pugixml lays out a document saved
+// with a tab indent (the declaration line, one record to a line, a record holding only
+// its text on that line, an empty record closed by " />") and escapes what pugixml
+// escapes, so the bytes are those pugixml would write; a carriage return in a text is
+// written as "&#13;", which readers that normalise line ends keep.
+class XMLStoreWriter {
+public:
+    // Begins the text with the XML declaration.
+    explicit XMLStoreWriter(std::string& out);
+
+    // Opens a record inside the one open now (the first is the document's element).
+    // Records are named by one letter: "e", "a" or "v".
+    void openRecord(char name);
+    // An XML attribute of the record just opened, before anything inside it.
+    void attribute(std::string_view name, std::string_view value);
+    // The text inside the record open now.
+    void text(std::string_view text);
+    void closeRecord();
+    // Ends the text once the outermost record is closed. Until then the string holds
+    // room beyond what was written.
+    void finish();
+
+private:
+    // bytes of room at the end of the text written, taken as written.
+    char* room(std::size_t bytes)
+    {
+        if (out_.size() - used_ < bytes) grow(bytes);
+        char* at = out_.data() + used_;
+        used_ += bytes;
+        return at;
+    }
+    void grow(std::size_t bytes);
+    void put(std::string_view bytes);
+    void putEscaped(std::string_view text, unsigned char where);
+    static const char* nextToEscape(const char* p, const char* end, unsigned char where);
+    void endStartTag();
+    void lineBreakAndIndent();
+
+    std::string& out_;
+    std::size_t used_ = 0;
+    std::vector<char> open_;
+    bool startTagOpen_ = false;
+    bool lineBreak_ = false;
+    bool indent_ = true;
+};
 
 // The text of the XML store of the document. False (and *problem says which node
 // and why) when some value cannot be kept in XML, such as a text with a NUL byte.

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "bench/ui/bench_application.h"
@@ -127,29 +129,49 @@ void BM_OpenClassOf1000Members(benchmark::State& state)
 }
 BENCHMARK(BM_OpenClassOf1000Members)->Unit(benchmark::kMillisecond);
 
-// A class of 10,000 methods, open in a browser with its folders expanded.
-struct BigClass {
+// A class of n methods, open in a browser with its folders expanded.
+struct ClassOfMethods {
     Project base;
     ElementPtr cls = base.add(base.root, "Huge", "class");
-    BigClass()
+    explicit ClassOfMethods(int n)
     {
-        for (int i = 0; i < 10000; ++i) base.add(cls, "member" + std::to_string(i), "method");
+        for (int i = 0; i < n; ++i) base.add(cls, "member" + std::to_string(i), "method");
         for (const auto& f : ClassBrowser::folders) cls->setAttributeValuePrimitive(f.key, Variant(true));
     }
 };
 
-BigClass& bigClass()
+ClassOfMethods& classOfMethods(int n)
 {
-    static BigClass big;
-    return big;
+    static std::map<int, std::unique_ptr<ClassOfMethods>> made;
+    auto& c = made[n];
+    if (!c) c = std::make_unique<ClassOfMethods>(n);
+    return *c;
 }
+
+ClassOfMethods& bigClass() { return classOfMethods(10000); }
+
+// A fresh browser opened on a class of 1,000 and of 10,000 methods, and closed: what
+// each row costs should not grow with the rows beside it.
+void BM_OpenClassOfMembers(benchmark::State& state)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    ClassOfMethods& c = classOfMethods(n);
+    for (auto _ : state) {
+        ClassBrowser browser;
+        browser.openElement(c.cls);
+        if (browser.ClassListBox->rowCount() != int(std::size(ClassBrowser::folders)) + n)
+            state.SkipWithError("unexpected row count");
+    }
+}
+BENCHMARK(BM_OpenClassOfMembers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One member added to the class of 10,000 as an edit adds it (taken away again outside
 // the clock): the browser puts one row in.
 void BM_AddMemberToClassOf10000(benchmark::State& state)
 {
     application();
-    BigClass& big = bigClass();
+    ClassOfMethods& big = bigClass();
     ClassBrowser browser;
     browser.openElement(big.cls);
     const int rows = browser.ClassListBox->rowCount();

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "foundation/vorn_array.h"
+#include "model/element_array.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -31,6 +32,107 @@ struct Recording : vorn::UserNotifier {
     ~Recording() override { vorn::setUserNotifier(nullptr); }
     void showMessage(const std::string& m) override { messages.push_back(m); }
 };
+
+// The writer the store had before it wrote its text itself, kept as the reference
+// for every byte: the records built as a pugixml document, saved with a tab indent,
+// and each carriage return then written as "&#13;".
+class ReferenceWriter {
+public:
+    static std::string text(Document& document)
+    {
+        pugi::xml_document xml;
+        appendElement(xml, document);
+        struct Out : pugi::xml_writer {
+            std::string text;
+            void write(const void* data, size_t size) override
+            {
+                for (const char c : std::string_view(static_cast<const char*>(data), size)) {
+                    if (c == '\r') text += "&#13;";
+                    else text += c;
+                }
+            }
+        } out;
+        xml.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+        return out.text;
+    }
+
+private:
+    static void appendValue(pugi::xml_node parent, const Variant& value, const std::string& coded)
+    {
+        pugi::xml_node record = parent.append_child("v");
+        if (value.isText()) {
+            record.append_child(pugi::node_pcdata).set_value(std::string(value.text()).c_str());
+        } else {
+            record.append_child(pugi::node_pcdata).set_value(coded.c_str());
+            record.append_attribute("t").set_value("c");
+        }
+    }
+
+    static void appendElement(pugi::xml_node parent, Element& element)
+    {
+        pugi::xml_node record = parent.append_child("e");
+        record.append_attribute("id").set_value(element.tag.c_str());
+        if (auto holder = element.valueIfAny(); holder && !holder->isLeftOutOfStores()) {
+            const Variant& value = holder->storedValue();
+            appendValue(record, value, value.isText() ? std::string() : codedValueText(value, *holder));
+        }
+        saveElementContents(
+            element,
+            [&](const std::string& name, const Variant& value) {
+                pugi::xml_node attribute = record.append_child("a");
+                attribute.append_attribute("id").set_value(name.c_str());
+                appendValue(attribute, value, value.isText() ? std::string() : codedValueText(value, name, element));
+            },
+            [&](Element& child) { appendElement(record, child); });
+    }
+};
+
+std::string writtenText(Document& document)
+{
+    std::string text;
+    EXPECT_TRUE(xmlStoreText(document, text));
+    return text;
+}
+
+TEST(XMLStore, EveryByteIsWrittenAsPugixmlWritesIt)
+{
+    for (int byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE("byte " + std::to_string(byte));
+        const std::string odd = std::string("a") + char(byte) + "b";
+        auto doc = std::make_shared<Document>();
+        auto e = doc->newElementWithCustomID("id" + odd);
+        doc->addChildElementPrimitive(e);
+        e->value()->changeValuePrimitive(Variant(odd));
+        e->setAttributeValuePrimitive("name" + odd, Variant(odd));
+        auto list = std::make_shared<ElementArray>();
+        list->append(Variant(odd));
+        e->setAttributeValuePrimitive("list", Variant(list));
+        ASSERT_EQ(writtenText(*doc), ReferenceWriter::text(*doc));
+    }
+}
+
+TEST(XMLStore, EveryKindOfValueIsWrittenAsPugixmlWritesIt)
+{
+    auto doc = smallTree();
+    // An element's own False, 0, empty list and empty text, and values of each kind
+    // in elements nested a few deep, some of them holding nothing at all.
+    const std::vector<Variant> values = {Variant(false),         Variant(std::int64_t(0)),
+                                         Variant(std::make_shared<ElementArray>()),
+                                         Variant(""),            Variant(true),
+                                         Variant(std::int64_t(-42)), Variant(2.5),
+                                         Variant(" \t\n "),      Variant("\r\n\r"),
+                                         Variant(doc->root())};
+    ElementPtr parent = doc->root();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto e = doc->newElementWithCustomID("kind" + std::to_string(i));
+        parent->addChildElementPrimitive(e);
+        e->value()->changeValuePrimitive(values[i]);
+        e->setAttributeValuePrimitive("same", values[i]);
+        e->addChildElementPrimitive(doc->newElementWithCustomID("bare" + std::to_string(i)));
+        if (i % 3 == 2) parent = e;
+    }
+    EXPECT_EQ(writtenText(*doc), ReferenceWriter::text(*doc));
+}
 
 TEST(XMLStore, TheSmallTreeIsWrittenTextForText)
 {

@@ -177,9 +177,7 @@ void ClassBrowser::addRow(const ElementPtr& element, const std::string& kinds)
 void ClassBrowser::fillMemberRow(int row, const ElementPtr& element, const std::string& kinds)
 {
     element->editors().addUniqueObject(this);
-    ClassListBox->setRowTag(row, Variant(element));
-    ClassListBox->setCellTag(row, 0, Variant(kinds));
-    ClassListBox->setRowPicture(row, elementPicture(element));
+    ClassListBox->fillRow(row, Variant(element), Variant(kinds), elementPicture(element));
     if (!isLeafKind(element->type()) && storedExpansion(*element, memberKey)) ClassListBox->setExpanded(row, true);
 }
 

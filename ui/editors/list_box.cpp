@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -456,6 +457,20 @@ void ListBox::setRowPicture(int row, const QIcon& picture)
         QuietScope quiet(*this);
         item->setIcon(0, picture);
     }
+}
+
+void ListBox::fillRow(int row, const Variant& rowTag, const Variant& firstCellTag, const QIcon& picture)
+{
+    QTreeWidgetItem* item = itemAt(row);
+    if (!item) return;
+    QuietScope quiet(*this);
+    {
+        const QSignalBlocker held(model());
+        item->setData(0, RowTagRole, QVariant::fromValue(rowTag));
+        item->setData(0, CellTagRole, QVariant::fromValue(firstCellTag));
+    }
+    // The last setter tells the view, once, of the whole row.
+    item->setIcon(0, picture);
 }
 
 bool ListBox::cellCheck(int row, int column) const

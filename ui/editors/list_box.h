@@ -106,6 +106,9 @@ public:
     QString cellHelpTag(int row, int column) const;
     void setCellHelpTag(int row, int column, const QString& help);
     void setRowPicture(int row, const QIcon& picture);
+    // The row's tag, its first cell's tag and its picture set together, as a list fills a
+    // new row: the view hears of the row's change once, not once for each.
+    void fillRow(int row, const vorn::Variant& rowTag, const vorn::Variant& firstCellTag, const QIcon& picture);
     bool cellCheck(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
     bool cellEditable(int row, int column) const;
