@@ -1043,7 +1043,8 @@ void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass,
         return;
     const std::string className = receiver->name();
     std::string message;
-    if (ElementPtr other = memo.member(receiver, symbol, "method,classMethod,property,classProperty,object,action,event")) {
+    if (ElementPtr other = memo.member(receiver, symbol,
+                                       "method,classMethod,property,classProperty,object,action,event,valueSetter")) {
         using Kind = LookupMemo::MemberFacts::Kind;
         const Kind kind = memo.facts(other).kindCode;
         const bool ofClass = kind == Kind::classMethod || kind == Kind::classProperty;

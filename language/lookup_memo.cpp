@@ -11,6 +11,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/element_array.h"
 
 namespace VornCodeCore {
 
@@ -221,7 +222,8 @@ VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
     const bool classMethod = sameWord(kind, "classMethod");
     if (!classMethod && !sameWord(kind, "method")) return nullptr;
     VornDocCore::ElementPtr owner = method->parentElement();
-    if (!inDocument(owner)) return nullptr;
+    // A class without a superclass overrides nothing.
+    if (!inDocument(owner) || (owner->supers()->count() == 0 && !owner->superClassBaseNode())) return nullptr;
     VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
     // Only a method of the project: a framework method is described by its selector.
     if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;

@@ -409,6 +409,13 @@ std::string describe(const Translated& body, const std::string& error)
     return out.str();
 }
 
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
 std::string lineFeeds(std::string text)
 {
     std::replace(text.begin(), text.end(), '\r', '\n');
@@ -463,35 +470,24 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             if (!body.faulty) {
                 EXPECT_TRUE(body.postings.empty()) << describe(body, "a well-formed body got postings");
             }
-            // A text used as a number is refused on its line; a body that is taken has each
-            // pair of texts it puts in order compared by what they say, never by address.
-            if (body.textArithmeticLine) {
+            // A text used as a number, and a message Counter does not take, are refused on
+            // their lines; a body that is taken has each pair of texts it compares, and each
+            // text in quotes compared with anything, compared by what they say, never by
+            // address.
+            const std::pair<int, const char*> refusals[] = {{body.textArithmeticLine, "a text used as a number"},
+                                                            {body.missingMessageLine, "a message Counter does not take"}};
+            for (const auto& [line, what] : refusals) {
+                if (!line) continue;
                 EXPECT_TRUE(std::any_of(body.postings.begin(), body.postings.end(), [&](const Posting& p) {
-                    return p.line == body.textArithmeticLine && vorn::equalsIgnoreCase(p.kind, "error");
-                })) << describe(body, "a text used as a number on line " + std::to_string(body.textArithmeticLine) +
-                                          " got no error");
-            }
-            if (body.missingMessageLine) {
-                EXPECT_TRUE(std::any_of(body.postings.begin(), body.postings.end(), [&](const Posting& p) {
-                    return p.line == body.missingMessageLine && vorn::equalsIgnoreCase(p.kind, "error");
-                })) << describe(body, "a message Counter does not take on line " +
-                                          std::to_string(body.missingMessageLine) + " got no error");
+                    return p.line == line && vorn::equalsIgnoreCase(p.kind, "error");
+                })) << describe(body, std::string(what) + " on line " + std::to_string(line) + " got no error");
             }
             if (std::any_of(body.postings.begin(), body.postings.end(),
                             [](const Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); }))
                 continue;
-            // Texts, and a text in quotes with any value, are equal by what they say.
-            std::size_t contentEqualities = 0;
-            for (std::size_t at = body.objC.find("isEqualToString:"); at != std::string::npos;
-                 at = body.objC.find("isEqualToString:", at + 1))
-                ++contentEqualities;
-            EXPECT_EQ(contentEqualities, static_cast<std::size_t>(body.textEqualities))
+            EXPECT_EQ(occurrences(body.objC, "isEqualToString:"), static_cast<std::size_t>(body.textEqualities))
                 << describe(body, "texts compared by something other than what they say");
-            std::size_t contentOrderings = 0;
-            for (std::size_t at = body.objC.find("compare:"); at != std::string::npos;
-                 at = body.objC.find("compare:", at + 1))
-                ++contentOrderings;
-            EXPECT_EQ(contentOrderings, static_cast<std::size_t>(body.textOrderings))
+            EXPECT_EQ(occurrences(body.objC, "compare:"), static_cast<std::size_t>(body.textOrderings))
                 << describe(body, "texts put in order by something other than what they say");
             auto method = project.element("method", "run" + std::to_string(i));
             bodyOf[method.get()] = translated.size();
