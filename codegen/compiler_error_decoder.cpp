@@ -135,15 +135,17 @@ std::optional<CompilerMessage> linkerObjectMessage(std::string_view line)
 
 // Warnings about code that is certain to go wrong when the product runs: a number
 // stored into, passed as or returned for an object (or the other way round), a text
-// compared with a number, or a Return that does not match its method's result. The
-// build stops there as on an error.
+// compared with a number, a Return that does not match its method's result, or a
+// message no method of the receiver's class takes (the product would end with "does
+// not recognize selector"). The build stops there as on an error.
 bool stopsTheBuild(const std::string& message)
 {
     for (std::string_view sign : {"[-Wint-conversion]", "[-Wpointer-integer-compare]",
                                   "comparison between pointer and integer", "'return' with a value",
-                                  "'return' with no value"})
+                                  "'return' with no value", "may not respond to", "[-Wobjc-method-access]"})
         if (message.find(sign) != std::string::npos) return true;
-    return false;
+    // gcc's word for a message to an id that no class declares: "no '-name:' method found".
+    return startsWith(message, "no '") && endsWith(message, "' method found");
 }
 
 // The name in "undefined reference to `name'", or "".

@@ -53,19 +53,25 @@ HeadTexts headChildTexts(const ElementPtr& element)
     return texts;
 }
 
-// The values of the children that make up a method's head. A handler whose child is
-// missing or empty takes its definition's, so that it overrides the inherited method
-// under the same selector and with the same result.
+// The values of the children that make up a method's head. A handler, or a method that
+// overrides one of its superclass, whose child is missing or empty takes that of the
+// method it stands for, so that it overrides the inherited method under the same
+// selector and with the same result.
 HeadTexts headTexts(const ElementPtr& declaration)
 {
     HeadTexts texts = headChildTexts(declaration);
     const auto lacking = [](const std::optional<std::string>& text) { return !text || text->empty(); };
-    if ((lacking(texts.paramaters) || lacking(texts.returnType)) && hasRole(declaration, "handler"))
-        if (ElementPtr definition = declaration->definition()) {
-            HeadTexts inherited = headChildTexts(definition);
-            if (lacking(texts.paramaters) && inherited.paramaters) texts.paramaters = std::move(inherited.paramaters);
-            if (lacking(texts.returnType) && inherited.returnType) texts.returnType = std::move(inherited.returnType);
+    const auto take = [&](std::optional<std::string>& text, std::optional<std::string>& inherited) {
+        if (inherited && (!text || !inherited->empty())) text = std::move(inherited);
+    };
+    headSource(declaration, [&](const ElementPtr& from) {
+        if (from != declaration) {
+            HeadTexts inherited = headChildTexts(from);
+            if (lacking(texts.paramaters)) take(texts.paramaters, inherited.paramaters);
+            if (lacking(texts.returnType)) take(texts.returnType, inherited.returnType);
         }
+        return !lacking(texts.paramaters) && !lacking(texts.returnType);
+    });
     return texts;
 }
 

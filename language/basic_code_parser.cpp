@@ -7,6 +7,7 @@
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
 #include "language/basic_language.h"
+#include "language/lookup_memo.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -296,13 +297,9 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         MethodPtr root = newDefaultMethod(mainMethod ? mainMethod->type() : std::string());
         if (!guard.ok()) return root;
         if (mainMethod) {
-            VornDocCore::NamedChild declarations = mainMethod->childOrInheritedByName("paramaters");
-            // A handler whose own declarations are empty has its definition's, as the
-            // generator writes its head.
-            if ((!declarations || declarations.data().toString().empty()) &&
-                sameWord(mainMethod->role(), "handler"))
-                if (ElementPtr definition = mainMethod->definition())
-                    if (auto inherited = definition->childOrInheritedByName("paramaters")) declarations = inherited;
+            // A handler or an override whose own declarations are empty has those of the
+            // method it stands for, as the generator writes its head.
+            VornDocCore::NamedChild declarations = declaredHeadChild(mainMethod, "paramaters");
             if (declarations) {
                 VornBasicCodeParser parameters(mainMethod, "(" + declarations.data().toString() + ")", mainClass,
                                                nullptr, nullptr);

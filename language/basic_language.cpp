@@ -173,6 +173,44 @@ bool mayAnswerStructure(std::string_view name)
     return false;
 }
 
+bool rootObjectAnswers(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 112> names = {
+        // NSObject and its protocol
+        "alloc", "allocWithZone", "autorelease", "awakeAfterUsingCoder", "class", "classForArchiver", "classForCoder",
+        "className", "conformsToProtocol", "copy", "copyWithZone", "dealloc", "description", "debugDescription",
+        "doesNotRecognizeSelector", "finalize", "forwardInvocation", "forwardingTargetForSelector", "hash", "init",
+        "initialize", "instanceMethodForSelector", "instanceMethodSignatureForSelector", "instancesRespondToSelector",
+        "isEqual", "isKindOfClass", "isMemberOfClass", "isProxy", "isSubclassOfClass", "load", "methodForSelector",
+        "methodSignatureForSelector", "mutableCopy", "mutableCopyWithZone", "new", "performSelector",
+        "poseAsClass", "release", "replacementObjectForArchiver", "replacementObjectForCoder",
+        "resolveClassMethod", "resolveInstanceMethod", "respondsToSelector", "retain", "retainCount", "self",
+        "superclass", "version", "setVersion", "zone", "autoContentAccessingProxy", "error",
+        // timed and threaded performers
+        "cancelPreviousPerformRequestsWithTarget", "performSelectorInBackground", "performSelectorOnMainThread",
+        // key-value coding and observing
+        "accessInstanceVariablesDirectly", "dictionaryWithValuesForKeys", "mutableArrayValueForKey",
+        "mutableArrayValueForKeyPath", "mutableSetValueForKey", "mutableSetValueForKeyPath", "setNilValueForKey",
+        "setValue", "setValuesForKeysWithDictionary", "validateValue", "valueForKey", "valueForKeyPath",
+        "valueForUndefinedKey", "storedValueForKey", "takeStoredValue", "takeValue", "takeValuesFromDictionary",
+        "takeStoredValuesFromDictionary", "handleQueryWithUnboundKey", "handleTakeValue", "unableToSetNilForKey",
+        "useStoredAccessor", "valuesForKeys", "addObserver", "removeObserver", "observeValueForKeyPath",
+        "willChangeValueForKey", "didChangeValueForKey", "willChange", "didChange",
+        "automaticallyNotifiesObserversForKey", "keyPathsForValuesAffectingValueForKey", "observationInfo",
+        "setObservationInfo", "setKeys",
+        // comparisons
+        "isEqualTo", "isNotEqualTo", "isLessThan", "isLessThanOrEqualTo", "isGreaterThan", "isGreaterThanOrEqualTo",
+        "isLike", "isCaseInsensitiveLike", "doesContain",
+        // archiving, class descriptions, nib loading, bindings
+        "classForKeyedArchiver", "replacementObjectForKeyedArchiver", "classForKeyedUnarchiver", "classForPortCoder",
+        "replacementObjectForPortCoder", "classDescription", "attributeKeys", "toOneRelationshipKeys",
+        "toManyRelationshipKeys", "inverseForRelationshipKey", "awakeFromNib", "bind", "unbind",
+    };
+    for (std::string_view entry : names)
+        if (entry == name) return true;
+    return false;
+}
+
 bool partTakesList(std::string_view part)
 {
     for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})

@@ -49,6 +49,12 @@ std::string frameworkStructureResult(std::string_view selector);
 // Whether a selector whose first part is name may answer a structure.
 bool mayAnswerStructure(std::string_view name);
 
+// Whether every object answers a message whose first part is name: the methods of the
+// root class NSObject and of the categories the frameworks add to it and implement
+// (key-value coding, timed and threaded performers, comparisons, archiving). The
+// framework descriptions list only a few of them. Letter case counts, as in a selector.
+bool rootObjectAnswers(std::string_view name);
+
 // Whether a part of a framework selector takes a list of values after it, as the
 // frameworks name such parts ("stringWithFormat:", "arrayWithObjects:").
 bool partTakesList(std::string_view part);

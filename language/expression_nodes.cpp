@@ -186,23 +186,28 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
     if (sameWord(sign, "isa")) return appendBetween(out, "[", sideLeft, " isKindOfClass:[", sideRight, " class]]");
-    if (sign == "==" || sign == "<>") {
+    const bool equality = sign == "==" || sign == "<>";
+    if (!equality && !isOrdering(sign)) return appendBetween(out, "", sideLeft, sign, sideRight, "");
+    // Texts are compared by what they say. A side is a text when its type says so, and
+    // any value compared with a text in quotes is taken for one: a framework method's
+    // answer, an item of a list or an id has no type the translator knows.
+    const TextSide left = textSide(sideLeft);
+    const TextSide right = textSide(sideRight);
+    const bool texts = left == TextSide::literal || right == TextSide::literal ||
+                       (left != TextSide::other && right != TextSide::other);
+    if (texts && equality) {
         // Two texts are equal when they say the same; nil equals only nil. A text in
         // quotes is never nil, so it asks; otherwise each side is taken once.
-        const TextSide left = textSide(sideLeft);
-        const TextSide right = left == TextSide::other ? TextSide::other : textSide(sideRight);
-        if (right != TextSide::other) {
-            if (sign == "<>") out += '!';
-            if (left == TextSide::literal || right == TextSide::literal) {
-                const bool literalFirst = left == TextSide::literal;
-                return appendBetween(out, "[", literalFirst ? sideLeft : sideRight, " isEqualToString:",
-                                     literalFirst ? sideRight : sideLeft, "]");
-            }
-            return appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
-                                 ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})");
+        if (sign == "<>") out += '!';
+        if (left == TextSide::literal || right == TextSide::literal) {
+            const bool literalFirst = left == TextSide::literal;
+            return appendBetween(out, "[", literalFirst ? sideLeft : sideRight, " isEqualToString:",
+                                 literalFirst ? sideRight : sideLeft, "]");
         }
+        return appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
+                             ";vornLeft==vornRight || [vornLeft isEqualToString:vornRight];})");
     }
-    if (isOrdering(sign) && textSide(sideLeft) != TextSide::other && textSide(sideRight) != TextSide::other) {
+    if (texts) {
         // Texts are put in order by what they say; nil comes before every text.
         appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
                       ";(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft compare:vornRight])");

@@ -918,11 +918,20 @@ void FunctionSymbol::resolveName()
     }
 
     if (previous->type == objectValue && previous->representedResolved) {
+        // "super" stands for the class in the body, but its messages go to the superclass.
+        const bool toSuper = previous->symbol == "super" && variableIn(previous->represented);
         if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "method,property definition,object")) {
             applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous->representedResolved, memo, frame);
+            if (toSuper && inDocument(cls))
+                if (ElementPtr superclass = cls->firstSuperForTarget(nullptr);
+                    superclass && !memberOf(memo, superclass, symbol, "method,property definition,object"))
+                    checkMessageTaken(superclass, false, *previous, memo, frame);
         } else {
             resolveStructureResult();
+            ElementPtr receiver = previous->representedResolved;
+            if (toSuper) receiver = inDocument(cls) ? cls->firstSuperForTarget(nullptr) : nullptr;
+            checkMessageTaken(receiver, false, *previous, memo, frame);
         }
         return;
     }
@@ -930,8 +939,11 @@ void FunctionSymbol::resolveName()
         if (ElementPtr member = memberOf(memo, previous->representedResolved, symbol, "classMethod,classProperty")) {
             applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous->representedResolved, memo, frame);
-        } else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class"))
+        } else if (ElementPtr nested = memo.member(previous->representedResolved, symbol, "class")) {
             applyMeaningIn(nested, false, top, memo);
+        } else {
+            checkMessageTaken(previous->representedResolved, true, *previous, memo, frame);
+        }
         return;
     }
     if (previous->type == structureValue || previous->type == structureMember ||
@@ -981,10 +993,12 @@ void FunctionSymbol::checkReturn(LookupMemo& memo, const Block& frame)
     if (!mainDocument || !frame.mainMethod) return;
     using Kind = LookupMemo::MemberFacts::Kind;
     const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
-    // A handler that leaves its return type empty has its definition's.
+    // A handler or an override that leaves its return type empty has the type of the
+    // method it stands for, as its generated head does.
     if (found->typeName.empty())
-        if (ElementPtr definition = frame.mainMethod->definition(); definition && definition != frame.mainMethod)
-            found = &memo.facts(definition);
+        found = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
+            return !memo.facts(from).typeName.empty();
+        }));
     const LookupMemo::MemberFacts& facts = *found;
     if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || facts.namedBySelector ||
         facts.strayHolder)
@@ -1002,6 +1016,56 @@ void FunctionSymbol::checkReturn(LookupMemo& memo, const Block& frame)
                                                  facts.typeName
                                            : "Semantic Error: Return cannot give a value in '" + method +
                                                  "', which declares no return type",
+                            frame.mainMethod);
+}
+
+// The project's own classes are known whole: a message that neither a class of the
+// project nor the root class above it takes would end the product at run time.
+void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass, const FunctionSymbol& previous,
+                                       LookupMemo& memo, const Block& frame)
+{
+    // A link known to answer a structure is a field of it, not a message.
+    if (!mainDocument || isKeyWord || curlyList != CurlyList::none || type == structureValue) return;
+    if (!inDocument(receiver) || receiver->mainDocument() != mainDocument || !hasKind(memo, receiver, "class")) return;
+    if (BasicLanguage::rootObjectAnswers(symbol)) return;
+    // The class and every superclass must be known: classes of the project, up to the
+    // root class (a class without a superclass is written as one of the root class).
+    // A superclass that is not found, or another framework class, may take anything.
+    int depth = 0;
+    for (ElementPtr c = receiver; c; ++depth) {
+        if (depth > 64) return;
+        if (c->mainDocument() != mainDocument) {
+            if (c->name() != "NSObject") return;
+            break;
+        }
+        if (c->supers()->count() == 0 && !c->superClassBaseNode()) break;
+        c = c->firstSuperForTarget(nullptr);
+        if (!c) return;
+    }
+    // What an object of the project defines itself (its actions and handlers) is the
+    // object's own.
+    if (auto object = previous.represented.as<VornDocCore::Element>(); object && hasKind(memo, object, "object"))
+        if (memo.member(object, symbol, "method,action,event,property,object")) return;
+    // A property's setter, "setTitle" for title.
+    if (symbol.size() > 3 && sameWord(std::string_view(symbol).substr(0, 3), "set") &&
+        memo.member(receiver, symbol.substr(3), "property,classProperty,object"))
+        return;
+    const std::string className = receiver->name();
+    std::string message;
+    if (ElementPtr other = memo.member(receiver, symbol,
+                                       "method,classMethod,property,classProperty,object,action,event,valueSetter")) {
+        using Kind = LookupMemo::MemberFacts::Kind;
+        const Kind kind = memo.facts(other).kindCode;
+        const bool ofClass = kind == Kind::classMethod || kind == Kind::classProperty;
+        if (toClass == ofClass) return;
+        message = toClass ? "'" + symbol + "' belongs to the objects of '" + className +
+                                "', not to the class: send it to an object made with new " + className
+                          : "'" + symbol + "' belongs to the class '" + className + "', not to its objects: send it to " +
+                                className + "." + symbol;
+    } else {
+        message = "'" + className + "' has no method or property named '" + symbol + "'";
+    }
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber), "Semantic Error: " + message,
                             frame.mainMethod);
 }
 

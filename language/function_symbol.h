@@ -121,6 +121,11 @@ private:
     // neither the number of arguments given nor their labels, and no other method of
     // that name does: the message would find no method at run time.
     void checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo, const Block& frame);
+    // Posts an error when the message this link sends to receiver (its objects, or the
+    // class itself when toClass), a class of the project whose superclasses are all known,
+    // can be taken by none of them: a name no member has, or one of the other side.
+    void checkMessageTaken(const ElementPtr& receiver, bool toClass, const FunctionSymbol& previous, LookupMemo& memo,
+                           const Block& frame);
     // Posts an error when this Return gives a value and its method declares no return
     // type, or gives none and the method declares one.
     void checkReturn(LookupMemo& memo, const Block& frame);

@@ -11,6 +11,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/element_array.h"
 
 namespace VornCodeCore {
 
@@ -123,10 +124,7 @@ const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr
             if (BasicLanguage::partTakesList(part)) signature.variadic = true;
         }
     } else {
-        VornDocCore::NamedChild declarations = method->childOrInheritedByName("paramaters");
-        if ((!declarations || declarations.data().toString().empty()) && sameWord(method->role(), "handler"))
-            if (VornDocCore::ElementPtr definition = method->definition())
-                if (auto inherited = definition->childOrInheritedByName("paramaters")) declarations = inherited;
+        VornDocCore::NamedChild declarations = declaredHeadChild(method, "paramaters");
         signature.known = true;
         signature.selector = name;
         if (declarations) {
@@ -211,6 +209,40 @@ VornDocCore::ElementPtr LookupMemo::classPath(const VornDocCore::ElementPtr& con
 VornDocCore::ElementPtr LookupMemo::newClassPath(const VornDocCore::ElementPtr& context, const std::string& path)
 {
     return remembered('n', context, path, "class", [&] { return context->resolveMemberPath(path, 0, "class"); });
+}
+
+VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
+{
+    if (!inDocument(method)) return nullptr;
+    if (sameWord(method->role(), "handler")) {
+        VornDocCore::ElementPtr definition = method->definition();
+        return definition != method ? definition : nullptr;
+    }
+    const std::string kind = method->type();
+    const bool classMethod = sameWord(kind, "classMethod");
+    if (!classMethod && !sameWord(kind, "method")) return nullptr;
+    VornDocCore::ElementPtr owner = method->parentElement();
+    // A class without a superclass overrides nothing.
+    if (!inDocument(owner) || (owner->supers()->count() == 0 && !owner->superClassBaseNode())) return nullptr;
+    VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
+    // Only a method of the project: a framework method is described by its selector.
+    if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;
+    VornDocCore::ElementPtr found = superclass->moduleMemberByNameByMemberType(
+        method->name(), classMethod ? "classMethod" : "method", true);
+    return found && found != method && found->mainDocument() == method->mainDocument() ? found : nullptr;
+}
+
+VornDocCore::NamedChild declaredHeadChild(const VornDocCore::ElementPtr& method, const std::string& name)
+{
+    VornDocCore::NamedChild own = method->childOrInheritedByName(name);
+    if (own && !own.data().toString().empty()) return own;
+    VornDocCore::NamedChild found;
+    const VornDocCore::ElementPtr from = headSource(method, [&](const VornDocCore::ElementPtr& member) {
+        if (member == method) return false;
+        found = member->childOrInheritedByName(name);
+        return found && !found.data().toString().empty();
+    });
+    return from != method ? found : own;
 }
 
 LookupMemoScope::LookupMemoScope()

@@ -16,6 +16,10 @@
 
 #include "model/model_fwd.h"
 
+namespace VornDocCore {
+struct NamedChild;
+}
+
 namespace VornCodeCore {
 
 // The kinds of a lookup, as text written in the code: the memo tells kinds apart by
@@ -157,6 +161,28 @@ private:
     // reused.
     Key key_;
 };
+
+// The member whose head a method's empty "paramaters" and "returnType" take: a
+// handler's definition, or, for a method or class method a project class defines
+// itself, the method of that name and kind its superclass has (the one it overrides).
+// nullptr when there is none.
+VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method);
+
+// The first of method and the members its head is inherited from, in turn, for which
+// has answers true; method itself when none does.
+template <class Has>
+VornDocCore::ElementPtr headSource(const VornDocCore::ElementPtr& method, Has has)
+{
+    VornDocCore::ElementPtr from = method;
+    // A chain of overrides is short; the bound only stops a circle of superclasses.
+    for (int depth = 0; from && depth < 32; ++depth, from = inheritedHead(from))
+        if (has(from)) return from;
+    return method;
+}
+
+// The child named name ("paramaters" or "returnType") that method's head takes: its
+// own when it holds a text, else the first the members it inherits its head from hold.
+VornDocCore::NamedChild declaredHeadChild(const VornDocCore::ElementPtr& method, const std::string& name);
 
 // While alive, every translation shares one memo. Only for spans in which the project
 // and the frameworks stay as they are.

@@ -138,7 +138,7 @@ TEST_P(Corpus, RefusedProgramsGetTheirErrorOnTheirOwnLine)
         std::vector<corpus::Posting> errors;
         std::copy_if(project.doc->postings.begin(), project.doc->postings.end(), std::back_inserter(errors), isError);
         ASSERT_EQ(errors.size(), 1u) << describe(*project.doc) << shell->data;
-        EXPECT_EQ(errors[0].element, "main");
+        EXPECT_EQ(errors[0].element, program.method);
         EXPECT_EQ(errors[0].line, program.line);
         EXPECT_NE(errors[0].message.find(program.message), std::string::npos) << errors[0].message;
         EXPECT_TRUE(project.target->temporaryAtts()->lookup("errorReported", vorn::Variant(false)).toBool());

@@ -97,12 +97,12 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
     const std::vector<Case> cases = {
         // The one-line note after the first unknown selector must not swallow the errors.
         {"method-gcc",
-         {{"warning", 1, "'NSButton' may not respond to '-setContainerObject:'", "closeNow"},
+         {{"error", 1, "'NSButton' may not respond to '-setContainerObject:'", "closeNow"},
           {"error", 2, "'undefinedThing' undeclared (first use in this function)", "closeNow"},
           {"note", 2, "each undeclared identifier is reported only once for each function it appears in", "closeNow"},
           {"error", 1, "'missingValue' undeclared (first use in this function)", "total"}}},
         {"method-clang",
-         {{"warning", 1,
+         {{"error", 1,
            "instance method '-setContainerObject:' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "closeNow"},
           {"note", 42, "receiver is instance of class declared here", ""},
@@ -183,6 +183,20 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
           {"error", 2, "'return' with a value, in function returning void [-Wreturn-type]", "total"},
           {"error", 2, "'return' with no value, in function returning non-void [-Wreturn-type]", "total"},
           {"warning", 3, "control reaches end of non-void function [-Wreturn-type]", "total"}}},
+        // The product would end with "does not recognize selector".
+        {"a message the receiver's class does not take is an error",
+         m + ":14:3: warning: 'Counter' may not respond to '-depsoit:'\n" + m +
+             ":14:3: warning: (messages without a matching method signature will be assumed to return 'id' and "
+             "accept '...' as arguments)\n" +
+             m + ":15:3: warning: no '-depsoit:' method found\n" + m +
+             ":16:6: warning: class method '+reading' not found (return type defaults to 'id') "
+             "[-Wobjc-method-access]\n" +
+             m + ":16:9: warning: 'Animal' may not respond to 'describe'\n",
+         {{"error", 1, "'Counter' may not respond to '-depsoit:'", "total"},
+          {"error", 2, "no '-depsoit:' method found", "total"},
+          {"error", 3, "class method '+reading' not found (return type defaults to 'id') [-Wobjc-method-access]",
+           "total"},
+          {"error", 3, "'Animal' may not respond to 'describe'", "total"}}},
         {"other pointer warnings stay warnings",
          m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
          {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},

@@ -236,7 +236,7 @@ struct DemoProject : ProjectBase {
         addValueSetter(mainWindow, "setTitle", "Setter Method", {{"title", "\"Hello\""}});
         okButton = addObject(mainWindow, "okButton", nsButton, "Setter Method", "setContentView");
         addValueSetter(okButton, "setTitle", "Setter Method", {{"title", "\"OK\""}});
-        addMethod(okButton, "action", "pressed", "", "", "self.setState(1)");
+        addMethod(okButton, "action", "pressed", "", "", "me.setState(1)");
         closed = addMethod(mainWindow, "event", "closed", "reason As String", "Boolean", "");
         addMethod(mainWindow, "method", "countUp", "amount As Integer", "Integer",
                   "count = count + amount\rreturn count");

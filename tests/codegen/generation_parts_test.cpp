@@ -301,6 +301,15 @@ TEST_F(Members, OverridesWithEmptyHeadsKeepTheInheritedOneAndEmptyHandlersAreLef
     auto override = handlerOf(greeting, "return \"hello\"");
     writeDecelerationForMethodHeader(w, override, circle, target);
     EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\r");
+    // A method the subclass defines under the inherited one's name overrides it the
+    // same way, through any number of classes.
+    auto redefined = addMethod(circle, "method", "greeting", "", "", "return \"hey\"");
+    auto dot = addClass(root, "Dot", circle);
+    auto redefinedAgain = addMethod(dot, "method", "greeting", "", "", "return \"yo\"");
+    for (const ElementPtr& method : {redefined, redefinedAgain}) {
+        writeDecelerationForMethodHeader(w, method, method->parentElement(), target);
+        EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\r");
+    }
 
     auto handled = handlerOf(changed, "return true");
     const ElementPtr quietOnes[] = {handlerOf(changed, ""), handlerOf(changed, " \r\r")};

@@ -52,6 +52,12 @@ public:
     int textArithmeticLine = 0;
     // How many comparisons of the last body put two texts in order ("<", ">", "<=", ">=").
     int textOrderings = 0;
+    // How many comparisons of the last body ask whether two texts are equal ("=", "<>"),
+    // one of them possibly a value of no known type compared with a text in quotes.
+    int textEqualities = 0;
+    // The line (from 1) of the last body that sends a class of the project a message none
+    // of its methods takes, 0 when none does.
+    int missingMessageLine = 0;
 
     std::string body()
     {
@@ -59,6 +65,8 @@ public:
         faulty = false;
         textArithmeticLine = 0;
         textOrderings = 0;
+        textEqualities = 0;
+        missingMessageLine = 0;
         scopes_.assign(1, {});
         next_ = 0;
         const int count = pick(1, 8);
@@ -88,12 +96,16 @@ public:
                 "title = (" + text(false) + ") + " + text(false), "total = " + text(false) + " - 1",
                 "other.title = " + text(false) + " / 2",
             };
-            const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
-            lines_.insert(lines_.begin() + at, oneOf(textAsNumber));
-            // A text with a line break in it takes two lines.
-            textArithmeticLine = 1 + static_cast<int>(at);
-            for (std::ptrdiff_t i = 0; i < at; ++i)
-                textArithmeticLine += static_cast<int>(std::count(lines_[i].begin(), lines_[i].end(), '\r'));
+            textArithmeticLine = insertLine(oneOf(textAsNumber));
+        } else if (chance(8)) {
+            faulty = true;
+            // Messages that the fixture's class Counter (whose superclass is the root
+            // class) takes neither from its objects nor as a class.
+            static const std::vector<std::string> missing = {
+                "other.resett", "total = other.summ(1, 2)", "Counter.reset", "other.shared", "me.describ",
+                "total = Counter.shared.cuont",
+            };
+            missingMessageLine = insertLine(oneOf(missing));
         }
         std::string text;
         for (const auto& line : lines_) text += line + "\r";
@@ -102,6 +114,28 @@ public:
 
 private:
     enum Kind { Number, Text, Truth, Real, Object, List, Selector, Any };
+
+    // Puts a line in at random; answers its line number (from 1). A text with a line
+    // break in it takes two lines.
+    int insertLine(const std::string& text)
+    {
+        const auto at = static_cast<std::ptrdiff_t>(pick(0, static_cast<int>(lines_.size())));
+        lines_.insert(lines_.begin() + at, text);
+        int number = 1 + static_cast<int>(at);
+        for (std::ptrdiff_t i = 0; i < at; ++i)
+            number += static_cast<int>(std::count(lines_[i].begin(), lines_[i].end(), '\r'));
+        return number;
+    }
+
+    // A value whose type the translator does not know: a framework method's answer, an
+    // item of a list, an id.
+    std::string untyped()
+    {
+        std::vector<std::string> terms = {"items.objectAtIndex(" + std::to_string(pick(0, 3)) + ")", "items.lastObject",
+                                          "items.objectAtIndex(0).lowercaseString", "color.description"};
+        for (const auto& n : localsOf(Any)) terms.push_back(n);
+        return oneOf(terms);
+    }
     struct Local {
         std::string name;
         Kind kind;
@@ -178,8 +212,14 @@ private:
         case 1: return number(depth + 1) + " = " + number(depth + 1);
         case 2: return number(depth + 1) + " <> " + number(depth + 1);
         case 3: return "entry isa NSString";
-        case 4: return text() + " = " + text();
-        case 5: return text() + " <> " + text();
+        case 4: ++textEqualities; return text() + " = " + text();
+        case 5: {
+            ++textEqualities;
+            if (chance(50)) return text() + " <> " + text();
+            const std::string quoted = oneOf(std::vector<std::string>{"\"words\"", "\"\"", "\"say \"\"so\"\"\""});
+            const std::string sign = chance(50) ? " = " : " <> ";
+            return chance(50) ? quoted + sign + untyped() : untyped() + sign + quoted;
+        }
         default: break;
         }
         if (form < plain) return oneOf(truths);
@@ -352,6 +392,8 @@ struct Translated {
     bool faulty = false;
     int textArithmeticLine = 0;
     int textOrderings = 0;
+    int textEqualities = 0;
+    int missingMessageLine = 0;
     bool postedAt(int line) const
     {
         return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
@@ -365,6 +407,13 @@ std::string describe(const Translated& body, const std::string& error)
     for (const auto& p : body.postings) out << "\n  " << p;
     if (body.postings.empty()) out << " none";
     return out.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
 }
 
 std::string lineFeeds(std::string text)
@@ -409,6 +458,8 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             body.faulty = maker.faulty;
             body.textArithmeticLine = maker.textArithmeticLine;
             body.textOrderings = maker.textOrderings;
+            body.textEqualities = maker.textEqualities;
+            body.missingMessageLine = maker.missingMessageLine;
             project.document->postings.clear();
             VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
             body.objC = parser.retrieveBlock("method")->getObjC();
@@ -419,22 +470,24 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             if (!body.faulty) {
                 EXPECT_TRUE(body.postings.empty()) << describe(body, "a well-formed body got postings");
             }
-            // A text used as a number is refused on its line; a body that is taken has each
-            // pair of texts it puts in order compared by what they say, never by address.
-            if (body.textArithmeticLine) {
+            // A text used as a number, and a message Counter does not take, are refused on
+            // their lines; a body that is taken has each pair of texts it compares, and each
+            // text in quotes compared with anything, compared by what they say, never by
+            // address.
+            const std::pair<int, const char*> refusals[] = {{body.textArithmeticLine, "a text used as a number"},
+                                                            {body.missingMessageLine, "a message Counter does not take"}};
+            for (const auto& [line, what] : refusals) {
+                if (!line) continue;
                 EXPECT_TRUE(std::any_of(body.postings.begin(), body.postings.end(), [&](const Posting& p) {
-                    return p.line == body.textArithmeticLine && vorn::equalsIgnoreCase(p.kind, "error");
-                })) << describe(body, "a text used as a number on line " + std::to_string(body.textArithmeticLine) +
-                                          " got no error");
+                    return p.line == line && vorn::equalsIgnoreCase(p.kind, "error");
+                })) << describe(body, std::string(what) + " on line " + std::to_string(line) + " got no error");
             }
             if (std::any_of(body.postings.begin(), body.postings.end(),
                             [](const Posting& p) { return vorn::equalsIgnoreCase(p.kind, "error"); }))
                 continue;
-            std::size_t contentOrderings = 0;
-            for (std::size_t at = body.objC.find("compare:"); at != std::string::npos;
-                 at = body.objC.find("compare:", at + 1))
-                ++contentOrderings;
-            EXPECT_EQ(contentOrderings, static_cast<std::size_t>(body.textOrderings))
+            EXPECT_EQ(occurrences(body.objC, "isEqualToString:"), static_cast<std::size_t>(body.textEqualities))
+                << describe(body, "texts compared by something other than what they say");
+            EXPECT_EQ(occurrences(body.objC, "compare:"), static_cast<std::size_t>(body.textOrderings))
                 << describe(body, "texts put in order by something other than what they say");
             auto method = project.element("method", "run" + std::to_string(i));
             bodyOf[method.get()] = translated.size();

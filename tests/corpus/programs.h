@@ -433,6 +433,66 @@ inline std::vector<Program> programs()
                    },
                    "and first\nor first in parentheses\n"});
 
+    // An override whose return type is left empty has the type of the method it
+    // overrides, through three classes, each adding to what its superclass answers.
+    all.push_back({"OverrideInheritsItsType",
+                   [](CorpusProject& p) {
+                       ElementPtr animal = p.cls("TypedAnimal", Variant("NSObject"));
+                       p.method(animal, "describe", "", "NSString", lines({"Return \"an animal\""}));
+                       ElementPtr dog = p.cls("TypedDog", Variant(animal));
+                       p.method(dog, "describe", "", "",
+                                lines({"Return Super.describe.stringByAppendingString(\", a dog\")"}));
+                       ElementPtr puppy = p.cls("TypedPuppy", Variant(dog));
+                       p.method(puppy, "describe", "", "",
+                                lines({"Return Super.describe.stringByAppendingString(\", a puppy\")"}));
+                       return entry(p, "OverrideTypeMain",
+                                    {"Dim d As TypedDog = new TypedDog", "Dim p As TypedPuppy = new TypedPuppy",
+                                     "NSLog(\"%@\", d.describe)", "NSLog(\"%@ (%lu)\", p.describe, p.describe.length)"});
+                   },
+                   "an animal, a dog\nan animal, a dog, a puppy (25)\n"});
+
+    // A text in quotes compared with a value the translator cannot type (a framework
+    // method's answer, an item of a list or dictionary, an id) is compared by what it
+    // says, with either side first; nil equals no text.
+    all.push_back({"QuotedTextsCompareByWhatTheySay",
+                   [](CorpusProject& p) {
+                       return entry(
+                           p, "QuotedTextsMain",
+                           {"Dim bits As String = \"0110\"", "Dim i As Integer", "Dim ones As String = \"\"",
+                            "For i = 0 To bits.length - 1",
+                            "If bits.substringWithRange(NSMakeRange(i, 1)) = \"1\" Then",
+                            "ones = ones.stringByAppendingFormat(\"%d\", i)", "End If", "Next",
+                            "NSLog(\"ones %@\", ones)", "Dim answers As NSMutableArray = NSMutableArray.array",
+                            "answers.addObject(NSString.stringWithFormat(\"%@\", \"YES\"))",
+                            "answers.addObject(\"no\".uppercaseString)",
+                            "For i = 0 To answers.count - 1",
+                            "If answers.objectAtIndex(i).lowercaseString = \"yes\" Then", "NSLog(\"%d yes\", i)",
+                            "Else", "NSLog(\"%d no\", i)", "End If", "Next",
+                            "Dim settings As NSMutableDictionary = NSMutableDictionary.dictionary",
+                            "settings.setObject(NSString.stringWithFormat(\"%@%@\", \"da\", \"rk\"), forKey: \"theme\")",
+                            "If \"dark\" = settings.objectForKey(\"theme\") Then", "NSLog(\"dark theme\")", "End If",
+                            "If settings.objectForKey(\"font\") <> \"\" And Not (\"\" = settings.objectForKey(\"font\")) Then",
+                            "NSLog(\"no font is no text\")", "End If", "Dim item As id = answers.objectAtIndex(1)",
+                            "If item <> \"no\" And item = \"NO\" Then", "NSLog(\"item NO\")", "End If"});
+                   },
+                   "ones 12\n0 yes\n1 no\ndark theme\nno font is no text\nitem NO\n"});
+
+    // Messages a class of the project takes without defining them: its properties'
+    // setters and the root class's methods, sent to objects and to the class.
+    all.push_back({"MessagesProjectClassesTake",
+                   [](CorpusProject& p) {
+                       ElementPtr account = p.cls("TakenAccount", Variant("NSObject"));
+                       p.property(account, "balance", "Integer");
+                       p.method(account, "deposit", "amount As Integer", "", lines({"balance = balance + amount"}));
+                       return entry(p, "TakenMessagesMain",
+                                    {"Dim bank As TakenAccount = new TakenAccount", "bank.setBalance(5)",
+                                     "bank.deposit(3)", "NSLog(\"%d %@\", bank.balance, bank.valueForKey(\"balance\"))",
+                                     "If bank.respondsToSelector(@selector(deposit:)) And "
+                                     "TakenAccount.instancesRespondToSelector(@selector(setBalance:)) Then",
+                                     "NSLog(\"takes deposit\")", "End If"});
+                   },
+                   "8 8\ntakes deposit\n"});
+
     return all;
 }
 
@@ -443,6 +503,8 @@ struct Refused {
     std::function<ElementPtr(CorpusProject&)> build;
     std::int32_t line;
     std::string message;
+    // The method whose line it is.
+    std::string method = "main";
 };
 
 inline std::vector<Refused> refusedPrograms()
@@ -612,6 +674,53 @@ inline std::vector<Refused> refusedPrograms()
                                      "playing = guess <> secret", "NSLog(\"%d\", playing)"});
                    },
                    4, "Put the comparison in parentheses to assign it: write 'playing = (guess <> secret)'"});
+
+    // A message no method takes: refused by the translator for a class of the project,
+    // by the compiler's word for a framework class.
+    all.push_back({"MisspeltMethodOfAProjectClass",
+                   [](CorpusProject& p) {
+                       ElementPtr bank = p.cls("MisspeltBank", Variant("NSObject"));
+                       p.property(bank, "balance", "Integer");
+                       p.method(bank, "deposit", "amount As Integer", "", lines({"balance = balance + amount"}));
+                       return entry(p, "MisspeltMethodMain",
+                                    {"Dim bank As MisspeltBank = new MisspeltBank", "bank.depsoit(3)",
+                                     "NSLog(\"%d\", bank.balance)"});
+                   },
+                   2, "'MisspeltBank' has no method or property named 'depsoit'"});
+    all.push_back({"InstanceMethodSentToTheClass",
+                   [](CorpusProject& p) {
+                       ElementPtr thermostat = p.cls("RefusedThermostat", Variant("NSObject"));
+                       p.method(thermostat, "reading", "", "Integer", lines({"Return 21"}));
+                       return entry(p, "InstanceOnClassMain",
+                                    {"NSLog(\"start\")", "NSLog(\"%d\", RefusedThermostat.reading)"});
+                   },
+                   2, "'reading' belongs to the objects of 'RefusedThermostat', not to the class"});
+    all.push_back({"ClassMethodSentToAnObject",
+                   [](CorpusProject& p) {
+                       ElementPtr calc = p.cls("RefusedFactorCalc", Variant("NSObject"));
+                       p.method(calc, "factor", "", "Integer", lines({"Return 3"}), "classMethod");
+                       return entry(p, "ClassOnObjectMain",
+                                    {"Dim c As RefusedFactorCalc = new RefusedFactorCalc", "NSLog(\"%d\", c.factor)"});
+                   },
+                   2, "'factor' belongs to the class 'RefusedFactorCalc', not to its objects"});
+    all.push_back({"SuperAfterTheSuperclassMethodWasRenamed",
+                   [](CorpusProject& p) {
+                       ElementPtr animal = p.cls("RenamedAnimal", Variant("NSObject"));
+                       ElementPtr describe = p.method(animal, "describe", "", "String", lines({"Return \"an animal\""}));
+                       ElementPtr dog = p.cls("RenamedDog", Variant(animal));
+                       p.method(dog, "describe", "", "String",
+                                lines({"NSLog(\"describing\")", "Return Super.describe.stringByAppendingString(\"!\")"}));
+                       describe->setName("describeAnimal");
+                       return entry(p, "SuperRenamedMain",
+                                    {"Dim d As RenamedDog = new RenamedDog", "NSLog(\"%@\", d.describe)"});
+                   },
+                   2, "'RenamedAnimal' has no method or property named 'describe'", "describe"});
+    all.push_back({"MessageAFrameworkClassDoesNotTake",
+                   [](CorpusProject& p) {
+                       return entry(p, "FrameworkMessageMain",
+                                    {"Dim s As NSString = \"abc\"", "NSLog(\"%@\", s.reversedString)"});
+                   },
+                   2, "reversedString"});
     return all;
 }
 

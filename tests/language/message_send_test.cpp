@@ -77,6 +77,16 @@ const std::vector<TranslationCase> resolved = {
      "[vornLeft isEqualToString:vornRight];})){\r};\r"},
     {"TextAgainstAQuotedText", "If entry <> \"no\" Or \"yes\" = describe Then\rEnd If",
      "if(![@\"no\" isEqualToString:entry] || [@\"yes\" isEqualToString:[self describe]]){\r};\r"},
+    // A value whose type the translator does not know, compared with a text in quotes,
+    // is taken for a text: a framework method's answer, an item of a list, an id.
+    {"QuotedTextAgainstAValueOfNoKnownType",
+     "Dim v As id = other\rIf items.objectAtIndex(0) = \"a\" Or \"b\" <> items.objectAtIndex(1).lowercaseString Or "
+     "v = \"c\" Then\rEnd If",
+     "id v=other;\rif([@\"a\" isEqualToString:[items objectAtIndex:0 ]] || ![@\"b\" isEqualToString:[[items "
+     "objectAtIndex:1 ] lowercaseString]] || [@\"c\" isEqualToString:v]){\r};\r"},
+    {"QuotedTextOrderedAgainstAValueOfNoKnownType", "If \"m\" < items.lastObject Then\rEnd If",
+     "if(({NSString* vornLeft=@\"m\";NSString* vornRight=[items lastObject];(vornLeft==vornRight ? 0 : !vornLeft ? -1 : "
+     "!vornRight ? 1 : (int)[vornLeft compare:vornRight])<0;})){\r};\r"},
     {"TextsAreOrderedByWhatTheySay", "If entry < title Or (describe) >= \"m\" Then\rEnd If",
      "if(({NSString* vornLeft=entry;NSString* vornRight=self.title;(vornLeft==vornRight ? 0 : !vornLeft ? -1 : "
      "!vornRight ? 1 : (int)[vornLeft compare:vornRight])<0;}) || ({NSString* vornLeft=([self describe]);NSString* "
@@ -141,7 +151,21 @@ const std::vector<TranslationCase> resolved = {
     {"EveryUnresolvedLinkIsNamed", "a.b.c", "[[a b] c];\r", {unknown(1, "a"), unknown(1, "b")}},
     {"AllocIsAcceptedAfterAnything", "x = stray.alloc", "x=[stray alloc];\r"},
     {"UnknownMemberOfAClassWarnsAtTheNextLink", "Counter.nothing.reset", "[[Counter nothing] reset];\r",
-     {unknown(1, "nothing")}},
+     {arguments(1, "'Counter' has no method or property named 'nothing'"), unknown(1, "nothing")}},
+    // The project's classes are known whole: a message none of their members takes, nor
+    // the root class, would end the product.
+    {"MessageNoMemberOfAProjectClassTakes", "other.resett\rtotal = me.summ(1, 2)\rCounter.reset\rother.shared",
+     "[other resett];\rtotal=[self summ:1 :2 ];\r[Counter reset];\r[other shared];\r",
+     {arguments(1, "'Counter' has no method or property named 'resett'"),
+      arguments(2, "'Counter' has no method or property named 'summ'"),
+      arguments(3, "'reset' belongs to the objects of 'Counter', not to the class: send it to an object made with "
+                   "new Counter"),
+      arguments(4, "'shared' belongs to the class 'Counter', not to its objects: send it to Counter.shared")}},
+    {"MessagesTheRootClassAndSettersTake",
+     "If other.respondsToSelector(@selector(reset)) Then\rother.setTitle(entry)\rother.setCount(2)\rEnd If\r"
+     "x = Counter.className\rx = other.valueForKey(\"title\")",
+     "if([other respondsToSelector:@selector(reset) ]){\r[other setTitle:entry ];\r[other setCount:2 ];\r};\r"
+     "x=[Counter className];\rx=[other valueForKey:@\"title\" ];\r"},
     {"AQuotedClassNameStaysAText", "title = \"Counter\"", "self.title=@\"Counter\";\r"},
     {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\r"},
     {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\r"},
@@ -250,6 +274,43 @@ TEST(MessageSend, ReferenceParametersAreReadAndWrittenThroughTheirPointer)
     EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
               visible("(*n)=(*n)+m;\r(*r).origin.x=1;\r[c reset];\rif((*n)>1){\r};\rfor ((*n)=1;(*n)<=m;(*n)++){\r};\r"));
     EXPECT_EQ(project.document->postings, std::vector<Posting>{});
+}
+
+// A subclass overrides a method by defining one of the same name: left empty, its return
+// type is the overridden method's, and "super" sends to the superclass, which must take
+// the message.
+TEST(MessageSend, OverrideInheritsItsReturnTypeAndSuperSendsToTheSuperclass)
+{
+    FixtureProject project;
+    auto animal = project.addTo(project.root, "class", "Animal");
+    animal->addSuperClass(vorn::Variant(std::make_shared<VornDocCore::superClassAssociation>(vorn::Variant("NSObject"),
+                                                                                          "weak")),
+                          true);
+    auto animalDescribe = project.member(animal, "method", "describe", "NSString", "");
+    auto dog = project.addTo(project.root, "class", "Dog");
+    dog->addSuperClass(vorn::Variant(animal), true);
+    auto dogDescribe = project.member(dog, "method", "describe", "", "");
+    auto puppy = project.addTo(project.root, "class", "Puppy");
+    puppy->addSuperClass(vorn::Variant(dog), true);
+    auto puppyDescribe = project.member(puppy, "method", "describe", "", "");
+    auto translate = [&](const VornDocCore::ElementPtr& method, const VornDocCore::ElementPtr& cls,
+                         const std::string& text) {
+        project.document->postings.clear();
+        VornCodeCore::VornBasicCodeParser parser(method, text, cls, nullptr, nullptr);
+        return parser.retrieveBlock("method")->getObjC();
+    };
+    EXPECT_EQ(visible(translate(dogDescribe, dog, "Return Super.describe.stringByAppendingString(\", a dog\")")),
+              visible("return [[super describe] stringByAppendingString:@\", a dog\" ];\r"));
+    EXPECT_EQ(project.document->postings, std::vector<Posting>{});
+    EXPECT_EQ(translate(puppyDescribe, puppy, "Return"), "return ;\r");
+    EXPECT_EQ(project.document->postings,
+              (std::vector<Posting>{arguments(1, "Return needs a value in 'describe', which returns NSString")}));
+
+    // The superclass's method renamed: the override's "super.describe" finds nothing.
+    animalDescribe->setName("describeAnimal");
+    translate(dogDescribe, dog, "NSLog(\"%@\", self)\rNSLog(\"%@\", Super.describe)");
+    EXPECT_EQ(project.document->postings,
+              (std::vector<Posting>{arguments(2, "'Animal' has no method or property named 'describe'")}));
 }
 
 TEST(MessageSend, UnitsCarryTheirMeaning)

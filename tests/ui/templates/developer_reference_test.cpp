@@ -9,6 +9,7 @@
 
 #include "document/framework_catalogue.h"
 #include "foundation/vorn_array.h"
+#include "model/super_class_association.h"
 #include "tests/foundation/temp_folder.h"
 #include "tests/language/language_fixture.h"
 #include "ui/browser/element_browser.h"
@@ -222,6 +223,11 @@ TEST_F(DeveloperReferenceTest, TheShippedArticlesAreListedAndEveryBasicSampleInT
             std::replace(basic.begin(), basic.end(), '\n', '\r');
             SCOPED_TRACE(entry.path().filename().string() + ":\n" + basic);
             vorn_test::TinyProject project;
+            // The samples' class derives from a framework class (a window), whose
+            // methods they call.
+            project.counter->addSuperClass(vorn::Variant(std::make_shared<VornDocCore::superClassAssociation>(
+                                               vorn::Variant("NSWindow"), "weak")),
+                                           true);
             if ((*it)[1].matched) project.setReturnType((*it)[1]);
             const std::string objC = project.translate(basic);
             EXPECT_FALSE(objC.empty());
