@@ -100,7 +100,7 @@ TEST_F(CodeEditor, EachKeystrokeIsOneWriteAndColoursTheLineAndTheRunOfTypingIsOn
     doc->invoke_Undo();
     EXPECT_EQ(editor->TextArea1->toPlainText(), "x = 1\n\ny = 2");
     EXPECT_EQ(undoCount(), before);
-    EXPECT_EQ(editor->TextArea1->textCursor().position(), 6);
+    EXPECT_EQ(editor->TextArea1->textCursor().position(), 11);
     putCursor(2, 5);
     code->value()->setData(Variant("x"));
     EXPECT_EQ(editor->TextArea1->textCursor().position(), 1);

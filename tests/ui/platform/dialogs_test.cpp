@@ -178,6 +178,7 @@ TEST(Dialogs, TheOpenDialogOpensAPackageOnADoubleClickAndEntersOtherFolders)
     // A double click on another folder goes into it.
     const QModelIndex other = shownEntry(*list, "Other");
     ASSERT_TRUE(other.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(other).center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(other).center());
     EXPECT_TRUE(vorn_test::waitUntil([&] { return QDir(dialog.directory()).dirName() == "Other"; }, 5000));
     EXPECT_TRUE(dialog.isVisible());
@@ -187,6 +188,7 @@ TEST(Dialogs, TheOpenDialogOpensAPackageOnADoubleClickAndEntersOtherFolders)
     dialog.setDirectory(folder);
     const QModelIndex again = shownEntry(*list, "MyApp.vornproject");
     ASSERT_TRUE(again.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(again).center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(again).center());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
