@@ -888,6 +888,8 @@ TEST_F(NewcomerAtTheDisplay, TheFirstClickOnTheTriangleOfAReopenedSQLiteProjectO
     clickAt(projectRow);
     ASSERT_TRUE(waitUntil([&] { return windows().find("(Project)") != std::string::npos; }, 10000))
         << state();
+    // The keyboard is elsewhere (the inspector), as after any other window was used.
+    if (const std::string inspector = window("^Inspector", 5000); !inspector.empty()) focus(inspector);
     clickAt(projectRow - QPoint(20, 0));
     QPoint viewRow;
     EXPECT_TRUE(waitUntil(
