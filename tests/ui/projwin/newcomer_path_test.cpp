@@ -731,6 +731,9 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     const QPoint listed = waitForPicture("open_dialog", picture("VornProject16.png"), dialogArea);
     ASSERT_FALSE(listed.isNull()) << state();
     keep(screenshot("open_dialog"), dialogArea, "open_dialog");
+    // A click first: the name field's completion list, when it shows, takes it.
+    clickAt(listed);
+    QTest::qSleep(500);
     doubleClick(listed);
     const std::string third = window("^Greeter \\[database\\]$");
     ASSERT_FALSE(third.empty()) << state();
