@@ -643,8 +643,7 @@ bool App::_FileOpen_Action()
     // Only a folder holding a project store opens; another choice is told and asked again.
     for (;;) {
         dialogs().startOpenDialogIn(openDialogFolder().string());
-        const std::optional<std::string> chosen =
-            dialogs().chooseOpenPath(nullptr, "Open", {FileTypes1::filter()}, true);
+        const std::optional<std::string> chosen = dialogs().chooseProjectPackage(nullptr, "Open", FileTypes1::filter());
         if (!chosen) return true;
         const fs::path package(*chosen);
         if (holdsProjectStore(package)) {

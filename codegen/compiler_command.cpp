@@ -1,6 +1,9 @@
 #include "codegen/compiler_command.h"
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "codegen/product_layout.h"
 #include "codegen/product_plist.h"
@@ -75,39 +78,40 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     if (!document) throw vorn::NilObjectException("ObjectiveCCompiler.compile (the target belongs to no document)");
     mainDocument = document;
 
-    // Everything that can be refused without touching the disk.
+    // Everything that can be refused without touching the disk, all of it told at once:
+    // each problem of the target's settings is a row against the target, with no line.
+    std::vector<std::string> problems;
     auto platforms = target->platforms();
+    std::optional<ProductPlatform> platform;
     if (platforms->count() == 0) {
-        postCompilerError(target, -1, "No Platform Selected.");
-        return;
-    }
-    const std::string platformName = platforms->item(0).toString();
-    ProductPlatform platform;
-    if (equalsIgnoreCase(platformName, "Mac OS X")) {
-        platform = ProductPlatform::macOSX;
-    } else if (equalsIgnoreCase(platformName, "Apple iOS")) {
-        platform = ProductPlatform::appleIOS;
+        problems.push_back("No Platform Selected.");
     } else {
-        postCompilerError(target, -1, "Unsupported Platform Selected '" + platformName + "'");
-        return;
+        const std::string platformName = platforms->item(0).toString();
+        if (equalsIgnoreCase(platformName, "Mac OS X")) platform = ProductPlatform::macOSX;
+        else if (equalsIgnoreCase(platformName, "Apple iOS")) platform = ProductPlatform::appleIOS;
+        else problems.push_back("Unsupported Platform Selected '" + platformName + "'");
     }
     const std::string compilerAttribute = target->attributeValue("compiler").toString();
     const std::string tool = compilerToolName(compilerAttribute);
-    if (tool.empty()) {
-        postCompilerError(target, -1, "Unsupported Compiler Selected '" + compilerAttribute + "'");
-        return;
-    }
+    if (tool.empty()) problems.push_back("Unsupported Compiler Selected '" + compilerAttribute + "'");
     const std::string productName = target->attributeValue("productName").toString();
     const std::string productFileName = productName + target->attributeValue("productExtension").toString();
+    bool namesHold = true;
     for (const std::string& name : {productFileName, productName}) {
         if (auto problem = productNameProblem(name)) {
-            postCompilerError(target, -1, "Invalid Product Name '" + name + "': " + *problem);
-            return;
+            const std::string message = "Invalid Product Name '" + name + "': " + *problem;
+            if (std::find(problems.begin(), problems.end(), message) == problems.end()) problems.push_back(message);
+            namesHold = false;
         }
     }
     // The linker would find a folder where the executable goes, late in the build.
-    if (auto clash = productNameClash(platform, productName)) {
-        postCompilerError(target, -1, "Invalid Product Name '" + productName + "': " + *clash);
+    if (platform && namesHold)
+        if (auto clash = productNameClash(*platform, productName))
+            problems.push_back("Invalid Product Name '" + productName + "': " + *clash);
+    auto architectures = target->attributeValue("architectures").as<VornAppCore::VornArray>();
+    if (!architectures) problems.push_back("No Architectures Selected.");
+    if (!problems.empty()) {
+        for (const std::string& problem : problems) postCompilerError(target, -1, problem);
         return;
     }
     if (document->file.empty()) {
@@ -140,8 +144,8 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     }
     product = item;
 
-    const ProductLayout layout = productLayoutFor(platform, item.path(), productName);
-    if (platform == ProductPlatform::macOSX) {
+    const ProductLayout layout = productLayoutFor(*platform, item.path(), productName);
+    if (*platform == ProductPlatform::macOSX) {
         for (const auto& folder : {layout.resources, layout.frameworks}) {
             if (!FileItem(folder).createAsFolder(&error)) {
                 postCompilerError(target, -1, "The folder '" + folder.string() + "' cannot be made: " + error);
@@ -156,12 +160,6 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
         copyinFiles(FileItem(layout.resources));
     }
     executableLocation = layout.executable;
-
-    auto architectures = target->attributeValue("architectures").as<VornAppCore::VornArray>();
-    if (!architectures) {
-        postCompilerError(target, 0, "No Architectures Selected.");
-        return;
-    }
 
     // The compiler's arguments, each one word of the argument vector; Vorn's compiler
     // drivers read them in this form and no shell ever splits them.
@@ -180,7 +178,7 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
         ElementPtr root = framework ? framework->root() : nullptr;
         if (root && frameworkIsAcceptedByTarget(root, target)) arguments.push_back(" -framework " + root->name());
     }
-    if (platform == ProductPlatform::macOSX) {
+    if (*platform == ProductPlatform::macOSX) {
         arguments.push_back("-fobjc-gc-only");
     } else {
         for (const char* a : {"-fobjc-abi-version=2", "-fobjc-legacy-dispatch", "-mmacosx-version-min=10.5",

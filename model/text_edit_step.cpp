@@ -8,6 +8,7 @@
 #include "foundation/interfaces.h"
 #include "model/data_holder.h"
 #include "model/node.h"
+#include "model/undo_group.h"
 
 namespace VornDocCore {
 
@@ -105,6 +106,11 @@ UndoRedoPtr TextEditStep::execute()
 std::size_t heldTextBytes(const UndoRedo& step)
 {
     if (auto* edit = dynamic_cast<const TextEditStep*>(&step)) return edit->heldBytes();
+    if (auto* compound = dynamic_cast<const CompoundStep*>(&step)) {
+        std::size_t held = 0;
+        for (const UndoRedoPtr& inner : compound->steps()) held += heldTextBytes(*inner);
+        return held;
+    }
     auto bytes = [](const Variant& v) { return v.isText() ? v.text().size() : std::size_t(0); };
     return bytes(step.ValueOld()) + bytes(step.ValueNew());
 }

@@ -5,7 +5,9 @@
 
 #include "foundation/ci_text.h"
 #include "model/document.h"
+#include "model/data_holder.h"
 #include "model/element.h"
+#include "model/node.h"
 
 namespace VornDocCore {
 
@@ -99,6 +101,41 @@ UndoGroup::~UndoGroup()
     const std::shared_ptr<CompoundStep> step = std::move(open->step);
     openGroups().erase(doc.get());
     if (step && !step->empty()) doc->addUndoRedo(step);
+}
+
+void TypingRun::type(const NodePtr& node, const Variant& value)
+{
+    if (!node) return;
+    const DocumentPtr doc = node->mainDocument();
+    // Unrecorded, or inside a gesture of its own: the change goes as any change goes.
+    if (!doc || !doc->recordUndoRedo || openGroupOf(*doc)) {
+        end();
+        node->value()->setData(value);
+        return;
+    }
+    // The run's step on top, and changes made since the project was last saved: a save
+    // made at the step leaves the stack where it stood, with nothing unsaved.
+    std::shared_ptr<CompoundStep> step = step_.lock();
+    const bool joins = step && node_.lock() == node && doc->undoStack().lastItem().object() == step &&
+                       doc->hasUnsavedChanges();
+    if (!joins) {
+        step = std::make_shared<CompoundStep>();
+        step->type = "Undo";
+        step->action = "Typing";
+    }
+    openGroups()[doc.get()] = OpenGroup{doc, step, 1};
+    try {
+        node->value()->setData(value);
+    } catch (...) {
+        openGroups().erase(doc.get());
+        throw;
+    }
+    openGroups().erase(doc.get());
+    step_ = step;
+    node_ = node;
+    // Joined, the step's title stays and the redo stack was empty already (the run's
+    // earlier keystroke emptied it, and nothing was undone since).
+    if (!joins && !step->empty()) doc->addUndoRedo(step);
 }
 
 bool takenByOpenGroup(const Document& doc, const UndoRedoPtr& step)

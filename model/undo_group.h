@@ -43,6 +43,26 @@ private:
     std::weak_ptr<Document> doc_;
 };
 
+// Typing into one value, keystroke after keystroke, as one step of Undo: "Undo Typing".
+// Each keystroke's change joins the step of the run's earlier ones while that step is
+// still the newest on the undo stack (nothing was done or undone since) and the project
+// was not saved at it; otherwise it starts a new step.
+class TypingRun {
+public:
+    // Sets node's value as the next keystroke of the run.
+    void type(const NodePtr& node, const Variant& value);
+    // The next keystroke starts a new step (the insertion point moved, the keyboard left).
+    void end()
+    {
+        step_.reset();
+        node_.reset();
+    }
+
+private:
+    std::weak_ptr<CompoundStep> step_;
+    std::weak_ptr<Node> node_;
+};
+
 // Whether a group of the document is open and took the new step (the document's own
 // addUndoRedo asks before the step goes onto the undo stack).
 bool takenByOpenGroup(const Document& doc, const UndoRedoPtr& step);

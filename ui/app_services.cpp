@@ -63,10 +63,17 @@ int AppServices::addDocumentClosingObserver(DocumentObserver observer)
     return nextObserverId_++;
 }
 
+int AppServices::addProjectInFrontObserver(FrontObserver observer)
+{
+    frontObservers_.emplace_back(nextObserverId_, std::move(observer));
+    return nextObserverId_++;
+}
+
 void AppServices::removeObserver(int id)
 {
     std::erase_if(selectionObservers_, [id](const auto& entry) { return entry.first == id; });
     std::erase_if(closingObservers_, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(frontObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void AppServices::elementSelected(const VornDocCore::NodePtr& node, std::int32_t line)
@@ -84,6 +91,14 @@ void AppServices::documentClosing(const VornDocCore::Document& document)
     for (const auto& [id, observer] : observers)
         if (observer)
             observer(document);
+}
+
+void AppServices::projectInFront(const VornDocCore::Document& document, const VornDocCore::NodePtr& picked)
+{
+    const auto observers = frontObservers_;
+    for (const auto& [id, observer] : observers)
+        if (observer)
+            observer(document, picked);
 }
 
 namespace {

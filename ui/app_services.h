@@ -85,12 +85,19 @@ public:
     // documentClosing before its document goes away; every observer hears both.
     using SelectionObserver = std::function<void(const VornDocCore::NodePtr& node, std::int32_t line)>;
     using DocumentObserver = std::function<void(const VornDocCore::Document& document)>;
+    // A project window that comes to the front calls projectInFront with its document and
+    // the element picked in it (nullptr when none is), so the inspector shows what the
+    // front window picked and nothing of another project.
+    using FrontObserver =
+        std::function<void(const VornDocCore::Document& document, const VornDocCore::NodePtr& picked)>;
     // The answer removes the observer again.
     int addSelectionObserver(SelectionObserver observer);
     int addDocumentClosingObserver(DocumentObserver observer);
+    int addProjectInFrontObserver(FrontObserver observer);
     void removeObserver(int id);
     void elementSelected(const VornDocCore::NodePtr& node, std::int32_t line = -1);
     void documentClosing(const VornDocCore::Document& document);
+    void projectInFront(const VornDocCore::Document& document, const VornDocCore::NodePtr& picked);
 
 protected:
     std::vector<VornProjectWindow*> projectWindows_;
@@ -101,6 +108,7 @@ private:
     int nextObserverId_ = 1;
     std::vector<std::pair<int, SelectionObserver>> selectionObservers_;
     std::vector<std::pair<int, DocumentObserver>> closingObservers_;
+    std::vector<std::pair<int, FrontObserver>> frontObservers_;
 };
 
 // The application's services: the installed object, else a plain one.

@@ -204,15 +204,38 @@ TEST_F(CompilerCommand, RefusalsArePostedAndTouchNothing)
     }
 }
 
-TEST_F(CompilerCommand, MissingArchitecturesStopAfterTheLayout)
+TEST_F(CompilerCommand, MissingArchitecturesAreRefusedBeforeTheLayout)
 {
     target->removeAttributePrimitive("architectures");
     compiler->compile(target, true);
     ASSERT_EQ(doc->postings.size(), 1u);
     EXPECT_EQ(doc->postings[0].message, "No Architectures Selected.");
-    EXPECT_EQ(doc->postings[0].line, 0);
+    EXPECT_EQ(doc->postings[0].line, -1);
     EXPECT_TRUE(runner->started.empty());
-    EXPECT_TRUE(fs::is_regular_file(desktop / "Demo.app" / "Resources" / "Info.plist"));
+    EXPECT_FALSE(fs::exists(desktop / "Demo.app"));
+}
+
+TEST_F(CompilerCommand, EveryProblemOfTheTargetsSettingsIsPostedAtOnce)
+{
+    // A target as the toolbar made it before it was given settings.
+    target->setAttributeValuePrimitive("platforms", Variant(std::make_shared<VornAppCore::VornArray>()));
+    target->removeAttributePrimitive("architectures");
+    set("compiler", Variant("icc"));
+    set("productName", Variant(""));
+    set("productExtension", Variant(""));
+    compiler->compile(target, true);
+    std::vector<std::string> messages;
+    for (const Posting& p : doc->postings) {
+        messages.push_back(p.message);
+        EXPECT_EQ(p.line, -1);
+        EXPECT_EQ(p.element, target);
+        EXPECT_EQ(p.kind, "Error");
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"No Platform Selected.", "Unsupported Compiler Selected 'icc'",
+                                                  "Invalid Product Name '': the name is empty",
+                                                  "No Architectures Selected."}));
+    EXPECT_TRUE(runner->started.empty());
+    EXPECT_TRUE(!fs::exists(desktop) || fs::is_empty(desktop));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
@@ -121,6 +122,15 @@ ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(paren
         return Listbox1_CellBackgroundPaint(g, row, column, cell);
     };
     Listbox1->installEventFilter(this);
+    // The list tells a change of selection only; a click on the row already highlighted
+    // picks its element again, since the window may have picked another element since (a
+    // member in the class browser).
+    Listbox1->viewport()->installEventFilter(this);
+    connect(Listbox1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const bool wasHighlighted = item && item == highlightedAtPress_;
+        highlightedAtPress_ = nullptr;
+        if (wasHighlighted) Listbox1_Click();
+    });
 }
 
 ElementBrowser::~ElementBrowser()
@@ -131,6 +141,14 @@ ElementBrowser::~ElementBrowser()
 
 bool ElementBrowser::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Listbox1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            QTreeWidgetItem* item =
+                Listbox1->QTreeWidget::itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            highlightedAtPress_ = item && item->isSelected() ? item : nullptr;
+        }
+        return DatabaseElementInspector::eventFilter(watched, event);
+    }
     if (watched != Listbox1) return DatabaseElementInspector::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -316,6 +334,12 @@ void ElementBrowser::Listbox1_Change()
         return;
     }
     reportSelection(element, false);
+}
+
+void ElementBrowser::Listbox1_Click()
+{
+    if (refreshing) return;
+    if (const ElementPtr element = rowElement(Listbox1->listIndex())) reportSelection(element, false);
 }
 
 void ElementBrowser::Listbox1_DoubleClick()

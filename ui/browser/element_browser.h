@@ -40,6 +40,7 @@
 class HierarchicalListBox;
 class QMimeData;
 class QPainter;
+class QTreeWidgetItem;
 
 // How one row of the browser is drawn, decided from its element alone: the text colour
 // when it is not the list's own, and where the platform badges go.
@@ -101,6 +102,8 @@ public:
 
     // Handlers of the list's events (the list raises them; tests may call them).
     void Listbox1_Change();
+    // A click on the row that is highlighted already: its element is picked again.
+    void Listbox1_Click();
     void Listbox1_DoubleClick();
     void Listbox1_ExpandRow(int row);
     void Listbox1_CollapseRow(int row);
@@ -127,6 +130,8 @@ private:
     void showFocus(bool focused);
 
     int refreshes_ = 0;
+    // The row under the mouse when it was pressed, if that row was highlighted then.
+    QTreeWidgetItem* highlightedAtPress_ = nullptr;
     std::weak_ptr<VornDocCore::Element> highlightFollowUp_;
     bool highlightFollowUpPending_ = false;
 };

@@ -28,13 +28,13 @@ using vorn::Variant;
 namespace {
 
 constexpr int elementColumn = 4;
-constexpr int lineColumn = 2;
 
 // The element of a row's "affected element" cell; the row does not keep it alive.
 class PostingRow : public QTreeWidgetItem {
 public:
     explicit PostingRow(const QStringList& cells) : QTreeWidgetItem(cells) {}
     std::weak_ptr<VornDocCore::Element> element;
+    std::int32_t line = 0;
 };
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
@@ -135,9 +135,11 @@ ResultsView::~ResultsView()
 void ResultsView::addPosting(const std::string& category, const std::string& kind, std::int32_t line,
                              const std::string& message, const ElementPtr& element)
 {
-    auto* row = new PostingRow({qtext(category), qtext(kind), QString::number(line), qtext(message),
-                                element ? qtext(element->name()) : QString()});
+    // Lines count from 1; a posting about a whole element (a target's settings) has none.
+    auto* row = new PostingRow({qtext(category), qtext(kind), line >= 1 ? QString::number(line) : QString(),
+                                qtext(message), element ? qtext(element->name()) : QString()});
     row->element = element;
+    row->line = line;
     row->setToolTip(3, qtext(message));
     Listbox1->addTopLevelItem(row);
 }
@@ -383,7 +385,5 @@ void ResultsView::Listbox1_DoubleClick()
     auto document = element->mainDocument();
     // An element no longer in a document has nothing to open it.
     if (!document) return;
-    bool numeric = false;
-    const int line = selected->text(lineColumn).trimmed().toInt(&numeric);
-    document->invoke_selectElement(element, true, numeric ? line : 0);
+    document->invoke_selectElement(element, true, row->line);
 }

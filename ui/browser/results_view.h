@@ -69,8 +69,10 @@ public:
     std::shared_ptr<ResultsViewShell> Shell1;
     vorn::QtProcessRunner* LaunchShell = nullptr;
 
-    // Appends the row of one posting: its category, kind, line, message and the name of
-    // its element (the project window's handler of the document's errorPosted).
+    // Appends the row of one posting: its category, kind, line (blank below 1, a posting
+    // about no line of code), message and the name of its element (the project window's
+    // handler of the document's errorPosted). A double click opens the element at the
+    // posting's line.
     void addPosting(const std::string& category, const std::string& kind, std::int32_t line,
                     const std::string& message, const VornDocCore::ElementPtr& element);
 

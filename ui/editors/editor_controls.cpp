@@ -1,7 +1,14 @@
 #include "ui/editors/editor_controls.h"
 
+#include <QFocusEvent>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <limits>
 
 namespace vorn::editors {
@@ -80,6 +87,12 @@ EditorTextArea::EditorTextArea(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
 }
 
+void EditorTextArea::setTabIndents(bool indents)
+{
+    tabIndents_ = indents;
+    setTabChangesFocus(!indents);
+}
+
 bool EditorTextArea::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && vorn::editors::isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
@@ -99,5 +112,70 @@ void EditorTextArea::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int key = event->key();
+    const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Return ||
+                       key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    const bool prints = !event->text().isEmpty() && event->text().at(0).isPrint();
+    const bool typed = modifiers == Qt::NoModifier && (edits || prints);
+    if (!typed && typingInterrupted) typingInterrupted();
+    if (tabIndents_ && typed && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        const QTextCursor cursor = textCursor();
+        const bool spansLines = cursor.hasSelection() && document()->findBlock(cursor.selectionStart()) !=
+                                                              document()->findBlock(cursor.selectionEnd());
+        if (key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) || spansLines) {
+            const QScopedValueRollback<bool> typing(typing_, true);
+            indentLines(key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+            event->accept();
+            return;
+        }
+    }
+    const QScopedValueRollback<bool> typing(typing_, typed);
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void EditorTextArea::indentLines(bool outdent)
+{
+    QTextCursor cursor = textCursor();
+    QTextDocument* doc = document();
+    const QTextBlock first = doc->findBlock(cursor.selectionStart());
+    QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    // A selection that ends at the start of a line leaves that line alone.
+    if (cursor.hasSelection() && last != first && cursor.selectionEnd() == last.position()) last = last.previous();
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        edit.setPosition(block.position());
+        if (!outdent) {
+            edit.insertText(QStringLiteral("\t"));
+        } else {
+            const QString text = block.text();
+            int remove = 0;
+            if (text.startsWith(u'\t')) remove = 1;
+            else
+                while (remove < 4 && remove < text.size() && text.at(remove) == u' ') ++remove;
+            edit.setPosition(block.position() + remove, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+        if (block == last) break;
+    }
+    edit.endEditBlock();
+}
+
+void EditorTextArea::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QScopedValueRollback<bool> typing(typing_, true);
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void EditorTextArea::mousePressEvent(QMouseEvent* event)
+{
+    if (typingInterrupted) typingInterrupted();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void EditorTextArea::focusOutEvent(QFocusEvent* event)
+{
+    if (typingInterrupted) typingInterrupted();
+    QPlainTextEdit::focusOutEvent(event);
 }

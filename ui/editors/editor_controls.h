@@ -11,7 +11,10 @@
 #include <QString>
 #include <functional>
 
+class QFocusEvent;
+class QInputMethodEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace vorn::editors {
 
@@ -52,8 +55,31 @@ public:
     explicit EditorTextArea(QWidget* parent = nullptr);
 
     std::function<bool(const QString& key)> keyDown;
+    // Anything but typing happened in the area: a click, a key that types nothing (an
+    // arrow, a shortcut), the keyboard leaving it. A run of typing ends there.
+    std::function<void()> typingInterrupted;
+
+    // True while the area handles a typed key (a character, Backspace, Delete, Return,
+    // Tab) or typed input of an input method: the changes it makes meanwhile are typing.
+    bool typing() const { return typing_; }
+
+    // Tab and Shift+Tab indent and outdent, as in a code editor: Tab inserts a tab, or
+    // indents every line of a selection that spans lines; Shift+Tab takes one tab (or up
+    // to four spaces) from the start of the insertion point's or the selection's lines.
+    // Off, Tab moves the keyboard to the next control.
+    void setTabIndents(bool indents);
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Indents (or outdents) every line the selection touches, as one change.
+    void indentLines(bool outdent);
+
+    bool typing_ = false;
+    bool tabIndents_ = false;
 };

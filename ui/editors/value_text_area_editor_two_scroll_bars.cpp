@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -149,7 +150,10 @@ ValueTextAreaEditorTwoScrollBars::ValueTextAreaEditorTwoScrollBars(QWidget* pare
     palette.setColor(QPalette::Text, Qt::black);
     TextArea1->setPalette(palette);
 
+    // Tab indents the code, as in any code editor, instead of leaving the area.
+    TextArea1->setTabIndents(true);
     TextArea1->keyDown = [this](const QString& key) { return TextArea1_KeyDown(key); };
+    TextArea1->typingInterrupted = [this] { typing_.end(); };
     connect(TextArea1->document(), &QTextDocument::contentsChange, this,
             &ValueTextAreaEditorTwoScrollBars::TextArea1_ContentsChange);
     connect(TextArea1, &QPlainTextEdit::textChanged, this, &ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange);
@@ -161,6 +165,7 @@ ValueTextAreaEditorTwoScrollBars::ValueTextAreaEditorTwoScrollBars(QWidget* pare
 ValueTextAreaEditorTwoScrollBars::~ValueTextAreaEditorTwoScrollBars()
 {
     TextArea1->keyDown = nullptr;
+    TextArea1->typingInterrupted = nullptr;
     disconnect(TextArea1, nullptr, this, nullptr);
     disconnect(TextArea1->document(), nullptr, this, nullptr);
 }
@@ -170,6 +175,8 @@ void ValueTextAreaEditorTwoScrollBars::openingNode(const VornDocCore::NodePtr& n
     // The same node again (Undo, a change made elsewhere): the insertion point and the
     // scroll positions stay where they were, as far as the new text reaches.
     const bool reload = node && node == shownNode_.lock();
+    // A text put in from outside (Undo, another editor) ends the run of typing.
+    typing_.end();
     const int position = TextArea1->textCursor().position();
     const int top = TextArea1->verticalScrollBar()->value();
     const int left = TextArea1->horizontalScrollBar()->value();
@@ -246,7 +253,14 @@ void ValueTextAreaEditorTwoScrollBars::TextArea1_TextChange()
     }
     reports_ = 0;
     if (!changed) return;
-    writeValue(Variant(shownText_), true);
+    if (TextArea1->typing() && representedNode) {
+        // Keystroke after keystroke, a run of typing is one step of Undo.
+        const QScopedValueRollback<bool> guard(protectFromChange, true);
+        typing_.type(representedNode, Variant(shownText_));
+    } else {
+        typing_.end();
+        writeValue(Variant(shownText_), true);
+    }
     // The line before the insertion point's line and that line.
     const int line = TextArea1->document()->findBlock(TextArea1->textCursor().selectionStart()).blockNumber();
     colourLines(std::max(line - 1, 0), line);
@@ -277,6 +291,9 @@ bool ValueTextAreaEditorTwoScrollBars::TextArea1_KeyDown(const QString& key)
 
 void ValueTextAreaEditorTwoScrollBars::TextArea1_SelChange()
 {
+    // The insertion point moved by anything but typing (a click, an arrow key, a line
+    // selected from the results): the next keystroke starts a new step of Undo.
+    if (!TextArea1->typing()) typing_.end();
     // An empty selection has no first character; it shows the code 0.
     const QString selected = TextArea1->textCursor().selectedText();
     char32_t code = 0;

@@ -2,8 +2,7 @@
 
 // ValueTextAreaEditorTwoScrollBars: the code editor of a member. The code is shown in a
 // fixed-pitch area with both scroll bars and coloured as BASIC while the user types;
-// every change writes the whole text into the model at once (one write, one undo step),
-// and a strip under the text shows "ASCII :" and the code of the first selected
+// every change writes the whole text into the model at once, and a strip under the text shows "ASCII :" and the code of the first selected
 // character.
 //
 // A keystroke costs what the edit costs, not what the method is long: the editor keeps
@@ -18,6 +17,11 @@
 // change neither the text, nor the selection, nor the scroll position, and record no
 // change of the text.
 //
+// Undo: a run of typing (characters, Backspace, Delete, Return, Tab) is one step, "Undo
+// Typing", which a click, a key that types nothing or the keyboard leaving the area ends;
+// any other change (a paste, say) is a step of its own. Tab and Shift+Tab indent and
+// outdent.
+//
 // Lines the user sees are counted from 1, as the results view reports them; selectLine
 // selects one of them.
 
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "language/code_color_setter.h"
+#include "model/undo_group.h"
 #include "ui/editors/node_value_editor.h"
 
 class EditorTextArea;
@@ -81,6 +86,8 @@ private:
     std::size_t byteOffsetOf(int chars);
 
     bool colouring_ = false;
+    // The run of typing the next keystroke joins.
+    VornDocCore::TypingRun typing_;
     // The text as last loaded or written, its length in the area's characters, and the
     // node it was loaded from.
     std::string shownText_;

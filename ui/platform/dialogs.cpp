@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/platform/package_open_dialog.h"
+
 namespace vorn {
 namespace {
 
@@ -113,6 +115,18 @@ public:
                                                               nullptr, chooseOnly);
         if (path.isEmpty())
             return std::nullopt;
+        return path.toStdString();
+    }
+
+    std::optional<std::string> chooseProjectPackage(QWidget* parent, const std::string& title,
+                                                    const std::string& filter) override
+    {
+        PackageOpenDialog dialog(parent, q(title), q(openFolder_), q(filter));
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        // A plain file of the filter's kind is handed on too; its opener says what it is.
+        QString path = dialog.chosenPackage();
+        if (path.isEmpty() && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().first();
+        if (path.isEmpty()) return std::nullopt;
         return path.toStdString();
     }
 

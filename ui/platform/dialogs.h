@@ -40,6 +40,14 @@ public:
     virtual std::optional<std::string> chooseOpenPath(QWidget* parent, const std::string& title,
                                                       const std::vector<std::string>& filters,
                                                       bool folders) = 0;
+    // A project package to open: a folder named with the filter's extension ("Vorn
+    // Project (*.vornproject)"), which the dialog shows and opens as a file; nullopt:
+    // cancelled. Dialogs that know no packages choose a folder.
+    virtual std::optional<std::string> chooseProjectPackage(QWidget* parent, const std::string& title,
+                                                            const std::string& filter)
+    {
+        return chooseOpenPath(parent, title, {filter}, true);
+    }
     // The folder the next open dialog starts in; dialogs that show no folders ignore it.
     virtual void startOpenDialogIn(const std::string& folder) { (void)folder; }
     // A new path to save to, offering suggestedName and the files of a Qt name filter

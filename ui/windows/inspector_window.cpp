@@ -134,12 +134,21 @@ InspectorWindow::InspectorWindow() : FloatingPalette("InspectorWindow", 315, 510
         if (!list || !list->lastEditedNode()) return;
         if (list->lastEditedNode()->mainDocument().get() == &document) list->clear();
     });
+    // The front project window's pick; with none, nothing of another project stays shown.
+    frontObserver_ = vorn::appServices().addProjectInFrontObserver(
+        [list](const VornDocCore::Document& document, const VornDocCore::NodePtr& picked) {
+            if (!list) return;
+            if (picked) list->openNode(picked, -1);
+            else if (list->lastEditedNode() && list->lastEditedNode()->mainDocument().get() != &document)
+                list->clear();
+        });
 }
 
 InspectorWindow::~InspectorWindow()
 {
     vorn::appServices().removeObserver(selectionObserver_);
     vorn::appServices().removeObserver(closingObserver_);
+    vorn::appServices().removeObserver(frontObserver_);
 }
 
 int InspectorWindow::defaultLeft() const

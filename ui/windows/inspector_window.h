@@ -11,7 +11,8 @@
 // "...Height"; the default left is the screen's width less the window's). From then on
 // it follows vorn::appServices().elementSelected, also while hidden, rebuilding only
 // for a different element, and empties itself when the document of the element it
-// shows is closing (vorn::appServices().documentClosing). Closing it only hides it,
+// shows is closing (vorn::appServices().documentClosing); a project window coming to the
+// front shows its own pick (vorn::appServices().projectInFront). Closing it only hides it,
 // unless FloatingPalette::setApplicationQuitting(true) was called.
 
 #include <QPointer>
@@ -45,4 +46,5 @@ private:
 
     int selectionObserver_ = 0;
     int closingObserver_ = 0;
+    int frontObserver_ = 0;
 };

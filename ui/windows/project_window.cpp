@@ -29,6 +29,7 @@
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/folder_item_extends.h"
+#include "foundation/vorn_array.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
@@ -326,7 +327,11 @@ bool VornProjectWindow::eventFilter(QObject* watched, QEvent* event)
 
 void VornProjectWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refreshEditMenu();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        refreshEditMenu();
+        // The inspector follows the window in front.
+        if (mainDocument && !closed_) vorn::appServices().projectInFront(*mainDocument, selectedElement);
+    }
     QMainWindow::changeEvent(event);
 }
 
@@ -549,7 +554,33 @@ ElementPtr VornProjectWindow::buildRecipe(std::string_view name, const ElementPt
     element->setName(selected->getUnusedName(target ? "Target" : "Class", true, 1));
     element->setType(target ? "target" : "class");
     element->setRole("");
+    if (target) setUpNewTarget(element);
     return element;
+}
+
+void VornProjectWindow::setUpNewTarget(const ElementPtr& target)
+{
+    // A new target builds at once: an application named after the project for Mac OS X,
+    // the platform this machine builds, for the machine's own architecture, linking the
+    // frameworks the project imports.
+    auto list = [](std::initializer_list<const char*> items) {
+        auto made = std::make_shared<VornAppCore::VornArray>();
+        for (const char* item : items) made->append(Variant(item));
+        return Variant(made);
+    };
+    const std::filesystem::path& file = mainDocument->file;
+    target->setAttributeValue(
+        "productName",
+        Variant(file.empty() ? std::string("Untitled") : FolderItemExtends::nameWithOutExtension(vorn::FileItem(file))));
+    target->setAttributeValue("productType", Variant("Application"));
+    target->setAttributeValue("productExtension", Variant(".app"));
+    target->setAttributeValue("platforms", list({"Mac OS X"}));
+    target->setAttributeValue("architectures", list({}));
+    auto linked = std::make_shared<VornAppCore::VornArray>();
+    if (const ElementPtr root = mainDocument->root(); root && root->attributeHas("includedFrameworks"))
+        if (auto imported = root->attributeValue("includedFrameworks").as<VornAppCore::VornArray>())
+            for (const Variant& path : *imported) linked->append(path);
+    target->setAttributeValue("includedFrameworks", Variant(linked));
 }
 
 void VornProjectWindow::Toolbar11_Action(std::string_view name)

@@ -159,6 +159,8 @@ private:
     // or addTarget), built whole and named among the members of selected's module; not
     // yet in the tree.
     VornDocCore::ElementPtr buildRecipe(std::string_view name, const VornDocCore::ElementPtr& selected);
+    // Gives a target made by the toolbar the settings a build needs.
+    void setUpNewTarget(const VornDocCore::ElementPtr& target);
     void Event_Close();
     void setContentSize(int width, int height);
     void refreshEditMenu();

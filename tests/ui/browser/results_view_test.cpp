@@ -205,7 +205,9 @@ TEST(ResultsView, DoubleClickingARowOpensItsElementAtTheRowsLine)
     view.addPosting("compiler", "error", 2, "old", orphan);
     stray.reset();  // the last row's document is closed since
     EXPECT_EQ(view.Listbox1->topLevelItem(0)->text(4), "lower");
-    EXPECT_EQ(view.Listbox1->topLevelItem(1)->text(2), "-1");
+    EXPECT_EQ(view.Listbox1->topLevelItem(0)->text(2), "7");
+    // A posting about a whole element has no line to show.
+    EXPECT_EQ(view.Listbox1->topLevelItem(1)->text(2), "");
     EXPECT_EQ(view.Listbox1->topLevelItem(2)->text(4), "");
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

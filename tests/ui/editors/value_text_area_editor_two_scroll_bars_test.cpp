@@ -69,7 +69,7 @@ struct CodeEditor : EditorFixture {
     int loads = 0;
 };
 
-TEST_F(CodeEditor, EachKeystrokeIsOneWriteAndOneUndoStepAndColoursTheLine)
+TEST_F(CodeEditor, EachKeystrokeIsOneWriteAndColoursTheLineAndTheRunOfTypingIsOneUndoStep)
 {
     load("x = 1\n\ny = 2");
     showAndFocus();
@@ -88,18 +88,18 @@ TEST_F(CodeEditor, EachKeystrokeIsOneWriteAndOneUndoStepAndColoursTheLine)
     const auto before = undoCount();
     QTest::keyClicks(editor->TextArea1, "dim a");
     EXPECT_EQ(writes, 5);
-    EXPECT_EQ(undoCount(), before + 5);
+    EXPECT_EQ(undoCount(), before + 1);
     EXPECT_EQ(code->value()->data().toString(), "x = 1\ndim a\ny = 2");
     EXPECT_EQ(colourAt(1, 0), keywordBlue);
     EXPECT_EQ(colourAt(1, 2), keywordBlue);
     EXPECT_EQ(colourAt(1, 4), QColor(Qt::black));
     // The editor's own write did not reload it: the caret stays after what was typed.
     EXPECT_EQ(editor->TextArea1->textCursor().position(), 11);
-    // Undo through the document reloads the text; the caret stays where it was, as far
-    // as the shorter text reaches.
+    // Undo through the document takes the typing back and reloads the text; the caret
+    // stays where it was, as far as the shorter text reaches.
     doc->invoke_Undo();
-    EXPECT_EQ(editor->TextArea1->toPlainText(), "x = 1\ndim \ny = 2");
-    EXPECT_EQ(undoCount(), before + 4);
+    EXPECT_EQ(editor->TextArea1->toPlainText(), "x = 1\n\ny = 2");
+    EXPECT_EQ(undoCount(), before);
     EXPECT_EQ(editor->TextArea1->textCursor().position(), 11);
     putCursor(2, 5);
     code->value()->setData(Variant("x"));
@@ -145,15 +145,14 @@ TEST_F(CodeEditor, EveryKindOfEditStoresTheTextAsShownAndItsStepKeepsOnlyTheEdit
         c.edit();
         const std::string shown = area->toPlainText().toStdString();
         ASSERT_TRUE(code->value()->data().text() == shown);
-        ASSERT_GT(undoCount(), before);
-        EXPECT_EQ(undoCount(), before + (std::string(c.what) == "typing in the middle" ? 2 : 1));
+        EXPECT_EQ(undoCount(), before + 1);
         const auto step = doc->undoStack().lastItem().as<UndoRedo>();
         EXPECT_LE(heldTextBytes(*step), 200u);
         texts.push_back(shown);
     }
-    // Undo gives back every text on the way, byte for byte (typing in the middle was two steps).
+    // Undo gives back every text on the way, byte for byte.
     for (std::size_t i = texts.size() - 1; i > 0; --i) {
-        for (int step = 0; step < (i == 1 ? 2 : 1); ++step) doc->invoke_Undo();
+        doc->invoke_Undo();
         ASSERT_TRUE(code->value()->data().text() == texts[i - 1]) << i;
         ASSERT_TRUE(area->toPlainText().toStdString() == texts[i - 1]) << i;
     }
@@ -243,7 +242,82 @@ TEST_F(CodeEditor, ReturnIsRefusedOnlyWhenDisallowedAndEnterAlwaysPasses)
     editor->disallowReturn = false;
     QTest::keyClick(editor->TextArea1, Qt::Key_Return);
     EXPECT_EQ(code->value()->data().toString(), "a\n\n");
-    EXPECT_EQ(undoCount(), before + 2);
+    // Both breaks were typed in one run.
+    EXPECT_EQ(undoCount(), before + 1);
+}
+
+TEST_F(CodeEditor, ARunOfTypingIsOneStepUndoTypingThatAMoveOrASaveEnds)
+{
+    load("");
+    showAndFocus();
+    const auto before = undoCount();
+    QTest::keyClicks(editor->TextArea1, "Return count");
+    ASSERT_EQ(undoCount(), before + 1);
+    EXPECT_EQ(doc->undoStack().lastItem().as<UndoRedo>()->title(), "Undo Typing");
+    doc->invoke_Undo();
+    EXPECT_EQ(code->value()->data().toString(), "");
+    EXPECT_EQ(editor->TextArea1->toPlainText(), "");
+    doc->invoke_Redo();
+    EXPECT_EQ(code->value()->data().toString(), "Return count");
+
+    // What ends a run: a click in the text, an arrow key, a save; Backspace and Return
+    // are typing. A paste is a step of its own.
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+    };
+    QPlainTextEdit* area = editor->TextArea1;
+    const Case cases[] = {
+        {"a click", [&] { QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, area->cursorRect().center()); }},
+        {"an arrow key", [&] { QTest::keyClick(area, Qt::Key_Left); QTest::keyClick(area, Qt::Key_Right); }},
+        {"a save", [&] { doc->markSaved(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(area, " +");
+        const auto steps = undoCount();
+        c.between();
+        QTest::keyClicks(area, " 1");
+        QTest::keyClick(area, Qt::Key_Backspace);
+        QTest::keyClick(area, Qt::Key_Return);
+        EXPECT_EQ(undoCount(), steps + 1);
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        doc->invoke_Undo();
+        EXPECT_EQ(code->value()->data().toString(), "Return count +");
+        doc->invoke_Undo();
+        EXPECT_EQ(code->value()->data().toString(), "Return count");
+    }
+    area->moveCursor(QTextCursor::End);
+    QTest::keyClicks(area, " x");
+    const auto steps = undoCount();
+    area->insertPlainText(" y");
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(doc->undoStack().lastItem().as<UndoRedo>()->title(), "Undo Change Value of code");
+}
+
+TEST_F(CodeEditor, TabIndentsAndShiftTabOutdentsInsteadOfLeavingTheCode)
+{
+    load("a = 1\nb = 2\nc = 3");
+    showAndFocus();
+    QPlainTextEdit* area = editor->TextArea1;
+    putCursor(1, 0);
+    QTest::keyClick(area, Qt::Key_Tab);
+    EXPECT_TRUE(area->hasFocus());
+    EXPECT_EQ(code->value()->data().toString(), "a = 1\n\tb = 2\nc = 3");
+    // A selection over lines: each of them, one step of Undo.
+    QTextCursor lines = area->textCursor();
+    lines.setPosition(2);
+    lines.setPosition(area->document()->findBlockByNumber(2).position() + 1, QTextCursor::KeepAnchor);
+    area->setTextCursor(lines);
+    const auto before = undoCount();
+    QTest::keyClick(area, Qt::Key_Tab);
+    EXPECT_EQ(code->value()->data().toString(), "\ta = 1\n\t\tb = 2\n\tc = 3");
+    EXPECT_EQ(undoCount(), before + 1);
+    QTest::keyClick(area, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(area, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(code->value()->data().toString(), "a = 1\nb = 2\nc = 3");
+    EXPECT_TRUE(area->hasFocus());
 }
 
 TEST_F(CodeEditor, LoadingWritesNothingAndNilOrCarriageReturnsLoadAsLines)

@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractFileIconProvider>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +23,7 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "ui/platform/message_box_notifier.h"
+#include "ui/platform/package_open_dialog.h"
 
 namespace {
 
@@ -151,4 +157,109 @@ TEST(Dialogs, EveryMessageBoxIsWideEnoughForItsTitle)
         box->close();
     }
     QGuiApplication::setApplicationDisplayName(programName);
+}
+
+namespace {
+
+// The index of a name in the list the dialog shows, once the folder has been read.
+QModelIndex shownEntry(QListView& list, const QString& name)
+{
+    QModelIndex found;
+    vorn_test::waitUntil(
+        [&] {
+            const QAbstractItemModel* model = list.model();
+            for (int row = 0; model && row < model->rowCount(list.rootIndex()) && !found.isValid(); ++row) {
+                const QModelIndex index = model->index(row, 0, list.rootIndex());
+                if (index.data().toString() == name) found = index;
+            }
+            return found.isValid();
+        },
+        10000);
+    return found;
+}
+
+}  // namespace
+
+// File > Open's dialog shows a project package as the file users take it for, and a
+// double click on it opens it; a double click on another folder goes into it.
+TEST(Dialogs, TheOpenDialogOpensAPackageOnADoubleClickAndEntersOtherFolders)
+{
+    const QString folder = QDir::temp().filePath("vorn-open-dialog-" + QString::number(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    for (const char* made : {"MyApp.vornproject/Contents", "MyApp.vornproject/fileStores", "Other/Inner"})
+        QDir().mkpath(folder + "/" + made);
+    QFile(folder + "/MyApp.vornproject/database.db").open(QIODevice::WriteOnly);
+
+    PackageOpenDialog dialog(nullptr, "Open", folder, "Vorn Project (*.vornproject)");
+    dialog.resize(760, 460);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QListView*>("listView");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(dialog.testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(dialog.nameFilters().contains("Vorn Project (*.vornproject)"));
+    EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));
+    const QModelIndex package = shownEntry(*list, "MyApp.vornproject");
+    ASSERT_TRUE(package.isValid());
+    // Listed as a project, with the project's icon, not as a folder.
+    const auto* files = qobject_cast<const QFileSystemModel*>(package.model());
+    ASSERT_TRUE(files);
+    const qint64 projectIcon = dialog.iconProvider()->icon(QFileInfo(folder + "/MyApp.vornproject")).cacheKey();
+    EXPECT_TRUE(vorn_test::waitUntil([&] { return files->fileIcon(package).cacheKey() == projectIcon; }, 5000));
+    EXPECT_EQ(files->type(package), "Vorn Project");
+    QDir().mkpath(VORN_RENDER_DIR);
+    dialog.grab().save(QString(VORN_RENDER_DIR) + "/open_dialog.png");
+
+    // A double click on another folder goes into it.
+    const QModelIndex other = shownEntry(*list, "Other");
+    ASSERT_TRUE(other.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(other).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(other).center());
+    EXPECT_TRUE(vorn_test::waitUntil([&] { return QDir(dialog.directory()).dirName() == "Other"; }, 5000));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    // Back in the folder, a double click on the package opens it.
+    dialog.setDirectory(folder);
+    const QModelIndex again = shownEntry(*list, "MyApp.vornproject");
+    ASSERT_TRUE(again.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(again).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(again).center());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.chosenPackage(), QDir(folder).filePath("MyApp.vornproject"));
+    QDir(folder).removeRecursively();
+}
+
+// Open with the package picked, or Return on it, opens it too.
+TEST(Dialogs, TheOpenDialogOpensAPickedPackageWithOpenOrReturn)
+{
+    const QString folder = QDir::temp().filePath("vorn-open-keys-" + QString::number(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/Demo.vornproject/Contents");
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return" : "Open");
+        PackageOpenDialog dialog(nullptr, "Open", folder, "Vorn Project (*.vornproject)");
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QListView*>("listView");
+        ASSERT_TRUE(list);
+        const QModelIndex package = shownEntry(*list, "Demo.vornproject");
+        ASSERT_TRUE(package.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(package).center());
+        if (byReturn) {
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_TRUE(buttons);
+            QPushButton* open = buttons->button(QDialogButtonBox::Open);
+            ASSERT_TRUE(open);
+            ASSERT_TRUE(open->isEnabled());
+            open->click();
+        }
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.chosenPackage(), QDir(folder).filePath("Demo.vornproject"));
+    }
+    QDir(folder).removeRecursively();
 }

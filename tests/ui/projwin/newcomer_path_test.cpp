@@ -11,8 +11,12 @@
 // at its top edge included, and its button changes the field; each of three Runs adds a
 // results tab, the newest in front.
 // After both programs quit, the package read again holds all of it; reopened and looked
-// around, it closes without a question. Another test makes a project from a BridgeSupport
-// file through the File menu. Everything is typed and clicked through the X server;
+// around, it closes without a question. In a third hour File > Open brings the project
+// back with a double click on the package; a target added with the toolbar's Target item
+// runs at once, and after a click on its highlighted row the view class is renamed
+// through the inspector. Another test makes a project from a BridgeSupport file through
+// the File menu; another opens the project's row of a reopened SQLite project with one
+// click on its triangle. Everything is typed and clicked through the X server;
 // controls are found on pictures of the display by their icons, and every step's picture
 // is kept in the build's render folder (in a folder of the window manager's name when one
 // runs).
@@ -741,6 +745,98 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     }
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
     EXPECT_EQ(vorn.exitCode(), 0) << state();
+
+    // The third hour. Vorn is started on its own, and File > Open (Ctrl+O) in the template
+    // browser brings the project back: the folder typed into the name field, the dialog
+    // lists the package as a project, and a double click on it opens it.
+    vorn.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string templatesAgain = window("^Templates$");
+    ASSERT_FALSE(templatesAgain.empty()) << state();
+    keys(templatesAgain, {"ctrl+o"});
+    const std::string openDialog = window("^Open$");
+    ASSERT_FALSE(openDialog.empty()) << state();
+    keys(openDialog, {"ctrl+a"});
+    type(openDialog, QString::fromStdString(package().parent_path().string()));
+    keys(openDialog, {"Return"});
+    const QRect dialogArea = vorn_test::framedWindow(QString::fromStdString(openDialog), environment);
+    const QPoint listed = waitForPicture("open_dialog", picture("VornProject16.png"), dialogArea);
+    ASSERT_FALSE(listed.isNull()) << state();
+    keep(screenshot("open_dialog"), dialogArea, "open_dialog");
+    // A click first: the name field's completion list, when it shows, takes it.
+    clickAt(listed);
+    QTest::qSleep(500);
+    doubleClick(listed);
+    const std::string third = window("^Greeter \\[database\\]$");
+    ASSERT_FALSE(third.empty()) << state();
+    EXPECT_TRUE(windowsNamed("^Open$", 0).empty()) << state();
+    focus(third);
+    const Rect frameThird = geometry(third);
+    const QRect treeThird = treeOf(frameThird);
+
+    // A target made with the toolbar's Target item runs at once: the project is picked,
+    // Target clicked, the new target chosen in the "Active Target:" popup above the tree,
+    // and Run builds and launches the product.
+    const QPoint projectThird = waitForPicture("third_hour", picture("VornProject16.png"), treeThird);
+    ASSERT_FALSE(projectThird.isNull()) << state();
+    clickAt(projectThird);
+    const QPoint addTarget = waitForPicture("third_project_picked", picture("target_32.png"),
+                                            QRect(frameThird.x, frameThird.y, frameThird.width, 100));
+    ASSERT_FALSE(addTarget.isNull()) << state();
+    clickAt(addTarget);
+    // The popup stands above the tree's heading, level with the project's row's icon.
+    clickAt(QPoint(projectThird.x() + 140, projectThird.y() - 51));
+    QTest::qSleep(500);
+    screenshot("target_popup");
+    press({"End", "Return"});
+    keys(third, {"ctrl+r"});
+    ASSERT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$").id.isEmpty())
+        << "the new target's product did not launch\n" << state();
+    screenshot("new_target_run");
+    ASSERT_TRUE(endProduct()) << state();
+
+    // The view class is opened and its button picked in the layout; a click on the view's
+    // row, still highlighted, picks the view again, and the inspector renames it.
+    const QPoint viewThird = waitForPicture("third_tree", picture("sub_view_16.png"), treeThird);
+    ASSERT_FALSE(viewThird.isNull()) << state();
+    doubleClick(viewThird);
+    const QPoint barThird = waitForPicture("third_class_browser", picture("genericobject_small.png"),
+                                           QRect(frameThird.x + 240, frameThird.y + 80, 500, 80));
+    ASSERT_FALSE(barThird.isNull()) << state();
+    clickAt(barThird + QPoint(256, 37) + QPoint(moved[0] + moved[2] / 2, 200 - moved[1] - moved[3] / 2));
+    ASSERT_TRUE(waitUntil([&] { return windows().find("(pushButton1)") != std::string::npos; }, 10000)) << state();
+    clickAt(viewThird);
+    ASSERT_TRUE(waitUntil([&] { return windows().find("(MainView)") != std::string::npos; },
+                          10000))
+        << state();
+    const std::string inspector = window("^Inspector$");
+    ASSERT_FALSE(inspector.empty()) << state();
+    const QRect inspectorArea = vorn_test::describeWindow(QString::fromStdString(inspector), environment).frame;
+    // The Name field: the first row of "Filing Settings", in the right half.
+    clickAt(inspectorArea.topLeft() + QPoint(inspectorArea.width() * 3 / 4, 32));
+    press({"End", "shift+Home"});
+    run("xdotool", {"type", "--clearmodifiers", "--delay", "40", "GreeterView"});
+    press({"Return"});
+    ASSERT_TRUE(waitUntil([&] { return windows().find("(GreeterView)") != std::string::npos; },
+                          10000))
+        << state();
+    screenshot("renamed");
+    keys(third, {"ctrl+s"});
+    keys(third, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+    EXPECT_EQ(vorn.exitCode(), 0) << state();
+
+    // The package holds the renamed class, its method still there, and the new target.
+    auto thirdDoc = std::make_shared<Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*thirdDoc, package()));
+    EXPECT_FALSE(thirdDoc->root()->elementByName("MainView"));
+    ASSERT_TRUE(thirdDoc->root()->elementByName("GreeterView"));
+    EXPECT_TRUE(thirdDoc->root()->elementByName("GreeterView")->elementByName("pushButton1"));
+    const ElementPtr target = thirdDoc->root()->elementByName("Target1");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->type(), "target");
+    EXPECT_EQ(target->attributeValue("productName").toString(), "Greeter");
 }
 
 TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
@@ -796,4 +892,49 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
     EXPECT_EQ(vorn.exitCode(), 0) << state();
+}
+
+TEST_F(NewcomerAtTheDisplay, TheFirstClickOnTheTriangleOfAReopenedSQLiteProjectOpensIt)
+{
+    namePictures("triangle_");
+    // A project kept in the SQLite store, its project's row left closed: Vorn reads the
+    // elements below a row only when the row opens.
+    fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*doc, package()));
+        ASSERT_EQ(doc->projectSaveType, "database");
+        ASSERT_FALSE(doc->root()->attributeValue("un.d_eB").toBool());
+    }
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Greeter \\[database\\]$");
+    ASSERT_FALSE(project.empty()) << state();
+    focus(project);
+    const QRect tree = treeOf(geometry(project));
+    const QPoint projectRow = waitForPicture("reopened", picture("VornProject16.png"), tree);
+    ASSERT_FALSE(projectRow.isNull()) << state();
+    EXPECT_TRUE(findPicture(screenshot("closed"), picture("sub_view_16.png"), tree).isNull());
+
+    // The project is picked, as the first steps do, and one click on the triangle beside
+    // its row shows its classes.
+    clickAt(projectRow);
+    ASSERT_TRUE(waitUntil([&] { return windows().find("(Project)") != std::string::npos; }, 10000))
+        << state();
+    // The keyboard is elsewhere (the inspector), as after any other window was used.
+    if (const std::string inspector = window("^Inspector", 5000); !inspector.empty()) focus(inspector);
+    clickAt(projectRow - QPoint(20, 0));
+    QPoint viewRow;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            viewRow = findPicture(screenshot("one_click"), picture("sub_view_16.png"), tree);
+            return !viewRow.isNull();
+        },
+        10000))
+        << "the project's row did not open at the first click (see triangle_" << lastPictureNumber()
+        << "_one_click.png)\n" << state();
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
 }

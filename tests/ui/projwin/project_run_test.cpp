@@ -22,6 +22,7 @@
 #include "ui/platform/qt_process_runner.h"
 #include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
+#include "ui/windows/project_toolbar.h"
 
 using namespace projwin_test;
 using generation_test::onPath;
@@ -161,6 +162,47 @@ TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
     window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs[1]);
     Environment::flushDeletes();
     EXPECT_TRUE(waitUntil([] { return windowTree().find("\"My Application\"") == std::string::npos; }, 10000));
+}
+
+TEST_F(ProjectRun, ATargetMadeWithTheToolbarRunsAtOnce)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The project's row is picked with a click, and Target adds a target to it.
+    ListBox& tree = *window->ElementBrowser1->Listbox1;
+    const ElementPtr root = window->mainDocument->root();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.itemAt(window->ElementBrowser1->rowOf(root))).center());
+    ASSERT_EQ(window->selectedElement, root);
+    window->Toolbar11->addTarget->trigger();
+    const ElementPtr target = root->elementByName("Target1");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->attributeValue("productName").toString(), "Greeter");
+    ASSERT_EQ(target->platforms()->count(), 1);
+    EXPECT_EQ(target->platforms()->item(0).toString(), "Mac OS X");
+    // One step of Undo takes the whole target back.
+    window->mainDocument->invoke_Undo();
+    EXPECT_FALSE(root->elementByName("Target1"));
+    window->mainDocument->invoke_Redo();
+    ASSERT_EQ(root->elementByName("Target1"), target);
+
+    const int row = window->targetPopupMenu->findText("Target1");
+    ASSERT_GE(row, 0);
+    window->targetPopupMenu->setCurrentIndex(row);
+    window->Toolbar11->runProject->trigger();
+    ResultsView* results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(waitUntil([&] { return results->launchCommand().has_value(); }, 180000)) << results->text();
+    for (int r = 0; r < results->Listbox1->topLevelItemCount(); ++r)
+        EXPECT_NE(results->Listbox1->topLevelItem(r)->text(1).toLower(), "error")
+            << results->Listbox1->topLevelItem(r)->text(3).toStdString();
+    EXPECT_TRUE(fs::is_regular_file(scratch->path / "Desktop" / "Greeter.app" / "Greeter"));
+    render(*window, "project_window_new_target_run");
+    // Closing the results tab ends the product.
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
+    Environment::flushDeletes();
 }
 
 TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
