@@ -52,20 +52,11 @@ fs::path greeterPackage(const fs::path& folder, const std::string& name)
     return package;
 }
 
-void activate(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    (void)QTest::qWaitForWindowActive(window);
-    QCoreApplication::processEvents();
-}
-
-void closeEverything()
+// Closes every window without asking about the edits the test left unsaved.
+void discardAndCloseEverything()
 {
     for (VornProjectWindow* window : vorn::appServices().projectWindows()) window->discardUnsavedChanges();
-    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-    settle();
+    closeEverything();
 }
 
 QPoint centreOf(QTreeWidget& list, QTreeWidgetItem* item) { return list.visualItemRect(item).center(); }
@@ -102,7 +93,7 @@ TEST(PickedElement, AClickOnTheHighlightedRowPicksItsElementAgainAndTheInspector
     settle();
     ASSERT_EQ(app.projectWindows().size(), 1u);
     VornProjectWindow* window = app.projectWindows()[0];
-    activate(window);
+    makeActive(window);
     ASSERT_TRUE(InspectorWindow::existing());
     const ElementPtr greeter = window->mainDocument->root()->elementByName("Greeter");
     ASSERT_TRUE(greeter);
@@ -149,7 +140,7 @@ TEST(PickedElement, AClickOnTheHighlightedRowPicksItsElementAgainAndTheInspector
     EXPECT_EQ(greeter->name(), "Welcomer");
     EXPECT_EQ(count->name(), "count");
     EXPECT_EQ(window->windowTitle(), "Demo (Welcomer) [database]");
-    closeEverything();
+    discardAndCloseEverything();
 }
 
 TEST(PickedElement, TheInspectorShowsWhatTheProjectWindowInFrontPicked)
@@ -164,7 +155,7 @@ TEST(PickedElement, TheInspectorShowsWhatTheProjectWindowInFrontPicked)
     settle();
     ASSERT_EQ(app.projectWindows().size(), 1u);
     VornProjectWindow* one = app.projectWindows()[0];
-    activate(one);
+    makeActive(one);
     const ElementPtr oneRoot = one->mainDocument->root();
     clickRow(*one, oneRoot);
     ASSERT_EQ(inspected(), oneRoot);
@@ -175,16 +166,16 @@ TEST(PickedElement, TheInspectorShowsWhatTheProjectWindowInFrontPicked)
     settle();
     ASSERT_EQ(app.projectWindows().size(), 2u);
     VornProjectWindow* two = app.projectWindows()[1];
-    activate(two);
+    makeActive(two);
     EXPECT_EQ(inspected(), nullptr);
     const ElementPtr twoClass = two->mainDocument->root()->elementByName("Greeter");
     clickRow(*two, twoClass);
     ASSERT_EQ(inspected(), twoClass);
 
     // Each window brought to the front shows its own pick again.
-    activate(one);
+    makeActive(one);
     EXPECT_EQ(inspected(), oneRoot);
-    activate(two);
+    makeActive(two);
     EXPECT_EQ(inspected(), twoClass);
-    closeEverything();
+    discardAndCloseEverything();
 }
