@@ -351,7 +351,8 @@ TEST(ProjectWindow, ErrorsBecomeRowsOfTheNewestResultsTab)
     EXPECT_EQ(QStringList({first->text(0), first->text(1), first->text(2), first->text(3), first->text(4)}),
               QStringList({"Compiler", "error", "12", "undeclared name", "AppDelegate"}));
     EXPECT_EQ(results->rowElement(0), app);
-    EXPECT_EQ(results->Listbox1->topLevelItem(1)->text(2), "-1");
+    // A posting of no line shows none, rather than "-1".
+    EXPECT_EQ(results->Listbox1->topLevelItem(1)->text(2), "");
     EXPECT_EQ(results->Listbox1->topLevelItem(1)->text(4), "");
     EXPECT_EQ(results->rowElement(1), nullptr);
     EXPECT_TRUE(doc.activeTarget()->temporaryAtts()->value(vorn::Variant("errorReported")).toBool());
