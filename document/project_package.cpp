@@ -453,6 +453,15 @@ bool loadProject(Document& document, const std::filesystem::path& package)
     return true;
 }
 
+const char* storeFileName(const std::string& saveType)
+{
+    if (saveType.empty() || equalsIgnoreCase(saveType, "database")) return "database.db";
+    if (equalsIgnoreCase(saveType, "xml")) return "database.xml";
+    if (equalsIgnoreCase(saveType, "vornDocumentFormat")) return "database.vdf";
+    if (equalsIgnoreCase(saveType, "VornBinaryFormat")) return "database.vbf";
+    return nullptr;
+}
+
 bool saveProject(Document& document)
 {
     if (document.file.empty()) {
@@ -485,10 +494,8 @@ bool saveProject(Document& document)
     const FileItem folder(document.file);
     const bool isPackage = folder.isFolder();
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
-    const char* storeName = toSQLite                                       ? "database.db"
-                            : equalsIgnoreCase(type, "xml")                ? "database.xml"
-                            : equalsIgnoreCase(type, "vornDocumentFormat") ? "database.vdf"
-                                                                           : "database.vbf";
+    const char* storeName = storeFileName(type);
+    if (!storeName) storeName = "database.vbf";
     if (const auto linked = linkedStoreFile(target(storeName), toSQLite); !linked.empty()) {
         vorn::userNotifier().showMessage("Could not save the project store \"" + target(storeName).string() +
                                          "\": \"" + linked.string() + "\" is a link to " + linkTarget(linked) +

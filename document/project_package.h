@@ -6,8 +6,10 @@
 // takes the first of these that exists; saving writes the one of the document's
 // projectSaveType and leaves the others alone.
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "document/store_import.h"
@@ -15,6 +17,12 @@
 #include "model/store_file_identity.h"
 
 namespace VornDocCore {
+
+// The store files a package may hold, in the order loading looks for them.
+inline constexpr std::array<const char*, 4> storeFileNames{"database.db", "database.xml", "database.vbf",
+                                                           "database.vdf"};
+// The store file a project of saveType is written to; nullptr for a type no writer knows.
+const char* storeFileName(const std::string& saveType);
 
 // Readers and writers of the XML and binary stores, installed by their layers.
 // A reader is given the store's bytes, which the loader read once, and the file they

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "document/package_lock.h"
+#include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
@@ -76,12 +77,7 @@ std::string whySaveIsRefused(const Document& document)
     const vorn::FileItem folder(document.file);
     if (!folder.isFolder()) return {};
     if (::access(document.file.c_str(), W_OK) != 0) return "its folder is read-only";
-    const std::string& type = document.projectSaveType;
-    const char* store = type.empty() || vorn::equalsIgnoreCase(type, "database") ? "database.db"
-                        : vorn::equalsIgnoreCase(type, "xml")                   ? "database.xml"
-                        : vorn::equalsIgnoreCase(type, "vornDocumentFormat")    ? "database.vdf"
-                        : vorn::equalsIgnoreCase(type, "VornBinaryFormat")      ? "database.vbf"
-                                                                                : nullptr;
+    const char* store = storeFileName(document.projectSaveType);
     if (!store) return {};
     // A store file nobody may write is one the user protected, whoever Vorn runs as.
     using std::filesystem::perms;

@@ -133,13 +133,6 @@ bool settle(StoreFileIdentity& identity, const std::optional<Contents>& contents
 
 }  // namespace
 
-StoreFileIdentity StoreFileIdentity::of(const std::filesystem::path& path)
-{
-    StoreFileIdentity identity = beforeReading(path);
-    if (identity.exists) settle(identity, contentsOf(path));
-    return identity;
-}
-
 StoreFileIdentity StoreFileIdentity::beforeReading(const std::filesystem::path& path)
 {
     StoreFileIdentity identity;

@@ -31,10 +31,6 @@ struct StoreFileIdentity {
     // file system's clock, which the times would not show.
     std::int64_t recordedAt = 0;
 
-    // The file at path as it is now, its bytes hashed. A file that changes while it
-    // is looked at gives an identity nothing on disk matches.
-    static StoreFileIdentity of(const std::filesystem::path& path);
-
     // The same for a file read whole once: the status is taken before the read, and
     // afterReading completes it with the length and hash (hashOf) of the bytes read,
     // so that what is recorded is what the reader was given. False when the file was

@@ -937,7 +937,7 @@ bool isPackageFolder(const std::filesystem::path& package)
 // Opened, but with no project in it: the package has no store, or its store is damaged.
 void tellNoProjectStore(QWidget* parent, const std::filesystem::path& package)
 {
-    for (const char* name : {"database.db", "database.xml", "database.vbf", "database.vdf"}) {
+    for (const char* name : VornDocCore::storeFileNames) {
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::symlink_status(package / name, ec))) continue;
         vorn::dialogs().inform(parent, "The project \"" + shownName(package) + "\" cannot be opened.",

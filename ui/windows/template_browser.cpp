@@ -70,8 +70,8 @@ std::string describeContents(const fs::path& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const bool store = vorn::equalsIgnoreCase(name, "database.db") || vorn::equalsIgnoreCase(name, "database.xml") ||
-                           vorn::equalsIgnoreCase(name, "database.vbf") || vorn::equalsIgnoreCase(name, "database.vdf");
+        const bool store = std::any_of(VornDocCore::storeFileNames.begin(), VornDocCore::storeFileNames.end(),
+                                       [&](const char* storeName) { return vorn::equalsIgnoreCase(name, storeName); });
         (store ? stores : others).push_back(name);
     }
     std::sort(others.begin(), others.end(),
