@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "foundation/file_identity.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "foundation/uuid_v4.h"
@@ -56,17 +57,9 @@ std::filesystem::path placeOf(const std::filesystem::path& package)
 std::filesystem::path lockFileOf(const std::filesystem::path& package) { return package / packageLockFileName; }
 
 // The folder a path names (through links), by device and inode.
-struct FolderIdentity {
-    bool known = false;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-};
-
-FolderIdentity folderIdentityOf(const std::filesystem::path& folder)
+vorn::FileIdentity folderIdentityOf(const std::filesystem::path& folder)
 {
-    struct stat info {};
-    if (folder.empty() || ::stat(folder.c_str(), &info) != 0) return {};
-    return {true, static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+    return vorn::FileIdentity::at(folder, true);
 }
 
 std::string lockText(const PackageLockHolder& holder)
@@ -83,10 +76,10 @@ std::string lockText(const PackageLockHolder& holder)
 // path: it is this package's when that path leads to this folder now.
 bool locksThisFolder(const PackageLockHolder& holder, const std::filesystem::path& package)
 {
-    const FolderIdentity here = folderIdentityOf(package);
+    const vorn::FileIdentity here = folderIdentityOf(package);
     if (!here.known) return holder.package == placeOf(package);
     if (holder.hasFolderIdentity) return holder.device == here.device && holder.inode == here.inode;
-    const FolderIdentity there = folderIdentityOf(holder.package);
+    const vorn::FileIdentity there = folderIdentityOf(holder.package);
     return there.known && there.device == here.device && there.inode == here.inode;
 }
 
@@ -166,7 +159,7 @@ public:
     {
         PackageLockHolder us{thisUser(), thisHost(), static_cast<long long>(::getpid()), placeOf(package),
                              UUID_V4::getNewUUIDString_V4()};
-        if (const FolderIdentity folder = folderIdentityOf(package); folder.known) {
+        if (const vorn::FileIdentity folder = folderIdentityOf(package); folder.known) {
             us.hasFolderIdentity = true;
             us.device = folder.device;
             us.inode = folder.inode;

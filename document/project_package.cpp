@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <optional>
 
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
@@ -169,18 +170,19 @@ struct KeptCopy {
     std::string error;
 };
 
-// Keeps the bytes of a damaged store beside it under a name no earlier copy has, so
-// that the next save, which writes only what could be read, loses nothing. Opening
-// the same damaged store again finds its earlier copy and makes no second one.
-KeptCopy keepDamagedStore(const std::filesystem::path& store)
+// Keeps the bytes of a damaged store (as read, by FileItem or through the store's own
+// connection) beside it under a name no earlier copy has, so that the next save, which
+// writes only what could be read, loses nothing. Opening the same damaged store again
+// finds its earlier copy and makes no second one.
+KeptCopy keepDamagedStore(const std::filesystem::path& store, const std::optional<std::string>& bytes,
+                          const std::string& readError)
 {
     KeptCopy kept;
-    std::string error;
-    const auto bytes = FileItem(store).readAll(&error);
     if (!bytes) {
-        kept.error = error;
+        kept.error = readError;
         return kept;
     }
+    std::string error;
     struct stat info {};
     const mode_t mode = ::stat(store.c_str(), &info) == 0 ? (info.st_mode & 0666) : 0666;
     for (int n = 1; n <= maxDamagedCopies; ++n) {
@@ -277,7 +279,7 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
             vorn::userNotifier().showMessage("The project store \"" + file.string() + "\" was opened." + changedNote);
         return true;
     }
-    const KeptCopy kept = keepDamagedStore(file);
+    const KeptCopy kept = keepDamagedStore(file, std::string(bytes), {});
     std::string message = result.problem + keptCopyNote(kept) + changedNote;
     if (kept.path.empty()) {
         message += " This project cannot be saved: a save would write over it.";
@@ -413,7 +415,15 @@ bool loadProject(Document& document, const std::filesystem::path& package)
             if (useDatabase) {
                 document.projectSaveType = "database";
                 document.masterDatabase = store;
-                store->keepDamagedFile = [file = db.path()] { return keptCopyNote(keepDamagedStore(file)); };
+                // The copy is read through the store's own connection: no other handle of
+                // the file is opened while it is open.
+                store->keepDamagedFile = [file = db.path(), of = store.get()] {
+                    std::string bytes;
+                    std::string error;
+                    const bool read = of->database().readWholeFile(bytes, error);
+                    return keptCopyNote(
+                        keepDamagedStore(file, read ? std::optional<std::string>(std::move(bytes)) : std::nullopt, error));
+                };
                 store->tellDamageFoundOnOpening();
                 document.isInDatabase = !empty;
                 document.value()->isInDatabase = !empty;

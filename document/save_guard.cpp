@@ -79,6 +79,9 @@ std::string whySaveIsRefused(const Document& document)
     if (::access(document.file.c_str(), W_OK) != 0) return "its folder is read-only";
     const char* store = storeFileName(document.projectSaveType);
     if (!store) return {};
+    if (const SqliteStore* sqlite = SqliteStore::of(document);
+        sqlite && !sqlite->damage().empty() && vorn::equalsIgnoreCase(store, "database.db"))
+        return "its store \"database.db\" is damaged (" + sqlite->damage() + ")";
     // A store file nobody may write is one the user protected, whoever Vorn runs as.
     using std::filesystem::perms;
     std::error_code ec;

@@ -152,15 +152,7 @@ bool AtomicFile::commit()
     struct stat now {};
     if (good() && watch >= 0 && ::fstat(watch, &now) == 0 && now.st_size == written.st_size &&
         now.st_mtim.tv_sec == written.st_mtim.tv_sec && now.st_mtim.tv_nsec == written.st_mtim.tv_nsec) {
-        auto nanoseconds = [](const struct timespec& t) {
-            return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-        };
-        renamed_ = {true,
-                    static_cast<std::uint64_t>(now.st_dev),
-                    static_cast<std::uint64_t>(now.st_ino),
-                    static_cast<std::uintmax_t>(now.st_size),
-                    nanoseconds(now.st_mtim),
-                    nanoseconds(now.st_ctim)};
+        renamed_ = FileIdentity::of(now);
     }
     if (watch >= 0) ::close(watch);
     if (!good()) {

@@ -10,20 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/file_identity.h"
 #include "foundation/interfaces.h"
 
 namespace vorn {
-
-// The file a commit renamed into place, as the system told it of that very file just
-// after the rename (not of whatever the name leads to by the time anyone looks).
-struct RenamedFile {
-    bool known = false;  // false when the file changed between its writing and the rename
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;  // modification time, in nanoseconds
-    std::int64_t changed = 0;   // status change time, in nanoseconds
-};
 
 // What a write does with a target that is a symbolic link. Inside a project
 // package a link is never written through, as it may lead anywhere; the user's
@@ -56,8 +46,11 @@ public:
     // file over the target. True when the target now holds exactly what was
     // written; on failure the target is unchanged and the temporary file gone.
     bool commit();
-    // After a commit that succeeded: the file it put in place.
-    const RenamedFile& renamed() const { return renamed_; }
+    // After a commit that succeeded: the file it put in place, as the system told it of
+    // that very file just after the rename (not of whatever the name leads to by the
+    // time anyone looks); unknown when the file changed between its writing and the
+    // rename.
+    const FileIdentity& renamed() const { return renamed_; }
     // Gives up: removes the temporary file; the target stays as it was.
     void discard();
 
@@ -73,7 +66,7 @@ private:
     std::string buffer_;
     std::string error_;
     bool finished_ = false;
-    RenamedFile renamed_;
+    FileIdentity renamed_;
 };
 
 // Replaces the file at path with bytes through an AtomicFile. On failure the old

@@ -5,8 +5,11 @@
 
 #include "foundation/ci_text.h"
 #include "foundation/dictionary.h"
+#include "foundation/held_files.h"
 
 namespace fs = std::filesystem;
+using vorn::HeldFileCopier;
+using vorn::heldFileCopier;
 
 namespace FolderItemExtends {
 
@@ -39,10 +42,18 @@ bool copyItemAs(const FileItem& item, const FileItem& folder, const std::string&
 {
     fs::path to = folder.path() / name;
     std::error_code ec;
-    if (item.isAlias())
+    if (item.isAlias()) {
         fs::copy_symlink(item.path(), to, ec);
-    else
+    } else if (const HeldFileCopier copier = heldFileCopier(item.path())) {
+        // A file a connection holds is copied through it: another handle of it, once
+        // closed, would drop the connection's locks.
+        std::string problem;
+        if (copier(to, problem)) return true;
+        note(report, "Could not copy " + quoted(item.path()) + " to " + quoted(to) + ": " + problem);
+        return false;
+    } else {
         fs::copy_file(item.path(), to, fs::copy_options::none, ec);
+    }
     if (ec) note(report, "Could not copy " + quoted(item.path()) + " to " + quoted(to) + ": " + ec.message());
     return !ec;
 }

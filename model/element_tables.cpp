@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "foundation/ci_text.h"
+#include "foundation/file_identity.h"
+#include "foundation/held_files.h"
 
 namespace VornDocCore {
 
@@ -28,6 +30,36 @@ std::string folded(std::string_view s) { return vorn::lowerAscii(s); }
 std::string describe(const std::filesystem::path& file, const std::string& problem)
 {
     return "The project store \"" + file.string() + "\" cannot be used: " + problem;
+}
+
+// What SQLite's code for a failure means for the store, in Vorn's words: SQLite's own
+// texts ("integer overflow", "no such collation sequence") name its insides, not what
+// the user can do about the file.
+std::string sqliteProblemInWords(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT: return "the database is damaged";
+    case SQLITE_NOTADB: return "the file is not a database";
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_IOERR: return "the file could not be read or written (an input or output error)";
+    case SQLITE_CANTOPEN: return "the file could not be opened";
+    case SQLITE_READONLY: return "the file may not be written";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "the system does not let Vorn use the file";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using the file";
+    case SQLITE_NOMEM: return "there is not enough memory";
+    case SQLITE_TOOBIG: return "a value is too large for the store";
+    case SQLITE_INTERRUPT: return "the work was stopped";
+    case SQLITE_CONSTRAINT:
+        return "a rule kept in the file refuses what Vorn writes (no Vorn project has such rules; the file "
+               "was made or changed by another program)";
+    case SQLITE_RANGE:
+    case SQLITE_MISUSE: return "Vorn asked the store for something it cannot do";
+    default:
+        return "the file holds something no Vorn project has (its tables were made or changed by another "
+               "program)";
+    }
 }
 
 // A column of the current row, as the bytes SQLite holds.
@@ -51,6 +83,11 @@ struct RowsBeingRead {
         auto column = [&](int i) { return columnText(select, first + i); };
         const std::string_view type = column(1);
         const std::string_view id = column(0);
+        // No element or attribute has a name with a NUL byte: such a row is no element's.
+        if (id.find('\0') != std::string_view::npos) {
+            ++rows.unreadableRows;
+            return;
+        }
         if (type == "elementRef") {
             if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
         } else if (type == "attribute") {
@@ -92,6 +129,7 @@ ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(f
 
 ProjectDatabase::~ProjectDatabase()
 {
+    vorn::letGoOfFile(holdToken_);
     // The check's connection must be gone before this one returns the file to its
     // plain form, which needs the file to itself.
     stopWholeFileCheck();
@@ -99,13 +137,23 @@ ProjectDatabase::~ProjectDatabase()
     statements_.clear();
     if (db_ && inTransaction_) db_->tryExec("rollback");
     if (db_ && !leaveFileAlone_) returnToSelfContainedFile();
-    if (!db_ || !leaveFileAlone_) return;
     // The file at the store's place is not the one this connection knew: nothing of the
-    // connection is written into it, and its log and index, wholly in the file it had,
-    // are taken away, lest the next program to open the file there read them into it.
+    // connection is written into it.
+    if (db_ && leaveFileAlone_) closeLeavingFileAlone(true);
+}
+
+void ProjectDatabase::closeLeavingFileAlone(bool removeLog)
+{
+    // No checkpoint and no return to the plain form: the file is not touched. The log
+    // and its index, wholly in the file this connection had (or in its copy), are taken
+    // away when asked, lest the next program to open the file at that place read them
+    // into it.
     sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    statements_.clear();
+    statementOrder_.clear();
     db_.reset();
-    for (const char* suffix : {"-wal", "-shm"}) ::unlink((file_.string() + suffix).c_str());
+    if (removeLog)
+        for (const char* suffix : {"-wal", "-shm"}) ::unlink((file_.string() + suffix).c_str());
 }
 
 namespace {
@@ -175,6 +223,9 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     try {
         const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
+    } catch (const SQLite::Exception& e) {
+        error = describe(file, sqliteProblemInWords(e.getErrorCode()) + ".");
+        return nullptr;
     } catch (const std::exception& e) {
         error = describe(file, e.what());
         return nullptr;
@@ -190,13 +241,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         return nullptr;
     }
     // A store is data: code kept in it is damage, never run.
-    if (SQLite::Statement* code =
-            db->prepare("select type, name from sqlite_master where type in ('trigger', 'view') limit 1")) {
-        if (code->tryExecuteStep() == SQLITE_ROW)
-            db->damageOnOpening_ = "it holds the " + code->getColumn(0).getString() + " \"" +
-                                   code->getColumn(1).getString() + "\", which no Vorn project has";
-        code->tryReset();
-    }
+    db->damageOnOpening_ = db->schemaDamage();
     if (db->failed()) {
         error = describe(file, db->lastError());
         return nullptr;
@@ -239,8 +284,44 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         if (!readOnly) db->startWholeFileCheck();
     }
     db->noteFileLeft();
+    db->noteHeld();
     db->statementsRun_ = 0;
     return db;
+}
+
+void ProjectDatabase::noteHeld()
+{
+    vorn::letGoOfFile(holdToken_);
+    holdToken_ = vorn::holdFile(vorn::FileIdentity::at(file_), [this](const std::filesystem::path& target, std::string& problem) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            problem = std::strerror(errno);
+            return false;
+        }
+        ::close(fd);
+        if (copyInto(target, problem)) return true;
+        ::unlink(target.c_str());
+        return false;
+    });
+}
+
+bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string& problem)
+{
+    // Page by page, as this connection reads the file: everything it has, whether the
+    // file it has is still at its place or not.
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        harden(copy);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_extended_errcode(copy);
+        if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_extended_errcode(copy);
+        if (rc != SQLITE_DONE) problem = sqliteProblemInWords(rc);
+    } else {
+        problem = sqliteProblemInWords(rc);
+    }
+    sqlite3_close(copy);
+    return rc == SQLITE_DONE;
 }
 
 void ProjectDatabase::harden(sqlite3* connection)
@@ -253,37 +334,133 @@ void ProjectDatabase::harden(sqlite3* connection)
 
 namespace {
 
-std::int64_t nanoseconds(const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+// How an element's table is laid out, as every Vorn writes it: the text of its create
+// statement after the table's name, with letter case and blanks left out.
+constexpr std::string_view kElementTableColumns = "(idstring,typestring,stylestring,datatypestring,datablob)";
 
-// The change counter of an SQLite file's header: four bytes, big-endian, at offset 24.
-bool headerChangeCounter(const std::filesystem::path& file, std::uint32_t& counter)
+// The column list of a table's create statement, folded as kElementTableColumns is;
+// empty when the statement is not a plain "create table" of a name.
+std::string foldedColumnsOf(std::string_view sql)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    unsigned char bytes[4] = {};
-    const ssize_t got = ::pread(fd, bytes, sizeof bytes, 24);
-    ::close(fd);
-    // A file shorter than a header (one being made) counts nothing.
-    if (got < 0) return false;
-    counter = got == 4 ? (std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-                          std::uint32_t{bytes[2]} << 8 | bytes[3])
-                       : 0;
-    return true;
+    auto skipBlanks = [&] {
+        while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.front()))) sql.remove_prefix(1);
+    };
+    for (std::string_view word : {"create", "table"}) {
+        skipBlanks();
+        if (sql.size() < word.size() || !vorn::equalsIgnoreCase(sql.substr(0, word.size()), word)) return {};
+        sql.remove_prefix(word.size());
+    }
+    skipBlanks();
+    if (sql.empty()) return {};
+    // The name: quoted ("…", […], `…`, with a doubled quote inside) or a bare word.
+    const char open = sql.front();
+    const char close = open == '[' ? ']' : open;
+    if (open == '"' || open == '[' || open == '`') {
+        std::size_t at = 1;
+        for (;; ++at) {
+            if (at >= sql.size()) return {};
+            if (sql[at] != close) continue;
+            if (close != ']' && at + 1 < sql.size() && sql[at + 1] == close) {
+                ++at;
+                continue;
+            }
+            break;
+        }
+        sql.remove_prefix(at + 1);
+    } else {
+        while (!sql.empty() && sql.front() != '(' && !std::isspace(static_cast<unsigned char>(sql.front())))
+            sql.remove_prefix(1);
+    }
+    std::string columns;
+    for (char c : sql)
+        if (!std::isspace(static_cast<unsigned char>(c))) columns += vorn::foldAscii(c);
+    return columns;
+}
+
+// Whether an element id may name a table: a NUL byte, or a line break or another
+// control character that no id Vorn makes holds, names no element.
+bool holdsControlCharacter(std::string_view name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// A 64-bit FNV-1a hash of bytes.
+std::uint64_t hashOfBytes(const unsigned char* bytes, std::size_t n)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+std::uint32_t bigEndian32(const unsigned char* at)
+{
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
 }
 
 }  // namespace
+
+std::string ProjectDatabase::schemaDamage()
+{
+    // Everything the catalogue holds besides plain element tables is code or a shape no
+    // Vorn makes: a trigger, a view, an index (which may call functions or collations),
+    // a virtual table, a table without row ids or with checks, generated columns,
+    // collations or other column types, a table whose name no element id can have.
+    SQLite::Statement* entries = prepare("select type, name, sql from sqlite_master");
+    if (!entries) return {};
+    std::string damage;
+    int rc;
+    while (damage.empty() && (rc = entries->tryExecuteStep()) == SQLITE_ROW) {
+        const std::string type = entries->getColumn(0).getString();
+        const std::string name = entries->getColumn(1).getString();
+        const std::string sql = entries->getColumn(2).getString();
+        if (vorn::equalsIgnoreCase(type, "trigger") || vorn::equalsIgnoreCase(type, "view")) {
+            damage = "it holds the " + type + " \"" + name + "\", which no Vorn project has";
+            continue;
+        }
+        if (vorn::equalsIgnoreCase(type, "index")) {
+            // The indexes SQLite makes for itself have no statement.
+            if (!sql.empty()) damage = "it holds the index \"" + name + "\", which no Vorn project has";
+            continue;
+        }
+        if (name.size() < kTablePrefix.size() || !vorn::equalsIgnoreCase(name.substr(0, kTablePrefix.size()), kTablePrefix))
+            continue;
+        const std::string id = name.substr(kTablePrefix.size());
+        if (holdsControlCharacter(name))
+            damage = "it holds a table whose name (\"" + name + "\") holds a control character, which no element id has";
+        else if (foldedColumnsOf(sql) != kElementTableColumns)
+            damage = "the table of the element \"" + id + "\" is not laid out as an element's table (" +
+                     "it was made or changed by another program)";
+    }
+    if (damage.empty() && rc != SQLITE_DONE) failWithConnectionError();
+    entries->tryReset();
+    return damage;
+}
 
 bool ProjectDatabase::readFileState(FileLeft& state)
 {
     state = {};
     struct stat info {};
     if (::lstat(file_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    state.device = static_cast<std::uint64_t>(info.st_dev);
-    state.inode = static_cast<std::uint64_t>(info.st_ino);
-    state.size = static_cast<std::int64_t>(info.st_size);
-    state.modified = nanoseconds(info.st_mtim);
-    state.changed = nanoseconds(info.st_ctim);
-    if (!headerChangeCounter(file_, state.changeCounter)) return false;
+    state.file = vorn::FileIdentity::of(info);
+    // The header and the catalogue's first page are read through the connection's own
+    // handle of the file: opening and closing another handle would drop every lock the
+    // process holds on the file, SQLite's own included.
+    sqlite3_file* handle = nullptr;
+    if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
+        !handle->pMethods)
+        return false;
+    unsigned char page[65536];
+    int rc = handle->pMethods->xRead(handle, page, 100, 0);
+    // A file shorter than a header (one being made) reads as zeros.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return false;
+    const unsigned pageSize = page[16] == 0 && page[17] == 1 ? 65536u : (unsigned{page[16]} << 8 | page[17]);
+    state.changeCounter = bigEndian32(page + 24);
+    state.schemaCookie = bigEndian32(page + 40);
+    if (pageSize >= 512 && pageSize <= sizeof page) {
+        rc = handle->pMethods->xRead(handle, page, static_cast<int>(pageSize), 0);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return false;
+        state.firstPage = hashOfBytes(page, pageSize);
+    }
     // Asked of SQLite itself, and not counted among the statements of the store: it
     // moves whenever another connection committed into the file since.
     sqlite3_stmt* version = nullptr;
@@ -316,17 +493,57 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
         return leftAlone(errno == ENOENT ? FileOnDisk::Gone : FileOnDisk::ChangedInPlace);
     int moved = 0;
     sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
-    if (!S_ISREG(info.st_mode) || moved || static_cast<std::uint64_t>(info.st_dev) != fileLeft_.device ||
-        static_cast<std::uint64_t>(info.st_ino) != fileLeft_.inode)
+    if (!S_ISREG(info.st_mode) || moved || !vorn::FileIdentity::of(info).sameFile(fileLeft_.file))
         return leftAlone(FileOnDisk::Replaced);
+    // What the file holds decides, never its times, mode, links or attributes: a touch,
+    // a backup's hard link or an indexer's attribute is no change.
     FileLeft now;
-    if (!readFileState(now) || now.size != fileLeft_.size || now.modified != fileLeft_.modified ||
-        now.changed != fileLeft_.changed || now.changeCounter != fileLeft_.changeCounter)
+    if (!readFileState(now) || now.file.size != fileLeft_.file.size || now.changeCounter != fileLeft_.changeCounter ||
+        now.schemaCookie != fileLeft_.schemaCookie || now.firstPage != fileLeft_.firstPage)
         return leftAlone(FileOnDisk::ChangedInPlace);
     // Another connection committed, into the log this one shares: the file is whole,
     // and closing copies that commit into it as usual.
     if (now.dataVersion != fileLeft_.dataVersion) return FileOnDisk::ChangedInPlace;
     return FileOnDisk::AsLeft;
+}
+
+bool ProjectDatabase::readWholeFile(std::string& bytes, std::string& problem)
+{
+    sqlite3_file* handle = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
+        !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0) {
+        problem = "the file could not be read through its connection";
+        return false;
+    }
+    try {
+        bytes.assign(static_cast<std::size_t>(size), '\0');
+    } catch (const std::bad_alloc&) {
+        problem = "there is not enough memory to copy it";
+        return false;
+    }
+    constexpr sqlite3_int64 kPiece = 1 << 20;
+    for (sqlite3_int64 at = 0; at < size; at += kPiece) {
+        const int n = static_cast<int>(std::min(kPiece, size - at));
+        const int rc = handle->pMethods->xRead(handle, bytes.data() + at, n, at);
+        if (rc != SQLITE_OK) {
+            problem = sqliteProblemInWords(rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ProjectDatabase::ownFileBeforeWriting()
+{
+    const vorn::FileIdentity now = vorn::FileIdentity::at(file_);
+    if (!now.known || now.links < 2) return true;
+    // A store with other names (a hard link made by hand, by a backup or by another
+    // package) is given a file of its own first: the other names keep what they hold.
+    std::string problem;
+    if (continueAsCopyAt(file_, problem)) return true;
+    fail("the file has other names (hard links), and no file of its own could be made for it (" + problem + ")");
+    return false;
 }
 
 bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
@@ -347,21 +564,7 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
     struct stat was {};
     ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? (was.st_mode & 0666) : 0644);
     ::close(fd);
-    // Page by page, as this connection reads the file: everything it has, whether the
-    // file it has is still at its place or not.
-    sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        harden(copy);
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
-        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
-        if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_errcode(copy);
-        if (rc != SQLITE_DONE) problem = sqlite3_errmsg(copy);
-    } else {
-        problem = copy ? sqlite3_errmsg(copy) : "out of memory";
-    }
-    sqlite3_close(copy);
-    if (rc != SQLITE_DONE) {
+    if (!copyInto(temporary, problem)) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -370,32 +573,29 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         ::unlink(temporary.c_str());
         return false;
     }
-    // The connection on the file it had goes without touching that file: no checkpoint,
-    // no return to the plain form. Its log and index, wholly in the copy, are taken
-    // away from beside whatever file is at its old place now.
-    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    statements_.clear();
-    statementOrder_.clear();
+    // The connection on the file it had goes without touching that file. Its log and
+    // index, wholly in the copy, are taken away from beside whatever file is at its old
+    // place now.
     const bool samePlace = file_.lexically_normal() == target.lexically_normal();
-    db_.reset();
-    if (samePlace || leaveFileAlone_)
-        for (const char* suffix : {"-wal", "-shm"}) ::unlink((file_.string() + suffix).c_str());
+    closeLeavingFileAlone(samePlace || leaveFileAlone_);
     file_ = target;
     writingSettingsUsed_ = false;
     leaveFileAlone_ = false;
     try {
         db_ = std::make_unique<SQLite::Database>(target.string(), SQLite::OPEN_READWRITE);
-    } catch (const std::exception& e) {
+    } catch (const SQLite::Exception& e) {
         // The copy is whole at its place; this connection can only be given up.
-        problem = std::string("the copy could not be opened (") + e.what() + ")";
+        problem = "the copy could not be opened (" + sqliteProblemInWords(e.getErrorCode()) + ")";
         db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
         readOnly_ = true;
         unusable_ = problem;
+        vorn::letGoOfFile(std::exchange(holdToken_, 0));
         return false;
     }
     harden(db_->getHandle());
     exec("PRAGMA cell_size_check=ON");
     noteFileLeft();
+    noteHeld();
     return true;
 }
 
@@ -419,7 +619,7 @@ void ProjectDatabase::loadTableNames()
     if (!list) return;
     int rc;
     while ((rc = list->tryExecuteStep()) == SQLITE_ROW) tableNames_.insert(folded(list->getColumn(0).getString()));
-    if (rc != SQLITE_DONE) fail(db_->getErrorMsg());
+    if (rc != SQLITE_DONE) failWithConnectionError();
     ++statementsRun_;
     list->tryReset();
 }
@@ -450,7 +650,7 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
     sqlite3_stmt* select = nullptr;
     ++statementsRun_;
     if (sqlite3_prepare_v2(db_->getHandle(), sql.data(), static_cast<int>(sql.size()), &select, nullptr) != SQLITE_OK) {
-        fail(db_->getErrorMsg());
+        failWithConnectionError();
         sqlite3_finalize(select);
         return nullptr;
     }
@@ -459,7 +659,7 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) reading.add(select, 0);
     if (rc != SQLITE_DONE) {
-        fail(db_->getErrorMsg());
+        failWithConnectionError();
         sqlite3_finalize(select);
         return nullptr;
     }
@@ -555,10 +755,11 @@ std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
 namespace {
 
 // The rows of an element's table that are neither attribute rows nor its value row,
-// as RowsBeingRead tells them (the type compared byte for byte, whatever its storage).
+// as RowsBeingRead tells them (the type compared byte for byte, whatever its storage),
+// and every row whose id holds a NUL byte, which no element or attribute name has.
 constexpr const char* kNoAttributeOrValueRow =
-    " where cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
-    "'.value')";
+    " where (cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
+    "'.value')) or instr(cast(id as blob), x'00') > 0";
 
 // The first reference row of the file open on connection that names an element
 // without a readable table, told as damage; empty when every one has its table. Reads
@@ -625,7 +826,7 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
                 break;
             }
         if (problem.empty() && rc != SQLITE_DONE) {
-            error = sqlite3_errmsg(connection);
+            error = sqliteProblemInWords(sqlite3_extended_errcode(connection));
             if (stoppedOrHeld()) unfinished = true;
         }
         sqlite3_finalize(select);
@@ -664,7 +865,7 @@ std::string ProjectDatabase::danglingChildRow()
     }
     bool unfinished = false;
     std::string problem = danglingChildRowOn(db_->getHandle(), false, statementsRun_, unfinished);
-    if (unfinished) fail(db_->getErrorMsg());
+    if (unfinished) failWithConnectionError();
     return problem;
 }
 
@@ -672,7 +873,7 @@ bool ProjectDatabase::exec(const std::string& sql)
 {
     ++statementsRun_;
     if (db_->tryExec(sql) != SQLITE_OK) {
-        fail(db_->getErrorMsg());
+        failWithConnectionError();
         return false;
     }
     return true;
@@ -690,8 +891,8 @@ SQLite::Statement* ProjectDatabase::prepare(const std::string& sql)
     std::unique_ptr<SQLite::Statement> statement;
     try {
         statement = std::make_unique<SQLite::Statement>(*db_, sql);
-    } catch (const std::exception& e) {
-        fail(e.what());
+    } catch (const SQLite::Exception& e) {
+        fail(sqliteProblemInWords(e.getErrorCode()));
         return nullptr;
     }
     if (statements_.size() >= kStatementCacheSize) {
@@ -714,7 +915,7 @@ bool ProjectDatabase::run(SQLite::Statement& statement)
     while ((rc = statement.tryExecuteStep()) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        fail(db_->getErrorMsg());
+        failWithConnectionError();
         statement.tryReset();
         return false;
     }
@@ -728,6 +929,13 @@ void ProjectDatabase::clearFailure()
     lastError_.clear();
 }
 
+void ProjectDatabase::failWithConnectionError()
+{
+    fail(sqliteProblemInWords(sqlite3_extended_errcode(db_->getHandle())));
+}
+
+std::string ProjectDatabase::problemInWords(int code) { return sqliteProblemInWords(code); }
+
 void ProjectDatabase::fail(const std::string& message)
 {
     if (failed_) return;
@@ -740,12 +948,12 @@ bool ProjectDatabase::quickCheck(const std::string& pragma)
     SQLite::Statement* check = prepare(pragma);
     std::string verdict;
     if (check && check->tryExecuteStep() == SQLITE_ROW) verdict = check->getColumn(0).getString();
-    else if (!failed()) fail(db_->getErrorMsg());
+    else if (!failed()) failWithConnectionError();
     if (check) check->tryReset();
     ++statementsRun_;
     if (failed()) return false;
     if (verdict == "ok") return true;
-    fail("the database is damaged (" + verdict + ").");
+    fail("the database is damaged (SQLite's check of its pages found faults).");
     return false;
 }
 
@@ -827,7 +1035,7 @@ bool ProjectDatabase::checkWholeFile()
     if (verdict.empty()) {
         if (!quickCheck("PRAGMA quick_check(1)")) return false;
     } else if (verdict != "ok") {
-        fail("the database is damaged (" + verdict + ").");
+        fail("the database is damaged (SQLite's check of its pages found faults).");
         return false;
     }
     wholeFileUnchecked_ = false;
@@ -840,8 +1048,10 @@ bool ProjectDatabase::begin()
         fail(unusable_);
         return false;
     }
-    // Nothing is written into a file that is damaged anywhere.
+    // Nothing is written into a file that is damaged anywhere, nor through a name of
+    // a file that others share.
     if (!checkWholeFile()) return false;
+    if (!readOnly_ && !ownFileBeforeWriting()) return false;
     if (!writingSettingsUsed_ && !readOnly_) {
         useWritingSettings(*db_);
         // The switch to the log is this connection's own write into the file.
@@ -858,7 +1068,7 @@ bool ProjectDatabase::commit()
     if (!inTransaction_) return true;
     ++statementsRun_;
     if (db_->tryExec("commit") != SQLITE_OK) {
-        fail(db_->getErrorMsg());
+        failWithConnectionError();
         return false;
     }
     inTransaction_ = false;
@@ -942,7 +1152,7 @@ bool referenceExists(ProjectDatabase& db, const std::string& elementId, const st
     bindRowKey(*s, elementId);
     const int rc = s->tryExecuteStep();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        db.fail(sqlite3_errmsg(db.connection().getHandle()));
+        db.failWithConnectionError();
         s->tryReset();
         return false;
     }

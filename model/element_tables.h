@@ -27,6 +27,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/file_identity.h"
+
 namespace SQLite {
 class Database;
 class Statement;
@@ -80,8 +82,9 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
     // What a store may hold that no Vorn writes and that makes it more than data (a
-    // trigger, a view): the problem, told as damage once the project is open; empty
-    // when there is none. The connection never runs either (see harden).
+    // trigger, a view, an index, a table laid out otherwise than an element's or named
+    // as no element is): the problem, told as damage once the project is open; empty
+    // when there is none. The connection never runs any of it (see harden).
     const std::string& damageFoundOnOpening() const { return damageOnOpening_; }
 
     // Every connection to a store: triggers never fire, the schema is not trusted to
@@ -97,8 +100,13 @@ public:
     };
     FileOnDisk fileOnDisk();
     // Notes the file as it is now as the one this connection last left (after opening
-    // and after each of its own saves).
+    // and after each of its own saves). Nothing of the file is read but through the
+    // connection's own handle: closing any other handle of the file would drop every
+    // lock the process holds on it, SQLite's own included.
     void noteFileLeft();
+    // The bytes of the file as they are on disk, read through the connection's own
+    // handle (for a copy of a damaged store). False with the problem when it cannot.
+    bool readWholeFile(std::string& bytes, std::string& problem);
     // Copies the database as this connection reads it, whole, into a new file target
     // (replacing whatever is there, atomically) and goes on with the copy. False with
     // the problem when it cannot; the connection then stays on the file it had.
@@ -153,6 +161,11 @@ public:
     bool lastFailureWasLock() const;
     // Records a failure that happened outside the helpers (a commit, a check).
     void fail(const std::string& message);
+    // Records the connection's last failure, told in Vorn's words.
+    void failWithConnectionError();
+    // What an SQLite result code means for the store, in Vorn's words (SQLite's own
+    // texts never reach the user).
+    static std::string problemInWords(int code);
 
     // Every statement run through the helpers, for tests that count reads.
     std::uint64_t statementsRun() const { return statementsRun_; }
@@ -199,6 +212,21 @@ public:
 private:
     explicit ProjectDatabase(std::filesystem::path file);
     void loadTableNames();
+    // The first thing in the catalogue that no Vorn store holds (see
+    // damageFoundOnOpening); empty when there is none.
+    std::string schemaDamage();
+    // Closes the connection without a checkpoint or any other write into its file; with
+    // removeLog the log and its index beside file() go too.
+    void closeLeavingFileAlone(bool removeLog);
+    // Before a save writes: a file with more than one name is first copied into a file
+    // of its own at file(). False (and failed()) when no copy could be made.
+    bool ownFileBeforeWriting();
+    // Copies the database as this connection reads it, whole, into the file target.
+    bool copyInto(const std::filesystem::path& target, std::string& problem);
+    // Notes file() as held by this connection, so that a copy of it is made through
+    // the connection (see held_files.h).
+    void noteHeld();
+    std::uint64_t holdToken_ = 0;
     void returnToSelfContainedFile();
     // Runs a quick_check pragma; false (and failed()) unless it answers "ok".
     bool quickCheck(const std::string& pragma);
@@ -236,16 +264,16 @@ private:
     std::string damageOnOpening_;
     // Why the connection cannot be used any more (its file could not be opened again).
     std::string unusable_;
-    // The file as this connection last left it: its status, the change counter of its
-    // header and the connection's data version (which moves with the commits of others).
+    // The file as this connection last left it: which file it is and what it holds (its
+    // size, the change counter and schema cookie of its header, a hash of its first page
+    // and the connection's data version, which moves with the commits of others). Its
+    // times are kept with the file's status but decide nothing.
     struct FileLeft {
         bool known = false;
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modified = 0;
-        std::int64_t changed = 0;
+        vorn::FileIdentity file;
         std::uint32_t changeCounter = 0;
+        std::uint32_t schemaCookie = 0;
+        std::uint64_t firstPage = 0;
         std::int64_t dataVersion = 0;
     };
     FileLeft fileLeft_;

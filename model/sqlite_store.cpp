@@ -122,7 +122,8 @@ void SqliteStore::noteDamage(const std::string& problem)
     std::string message = "The project store \"" + db_->file().string() + "\" is damaged: " + problem +
                           ". What could be read has been opened; the damaged parts were left out.";
     if (keepDamagedFile) message += keepDamagedFile();
-    message += " Saves into this store are refused, so that nothing is written over what could not be read.";
+    message += " Saves into this store are refused, so that nothing is written over what could not be read: the "
+               "project is open read-only, and Save Elsewhere keeps it whole in a new package.";
     vorn::userNotifier().showMessage(message);
 }
 

@@ -12,8 +12,8 @@ void reserveLikeLastStore(std::string& text, const Document& document)
 {
     // An identity that no file can match, or a store no reader would take, is no guide.
     const StoreFileIdentity& last = document.storeFile;
-    if (!last.exists || last.size > vorn::FileItem::maxReadLength) return;
-    const auto size = static_cast<std::size_t>(last.size);
+    if (!last.file.known || last.file.size > vorn::FileItem::maxReadLength) return;
+    const auto size = static_cast<std::size_t>(last.file.size);
     text.reserve(size + size / 16);
 }
 

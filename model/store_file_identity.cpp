@@ -22,16 +22,11 @@ namespace VornDocCore {
 
 namespace {
 
-std::int64_t nanoseconds(const struct timespec& t)
-{
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 std::int64_t clockNow()
 {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
+    return vorn::nanoseconds(now);
 }
 
 // How long after a write its file's times may still fail to show a second write: the
@@ -42,24 +37,9 @@ constexpr std::int64_t timesSettleAfter = 2'000'000'000;
 // then error (when given) holds the system's word why (ENOENT: there is none).
 bool statusOf(const std::filesystem::path& path, StoreFileIdentity& identity, int* error = nullptr)
 {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (error) *error = errno;
-        return false;
-    }
-    identity.exists = true;
-    identity.size = static_cast<std::uintmax_t>(info.st_size);
-    identity.modified = nanoseconds(info.st_mtim);
-    identity.changed = nanoseconds(info.st_ctim);
-    identity.device = static_cast<std::uint64_t>(info.st_dev);
-    identity.inode = static_cast<std::uint64_t>(info.st_ino);
-    return true;
-}
-
-bool sameStatus(const StoreFileIdentity& a, const StoreFileIdentity& b)
-{
-    return a.exists == b.exists && a.size == b.size && a.modified == b.modified && a.changed == b.changed &&
-           a.device == b.device && a.inode == b.inode;
+    identity.file = vorn::FileIdentity::at(path);
+    if (!identity.file.known && error) *error = errno;
+    return identity.file.known;
 }
 
 struct Contents {
@@ -109,11 +89,11 @@ std::optional<Contents> contentsOf(const std::filesystem::path& path, std::strin
 // An identity no file on disk matches: the file changed while it was looked at.
 void forget(StoreFileIdentity& identity, std::uint64_t hash)
 {
-    identity.inode = 0;
-    identity.device = 0;
-    identity.modified = identity.changed = -1;
+    identity.file.inode = 0;
+    identity.file.device = 0;
+    identity.file.modified = identity.file.changed = -1;
     identity.hash = ~hash;
-    identity.size = ~std::uintmax_t{0};
+    identity.file.size = ~std::uintmax_t{0};
 }
 
 // Completes an identity whose status was taken before the bytes were read: the file
@@ -122,8 +102,8 @@ void forget(StoreFileIdentity& identity, std::uint64_t hash)
 bool settle(StoreFileIdentity& identity, const std::optional<Contents>& contents)
 {
     StoreFileIdentity after;
-    if (!contents || !statusOf(identity.path, after) || !sameStatus(identity, after) ||
-        contents->size != identity.size) {
+    if (!contents || !statusOf(identity.path, after) || !identity.file.sameStatus(after.file) ||
+        contents->size != identity.file.size) {
         forget(identity, contents ? contents->hash : ~std::uint64_t{0});
         return false;
     }
@@ -142,18 +122,14 @@ StoreFileIdentity StoreFileIdentity::beforeReading(const std::filesystem::path& 
     return identity;
 }
 
-StoreFileIdentity StoreFileIdentity::written(const std::filesystem::path& path, const vorn::RenamedFile& renamed,
+StoreFileIdentity StoreFileIdentity::written(const std::filesystem::path& path, const vorn::FileIdentity& renamed,
                                              std::string_view bytes)
 {
     StoreFileIdentity identity;
     identity.path = path;
     identity.recordedAt = clockNow();
-    identity.exists = true;
-    identity.size = renamed.size;
-    identity.modified = renamed.modified;
-    identity.changed = renamed.changed;
-    identity.device = renamed.device;
-    identity.inode = renamed.inode;
+    identity.file = renamed;
+    identity.file.known = true;
     identity.hash = hashOf(bytes);
     // Written into between the write and the rename, the file holds what nobody knows.
     if (!renamed.known || renamed.size != bytes.size()) forget(identity, identity.hash);
@@ -167,7 +143,7 @@ std::uint64_t StoreFileIdentity::hashOf(std::string_view bytes)
 
 bool StoreFileIdentity::afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead)
 {
-    return !exists || settle(*this, Contents{bytesRead, hashRead});
+    return !file.known || settle(*this, Contents{bytesRead, hashRead});
 }
 
 bool StoreFileIdentity::allowsWriting(const std::filesystem::path& target, std::string* cannotTell) const
@@ -180,18 +156,18 @@ bool StoreFileIdentity::allowsWriting(const std::filesystem::path& target, std::
         if (cannotTell) *cannotTell = std::strerror(error);
         return false;
     }
-    if (target != path || !exists) return false;
-    if (now.size != size) return false;
+    if (target != path || !file.known) return false;
+    if (now.file.size != file.size) return false;
     // Untouched since: the same file with the same times. The change time is the
     // system's own and cannot be set back; a write of the same length still moves it,
     // unless it came within the same tick of the file system's clock as the times
     // recorded: then only the bytes tell.
-    const bool timesSettled = recordedAt - std::max(modified, changed) > timesSettleAfter;
-    if (timesSettled && sameStatus(now, *this)) return true;
+    const bool timesSettled = recordedAt - std::max(file.modified, file.changed) > timesSettleAfter;
+    if (timesSettled && now.file.sameStatus(file)) return true;
     std::string why;
     const std::optional<Contents> contents = contentsOf(target, &why);
     if (!contents && cannotTell) *cannotTell = why;
-    return contents && contents->size == size && contents->hash == hash;
+    return contents && contents->size == file.size && contents->hash == hash;
 }
 
 }  // namespace VornDocCore

@@ -10,22 +10,16 @@
 #include <string>
 #include <string_view>
 
-namespace vorn {
-struct RenamedFile;
-}
+#include "foundation/file_identity.h"
 
 namespace VornDocCore {
 
 struct StoreFileIdentity {
     // The file recorded; empty when nothing was read or written yet.
     std::filesystem::path path;
-    bool exists = false;
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;  // modification time, in nanoseconds
-    std::int64_t changed = 0;   // status change time, in nanoseconds
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t hash = 0;     // of the bytes the file held
+    // The file's status (unknown: there was none).
+    vorn::FileIdentity file;
+    std::uint64_t hash = 0;  // of the bytes the file held
     // When the status was taken (the system's clock, in nanoseconds): a file whose
     // times are that recent may have been written again within the same tick of the
     // file system's clock, which the times would not show.
@@ -44,7 +38,7 @@ struct StoreFileIdentity {
     // told of that file, not of whatever its name leads to afterwards), holding the
     // bytes the writer made. The file is never read back: another program's write
     // after the rename is never recorded as ours.
-    static StoreFileIdentity written(const std::filesystem::path& path, const vorn::RenamedFile& renamed,
+    static StoreFileIdentity written(const std::filesystem::path& path, const vorn::FileIdentity& renamed,
                                      std::string_view bytes);
 
     // Whether target may be written without losing what someone else wrote: it is

@@ -801,7 +801,14 @@ bool VornProjectWindow::_FileSave_Action()
         return false;
     const bool saved = VornDocCore::saveProject(*mainDocument);
     updateTitleBar();
-    return saved;
+    if (saved) return true;
+    // What the save itself found (damage in a store that was read only in part) makes
+    // the project read-only from now on: keeping it elsewhere is offered at once.
+    const std::string why = VornDocCore::whySaveIsRefused(*mainDocument);
+    if (why.empty() || !saveElsewhere(why)) return false;
+    const bool savedElsewhere = VornDocCore::saveProject(*mainDocument);
+    updateTitleBar();
+    return savedElsewhere;
 }
 
 bool VornProjectWindow::saveElsewhere(const std::string& why)

@@ -1,0 +1,407 @@
+// An SQLite project beside the programs that look at its store: SQLite's own locks are
+// kept, what only touches the file is no change, a file shared by hard links is never
+// written through, and a store Vorn will not write opens read-only, told in Vorn's words.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "answering_notifier.h"
+#include "document/project_package.h"
+#include "document/save_guard.h"
+#include "model/element_tables.h"
+#include "model/sqlite_store.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+using vorn_test::AnsweringNotifier;
+using vorn_test::readFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<Document> opened(const fs::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(loadProject(*doc, package)) << package;
+    return doc;
+}
+
+std::vector<std::string> classesIn(const fs::path& package)
+{
+    auto doc = opened(package);
+    std::vector<std::string> names;
+    if (auto root = doc->root())
+        for (int i = 0; i < root->childElementCount(); ++i) names.push_back(root->childElement(i)->name());
+    return names;
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The POSIX locks this process holds on the file, as the kernel lists them. Reading
+// the list opens only /proc/locks, never the file.
+int locksHeldOn(const fs::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return -1;
+    std::ifstream list("/proc/locks");
+    const std::string pid = std::to_string(::getpid());
+    const std::string inode = ":" + std::to_string(info.st_ino);
+    int n = 0;
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, holder, where;
+        fields >> number >> kind >> mode >> access >> holder >> where;
+        if (kind == "POSIX" && holder == pid && where.size() > inode.size() &&
+            where.compare(where.size() - inode.size(), inode.size(), inode) == 0)
+            ++n;
+    }
+    return n;
+}
+
+// Another program reading the store, as the sqlite3 shell or a backup tool does: a
+// process of its own opens the file, reads every table's name, and closes it. True when
+// it read.
+bool anotherProgramReads(const fs::path& store)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(rc == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string integrityOf(const fs::path& store)
+{
+    SQLite::Database db(store.string(), SQLite::OPEN_READONLY);
+    return db.execAndGet("PRAGMA integrity_check").getString();
+}
+
+}  // namespace
+
+TEST(SqliteNeighbours, ASaveKeepsTheConnectionsOwnLockOnTheStore)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    AnsweringNotifier notifier;
+    // What a plain connection in the log's form holds between its transactions.
+    int plain = 0;
+    {
+        SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+        ProjectDatabase::useWritingSettings(db);
+        db.exec("select count(*) from sqlite_master");
+        plain = locksHeldOn(store);
+    }
+    ASSERT_GT(plain, 0);
+    auto doc = opened(package);
+    for (const char* name : {"One", "Two"}) {
+        addChild(*doc, doc->root(), name, "class");
+        ASSERT_TRUE(saveProject(*doc)) << name;
+        EXPECT_EQ(locksHeldOn(store), plain) << "after saving " << name;
+    }
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+}
+
+TEST(SqliteNeighbours, AnotherProcessReadingBetweenSavesLeavesTheProjectSavingAndWhole)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    AnsweringNotifier notifier;
+    {
+        auto doc = opened(package);
+        for (const char* name : {"One", "Two", "Three"}) {
+            addChild(*doc, doc->root(), name, "class");
+            ASSERT_TRUE(saveProject(*doc)) << name;
+            ASSERT_TRUE(anotherProgramReads(store));
+            // The log and its index stay while the project is open: the reader was not
+            // the last user of the file.
+            EXPECT_TRUE(fs::exists(package / "database.db-wal")) << name;
+        }
+        doc->root()->elementByName("Circle")->setAttributeValue("comment", Variant("last"));
+        EXPECT_TRUE(saveProject(*doc));
+    }
+    EXPECT_TRUE(notifier.questions.empty());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_EQ(integrityOf(store), "ok");
+    const auto names = classesIn(package);
+    for (const char* name : {"Circle", "One", "Two", "Three"}) EXPECT_TRUE(holds(names, name)) << name;
+    auto again = opened(package);
+    EXPECT_EQ(again->root()->elementByName("Circle")->attributeValue("comment").text(), "last");
+}
+
+// What changes only the file's times, mode, names or attributes is no change to what it
+// holds: the save goes ahead without a question.
+TEST(SqliteNeighbours, TouchingTheStoreFileIsNoChange)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path& store, const fs::path& dir)> touch;  // false: not possible here
+    } touches[] = {
+        {"touch", [](const fs::path& store, const fs::path&) { return ::utimensat(AT_FDCWD, store.c_str(), nullptr, 0) == 0; }},
+        {"chmod to the same mode",
+         [](const fs::path& store, const fs::path&) {
+             struct stat info {};
+             return ::stat(store.c_str(), &info) == 0 && ::chmod(store.c_str(), info.st_mode & 07777) == 0;
+         }},
+        {"a user attribute",
+         [](const fs::path& store, const fs::path&) {
+             return ::setxattr(store.c_str(), "user.indexed", "1", 1, 0) == 0;
+         }},
+        {"a hard link made by a backup",
+         [](const fs::path& store, const fs::path& dir) { return ::link(store.c_str(), (dir / "snapshot.db").c_str()) == 0; }},
+    };
+    for (const auto& t : touches) {
+        SCOPED_TRACE(t.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "Before", "class");
+        ASSERT_TRUE(saveProject(*doc));
+        if (!t.touch(store, dir.path)) {
+            // A file system may refuse user attributes; nothing to try there.
+            EXPECT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
+            continue;
+        }
+        const bool linked = fs::exists(dir.path / "snapshot.db");
+        const std::string snapshot = linked ? readFile(dir.path / "snapshot.db") : std::string();
+        addChild(*doc, doc->root(), "After", "class");
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.questions.empty());
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        EXPECT_FALSE(doc->hasUnsavedChanges());
+        doc.reset();
+        EXPECT_TRUE(holds(classesIn(package), "After"));
+        if (linked) {
+            EXPECT_EQ(readFile(dir.path / "snapshot.db"), snapshot) << "the backup was written through";
+        }
+    }
+}
+
+// Two packages sharing one store file (a hard link): saving one never changes the other.
+TEST(SqliteNeighbours, AHardLinkedStoreIsGivenAFileOfItsOwnBeforeItIsWritten)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path other = dir.path / "other.db";
+    fs::rename(package / "database.db", other);
+    ASSERT_EQ(::link(other.c_str(), (package / "database.db").c_str()), 0);
+    const std::string bytes = readFile(other);
+
+    AnsweringNotifier notifier;
+    {
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "Mine", "class");
+        ASSERT_TRUE(saveProject(*doc));
+        addChild(*doc, doc->root(), "Mine too", "class");
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    EXPECT_TRUE(notifier.questions.empty());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_EQ(readFile(other), bytes);
+    EXPECT_EQ(fs::hard_link_count(package / "database.db"), 1u);
+    EXPECT_EQ(fs::hard_link_count(other), 1u);
+    const auto names = classesIn(package);
+    EXPECT_TRUE(holds(names, "Mine"));
+    EXPECT_TRUE(holds(names, "Mine too"));
+    EXPECT_TRUE(holds(names, "Circle"));
+    EXPECT_EQ(integrityOf(package / "database.db"), "ok");
+}
+
+namespace {
+
+const char* const kColumns = "(id String , type String , style String, dataType String, data Blob)";
+
+// The table of the class "Circle" made again with another layout, its rows kept.
+std::function<void(SQLite::Database&)> relaid(const std::string& layout)
+{
+    return [layout](SQLite::Database& db) {
+        db.exec("alter table \"E_class_1\" rename to kept");
+        db.exec("create table \"E_class_1\" " + layout);
+        db.exec("insert into \"E_class_1\" (id, type, style, dataType, data) select * from kept");
+        db.exec("drop table kept");
+    };
+}
+
+// The create statement of the class "Circle"'s table given another layout whose rows
+// are stored as before (a check, a collation, a default, a generated column), as another
+// program rewriting the catalogue leaves it.
+std::function<void(SQLite::Database&)> rewritten(const std::string& layout)
+{
+    return [layout](SQLite::Database& db) {
+        db.exec("PRAGMA writable_schema = ON");
+        SQLite::Statement update(db, "update sqlite_master set sql = ? where name = 'E_class_1'");
+        update.bind(1, "CREATE TABLE \"E_class_1\" " + layout);
+        update.exec();
+    };
+}
+
+std::function<void(SQLite::Database&)> statement(const std::string& sql)
+{
+    return [sql](SQLite::Database& db) { db.exec(sql); };
+}
+
+struct Shape {
+    const char* name;
+    std::function<void(SQLite::Database&)> make;
+    const char* named;  // what the message names
+};
+
+const std::vector<Shape>& damagedShapes()
+{
+    static const std::vector<Shape> shapes = {
+        {"a trigger", statement("create trigger t after insert on \"E_root_1\" begin select 1; end"), "the trigger \"t\""},
+        {"a view", statement("create view v as select 1"), "the view \"v\""},
+        {"an index", statement("create index i on \"E_class_1\" (id collate nocase)"), "the index \"i\""},
+        {"wrong types", relaid("(id integer, type integer, style String, dataType String, data Blob)"), "class_1"},
+        {"a dropped table", statement("drop table \"E_class_base\""), "class_base"},
+        {"a NUL byte in an attribute name",
+         statement("insert into \"E_root_1\" values (cast(x'610062' as text), 'attribute', '', 'String', 'x')"),
+         "root_1"},
+        {"a NUL byte in an element id",
+         statement("insert into \"E_root_1\" values (cast(x'630064' as text), 'elementRef', '', '', '')"), "root_1"},
+        {"a bad collation", rewritten("(id String collate nosuch, type String , style String, dataType String, data Blob)"),
+         "class_1"},
+        {"a table name with a newline", statement(std::string("create table \"E_new\nline\" ") + kColumns), "control character"},
+        {"a virtual table",
+         statement("PRAGMA writable_schema = ON; insert into sqlite_master values ('table', 'E_virtual', 'E_virtual', 0, "
+                   "'CREATE VIRTUAL TABLE \"E_virtual\" USING nosuchmodule(id, type, style, dataType, data)')"),
+         "virtual"},
+        {"a table without row ids",
+         relaid("(id String primary key, type String , style String, dataType String, data Blob) without rowid"),
+         "class_1"},
+        {"a type column holding other values",
+         statement("insert into \"E_root_1\" values ('name', 42, '', 'String', 'x')"), "root_1"},
+        {"a generated column",
+         rewritten("(id String , type String , style String, dataType String, data Blob, g integer as "
+                   "(9223372036854775807 + length(id)) stored)"),
+         "class_1"},
+        {"a column calling an unknown function",
+         rewritten("(id String , type String , style String, dataType String, data Blob default (nosuchfunction()))"),
+         "class_1"},
+        {"a failing check", rewritten("(id String , type String , style String, dataType String, data Blob check (data is null))"),
+         "class_1"},
+    };
+    return shapes;
+}
+
+// SQLite's own words for what these shapes make it refuse.
+const char* const sqliteTexts[] = {"integer overflow", "unknown function", "constraint failed", "no such collation",
+                                   "no such module", "malformed", "SQL logic error", "no such function"};
+
+}  // namespace
+
+// A store Vorn will not write opens read-only, says so by name, and Save Elsewhere keeps
+// what could be read in a new package; the store itself is never written.
+TEST(SqliteNeighbours, AStoreNoVornWritesOpensReadOnlyAndSavesElsewhere)
+{
+    for (const auto& shape : damagedShapes()) {
+        SCOPED_TRACE(shape.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        {
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA trusted_schema = ON");
+            shape.make(db);
+        }
+        const std::string bytes = readFile(store);
+
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_TRUE(doc->root());
+        doc->root()->setAttributeValue("comment", Variant("kept"));
+        // Damage in rows is found at the latest by the first save.
+        const bool refusedAtOnce = !whySaveIsRefused(*doc).empty();
+        if (!refusedAtOnce) EXPECT_FALSE(saveProject(*doc));
+        const std::string why = whySaveIsRefused(*doc);
+        EXPECT_TRUE(contains(why, "damaged")) << why;
+        ASSERT_FALSE(notifier.messages.empty());
+        const std::string& told = notifier.messages.front();
+        EXPECT_TRUE(contains(told, store.string() + "\" is damaged")) << told;
+        EXPECT_TRUE(contains(told, shape.named)) << told;
+        EXPECT_TRUE(contains(told, "read-only")) << told;
+        for (const auto& message : notifier.messages)
+            for (const char* text : sqliteTexts) EXPECT_FALSE(contains(message, text)) << message;
+        EXPECT_FALSE(saveProject(*doc));
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
+        EXPECT_TRUE(whySaveIsRefused(*doc).empty()) << whySaveIsRefused(*doc);
+        EXPECT_TRUE(saveProject(*doc));
+        doc.reset();
+        EXPECT_EQ(readFile(store), bytes);
+        auto saved = opened(elsewhere);
+        ASSERT_TRUE(saved->root());
+        EXPECT_EQ(saved->root()->attributeValue("comment").text(), "kept");
+        EXPECT_EQ(saved->root()->name(), "Project");
+    }
+}
+
+// Whatever SQLite refuses reaches the user in Vorn's words: the store's own connection,
+// told to write into such tables, fails without SQLite's texts.
+TEST(SqliteNeighbours, WhatSQLiteRefusesIsToldInVornsWords)
+{
+    const struct {
+        const char* name;
+        const char* layout;
+        const char* vornWords;
+    } cases[] = {
+        {"a failing check", "(id String , type String , style String, dataType String, data Blob check (data is null))", "a rule kept in the file"},
+        {"a generated column that overflows",
+         "(id String , type String , style String, dataType String, data Blob, g integer as (abs(-9223372036854775807 - length(data))) "
+         "stored)",
+         "no Vorn project has"},
+        {"a column calling an unknown function",
+         "(id String , type String , style String, dataType String, data Blob, g as (nosuchfunction(id)) stored)",
+         "no Vorn project has"},
+        {"a bad collation", "(id String collate nosuch, type String , style String, dataType String, data Blob)",
+         "no Vorn project has"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        {
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            rewritten(c.layout)(db);
+        }
+        std::string error;
+        auto db = ProjectDatabase::open(store, false, error);
+        ASSERT_TRUE(db) << error;
+        EXPECT_TRUE(contains(db->damageFoundOnOpening(), "class_1")) << db->damageFoundOnOpening();
+        // Written outside a save (whose check of the file refuses such a store first).
+        EXPECT_FALSE(VornElementAdjacencyListHandler::setElementAttribute(*db, "class_1", "name", "attribute", "",
+                                                                          "String", "x", true, true, false));
+        ASSERT_TRUE(db->failed());
+        EXPECT_TRUE(contains(db->lastError(), c.vornWords)) << db->lastError();
+        for (const char* text : sqliteTexts) EXPECT_FALSE(contains(db->lastError(), text)) << db->lastError();
+    }
+}
