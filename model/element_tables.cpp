@@ -331,7 +331,7 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
 
 bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
 {
-    if (inTransaction_ || readOnly_) {
+    if (inTransaction_) {
         problem = "the store is in use";
         return false;
     }
@@ -343,9 +343,10 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         problem = std::string("no file could be made beside it (") + std::strerror(errno) + ")";
         return false;
     }
-    // Made for its owner alone, the copy is given the permissions the store had.
+    // Made for its owner alone, the copy is given the permissions the store had; it is
+    // written from now on, whatever the store opened read-only allowed.
     struct stat was {};
-    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? (was.st_mode & 0666) : 0644);
+    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
     ::close(fd);
     // Page by page, as this connection reads the file: everything it has, whether the
     // file it has is still at its place or not.
@@ -395,6 +396,7 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
     }
     harden(db_->getHandle());
     exec("PRAGMA cell_size_check=ON");
+    readOnly_ = false;
     noteFileLeft();
     return true;
 }

@@ -100,7 +100,8 @@ public:
     // and after each of its own saves).
     void noteFileLeft();
     // Copies the database as this connection reads it, whole, into a new file target
-    // (replacing whatever is there, atomically) and goes on with the copy. False with
+    // (replacing whatever is there, atomically) and goes on with the copy, for writing
+    // also when this connection only read. False with
     // the problem when it cannot; the connection then stays on the file it had.
     bool continueAsCopyAt(const std::filesystem::path& target, std::string& problem);
 
