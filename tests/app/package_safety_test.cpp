@@ -169,6 +169,8 @@ TEST(CreateFromTemplate, NeverTakesThePlaceOfAProjectOpenHereOrInAnotherVorn)
 // the new project in its place and opens it.
 TEST(CreateFromTemplate, ReplacesAProjectNobodyHasOpenOnlyWhenTheUserAnswersReplace)
 {
+    // The browser an earlier test's App brought back lists that test's templates.
+    closeEverything();
     Scratch scratch;
     AnsweringDialogs dialogs;
     KeptMessages notifier;
@@ -208,6 +210,7 @@ TEST(CreateFromTemplate, ReplacesAProjectNobodyHasOpenOnlyWhenTheUserAnswersRepl
 // it over; declined, nothing on disk changes.
 TEST(LocksFromAnotherHost, AreOfferedForTakeOverAtOpeningAndAtCreate)
 {
+    closeEverything();
     Scratch scratch;
     AnsweringDialogs dialogs;
     KeptMessages notifier;
