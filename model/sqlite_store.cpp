@@ -446,15 +446,13 @@ void SqliteStore::writeElement(Element& element)
                             ? Tables::addNewElementReference(*db_, element.tag, parent->tag)
                             : Tables::addElementToElement(*db_, element.tag, parent->tag);
         if (!ok) return;
-        // Written from memory, whole: its table holds nothing that memory lacks.
-        journal([&element, children = element.elementsLoaded, attributes = element.attributesLoaded] {
+        journal([this, &element] {
             element.isInDatabase = false;
-            element.elementsLoaded = children;
-            element.attributesLoaded = attributes;
+            writtenWhole_.erase(&element);
         });
         element.isInDatabase = true;
-        element.elementsLoaded = true;
-        element.attributesLoaded = true;
+        // Written from memory: its table holds nothing that memory lacks.
+        writtenWhole_[&element] = element.selfAsWeakRef();
     }
     if (auto children = element.childElements()) {
         std::vector<Element*> newParts;
@@ -1137,8 +1135,10 @@ std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool
         const ElementRows* kept = element.isInDatabase ? db_->keptRowsOf(element.tag) : nullptr;
         if (kept && !element.attributesLoaded) element.loadAttributes();
         kept = element.isInDatabase ? db_->keptRowsOf(element.tag) : nullptr;
+        const auto made = writtenWhole_.find(&element);
+        const bool whole = made != writtenWhole_.end() && made->second.lock().get() == &element;
         const bool childrenWaiting = !element.elementsLoaded && !(kept && kept->childIds.empty());
-        bool waiting = element.isInDatabase && (childrenWaiting || !element.attributesLoaded);
+        bool waiting = element.isInDatabase && !whole && (childrenWaiting || !element.attributesLoaded);
         for (const DataHolderPtr& holder : holdersInMemory(element)) {
             if (!waitsInStore(*holder)) continue;
             if (readRest || db_->keptRowsOf(holder->tableID())) holder->loadValue();

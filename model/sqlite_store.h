@@ -211,6 +211,10 @@ private:
     std::size_t elementsVisited_ = 0;
     // The elements whose tables this save made.
     std::unordered_set<const Element*> madeThisSave_;
+    // The elements a save stored for the first time, from memory: their tables hold
+    // nothing that memory lacks. Weak links, so that another element made later at the
+    // same address is not taken for one of them.
+    std::unordered_map<const Element*, std::weak_ptr<Atom>> writtenWhole_;
     // The elements whose tables had reference rows taken away or added by this
     // save's frame (moves, removals): their rows are put in order whatever else.
     std::unordered_set<const Element*> referencesMoved_;
