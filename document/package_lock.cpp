@@ -95,7 +95,7 @@ bool processIsGone(long long process)
 // another device number.
 bool isStale(const PackageLockHolder& holder, const std::filesystem::path& package)
 {
-    if (holder.host != thisHost()) return false;
+    if (holder.isForeign()) return false;
     if (!locksThisFolder(holder, package)) return true;
     if (holder.process == ::getpid()) return heldHere().count(holder.token) == 0;
     return processIsGone(holder.process);
@@ -200,20 +200,42 @@ private:
 
 std::string PackageLockHolder::describe() const
 {
-    return user + " on host " + host + " (process " + std::to_string(process) + ")";
+    if (unreadable)
+        return std::string("someone unknown (its lock file \"") + packageLockFileName + "\" cannot be read)";
+    std::string text = user + " on host " + host + " (process " + std::to_string(process) + ")";
+    if (writtenAt <= 0) return text;
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    const long long age = now - writtenAt;
+    auto ago = [](long long n, const char* unit) {
+        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s") + " ago";
+    };
+    if (age < 60) return text + ", locked just now";
+    if (age < 3600) return text + ", locked " + ago(age / 60, "minute");
+    if (age < 86400) return text + ", locked " + ago(age / 3600, "hour");
+    return text + ", locked " + ago(age / 86400, "day");
 }
+
+bool PackageLockHolder::isForeign() const { return unreadable || host != thisHost(); }
 
 namespace {
 
-// The holder a lock file, or a candidate for one, names.
+// The holder a lock file, or a candidate for one, names; nullopt when there is no
+// such file, or something there that no lock can be put in place of (a folder).
 std::optional<PackageLockHolder> holderIn(const std::filesystem::path& file)
 {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    PackageLockHolder unknown;
+    unknown.unreadable = true;
     const auto text = vorn::FileItem(file).readAll(nullptr, 64 * 1024);
-    if (!text) return std::nullopt;
+    if (!text) return unknown;
     std::istringstream lines(*text);
     std::string line;
-    if (!std::getline(lines, line) || line != firstLine) return std::nullopt;
+    if (!std::getline(lines, line) || line != firstLine) return unknown;
     PackageLockHolder holder;
+    holder.writtenAt = static_cast<long long>(info.st_mtim.tv_sec);
     bool hasProcess = false;
     bool hasDevice = false;
     bool hasInode = false;
@@ -239,7 +261,7 @@ std::optional<PackageLockHolder> holderIn(const std::filesystem::path& file)
             hasProcess = end && *end == '\0' && !value.empty();
         }
     }
-    if (!hasProcess || holder.token.empty()) return std::nullopt;
+    if (!hasProcess || holder.token.empty()) return unknown;
     holder.hasFolderIdentity = hasDevice && hasInode;
     return holder;
 }
@@ -291,10 +313,14 @@ void lockPackageForEditing(Document& document, const std::filesystem::path& pack
     }
     if (taking == Taking::HeldByOther && holder) {
         vorn::UserNotifier::Question question;
-        question.message = "The project \"" + package.filename().string() + "\" is open in another Vorn: " +
-                           holder->describe() + ".";
+        question.message = "The project \"" + package.filename().string() + "\" is " +
+                           (holder->unreadable ? "locked by " : "open in another Vorn: ") + holder->describe() + ".";
         question.detail = "Open it read-only here (it cannot be saved), or take it over: saves of the other "
                           "Vorn may then write over yours, or yours over its.";
+        // Nothing on this host can tell whether that Vorn still runs.
+        if (holder->isForeign())
+            question.detail += " Take it over when no Vorn has it open any more (a package copied or synced from "
+                               "another computer keeps the lock it had there).";
         question.buttons = {"Take Over", "Open Read-Only"};
         question.defaultButton = 1;
         question.cancelButton = 1;
@@ -302,7 +328,10 @@ void lockPackageForEditing(Document& document, const std::filesystem::path& pack
             PackageLock::take(package, true, lock, holder);
         } else {
             document.readOnlyReason =
-                "it is open in another Vorn (" + holder->describe() + "), so it was opened read-only here";
+                holder->unreadable
+                    ? std::string("its lock file \"") + packageLockFileName +
+                          "\" cannot be read, so it may be open in another Vorn and was opened read-only here"
+                    : "it is open in another Vorn (" + holder->describe() + "), so it was opened read-only here";
         }
     }
     document.packageLock = lock;

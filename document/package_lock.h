@@ -7,7 +7,9 @@
 // folder, through a link or another mount of the same folder) learns who has it open,
 // and opens it read-only unless the user takes it over. A lock whose process is gone
 // from this host, or that came along when its package was copied, is taken over
-// without a word. No reader looks at the file; closing the project removes it.
+// without a word; one written on another host, or that cannot be read, is held by
+// someone Vorn cannot ask, and the user is offered to take it over. No reader looks
+// at the file; closing the project removes it.
 
 #include <filesystem>
 #include <optional>
@@ -31,13 +33,22 @@ struct PackageLockHolder {
     bool hasFolderIdentity = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
+    // The lock file is there but does not read as a lock (unreadable, cut short,
+    // written by something else): held by someone unknown.
+    bool unreadable = false;
+    // When the lock was written, in seconds since the epoch; 0 when unknown.
+    long long writtenAt = 0;
 
-    // "alice on host box (process 1234)".
+    // "alice on host box (process 1234), locked 3 hours ago"; for an unreadable lock,
+    // "someone unknown (its lock file ".vornlock" cannot be read)".
     std::string describe() const;
+    // Whether this host cannot tell if the holder is still running: the lock was
+    // written on another host, or cannot be read.
+    bool isForeign() const;
 };
 
-// What the lock file of the package says; nullopt when there is none, or none that
-// reads as a lock.
+// What the lock file of the package says; nullopt when there is none. A lock file
+// that cannot be read as a lock answers a holder marked unreadable.
 std::optional<PackageLockHolder> packageLockHolder(const std::filesystem::path& package);
 
 // Opens the package for editing in document: takes its lock, or, when another Vorn

@@ -455,6 +455,11 @@ bool loadProject(Document& document, const std::filesystem::path& package)
     document.loadElements();
     document.loadAttributes();
     document.attributesLoaded = true;
+    document.forEachAttribute([&](const std::string& name, const Variant& value) {
+        if (equalsIgnoreCase(name, partialProjectAttribute) && value.isText() && !value.text().empty())
+            vorn::userNotifier().showMessage("The project \"" + package.filename().string() +
+                                             "\" holds only part of a project. " + std::string(value.text()));
+    });
     document.invoke_documentLoaded();
     document.disableDocumentChanged = false;
     document.recordUndoRedo = true;

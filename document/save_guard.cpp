@@ -15,8 +15,8 @@ namespace VornDocCore {
 namespace {
 
 // Makes the package folder at place, which must be missing or an empty folder unless it
-// is the document's own place, and binds the document to it.
-bool makePackageAt(Document& document, const std::filesystem::path& place)
+// is the document's own place. False, told, when it cannot.
+bool makePackageFolder(const Document& document, const std::filesystem::path& place)
 {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(place, ec);
@@ -31,10 +31,37 @@ bool makePackageAt(Document& document, const std::filesystem::path& place)
         vorn::userNotifier().showMessage(error + ". Nothing was written.");
         return false;
     }
+    return true;
+}
+
+void bindToPackage(Document& document, const std::filesystem::path& place)
+{
     document.file = place;
     // Whatever the document knew of a store file there is gone with the package.
     document.storeFile = {};
+}
+
+// Makes the package folder at place and binds the document to it.
+bool makePackageAt(Document& document, const std::filesystem::path& place)
+{
+    if (!makePackageFolder(document, place)) return false;
+    bindToPackage(document, place);
     return true;
+}
+
+// Takes away what a Save Elsewhere that failed put into the package folder it made
+// (or found empty).
+void removeMadeFolder(const std::filesystem::path& place, bool existed)
+{
+    std::error_code ec;
+    if (!existed) {
+        std::filesystem::remove_all(place, ec);
+        return;
+    }
+    for (std::filesystem::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code each;
+        std::filesystem::remove_all(it->path(), each);
+    }
 }
 
 // Makes the package folder at place and takes the document's lock along to it.
@@ -94,19 +121,64 @@ std::string whySaveIsRefused(const Document& document)
 
 bool moveToNewPackage(Document& document, const std::filesystem::path& place)
 {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(place, ec));
+    if (!makePackageFolder(document, place)) return false;
+    // An SQLite project stays one: its store goes whole into the new package before the
+    // project does, so that a copy that fails leaves the project where it was.
+    if (SqliteStore* store = SqliteStore::of(document)) {
+        ProjectDatabase& database = store->database();
+        if (!store->damage().empty() || !database.damageFoundOnOpening().empty()) {
+            // What is damaged is not copied: the project as it reads goes into a new store.
+            store->partsStillInStore(document, true);
+            SqliteStore::letGo(document);
+        } else {
+            const std::filesystem::path target = place / "database.db";
+            std::string problem;
+            if (!database.continueAsCopyAt(target, problem)) {
+                removeMadeFolder(place, existed);
+                vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
+                                                 "\": its store could not be copied there (" + problem +
+                                                 "). The project is still where it was; nothing was written.");
+                return false;
+            }
+        }
+    }
     const bool heldHere = document.packageLock != nullptr;
-    if (!makePackageAt(document, place)) return false;
+    bindToPackage(document, place);
     document.readOnlyReason.clear();
     document.saveable = true;
     if (heldHere)
         moveLockToDocumentPackage(document);
     else
         lockPackageForEditing(document, place);
-    // The SQLite store stays where it was read; the project goes to the new place whole,
-    // in a file store of its own.
-    if (document.projectSaveType.empty() || vorn::equalsIgnoreCase(document.projectSaveType, "database"))
-        document.projectSaveType = "xml";
     return true;
+}
+
+bool saveToNewPackage(Document& document, const std::filesystem::path& place)
+{
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(place, ec));
+    const std::string& type = document.projectSaveType;
+    const bool fileStore = !SqliteStore::of(document) && !type.empty() && !vorn::equalsIgnoreCase(type, "database");
+    const struct {
+        std::filesystem::path file;
+        StoreFileIdentity storeFile;
+        std::string readOnlyReason;
+        bool saveable;
+        // Kept alive until the save is done, the lock of the package stays taken.
+        std::shared_ptr<vorn::Object> lock;
+    } was{document.file, document.storeFile, document.readOnlyReason, document.saveable, document.packageLock};
+    if (!moveToNewPackage(document, place)) return false;
+    const bool saved = saveProject(document);
+    if (saved || !fileStore) return saved;
+    document.packageLock = was.lock;
+    document.file = was.file;
+    document.storeFile = was.storeFile;
+    document.readOnlyReason = was.readOnlyReason;
+    document.saveable = was.saveable;
+    removeMadeFolder(place, existed);
+    return false;
 }
 
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
@@ -144,6 +216,51 @@ bool moveSQLiteStoreToPackage(Document& document)
     return false;
 }
 
+namespace {
+
+// Another program wrote into the SQLite store in place: nothing the connection knew of
+// the file holds any more, so nothing more is read from it and nothing written over
+// it. What is in memory can still be kept, in a new package: the whole project when
+// every part of it is in memory, otherwise what is open, marked as partial.
+bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::path& file,
+                                   const std::function<std::filesystem::path()>& chooseLocation)
+{
+    SqliteStore* store = SqliteStore::of(document);
+    const std::vector<std::string> lost = store->partsStillInStore(document);
+    SqliteStore::letGo(document);
+    std::string names;
+    for (std::size_t i = 0; i < lost.size() && i < 5; ++i) names += (i ? ", \"" : "\"") + lost[i] + "\"";
+    if (lost.size() > 5) names += " and " + std::to_string(lost.size() - 5) + " more";
+    const std::string package = document.file.filename().string();
+    document.readOnlyReason = "another program wrote into its store \"" + file.filename().string() + "\"";
+    if (!lost.empty()) {
+        document.readOnlyReason += ", and what was not opened yet of " + names + " can no longer be read from it";
+        Document::Quiet quiet(&document);
+        document.setAttributeValue(partialProjectAttribute,
+                                   vorn::Variant("It was saved from \"" + package + "\" after another program "
+                                                 "wrote into its store; what was not opened yet of " + names +
+                                                 " is not in it."));
+    }
+    enum { Cancel, Keep };
+    vorn::UserNotifier::Question question;
+    question.message = "Could not save the project \"" + package + "\": another program wrote into its store \"" +
+                       file.string() + "\" since it was opened or last saved.";
+    question.detail = lost.empty()
+                          ? "Nothing was written there. Save the whole project elsewhere, as a new package; what "
+                            "the other program wrote stays in that file only."
+                          : "Nothing was written there, and what was not opened yet of " + names +
+                                " can no longer be read from it. Export what is open into a new package, marked "
+                                "as partial; what was not opened is lost.";
+    question.buttons = {"Cancel", lost.empty() ? "Save Elsewhere\u2026" : "Export Partial\u2026"};
+    question.defaultButton = Keep;
+    question.cancelButton = Cancel;
+    if (vorn::userNotifier().ask(question) != Keep) return false;
+    const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
+    return !place.empty() && moveToNewPackage(document, place);
+}
+
+}  // namespace
+
 bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
 {
     SqliteStore* store = SqliteStore::of(document);
@@ -153,14 +270,7 @@ bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem:
     using FileOnDisk = ProjectDatabase::FileOnDisk;
     const FileOnDisk onDisk = database.fileOnDisk();
     if (onDisk == FileOnDisk::AsLeft) return true;
-    if (onDisk == FileOnDisk::ChangedInPlace) {
-        vorn::userNotifier().showMessage(
-            "Could not save the project store \"" + file.string() +
-            "\": another program wrote into it since this project was opened or last saved. Vorn reads the parts "
-            "of a project not opened yet from that file, so this project can no longer be saved whole, there or "
-            "elsewhere. Nothing was written.");
-        return false;
-    }
+    if (onDisk == FileOnDisk::ChangedInPlace) return keepWorkOfStoreWrittenInPlace(document, file, chooseLocation);
     const bool gone = onDisk == FileOnDisk::Gone;
     enum { Cancel, SaveElsewhere, SaveHere };
     vorn::UserNotifier::Question question;

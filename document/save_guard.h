@@ -30,9 +30,21 @@ std::string whySaveIsRefused(const Document& document);
 // Binds a project that cannot be saved where it is to a new package at place (missing,
 // or an empty folder), made there for the save: from then on the project is no longer
 // read-only and its package is the new one, locked for this Vorn. A project kept in an
-// SQLite store is saved there in the XML store, "database.xml". False when place is
-// taken or cannot be made (the user has been told).
+// SQLite store keeps one: its store is copied whole into the new package first (a
+// damaged one is not copied: what of it reads goes into a new store at the save).
+// False when place is taken or cannot be made, or the store cannot be copied (the
+// user has been told): the project is then where it was.
 bool moveToNewPackage(Document& document, const std::filesystem::path& place);
+
+// Save Elsewhere: moves the project to a new package at place (as moveToNewPackage)
+// and saves it there. When that save fails, a project of a file store goes back where
+// it was (its package, its lock, its unsaved changes) and the new package is taken
+// away; an SQLite project stays in the new package, which holds its whole store.
+bool saveToNewPackage(Document& document, const std::filesystem::path& place);
+
+// The project attribute that marks a project saved with only part of what it held
+// (the rest could no longer be read): says what is not in it. Told at opening.
+inline constexpr const char* partialProjectAttribute = "partialProject";
 
 // Whether the store file target may be written over: it is what the document read or
 // last wrote, or the user, told that the changes written there by someone else would
@@ -45,7 +57,10 @@ bool mayWriteStoreFile(const Document& document, const std::filesystem::path& ta
 // connection still has the one it had): asks whether to save it there again, over
 // the other file, or elsewhere (chooseLocation), and copies the whole store there
 // first. Its file written in place by another program: nothing this connection knows
-// of it holds any more, so the project cannot be saved whole; says so. False when
+// of it holds any more and nothing is written over it; the project is let go of the
+// store and can no longer be saved there, and the user is offered to keep what is in
+// memory in a new package (chooseLocation): the whole project when all of it is in
+// memory, otherwise what is open, marked partial, naming what is lost. False when
 // nothing may be written (the user has been told or cancelled).
 bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
 // Puts the document's open SQLite store whole into the package folder the document

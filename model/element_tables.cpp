@@ -548,7 +548,7 @@ bool ProjectDatabase::ownFileBeforeWriting()
 
 bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
 {
-    if (inTransaction_ || readOnly_) {
+    if (inTransaction_) {
         problem = "the store is in use";
         return false;
     }
@@ -560,9 +560,10 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         problem = std::string("no file could be made beside it (") + std::strerror(errno) + ")";
         return false;
     }
-    // Made for its owner alone, the copy is given the permissions the store had.
+    // Made for its owner alone, the copy is given the permissions the store had; it is
+    // written from now on, whatever the store opened read-only allowed.
     struct stat was {};
-    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? (was.st_mode & 0666) : 0644);
+    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
     ::close(fd);
     if (!copyInto(temporary, problem)) {
         ::unlink(temporary.c_str());
@@ -594,6 +595,7 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
     }
     harden(db_->getHandle());
     exec("PRAGMA cell_size_check=ON");
+    readOnly_ = false;
     noteFileLeft();
     noteHeld();
     return true;

@@ -108,7 +108,8 @@ public:
     // handle (for a copy of a damaged store). False with the problem when it cannot.
     bool readWholeFile(std::string& bytes, std::string& problem);
     // Copies the database as this connection reads it, whole, into a new file target
-    // (replacing whatever is there, atomically) and goes on with the copy. False with
+    // (replacing whatever is there, atomically) and goes on with the copy, for writing
+    // also when this connection only read. False with
     // the problem when it cannot; the connection then stays on the file it had.
     bool continueAsCopyAt(const std::filesystem::path& target, std::string& problem);
 

@@ -447,8 +447,13 @@ void SqliteStore::writeElement(Element& element)
                             ? Tables::addNewElementReference(*db_, element.tag, parent->tag)
                             : Tables::addElementToElement(*db_, element.tag, parent->tag);
         if (!ok) return;
-        journal([&element] { element.isInDatabase = false; });
+        journal([this, &element] {
+            element.isInDatabase = false;
+            writtenWhole_.erase(&element);
+        });
         element.isInDatabase = true;
+        // Written from memory: its table holds nothing that memory lacks.
+        writtenWhole_[&element] = element.selfAsWeakRef();
     }
     if (auto children = element.childElements()) {
         std::vector<Element*> newParts;
@@ -1083,6 +1088,94 @@ void DataHolder::saveToDatabaseEvent()
 {
     auto doc = mainDocument();
     if (SqliteStore* store = doc ? SqliteStore::of(*doc) : nullptr) store->writeValue(*this);
+}
+
+// ---------------------------------------------------------------- letting go
+
+namespace {
+
+// Every element in memory below top (top included), parents before their children,
+// without reading anything from a store.
+void forEachElementInMemory(Element& top, const std::function<void(Element&)>& f)
+{
+    std::vector<Element*> pending{&top};
+    while (!pending.empty()) {
+        Element* element = pending.back();
+        pending.pop_back();
+        f(*element);
+        const VornArrayPtr list = element->childElements();
+        for (auto it = list->end(); it != list->begin();) {
+            --it;
+            if (auto* child = dynamic_cast<Element*>(it->object().get())) pending.push_back(child);
+        }
+    }
+}
+
+// The holders of an element's own value and of its attribute nodes made so far.
+std::vector<DataHolderPtr> holdersInMemory(const Element& element)
+{
+    std::vector<DataHolderPtr> holders;
+    if (const DataHolderPtr& own = element.valueIfAny()) holders.push_back(own);
+    element.forEachMadeAttributeNode([&](const AttributePtr& attribute) {
+        if (const DataHolderPtr& holder = attribute->valueIfAny()) holders.push_back(holder);
+    });
+    return holders;
+}
+
+bool waitsInStore(const DataHolder& holder) { return holder.isInDatabase && !holder.dataLoaded; }
+
+}  // namespace
+
+std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool readRest)
+{
+    if (readRest) document.loadAllDescendants();
+    std::vector<std::string> names;
+    forEachElementInMemory(document, [&](Element& element) {
+        // Rows kept in memory are read from there: an element whose rows name no child
+        // has nothing more to read.
+        const ElementRows* kept = element.isInDatabase ? db_->keptRowsOf(element.tag) : nullptr;
+        if (kept && !element.attributesLoaded) element.loadAttributes();
+        kept = element.isInDatabase ? db_->keptRowsOf(element.tag) : nullptr;
+        const auto made = writtenWhole_.find(&element);
+        const bool whole = made != writtenWhole_.end() && made->second.lock().get() == &element;
+        const bool childrenWaiting = !element.elementsLoaded && !(kept && kept->childIds.empty());
+        bool waiting = element.isInDatabase && !whole && (childrenWaiting || !element.attributesLoaded);
+        for (const DataHolderPtr& holder : holdersInMemory(element)) {
+            if (!waitsInStore(*holder)) continue;
+            if (readRest || db_->keptRowsOf(holder->tableID())) holder->loadValue();
+            waiting = waiting || waitsInStore(*holder);
+        }
+        if (!waiting || &element == &document) return;
+        std::string name;
+        element.forEachAttribute([&](const std::string& attribute, const Variant& value) {
+            if (name.empty() && equalsIgnoreCase(attribute, "name") && value.isText()) name = value.text();
+        });
+        names.push_back(name.empty() ? element.tag : name);
+    });
+    return names;
+}
+
+void SqliteStore::letGo(Document& document)
+{
+    forEachElementInMemory(document, [](Element& element) {
+        element.isInDatabase = false;
+        element.attributesLoaded = true;
+        for (const DataHolderPtr& holder : holdersInMemory(element)) {
+            // A value never read is gone with the store.
+            if (waitsInStore(*holder)) holder->dataLoaded = true;
+            holder->isInDatabase = false;
+        }
+        element.forEachMadeAttributeNode([](const AttributePtr& attribute) { attribute->isInDatabase = false; });
+    });
+    // Removed and moved elements have no rows to take away in a new store.
+    if (document.deletedElements) {
+        auto kept = std::make_shared<VornAppCore::VornArray>();
+        for (const Variant& item : *document.deletedElements)
+            if (auto element = item.as<Element>(); element && element->isInFileStore) kept->append(item);
+        document.deletedElements = kept;
+    }
+    document.relocatedElements = std::make_shared<VornAppCore::VornArray>();
+    document.masterDatabase.reset();
 }
 
 }  // namespace VornDocCore

@@ -67,6 +67,17 @@ public:
     // keepDamagedFile is set.
     void tellDamageFoundOnOpening();
 
+    // What of the document is still only in the store (children or attributes not read
+    // yet, values not read): the names of the elements it belongs to, in tree order.
+    // Values whose rows are kept in memory are taken first; with readRest, everything
+    // else is read from the file too (none is left then, unless the file fails).
+    std::vector<std::string> partsStillInStore(Document& document, bool readRest = false);
+    // Lets the document go from its store, which no longer holds what the document
+    // knew of it: everything in memory counts as never stored, so that a save into a
+    // new store writes all of it, and nothing more is read (what was still only in the
+    // store is left out). The document's masterDatabase is dropped.
+    static void letGo(Document& document);
+
     bool saving() const { return saving_; }
     // The elements the last save went through (written, or compared with their rows),
     // for tests that count what a save touches.
@@ -200,6 +211,10 @@ private:
     std::size_t elementsVisited_ = 0;
     // The elements whose tables this save made.
     std::unordered_set<const Element*> madeThisSave_;
+    // The elements a save stored for the first time, from memory: their tables hold
+    // nothing that memory lacks. Weak links, so that another element made later at the
+    // same address is not taken for one of them.
+    std::unordered_map<const Element*, std::weak_ptr<Atom>> writtenWhole_;
     // The elements whose tables had reference rows taken away or added by this
     // save's frame (moves, removals): their rows are put in order whatever else.
     std::unordered_set<const Element*> referencesMoved_;

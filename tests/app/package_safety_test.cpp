@@ -8,7 +8,9 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -141,7 +143,7 @@ TEST(CreateFromTemplate, NeverTakesThePlaceOfAProjectOpenHereOrInAnotherVorn)
         {projects / "MyApp", openHere},
         {projects / "MyApp.vornproject", openHere},
         {projects / "Theirs", "The project \"Theirs.vornproject\" is open in another Vorn: someone on host " +
-                                  thisHost() + " (process 1)."},
+                                  thisHost() + " (process 1), locked just now."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.string());
@@ -167,6 +169,8 @@ TEST(CreateFromTemplate, NeverTakesThePlaceOfAProjectOpenHereOrInAnotherVorn)
 // the new project in its place and opens it.
 TEST(CreateFromTemplate, ReplacesAProjectNobodyHasOpenOnlyWhenTheUserAnswersReplace)
 {
+    // The browser an earlier test's App brought back lists that test's templates.
+    closeEverything();
     Scratch scratch;
     AnsweringDialogs dialogs;
     KeptMessages notifier;
@@ -197,6 +201,76 @@ TEST(CreateFromTemplate, ReplacesAProjectNobodyHasOpenOnlyWhenTheUserAnswersRepl
     EXPECT_EQ(app.projectWindows()[0]->mainDocument->file, old);
     EXPECT_FALSE(fs::exists(old / "database.db"));
     EXPECT_TRUE(fs::exists(old / "database.xml"));
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+    closeEverything();
+}
+
+// A package copied, synced or unzipped from another computer keeps the lock written
+// there: at opening and at Create the user sees who held it and since when, and may take
+// it over; declined, nothing on disk changes.
+TEST(LocksFromAnotherHost, AreOfferedForTakeOverAtOpeningAndAtCreate)
+{
+    closeEverything();
+    Scratch scratch;
+    AnsweringDialogs dialogs;
+    KeptMessages notifier;
+    savedPackage(scratch.contents / "Templates" / "Sketch.vornproject", "XML");
+    const fs::path package = savedPackage(scratch.top / "Synced.vornproject", "database");
+    const fs::path lockFile = package / VornDocCore::packageLockFileName;
+    auto lockFromElsewhere = [&] {
+        Scratch::write(lockFile, "Vorn package lock\nuser: someone\nhost: faraway.invalid\nprocess: 1\npackage: " +
+                                     package.string() + "\ntoken: theirs\n");
+        // Written three hours ago.
+        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(185));
+    };
+    const std::string holder = "someone on host faraway.invalid (process 1), locked 3 hours ago";
+    lockFromElsewhere();
+    {
+        vorn::App app(scratch.places());
+        dialogs.answers = {"Take Over"};
+        VornProjectWindow* window = startedWith(app, package);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_EQ(dialogs.questions[0].message, "The project \"Synced.vornproject\" is open in another Vorn: " +
+                                                    holder + ".");
+        EXPECT_EQ(dialogs.questions[0].buttons, (std::vector<std::string>{"Take Over", "Open Read-Only"}));
+        EXPECT_EQ(window->windowTitle().toStdString(), "Synced [database]");
+        addChild(*window->mainDocument, "Late", "class");
+        EXPECT_TRUE(window->_FileSave_Action());
+        EXPECT_EQ(classesIn(package), (std::vector<std::string>{"Kept", "Late"}));
+        EXPECT_TRUE(app.quit());
+    }
+    EXPECT_FALSE(fs::exists(lockFile));
+
+    // Create over it asks, naming the holder and its age; Cancel leaves it as it is.
+    lockFromElsewhere();
+    const auto before = filesUnder(package);
+    vorn::App app(scratch.places());
+    app.Event_Open();
+    settle();
+    QPointer<TemplateBrowser> browser = TemplateBrowser::existing();
+    ASSERT_NE(browser, nullptr);
+    dialogs.questions.clear();
+    dialogs.paths.push_back((scratch.top / "Synced").string());
+    QTest::mouseClick(browser->PushButton1, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].message, "The project \"Synced.vornproject\" is locked by " + holder + ".");
+    EXPECT_EQ(dialogs.questions[0].buttons, (std::vector<std::string>{"Cancel", "Take Over and Replace"}));
+    EXPECT_TRUE(filesUnder(package) == before) << "files under the package changed";
+    EXPECT_TRUE(app.projectWindows().empty());
+
+    dialogs.answers = {"Take Over and Replace"};
+    dialogs.paths.push_back((scratch.top / "Synced").string());
+    ASSERT_TRUE(browser);
+    QTest::mouseClick(browser->PushButton1, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    ASSERT_EQ(app.projectWindows().size(), 1u);
+    EXPECT_EQ(app.projectWindows()[0]->mainDocument->file, package);
+    EXPECT_TRUE(app.projectWindows()[0]->mainDocument->readOnlyReason.empty());
+    EXPECT_TRUE(fs::exists(package / "database.xml"));
+    EXPECT_FALSE(fs::exists(package / "database.db"));
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
     closeEverything();
 }
@@ -253,6 +327,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_NE(question.message.find("\"Demo\" cannot be saved where it is"), std::string::npos);
             EXPECT_NE(question.message.find(c.reason), std::string::npos) << question.message;
             EXPECT_EQ(question.buttons, (std::vector<std::string>{"Cancel", "Save Elsewhere\u2026"}));
+            EXPECT_NE(question.detail.find("\"database.db\""), std::string::npos) << question.detail;
             EXPECT_TRUE(window->hasUnsavedChanges());
             EXPECT_TRUE(filesUnder(package) == before) << "files under package changed";
 
@@ -264,7 +339,9 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_EQ(window->mainDocument->file, copy);
             EXPECT_EQ(classesIn(copy), (std::vector<std::string>{"Kept", "Late"}));
             EXPECT_FALSE(window->hasUnsavedChanges());
-            EXPECT_EQ(window->windowTitle().toStdString(), "Copy");
+            EXPECT_EQ(window->windowTitle().toStdString(), "Copy [database]");
+            EXPECT_TRUE(fs::exists(copy / "database.db"));
+            EXPECT_FALSE(fs::exists(copy / "database.xml"));
             EXPECT_TRUE(fs::exists(copy / VornDocCore::packageLockFileName));
             EXPECT_TRUE(filesUnder(package) == before) << "files under package changed";
             EXPECT_TRUE(app.quit());
@@ -273,6 +350,57 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
         EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
         fs::permissions(package, fs::perms::owner_all, fs::perm_options::add);
     }
+}
+
+// Another program wrote into the SQLite store of a project open in the real program:
+// File > Save writes nothing over it and offers to keep the work elsewhere; cancelled,
+// the project shows read-only, and Quit's Save leads to the same offer, which keeps
+// the work in a new package.
+TEST(StoreWrittenInPlace, SaveAndQuitKeepTheWorkElsewhere)
+{
+    Scratch scratch;
+    AnsweringDialogs dialogs;
+    KeptMessages notifier;
+    ChooserReset reset;
+    vorn::installSaveLocationChooser();
+    const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "database");
+    const fs::path other = savedPackage(scratch.top / "Other.vornproject", "database");
+    const fs::path store = package / "database.db";
+    const fs::path kept = scratch.top / "Kept.vornproject";
+    std::string bytes;
+    {
+        vorn::App app(scratch.places());
+        VornProjectWindow* window = startedWith(app, package);
+        ASSERT_NE(window, nullptr);
+        addChild(*window->mainDocument, "Late", "class");
+        makeActive(window);
+        // Copied over it in place, as a backup tool restores a file.
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << Scratch::read(other / "database.db");
+        bytes = Scratch::read(store);
+
+        app.menuItem("FileSave")->trigger();
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_NE(dialogs.questions[0].message.find("\"Demo.vornproject\": another program wrote into its store"),
+                  std::string::npos)
+            << dialogs.questions[0].message;
+        EXPECT_EQ(dialogs.questions[0].buttons, (std::vector<std::string>{"Cancel", "Save Elsewhere\u2026"}));
+        EXPECT_TRUE(window->hasUnsavedChanges());
+        EXPECT_EQ(window->windowTitle().toStdString(), "Demo [database] [read-only]");
+        EXPECT_EQ(Scratch::read(store), bytes);
+
+        dialogs.saveAnswers = {vorn::Dialogs::Choice::Save};
+        dialogs.answers = {"Save Elsewhere\u2026"};
+        dialogs.paths.push_back((scratch.top / "Kept").string());
+        EXPECT_TRUE(app.quit());
+        EXPECT_EQ(dialogs.saveQuestions, 1);
+        ASSERT_EQ(dialogs.questions.size(), 2u);
+        EXPECT_NE(dialogs.questions[1].message.find("another program wrote into its store"), std::string::npos)
+            << dialogs.questions[1].message;
+    }
+    EXPECT_EQ(Scratch::read(store), bytes);
+    EXPECT_TRUE(fs::exists(kept / "database.db"));
+    EXPECT_EQ(classesIn(kept), (std::vector<std::string>{"Kept", "Late"}));
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
 }
 
 // Run on a package deleted while its project was open asks the question Save asks; Cancel

@@ -148,6 +148,54 @@ TEST(PackageLock, ALockLeftBehindIsTakenWithoutAQuestion)
     }
 }
 
+// A lock file that is there but does not read as a lock (cut short, emptied by a sync
+// tool, not readable by this user) is held by someone unknown: the second opener is
+// asked and opens read-only, and the first one's saves go on.
+TEST(PackageLock, ALockThatCannotBeReadIsHeldBySomeoneUnknown)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool unreadable;  // by mode, which the superuser reads through
+    } cases[] = {
+        {"an empty file", "", false},
+        {"another program's text", "lock held\n", false},
+        {"a lock cut short", "Vorn package lock\nuser: someone\nhost: ", false},
+        {"a lock this user may not read", "Vorn package lock\nuser: someone\nhost: " + thisHost() +
+                                               "\nprocess: 1\npackage: /x\ntoken: other\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unreadable && ::geteuid() == 0) continue;
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+        vorn_test::writeFile(package / packageLockFileName, c.text);
+        if (c.unreadable) fs::permissions(package / packageLockFileName, fs::perms::none);
+        const std::string stored = readFile(package / "database.xml");
+        AnsweringNotifier notifier;
+        auto second = openedForEditing(package);
+        ASSERT_EQ(notifier.questions.size(), 1u);
+        EXPECT_TRUE(contains(notifier.questions[0].message, "P.vornproject")) << notifier.questions[0].message;
+        EXPECT_TRUE(contains(notifier.questions[0].message, "cannot be read")) << notifier.questions[0].message;
+        EXPECT_TRUE(contains(notifier.questions[0].detail, "Take it over when")) << notifier.questions[0].detail;
+        addChild(*second, second->root(), "Second", "class");
+        EXPECT_FALSE(saveProject(*second));
+        EXPECT_EQ(readFile(package / "database.xml"), stored);
+        second.reset();
+        EXPECT_TRUE(fs::exists(package / packageLockFileName)) << "the unknown holder's lock was removed";
+
+        // Taken over, the package is held here and saves.
+        notifier.answers = {"Take Over"};
+        auto taken = openedForEditing(package);
+        EXPECT_EQ(notifier.questions.size(), 2u);
+        EXPECT_TRUE(taken->readOnlyReason.empty());
+        ASSERT_TRUE(packageLockHolder(package));
+        EXPECT_EQ(packageLockHolder(package)->process, ::getpid());
+        addChild(*taken, taken->root(), "Taken", "class");
+        EXPECT_TRUE(saveProject(*taken));
+    }
+}
+
 // A package is one package whatever path names it: opened again through a link to it,
 // or through a link to the folder holding it (as another mount of the same folder
 // would name it), it is held, not taken as a copy that came along with its lock.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +14,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <map>
 
 #include "answering_notifier.h"
 #include "model/element_tables.h"
+#include "document/package_lock.h"
 #include "document/project_package.h"
+#include "document/save_guard.h"
 #include "foundation/atomic_file.h"
 #include "store_test_support.h"
 
@@ -73,6 +78,28 @@ struct ChooserReset {
 };
 
 }  // namespace
+
+// What an SQLite file holds, table by table, as text: the same whether a commit is
+// still in the file's log or already copied into it.
+std::string storeDump(const fs::path& file)
+{
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    std::string out;
+    SQLite::Statement tables(db, "select type, name, sql from sqlite_master order by name");
+    while (tables.executeStep()) {
+        const std::string name = tables.getColumn(1).getString();
+        out += tables.getColumn(0).getString() + " " + name + ": " + tables.getColumn(2).getString() + "\n";
+        if (tables.getColumn(0).getString() != "table") continue;
+        std::string quoted = "\"";
+        for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        SQLite::Statement rows(db, "select * from " + quoted + "\" order by rowid");
+        while (rows.executeStep()) {
+            for (int i = 0; i < rows.getColumnCount(); ++i) out += "|" + rows.getColumn(i).getString();
+            out += "\n";
+        }
+    }
+    return out;
+}
 
 // The code of the small tree's method, deepest in the tree: read lazily from an SQLite
 // store, so a copy of only what was opened would lack it.
@@ -201,9 +228,11 @@ TEST(SaveGuard, ASQLiteStoreReplacedOrRemovedWhileOpenAsksAndSavesTheWholeProjec
 
 // Another program wrote into the very file the project has open (a backup tool
 // copying a file over it, the sqlite3 shell): what the connection knew of the file no
-// longer holds, and the parts of the project not read yet are gone from it. The save
-// says so and writes nothing, however often it is tried.
-TEST(SaveGuard, ASQLiteStoreWrittenInPlaceByAnotherProgramIsNeverSavedOver)
+// longer holds, and the parts of the project not read yet are gone from it. Nothing is
+// written over it, then or later; the save offers to keep what is in memory in a new
+// package: the whole project when all of it was read, otherwise what is open, marked
+// as partial, naming what is lost.
+TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsNeverSavedOverAndTheWorkIsKeptElsewhere)
 {
     const struct {
         const char* name;
@@ -224,35 +253,94 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceByAnotherProgramIsNeverSavedOver)
              db.exec("update " + ProjectDatabase::quotedTableName("class_1") + " set data = 'x' where cast(id as text) = 'name'");
          }},
     };
-    for (const auto& writer : writers) {
-        SCOPED_TRACE(writer.name);
-        TempDir dir;
-        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
-        const fs::path other = savedSmallTree(dir.path / "Other.vornproject", "database");
-        const fs::path store = package / "database.db";
-        auto doc = opened(package);
-        addChild(*doc, doc->root(), "One", "class");
-        AnsweringNotifier notifier;
-        ASSERT_TRUE(saveProject(*doc));
-        writer.write(store, other / "database.db");
-        const std::string bytes = readFile(store);
-        const std::string log = fs::exists(package / "database.db-wal") ? readFile(package / "database.db-wal") : "";
+    for (const auto& writer : writers)
+        for (const bool wholeInMemory : {true, false}) {
+            SCOPED_TRACE(std::string(writer.name) + (wholeInMemory ? ", all read" : ", partly read"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+            const fs::path other = savedSmallTree(dir.path / "Other.vornproject", "database");
+            const fs::path store = package / "database.db";
+            auto doc = opened(package);
+            if (wholeInMemory) doc->loadAllDescendants();
+            addChild(*doc, doc->root(), "One", "class");
+            AnsweringNotifier notifier;
+            ASSERT_TRUE(saveProject(*doc));
+            writer.write(store, other / "database.db");
+            // A file copied over the store holds what the other file holds; the log
+            // beside it is of the file it was.
+            const bool copied = std::string(writer.name) == "a file copied over it";
+            const std::string written = storeDump(copied ? other / "database.db" : store);
+            addChild(*doc, doc->root(), "Two", "class");
 
-        addChild(*doc, doc->root(), "Two", "class");
-        for (int attempt = 0; attempt < 2; ++attempt) {
+            // Cancelled: nothing written, and the project can no longer be saved there.
+            const std::string keep = wholeInMemory ? "Save Elsewhere\u2026" : "Export Partial\u2026";
             EXPECT_FALSE(saveProject(*doc));
-            ASSERT_EQ(notifier.messages.size(), attempt + 1u);
-            EXPECT_TRUE(contains(notifier.messages.back(), store.string())) << notifier.messages.back();
-            EXPECT_TRUE(contains(notifier.messages.back(), "another program")) << notifier.messages.back();
-            EXPECT_TRUE(contains(notifier.messages.back(), "Nothing was written")) << notifier.messages.back();
+            ASSERT_EQ(notifier.questions.size(), 1u);
+            const auto& asked = notifier.questions[0];
+            EXPECT_TRUE(contains(asked.message, "\"P.vornproject\"")) << asked.message;
+            EXPECT_TRUE(contains(asked.message, store.string())) << asked.message;
+            EXPECT_TRUE(contains(asked.message, "another program")) << asked.message;
+            EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Cancel", keep}));
+            EXPECT_EQ(contains(asked.detail, "\"Circle\""), !wholeInMemory) << asked.detail;
+            EXPECT_FALSE(whySaveIsRefused(*doc).empty());
+            EXPECT_FALSE(saveProject(*doc));
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_TRUE(contains(notifier.messages[0], "another program wrote into its store")) << notifier.messages[0];
+            EXPECT_TRUE(doc->hasUnsavedChanges());
+            EXPECT_EQ(storeDump(store), written);
+
+            // Kept in a new package, which holds what was in memory, in a store of its kind.
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
+            ASSERT_TRUE(saveProject(*doc));
+            EXPECT_FALSE(doc->hasUnsavedChanges());
+            EXPECT_TRUE(fs::exists(elsewhere / "database.db"));
+            notifier.messages.clear();
+            const auto names = classesIn(elsewhere);
+            EXPECT_TRUE(holds(names, "One") && holds(names, "Two") && holds(names, "Circle"));
+            EXPECT_EQ(methodCodeIn(elsewhere), wholeInMemory ? methodCode : "");
+            if (wholeInMemory) {
+                EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+            } else {
+                ASSERT_FALSE(notifier.messages.empty());
+                EXPECT_TRUE(contains(notifier.messages[0], "only part of a project")) << notifier.messages[0];
+                EXPECT_TRUE(contains(notifier.messages[0], "\"Circle\"")) << notifier.messages[0];
+            }
+            // The save goes on there as ever.
+            addChild(*doc, doc->root(), "Three", "class");
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_TRUE(holds(classesIn(elsewhere), "Three"));
+            doc.reset();
+            EXPECT_EQ(storeDump(store), written);
         }
-        EXPECT_TRUE(notifier.questions.empty());
-        EXPECT_TRUE(doc->hasUnsavedChanges());
-        EXPECT_EQ(readFile(store), bytes);
-        if (!log.empty()) {
-            EXPECT_EQ(readFile(package / "database.db-wal"), log);
-        }
+}
+
+// Answered at once, the save puts the project into the package chosen.
+TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsSavedElsewhereWhenTheUserSaysSo)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    auto doc = opened(package);
+    doc->loadAllDescendants();
+    addChild(*doc, doc->root(), "One", "class");
+    ASSERT_TRUE(saveProject(*doc));
+    addChild(*doc, doc->root(), "Two", "class");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("update " + ProjectDatabase::quotedTableName("class_1") + " set data = 'x' where cast(id as text) = 'name'");
     }
+    const std::string written = storeDump(package / "database.db");
+    AnsweringNotifier notifier;
+    ChooserReset reset;
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    setSaveLocationChooser([&] { return elsewhere; });
+    notifier.answers = {"Save Elsewhere\u2026"};
+    EXPECT_TRUE(saveProject(*doc));
+    EXPECT_EQ(doc->file, elsewhere);
+    EXPECT_TRUE(holds(classesIn(elsewhere), "One") && holds(classesIn(elsewhere), "Two"));
+    EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+    doc.reset();
+    EXPECT_EQ(storeDump(package / "database.db"), written);
 }
 
 // Saves of one's own, and programs that only read the store, are no change.
@@ -434,6 +522,147 @@ TEST(SaveGuard, ASaveIntoAReadOnlyFolderSaysSo)
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_TRUE(contains(notifier.messages[0], "the folder is read-only")) << notifier.messages[0];
     EXPECT_TRUE(contains(notifier.messages[0], package.string())) << notifier.messages[0];
+}
+
+// Every write beyond a few bytes fails while it lives, as on a full disk.
+struct FullDisk {
+    struct rlimit before {};
+    void (*handler)(int) = nullptr;
+    FullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        handler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = before;
+        tiny.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, handler);
+    }
+};
+
+// Save Elsewhere of an SQLite project that cannot be saved where it is keeps it an
+// SQLite project: the new package holds "database.db", whole (a damaged store is not
+// copied: what of it reads goes into a new one), and the project goes on there. A copy
+// that fails leaves the project where it was: its package, its lock, its changes.
+TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
+{
+    const struct {
+        const char* why;
+        bool trigger;  // the store holds code, which no copy may carry
+        bool link;     // the store is a link to a file outside the package
+    } cases[] = {
+        {"held by another Vorn", false, false},
+        {"held by another Vorn, its store damaged", true, false},
+        {"a store linked from outside", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        if (c.trigger) {
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            db.exec("create trigger \"noted\" after insert on " + ProjectDatabase::quotedTableName("vornProjectRoot_") +
+                    " begin select 1; end");
+        }
+        if (c.link) {
+            fs::rename(store, dir.path / "outside.db");
+            fs::create_symlink(dir.path / "outside.db", store);
+        } else {
+            vorn_test::writeFile(package / packageLockFileName,
+                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                                     package.string() + "\ntoken: theirs\n");
+        }
+        std::map<fs::path, std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path))
+            if (entry.is_regular_file()) before[entry.path()] = readFile(entry.path());
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_FALSE(whySaveIsRefused(*doc).empty());
+        const std::string why = whySaveIsRefused(*doc);
+        addChild(*doc, doc->root(), "Late", "class");
+        notifier.messages.clear();
+
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        // (What of a damaged store reads is written at the save itself.)
+        if (!c.trigger) {
+            {
+                FullDisk full;
+                EXPECT_FALSE(moveToNewPackage(*doc, elsewhere));
+            }
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_TRUE(contains(notifier.messages[0], elsewhere.string())) << notifier.messages[0];
+            EXPECT_TRUE(contains(notifier.messages[0], "still where it was")) << notifier.messages[0];
+            EXPECT_EQ(doc->file, package);
+            EXPECT_EQ(whySaveIsRefused(*doc), why);
+            EXPECT_TRUE(doc->hasUnsavedChanges());
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+        }
+
+        ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
+        ASSERT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(whySaveIsRefused(*doc).empty());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(elsewhere / "database.db")));
+        EXPECT_FALSE(fs::exists(elsewhere / "database.xml"));
+        ASSERT_TRUE(packageLockHolder(elsewhere));
+        EXPECT_EQ(packageLockHolder(elsewhere)->process, ::getpid());
+        addChild(*doc, doc->root(), "Later", "class");
+        ASSERT_TRUE(saveProject(*doc));
+        doc.reset();
+        for (const auto& [file, bytes] : before) EXPECT_EQ(readFile(file), bytes) << file;
+        const auto names = classesIn(elsewhere);
+        EXPECT_TRUE(holds(names, "Late") && holds(names, "Later") && holds(names, "Circle"));
+        EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+        SQLite::Database copy((elsewhere / "database.db").string(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(copy.execAndGet("select count(*) from sqlite_master where type = 'trigger'").getInt(), 0);
+        EXPECT_EQ(copy.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    }
+}
+
+// A Save Elsewhere whose save fails (the XML store cannot keep a NUL byte) leaves a
+// project of a file store where it was: its package, its lock, its unsaved changes; the
+// new package is taken away.
+TEST(SaveGuard, ASaveElsewhereThatFailsLeavesAFileStoreProjectWhereItWas)
+{
+    for (const bool heldElsewhere : {true, false}) {
+        SCOPED_TRACE(heldElsewhere ? "held by another Vorn" : "its store file read-only");
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+        const fs::path lockFile = package / packageLockFileName;
+        if (heldElsewhere)
+            vorn_test::writeFile(lockFile, "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: "
+                                           "1\npackage: " + package.string() + "\ntoken: theirs\n");
+        else
+            fs::permissions(package / "database.xml", fs::perms::owner_read | fs::perms::group_read);
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        const std::string why = whySaveIsRefused(*doc);
+        ASSERT_FALSE(why.empty());
+        const std::string lock = readFile(lockFile);
+        addChild(*doc, doc->root(), std::string("Bad\0Name", 8), "class");
+
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+        EXPECT_FALSE(notifier.messages.empty());
+        EXPECT_EQ(doc->file, package);
+        EXPECT_EQ(whySaveIsRefused(*doc), why);
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+        EXPECT_EQ(readFile(lockFile), lock);
+        // Mended, the edit is saved there.
+        doc->root()->childElement(doc->root()->childElementCount() - 1)->setName("Good");
+        EXPECT_TRUE(saveToNewPackage(*doc, elsewhere));
+        EXPECT_TRUE(holds(classesIn(elsewhere), "Good"));
+        doc.reset();
+        EXPECT_EQ(fs::exists(lockFile), heldElsewhere) << "the lock of the package left stayed taken";
+    }
 }
 
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)

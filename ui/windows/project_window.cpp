@@ -797,9 +797,8 @@ bool VornProjectWindow::_FileSave_Action()
         VornDocCore::Document::Quiet quiet(mainDocument);
         mainDocument->setAttributeValue("windowFrame", Variant(frame));
     }
-    if (const std::string why = VornDocCore::whySaveIsRefused(*mainDocument); !why.empty() && !saveElsewhere(why))
-        return false;
-    const bool saved = VornDocCore::saveProject(*mainDocument);
+    const std::string why = VornDocCore::whySaveIsRefused(*mainDocument);
+    const bool saved = why.empty() ? VornDocCore::saveProject(*mainDocument) : saveElsewhere(why);
     updateTitleBar();
     if (saved) return true;
     // What the save itself found (damage in a store that was read only in part) makes
@@ -818,17 +817,24 @@ bool VornProjectWindow::saveElsewhere(const std::string& why)
     // title from now on.
     updateTitleBar();
     const std::string name = FolderItemExtends::nameWithOutExtension(vorn::FileItem(mainDocument->file));
+    bool partial = false;
+    mainDocument->forEachAttribute([&](const std::string& attribute, const Variant& value) {
+        partial = partial || (equalsIgnoreCase(attribute, VornDocCore::partialProjectAttribute) && value.isText() &&
+                              !value.text().empty());
+    });
+    const char* store = VornDocCore::storeFileName(mainDocument->projectSaveType);
+    const std::string kept = " as a new package with its store \"" + std::string(store ? store : "database.xml") +
+                             "\", which this window then shows.";
     vorn::Dialogs::Question question;
     question.message = "The project \"" + name + "\" cannot be saved where it is: " + why + ".";
-    question.detail = "Save it elsewhere to keep your changes: as a new package, which this window then shows.";
-    question.buttons = {"Cancel", "Save Elsewhere\u2026"};
+    question.detail = partial ? "Export what is open to keep your changes, marked as partial:" + kept
+                              : "Save it elsewhere to keep your changes:" + kept;
+    question.buttons = {"Cancel", partial ? "Export Partial\u2026" : "Save Elsewhere\u2026"};
     question.defaultButton = SaveElsewhere;
     question.cancelButton = Cancel;
     if (vorn::dialogs().ask(this, question) != SaveElsewhere) return false;
     const std::filesystem::path place = VornDocCore::chooseSaveLocation();
-    if (place.empty() || !VornDocCore::moveToNewPackage(*mainDocument, place)) return false;
-    updateTitleBar();
-    return true;
+    return !place.empty() && VornDocCore::saveToNewPackage(*mainDocument, place);
 }
 
 bool VornProjectWindow::_ProjectRun_Action()

@@ -165,7 +165,7 @@ private:
     void setContentSize(int width, int height);
     void refreshEditMenu();
     // A save refused where the project is (why says why): offers to save it elsewhere;
-    // true when the project is bound to a new package, ready for the save.
+    // true when the project was saved in a new package, which the window then shows.
     bool saveElsewhere(const std::string& why);
     bool compileRunning() const;
     void showBuildResult(bool failed);

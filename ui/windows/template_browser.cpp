@@ -258,10 +258,25 @@ bool TemplateBrowser::mayReplace(const fs::path& destination, const std::string&
         return false;
     }
     if (const auto holder = VornDocCore::activePackageLockHolder(destination)) {
-        vorn::dialogs().inform(this, "The project \"" + name + "\" is open in another Vorn: " + holder->describe() + ".",
-                               "It was left as it is: a new project never takes the place of an open one. Choose "
-                               "another name for the new project.");
-        return false;
+        if (!holder->isForeign()) {
+            vorn::dialogs().inform(this,
+                                   "The project \"" + name + "\" is open in another Vorn: " + holder->describe() + ".",
+                                   "It was left as it is: a new project never takes the place of an open one. Choose "
+                                   "another name for the new project.");
+            return false;
+        }
+        // A lock from another host, or one that cannot be read: nothing here can tell
+        // whether that Vorn still has the project open, so the user decides.
+        vorn::Dialogs::Question question;
+        question.message = "The project \"" + name + "\" is locked by " + holder->describe() + ".";
+        question.detail = "That Vorn may still have it open. Take it over only when it does not; a package copied "
+                          "or synced from another computer keeps the lock it had there. " +
+                          describeContents(destination) + " Taking it over deletes all of that and puts a new "
+                          "project made from the template \"" + templateName + "\" in its place.";
+        question.buttons = {"Cancel", "Take Over and Replace"};
+        question.defaultButton = 0;
+        question.cancelButton = 0;
+        return vorn::dialogs().ask(this, question) == 1;
     }
     // A file in the way is refused by the copy; an empty folder holds nothing to lose.
     if (!fs::is_directory(status) || fs::is_empty(destination, ec)) return true;

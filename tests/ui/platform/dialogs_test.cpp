@@ -20,6 +20,7 @@
 
 #include "../qt_app.h"
 #include "../recording_dialogs.h"
+#include "document/package_lock.h"
 #include "document/project_package.h"
 #include "model/document.h"
 #include "ui/platform/message_box_notifier.h"
@@ -123,6 +124,51 @@ TEST(Dialogs, APackageGoneWhileOpenIsAskedAboutInAMessageBox)
     EXPECT_TRUE(text.contains("/nonexistent/Gone.vornproject")) << text.toStdString();
     captions.sort();
     EXPECT_EQ(captions.join("|").toStdString(), "Cancel|Make Package Again|Save Elsewhere\u2026");
+}
+
+// A package that came with the lock of a Vorn on another computer is asked about in a
+// real message box, naming the holder and the lock's age, with Take Over offered.
+TEST(Dialogs, ALockFromAnotherHostIsAskedAboutInAMessageBox)
+{
+    vorn::MessageBoxNotifier notifier;
+    vorn::setUserNotifier(&notifier);
+    const QString package = QDir::tempPath() + "/vorn_dialogs_lock_" + QString::number(QCoreApplication::applicationPid()) +
+                            "/Synced.vornproject";
+    QDir().mkpath(package);
+    {
+        QFile lock(package + "/.vornlock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("Vorn package lock\nuser: someone\nhost: faraway.invalid\nprocess: 1\npackage: /x\ntoken: t\n");
+    }
+    QStringList captions;
+    QString text;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            text = box->text() + "\n" + box->informativeText();
+            QDir().mkpath(VORN_RENDER_DIR);
+            box->grab().save(QString(VORN_RENDER_DIR) + "/lock_from_another_host_question.png");
+            for (QAbstractButton* button : box->buttons()) captions << button->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "Open Read-Only") button->click();
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start();
+    auto doc = std::make_shared<VornDocCore::Document>();
+    VornDocCore::lockPackageForEditing(*doc, package.toStdString());
+    vorn::setUserNotifier(nullptr);
+    EXPECT_TRUE(text.contains("\"Synced.vornproject\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("someone on host faraway.invalid (process 1), locked just now")) << text.toStdString();
+    captions.sort();
+    EXPECT_EQ(captions.join("|").toStdString(), "Open Read-Only|Take Over");
+    EXPECT_FALSE(doc->readOnlyReason.empty());
+    QDir(package + "/..").removeRecursively();
 }
 
 // A box with a short message once sized itself to the message alone, and the window
