@@ -308,6 +308,13 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         }
         readBodyLines(*root, kind);
         root->declaresInBlocks = declaredInBlock_;
+        // The line of the last text, blanks and line breaks after it left out.
+        const std::string_view text = data();
+        const std::size_t last = text.find_last_not_of(" \t\r\n");
+        if (last != std::string_view::npos)
+            root->lastLine = static_cast<std::int32_t>(std::count_if(
+                text.begin(), text.begin() + static_cast<std::ptrdiff_t>(last),
+                [](char c) { return c == '\r' || c == '\n'; }));
         return root;
     }
     if (sameWord(kind, "if")) {
