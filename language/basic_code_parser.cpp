@@ -308,13 +308,18 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         }
         readBodyLines(*root, kind);
         root->declaresInBlocks = declaredInBlock_;
-        // The line of the last text, blanks and line breaks after it left out.
+        // The line of the last text: the lines passed, less the line breaks among the
+        // blanks after it.
         const std::string_view text = data();
-        const std::size_t last = text.find_last_not_of(" \t\r\n");
-        if (last != std::string_view::npos)
-            root->lastLine = static_cast<std::int32_t>(std::count_if(
-                text.begin(), text.begin() + static_cast<std::ptrdiff_t>(last),
-                [](char c) { return c == '\r' || c == '\n'; }));
+        std::int32_t lastLine = lineNumber();
+        for (std::size_t at = text.size(); at > 0 && lastLine > 0; --at) {
+            const char c = text[at - 1];
+            if (c == '\r' || c == '\n')
+                --lastLine;
+            else if (c != ' ' && c != '\t')
+                break;
+        }
+        root->lastLine = lastLine;
         return root;
     }
     if (sameWord(kind, "if")) {

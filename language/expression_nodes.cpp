@@ -68,15 +68,16 @@ void appendBetween(std::string& out, std::string_view open, const CompileAblePtr
 // one), nil, a number, or something else (an object, or a value of no known type).
 enum class TextSide { other, literal, string, nil, number };
 
-TextSide textSide(const CompileAblePtr& side);
+// precise tells numbers and nil from other values, which matters only opposite a text.
+TextSide textSide(const CompileAblePtr& side, bool precise);
 
 // The one value a parenthesised group holds, or nullptr.
 const CompileAblePtr* groupValue(FunctionSymbol& group)
 {
     if (!group.hasParamaters() || group.paramaters().count() != 1) return nullptr;
-    const auto* logic = dynamic_cast<const BooleanLogicExpression*>(CompileAble::nodeOf(group.paramaters().item(0)));
+    const auto* logic = exactly<BooleanLogicExpression>(CompileAble::nodeOf(group.paramaters().item(0)));
     if (!logic || logic->terms.count() != 1) return nullptr;
-    const auto* value = dynamic_cast<const BooleanValueExpression*>(CompileAble::nodeOf(logic->terms.at(0)));
+    const auto* value = exactly<BooleanValueExpression>(CompileAble::nodeOf(logic->terms.at(0)));
     if (!value || !value->sign.empty()) return nullptr;
     return &value->sideLeft;
 }
@@ -88,7 +89,7 @@ bool isNumberTypeName(std::string_view name)
 
 // What an operand unit (with the chain after it) holds. A parenthesised group holds what
 // its one value does.
-TextSide unitTextSide(FunctionSymbol* unit)
+TextSide unitTextSide(FunctionSymbol* unit, bool precise)
 {
     if (!unit) return TextSide::other;
     if (!unit->nextCall && !unit->isKeyWord) {
@@ -98,7 +99,7 @@ TextSide unitTextSide(FunctionSymbol* unit)
         case booleanLiteral: return TextSide::number;
         case parenthesized: {
             const CompileAblePtr* value = groupValue(*unit);
-            return value ? textSide(*value) : TextSide::other;
+            return value ? textSide(*value, precise) : TextSide::other;
         }
         case plainName:
             if (sameWord(unit->symbol, "nil") || unit->symbol == "NULL") return TextSide::nil;
@@ -113,22 +114,29 @@ TextSide unitTextSide(FunctionSymbol* unit)
     }
     while (unit->nextCall) unit = unit->nextCall.get();
     if (unit->type == intrinsicType)
-        return isNumberTypeName(unit->representedReturnTypeString) ? TextSide::number : TextSide::other;
-    if (const auto* variable = dynamic_cast<const Variable*>(unit->represented.object().get());
-        variable && variable->dataType && variable->dataType->type == intrinsicType && !variable->dataType->nextCall)
-        return isNumberTypeName(variable->dataType->symbol) ? TextSide::number : TextSide::other;
-    if (unit->type != objectValue || !unit->representedResolved) return TextSide::other;
+        return precise && isNumberTypeName(unit->representedReturnTypeString) ? TextSide::number : TextSide::other;
+    if (unit->type != objectValue) {
+        // A local or parameter of a number type.
+        if (!precise) return TextSide::other;
+        const vorn::ObjectPtr& meaning = unit->represented.object();
+        const auto* variable =
+            meaning && typeid(*meaning) == typeid(Variable) ? static_cast<const Variable*>(meaning.get()) : nullptr;
+        const bool number = variable && variable->dataType && variable->dataType->type == intrinsicType &&
+                            !variable->dataType->nextCall && isNumberTypeName(variable->dataType->symbol);
+        return number ? TextSide::number : TextSide::other;
+    }
+    if (!unit->representedResolved) return TextSide::other;
     const std::string name = unit->representedResolved->name();
     return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
 }
 
-TextSide textSide(const CompileAblePtr& side)
+TextSide textSide(const CompileAblePtr& side, bool precise)
 {
-    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
+    const auto* arithmetic = exactly<MathmaticalStatement>(side.get());
     if (!arithmetic || arithmetic->terms.count() == 0) return TextSide::other;
     // A sum is a number (one with a text in it is refused on its line).
     if (arithmetic->terms.count() > 1) return TextSide::number;
-    return unitTextSide(dynamic_cast<FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0))));
+    return unitTextSide(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0))), precise);
 }
 
 bool isText(TextSide side) { return side == TextSide::literal || side == TextSide::string; }
@@ -140,9 +148,9 @@ bool answersUnsigned(FunctionSymbol* unit)
     if (!unit) return false;
     if (unit->type == parenthesized && !unit->nextCall) {
         const CompileAblePtr* value = groupValue(*unit);
-        const auto* arithmetic = value ? dynamic_cast<const MathmaticalStatement*>(value->get()) : nullptr;
+        const auto* arithmetic = value ? exactly<MathmaticalStatement>(value->get()) : nullptr;
         return arithmetic && arithmetic->terms.count() == 1 &&
-               answersUnsigned(dynamic_cast<FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0))));
+               answersUnsigned(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0))));
     }
     return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
 }
@@ -158,9 +166,9 @@ constexpr std::string_view signedCast = "(NSInteger)";
 void appendSide(const CompileAblePtr& side, std::string& out)
 {
     if (!side) return;
-    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
+    const auto* arithmetic = exactly<MathmaticalStatement>(side.get());
     if (arithmetic && arithmetic->terms.count() == 1 &&
-        answersUnsigned(dynamic_cast<FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0)))))
+        answersUnsigned(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0)))))
         out += signedCast;
     side->appendObjC(out);
 }
@@ -262,8 +270,11 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
     // framework method known to answer one; the other side is then taken for one too,
     // unless it is a number (an error the compiler names) or nil (which a text equals
     // only when it is nil itself).
-    const TextSide left = textSide(sideLeft);
-    const TextSide right = textSide(sideRight);
+    TextSide left = textSide(sideLeft, false);
+    TextSide right = textSide(sideRight, false);
+    // Opposite a text, a number or nil is told apart from other values.
+    if (isText(left) && right == TextSide::other) right = textSide(sideRight, true);
+    if (isText(right) && left == TextSide::other) left = textSide(sideLeft, true);
     const bool texts = (isText(left) || isText(right)) && left != TextSide::number && right != TextSide::number &&
                        left != TextSide::nil && right != TextSide::nil;
     if (texts && equality) {
@@ -315,8 +326,8 @@ void MathmaticalStatement::checkTextOperands()
     FunctionSymbol* text = nullptr;
     for (std::int32_t i = 0; i < terms.count() && !(text && !sign.empty()); ++i) {
         const Variant& item = terms.at(i);
-        if (auto* unit = dynamic_cast<FunctionSymbol*>(nodeOf(item))) {
-            if (!text && isText(unitTextSide(unit))) text = unit;
+        if (auto* unit = exactly<FunctionSymbol>(nodeOf(item))) {
+            if (!text && isText(unitTextSide(unit, false))) text = unit;
         } else if (sign.empty() && item.isText() && item.text().size() == 1 &&
                    std::string_view("+-*/").find(item.text()[0]) != std::string_view::npos) {
             sign = item.text();
@@ -343,7 +354,7 @@ void MathmaticalStatement::Event_appendObjC(std::string& out)
         if (CompileAble* node = nodeOf(item)) {
             node->setParentCompileable(this);
             // In a sum an unsigned result is an Integer, as in a comparison.
-            if (sum && answersUnsigned(dynamic_cast<FunctionSymbol*>(node))) out += integerCast;
+            if (sum && answersUnsigned(exactly<FunctionSymbol>(node))) out += integerCast;
             node->appendObjC(out);
         } else {
             // "a - -1" run together would read "a--1", a decrement.

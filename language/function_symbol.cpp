@@ -180,7 +180,7 @@ const Block& frameOf(CompileAble* top) { return top->isBlock() ? static_cast<con
 // keep no room for a memo they do not make.
 class TreeMemo {
 public:
-    explicit TreeMemo(CompileAble* top)
+    [[gnu::always_inline]] explicit TreeMemo(CompileAble* top)
     {
         // A live scope's memo is every method's.
         memo_ = LookupMemo::shared();
@@ -791,41 +791,44 @@ ElementPtr declaredProjectClass(const CompileAble* expression, std::string* name
 {
     // An argument or a condition holds its value in a logic expression and a comparison
     // without a sign; an assignment's side is the sum itself.
-    if (const auto* logic = dynamic_cast<const BooleanLogicExpression*>(expression)) {
-        if (logic->terms.count() != 1) return nullptr;
-        expression = CompileAble::nodeOf(logic->terms.at(0));
+    const auto* arithmetic = exactly<MathmaticalStatement>(expression);
+    if (!arithmetic) {
+        if (const auto* logic = exactly<BooleanLogicExpression>(expression)) {
+            if (logic->terms.count() != 1) return nullptr;
+            expression = CompileAble::nodeOf(logic->terms.at(0));
+        }
+        if (const auto* value = exactly<BooleanValueExpression>(expression)) {
+            if (!value->sign.empty()) return nullptr;
+            expression = value->sideLeft.get();
+        }
+        arithmetic = exactly<MathmaticalStatement>(expression);
     }
-    if (const auto* value = dynamic_cast<const BooleanValueExpression*>(expression)) {
-        if (!value->sign.empty()) return nullptr;
-        expression = value->sideLeft.get();
-    }
-    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(expression);
     if (!arithmetic || arithmetic->terms.count() != 1) return nullptr;
-    auto* unit = dynamic_cast<FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0)));
+    auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0)));
     if (!unit || !unit->mainDocument) return nullptr;
     if (unit->type == parenthesized && !unit->nextCall)
         return unit->hasParamaters() && unit->paramaters().count() == 1
                    ? declaredProjectClass(CompileAble::nodeOf(unit->paramaters().item(0)), name)
                    : nullptr;
-    const FunctionSymbol* last = unit;
+    const FunctionSymbol* first = unit;
     bool made = false;
     if (unit->isKeyWord && sameWord(unit->symbol, "new") && unit->newClass) {
-        last = unit->newClass.get();
+        first = unit->newClass.get();
         made = true;
     } else if (unit->isKeyWord) {
         return nullptr;
     }
-    std::string written = made ? "new " : "";
-    for (const FunctionSymbol* link = last;; link = link->nextCall.get()) {
-        written += link->symbol;
-        if (!link->nextCall) break;
-        written += '.';
-        last = link->nextCall.get();
-    }
-    if (last->type != (made ? classReference : objectValue) || !inDocument(last->representedResolved)) return nullptr;
+    const FunctionSymbol* last = first;
+    while (last->nextCall) last = last->nextCall.get();
+    // Such a link's meaning is a class (the one a declaration or a member names).
     const ElementPtr& cls = last->representedResolved;
-    if (cls->mainDocument() != unit->mainDocument || !sameWord(cls->type(), "class")) return nullptr;
-    if (name) *name = std::move(written);
+    if (last->type != (made ? classReference : objectValue) || !cls || cls->mainDocument() != unit->mainDocument)
+        return nullptr;
+    if (name) {
+        *name = made ? "new " : "";
+        for (const FunctionSymbol* link = first; link; link = link->nextCall.get())
+            *name += link->symbol + (link->nextCall ? "." : "");
+    }
     return cls;
 }
 
@@ -982,14 +985,17 @@ void FunctionSymbol::resolveIn(bool linking)
     if (paramaters_) {
         for (const Variant& item : *paramaters_)
             if (CompileAble* node = nodeOf(item)) resolve(*node);
-        // The objects given are checked once they are resolved.
-        // Only a Return and a method of the project declare what they take (a
-        // framework method's element is of another document).
-        const bool projectMethod = !isKeyWord && represented.isObject() &&
-                                   typeid(*represented.object()) == typeid(VornDocCore::Element) &&
-                                   static_cast<const VornDocCore::Element&>(*represented.object()).mainDocument() ==
-                                       mainDocument;
-        if (mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
+        // The objects given are checked once they are resolved. Only a Return and a
+        // method of the project declare what they take (a framework method's element is
+        // of another document).
+        const bool objectGiven = std::any_of(paramaters_->begin(), paramaters_->end(), [](const Variant& item) {
+            return declaredProjectClass(nodeOf(item)) != nullptr;
+        });
+        const vorn::ObjectPtr& meaning = represented.object();
+        const bool projectMethod = objectGiven && !isKeyWord && meaning &&
+                                   typeid(*meaning) == typeid(VornDocCore::Element) &&
+                                   static_cast<const VornDocCore::Element&>(*meaning).mainDocument() == mainDocument;
+        if (objectGiven && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
             CompileAble* top = root();
             const TreeMemo memo(top);
             checkObjectsGiven(*memo, frameOf(top));
@@ -1275,10 +1281,16 @@ bool FunctionSymbol::argumentsFit(const LookupMemo::Signature& signature) const
     const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
     const auto declared = static_cast<std::int32_t>(signature.labels.size());
     if (given < declared || (given > declared && !signature.variadic)) return false;
-    for (std::int32_t i = 1; i < declared; ++i)
-        if ((ParamaterNames_ ? ParamaterNames_->item(i).toString() : std::string()) !=
-            signature.labels[static_cast<std::size_t>(i)])
+    for (std::int32_t i = 1; i < declared; ++i) {
+        const std::string& wanted = signature.labels[static_cast<std::size_t>(i)];
+        const Variant* given =
+            ParamaterNames_ && i < ParamaterNames_->count() ? &ParamaterNames_->items()[static_cast<std::size_t>(i)] : nullptr;
+        if (given && !given->isText()) {
+            if (given->toString() != wanted) return false;
+        } else if ((given ? given->text() : std::string_view()) != wanted) {
             return false;
+        }
+    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 // raiseEvent and return. Links written with "." form a chain through nextCall and
 // lastCall; the first link stands wherever the tree expects a value.
 
+#include <typeinfo>
+
 #include "language/basic_language.h"
 #include "language/compile_able.h"
 #include "language/expression_nodes.h"
@@ -36,6 +38,20 @@ enum class CurlyList : std::uint8_t { none, bare, named };
 
 class FunctionSymbol;
 using FunctionSymbolPtr = std::shared_ptr<FunctionSymbol>;
+
+// The node as a T when it is exactly one, or nullptr. No class derives from the
+// expression nodes and the code unit, and the writers ask this of every operand: a type
+// comparison costs less than a cast that searches the hierarchy.
+template <class T>
+T* exactly(CompileAble* node)
+{
+    return node && typeid(*node) == typeid(T) ? static_cast<T*>(node) : nullptr;
+}
+template <class T>
+const T* exactly(const CompileAble* node)
+{
+    return node && typeid(*node) == typeid(T) ? static_cast<const T*>(node) : nullptr;
+}
 
 class FunctionSymbol : public CompileAble {
 public:
