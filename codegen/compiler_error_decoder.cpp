@@ -11,6 +11,7 @@
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/name_lookup.h"
 
 namespace VornCodeCore {
 
@@ -133,17 +134,73 @@ std::optional<CompilerMessage> linkerObjectMessage(std::string_view line)
     return linkerMessage(line.substr(close + 3));
 }
 
+// The first part of the selector a message quotes ("'NSSound' may not respond to
+// '-uppercaseString'", "... may not respond to 'setStringValue:'", "instance method
+// '-insertObject:at:' not found"); empty when it quotes none.
+std::string_view quotedSelectorName(std::string_view message)
+{
+    constexpr std::string_view respond = "may not respond to '";
+    std::size_t at = message.find(respond);
+    if (at != std::string_view::npos) {
+        at += respond.size();
+    } else {
+        at = message.find("'-");
+        if (at == std::string_view::npos) at = message.find("'+");
+        if (at == std::string_view::npos) return {};
+        ++at;
+    }
+    std::string_view rest = message.substr(at);
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) rest.remove_prefix(1);
+    return rest.substr(0, rest.find_first_of(":'"));
+}
+
+// Whether a member of the elements below element (classes and their members, to a
+// bounded depth) is a method, property or object named name.
+bool definesMember(const VornDocCore::ElementPtr& element, std::string_view name, int depth)
+{
+    if (!element || depth > 8) return false;
+    // The children as read: nothing is made for the question.
+    for (const vorn::Variant& item : *element->childElements()) {
+        const auto child = item.as<VornDocCore::Element>();
+        if (!child) continue;
+        const std::string type = child->type();
+        if (vorn::equalsIgnoreCase(type, "class") || vorn::equalsIgnoreCase(type, "informal_protocol")) {
+            if (definesMember(child, name, depth + 1)) return true;
+            continue;
+        }
+        for (std::string_view kind : {"method", "classMethod", "property", "classProperty", "object", "action", "event"})
+            if (vorn::equalsIgnoreCase(type, kind) && vorn::equalsIgnoreCase(child->name(), name)) return true;
+        if (vorn::equalsIgnoreCase(type, "object") && definesMember(child, name, depth + 1)) return true;
+    }
+    return false;
+}
+
+// Whether a class of the project or of the frameworks defines a message of that name.
+bool someClassDefines(std::string_view name, const VornDocCore::DocumentPtr& project)
+{
+    if (name.empty()) return false;
+    if (project && definesMember(project->root(), name, 0)) return true;
+    for (const vorn::Variant& item : *VornDocCore::catalogueFrameworks())
+        if (auto framework = item.as<VornDocCore::Document>(); framework && definesMember(framework->root(), name, 0))
+            return true;
+    return false;
+}
+
 // Warnings about code that is certain to go wrong when the product runs: a number
 // stored into, passed as or returned for an object (or the other way round), a text
 // compared with a number, a Return that does not match its method's result, or a
-// message no method of the receiver's class takes (the product would end with "does
-// not recognize selector"). The build stops there as on an error.
-bool stopsTheBuild(const std::string& message)
+// message that no class of the project or the frameworks defines (the product would
+// end with "does not recognize selector"). The build stops there as on an error. A
+// message the receiver's class does not declare but another class defines may be
+// meant for an object of that class the receiver holds: it stays a warning.
+bool stopsTheBuild(const std::string& message, const VornDocCore::DocumentPtr& project)
 {
     for (std::string_view sign : {"[-Wint-conversion]", "[-Wpointer-integer-compare]",
                                   "comparison between pointer and integer", "'return' with a value",
-                                  "'return' with no value", "may not respond to", "[-Wobjc-method-access]"})
+                                  "'return' with no value"})
         if (message.find(sign) != std::string::npos) return true;
+    for (std::string_view sign : {"may not respond to", "[-Wobjc-method-access]"})
+        if (message.find(sign) != std::string::npos) return !someClassDefines(quotedSelectorName(message), project);
     // gcc's word for a message to an id that no class declares: "no '-name:' method found".
     return startsWith(message, "no '") && endsWith(message, "' method found");
 }
@@ -360,7 +417,8 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
             }
         }
         const std::string kind =
-            vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message) ? std::string("error") : m.kind;
+            vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document) ? std::string("error")
+                                                                                            : m.kind;
         document->postError("compiler", kind, line, m.message, element);
         if (vorn::equalsIgnoreCase(kind, "error")) {
             failurePosted = true;

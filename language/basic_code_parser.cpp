@@ -308,6 +308,18 @@ BlockPtr VornBasicCodeParser::retrieveBlock(std::string_view kind)
         }
         readBodyLines(*root, kind);
         root->declaresInBlocks = declaredInBlock_;
+        // The line of the last text: the lines passed, less the line breaks among the
+        // blanks after it.
+        const std::string_view text = data();
+        std::int32_t lastLine = lineNumber();
+        for (std::size_t at = text.size(); at > 0 && lastLine > 0; --at) {
+            const char c = text[at - 1];
+            if (c == '\r' || c == '\n')
+                --lastLine;
+            else if (c != ' ' && c != '\t')
+                break;
+        }
+        root->lastLine = lastLine;
         return root;
     }
     if (sameWord(kind, "if")) {

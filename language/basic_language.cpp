@@ -173,6 +173,87 @@ bool mayAnswerStructure(std::string_view name)
     return false;
 }
 
+namespace {
+
+// Framework selectors whose result a comparison or a sum must know. Texts: the
+// NSString methods that make a text, and the common methods of other classes that
+// answer one. Unsigned numbers: counts, lengths and indexes.
+constexpr std::array<std::pair<std::string_view, FrameworkResult>, 50> knownResults = {{
+    {"uppercaseString", FrameworkResult::text},
+    {"lowercaseString", FrameworkResult::text},
+    {"capitalizedString", FrameworkResult::text},
+    {"substringToIndex:", FrameworkResult::text},
+    {"substringFromIndex:", FrameworkResult::text},
+    {"substringWithRange:", FrameworkResult::text},
+    {"stringByAppendingString:", FrameworkResult::text},
+    {"stringByAppendingFormat:", FrameworkResult::text},
+    {"stringByReplacingOccurrencesOfString:withString:", FrameworkResult::text},
+    {"stringByTrimmingCharactersInSet:", FrameworkResult::text},
+    {"stringByPaddingToLength:withString:startingAtIndex:", FrameworkResult::text},
+    {"stringByAppendingPathComponent:", FrameworkResult::text},
+    {"stringByAppendingPathExtension:", FrameworkResult::text},
+    {"stringByDeletingLastPathComponent", FrameworkResult::text},
+    {"stringByDeletingPathExtension", FrameworkResult::text},
+    {"stringByStandardizingPath", FrameworkResult::text},
+    {"stringByExpandingTildeInPath", FrameworkResult::text},
+    {"lastPathComponent", FrameworkResult::text},
+    {"pathExtension", FrameworkResult::text},
+    {"stringWithFormat:", FrameworkResult::text},
+    {"stringWithString:", FrameworkResult::text},
+    {"stringWithCapacity:", FrameworkResult::text},
+    {"string", FrameworkResult::text},
+    {"description", FrameworkResult::text},
+    {"stringValue", FrameworkResult::text},
+    {"componentsJoinedByString:", FrameworkResult::text},
+    {"commonPrefixWithString:options:", FrameworkResult::text},
+    {"localizedDescription", FrameworkResult::text},
+    {"className", FrameworkResult::text},
+    {"title", FrameworkResult::text},
+    {"resourcePath", FrameworkResult::text},
+    {"bundlePath", FrameworkResult::text},
+    {"bundleIdentifier", FrameworkResult::text},
+    {"pathForResource:ofType:", FrameworkResult::text},
+    {"stringFromDate:", FrameworkResult::text},
+    {"stringFromNumber:", FrameworkResult::text},
+    {"count", FrameworkResult::unsignedNumber},
+    {"length", FrameworkResult::unsignedNumber},
+    {"hash", FrameworkResult::unsignedNumber},
+    {"indexOfObject:", FrameworkResult::unsignedNumber},
+    {"indexOfObjectIdenticalTo:", FrameworkResult::unsignedNumber},
+    {"firstIndex", FrameworkResult::unsignedNumber},
+    {"lastIndex", FrameworkResult::unsignedNumber},
+    {"retainCount", FrameworkResult::unsignedNumber},
+    {"unsignedIntValue", FrameworkResult::unsignedNumber},
+    {"unsignedIntegerValue", FrameworkResult::unsignedNumber},
+    {"unsignedLongValue", FrameworkResult::unsignedNumber},
+    {"lengthOfBytesUsingEncoding:", FrameworkResult::unsignedNumber},
+    {"styleMask", FrameworkResult::unsignedNumber},
+    {"modifierFlags", FrameworkResult::unsignedNumber},
+}};
+
+}  // namespace
+
+FrameworkResult frameworkResult(std::string_view selector)
+{
+    for (const auto& [known, result] : knownResults)
+        if (known == selector) return result;
+    return FrameworkResult::other;
+}
+
+bool mayAnswerTextOrUnsigned(std::string_view name)
+{
+    // Every link of a comparison or a sum is asked: the names of the table are told
+    // apart by their first letters before any comparison.
+    if (name.size() < 4) return false;
+    for (const auto& entry : knownResults) {
+        const std::string_view selector = entry.first;
+        if (selector.size() >= name.size() && selector[0] == name[0] && selector[1] == name[1] &&
+            selector.substr(0, name.size()) == name && (selector.size() == name.size() || selector[name.size()] == ':'))
+            return true;
+    }
+    return false;
+}
+
 bool rootObjectAnswers(std::string_view name)
 {
     static constexpr std::array<std::string_view, 112> names = {

@@ -5,6 +5,7 @@
 // whether it is held through a pointer, and the words that close a field of an
 // enclosing construct (If conditions, For heads).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,15 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
 std::string frameworkStructureResult(std::string_view selector);
 // Whether a selector whose first part is name may answer a structure.
 bool mayAnswerStructure(std::string_view name);
+
+// What a framework method answers where the BASIC must know it and the descriptions do
+// not say: a text ("uppercaseString", "substringToIndex:"), which comparisons take by
+// what it says, or an unsigned number ("count", "length"), which arithmetic and
+// comparisons take as a signed Integer. By the whole selector; the first part alone
+// answers whether any selector starting with it may (the cheap test a name gets first).
+enum class FrameworkResult : std::uint8_t { other, text, unsignedNumber };
+FrameworkResult frameworkResult(std::string_view selector);
+bool mayAnswerTextOrUnsigned(std::string_view name);
 
 // Whether every object answers a message whose first part is name: the methods of the
 // root class NSObject and of the categories the frameworks add to it and implement

@@ -4,8 +4,11 @@
 #include <optional>
 
 #include "foundation/ci_text.h"
+#include "language/basic_language.h"
 #include "language/folded_text.h"
+#include "language/function_symbol.h"
 #include "model/document.h"
+#include "model/element.h"
 
 namespace VornCodeCore {
 
@@ -76,7 +79,61 @@ void appendConditionAndBody(CompileAble& owner, const BooleanLogicExpressionPtr&
     appendBraced(owner, lines, out);
 }
 
+// Whether a line is a Return: a statement of the keyword alone.
+bool isReturn(const CompileAble& line)
+{
+    const auto* statement = dynamic_cast<const Statement*>(&line);
+    const auto* value = statement && statement->sign.empty()
+                            ? dynamic_cast<const MathmaticalStatement*>(statement->sideLeft.get())
+                            : nullptr;
+    const auto* unit = value && value->terms.count() == 1
+                           ? dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(value->terms.at(0)))
+                           : nullptr;
+    return unit && unit->isKeyWord && sameWord(unit->symbol, "return");
+}
+
+// Whether a condition is the word True alone: the loop it heads ends only by a Return,
+// since the language has no other way out of it.
+bool alwaysTrue(const BooleanLogicExpressionPtr& condition)
+{
+    if (!condition || condition->terms.count() != 1) return false;
+    const auto* value = dynamic_cast<const BooleanValueExpression*>(CompileAble::nodeOf(condition->terms.at(0)));
+    const auto* side = value && value->sign.empty() ? dynamic_cast<const MathmaticalStatement*>(value->sideLeft.get())
+                                                    : nullptr;
+    const auto* unit = side && side->terms.count() == 1
+                           ? dynamic_cast<const FunctionSymbol*>(CompileAble::nodeOf(side->terms.at(0)))
+                           : nullptr;
+    return unit && unit->type == booleanLiteral && !unit->nextCall && sameWord(unit->symbol, "true");
+}
+
+// Whether a line never lets the lines after it run: a Return, an If whose every branch,
+// Else included, ends so, or a loop whose condition is True.
+bool endsEveryPath(CompileAble& line)
+{
+    if (isReturn(line)) return true;
+    if (auto* loop = dynamic_cast<BlockWhile*>(&line)) return alwaysTrue(loop->argument);
+    if (auto* loop = dynamic_cast<BlockFor*>(&line))
+        return sameWord(loop->incrimentType, "while") && alwaysTrue(loop->toDownTo);
+    auto* branches = dynamic_cast<BlockIf*>(&line);
+    if (!branches) return false;
+    bool otherwise = false;
+    for (const Variant& item : branches->lines) {
+        auto* branch = dynamic_cast<BlockIfNode*>(CompileAble::nodeOf(item));
+        if (!branch || reachesEnd(branch->lines)) return false;
+        otherwise = otherwise || sameWord(branch->symbol, "else");
+    }
+    return otherwise;
+}
+
 }  // namespace
+
+bool reachesEnd(VornArray& lines)
+{
+    for (const Variant& item : lines)
+        if (CompileAble* node = CompileAble::nodeOf(item); node && !node->notIncludeable && endsEveryPath(*node))
+            return false;
+    return true;
+}
 
 // ---- Method
 
@@ -114,6 +171,51 @@ void Method::Event_appendObjC(std::string& out)
         out += ';';
         out += CR;
     }
+    out += endReturn();
+}
+
+const std::string& Method::endReturn()
+{
+    if (endChecked_) return endReturn_;
+    endChecked_ = true;
+    // Only a method body (a value has no method of its own) whose method answers a value.
+    if (!mainDocument || !mainMethod || !mainClass) return endReturn_;
+    LookupMemo& memo = lookups();
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const LookupMemo::MemberFacts* facts = &memo.facts(mainMethod);
+    const Kind kind = facts->kindCode;
+    if (kind != Kind::method && kind != Kind::classMethod && kind != Kind::event) return endReturn_;
+    // A handler or an override that leaves its type empty has its definition's.
+    if (facts->typeName.empty())
+        facts = &memo.facts(
+            headSource(mainMethod, [&](const ElementPtr& from) { return !memo.facts(from).typeName.empty(); }));
+    const std::string& typeName = facts->typeName;
+    if (!facts->typed || facts->namedBySelector || typeName.empty() || sameWord(typeName, "void") ||
+        !reachesEnd(lines))
+        return endReturn_;
+    std::string zero;
+    std::string told;
+    if (BasicLanguage::variableIsRef(typeName, mainClass, nullptr) || sameWord(typeName, "id") ||
+        sameWord(typeName, "Class")) {
+        zero = "nil";
+        told = "nil";
+    } else if (sameWord(typeName, "boolean") || sameWord(typeName, "BOOL")) {
+        zero = "NO";
+        told = "False";
+    } else if (BasicLanguage::isNumberType(typeName)) {
+        zero = "0";
+        told = "0";
+    } else {
+        zero = "(" + BasicLanguage::convertDataTypeToObjectiveC(typeName, mainClass, nullptr) + "){0}";
+        told = "a " + typeName + " of zeros";
+    }
+    endReturn_ = "return " + zero + ";" + CR;
+    const std::string name = mainMethod->name();
+    mainDocument->postError("semantic check", "warning", postedLine(lastLine),
+                            "'" + name + "' can reach its end without a Return, and then answers " + told +
+                                ": end it with 'Return' and the value it should answer",
+                            mainMethod);
+    return endReturn_;
 }
 
 std::string Method::Event_getBasic() { return basicLines(lines); }

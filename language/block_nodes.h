@@ -36,13 +36,23 @@ public:
     bool declaresInBlocks = true;
     // The memo of this translation's name lookups, or the shared one of a live scope.
     LookupMemo& lookups();
+    // The line (lines passed, as lineNumber counts them) of the body's last text: where
+    // a path that reaches the end of the method ends.
+    std::int32_t lastLine = 0;
 
 protected:
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 
 private:
+    // The Return a method with a result gets after its last line when a path reaches
+    // its end without one: its result type's zero. Empty when every path returns (or
+    // the method has no result). Worked out, and warned about, once.
+    const std::string& endReturn();
+
     std::unique_ptr<LookupMemo> lookups_;
+    std::string endReturn_;
+    bool endChecked_ = false;
 };
 
 // If ... End If; its lines are its branches.
@@ -108,6 +118,9 @@ protected:
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };
+
+// Whether running lines can come to their end: no line of them returns on every path.
+bool reachesEnd(VornArray& lines);
 
 using MethodPtr = std::shared_ptr<Method>;
 using BlockPtr = std::shared_ptr<Block>;

@@ -223,6 +223,15 @@ void Variable::forEachChild(ChildVisitor& visitor)
     if (initialValue) visitor.visit(*initialValue);
 }
 
+void Variable::Event_prepare()
+{
+    prepareChildren();
+    if (!initialValue || !dataType || dataType->type != classReference) return;
+    const FunctionSymbol* last = dataType.get();
+    while (last->nextCall) last = last->nextCall.get();
+    if (last->representedResolved) checkObjectGiven(*this, last->representedResolved, "'" + symbol + "'", initialValue.get());
+}
+
 std::string Variable::Event_getBasic()
 {
     std::string text = varType + " " + symbol + " as " + (dataType ? dataType->getBasic() : std::string());

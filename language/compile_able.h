@@ -223,7 +223,9 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
-    void Event_prepare() override { prepareChildren(); }
+    // Links and resolves the type and the initial value; an object of a class of the
+    // project given to a local of an unrelated one is refused.
+    void Event_prepare() override;
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };

@@ -1,6 +1,7 @@
 #include "language/expression_nodes.h"
 
 #include "foundation/ci_text.h"
+#include "language/basic_language.h"
 #include "language/folded_text.h"
 #include "language/function_symbol.h"
 #include "model/document.h"
@@ -62,37 +63,114 @@ void appendBetween(std::string& out, std::string_view open, const CompileAblePtr
     out += close;
 }
 
-// What a side of a comparison is known to hold: a text written in quotes, a string
-// (NSString or String) of a declared or described type, or something else.
-enum class TextSide { other, literal, string };
+// What a side of a comparison is known to hold: a text written in quotes, a text of a
+// declared or described type (NSString or String, or a framework method known to answer
+// one), nil, a number, or something else (an object, or a value of no known type).
+enum class TextSide { other, literal, string, nil, number };
 
-TextSide textSide(const CompileAblePtr& side);
+// precise tells numbers and nil from other values, which matters only opposite a text.
+TextSide textSide(const CompileAblePtr& side, bool precise);
+
+// The one value a parenthesised group holds, or nullptr.
+const CompileAblePtr* groupValue(FunctionSymbol& group)
+{
+    if (!group.hasParamaters() || group.paramaters().count() != 1) return nullptr;
+    const auto* logic = exactly<BooleanLogicExpression>(CompileAble::nodeOf(group.paramaters().item(0)));
+    if (!logic || logic->terms.count() != 1) return nullptr;
+    const auto* value = exactly<BooleanValueExpression>(CompileAble::nodeOf(logic->terms.at(0)));
+    if (!value || !value->sign.empty()) return nullptr;
+    return &value->sideLeft;
+}
+
+bool isNumberTypeName(std::string_view name)
+{
+    return BasicLanguage::isNumberType(name) || sameWord(name, "boolean") || sameWord(name, "BOOL");
+}
 
 // What an operand unit (with the chain after it) holds. A parenthesised group holds what
 // its one value does.
-TextSide unitTextSide(FunctionSymbol* unit)
+TextSide unitTextSide(FunctionSymbol* unit, bool precise)
 {
     if (!unit) return TextSide::other;
-    if (unit->type == stringLiteral && !unit->nextCall && !unit->isKeyWord) return TextSide::literal;
-    if (unit->type == parenthesized && !unit->nextCall) {
-        if (!unit->hasParamaters() || unit->paramaters().count() != 1) return TextSide::other;
-        const auto* group = dynamic_cast<const BooleanLogicExpression*>(CompileAble::nodeOf(unit->paramaters().item(0)));
-        if (!group || group->terms.count() != 1) return TextSide::other;
-        const auto* value = dynamic_cast<const BooleanValueExpression*>(CompileAble::nodeOf(group->terms.at(0)));
-        if (!value || !value->sign.empty() || textSide(value->sideLeft) == TextSide::other) return TextSide::other;
-        return TextSide::string;
+    if (!unit->nextCall && !unit->isKeyWord) {
+        switch (unit->type) {
+        case stringLiteral: return TextSide::literal;
+        case numberLiteral:
+        case booleanLiteral: return TextSide::number;
+        case parenthesized: {
+            const CompileAblePtr* value = groupValue(*unit);
+            return value ? textSide(*value, precise) : TextSide::other;
+        }
+        case plainName:
+            if (sameWord(unit->symbol, "nil") || unit->symbol == "NULL") return TextSide::nil;
+            break;
+        default: break;
+        }
+    }
+    switch (unit->chainFrameworkResult()) {
+    case BasicLanguage::FrameworkResult::text: return TextSide::string;
+    case BasicLanguage::FrameworkResult::unsignedNumber: return TextSide::number;
+    default: break;
     }
     while (unit->nextCall) unit = unit->nextCall.get();
-    if (unit->type != objectValue || !unit->representedResolved) return TextSide::other;
+    if (unit->type == intrinsicType)
+        return precise && isNumberTypeName(unit->representedReturnTypeString) ? TextSide::number : TextSide::other;
+    if (unit->type != objectValue) {
+        // A local or parameter of a number type.
+        if (!precise) return TextSide::other;
+        const vorn::ObjectPtr& meaning = unit->represented.object();
+        const auto* variable =
+            meaning && typeid(*meaning) == typeid(Variable) ? static_cast<const Variable*>(meaning.get()) : nullptr;
+        const bool number = variable && variable->dataType && variable->dataType->type == intrinsicType &&
+                            !variable->dataType->nextCall && isNumberTypeName(variable->dataType->symbol);
+        return number ? TextSide::number : TextSide::other;
+    }
+    if (!unit->representedResolved) return TextSide::other;
     const std::string name = unit->representedResolved->name();
     return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
 }
 
-TextSide textSide(const CompileAblePtr& side)
+TextSide textSide(const CompileAblePtr& side, bool precise)
 {
-    const auto* arithmetic = dynamic_cast<const MathmaticalStatement*>(side.get());
-    if (!arithmetic || arithmetic->terms.count() != 1) return TextSide::other;
-    return unitTextSide(dynamic_cast<FunctionSymbol*>(CompileAble::nodeOf(arithmetic->terms.at(0))));
+    const auto* arithmetic = exactly<MathmaticalStatement>(side.get());
+    if (!arithmetic || arithmetic->terms.count() == 0) return TextSide::other;
+    // A sum is a number (one with a text in it is refused on its line).
+    if (arithmetic->terms.count() > 1) return TextSide::number;
+    return unitTextSide(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0))), precise);
+}
+
+bool isText(TextSide side) { return side == TextSide::literal || side == TextSide::string; }
+
+// Whether an operand unit answers an unsigned framework result (a count, a length),
+// itself or as the one value of a parenthesised group.
+bool answersUnsigned(FunctionSymbol* unit)
+{
+    if (!unit) return false;
+    if (unit->type == parenthesized && !unit->nextCall) {
+        const CompileAblePtr* value = groupValue(*unit);
+        const auto* arithmetic = value ? exactly<MathmaticalStatement>(value->get()) : nullptr;
+        return arithmetic && arithmetic->terms.count() == 1 &&
+               answersUnsigned(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0))));
+    }
+    return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
+}
+
+// An unsigned result is read as signed: "list.count - 1" of an empty list is -1, not
+// the largest count there is. In a sum it is an Integer (an int, as "%d" prints it);
+// compared, it keeps the frameworks' width, so that a comparison with NSNotFound still
+// finds it.
+constexpr std::string_view integerCast = "(int)";
+constexpr std::string_view signedCast = "(NSInteger)";
+
+// A side of a comparison, an unsigned result read as signed.
+void appendSide(const CompileAblePtr& side, std::string& out)
+{
+    if (!side) return;
+    const auto* arithmetic = exactly<MathmaticalStatement>(side.get());
+    if (arithmetic && arithmetic->terms.count() == 1 &&
+        answersUnsigned(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0)))))
+        out += signedCast;
+    side->appendObjC(out);
 }
 
 bool isOrdering(std::string_view sign) { return sign == "<" || sign == ">" || sign == "<=" || sign == ">="; }
@@ -188,13 +266,17 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
     if (sameWord(sign, "isa")) return appendBetween(out, "[", sideLeft, " isKindOfClass:[", sideRight, " class]]");
     const bool equality = sign == "==" || sign == "<>";
     if (!equality && !isOrdering(sign)) return appendBetween(out, "", sideLeft, sign, sideRight, "");
-    // Texts are compared by what they say. A side is a text when its type says so, and
-    // any value compared with a text in quotes is taken for one: a framework method's
-    // answer, an item of a list or an id has no type the translator knows.
-    const TextSide left = textSide(sideLeft);
-    const TextSide right = textSide(sideRight);
-    const bool texts = left == TextSide::literal || right == TextSide::literal ||
-                       (left != TextSide::other && right != TextSide::other);
+    // Texts are compared by what they say. A side is a text when its type says so, or a
+    // framework method known to answer one; the other side is then taken for one too,
+    // unless it is a number (an error the compiler names) or nil (which a text equals
+    // only when it is nil itself).
+    TextSide left = textSide(sideLeft, false);
+    TextSide right = textSide(sideRight, false);
+    // Opposite a text, a number or nil is told apart from other values.
+    if (isText(left) && right == TextSide::other) right = textSide(sideRight, true);
+    if (isText(right) && left == TextSide::other) left = textSide(sideLeft, true);
+    const bool texts = (isText(left) || isText(right)) && left != TextSide::number && right != TextSide::number &&
+                       left != TextSide::nil && right != TextSide::nil;
     if (texts && equality) {
         // Two texts are equal when they say the same; nil equals only nil. A text in
         // quotes is never nil, so it asks; otherwise each side is taken once.
@@ -215,7 +297,9 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
         out += "0;})";
         return;
     }
-    appendBetween(out, "", sideLeft, sign == "<>" ? std::string_view("!=") : std::string_view(sign), sideRight, "");
+    appendSide(sideLeft, out);
+    out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
+    appendSide(sideRight, out);
 }
 
 void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(terms, visitor); }
@@ -242,8 +326,8 @@ void MathmaticalStatement::checkTextOperands()
     FunctionSymbol* text = nullptr;
     for (std::int32_t i = 0; i < terms.count() && !(text && !sign.empty()); ++i) {
         const Variant& item = terms.at(i);
-        if (auto* unit = dynamic_cast<FunctionSymbol*>(nodeOf(item))) {
-            if (!text && unitTextSide(unit) != TextSide::other) text = unit;
+        if (auto* unit = exactly<FunctionSymbol>(nodeOf(item))) {
+            if (!text && isText(unitTextSide(unit, false))) text = unit;
         } else if (sign.empty() && item.isText() && item.text().size() == 1 &&
                    std::string_view("+-*/").find(item.text()[0]) != std::string_view::npos) {
             sign = item.text();
@@ -264,10 +348,13 @@ std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms);
 
 void MathmaticalStatement::Event_appendObjC(std::string& out)
 {
+    const bool sum = terms.count() > 1;
     for (std::int32_t i = 0; i < terms.count(); ++i) {
         const Variant& item = terms.at(i);
         if (CompileAble* node = nodeOf(item)) {
             node->setParentCompileable(this);
+            // In a sum an unsigned result is an Integer, as in a comparison.
+            if (sum && answersUnsigned(exactly<FunctionSymbol>(node))) out += integerCast;
             node->appendObjC(out);
         } else {
             // "a - -1" run together would read "a--1", a decrement.
@@ -280,6 +367,15 @@ void MathmaticalStatement::Event_appendObjC(std::string& out)
 }
 
 void Statement::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideRight, visitor); }
+
+void Statement::Event_prepare()
+{
+    prepareChildren();
+    if (sign != "=" || !sideRight) return;
+    std::string slot;
+    if (ElementPtr slotClass = declaredProjectClass(sideLeft.get(), &slot))
+        checkObjectGiven(*this, slotClass, "'" + slot + "'", sideRight.get());
+}
 
 std::string Statement::Event_getBasic() { return basicOf(sideLeft) + sign + basicOf(sideRight); }
 

@@ -105,7 +105,9 @@ public:
     void forEachChild(ChildVisitor& visitor) override;
 
 protected:
-    void Event_prepare() override { prepareChildren(); }
+    // Links and resolves the sides; an assignment of an object of a class of the project
+    // to a place that holds an unrelated one is refused.
+    void Event_prepare() override;
     std::string Event_getBasic() override;
     void Event_appendObjC(std::string& out) override;
 };

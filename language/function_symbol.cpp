@@ -141,6 +141,29 @@ bool answersAnObject(const FunctionSymbol& unit)
     return false;
 }
 
+// Whether cls is base or a subclass of it. A class of the frameworks is known by its
+// name: the descriptions and the headers each have an element for it.
+bool isKindOf(const ElementPtr& cls, const ElementPtr& base)
+{
+    if (!inDocument(cls) || !inDocument(base)) return false;
+    const VornDocCore::DocumentPtr project = cls->mainDocument();
+    const bool frameworkBase = base->mainDocument() != project;
+    std::string baseName;
+    int depth = 0;
+    for (ElementPtr c = cls; inDocument(c) && depth < 64; ++depth) {
+        if (c == base) return true;
+        if (frameworkBase && c->mainDocument() != project) {
+            if (baseName.empty()) baseName = base->name();
+            if (c->name() == baseName) return true;
+        }
+        // A class without a superclass is written as one of the root class.
+        if (c->supers()->count() == 0 && !c->superClassBaseNode())
+            return frameworkBase && c->mainDocument() == project && base->name() == "NSObject";
+        c = c->firstSuperForTarget(nullptr);
+    }
+    return false;
+}
+
 // The frame a unit is translated in: its tree's root block, or an empty frame for a
 // unit that was never linked into a tree.
 const Block& noFrame()
@@ -157,7 +180,7 @@ const Block& frameOf(CompileAble* top) { return top->isBlock() ? static_cast<con
 // keep no room for a memo they do not make.
 class TreeMemo {
 public:
-    explicit TreeMemo(CompileAble* top)
+    [[gnu::always_inline]] explicit TreeMemo(CompileAble* top)
     {
         // A live scope's memo is every method's.
         memo_ = LookupMemo::shared();
@@ -481,6 +504,11 @@ void FunctionSymbol::appendChainLink(std::string& text)
         text = raiseEventText(text);
         return;
     }
+    if (sentAs && type != structureMember) {
+        const std::string cast = "(" + objectiveCNameOf(sentAs) + "*)";
+        text.insert(0, useDotNotation ? "(" + cast : cast);
+        if (useDotNotation) text += ')';
+    }
     if (type == structureMember || useDotNotation) {
         text += '.';
         text += symbol;
@@ -759,6 +787,138 @@ void FunctionSymbol::resolveStructureResult()
     type = structureValue;
 }
 
+ElementPtr declaredProjectClass(const CompileAble* expression, std::string* name)
+{
+    // An argument or a condition holds its value in a logic expression and a comparison
+    // without a sign; an assignment's side is the sum itself.
+    const auto* arithmetic = exactly<MathmaticalStatement>(expression);
+    if (!arithmetic) {
+        if (const auto* logic = exactly<BooleanLogicExpression>(expression)) {
+            if (logic->terms.count() != 1) return nullptr;
+            expression = CompileAble::nodeOf(logic->terms.at(0));
+        }
+        if (const auto* value = exactly<BooleanValueExpression>(expression)) {
+            if (!value->sign.empty()) return nullptr;
+            expression = value->sideLeft.get();
+        }
+        arithmetic = exactly<MathmaticalStatement>(expression);
+    }
+    if (!arithmetic || arithmetic->terms.count() != 1) return nullptr;
+    auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0)));
+    if (!unit || !unit->mainDocument) return nullptr;
+    if (unit->type == parenthesized && !unit->nextCall)
+        return unit->hasParamaters() && unit->paramaters().count() == 1
+                   ? declaredProjectClass(CompileAble::nodeOf(unit->paramaters().item(0)), name)
+                   : nullptr;
+    const FunctionSymbol* first = unit;
+    bool made = false;
+    if (unit->isKeyWord && sameWord(unit->symbol, "new") && unit->newClass) {
+        first = unit->newClass.get();
+        made = true;
+    } else if (unit->isKeyWord) {
+        return nullptr;
+    }
+    const FunctionSymbol* last = first;
+    while (last->nextCall) last = last->nextCall.get();
+    // Such a link's meaning is a class (the one a declaration or a member names).
+    const ElementPtr& cls = last->representedResolved;
+    if (last->type != (made ? classReference : objectValue) || !cls || cls->mainDocument() != unit->mainDocument)
+        return nullptr;
+    if (name) {
+        *name = made ? "new " : "";
+        for (const FunctionSymbol* link = first; link; link = link->nextCall.get())
+            *name += link->symbol + (link->nextCall ? "." : "");
+    }
+    return cls;
+}
+
+void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::string& slot, const CompileAble* value)
+{
+    CompileAble* top = at.root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame || !frame->mainDocument || !inDocument(slotClass) || slotClass->mainDocument() != frame->mainDocument)
+        return;
+    std::string written;
+    const ElementPtr given = declaredProjectClass(value, &written);
+    // An object of a superclass may be of the slot's class; the compiler asks for a cast.
+    if (!given || isKindOf(given, slotClass) || isKindOf(slotClass, given)) return;
+    const std::string wanted = slotClass->name();
+    frame->mainDocument->postError("semantic check", "error", postedLine(at.lineNumber),
+                                   "Semantic Error: " + slot + " is of class '" + wanted + "', and '" + written +
+                                       "' is of class '" + given->name() + "', which is neither '" + wanted +
+                                       "' nor a subclass of it",
+                                   frame->mainMethod);
+}
+
+void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
+{
+    if (!mainDocument || !paramaters_ || paramaters_->count() == 0) return;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    if (isKeyWord) {
+        if (!sameWord(symbol, "return") || !frame.mainMethod || !frame.mainClass) return;
+        const CompileAble* value = nodeOf(paramaters_->item(0));
+        if (!declaredProjectClass(value)) return;
+        const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
+        if (found->typeName.empty())
+            found = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
+                return !memo.facts(from).typeName.empty();
+            }));
+        if (found->typeName.empty() || found->intrinsicType) return;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, found->typeName),
+                         "the result of '" + frame.mainMethod->name() + "'", value);
+        return;
+    }
+    // Only a method of the project declares the classes of its parameters.
+    auto method = represented.as<VornDocCore::Element>();
+    if (!method || method->mainDocument() != mainDocument || !frame.mainClass) return;
+    const Kind kind = memo.facts(method).kindCode;
+    if (kind != Kind::method && kind != Kind::classMethod) return;
+    std::shared_ptr<VornArray> declared;
+    for (std::int32_t i = 0; i < paramaters_->count(); ++i) {
+        const CompileAble* argument = nodeOf(paramaters_->item(i));
+        if (!declaredProjectClass(argument)) continue;
+        if (!declared) declared = BasicLanguage::getParamatersFromString(memo.declaredParamaters(method));
+        auto parameter = declared->item(i).as<BasicLanguage::ParamaterMember>();
+        if (!parameter || parameter->DataType.empty() || BasicLanguage::isIntrinsicType(parameter->DataType)) continue;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, parameter->DataType),
+                         "argument " + std::to_string(i + 1) + " of '" + symbol + "'", argument);
+    }
+}
+
+BasicLanguage::FrameworkResult FunctionSymbol::chainFrameworkResult() const
+{
+    using BasicLanguage::FrameworkResult;
+    const FunctionSymbol* link = this;
+    while (link->nextCall) link = link->nextCall.get();
+    if (link->isKeyWord) return FrameworkResult::other;
+    if (link->type == structureMember) {
+        // The fields of a range are unsigned.
+        if (link->symbol != "location" && link->symbol != "length") return FrameworkResult::other;
+        const FunctionSymbolPtr range = link->lastCall.lock();
+        return range && range->representedResolved && range->representedResolved->name() == "NSRange"
+                   ? FrameworkResult::unsignedNumber
+                   : FrameworkResult::other;
+    }
+    // A message: a link after a receiver, never the first (a C function, a local or a
+    // member of the class).
+    if ((link->type != plainName && link->type != callWithArguments) || link->lastCall.expired() ||
+        !BasicLanguage::mayAnswerTextOrUnsigned(link->symbol))
+        return FrameworkResult::other;
+    // A method of the project (or a declaration) answers what it declares.
+    if (auto method = link->represented.as<VornDocCore::Element>()) {
+        if (!mainDocument || method->mainDocument() == mainDocument) return FrameworkResult::other;
+    } else if (variableIn(link->represented)) {
+        return FrameworkResult::other;
+    }
+    std::string selector = link->symbol;
+    const std::int32_t arguments = link->paramaters_ ? link->paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i)
+        selector += (i > 0 ? link->ParamaterNames_ ? link->ParamaterNames_->item(i).toString() : std::string()
+                           : std::string()) +
+                    ":";
+    return BasicLanguage::frameworkResult(selector);
+}
+
 Variant FunctionSymbol::absoluteRepresentedResolve() const
 {
     const FunctionSymbol* unit = this;
@@ -822,9 +982,25 @@ void FunctionSymbol::resolveIn(bool linking)
     if (arrayMembers_)
         for (const Variant& item : *arrayMembers_)
             if (CompileAble* node = nodeOf(item)) resolve(*node);
-    if (paramaters_)
+    if (paramaters_) {
         for (const Variant& item : *paramaters_)
             if (CompileAble* node = nodeOf(item)) resolve(*node);
+        // The objects given are checked once they are resolved. Only a Return and a
+        // method of the project declare what they take (a framework method's element is
+        // of another document).
+        const bool objectGiven = std::any_of(paramaters_->begin(), paramaters_->end(), [](const Variant& item) {
+            return declaredProjectClass(nodeOf(item)) != nullptr;
+        });
+        const vorn::ObjectPtr& meaning = represented.object();
+        const bool projectMethod = objectGiven && !isKeyWord && meaning &&
+                                   typeid(*meaning) == typeid(VornDocCore::Element) &&
+                                   static_cast<const VornDocCore::Element&>(*meaning).mainDocument() == mainDocument;
+        if (objectGiven && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
+            CompileAble* top = root();
+            const TreeMemo memo(top);
+            checkObjectsGiven(*memo, frameOf(top));
+        }
+    }
 }
 
 void FunctionSymbol::resolveName()
@@ -928,10 +1104,14 @@ void FunctionSymbol::resolveName()
                     superclass && !memberOf(memo, superclass, symbol, "method,property definition,object"))
                     checkMessageTaken(superclass, false, *previous, memo, frame);
         } else {
+            // A reference of a framework class may hold an object of a subclass the
+            // project defines, which takes the message.
+            const ElementPtr& receiver = previous->representedResolved;
+            if (!toSuper && receiver->mainDocument() != mainDocument && sendAsProjectMethod(receiver, top, memo, frame))
+                return;
             resolveStructureResult();
-            ElementPtr receiver = previous->representedResolved;
-            if (toSuper) receiver = inDocument(cls) ? cls->firstSuperForTarget(nullptr) : nullptr;
-            checkMessageTaken(receiver, false, *previous, memo, frame);
+            checkMessageTaken(toSuper ? (inDocument(cls) ? cls->firstSuperForTarget(nullptr) : nullptr) : receiver,
+                              false, *previous, memo, frame);
         }
         return;
     }
@@ -961,6 +1141,14 @@ void FunctionSymbol::resolveName()
     // A message whose result type is not known answers an object of any class: the
     // message is sent as written.
     if (answersAnObject(*previous)) {
+        // The classes of the project that define the message say what it takes and
+        // answers; the compiler would take any method of that name it has seen. A value
+        // a framework method answered is taken for a framework object where a class of
+        // the frameworks takes the message too.
+        const ElementPtr declaration = previous->represented.as<VornDocCore::Element>();
+        const bool declared =
+            variableIn(previous->represented) || (declaration && declaration->mainDocument() == mainDocument);
+        if (sendAsProjectMethod(nullptr, top, memo, frame, !declared)) return;
         resolveStructureResult();
         return;
     }
@@ -1064,6 +1252,15 @@ void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass,
                                 className + "." + symbol;
     } else {
         message = "'" + className + "' has no method or property named '" + symbol + "'";
+        // A subclass may define it, which an object of the class itself would not take.
+        for (const ElementPtr& subclass : memo.projectClasses(mainDocument)) {
+            if (subclass == receiver || !isKindOf(subclass, receiver) ||
+                !memo.member(subclass, symbol, "method,property definition,object"))
+                continue;
+            message += ", only its subclass '" + subclass->name() + "' has: declare '" + symbol + "' in '" +
+                       className + "' itself";
+            break;
+        }
     }
     mainDocument->postError("semantic check", "error", postedLine(lineNumber), "Semantic Error: " + message,
                             frame.mainMethod);
@@ -1078,6 +1275,61 @@ std::string argumentCount(std::int32_t count)
 
 }  // namespace
 
+bool FunctionSymbol::argumentsFit(const LookupMemo::Signature& signature) const
+{
+    if (!signature.known) return true;
+    const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
+    const auto declared = static_cast<std::int32_t>(signature.labels.size());
+    if (given < declared || (given > declared && !signature.variadic)) return false;
+    for (std::int32_t i = 1; i < declared; ++i) {
+        const std::string& wanted = signature.labels[static_cast<std::size_t>(i)];
+        const Variant* given =
+            ParamaterNames_ && i < ParamaterNames_->count() ? &ParamaterNames_->items()[static_cast<std::size_t>(i)] : nullptr;
+        if (given && !given->isText()) {
+            if (given->toString() != wanted) return false;
+        } else if ((given ? given->text() : std::string_view()) != wanted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo,
+                                         const Block& frame, bool frameworkFirst)
+{
+    if (!mainDocument || isKeyWord || curlyList != CurlyList::none || symbol.empty()) return false;
+    // What every object takes is sent as it stands.
+    if (BasicLanguage::rootObjectAnswers(symbol)) return false;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    ElementPtr chosenClass, chosen, firstClass, first;
+    for (const ElementPtr& candidate : memo.projectClasses(mainDocument)) {
+        if (base && !isKindOf(candidate, base)) continue;
+        ElementPtr member = memo.member(candidate, symbol, "method,property definition,object");
+        if (!member || member->mainDocument() != mainDocument) continue;
+        const Kind kind = memo.facts(member).kindCode;
+        const bool fits = kind == Kind::method ? argumentsFit(memo.signature(member)) : !hasParamaters();
+        if (fits) {
+            chosenClass = candidate;
+            chosen = std::move(member);
+            break;
+        }
+        if (!first) {
+            firstClass = candidate;
+            first = std::move(member);
+        }
+    }
+    if (!chosen && !first) return false;
+    if (frameworkFirst && memo.frameworkDefines(symbol)) return false;
+    if (!chosen) {
+        chosenClass = std::move(firstClass);
+        chosen = std::move(first);
+        checkArguments(chosen, chosenClass, memo, frame);
+    }
+    sentAs = chosenClass;
+    applyMeaningIn(chosen, true, top, memo);
+    return true;
+}
+
 void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo,
                                     const Block& frame)
 {
@@ -1085,14 +1337,7 @@ void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& 
     const Kind kind = memo.facts(member).kindCode;
     if (!mainDocument || (kind != Kind::method && kind != Kind::classMethod)) return;
     const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
-    auto fits = [&](const LookupMemo::Signature& signature) {
-        if (!signature.known) return true;
-        const auto declared = static_cast<std::int32_t>(signature.labels.size());
-        if (given < declared || (given > declared && !signature.variadic)) return false;
-        for (std::int32_t i = 1; i < declared; ++i)
-            if (label(i) != signature.labels[static_cast<std::size_t>(i)]) return false;
-        return true;
-    };
+    auto fits = [&](const LookupMemo::Signature& signature) { return argumentsFit(signature); };
     const LookupMemo::Signature& found = memo.signature(member);
     if (fits(found)) return;
     // Another method of the name may take these arguments: a selector with other parts.

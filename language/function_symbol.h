@@ -5,13 +5,15 @@
 // raiseEvent and return. Links written with "." form a chain through nextCall and
 // lastCall; the first link stands wherever the tree expects a value.
 
+#include <typeinfo>
+
+#include "language/basic_language.h"
 #include "language/compile_able.h"
 #include "language/expression_nodes.h"
+#include "language/lookup_memo.h"
 #include "language/node_arena.h"
 
 namespace VornCodeCore {
-
-class LookupMemo;
 
 // The type codes of a unit (field `type`).
 enum FunctionSymbolType : std::int32_t {
@@ -36,6 +38,20 @@ enum class CurlyList : std::uint8_t { none, bare, named };
 
 class FunctionSymbol;
 using FunctionSymbolPtr = std::shared_ptr<FunctionSymbol>;
+
+// The node as a T when it is exactly one, or nullptr. No class derives from the
+// expression nodes and the code unit, and the writers ask this of every operand: a type
+// comparison costs less than a cast that searches the hierarchy.
+template <class T>
+T* exactly(CompileAble* node)
+{
+    return node && typeid(*node) == typeid(T) ? static_cast<T*>(node) : nullptr;
+}
+template <class T>
+const T* exactly(const CompileAble* node)
+{
+    return node && typeid(*node) == typeid(T) ? static_cast<const T*>(node) : nullptr;
+}
 
 class FunctionSymbol : public CompileAble {
 public:
@@ -62,6 +78,10 @@ public:
     // A class created with constructor arguments that is set up before its
     // constructor runs (a class the project generates).
     bool setUpBeforeConstructor = false;
+    // The class of the project whose method this link sends, where the receiver is an
+    // object of no known class (an id) or of a framework class: the receiver is written
+    // cast to it, so that the compiler takes the method as that class declares it.
+    ElementPtr sentAs;
 
     // The arguments of a call (one BooleanLogicExpression each), or the expression of
     // a return; made empty on first read.
@@ -92,6 +112,11 @@ public:
     void applyMeaning(const std::shared_ptr<Variable>& variable, bool followType);
     // The representedResolved of the chain's last link.
     Variant absoluteRepresentedResolve() const;
+    // What the chain from this unit on answers when its last link is a framework
+    // method whose result the translator knows (a text, an unsigned number), sent to an
+    // object of a framework class or of no known class, or a field of a range; other
+    // for anything else.
+    BasicLanguage::FrameworkResult chainFrameworkResult() const;
 
     void forEachChild(ChildVisitor& visitor) override;
 
@@ -126,6 +151,16 @@ private:
     // can be taken by none of them: a name no member has, or one of the other side.
     void checkMessageTaken(const ElementPtr& receiver, bool toClass, const FunctionSymbol& previous, LookupMemo& memo,
                            const Block& frame);
+    // Whether the arguments given fit the parameters signature names.
+    bool argumentsFit(const LookupMemo::Signature& signature) const;
+    // Sends this link's message as a class of the project defines it, when the receiver
+    // is of no known class (base nullptr) or of the framework class base and a class of
+    // the project (a subclass of base) defines the message: the first whose method takes
+    // the arguments given, or else the first, whose method's error is posted. False when
+    // no class of the project defines it, or, with frameworkFirst (a receiver a framework
+    // method answered), when a class of the frameworks does too.
+    bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
+                             bool frameworkFirst = false);
     // Posts an error when this Return gives a value and its method declares no return
     // type, or gives none and the method declares one.
     void checkReturn(LookupMemo& memo, const Block& frame);
@@ -149,9 +184,26 @@ private:
     std::string curlyListText();
     void checkCurlyListPlacement();
 
+    // Posts an error for each argument, given to a method of the project, that is an
+    // object of a class of the project its parameter's class is unrelated to; and the
+    // same for the value of a Return.
+    void checkObjectsGiven(LookupMemo& memo, const Block& frame);
+
     std::shared_ptr<VornArray> paramaters_;
     std::shared_ptr<VornArray> arrayMembers_;
     std::shared_ptr<VornArray> ParamaterNames_;
 };
+
+// The class of the project the value of expression is declared as (a local, a property
+// or a method's result of such a class, or an object made with new), or nullptr; name
+// takes the value as written.
+ElementPtr declaredProjectClass(const CompileAble* expression, std::string* name = nullptr);
+
+// Posts an error on the line of at when value is declared as an object of a class of the
+// project that is neither slotClass (a class of the project) nor a subclass or a
+// superclass of it: the object would not take the messages slot is sent. slot names
+// what takes the value ("'buyer'", "argument 1 of 'pay'").
+void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::string& slot,
+                      const CompileAble* value);
 
 }  // namespace VornCodeCore

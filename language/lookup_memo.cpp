@@ -12,6 +12,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
+#include "model/name_lookup.h"
 
 namespace VornCodeCore {
 
@@ -209,6 +210,55 @@ VornDocCore::ElementPtr LookupMemo::classPath(const VornDocCore::ElementPtr& con
 VornDocCore::ElementPtr LookupMemo::newClassPath(const VornDocCore::ElementPtr& context, const std::string& path)
 {
     return remembered('n', context, path, "class", [&] { return context->resolveMemberPath(path, 0, "class"); });
+}
+
+const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const VornDocCore::DocumentPtr& document)
+{
+    if (classesOf_ == document) return projectClasses_;
+    classesOf_ = document;
+    projectClasses_.clear();
+    const VornDocCore::ElementPtr root = document ? document->root() : nullptr;
+    if (!root) return projectClasses_;
+    // Classes hold nested classes; the bound only stops a tree that loops.
+    std::vector<std::pair<VornDocCore::ElementPtr, int>> pending = {{root, 0}};
+    while (!pending.empty()) {
+        auto [element, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (depth > 32) continue;
+        const std::int32_t count = element->childElementCount();
+        // Taken from the end, so that the classes come out in the project's order.
+        for (std::int32_t i = count - 1; i >= 0; --i) {
+            VornDocCore::ElementPtr child = element->childElement(i);
+            if (child && sameWord(child->type(), "class")) pending.emplace_back(std::move(child), depth + 1);
+        }
+        if (element != root) projectClasses_.push_back(std::move(element));
+    }
+    return projectClasses_;
+}
+
+bool LookupMemo::frameworkDefines(const std::string& name)
+{
+    auto folded = [](std::string text) {
+        for (char& c : text) c = vorn::foldAscii(c);
+        return text;
+    };
+    if (!frameworkMembersRead_) {
+        frameworkMembersRead_ = true;
+        const VornDocCore::DocumentPtr primitive = VornDocCore::cataloguePrimitiveFramework();
+        for (const vorn::Variant& item : *VornDocCore::catalogueFrameworks()) {
+            auto framework = item.as<VornDocCore::Document>();
+            const VornDocCore::ElementPtr root = framework && framework != primitive ? framework->root() : nullptr;
+            if (!root) continue;
+            // The lists as read: nothing of a framework is made for the question.
+            for (const vorn::Variant& entry : *root->childElements()) {
+                auto cls = entry.as<VornDocCore::Element>();
+                if (!cls) continue;
+                for (const vorn::Variant& child : *cls->childElements())
+                    if (auto member = child.as<VornDocCore::Element>()) frameworkMembers_.insert(folded(member->name()));
+            }
+        }
+    }
+    return frameworkMembers_.count(folded(name)) > 0;
 }
 
 VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/model_fwd.h"
@@ -106,6 +107,14 @@ public:
         return std::get<3>(found->second);
     }
 
+    // The classes of the project document holds, nested ones included, in the order of
+    // the project; read once per memo.
+    const std::vector<VornDocCore::ElementPtr>& projectClasses(const VornDocCore::DocumentPtr& document);
+
+    // Whether a class of the loaded frameworks (their descriptions) has a method or
+    // property of that name; the names are gathered once per memo.
+    bool frameworkDefines(const std::string& name);
+
     // The memo of the innermost live scope, or nullptr.
     static LookupMemo* shared();
 
@@ -156,6 +165,10 @@ private:
     };
     std::unordered_map<TextKey, std::tuple<VornDocCore::ElementPtr, VornDocCore::ElementPtr, VornDocCore::ElementPtr, std::string>, TextKeyHash>
         texts_;
+    VornDocCore::DocumentPtr classesOf_;
+    std::unordered_set<std::string> frameworkMembers_;
+    bool frameworkMembersRead_ = false;
+    std::vector<VornDocCore::ElementPtr> projectClasses_;
     LookupMemo* outer_ = nullptr;
     // The key of the lookup at hand, kept between lookups so that its name buffer is
     // reused.

@@ -112,6 +112,58 @@ TEST_P(Corpus, EveryProgramCompilesWithoutWarningsAndPrintsWhatItShould)
     }
 }
 
+// The programs that build with warnings, in one project: each warning is posted on its
+// line, no other warning or error is, and the product prints what the warnings say it
+// will.
+TEST_P(Corpus, WarnedProgramsGetTheirWarningsOnTheirLinesAndRunAsTheySay)
+{
+    corpus::CorpusProject project;
+    project.doc->file = scratch.path / "Warned.vornproject";
+    project.target->setAttributeValuePrimitive("compiler", vorn::Variant(GetParam()));
+    const auto programs = corpus::warnedPrograms();
+    std::string runAll;
+    for (const auto& warned : programs) {
+        const auto entry = warned.program.build(project);
+        runAll += "NSLog(\"== " + warned.program.name + "\")\r" + entry->name() + ".main\r";
+    }
+    runAll += "exit(0)\rreturn 0\r";
+    project.method(project.root, "runCorpus", "", "Integer", runAll);
+    project.property(project.root, "corpusRan", "Integer", "runCorpus");
+    auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(project.target);
+    builder->buildSourceFiles(project.doc->file / "sourcefiles", true);
+    compiler->addBuilder(builder);
+    compiler->compile(project.target, true);
+    ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";
+    ASSERT_TRUE(shell->exitStatus->succeeded()) << describe(*project.doc) << shell->data;
+
+    std::vector<corpus::Posting> warnings;
+    for (const auto& p : project.doc->postings) {
+        EXPECT_FALSE(vorn::equalsIgnoreCase(p.kind, "error")) << describe(*project.doc) << shell->data;
+        if (vorn::equalsIgnoreCase(p.kind, "warning")) warnings.push_back(p);
+    }
+    std::size_t expected = 0;
+    for (const auto& warned : programs) {
+        for (const auto& w : warned.warnings) {
+            ++expected;
+            EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const corpus::Posting& p) {
+                return p.element == w.method && p.line == w.line && p.message.find(w.message) != std::string::npos;
+            })) << warned.program.name << ": no warning on line " << w.line << " of '" << w.method
+                << "' saying \"" << w.message << "\"\n"
+                << describe(*project.doc);
+        }
+    }
+    EXPECT_EQ(warnings.size(), expected) << describe(*project.doc);
+
+    const auto run = launchProduct();
+    EXPECT_TRUE(run.exit.succeeded()) << run.output << run.errorOutput;
+    const auto printed = printedByProgram(run.output + run.errorOutput);
+    for (const auto& warned : programs) {
+        const auto found = printed.find(warned.program.name);
+        ASSERT_TRUE(found != printed.end()) << warned.program.name << " did not run\n" << run.output << run.errorOutput;
+        EXPECT_EQ(found->second, warned.program.expected) << warned.program.name;
+    }
+}
+
 // Each refused program in a project of its own: generation posts its error, or else the
 // compiler's messages do, and either way on the program's own line and nowhere else.
 TEST_P(Corpus, RefusedProgramsGetTheirErrorOnTheirOwnLine)

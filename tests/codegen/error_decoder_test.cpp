@@ -139,6 +139,9 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
 TEST_F(ErrorDecoder, MessageFormsAndNotes)
 {
     const std::string m = (sources / "classes.m").string();
+    auto pet = element("Pet", "class");
+    root->addChildElementPrimitive(pet);
+    pet->addChildElementPrimitive(element("speak", "method"));
     struct Case {
         const char* what;
         std::string output;
@@ -197,6 +200,17 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
           {"error", 3, "class method '+reading' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "total"},
           {"error", 3, "'Animal' may not respond to 'describe'", "total"}}},
+        // The object held may be of the class that defines it (a class of the project
+        // here), as gcc and clang each word it.
+        {"a message another class defines stays a warning",
+         m + ":14:3: warning: 'NSView' may not respond to '-speak:'\n" + m +
+             ":15:3: warning: 'NSView' may not respond to 'speak:'\n" + m +
+             ":16:6: warning: instance method '-speak:' not found (return type defaults to 'id') "
+             "[-Wobjc-method-access]\n",
+         {{"warning", 1, "'NSView' may not respond to '-speak:'", "total"},
+          {"warning", 2, "'NSView' may not respond to 'speak:'", "total"},
+          {"warning", 3, "instance method '-speak:' not found (return type defaults to 'id') [-Wobjc-method-access]",
+           "total"}}},
         {"other pointer warnings stay warnings",
          m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
          {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},

@@ -238,8 +238,9 @@ TEST_F(Members, MethodHeads)
     auto add2 = addMethod(cls, "method", "add", "a As Integer, b As Integer named to", "Integer", "");
     writeDecelerationForMethodHeader(w, add2, cls, target);
     EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b ;\r");
+    // An empty body with a result answers its type's zero.
     writeDecelerationForMethodImplementation(w, add2, cls, nullptr, target, nullptr);
-    EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b {\r}\r");
+    EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b {\rreturn 0;\r}\r");
 
     const std::pair<const char*, const char*> results[] = {
         {"void", "(void)"}, {"Void", "(void)"}, {"", "(void)"}, {"String", "(NSString*)"}, {"Boolean", "(BOOL)"}};

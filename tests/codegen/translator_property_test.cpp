@@ -58,6 +58,9 @@ public:
     // The line (from 1) of the last body that sends a class of the project a message none
     // of its methods takes, 0 when none does.
     int missingMessageLine = 0;
+    // How many counts and lengths of framework objects the last body reads in a sum or a
+    // comparison, where each must be read as a signed Integer.
+    int unsignedReads = 0;
 
     std::string body()
     {
@@ -67,6 +70,7 @@ public:
         textOrderings = 0;
         textEqualities = 0;
         missingMessageLine = 0;
+        unsignedReads = 0;
         scopes_.assign(1, {});
         next_ = 0;
         const int count = pick(1, 8);
@@ -92,6 +96,7 @@ public:
             faulty = true;
             const std::vector<std::string> textAsNumber = {
                 "title = " + text(false) + " + " + std::to_string(pick(0, 9)),
+                "total = " + frameworkText() + " - 1",
                 "total = " + std::to_string(pick(0, 9)) + " * " + text(false),
                 "title = (" + text(false) + ") + " + text(false), "total = " + text(false) + " - 1",
                 "other.title = " + text(false) + " / 2",
@@ -158,32 +163,55 @@ private:
         return names;
     }
 
-    std::string numberTerm(int depth)
+    // A number; read says it is a term of a sum or a side of a comparison, rather than a
+    // whole argument or a value assigned as it is.
+    std::string numberTerm(int depth, bool read)
     {
-        std::vector<std::string> terms = {std::to_string(pick(0, 99)), "total", "count", "items.count",
-                                          "describe.length", "entry.length", "-" + std::to_string(pick(1, 9))};
+        // Only the form picked is made, so that what it counts is what the body holds.
+        static const std::vector<std::string> unsignedResults = {"items.count", "describe.length", "entry.length"};
+        std::vector<std::string> terms = {std::to_string(pick(0, 99)), "total", "count", "-" + std::to_string(pick(1, 9))};
         for (const auto& n : localsOf(Number)) terms.push_back(n);
-        if (depth < 3) {
-            terms.push_back("sum(" + number(depth + 1) + ", " + number(depth + 1) + ")");
-            terms.push_back("(" + number(depth + 1) + ")");
-            terms.push_back("(" + number(depth + 1) + ") * " + numberTerm(depth + 1));
-            terms.push_back("other.count");
+        const int forms = static_cast<int>(terms.size()) + 1 + (depth < 3 ? 4 : 0);
+        const int form = pick(0, forms - 1);
+        if (form < static_cast<int>(terms.size())) return terms[static_cast<std::size_t>(form)];
+        switch (form - static_cast<int>(terms.size())) {
+        case 0: unsignedReads += read; return oneOf(unsignedResults);
+        case 1: return "sum(" + number(depth + 1, false) + ", " + number(depth + 1, false) + ")";
+        case 2: return "(" + number(depth + 1, read) + ")";
+        case 3: {
+            std::string group = "(" + number(depth + 1, true) + ") * ";
+            return group + numberTerm(depth + 1, true);
         }
-        return oneOf(terms);
+        default: return "other.count";
+        }
     }
 
-    std::string number(int depth)
+    std::string number(int depth, bool read)
     {
-        std::string e = numberTerm(depth);
-        if (depth < 3 && chance(40)) e += oneOf(std::vector<std::string>{" + ", " - ", " * "}) + numberTerm(depth + 1);
+        const bool sum = depth < 3 && chance(40);
+        std::string e = numberTerm(depth, read || sum);
+        if (sum) {
+            e += oneOf(std::vector<std::string>{" + ", " - ", " * "});
+            e += numberTerm(depth + 1, true);
+        }
         return e;
     }
 
     std::string real(int depth)
     {
-        std::vector<std::string> terms = {"frame.origin.x", "frame.size.width", "1.5", number(depth + 1)};
+        std::vector<std::string> terms = {"frame.origin.x", "frame.size.width", "1.5"};
         for (const auto& n : localsOf(Real)) terms.push_back(n);
-        return oneOf(terms);
+        // Only a number picked is made: what it counts is then what the body holds.
+        const auto form = static_cast<std::size_t>(pick(0, static_cast<int>(terms.size())));
+        return form < terms.size() ? terms[form] : number(depth + 1, false);
+    }
+
+    // A text a framework method is known to answer.
+    std::string frameworkText()
+    {
+        return oneOf(std::vector<std::string>{"entry.uppercaseString", "describe.substringToIndex(1)",
+                                              "title.stringByAppendingString(entry)",
+                                              "items.componentsJoinedByString(\",\").lowercaseString"});
     }
 
     // A text; withLocals adds the text locals declared so far, which a line put in at
@@ -191,7 +219,7 @@ private:
     std::string text(bool withLocals = true)
     {
         std::vector<std::string> terms = {"entry", "title", "describe", "\"words\"", "other.title",
-                                          "\"say \"\"so\"\"\"", "\"two\rlines\""};
+                                          "\"say \"\"so\"\"\"", "\"two\rlines\"", frameworkText()};
         if (withLocals)
             for (const auto& n : localsOf(Text)) terms.push_back(n);
         return oneOf(terms);
@@ -202,20 +230,33 @@ private:
     {
         if (chance(6)) {
             ++textOrderings;
-            return text() + oneOf(std::vector<std::string>{" < ", " > ", " <= ", " >= "}) + text();
+            const std::string sign = oneOf(std::vector<std::string>{" < ", " > ", " <= ", " >= "});
+            // A value of no known type is taken for a text when the other side is one.
+            if (chance(30)) return chance(50) ? untyped() + sign + text() : text() + sign + untyped();
+            return text() + sign + text();
         }
         const auto truths = localsOf(Truth);
         const int plain = 6 + (truths.empty() ? 0 : 1);
         const int form = pick(0, plain + (depth < 2 ? 4 : 0) - 1);
         switch (form) {
-        case 0: return number(depth + 1) + " > " + number(depth + 1);
-        case 1: return number(depth + 1) + " = " + number(depth + 1);
-        case 2: return number(depth + 1) + " <> " + number(depth + 1);
+        case 0: {
+            std::string left = number(depth + 1, true);
+            return left + " > " + number(depth + 1, true);
+        }
+        case 1: {
+            std::string left = number(depth + 1, true);
+            return left + " = " + number(depth + 1, true);
+        }
+        case 2: {
+            std::string left = number(depth + 1, true);
+            return left + " <> " + number(depth + 1, true);
+        }
         case 3: return "entry isa NSString";
         case 4: ++textEqualities; return text() + " = " + text();
         case 5: {
             ++textEqualities;
-            if (chance(50)) return text() + " <> " + text();
+            if (chance(40)) return text() + " <> " + text();
+            if (chance(30)) return untyped() + (chance(50) ? " = " : " <> ") + text();
             const std::string quoted = oneOf(std::vector<std::string>{"\"words\"", "\"\"", "\"say \"\"so\"\"\""});
             const std::string sign = chance(50) ? " = " : " <> ";
             return chance(50) ? quoted + sign + untyped() : untyped() + sign + quoted;
@@ -247,12 +288,13 @@ private:
     std::string initialValue(Kind kind)
     {
         switch (kind) {
-        case Number: return number(1);
+        case Number: return number(1, false);
         case Real: return real(1);
         case Text: return text();
         case Truth: return chance(67) ? oneOf(std::vector<std::string>{"True", "False"}) : "(" + condition(1) + ")";
-        case Object: return oneOf(std::vector<std::string>{"new Counter", "new Counter(" + number(1) + ")", "other",
-                                                           "Counter.shared"});
+        case Object:
+            if (chance(25)) return "new Counter(" + number(1, false) + ")";
+            return oneOf(std::vector<std::string>{"new Counter", "other", "Counter.shared"});
         case List: return oneOf(std::vector<std::string>{"items", "new NSMutableArray"});
         case Selector: return "@selector(reset)";
         case Any: return oneOf(std::vector<std::string>{"entry", "other", "items", "color"});
@@ -304,25 +346,36 @@ private:
         switch (choice) {
         case 0:
         case 1: declare(depth); break;
-        case 2: line(depth, "total = " + number(0)); break;
-        case 3: line(depth, "count = " + number(0)); break;
+        case 2: line(depth, "total = " + number(0, false)); break;
+        case 3: line(depth, "count = " + number(0, false)); break;
         case 4: line(depth, "title = " + text()); break;
         case 5: {
             const auto numbers = localsOf(Number);
             if (numbers.empty())
                 line(depth, "frame.origin.x = " + real(0));
             else
-                line(depth, oneOf(numbers) + " = " + number(0));
+                line(depth, oneOf(numbers) + " = " + number(0, false));
             break;
         }
         case 6:
-            line(depth, oneOf(std::vector<std::string>{"reset", "me.reset", "Counter.shared.reset",
-                                                       "items.addObject(entry)", "items.insertObject(" + text() +
-                                                           ", atIndex: " + number(1) + ")",
-                                                       "color = NSColor.redColor", "frame = Counter.defaultFrame",
-                                                       "frame = NSMakeRect(0, 0, " + number(1) + ", 20)"}));
+            switch (pick(0, 7)) {
+            case 0: {
+                const std::string item = text();
+                line(depth, "items.insertObject(" + item + ", atIndex: " + number(1, false) + ")");
+                break;
+            }
+            case 1: line(depth, "frame = NSMakeRect(0, 0, " + number(1, false) + ", 20)"); break;
+            default:
+                line(depth, oneOf(std::vector<std::string>{"reset", "me.reset", "Counter.shared.reset",
+                                                           "items.addObject(entry)", "color = NSColor.redColor",
+                                                           "frame = Counter.defaultFrame"}));
+            }
             break;
-        case 7: line(depth, "RaiseEvent Changed(" + number(0) + ", " + text() + ")"); break;
+        case 7: {
+            const std::string value = number(0, false);
+            line(depth, "RaiseEvent Changed(" + value + ", " + text() + ")");
+            break;
+        }
         case 8: line(depth, "other.title = " + text()); break;
         case 9: {
             const auto texts = localsOf(Text);
@@ -347,7 +400,9 @@ private:
         case 13: {
             const auto numbers = localsOf(Number);
             const std::string counter = numbers.empty() ? "total" : oneOf(numbers);
-            std::string head = "For " + counter + " = " + number(1) + (chance(30) ? " DownTo " : " To ") + number(1);
+            std::string head = "For " + counter + " = " + number(1, false);
+            head += chance(30) ? " DownTo " : " To ";
+            head += number(1, false);
             if (chance(30)) head += " Step " + std::to_string(pick(1, 3));
             line(depth, head);
             block(depth);
@@ -363,9 +418,13 @@ private:
             const auto objects = localsOf(Object);
             if (!objects.empty()) {
                 const auto& name = oneOf(objects);
-                line(depth, oneOf(std::vector<std::string>{name + ".reset", name + ".title = " + text(),
-                                                           name + " = new Counter", "total = " + name + ".count",
-                                                           "total = " + name + ".sum(1, " + number(1) + ")"}));
+                switch (pick(0, 4)) {
+                case 0: line(depth, name + ".reset"); break;
+                case 1: line(depth, name + ".title = " + text()); break;
+                case 2: line(depth, name + " = new Counter"); break;
+                case 3: line(depth, "total = " + name + ".count"); break;
+                default: line(depth, "total = " + name + ".sum(1, " + number(1, false) + ")");
+                }
                 break;
             }
             const auto lists = localsOf(List);
@@ -394,6 +453,7 @@ struct Translated {
     int textOrderings = 0;
     int textEqualities = 0;
     int missingMessageLine = 0;
+    int unsignedReads = 0;
     bool postedAt(int line) const
     {
         return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
@@ -460,6 +520,7 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             body.textOrderings = maker.textOrderings;
             body.textEqualities = maker.textEqualities;
             body.missingMessageLine = maker.missingMessageLine;
+            body.unsignedReads = maker.unsignedReads;
             project.document->postings.clear();
             VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
             body.objC = parser.retrieveBlock("method")->getObjC();
@@ -489,6 +550,12 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
                 << describe(body, "texts compared by something other than what they say");
             EXPECT_EQ(occurrences(body.objC, "compare:"), static_cast<std::size_t>(body.textOrderings))
                 << describe(body, "texts put in order by something other than what they say");
+            // Each count or length read in a sum or a comparison is read as signed: as an
+            // Integer in a sum, at the frameworks' width when compared.
+            EXPECT_EQ(occurrences(body.objC, "(int)") - occurrences(body.objC, "(int)[vornLeft compare:") +
+                          occurrences(body.objC, "(NSInteger)"),
+                      static_cast<std::size_t>(body.unsignedReads))
+                << describe(body, "a count or a length read as unsigned");
             auto method = project.element("method", "run" + std::to_string(i));
             bodyOf[method.get()] = translated.size();
             writer.addSourceLine(writer.lineCount, method);

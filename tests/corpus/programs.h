@@ -493,6 +493,156 @@ inline std::vector<Program> programs()
                    },
                    "8 8\ntakes deposit\n"});
 
+    // Objects of no declared class, and a reference of a framework class holding an
+    // object of the project's subclass of it, take the messages the project's classes
+    // define, with what those classes declare they answer.
+    all.push_back({"ProjectMessagesToAnId",
+                   [](CorpusProject& p) {
+                       for (const auto& [name, sound] : {std::pair{"PetDog", "\"woof\""}, std::pair{"PetCat", "\"meow\""},
+                                                         std::pair{"PetCow", "\"moo\""}}) {
+                           ElementPtr pet = p.cls(name, Variant("NSObject"));
+                           p.property(pet, "sound", "String", sound);
+                           if (std::string(name) != "PetCow")
+                               p.method(pet, "greet", "who As String", "String",
+                                        lines({"Return who.stringByAppendingString(\" hears \").stringByAppendingString(sound)"}));
+                       }
+                       ElementPtr gauge = p.cls("LevelGauge", Variant("NSView"));
+                       p.method(gauge, "level", "", "Integer", lines({"Return 7"}));
+                       return entry(p, "ProjectMessagesToAnIdMain",
+                                    {"Dim pets As NSMutableArray = NSMutableArray.array", "pets.addObject(new PetDog)",
+                                     "pets.addObject(new PetCat)", "pets.addObject(new PetCow)", "Dim i As Integer",
+                                     "For i = 0 To pets.count - 1", "Dim pet As id = pets.objectAtIndex(i)",
+                                     "NSLog(\"%@\", pet.sound.uppercaseString)", "Next",
+                                     "Dim first As id = pets.objectAtIndex(1)", "NSLog(\"%@\", first.greet(\"Ann\"))",
+                                     "Dim v As NSView = new LevelGauge", "NSLog(\"level %d\", v.level)"});
+                   },
+                   "WOOF\nMEOW\nMOO\nAnn hears meow\nlevel 7\n"});
+
+    // A framework method known to answer a text makes a comparison one of texts: equal
+    // texts made apart are equal, and they are put in order by what they say.
+    all.push_back({"FrameworkTextsCompareByWhatTheySay",
+                   [](CorpusProject& p) {
+                       return entry(
+                           p, "FrameworkTextsMain",
+                           {"Dim g As String = \"Apple\"",
+                            "If g.substringToIndex(1) = g.substringToIndex(1).uppercaseString Then",
+                            "NSLog(\"capital first\")", "End If", "Dim f As String = \"apple\"",
+                            "If f.substringToIndex(1) <> f.substringToIndex(1).uppercaseString Then",
+                            "NSLog(\"small first\")", "End If", "Dim names As NSMutableArray = NSMutableArray.array",
+                            "names.addObject(NSString.stringWithFormat(\"%@\", \"plum\"))",
+                            "names.addObject(NSString.stringWithFormat(\"%@\", \"pear\"))",
+                            "names.addObject(NSString.stringWithFormat(\"%@\", \"apple\"))",
+                            "Dim smallest As String = names.objectAtIndex(0)",
+                            "Dim wanted As String = \"pe\".stringByAppendingString(\"ar\")", "Dim i As Integer",
+                            "For i = 0 To names.count - 1", "If names.objectAtIndex(i) < smallest Then",
+                            "smallest = names.objectAtIndex(i)", "End If", "If names.objectAtIndex(i) = wanted Then",
+                            "NSLog(\"found at %d\", i)", "End If", "Next", "NSLog(\"smallest %@\", smallest)"});
+                   },
+                   "capital first\nsmall first\nfound at 1\nsmallest apple\n"});
+
+    // A count or a length is an Integer in sums and comparisons: one less than the count
+    // of an empty list is -1, and an index that is not found is NSNotFound.
+    all.push_back({"CountsAreIntegers",
+                   [](CorpusProject& p) {
+                       return entry(p, "CountsAreIntegersMain",
+                                    {"Dim list As NSMutableArray = NSMutableArray.array", "Dim i As Integer = 0",
+                                     "Dim passes As Integer = 0", "While i < list.count - 1 And passes < 5",
+                                     "passes = passes + 1", "i = i + 1", "Wend",
+                                     "NSLog(\"passes %d, last index %d\", passes, list.count - 1)",
+                                     "list.addObject(\"a\")",
+                                     "If list.count - 2 < 0 And list.indexOfObject(\"b\") = NSNotFound Then",
+                                     "NSLog(\"one item, no b\")", "End If", "Dim word As String = \"abc\"",
+                                     "NSLog(\"%d\", word.length - 5)"});
+                   },
+                   "passes 0, last index -1\none item, no b\n-2\n"});
+
+    // Objects given where an object of their class or of a superclass of it is wanted:
+    // a property, a parameter, a Return and a local.
+    all.push_back({"ObjectsOfTheirOwnClassOrASubclass",
+                   [](CorpusProject& p) {
+                       ElementPtr shopper = p.cls("ShopShopper", Variant("NSObject"));
+                       p.property(shopper, "name", "String", "\"shopper\"");
+                       p.cls("ShopMember", Variant(shopper));
+                       ElementPtr order = p.cls("ShopOrder", Variant("NSObject"));
+                       p.property(order, "buyer", "ShopShopper");
+                       p.method(order, "sellTo", "who As ShopShopper", "", lines({"buyer = who"}));
+                       p.method(order, "regular", "", "ShopShopper", lines({"Return new ShopMember"}));
+                       return entry(p, "ObjectsOfTheirClassMain",
+                                    {"Dim o As ShopOrder = new ShopOrder", "Dim m As ShopMember = new ShopMember",
+                                     "m.name = \"Ann\"", "o.buyer = m", "NSLog(\"%@\", o.buyer.name)",
+                                     "o.sellTo(new ShopShopper)", "NSLog(\"%@\", o.buyer.name)",
+                                     "Dim s As ShopShopper = o.regular", "NSLog(\"%@\", s.name)"});
+                   },
+                   "Ann\nshopper\nshopper\n"});
+
+    // Functions whose every path ends in a Return: through If, ElseIf and Else, and out
+    // of a loop that only a Return leaves.
+    all.push_back({"EveryPathReturns",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "EveryPathReturnsMain",
+                                            {"NSLog(\"%d %d %d\", sign(5), sign(-2), sign(0))", "NSLog(\"%d\", below(9))"});
+                       p.method(c, "sign", "n As Integer", "Integer",
+                                lines({"If n > 0 Then", "Return 1", "ElseIf n < 0 Then", "Return -1", "Else", "Return 0",
+                                       "End If"}),
+                                "classMethod");
+                       p.method(c, "below", "n As Integer", "Integer",
+                                lines({"While True", "If n <= 3 Then", "Return n", "End If", "n = n - 1", "Wend"}),
+                                "classMethod");
+                       return c;
+                   },
+                   "1 -1 0\n3\n"});
+
+    return all;
+}
+
+// A program that builds with warnings and runs as they say: each warning on its line
+// of the method named, its message holding the text given.
+struct Warned {
+    Program program;
+    struct Warning {
+        std::string method;
+        std::int32_t line;
+        std::string message;
+    };
+    std::vector<Warning> warnings;
+};
+
+inline std::vector<Warned> warnedPrograms()
+{
+    std::vector<Warned> all;
+    // A function with a path that reaches its end without a Return answers its type's
+    // zero there.
+    all.push_back({{"FunctionsThatReachTheirEnd",
+                    [](CorpusProject& p) {
+                        ElementPtr c = entry(p, "ReachTheirEndMain",
+                                             {"NSLog(\"%d %d\", positive(4), positive(-4))",
+                                              "NSLog(\"%d %d\", big(400), big(4))", "NSLog(\"%@\", named(1))",
+                                              "NSLog(\"%@\", named(2))"});
+                        p.method(c, "positive", "n As Integer", "Integer", lines({"If n > 0 Then", "Return 1", "End If"}),
+                                 "classMethod");
+                        p.method(c, "big", "n As Integer", "Boolean",
+                                 lines({"If n > 100 Then", "Return True", "End If", "", "// nothing else"}),
+                                 "classMethod");
+                        p.method(c, "named", "n As Integer", "String",
+                                 lines({"If n = 1 Then", "Return \"one\"", "ElseIf n = 3 Then", "Return \"three\"",
+                                        "End If"}),
+                                 "classMethod");
+                        return c;
+                    },
+                    "1 0\n1 0\none\n(null)\n"},
+                   {{"positive", 3, "'positive' can reach its end without a Return, and then answers 0"},
+                    {"big", 5, "'big' can reach its end without a Return, and then answers False"},
+                    {"named", 5, "'named' can reach its end without a Return, and then answers nil"}}});
+    // A message the receiver's class does not declare, which another class of the
+    // frameworks defines: the object held may be of that class.
+    all.push_back({{"MessageAnotherFrameworkClassDefines",
+                    [](CorpusProject& p) {
+                        return entry(p, "AnotherClassDefinesMain",
+                                     {"Dim field As NSTextField = new NSTextField", "Dim v As NSView = field",
+                                      "v.setStringValue(\"typed\")", "NSLog(\"%@\", field.stringValue)"});
+                    },
+                    "typed\n"},
+                   {{"main", 3, "setStringValue"}}});
     return all;
 }
 
@@ -715,6 +865,70 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim d As RenamedDog = new RenamedDog", "NSLog(\"%@\", d.describe)"});
                    },
                    2, "'RenamedAnimal' has no method or property named 'describe'", "describe"});
+    // A message only a subclass defines, sent to an object of the class itself.
+    all.push_back({"MessageOnlyASubclassDefines",
+                   [](CorpusProject& p) {
+                       ElementPtr animal = p.cls("SoundAnimal", Variant("NSObject"));
+                       p.method(animal, "describe", "", "String",
+                                lines({"Dim text As String = \"it says \"", "Return text.stringByAppendingString(Me.noise)"}));
+                       ElementPtr bird = p.cls("SoundBird", Variant(animal));
+                       p.property(bird, "noise", "String", "\"tweet\"");
+                       return entry(p, "OnlyASubclassMain",
+                                    {"Dim b As SoundBird = new SoundBird", "NSLog(\"%@\", b.describe)"});
+                   },
+                   2, "'SoundAnimal' has no method or property named 'noise', only its subclass 'SoundBird' has: "
+                      "declare 'noise' in 'SoundAnimal' itself",
+                   "describe"});
+
+    // An object of a class of the project given where an unrelated class of the project
+    // is wanted: a property, a local, a parameter and a Return.
+    const auto shop = [](CorpusProject& p, const std::string& prefix) {
+        ElementPtr shopper = p.cls(prefix + "Shopper", Variant("NSObject"));
+        p.property(shopper, "name", "String", "\"shopper\"");
+        ElementPtr article = p.cls(prefix + "Article", Variant("NSObject"));
+        p.property(article, "title", "String", "\"article\"");
+        ElementPtr order = p.cls(prefix + "Order", Variant("NSObject"));
+        p.property(order, "buyer", prefix + "Shopper");
+        p.method(order, "sellTo", "who As " + prefix + "Shopper", "", lines({"buyer = who"}));
+        return order;
+    };
+    all.push_back({"PropertyGivenAnUnrelatedObject",
+                   [shop](CorpusProject& p) {
+                       shop(p, "Given");
+                       return entry(p, "UnrelatedPropertyMain",
+                                    {"Dim o As GivenOrder = new GivenOrder", "Dim a As GivenArticle = new GivenArticle",
+                                     "o.buyer = a", "NSLog(\"%@\", o.buyer.name)"});
+                   },
+                   3, "'o.buyer' is of class 'GivenShopper', and 'a' is of class 'GivenArticle', which is neither "
+                      "'GivenShopper' nor a subclass of it"});
+    all.push_back({"LocalGivenAnUnrelatedObject",
+                   [shop](CorpusProject& p) {
+                       shop(p, "Local");
+                       return entry(p, "UnrelatedLocalMain",
+                                    {"NSLog(\"start\")", "Dim s As LocalShopper = new LocalArticle",
+                                     "NSLog(\"%@\", s.name)"});
+                   },
+                   2, "'s' is of class 'LocalShopper', and 'new LocalArticle' is of class 'LocalArticle', which is "
+                      "neither 'LocalShopper' nor a subclass of it"});
+    all.push_back({"ArgumentGivenAnUnrelatedObject",
+                   [shop](CorpusProject& p) {
+                       shop(p, "Argument");
+                       return entry(p, "UnrelatedArgumentMain",
+                                    {"Dim o As ArgumentOrder = new ArgumentOrder",
+                                     "Dim a As ArgumentArticle = new ArgumentArticle", "o.sellTo(a)"});
+                   },
+                   3, "argument 1 of 'sellTo' is of class 'ArgumentShopper', and 'a' is of class 'ArgumentArticle'"});
+    all.push_back({"ReturnOfAnUnrelatedObject",
+                   [shop](CorpusProject& p) {
+                       ElementPtr order = shop(p, "Returned");
+                       p.method(order, "regular", "", "ReturnedShopper",
+                                lines({"Dim a As ReturnedArticle = new ReturnedArticle", "Return a"}));
+                       return entry(p, "UnrelatedReturnMain",
+                                    {"Dim o As ReturnedOrder = new ReturnedOrder", "NSLog(\"%@\", o.regular.name)"});
+                   },
+                   2, "the result of 'regular' is of class 'ReturnedShopper', and 'a' is of class 'ReturnedArticle'",
+                   "regular"});
+
     all.push_back({"MessageAFrameworkClassDoesNotTake",
                    [](CorpusProject& p) {
                        return entry(p, "FrameworkMessageMain",

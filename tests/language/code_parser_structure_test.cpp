@@ -173,7 +173,7 @@ TEST(CodeParser, ValueExpressionUnderADefaultMethod)
     root->lines.append(expression);
     root->linkParents();
     root->applySemantics();
-    EXPECT_EQ(expression->getObjC(), "[items count]+1");
+    EXPECT_EQ(expression->getObjC(), "(int)[items count]+1");
     EXPECT_EQ(root->mainClass, project.counter);
     EXPECT_EQ(root->mainMethod, project.method);
     EXPECT_EQ(root->mainDocument, project.document);

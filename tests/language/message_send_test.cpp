@@ -183,9 +183,13 @@ const std::vector<TranslationCase> resolved = {
      "total=[entry rangeOfString:@\"x\" ].location;\r"},
     {"StructureMadeByAFunctionTakesFields", "total = NSMakeRect(0, 0, 7, 8).size.height",
      "total=NSMakeRect(0, 0, 7, 8).size.height;\r"},
+    // A message a class of the project defines (Counter's count) is sent as that class
+    // declares it; any other is sent as written, a count as an Integer in a sum.
     {"DotOnAnIdOrAClassSendsAMessage",
-     "Dim item As id = items.objectAtIndex(0)\rtotal = item.count + item.doubleValue\rDim k As Class\rentry = k.description",
-     "id item=[items objectAtIndex:0 ];\rtotal=[item count]+[item doubleValue];\rClass k=nil;\rentry=[k description];\r"},
+     "Dim item As id = items.objectAtIndex(0)\rtotal = item.count + item.doubleValue\rDim k As Class\rentry = k.description\r"
+     "total = item.length - 1",
+     "id item=[items objectAtIndex:0 ];\rtotal=((Counter*)item).count+[item doubleValue];\rClass k=nil;\rentry=[k "
+     "description];\rtotal=(int)[item length]-1;\r"},
     {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
      "total=[[items objectAtIndex:0 ] intValue];\r"},
     {"DoubledQuoteIsOneQuoteAndBackslashIsKept", "entry = \"a \"\"b\"\" c:\\d\"",
@@ -193,7 +197,7 @@ const std::vector<TranslationCase> resolved = {
     {"NumberTypesInAnyLetterCase", "Dim d As Double\rDim s As Single\rDim w As Int16\rDim b As Byte\rDim m As Currency",
      "double d=0;\rfloat s=0;\rshort w=0;\runsigned char b=0;\rdouble m=0;\r"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
-     "for (total=0;total<=(__typeof__(total))([items count]-1);total++){\r};\r"},
+     "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\r};\r"},
 };
 
 class MessageSend : public testing::TestWithParam<TranslationCase> {};
@@ -229,10 +233,10 @@ TEST(MessageSend, ParametersOfTypeIdTakeMessages)
 {
     FixtureProject project;
     auto keep = project.member(project.counter, "method", "keep", "", "item As id, slot AsRef id");
-    VornCodeCore::VornBasicCodeParser parser(keep, "item.count\rslot.description\rslot = item", project.counter,
+    VornCodeCore::VornBasicCodeParser parser(keep, "item.lastObject\rslot.description\rslot = item", project.counter,
                                              nullptr, nullptr);
     EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
-              visible("[item count];\r[(*slot) description];\r(*slot)=item;\r"));
+              visible("[item lastObject];\r[(*slot) description];\r(*slot)=item;\r"));
     EXPECT_TRUE(project.document->postings.empty());
 }
 
@@ -310,7 +314,8 @@ TEST(MessageSend, OverrideInheritsItsReturnTypeAndSuperSendsToTheSuperclass)
     animalDescribe->setName("describeAnimal");
     translate(dogDescribe, dog, "NSLog(\"%@\", self)\rNSLog(\"%@\", Super.describe)");
     EXPECT_EQ(project.document->postings,
-              (std::vector<Posting>{arguments(2, "'Animal' has no method or property named 'describe'")}));
+              (std::vector<Posting>{arguments(2, "'Animal' has no method or property named 'describe', only its "
+                                                 "subclass 'Dog' has: declare 'describe' in 'Animal' itself")}));
 }
 
 TEST(MessageSend, UnitsCarryTheirMeaning)
