@@ -30,6 +30,13 @@ void writeDecelerationForPropertyImplementation(DocumentWriter& writer, const El
                                                 const ElementPtr& cls, const ElementPtr& target);
 // The selector a method answers to, first label included: "move:andY:".
 std::string getMethodSelectorName(const ElementPtr& method);
+// How a method, class method or action is written: its selector, from the parameters its
+// head is written with (inherited ones included), and its name with those parameters as
+// the user declared them ("increment(step As Integer)").
+struct WrittenMethodName {
+    std::string selector, declared;
+};
+WrittenMethodName writtenMethodName(const ElementPtr& method);
 
 // ---- the set-up methods automatic_assignIvarValues and automatic_setupObjects
 void writeDeclarationForAssignIvarValuesHeader(DocumentWriter& writer, const ElementPtr& cls,

@@ -217,6 +217,18 @@ std::string getMethodSelectorName(const ElementPtr& method)
     return selector;
 }
 
+WrittenMethodName writtenMethodName(const ElementPtr& method)
+{
+    WrittenMethodName name{textOf(method, "name"), textOf(method, "name")};
+    const std::string paramaters = headTexts(method).paramaters.value_or("");
+    if (paramaters.find_first_not_of(" \t") == std::string::npos) return name;
+    name.declared += "(" + paramaters + ")";
+    auto list = BasicLanguage::getParamatersFromString(paramaters);
+    for (const auto& item : *list)
+        if (auto p = item.as<BasicLanguage::ParamaterMember>()) name.selector += p->paramaterName + ":";
+    return name;
+}
+
 // ------------------------------------------------------------------ events
 
 void writeDecelerationForEventDefinitionHeader(DocumentWriter& writer, const ElementPtr& event,

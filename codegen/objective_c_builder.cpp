@@ -325,10 +325,43 @@ bool ObjectiveCBuilder::namesAreIdentifiers()
     return valid;
 }
 
+bool ObjectiveCBuilder::methodsAreDistinct()
+{
+    bool distinct = true;
+    for (const auto& item : *classList) {
+        const ElementPtr e = item.as<Element>();
+        if (!e || !isClassLike(e)) continue;
+        // The methods writeClassInto writes, by the selector of each kind ("-" or "+").
+        std::map<std::string, std::pair<ElementPtr, WrittenMethodName>> written;
+        for (std::int32_t i = 0, n = e->childElementCount(); i < n; ++i) {
+            const ElementPtr child = e->childElement(i);
+            if (!child || child->parentElement() != e) continue;
+            const bool classMethod = hasType(child, "classMethod");
+            if (!classMethod && !hasType(child, "method") && !hasType(child, "action")) continue;
+            if (hasRole(child, "handler") && childValueText(child, "code").value_or("").empty()) continue;
+            WrittenMethodName name = writtenMethodName(child);
+            const auto [earlier, first] =
+                written.try_emplace((classMethod ? "+" : "-") + name.selector, child, name);
+            if (first) continue;
+            const ElementPtr& other = earlier->second.first;
+            const char* kind = classMethod ? "a class method" : hasType(other, "action") ? "an action" : "a method";
+            postBuildError(target,
+                           "'" + textOf(e, "name") + "' already has " + kind + " '" + earlier->second.second.declared +
+                               "', called with the same name and parameters as this '" + name.declared +
+                               "': give one of them another name",
+                           child);
+            distinct = false;
+        }
+    }
+    return distinct;
+}
+
 void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
 {
-    // A name the compiler would misread stops the build before anything is written.
-    if (!namesAreIdentifiers()) return;
+    // A name the compiler would misread, or two methods under one selector, stop the
+    // build before anything is written.
+    const bool namesValid = namesAreIdentifiers();
+    if (!methodsAreDistinct() || !namesValid) return;
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error)) {

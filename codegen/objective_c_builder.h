@@ -67,6 +67,9 @@ private:
     std::vector<ElementPtr> interfaceOrder() const;
     // Posts an error for each name that cannot stand in the source; false when any did.
     bool namesAreIdentifiers();
+    // Posts an error for each method of a class written under the selector of an
+    // earlier one of the same class (against the later one); false when any was.
+    bool methodsAreDistinct();
     void writeClassInto(DocumentWriter& header, const ElementPtr& element);
     void writeInterfaceHead(DocumentWriter& header, const ElementPtr& element, const std::string& containerType,
                             bool withIvars);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
@@ -115,18 +116,25 @@ void VornBasicCodeParser::setBackgroundTaskHook(std::function<void()> hook) { ba
 
 bool VornBasicCodeParser::wordIs(std::string_view keyword) const
 {
+    // A misspelt keyword, reported already, is read as the keyword it was taken for,
+    // and as nothing else ("End While" is read as "Wend", not as "End").
+    if (respeltAt_ != 0) [[unlikely]]
+        if (respeltAt_ == iteration()) return respeltIs(keyword);
     // Lines test the word against many keywords; most differ in length already.
     const std::string_view word = currentWord();
-    if (word.size() == keyword.size() && sameWord(word, keyword)) return true;
-    // A misspelt keyword, reported already, is read as the keyword it was taken for.
-    if (respeltAt_ != 0) [[unlikely]]
-        return respeltIs(keyword);
-    return false;
+    return word.size() == keyword.size() && sameWord(word, keyword);
 }
 
 bool VornBasicCodeParser::respeltIs(std::string_view keyword) const
 {
     return respeltAt_ == iteration() && respelt_.size() == keyword.size() && sameWord(respelt_, keyword);
+}
+
+void VornBasicCodeParser::readAs(std::string_view keyword)
+{
+    quietLines_.push_back(lineNumber());
+    respeltAt_ = iteration();
+    respelt_ = keyword;
 }
 
 std::string_view VornBasicCodeParser::lineWord() const
@@ -246,6 +254,40 @@ bool VornBasicCodeParser::refuseBareCondition(std::uint64_t lineStart, std::uint
                        "(" + value + ")'");
     toLineEnd();
     return true;
+}
+
+bool VornBasicCodeParser::textLeftOpen(std::string_view text) const
+{
+    const std::string& all = data();
+    // The byte before the cursor is the closing quote, unless the text ran to the end.
+    const std::uint64_t cursor = iteration() - 1;
+    if (cursor > all.size() || all[cursor - 1] != '"') return true;
+    // A text on one line is closed where the user closed it.
+    if (text.find_first_of("\r\n") == std::string_view::npos) return false;
+    // A text may go on over lines; but when what follows its closing quote cannot follow
+    // a value, that quote opened a text of a later line ("done" in 'NSLog("done")').
+    std::uint64_t next = cursor;
+    while (next < all.size() && (all[next] == ' ' || all[next] == '\t')) ++next;
+    if (next >= all.size()) return false;
+    if (isOneOf(std::string_view(&all[next], 1), "\r\n),.}]+-*/<>=&;:")) return false;
+    if (next == cursor || !std::isalpha(static_cast<unsigned char>(all[next]))) return true;
+    std::uint64_t end = next;
+    while (end < all.size() && std::isalnum(static_cast<unsigned char>(all[end]))) ++end;
+    const std::string_view word(&all[next], end - next);
+    return !isStopWord(word) && !sameWord(word, "mod");
+}
+
+void VornBasicCodeParser::closeTextAtLineEnd(FunctionSymbol& unit, std::uint64_t opening)
+{
+    const std::string& all = data();
+    std::size_t lineEnd = all.find_first_of("\r\n", opening);
+    if (lineEnd == std::string::npos) lineEnd = all.size();
+    unit.symbol = all.substr(opening, lineEnd - opening);
+    post("syntax", "Syntax Error: The text \"" + unit.symbol + " has no closing quote: end it with '\"' on the same line");
+    // The rest of the line says nothing more; the lines after it are read as they stand.
+    quietLines_.push_back(lineNumber());
+    setIteration(lineEnd + 1);
+    iterateUpdate(true);
 }
 
 void VornBasicCodeParser::countLinesIn(std::string_view text)
@@ -386,7 +428,7 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     skipBlanks();
     bool reported = false;
     if (wordIs("to") || wordIs("downto")) {
-        node.incrimentType.assign(currentWord());
+        node.incrimentType.assign(lineWord());
         acceptWord();
         node.toDownTo = retrieveBooleanLogicExpression(true);
         skipBlanks();
@@ -459,6 +501,8 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
         if (wordIs("if")) {
             block.lines.append(retrieveBlock("if"));
         } else if (wordIs("elseif") || wordIs("else") || wordIs("end")) {
+            // The line is read again as the closing word it stands for.
+            if (respellEndLine()) continue;
             // The If around the block reads the word.
             if (isIfNode) return;
             if (openIfs_ > 0) {
@@ -571,20 +615,24 @@ void VornBasicCodeParser::skipForeignBlock()
 bool VornBasicCodeParser::skipMissingWordForm()
 {
     const bool exit = wordIs("exit");
-    if (!exit && !wordIs("const")) return false;
+    const bool loop = !exit && wordIs("loop");
+    if (!exit && !loop && !wordIs("const")) return false;
     const auto start = iteration();
     const std::string keyword(currentWord());
     acceptWord();
     skipBlanks();
-    // "exit(0)" is the C function.
+    // "exit(0)" is the C function; "Loop" alone may be a method of the class.
     const std::string name(currentWord());
-    if (name.empty()) {
+    if (name.empty() || (loop && !sameWord(name, "until") && !sameWord(name, "while"))) {
         setIteration(start);
         iterateUpdate(true);
         return false;
     }
     std::string message;
-    if (!exit)
+    if (loop)
+        message = "'" + keyword + " " + name +
+                  "' ends a 'Do ... Loop', which is not part of the language: write 'While ... Wend'";
+    else if (!exit)
         message = "'" + keyword + "' is not part of the language: write 'Dim " + name + " As <type> = <value>'";
     else if (sameWord(name, "sub") || sameWord(name, "function"))
         message = "'" + keyword + " " + name + "' is not part of the language: write 'Return'";
@@ -676,9 +724,52 @@ bool VornBasicCodeParser::respellKeyword()
     const std::string_view keyword = misspeltKeyword(word);
     if (keyword.empty()) return false;
     post("syntax", "Syntax Error: Unknown word '" + std::string(word) + "': write '" + std::string(keyword) + "'");
-    quietLines_.push_back(lineNumber());
-    respeltAt_ = iteration();
-    respelt_ = keyword;
+    readAs(keyword);
+    return true;
+}
+
+bool VornBasicCodeParser::respellEndLine()
+{
+    // Inside an If, "End" with any word after it ends the If.
+    if (openIfs_ > 0 || !wordIs("end")) return false;
+    const std::string& text = data();
+    std::size_t next = iteration() - 1 + currentWord().size();
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+    constexpr std::string_view loopWord = "while";
+    if (text.size() - next < loopWord.size() || !sameWord(std::string_view(text).substr(next, loopWord.size()), loopWord))
+        return false;
+    const std::size_t after = next + loopWord.size();
+    if (after < text.size() && !wordSet()->contains(text[after])) return false;
+    post("syntax", "Syntax Error: 'End While' is not part of the language: write 'Wend'");
+    readAs("Wend");
+    return true;
+}
+
+bool VornBasicCodeParser::respellInlineKeyword()
+{
+    const std::string_view word = currentWord();
+    if (word.empty() || word.size() > 8 || !std::isalpha(static_cast<unsigned char>(word[0]))) return false;
+    // Only the words that may stand here: a For head goes on with its bounds, an If head
+    // with "Then"; conditions anywhere join with "And" and "Or".
+    static constexpr std::string_view inFor[] = {"To", "DownTo", "Step", "While", "With", "Using", "And", "Or"};
+    static constexpr std::string_view inIf[] = {"Then", "And", "Or"};
+    static constexpr std::string_view elsewhere[] = {"And", "Or"};
+    const std::span<const std::string_view> candidates = readingFor_  ? std::span<const std::string_view>(inFor)
+                                                         : readingIf_ ? std::span<const std::string_view>(inIf)
+                                                                      : std::span<const std::string_view>(elsewhere);
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (std::string_view keyword : candidates) {
+        const std::size_t limit = keyword.size() >= 5 ? 2 : 1;
+        const std::size_t distance = spellingDistance(word, keyword, limit);
+        if (distance <= limit && distance < bestDistance) {
+            best = keyword;
+            bestDistance = distance;
+        }
+    }
+    if (best.empty()) return false;
+    post("syntax", "Syntax Error: Unknown word '" + std::string(word) + "': write '" + std::string(best) + "'");
+    readAs(best);
     return true;
 }
 
@@ -816,14 +907,14 @@ BooleanLogicExpressionPtr VornBasicCodeParser::retrieveBooleanLogicExpression(bo
         skipBlanks();
         if (atEnd()) break;
         if (wordIs("and") || wordIs("or") || wordIs("not")) {
-            expression->terms.append(std::string(currentWord()));
+            expression->terms.append(std::string(lineWord()));
             acceptWord();
             continue;
         }
         if (at("//")) break;
         // Only the stop words end a construct; any other word needs no lookup.
-        const std::string construct =
-            isStopWord(currentWord()) ? BasicLanguage::endOfFieldWordFor(currentWord()) : std::string();
+        const std::string_view word = lineWord();
+        const std::string construct = isStopWord(word) ? BasicLanguage::endOfFieldWordFor(word) : std::string();
         if (!construct.empty()) {
             if (!reading(construct)) post("syntax", "Syntax Error: Unexpected End of Line.");
             break;
@@ -910,6 +1001,9 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
             lastWasOperand = false;
             continue;
         }
+        // A word between two values is most often a misspelt keyword ("For i = 1 Nto 9"):
+        // it is named with the keyword, which ends the value as the keyword would.
+        if (lastWasOperand && respellInlineKeyword()) break;
         if (lastWasOperand) post("syntax check", "Syntax Error: near " + quotedToken());
         const auto before = iteration();
         arithmetic->terms.append(retrieveCodeUnit(nullptr));
@@ -935,10 +1029,14 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
 
     bool mayBeKeyword = true;
     if (at('"')) {
+        const auto opening = iteration();
         unit->symbol = retrieveQuotedStringData();
         // A doubled quote inside a string stands for one quote.
         while (at('"')) unit->symbol += '"' + retrieveQuotedStringData();
-        countLinesIn(unit->symbol);
+        if (textLeftOpen(unit->symbol))
+            closeTextAtLineEnd(*unit, opening);
+        else
+            countLinesIn(unit->symbol);
         unit->type = stringLiteral;
         mayBeKeyword = false;
     } else if (at('@')) {
@@ -1116,6 +1214,9 @@ void VornBasicCodeParser::loadArguments(FunctionSymbol* unit, Block* block)
         }
         if (atEnd()) continue;
         if (atLineEnd() || at("//")) {
+            // A line whose error was told already (a text left open) ends the list; the
+            // lines after it are read as they stand.
+            if (std::find(quietLines_.begin(), quietLines_.end(), lineNumber()) != quietLines_.end()) return;
             post("syntax", "Syntax Error: Unexpected End of Line. Expected ' or ')' but got " + quotedToken());
             abandonText();
             return;

@@ -119,6 +119,14 @@ private:
     // the word is named with the keyword to write, and the line is read as that keyword's
     // without further errors. False when the line is none of these.
     bool respellKeyword();
+    // A word between two values that is a slip for a keyword which may stand there
+    // ("For i = 1 Nto 9"): named with the keyword, and read as it. False otherwise.
+    bool respellInlineKeyword();
+    // "End While" outside an If is named with "Wend" and read as it. False for any
+    // other line.
+    bool respellEndLine();
+    // The word at the cursor is read as keyword from now on; its line says nothing more.
+    void readAs(std::string_view keyword);
     // The word at the cursor, or the keyword a misspelt one there is read as.
     std::string_view lineWord() const;
     // A misspelt keyword at the cursor is read as keyword.
@@ -135,6 +143,12 @@ private:
     void readForHead(BlockFor& node);
     void readWhileHead(BlockWhile& node);
     void countLinesIn(std::string_view text);
+    // Whether the quoted text just read (the cursor past it) lacks its closing quote: it
+    // ran to the end, or over lines to a quote that opens a text of a later line.
+    bool textLeftOpen(std::string_view text) const;
+    // Takes the text opened at opening (the cursor at its quote) as ending with its line,
+    // where its error is posted; the cursor moves to that line's break.
+    void closeTextAtLineEnd(FunctionSymbol& unit, std::uint64_t opening);
     void loadArguments(FunctionSymbol* unit, Block* block);
     // From the word "as" (or "asWeak", "asRef") at the cursor: the type after it
     // becomes the variable's declared type; blanks after it are skipped.

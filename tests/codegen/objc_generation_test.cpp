@@ -227,6 +227,60 @@ TEST_F(Generation, SubclassInstancesGetTheirSuperclassInitialValues)
 
 // A name is written into the source as it stands: one that is no identifier was
 // misread by the compiler, and a crafted one could add code to the product.
+// Two methods of a class that the compiler would take for one (the same name and
+// labels, the same kind) are refused against the second, naming both as declared.
+TEST_F(Generation, TwoMethodsOfOneMessageArePostedAgainstTheSecondAndNothingIsWritten)
+{
+    struct Method {
+        const char* type;
+        const char* name;
+        const char* paramaters;
+    };
+    struct Case {
+        const char* what;
+        Method first, second;
+        const char* message;  // empty when both are written
+    };
+    const Case cases[] = {
+        {"same name and parameters", {"method", "increment", "step As Integer"}, {"method", "increment", "by As Integer"},
+         "'Clicks' already has a method 'increment(step As Integer)', called with the same name and parameters as "
+         "this 'increment(by As Integer)': give one of them another name"},
+        {"class methods without parameters", {"classMethod", "shared", ""}, {"classMethod", "shared", " "},
+         "'Clicks' already has a class method 'shared', called with the same name and parameters as this 'shared': "
+         "give one of them another name"},
+        {"an action and a method", {"action", "clicked", "sender As id"}, {"method", "clicked", "from As NSButton"},
+         "'Clicks' already has an action 'clicked(sender As id)'"},
+        {"another number of parameters", {"method", "increment", ""}, {"method", "increment", "by As Integer"}, ""},
+        {"other labels", {"method", "move", "x As Integer, y As Integer named to"},
+         {"method", "move", "x As Integer, y As Integer named by"}, ""},
+        {"a class method and a method", {"classMethod", "count", ""}, {"method", "count", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectBase project;
+        const ElementPtr cls = project.addClass(project.root, "Clicks", project.nsObject);
+        const auto add = [&](const Method& m) {
+            return project.addMethod(cls, m.type, m.name, m.paramaters, "", "NSLog(\"x\")");
+        };
+        add(c.first);
+        const ElementPtr second = add(c.second);
+        const fs::path folder = scratch.path / c.what;
+        VornCodeCore::ObjectiveCBuilder builder(project.target);
+        builder.buildSourceFiles(folder, true);
+        if (std::string(c.message).empty()) {
+            EXPECT_TRUE(project.doc->postings.empty()) << project.doc->postings.front().message;
+            EXPECT_TRUE(fs::exists(folder / "classes.m"));
+            continue;
+        }
+        ASSERT_EQ(project.doc->postings.size(), 1u);
+        const Posting& p = project.doc->postings[0];
+        EXPECT_EQ(p.element, second);
+        EXPECT_EQ(p.kind, "Error");
+        EXPECT_NE(p.message.find(c.message), std::string::npos) << p.message;
+        EXPECT_FALSE(fs::exists(folder));
+    }
+}
+
 TEST_F(Generation, ANameThatIsNoIdentifierIsPostedAgainstItsElementAndNothingIsWritten)
 {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "foundation/file_item.h"
 #include "tests/foundation/temp_folder.h"
@@ -236,4 +237,97 @@ TEST_F(BridgeSupportImport, AnElementOfAnotherDocumentIsNeverTakenOver)
     EXPECT_NE(own, foreign);
     EXPECT_EQ(own->id(), "_fw_c_SampleThing");
     EXPECT_EQ(own->childElementCount(), 2);
+}
+
+namespace {
+
+// The selectors the headers of a folder declare, each after its kind ("+" or "-"):
+// "+setWithArray:", "-scanString:intoString:".
+std::set<std::string> declaredSelectors(const std::filesystem::path& headers)
+{
+    std::set<std::string> selectors;
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const auto& entry : std::filesystem::directory_iterator(headers)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t i = 0;
+        auto skipBlanks = [&] {
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        };
+        auto skipParenthesis = [&] {
+            if (i >= text.size() || text[i] != '(') return;
+            for (int depth = 0; i < text.size(); ++i) {
+                depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+                if (depth == 0) break;
+            }
+            ++i;
+        };
+        auto readName = [&] {
+            const std::size_t start = i;
+            while (i < text.size() && isName(text[i])) ++i;
+            return text.substr(start, i - start);
+        };
+        for (; i < text.size(); ++i) {
+            // A declaration starts a line with its kind.
+            if ((text[i] != '-' && text[i] != '+') || (i > 0 && text[i - 1] != '\n')) continue;
+            const char kind = text[i++];
+            skipBlanks();
+            skipParenthesis();
+            skipBlanks();
+            std::string selector = readName();
+            if (selector.empty()) continue;
+            skipBlanks();
+            if (i < text.size() && text[i] == ':') {
+                selector += ':';
+                while (true) {
+                    ++i;
+                    skipBlanks();
+                    skipParenthesis();
+                    skipBlanks();
+                    readName();  // the argument
+                    skipBlanks();
+                    const std::size_t part = i;
+                    const std::string next = readName();
+                    skipBlanks();
+                    if (next.empty() || i >= text.size() || text[i] != ':') {
+                        i = part;
+                        break;
+                    }
+                    selector += next + ':';
+                }
+            }
+            selectors.insert(std::string(1, kind) + selector);
+        }
+    }
+    return selectors;
+}
+
+}  // namespace
+
+// A message the description lists is taken at its word, its labels checked against the
+// call: every one must be a message the framework's headers declare.
+TEST(ShippedFrameworkDescriptions, ListOnlyMessagesTheirHeadersDeclare)
+{
+    const std::filesystem::path frameworks = std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks";
+    for (const char* name : {"Foundation", "AppKit"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path bundle = frameworks / (std::string(name) + ".framework");
+        if (!std::filesystem::is_directory(bundle / "Headers")) GTEST_SKIP() << "GNUstep's headers are not installed";
+        const std::set<std::string> declared = declaredSelectors(bundle / "Headers");
+        ASSERT_TRUE(declared.count("-init") || declared.count("-isFlipped")) << "no declarations were read";
+        pugi::xml_document description;
+        ASSERT_TRUE(description.load_file(
+            (bundle / "Resources" / "BridgeSupport" / (std::string(name) + "Full.bridgesupport")).c_str()));
+        int listed = 0;
+        for (const pugi::xml_node& cls : description.child("signatures").children("class")) {
+            for (const pugi::xml_node& method : cls.children("method")) {
+                const bool ofClass = std::string(method.attribute("class_method").as_string()) == "true";
+                const std::string selector = (ofClass ? "+" : "-") + std::string(method.attribute("selector").as_string());
+                EXPECT_TRUE(declared.count(selector)) << cls.attribute("name").as_string() << " " << selector;
+                ++listed;
+            }
+        }
+        EXPECT_GT(listed, 0);
+    }
 }

@@ -48,6 +48,8 @@ const std::vector<TranslationCase> constructs = {
     {"BareReturn", "return", "return ;\r", {}},
     {"StringLiteral", "s = \"hi there\"", "s=@\"hi there\";\r", {}},
     {"LineBreakInStringIsEscapedAndKeepsItsLine", "s = \"a\rb\"\rx", "s=@\"a\\r\"\r@\"b\";\rx;\r", {}},
+    {"TextOverLinesBeforeAKeywordOrOperator", "If s = \"a\rb\" Then\rx = \"c\rd\".length + 1\rEnd If",
+     "if([@\"a\\r\"\r@\"b\" isEqualToString:s]){\rx=[@\"c\\r\"\r@\"d\" length]+1;\r};\r", {}},
     {"BooleanLiterals", "b = TRUE\rc = false", "b=YES;\rc=NO;\r", {}},
     {"Directive", "s = @selector(run:)", "s=@selector(run:);\r", {}},
     {"StringLiteralTakesMessages", "x = \"a\".length", "x=[@\"a\" length];\r", {}},
@@ -149,6 +151,15 @@ const std::vector<TranslationCase> errors = {
      false, true},
     // What the recovered line says further only echoes its error.
     {"MisspeltKeywordGetsOneError", "Fro i = 1\rx\rNext", ";\r", {syntax(1, misspelt("Fro", "For"))}},
+    // A word between two values is named with the keyword that may stand there, and read
+    // as it (the first of a line: the line says no more); a word near no such keyword is
+    // only quoted.
+    {"MisspeltWordsInsideALineAreNamedAndRead",
+     "For i = 1 Nto 3\rNext\rIf a > 1 Thn\rEnd If\rWhile a nad b\rWend\rFor i = 9 DwonTo 1 Setp 2\rNext\rx = a Nto b",
+     "for (i=1;i<=3;i++){\r};\rif(a>1){\r};\rwhile(a && b){\r};\rfor (i=9;i>=1;i-=2){\r};\rx=aNtob;\r",
+     {syntax(1, misspelt("Nto", "To")), syntax(3, misspelt("Thn", "Then")), syntax(5, misspelt("nad", "And")),
+      syntax(7, misspelt("DwonTo", "DownTo")), check(9, "Syntax Error: near 'Nto'"),
+      check(9, "Syntax Error: near 'b'")}},
     // A comparison or condition is assigned in parentheses: the line to write is quoted.
     {"ComparisonAssignedWithoutParentheses",
      "playing = guess <> secret\rdone=a And b // why\rDim ok As Boolean = Not done\rDim same As Boolean = a = \"//\"\r"
@@ -236,6 +247,25 @@ const std::vector<TranslationCase> errors = {
     {"AnAbandonedTextSaysNoMore", "For i = 1 To 2\rf(a\rNext", "for (i=1;i<=2;i++){\rf(a);\r};\r",
      {syntax(2, "Syntax Error: Unexpected End of Line. Expected ' or ')' but got the end of the line")}},
     {"ReturnedValueRunsToTheLineEnd", "return (a) b", "return (a)b;\r", {check(1, "Syntax Error: near 'b'")}, false, true},
+    // "Loop" alone may be a method of the class.
+    {"LoopUntilWithoutDoIsNamed", "x = 1\rLoop Until x > 3\rLoop While x\rLoop\ry = 2", "x=1;\rLoop;\ry=2;\r",
+     {syntax(2, "Syntax Error: 'Loop Until' ends a 'Do ... Loop', which is not part of the language: write "
+                "'While ... Wend'"),
+      syntax(3, "Syntax Error: 'Loop While' ends a 'Do ... Loop', which is not part of the language: write "
+                "'While ... Wend'")}},
+    // Outside an If, "End While" closes the While it stands for.
+    {"EndWhileIsNamedAndReadAsWend", "While a\rx\rEnd While\ry\rend  while // done\rz",
+     "while(a){\rx;\r};\ry;\rz;\r",
+     {syntax(3, "Syntax Error: 'End While' is not part of the language: write 'Wend'"),
+      syntax(5, "Syntax Error: 'End While' is not part of the language: write 'Wend'")}},
+    // A text may go on over lines; one whose closing quote is missing is reported on its
+    // own line, which it ends, and the lines after it are read as they stand.
+    {"TextWithoutClosingQuote", "NSLog(\"counting)\rNSLog(\"done\")\rx = * 1\rs = \"a\rt = \"b\"\ru = \"c",
+     "NSLog(@\"counting)\");\rNSLog(@\"done\");\rx=*1;\rs=@\"a\";\rt=@\"b\";\ru=@\"c\";\r",
+     {syntax(1, "Syntax Error: The text \"counting) has no closing quote: end it with '\"' on the same line"),
+      check(3, "Syntax Error: Unexpected character '*'"),
+      syntax(4, "Syntax Error: The text \"a has no closing quote: end it with '\"' on the same line"),
+      syntax(6, "Syntax Error: The text \"c has no closing quote: end it with '\"' on the same line")}},
     {"DoLoopIsNamedAndPassedOver", "Do While a\rx = 1\rLoop\ry = 2", "y=2;\r",
      {syntax(1, "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'")}},
     {"SelectCaseIsNamedAndPassedOver", "select(1)\rSelect Case a\rCase 1\rEnd Select\ry = 2", "select(1);\ry=2;\r",
