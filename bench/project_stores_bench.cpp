@@ -108,8 +108,18 @@ void save(benchmark::State& state, const std::string& type)
         if (!saveProject(*doc)) state.SkipWithError("save failed");
 }
 
+// The processor time of this process so far, the system's part included.
+double processorSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
-// opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>".
+// opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>
+// <resident bytes> <processor seconds>".
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
@@ -123,12 +133,13 @@ void BM_OpenInFreshProcess(benchmark::State& state)
         const double faults = minorFaults();
         const double heap = heapInUse();
         const double resident = residentBytes();
+        const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto doc = std::make_shared<Document>();
         const bool ok = loadProject(*doc, package);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("open-once %d %.9f %.0f %.0f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
-                    heapInUse() - heap, residentBytes() - resident);
+        std::printf("open-once %d %.9f %.0f %.0f %.0f %.9f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    heapInUse() - heap, residentBytes() - resident, processorSeconds() - processor);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -145,11 +156,12 @@ void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
             state.SkipWithError("run only by BM_PugixmlLoadFileOnce, in a process of its own");
             break;
         }
+        const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         pugi::xml_document xml;
         const bool ok = xml.load_file(file, xmlStoreParseOptions(), pugi::encoding_utf8);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("pugixml-once %d %.9f\n", ok ? 1 : 0, took.count());
+        std::printf("pugixml-once %d %.9f %.9f\n", ok ? 1 : 0, took.count(), processorSeconds() - processor);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -160,18 +172,20 @@ void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
 void BM_PugixmlLoadFileOnce(benchmark::State& state)
 {
     const auto file = package("xml", static_cast<int>(state.range(0))) / "database.xml";
+    double processor = 0;
     for (auto _ : state) {
         const std::string report = freshProcessReport("VORN_BENCH_PUGIXML_ONCE", file.string(),
                                                       "BM_PugixmlLoadFileInFreshProcess", "pugixml-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds;
+        std::istringstream(report) >> ok >> seconds >> processor;
         if (!ok) {
             state.SkipWithError("pugixml could not load the file in a fresh process");
             break;
         }
         state.SetIterationTime(seconds);
     }
+    state.counters["cpuMs"] = processor * 1e3;
 }
 
 // The fresh process's side of BM_CloseReturnsMemory: started with
@@ -222,16 +236,16 @@ void BM_CloseReturnsMemory(benchmark::State& state)
     state.counters["openMB"] = open / 1e6;
 }
 
-// One open of the package in a fresh process of this program: its seconds, or a
-// negative number when it failed.
-double openSecondsInFreshProcess(const std::filesystem::path& package)
+// One open of the package in a fresh process of this program: its seconds and
+// processor seconds, or negative ones when it failed.
+std::pair<double, double> openSecondsInFreshProcess(const std::filesystem::path& package)
 {
     const std::string report =
         freshProcessReport("VORN_BENCH_OPEN_ONCE", package.string(), "BM_OpenInFreshProcess", "open-once");
     int ok = 0;
-    double seconds = 0;
-    std::istringstream(report) >> ok >> seconds;
-    return ok ? seconds : -1;
+    double seconds = 0, faults = 0, heap = 0, resident = 0, processor = 0;
+    std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor;
+    return ok ? std::pair(seconds, processor) : std::pair(-1.0, -1.0);
 }
 
 double median(std::vector<double> values)
@@ -243,25 +257,31 @@ double median(std::vector<double> values)
 
 // The open of 100,000 elements over that of 10,000 of one store type, each in a fresh
 // process, by turns: "ratio" is the median of the large opens over that of the small
-// ones; the iteration's time is the large open's, "otherMs" the small one's median.
+// ones, "cpuRatio" the same of their processor times (which a loaded machine changes
+// less); the iteration's time is the large open's, "otherMs" the small one's median.
 void openLargeOverSmallInFreshProcesses(benchmark::State& state, const std::string& type)
 {
     const auto& large = package(type, 100000);
     const auto& small = package(type, kClasses * (kMembersPerClass + 1));
-    std::vector<double> largeSeconds, smallSeconds;
+    std::vector<double> largeSeconds, smallSeconds, largeProcessor, smallProcessor;
     for (auto _ : state) {
-        const double l = openSecondsInFreshProcess(large);
-        const double s = openSecondsInFreshProcess(small);
-        if (l < 0 || s < 0) {
+        const auto l = openSecondsInFreshProcess(large);
+        const auto s = openSecondsInFreshProcess(small);
+        if (l.first < 0 || s.first < 0) {
             state.SkipWithError("a fresh process could not open the package");
             break;
         }
-        largeSeconds.push_back(l);
-        smallSeconds.push_back(s);
-        state.SetIterationTime(l);
+        largeSeconds.push_back(l.first);
+        smallSeconds.push_back(s.first);
+        largeProcessor.push_back(l.second);
+        smallProcessor.push_back(s.second);
+        state.SetIterationTime(l.first);
     }
     if (median(smallSeconds) > 0) state.counters["ratio"] = median(largeSeconds) / median(smallSeconds);
+    if (median(smallProcessor) > 0) state.counters["cpuRatio"] = median(largeProcessor) / median(smallProcessor);
     state.counters["otherMs"] = median(smallSeconds) * 1e3;
+    state.counters["cpuMs"] = median(largeProcessor) * 1e3;
+    state.counters["otherCpuMs"] = median(smallProcessor) * 1e3;
 }
 
 void openInFreshProcess(benchmark::State& state, const std::string& type)
@@ -272,12 +292,13 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     double faults = 0;
     double heap = 0;
     double resident = 0;
+    double processor = 0;
     for (auto _ : state) {
         const std::string report =
             freshProcessReport("VORN_BENCH_OPEN_ONCE", p.string(), "BM_OpenInFreshProcess", "open-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident;
+        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor;
         if (!ok) {
             state.SkipWithError("the fresh process could not open the package");
             break;
@@ -288,6 +309,7 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     state.counters["heapMB"] = heap / 1e6;
     state.counters["rssMB"] = resident / 1e6;
     state.counters["rssPerXMLByte"] = resident / xmlBytes;
+    state.counters["cpuMs"] = processor * 1e3;
 }
 
 void open(benchmark::State& state, const std::string& type)

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "foundation/file_item.h"
+#include "foundation/large_memory.h"
 
 namespace VornDocCore {
 
@@ -25,20 +26,20 @@ void giveBack(StoreFileBytes::Buffer buffer)
     if (buffer.memory) ::munmap(buffer.memory, buffer.capacity);
 }
 
-// New memory of at least capacity bytes in whole small pages, entered at once (the
-// bytes read fill it), or nothing when the system has not that much to give. No huge
-// pages: on a machine whose memory is fragmented, the system stops to compact it
-// before it hands out each one, which costs more than the faults they save.
+// New memory of at least capacity bytes, entered at once (the bytes read fill it), or
+// nothing when the system has not that much to give. A large buffer is made of whole
+// huge pages, which it gets while the system has them free (see large_memory.h).
 StoreFileBytes::Buffer newBuffer(std::size_t capacity)
 {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t size = roundUp(capacity, page);
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return {};
+    const bool large = capacity >= vorn::hugePageSize / 2;
+    const std::size_t size = roundUp(capacity, large ? vorn::hugePageSize : page);
+    char* start = vorn::mapLargeMemory(size);
+    if (!start) return {};
 #ifdef MADV_POPULATE_WRITE
-    ::madvise(p, size, MADV_POPULATE_WRITE);
+    ::madvise(start, size, MADV_POPULATE_WRITE);
 #endif
-    return {static_cast<char*>(p), size};
+    return {start, size};
 }
 
 // The buffer being filled, given back on every way out but the one that hands it on.

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "foundation/large_memory.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VORN_ARENA_POISON 1
 #elif defined(__has_feature)
@@ -25,8 +27,8 @@ namespace VornDocCore {
 namespace {
 
 constexpr std::size_t kFirstBlock = 64 * 1024;
-// Large blocks are made and kept in whole units of this size.
-constexpr std::size_t kLargeUnit = 2 * 1024 * 1024;
+// Large blocks are made and kept in whole huge pages.
+constexpr std::size_t kLargeUnit = vorn::hugePageSize;
 constexpr std::size_t kLargestBlock = 64 * 1024 * 1024;
 // How many of the latest spare pieces a request looks through before taking new room.
 constexpr std::size_t kSpareSearch = 8;
@@ -44,14 +46,13 @@ char* mapBlock(std::size_t size)
     return static_cast<char*>(p);
 }
 #else
-// Anonymous memory of size bytes, in small pages. Huge pages are not asked for: on a
-// machine whose memory is fragmented, the system stops to compact it before it hands
-// out each one, and a fresh process's first open then took longer with them.
+// Anonymous memory of size bytes; a large block is given huge pages while the system
+// has them free (see large_memory.h).
 char* mapBlock(std::size_t size)
 {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<char*>(p);
+    char* start = vorn::mapLargeMemory(size);
+    if (!start) throw std::bad_alloc();
+    return start;
 }
 #endif
 
@@ -198,7 +199,8 @@ char* DocumentArena::fromSpare(std::size_t size)
 void DocumentArena::addBlock(std::size_t atLeast)
 {
     std::size_t size = std::max({nextBlockSize_, kFirstBlock, atLeast});
-    // A block of 1 MB or more is made whole 2 MB, so that kept blocks fit later ones.
+    // A block of half a huge page or more is made whole ones: where the system gives
+    // huge pages, it enters each in one fault instead of one for each small page.
     if (size >= kLargeUnit / 2) size = roundUp(size, kLargeUnit);
     char* start = size >= kLargeUnit ? KeptBlocks::shared().take(size) : nullptr;
     if (!start) start = mapBlock(size);
