@@ -7,8 +7,12 @@
 // the opened project holds (heap and document arena): "heapMB", and "perXMLByte",
 // that over the size of the same project's "database.xml". The "Once" forms open the
 // package once in a fresh process of this program (its time, page "faults", heap
-// and growth of resident memory, "rssMB", come back through a pipe), for the first-open figure beside the repeated one: five such
-// processes, of which the median counts, as single ones vary on a busy machine.
+// and growth of resident memory, "rssMB", come back through a pipe), for the
+// first-open figure beside the repeated one: five such processes, of which the median
+// counts, as single ones vary on a busy machine. The 100,000-over-10,000 ratios open
+// both sizes in fresh processes, by turns, so that neither lands in memory the other
+// left. Every benchmark runs a fixed number of iterations, so its command does the
+// same work on any machine.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "bench/generated_project.h"
 #include "document/project_package.h"
@@ -103,8 +108,18 @@ void save(benchmark::State& state, const std::string& type)
         if (!saveProject(*doc)) state.SkipWithError("save failed");
 }
 
+// The processor time of this process so far, the system's part included.
+double processorSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
-// opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>".
+// opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>
+// <resident bytes> <processor seconds>".
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
@@ -118,15 +133,155 @@ void BM_OpenInFreshProcess(benchmark::State& state)
         const double faults = minorFaults();
         const double heap = heapInUse();
         const double resident = residentBytes();
+        const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto doc = std::make_shared<Document>();
         const bool ok = loadProject(*doc, package);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("open-once %d %.9f %.0f %.0f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
-                    heapInUse() - heap, residentBytes() - resident);
+        std::printf("open-once %d %.9f %.0f %.0f %.0f %.9f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    heapInUse() - heap, residentBytes() - resident, processorSeconds() - processor);
         std::fflush(stdout);
         std::_Exit(0);
     }
+}
+
+// The fresh process's side of BM_PugixmlLoadFileOnce: started with
+// VORN_BENCH_PUGIXML_ONCE naming a "database.xml", pugixml loads it once with its own
+// load_file and prints "pugixml-once <ok> <seconds>".
+void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
+{
+    const char* file = std::getenv("VORN_BENCH_PUGIXML_ONCE");
+    for (auto _ : state) {
+        if (!file) {
+            state.SkipWithError("run only by BM_PugixmlLoadFileOnce, in a process of its own");
+            break;
+        }
+        const double processor = processorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        pugi::xml_document xml;
+        const bool ok = xml.load_file(file, xmlStoreParseOptions(), pugi::encoding_utf8);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("pugixml-once %d %.9f %.9f\n", ok ? 1 : 0, took.count(), processorSeconds() - processor);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+
+// pugixml's own load_file of a "database.xml" in a fresh process: the floor of the
+// first open (BM_OpenXMLOnce) on the same file.
+void BM_PugixmlLoadFileOnce(benchmark::State& state)
+{
+    const auto file = package("xml", static_cast<int>(state.range(0))) / "database.xml";
+    double processor = 0;
+    for (auto _ : state) {
+        const std::string report = freshProcessReport("VORN_BENCH_PUGIXML_ONCE", file.string(),
+                                                      "BM_PugixmlLoadFileInFreshProcess", "pugixml-once");
+        int ok = 0;
+        double seconds = 0;
+        std::istringstream(report) >> ok >> seconds >> processor;
+        if (!ok) {
+            state.SkipWithError("pugixml could not load the file in a fresh process");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["cpuMs"] = processor * 1e3;
+}
+
+// The fresh process's side of BM_CloseReturnsMemory: started with
+// VORN_BENCH_CLOSE_ONCE naming a package, it opens the package, closes it and prints
+// "close-once <ok> <resident bytes before opening> <open> <after closing>".
+void BM_CloseInFreshProcess(benchmark::State& state)
+{
+    const char* package = std::getenv("VORN_BENCH_CLOSE_ONCE");
+    for (auto _ : state) {
+        if (!package) {
+            state.SkipWithError("run only by BM_CloseReturnsMemory, in a process of its own");
+            break;
+        }
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        const double before = residentBytes();
+        auto doc = std::make_shared<Document>();
+        const bool ok = loadProject(*doc, package);
+        const double open = residentBytes();
+        doc.reset();
+        std::printf("close-once %d %.0f %.0f %.0f\n", ok ? 1 : 0, before, open, residentBytes());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+
+// A project of 100,000 elements (XML) opened and closed in a fresh process: what stays
+// resident after the close over what was before the open, "keptAfterCloseMB", beside
+// what the open project held, "openMB".
+void BM_CloseReturnsMemory(benchmark::State& state)
+{
+    const auto& p = package("xml", 100000);
+    double kept = 0, open = 0;
+    for (auto _ : state) {
+        const std::string report =
+            freshProcessReport("VORN_BENCH_CLOSE_ONCE", p.string(), "BM_CloseInFreshProcess", "close-once");
+        int ok = 0;
+        double before = 0, opened = 0, after = 0;
+        std::istringstream(report) >> ok >> before >> opened >> after;
+        if (!ok) {
+            state.SkipWithError("the fresh process could not open the package");
+            break;
+        }
+        kept = after - before;
+        open = opened - before;
+    }
+    state.counters["keptAfterCloseMB"] = kept / 1e6;
+    state.counters["openMB"] = open / 1e6;
+}
+
+// One open of the package in a fresh process of this program: its seconds and
+// processor seconds, or negative ones when it failed.
+std::pair<double, double> openSecondsInFreshProcess(const std::filesystem::path& package)
+{
+    const std::string report =
+        freshProcessReport("VORN_BENCH_OPEN_ONCE", package.string(), "BM_OpenInFreshProcess", "open-once");
+    int ok = 0;
+    double seconds = 0, faults = 0, heap = 0, resident = 0, processor = 0;
+    std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor;
+    return ok ? std::pair(seconds, processor) : std::pair(-1.0, -1.0);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The open of 100,000 elements over that of 10,000 of one store type, each in a fresh
+// process, by turns: "ratio" is the median of the large opens over that of the small
+// ones, "cpuRatio" the same of their processor times (which a loaded machine changes
+// less); the iteration's time is the large open's, "otherMs" the small one's median.
+void openLargeOverSmallInFreshProcesses(benchmark::State& state, const std::string& type)
+{
+    const auto& large = package(type, 100000);
+    const auto& small = package(type, kClasses * (kMembersPerClass + 1));
+    std::vector<double> largeSeconds, smallSeconds, largeProcessor, smallProcessor;
+    for (auto _ : state) {
+        const auto l = openSecondsInFreshProcess(large);
+        const auto s = openSecondsInFreshProcess(small);
+        if (l.first < 0 || s.first < 0) {
+            state.SkipWithError("a fresh process could not open the package");
+            break;
+        }
+        largeSeconds.push_back(l.first);
+        smallSeconds.push_back(s.first);
+        largeProcessor.push_back(l.second);
+        smallProcessor.push_back(s.second);
+        state.SetIterationTime(l.first);
+    }
+    if (median(smallSeconds) > 0) state.counters["ratio"] = median(largeSeconds) / median(smallSeconds);
+    if (median(smallProcessor) > 0) state.counters["cpuRatio"] = median(largeProcessor) / median(smallProcessor);
+    state.counters["otherMs"] = median(smallSeconds) * 1e3;
+    state.counters["cpuMs"] = median(largeProcessor) * 1e3;
+    state.counters["otherCpuMs"] = median(smallProcessor) * 1e3;
 }
 
 void openInFreshProcess(benchmark::State& state, const std::string& type)
@@ -137,12 +292,13 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     double faults = 0;
     double heap = 0;
     double resident = 0;
+    double processor = 0;
     for (auto _ : state) {
         const std::string report =
             freshProcessReport("VORN_BENCH_OPEN_ONCE", p.string(), "BM_OpenInFreshProcess", "open-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident;
+        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor;
         if (!ok) {
             state.SkipWithError("the fresh process could not open the package");
             break;
@@ -153,6 +309,7 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     state.counters["heapMB"] = heap / 1e6;
     state.counters["rssMB"] = resident / 1e6;
     state.counters["rssPerXMLByte"] = resident / xmlBytes;
+    state.counters["cpuMs"] = processor * 1e3;
 }
 
 void open(benchmark::State& state, const std::string& type)
@@ -395,21 +552,11 @@ void BM_OpenValueText100000Over10000(benchmark::State& state)
             [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
 }
 
-// The XML and binary opens of 100,000 elements by turns with those of 10,000.
-void BM_OpenXML100000Over10000(benchmark::State& state)
-{
-    const auto& large = package("xml", 100000);
-    const auto& small = package("xml", kClasses * (kMembersPerClass + 1));
-    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
-            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
-}
-
+// The XML and binary opens of 100,000 elements over those of 10,000, in fresh processes.
+void BM_OpenXML100000Over10000(benchmark::State& state) { openLargeOverSmallInFreshProcesses(state, "xml"); }
 void BM_OpenBinary100000Over10000(benchmark::State& state)
 {
-    const auto& large = package("VornBinaryFormat", 100000);
-    const auto& small = package("VornBinaryFormat", kClasses * (kMembersPerClass + 1));
-    byTurns(state, [&](std::shared_ptr<void>& kept) { return openInto(large, kept); },
-            [&](std::shared_ptr<void>& kept) { return openInto(small, kept); });
+    openLargeOverSmallInFreshProcesses(state, "VornBinaryFormat");
 }
 
 }  // namespace
@@ -417,21 +564,25 @@ void BM_OpenBinary100000Over10000(benchmark::State& state)
 // 10,000 elements; the 1,000 and 100,000 forms show how time and memory grow.
 constexpr int kTenThousand = kClasses * (kMembersPerClass + 1);
 BENCHMARK(BM_OpenInFreshProcess)->Iterations(1);
+BENCHMARK(BM_CloseInFreshProcess)->Iterations(1);
+BENCHMARK(BM_PugixmlLoadFileInFreshProcess)->Iterations(1);
 BENCHMARK(BM_OpenXMLOnce)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinaryOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenValueTextOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenXMLOverPugixml)->Arg(kTenThousand)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenValueText100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenXML100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBinary100000Over10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadXMLStoreIntoKnownDocument)->Arg(kTenThousand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBinary)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenValueText)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveXMLOverPlainWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBinaryOverPlainWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveXML)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveValueText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseReturnsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlLoadFileOnce)->Arg(kTenThousand)->Arg(100000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseAlone)->Arg(kTenThousand)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXMLOverPugixml)->Arg(kTenThousand)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueText100000Over10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXML100000Over10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinary100000Over10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXML)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXMLStoreOnly)->Arg(kTenThousand)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXMLStoreIntoKnownDocument)->Arg(kTenThousand)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBinary)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenValueText)->Arg(kTenThousand)->Arg(1000)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveXMLOverPlainWrite)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBinaryOverPlainWrite)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveXML)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBinary)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveValueText)->Iterations(10)->Unit(benchmark::kMillisecond);

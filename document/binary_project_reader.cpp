@@ -55,7 +55,7 @@ char VornBinaryFormatImporter::readTag()
     // getChr, without making a text of the byte.
     if (!dataB()) return '\0';
     const std::uint64_t at = iteration();
-    const std::string& bytes = dataB()->bytes();
+    const std::string_view bytes = dataB()->bytes();
     if (at != UINT64_MAX) setIteration(at + 1);
     return at < bytes.size() ? bytes[static_cast<std::size_t>(at)] : '\0';
 }
@@ -70,16 +70,16 @@ std::string_view VornBinaryFormatImporter::readView(const char* what)
         return {};
     }
     // The count, little-endian, read in place.
-    const std::string& bytes = dataB()->bytes();
+    const std::string_view bytes = dataB()->bytes();
     const std::uint64_t countAt = at + 8;
-    std::uint64_t count = vorn::readUInt64LE(std::string_view(bytes).substr(static_cast<std::size_t>(at), 8));
+    std::uint64_t count = vorn::readUInt64LE(bytes.substr(static_cast<std::size_t>(at), 8));
     const std::uint64_t available = length() - countAt;
     if (count > available) {
         note(std::string("the byte count of ") + what + " runs past the end of the file", at);
         count = available;
     }
     setIteration(countAt + count);
-    return std::string_view(bytes).substr(static_cast<std::size_t>(countAt), static_cast<std::size_t>(count));
+    return bytes.substr(static_cast<std::size_t>(countAt), static_cast<std::size_t>(count));
 }
 
 std::string VornBinaryFormatImporter::readText(const char* what) { return std::string(readView(what)); }
@@ -257,7 +257,7 @@ void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::Stat
     }
 }
 
-BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string& fileName, Document& document,
+BinaryImportResult importBinaryProjectBytes(std::string_view bytes, const std::string& fileName, Document& document,
                                             VornAppCore::StatusResponder* statusSink)
 {
     BinaryImportResult result;
@@ -267,7 +267,7 @@ BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string
         return result;
     }
     const std::int32_t childrenBefore = document.childElements()->count();
-    VornBinaryFormatImporter reader(std::make_shared<vorn::BinaryInputStream>(std::move(bytes)));
+    VornBinaryFormatImporter reader(vorn::BinaryInputStream::over(bytes));
     reader.BeginImport(document, statusSink);
     if (reader.version != 1) {
         // A header after the records refuses them all: none stays in the tree.

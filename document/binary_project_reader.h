@@ -90,10 +90,11 @@ private:
 // (unreadable, empty, another version, no document record or no project root).
 using BinaryImportResult = StoreImportResult;
 
-// Reads the bytes of a store, named fileName in messages, into the document. The
-// document's disableSigChange and disableDocumentChanged are set while it reads and
-// clear on every way out.
-BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string& fileName, Document& document,
+// Reads the bytes of a store, named fileName in messages, into the document, in place:
+// they are not copied, and nothing keeps them once it returns. The document's
+// disableSigChange and disableDocumentChanged are set while it reads and clear on
+// every way out.
+BinaryImportResult importBinaryProjectBytes(std::string_view bytes, const std::string& fileName, Document& document,
                                             VornAppCore::StatusResponder* statusSink = nullptr);
 
 }  // namespace VornDocCore

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <future>
 #include <optional>
 
@@ -345,7 +346,7 @@ PackageStoreFormats& packageStoreFormats()
         },
         writeXMLStore,
         [](Document& document, const std::filesystem::path& file, std::string_view bytes) {
-            return importBinaryProjectBytes(std::string(bytes), file.string(), document);
+            return importBinaryProjectBytes(bytes, file.string(), document);
         },
         writeBinaryStore};
     return formats;
@@ -361,7 +362,9 @@ std::filesystem::path chooseSaveLocation()
     return saveLocationChooser() ? saveLocationChooser()() : std::filesystem::path();
 }
 
-bool loadProject(Document& document, const std::filesystem::path& package)
+namespace {
+
+bool loadProjectFrom(Document& document, const std::filesystem::path& package)
 {
     document.file = package;
     document.disableDocumentChanged = true;
@@ -466,6 +469,22 @@ bool loadProject(Document& document, const std::filesystem::path& package)
     // What was opened is what the store holds.
     document.markSaved();
     return true;
+}
+
+}  // namespace
+
+bool loadProject(Document& document, const std::filesystem::path& package)
+{
+    try {
+        return loadProjectFrom(document, package);
+    } catch (const std::bad_alloc&) {
+        // What the reader made so far is let go with the document; Vorn goes on.
+        document.saveable = false;
+        vorn::userNotifier().showMessage("The project \"" + package.string() +
+                                         "\" is too large for the memory available. Nothing was opened; close "
+                                         "other projects or programs and open it again.");
+        return false;
+    }
 }
 
 const char* storeFileName(const std::string& saveType)

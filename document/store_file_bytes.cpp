@@ -9,22 +9,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <utility>
 
 #include "foundation/file_item.h"
+#include "foundation/large_memory.h"
 
 namespace VornDocCore {
 
 namespace {
-
-// The largest buffer kept between reads; a larger one goes back to the system.
-constexpr std::size_t keptAtMost = std::size_t(256) << 20;
-constexpr std::size_t hugePage = std::size_t(2) << 20;
-
-std::mutex keptLock;
-StoreFileBytes::Buffer kept;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -33,58 +26,27 @@ void giveBack(StoreFileBytes::Buffer buffer)
     if (buffer.memory) ::munmap(buffer.memory, buffer.capacity);
 }
 
-// New memory of at least capacity bytes, entered at once; a large one starts on a huge
-// page's edge and is advised for huge pages, so that it is entered in a few faults
-// rather than one for each small page.
+// New memory of at least capacity bytes, entered at once (the bytes read fill it), or
+// nothing when the system has not that much to give. A large buffer is made of whole
+// huge pages, which it gets while the system has them free (see large_memory.h).
 StoreFileBytes::Buffer newBuffer(std::size_t capacity)
 {
-    const bool large = capacity >= hugePage / 2;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t size = large ? roundUp(capacity, hugePage) : roundUp(capacity, page);
-    const std::size_t asked = large ? size + hugePage : size;
-    void* p = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    char* start = static_cast<char*>(p);
-    if (large) {
-        char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), hugePage));
-        if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-        if (start + asked > aligned + size) ::munmap(aligned + size, static_cast<std::size_t>(start + asked - aligned - size));
-        start = aligned;
-#ifdef MADV_HUGEPAGE
-        ::madvise(start, size, MADV_HUGEPAGE);
-#endif
+    const bool large = capacity >= vorn::hugePageSize / 2;
+    const std::size_t size = roundUp(capacity, large ? vorn::hugePageSize : page);
+    char* start = vorn::mapLargeMemory(size);
+    if (!start) return {};
 #ifdef MADV_POPULATE_WRITE
-        ::madvise(start, size, MADV_POPULATE_WRITE);
+    ::madvise(start, size, MADV_POPULATE_WRITE);
 #endif
-    }
     return {start, size};
 }
 
-// Room for at least capacity bytes: the kept buffer when it is large enough, else new
-// memory.
-StoreFileBytes::Buffer room(std::size_t capacity)
-{
-    {
-        const std::lock_guard<std::mutex> lock(keptLock);
-        if (kept.memory && kept.capacity >= capacity) return std::exchange(kept, {});
-    }
-    return newBuffer(capacity);
-}
-
-void keep(StoreFileBytes::Buffer buffer)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the address checker the memory is given back, so that a text still pointing
-    // into a store read earlier is caught, not shown the next store's bytes.
-    giveBack(buffer);
-#else
-    if (!buffer.memory) return;
-    if (buffer.capacity > keptAtMost) return giveBack(buffer);
-    const std::lock_guard<std::mutex> lock(keptLock);
-    if (buffer.capacity <= kept.capacity) return giveBack(buffer);
-    giveBack(std::exchange(kept, buffer));
-#endif
-}
+// The buffer being filled, given back on every way out but the one that hands it on.
+struct HeldBuffer {
+    StoreFileBytes::Buffer buffer;
+    ~HeldBuffer() { giveBack(buffer); }
+};
 
 }  // namespace
 
@@ -110,8 +72,11 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
         return std::nullopt;
     }
     // Room for the bytes and the zero after them. A file that grows while it is read
-    // is read on, up to the limit.
-    Buffer buffer = room(static_cast<std::size_t>(info.st_size) + 1);
+    // is read on, up to the limit. Memory the system cannot give is std::bad_alloc,
+    // as for any other allocation; nothing read so far is kept.
+    HeldBuffer held{newBuffer(static_cast<std::size_t>(info.st_size) + 1)};
+    Buffer& buffer = held.buffer;
+    if (!buffer.memory) throw std::bad_alloc();
     std::size_t size = 0;
     for (;;) {
         if (size + 1 == buffer.capacity) {
@@ -121,33 +86,31 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
             if (n <= 0) {
                 if (n == 0) break;
                 error = "Could not read \"" + file.string() + "\": " + std::strerror(errno);
-                keep(buffer);
                 return std::nullopt;
             }
             if (size + static_cast<std::size_t>(n) > limit) {
                 error = "Could not read \"" + file.string() + "\": it is larger than Vorn reads (1 GB)";
-                keep(buffer);
                 return std::nullopt;
             }
             const Buffer larger = newBuffer(std::max(buffer.capacity * 2, size + static_cast<std::size_t>(n) + 1));
+            if (!larger.memory) throw std::bad_alloc();
             std::memcpy(larger.memory, buffer.memory, size);
             std::memcpy(larger.memory + size, probe, static_cast<std::size_t>(n));
             size += static_cast<std::size_t>(n);
-            keep(std::exchange(buffer, larger));
+            giveBack(std::exchange(buffer, larger));
             continue;
         }
         const ssize_t n = ::read(fd, buffer.memory + size, buffer.capacity - 1 - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = "Could not read \"" + file.string() + "\": " + std::strerror(errno);
-            keep(buffer);
             return std::nullopt;
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
     }
     buffer.memory[size] = '\0';
-    return StoreFileBytes(std::move(buffer), size);
+    return StoreFileBytes(std::exchange(buffer, {}), size);
 }
 
 StoreFileBytes::StoreFileBytes(StoreFileBytes&& other) noexcept
@@ -156,6 +119,6 @@ StoreFileBytes::StoreFileBytes(StoreFileBytes&& other) noexcept
 {
 }
 
-StoreFileBytes::~StoreFileBytes() { keep({buffer_, capacity_}); }
+StoreFileBytes::~StoreFileBytes() { giveBack({buffer_, capacity_}); }
 
 }  // namespace VornDocCore

@@ -5,10 +5,10 @@
 // kills the reading process. What was read stays as it was, whatever happens to the
 // file; the loader then sees that the file changed while it was read and says so.
 //
-// The memory is kept for the next store read once the bytes are let go, so that
-// opening a project again writes into pages the system has already entered. A zero
-// byte always follows the bytes, as after a std::string's text, so a scan may stop at
-// it instead of testing for the end at every byte.
+// The memory goes back to the system as soon as the bytes are let go: a project keeps
+// only what it made of them. A zero byte always follows the bytes, as after a
+// std::string's text, so a scan may stop at it instead of testing for the end at
+// every byte.
 
 #include <cstddef>
 #include <filesystem>
@@ -21,7 +21,8 @@ namespace VornDocCore {
 class StoreFileBytes {
 public:
     // The file's bytes; nullopt (and error says why, naming the file) when it is not a
-    // readable regular file within the read limit, or reading it fails.
+    // readable regular file within the read limit, or reading it fails. Throws
+    // std::bad_alloc, holding nothing, when the system cannot give memory enough.
     static std::optional<StoreFileBytes> read(const std::filesystem::path& file, std::string& error);
 
     StoreFileBytes(StoreFileBytes&& other) noexcept;
@@ -32,8 +33,8 @@ public:
     // The bytes read; bytes().data()[bytes().size()] is a zero byte.
     std::string_view bytes() const { return {buffer_ ? buffer_ : "", size_}; }
 
-    // Memory for the bytes, taken from the system in whole pages (large pages for a
-    // large file: a process that has just started then enters it in a few faults).
+    // Memory for the bytes, taken from the system in whole pages (huge ones for a large
+    // file, while the system has them free).
     struct Buffer {
         char* memory = nullptr;
         std::size_t capacity = 0;

@@ -28,11 +28,18 @@ std::shared_ptr<BinaryInputStream> BinaryInputStream::openFile(const std::filesy
     return std::make_shared<BinaryInputStream>(std::move(bytes));
 }
 
+std::shared_ptr<BinaryInputStream> BinaryInputStream::over(std::string_view bytes)
+{
+    auto stream = std::make_shared<BinaryInputStream>();
+    stream->bytes_ = bytes;
+    return stream;
+}
+
 std::string_view BinaryInputStream::readView(std::uint64_t count)
 {
     const std::uint64_t n = std::min(count, remaining());
     std::string_view out;
-    if (n != 0) out = std::string_view(bytes_).substr(static_cast<std::size_t>(position_), static_cast<std::size_t>(n));
+    if (n != 0) out = bytes_.substr(static_cast<std::size_t>(position_), static_cast<std::size_t>(n));
     position_ += n;
     return out;
 }

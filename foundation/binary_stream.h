@@ -16,13 +16,20 @@
 
 namespace vorn {
 
-// Reads a byte buffer held in memory (usually a whole file). A read never goes past
-// the end: it answers the bytes that were there, and a short fixed-size read answers
-// nothing.
+// Reads a byte buffer held in memory (usually a whole file), its own or one held
+// elsewhere. A read never goes past the end: it answers the bytes that were there, and
+// a short fixed-size read answers nothing.
 class BinaryInputStream {
 public:
     BinaryInputStream() = default;
-    explicit BinaryInputStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit BinaryInputStream(std::string bytes) : owned_(std::move(bytes)), bytes_(owned_) {}
+    // Reads bytes it does not own (a file already read whole), without copying them:
+    // they must outlive the stream.
+    static std::shared_ptr<BinaryInputStream> over(std::string_view bytes);
+
+    // The stream may look into its own bytes, so it is never copied or moved.
+    BinaryInputStream(const BinaryInputStream&) = delete;
+    BinaryInputStream& operator=(const BinaryInputStream&) = delete;
 
     // The whole file as a stream; nullptr with a message naming the file when it
     // cannot be read.
@@ -44,10 +51,11 @@ public:
     // Eight bytes, least significant first; nothing (position unchanged) when fewer remain.
     std::optional<std::uint64_t> readUInt64();
 
-    const std::string& bytes() const { return bytes_; }
+    std::string_view bytes() const { return bytes_; }
 
 private:
-    std::string bytes_;
+    std::string owned_;
+    std::string_view bytes_;
     std::uint64_t position_ = 0;
 };
 

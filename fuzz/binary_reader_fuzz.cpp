@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return vorn_fuzz::fuzzStoreReader(
         data, size, "XML", ".vbf",
         [](std::string bytes, const std::string& name, VornDocCore::Document& doc) {
-            return VornDocCore::importBinaryProjectBytes(std::move(bytes), name, doc);
+            return VornDocCore::importBinaryProjectBytes(bytes, name, doc);
         },
         [](VornDocCore::Document& doc, std::string& bytes) { return VornDocCore::binaryStoreBytes(doc, bytes); });
 }

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "foundation/large_memory.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VORN_ARENA_POISON 1
 #elif defined(__has_feature)
@@ -25,7 +27,8 @@ namespace VornDocCore {
 namespace {
 
 constexpr std::size_t kFirstBlock = 64 * 1024;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+// Large blocks are made and kept in whole huge pages.
+constexpr std::size_t kLargeUnit = vorn::hugePageSize;
 constexpr std::size_t kLargestBlock = 64 * 1024 * 1024;
 // How many of the latest spare pieces a request looks through before taking new room.
 constexpr std::size_t kSpareSearch = 8;
@@ -43,39 +46,26 @@ char* mapBlock(std::size_t size)
     return static_cast<char*>(p);
 }
 #else
-// Anonymous memory of size bytes; a block of huge-page size or more starts on a
-// huge-page boundary and is advised for huge pages.
+// Anonymous memory of size bytes; a large block is given huge pages while the system
+// has them free (see large_memory.h).
 char* mapBlock(std::size_t size)
 {
-    const bool huge = size >= kHugePage;
-    const std::size_t asked = huge ? size + kHugePage : size;
-    void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    char* start = static_cast<char*>(p);
-    if (huge) {
-        char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage));
-        if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
-        char* end = aligned + size;
-        if (start + asked > end) munmap(end, static_cast<std::size_t>(start + asked - end));
-        start = aligned;
-#ifdef MADV_HUGEPAGE
-        // Where the kernel offers no huge pages this changes nothing.
-        madvise(start, size, MADV_HUGEPAGE);
-#endif
-    }
+    char* start = vorn::mapLargeMemory(size);
+    if (!start) throw std::bad_alloc();
     return start;
 }
 #endif
 
-// The huge blocks of documents that ended, kept for the next document: opening a
+// The large blocks of documents that ended, kept for the next document: opening a
 // project again, or another one, writes into memory the system has already entered,
 // where a new block would have the system clear each of its pages first. Kept blocks
-// are given back lazily (the system takes their pages only when it runs short), and no
-// more than kKeptAtMost bytes are kept. Under the address checker nothing is kept: a
+// are marked free, so the system takes their pages back whenever it runs short, and no
+// more than kKeptAtMost bytes are kept (a project of some 10,000 elements), so that
+// closing a large project gives nearly all its memory back at once. Under the address checker nothing is kept: a
 // block is freed at once (see mapBlock).
 class KeptBlocks {
 public:
-    static constexpr std::size_t kKeptAtMost = 64 * 1024 * 1024;
+    static constexpr std::size_t kKeptAtMost = 32 * 1024 * 1024;
 
     static KeptBlocks& shared()
     {
@@ -92,7 +82,7 @@ public:
 #else
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (size >= kHugePage && held_ + size <= kKeptAtMost) {
+            if (size >= kLargeUnit && held_ + size <= kKeptAtMost) {
 #ifdef MADV_FREE
                 madvise(start, size, MADV_FREE);
 #endif
@@ -209,10 +199,10 @@ char* DocumentArena::fromSpare(std::size_t size)
 void DocumentArena::addBlock(std::size_t atLeast)
 {
     std::size_t size = std::max({nextBlockSize_, kFirstBlock, atLeast});
-    // A block of half a huge page or more is made a whole one: the system then enters
-    // it in one fault instead of one for each small page it has.
-    if (size >= kHugePage / 2) size = roundUp(size, kHugePage);
-    char* start = size >= kHugePage ? KeptBlocks::shared().take(size) : nullptr;
+    // A block of half a huge page or more is made whole ones: where the system gives
+    // huge pages, it enters each in one fault instead of one for each small page.
+    if (size >= kLargeUnit / 2) size = roundUp(size, kLargeUnit);
+    char* start = size >= kLargeUnit ? KeptBlocks::shared().take(size) : nullptr;
     if (!start) start = mapBlock(size);
     blocks_.push_back({start, size});
     // What is left of the present block serves later requests.

@@ -5,11 +5,11 @@
 // one: a project of 10,000 elements makes some hundred thousand small objects, and
 // a process that has just started would pay for each new page they touch. Blocks
 // grow as the document does (a reader that knows the size of what it reads asks for
-// room up front), and those of 2 MB and more are advised for huge pages where the
-// kernel offers them. Freed objects are kept for reuse by size; the blocks go back
-// to the system whole once the document is closed and nothing made from them
-// remains (an element still held elsewhere keeps its block), except that up to 64 MB
-// of huge blocks are kept for the next document, given back lazily. Under the address
+// room up front), and large ones get huge pages while the system has them free.
+// Freed objects are kept for reuse by size; the blocks go back to the
+// system whole once the document is closed and nothing made from them remains (an
+// element still held elsewhere keeps its block), except that up to 32 MB of large
+// blocks are kept for the next document, marked free for the system to take back. Under the address
 // checker the blocks are freed with their document, so that a pointer left into it is
 // caught rather than reading the next document's data. Larger freed pieces (the
 // old room of a list that grew, a reader's table) are cut up again for what comes

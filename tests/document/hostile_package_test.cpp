@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "../model/small_tree_fixture.h"
 #include "document/project_package.h"
@@ -34,6 +37,21 @@ const StoreKind storeKinds[] = {
     {"VornBinaryFormat", "database.vbf"},
     {"vornDocumentFormat", "database.vdf"},
 };
+
+// Lets this process map no more than margin bytes beyond what it has mapped now. The
+// address checker reserves its room when the process starts, so the limit holds the
+// same with it and without it.
+void limitAddressSpaceTo(std::size_t margin)
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + margin;
+    const struct rlimit rl = {limit, limit};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) std::_Exit(2);
+}
 
 }  // namespace
 
@@ -277,5 +295,39 @@ TEST(HostilePackage, AStoreTruncatedWhileItIsOpenedGivesAMessageNeverASignal)
         ASSERT_EQ(notifier.questions.size(), 1u);
         EXPECT_TRUE(contains(notifier.questions[0].message, "changed by someone else")) << notifier.questions[0].message;
         EXPECT_EQ(fs::file_size(store), 0u);
+    }
+}
+
+// A store larger than the memory the system will still give: opening says the project
+// is too large for it, and Vorn goes on (here it opens another project). The limit is
+// set in a process of its own; the store is a sparse file, which takes no disk room.
+TEST(HostilePackage, AStoreTooLargeForTheMemoryLeftIsRefusedAndVornGoesOn)
+{
+    TempDir dir;
+    const fs::path small = savedSmallTree(dir.path / "Small.vornproject", "xml");
+    for (const auto& kind : storeKinds) {
+        // SQLite reads only what it is asked for, so a large database needs no more memory.
+        if (std::string(kind.storeName) == "database.db") continue;
+        SCOPED_TRACE(kind.storeName);
+        const fs::path package = dir.path / (std::string("Large-") + kind.storeName + ".vornproject");
+        fs::create_directories(package);
+        std::ofstream(package / kind.storeName) << "";
+        fs::resize_file(package / kind.storeName, std::uintmax_t(512) << 20);
+        EXPECT_EXIT(
+            {
+                vorn_test::RecordingNotifier notifier;
+                limitAddressSpaceTo(std::size_t(64) << 20);
+                auto doc = std::make_shared<Document>();
+                const bool opened = loadProject(*doc, package);
+                for (const auto& m : notifier.messages) std::fprintf(stderr, "%s\n", m.c_str());
+                const bool told = notifier.messages.size() == 1 &&
+                                  contains(notifier.messages.front(), package.string()) && !doc->saveable;
+                auto next = std::make_shared<Document>();
+                const bool nextOpened = loadProject(*next, small) && next->root() &&
+                                        next->root()->name() == "Project";
+                std::fprintf(stderr, "opened %d, told %d, the next opened %d\n", opened, told, nextOpened);
+                std::_Exit(!opened && told && nextOpened ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "is too large for the memory available");
     }
 }

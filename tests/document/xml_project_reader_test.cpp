@@ -513,7 +513,7 @@ TEST(XMLProjectReader, ASuperclassNamedInABrokenStoreIsNotLookedUpAmongTheFramew
 }
 
 // The reader's scans stop at the zero byte after a store file's text, which must be
-// there whichever page the file ends on, also in memory kept from a larger read.
+// there whichever page the file ends on.
 TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurther)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

@@ -63,21 +63,35 @@ TEST(BinaryOutputStream, WithoutATargetIsANilObjectError)
 
 TEST(BinaryInputStream, ShortReadsAnswerWhatIsThereAndNeverPassTheEnd)
 {
-    BinaryInputStream in(bytesOf({1, 2, 3, 4, 5}));
-    EXPECT_EQ(in.length(), 5u);
-    EXPECT_EQ(in.readByte(), 1);
-    EXPECT_EQ(in.read(2), bytesOf({2, 3}));
-    EXPECT_EQ(in.readUInt64(), std::nullopt);  // only two bytes left
-    EXPECT_EQ(in.position(), 3u);              // a failed fixed-size read takes nothing
-    EXPECT_EQ(in.read(100), bytesOf({4, 5}));
-    EXPECT_TRUE(in.eof());
-    EXPECT_EQ(in.readByte(), std::nullopt);
-    EXPECT_EQ(in.read(1), "");
+    const std::string held = bytesOf({1, 2, 3, 4, 5});
+    // A stream of its own bytes, and one over bytes held elsewhere.
+    for (const auto& stream : {std::make_shared<BinaryInputStream>(held), BinaryInputStream::over(held)}) {
+        BinaryInputStream& in = *stream;
+        EXPECT_EQ(in.length(), 5u);
+        EXPECT_EQ(in.readByte(), 1);
+        EXPECT_EQ(in.read(2), bytesOf({2, 3}));
+        EXPECT_EQ(in.readUInt64(), std::nullopt);  // only two bytes left
+        EXPECT_EQ(in.position(), 3u);              // a failed fixed-size read takes nothing
+        EXPECT_EQ(in.read(100), bytesOf({4, 5}));
+        EXPECT_TRUE(in.eof());
+        EXPECT_EQ(in.readByte(), std::nullopt);
+        EXPECT_EQ(in.read(1), "");
 
-    in.setPosition(1000);
-    EXPECT_TRUE(in.eof());
-    EXPECT_EQ(in.remaining(), 0u);
-    EXPECT_EQ(in.read(~0ull), "");
+        in.setPosition(1000);
+        EXPECT_TRUE(in.eof());
+        EXPECT_EQ(in.remaining(), 0u);
+        EXPECT_EQ(in.read(~0ull), "");
+    }
+}
+
+// A store read whole is read where it lies, not copied first.
+TEST(BinaryInputStream, AStreamOverBytesHeldElsewhereReadsThemInPlace)
+{
+    const std::string held = bytesOf({1, 2, 3, 4, 5});
+    const auto in = BinaryInputStream::over(held);
+    EXPECT_EQ(in->bytes().data(), held.data());
+    in->setPosition(1);
+    EXPECT_EQ(in->readView(3).data(), held.data() + 1);
 }
 
 TEST(BinaryInputStream, OpensAFileOrNamesTheProblem)

@@ -1,0 +1,30 @@
+#pragma once
+
+// New anonymous memory for large buffers: a store file read whole, the blocks of a
+// document's arena. Huge pages make such memory cheaper to enter (one fault for 2 MB)
+// and to walk, but only while the system has whole huge pages free: on a machine whose
+// memory is fragmented, a fault in memory advised for them stops to compact memory
+// first, which costs more than they save. So they are asked for only when the
+// system's free lists hold them, and small pages serve otherwise.
+
+#include <cstddef>
+#include <string_view>
+
+namespace vorn {
+
+constexpr std::size_t hugePageSize = std::size_t(2) << 20;
+
+// size bytes (whole pages) of new readable and writable memory, or nullptr when the
+// system gives none. Memory of hugePageSize or more starts on a huge page's edge and
+// is advised for huge pages when freeHugePagesCover(size). Given back with munmap.
+char* mapLargeMemory(std::size_t size);
+
+// Whether the system's free lists hold now, with room to spare, the whole huge pages
+// bytes of memory take.
+bool freeHugePagesCover(std::size_t bytes);
+
+// How many whole huge pages the free lists hold, as the text of /proc/buddyinfo
+// counts them (for each zone, the free blocks of 1, 2, 4, ... pages of pageSize).
+std::size_t freeHugePagesIn(std::string_view buddyinfo, std::size_t pageSize);
+
+}  // namespace vorn

@@ -1,0 +1,32 @@
+// Large buffers get huge pages only while the system's free lists hold them.
+
+#include <gtest/gtest.h>
+
+#include "foundation/large_memory.h"
+
+using vorn::freeHugePagesIn;
+
+TEST(LargeMemory, CountsTheWholeHugePagesTheFreeListsHold)
+{
+    // With pages of 4 KB a huge page is a block of order 9; one of order 10 holds two.
+    const struct {
+        const char* name;
+        const char* buddyinfo;
+        std::size_t hugePages;
+    } cases[] = {
+        {"none free", "", 0},
+        {"fragmented: only small blocks",
+         "Node 0, zone   Normal   4529  36321 115393  38773   8647   3396    769    147      0      0      0\n", 0},
+        {"zones added, larger blocks counted whole",
+         "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3\n"
+         "Node 0, zone    DMA32      2      3      4      2      4      4      1      1      2      2    752\n"
+         "Node 0, zone   Normal   4529  36321 115393  38773   8647   3396    769    147      5      6     77\n",
+         (1 + 3 * 2) + (2 + 752 * 2) + (6 + 77 * 2)},
+        {"no newline at the end", "Node 1, zone   Normal 1 2 3 4 5 6 7 8 9 10 11", 10 + 11 * 2},
+        {"a line without a zone is passed over", "something else 1 2 3\nNode 0, zone Normal 0 0 0 0 0 0 0 0 0 4 0\n",
+         4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(freeHugePagesIn(c.buddyinfo, 4096), c.hugePages) << c.name;
+    // With pages of 64 KB a huge page of 2 MB is a block of order 5.
+    EXPECT_EQ(freeHugePagesIn("Node 0, zone Normal 9 9 9 9 9 3 1\n", 65536), 3u + 2u);
+}
