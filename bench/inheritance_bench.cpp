@@ -81,7 +81,7 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
     }
     state.counters["handlers"] = static_cast<double>(handlers);
 }
-BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FullRefreshOfEveryClassAfterLoad(benchmark::State& state)
 {
@@ -90,7 +90,7 @@ void BM_FullRefreshOfEveryClassAfterLoad(benchmark::State& state)
     for (auto _ : state) h.refreshAll();
     state.counters["classes"] = static_cast<double>(h.classes.size());
 }
-BENCHMARK(BM_FullRefreshOfEveryClassAfterLoad)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullRefreshOfEveryClassAfterLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One conditional refresh of the deepest class when nothing changed since its
 // last synchronisation, as counting a loaded class's children asks for it.

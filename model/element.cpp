@@ -79,24 +79,9 @@ const Variant& slotValueInMemory(const AttributeSlot& slot)
     return holder ? holder->storedValue() : nil;
 }
 
-// The slot of the attribute whose folded name is folded. Searched from the end: a
-// reader looks up the attribute it has just added.
-AttributeSlot* slotIn(AttributeSlotList& slots, const AttributeName* folded)
-{
-    for (auto it = slots.rbegin(); it != slots.rend(); ++it)
-        if (it->name()->folded == folded) return &*it;
-    return nullptr;
-}
-
-// Appends a slot for name, empty or holding the value given.
-template <class... Value>
-AttributeSlot& appendSlot(AttributeSlotList& slots, const AttributeName* name, Value&&... value)
-{
-    // Elements hold about ten attributes: the list grows a few places at a time
-    // rather than doubling, so that little of it stands empty.
-    if (slots.size() == slots.capacity()) slots.reserve(slots.size() < 16 ? slots.size() + 4 : slots.size() * 3 / 2);
-    return slots.emplace_back(name, std::forward<Value>(value)...);
-}
+// Up to this many attributes an element's are searched one by one; past it the
+// element keeps an index by name.
+constexpr std::size_t kSlotsSearchedInOrder = 32;
 
 // The name of a slot as the stores write it: a node's own tag once it exists.
 const std::string& slotName(const AttributeSlot& slot)
@@ -107,6 +92,32 @@ const std::string& slotName(const AttributeSlot& slot)
 }  // namespace
 
 Element::~Element() = default;
+
+AttributeSlot* Element::slotNamed(const AttributeName* folded)
+{
+    if (attributes_.size() <= kSlotsSearchedInOrder) {
+        // Searched from the end: a reader looks up the attribute it has just added.
+        for (auto it = attributes_.rbegin(); it != attributes_.rend(); ++it)
+            if (it->name()->folded == folded) return &*it;
+        return nullptr;
+    }
+    auto& index = rare().slotIndex;
+    // Made anew after a removal, which moves the slots behind it.
+    for (auto i = static_cast<std::uint32_t>(index.size()); i < attributes_.size(); ++i)
+        index.insert_or_assign(attributes_[i].name()->folded, i);
+    const auto found = index.find(folded);
+    return found == index.end() ? nullptr : &attributes_[found->second];
+}
+
+template <class... Value>
+AttributeSlot& Element::appendSlot(const AttributeName* name, Value&&... value)
+{
+    // Elements hold about ten attributes: the list grows a few places at a time
+    // rather than doubling, so that little of it stands empty.
+    if (attributes_.size() == attributes_.capacity())
+        attributes_.reserve(attributes_.size() < 16 ? attributes_.size() + 4 : attributes_.size() * 3 / 2);
+    return attributes_.emplace_back(name, std::forward<Value>(value)...);
+}
 
 // ---------------------------------------------------------------- properties
 
@@ -319,12 +330,12 @@ const AttributeSlot* Element::findAttributeSlot(std::string_view attributeName) 
 {
     // Names compare by their interned lower-case entries.
     if (attributes_.empty()) return nullptr;
-    return slotIn(const_cast<AttributeSlotList&>(attributes_), internAttributeName(attributeName)->folded);
+    return const_cast<Element*>(this)->slotNamed(internAttributeName(attributeName)->folded);
 }
 
 AttributeSlot& Element::appendAttributeSlot(std::string_view attributeName)
 {
-    return appendSlot(attributes_, internAttributeName(attributeName));
+    return appendSlot(internAttributeName(attributeName));
 }
 
 AttributeSlot& Element::addNewAttributeSlot(std::string_view attributeName, bool byReading)
@@ -412,10 +423,10 @@ void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute
 
 void Element::addStoredAttribute(const AttributeName* name, Variant value)
 {
-    AttributeSlot* slot = slotIn(attributes_, name->folded);
+    AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
         // Most stored values are new to the element: the slot is made holding the value.
-        appendSlot(attributes_, name, std::move(value)).setHasValue(true);
+        appendSlot(name, std::move(value)).setHasValue(true);
         return;
     }
     if (slot->made()) {
@@ -428,9 +439,9 @@ void Element::addStoredAttribute(const AttributeName* name, Variant value)
 
 void Element::addStoredAttribute(const AttributeName* name)
 {
-    AttributeSlot* slot = slotIn(attributes_, name->folded);
+    AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
-        appendSlot(attributes_, name);
+        appendSlot(name);
         return;
     }
     if (slot->made()) {
@@ -446,6 +457,7 @@ bool Element::removeAttributePrimitive(const std::string& attributeName)
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (!slot) return false;
     attributes_.erase(attributes_.begin() + (slot - attributes_.data()));
+    if (rare_) rare_->slotIndex.clear();
     noteQuietChange();
     return true;
 }

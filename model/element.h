@@ -347,6 +347,11 @@ private:
     // made, empty, by reading a missing attribute, which gives a store nothing to write.
     AttributeSlot& addNewAttributeSlot(std::string_view name, bool byReading = false);
     AttributeSlot& appendAttributeSlot(std::string_view name);
+    // The slot of the attribute whose folded name is folded; nullptr when there is none.
+    AttributeSlot* slotNamed(const AttributeName* folded);
+    // Appends a slot for name, empty or holding the value given.
+    template <class... Value>
+    AttributeSlot& appendSlot(const AttributeName* name, Value&&... value);
     // The slot's node, made now when there is none.
     Attribute* attributeNode(AttributeSlot& slot);
     // The slot's value as attributeValue reads it (a node's value is loaded).
@@ -399,6 +404,10 @@ private:
         vorn::DictionaryPtr temporaryAtts;
         std::unique_ptr<CollectionGrid> moduleElementGrid;
         std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;
+        // Folded attribute name -> position in attributes_, kept only for an element
+        // holding many attributes (a generated or hostile project), so that reading
+        // one stays linear in its attributes.
+        std::unordered_map<const AttributeName*, std::uint32_t> slotIndex;
         std::string actionOnSave;
         // The document's placement round in which this module's region was last
         // swept for waiting members (0: never).

@@ -71,6 +71,8 @@ std::string_view columnText(sqlite3_stmt* statement, int i)
 
 // An element holds about ten attributes: room for them is made at the first.
 constexpr std::size_t kAttributesExpected = 12;
+// Up to this many attribute rows an element's are searched one by one.
+constexpr std::size_t kRowsSearchedInOrder = 32;
 
 // Puts the rows of one element's table, in row order, into what is kept of them.
 struct RowsBeingRead {
@@ -91,7 +93,6 @@ struct RowsBeingRead {
         if (type == "elementRef") {
             if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
         } else if (type == "attribute") {
-            // An element holds about ten attributes: they are compared one by one.
             if (rows.attribute(id)) return;
             if (rows.attributes.empty()) rows.attributes.reserve(kAttributesExpected);
             rows.attributes.push_back(StoredRow{std::string(id), std::string(type), std::string(column(2)),
@@ -120,9 +121,17 @@ struct ProjectDatabase::CachedStatement {
 
 const StoredRow* ElementRows::attribute(std::string_view name) const
 {
-    for (const auto& row : attributes)
-        if (row.id == name) return &row;
-    return nullptr;
+    // An element holds about ten attributes: they are compared one by one.
+    if (attributes.size() <= kRowsSearchedInOrder) {
+        for (const auto& row : attributes)
+            if (row.id == name) return &row;
+        return nullptr;
+    }
+    // Rows are only ever added: the index takes in those added since it last looked.
+    for (std::size_t i = attributeIndex.size(); i < attributes.size(); ++i)
+        attributeIndex.try_emplace(attributes[i].id, i);
+    const auto found = attributeIndex.find(std::string(name));
+    return found == attributeIndex.end() ? nullptr : &attributes[found->second];
 }
 
 ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(file)) {}

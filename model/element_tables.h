@@ -60,6 +60,10 @@ struct ElementRows {
 
     // The first attribute row of that exact name, or nullptr.
     const StoredRow* attribute(std::string_view name) const;
+
+    // Name -> position in attributes, kept only for an element of many attributes
+    // (a generated or hostile project), so that reading one stays linear.
+    mutable std::unordered_map<std::string, std::size_t> attributeIndex;
 };
 
 class ProjectDatabase {

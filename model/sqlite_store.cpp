@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
@@ -19,6 +20,38 @@
 namespace VornDocCore {
 
 namespace {
+
+// The folded names an element's reading has met, each with whether the element held
+// it before its rows were read. The usual handful is searched one by one; a wide
+// element (a generated or hostile project) gets an index, so that reading it stays
+// linear.
+class SeenNames {
+public:
+    const bool* find(const AttributeName* folded) const
+    {
+        if (!index_.empty()) {
+            const auto found = index_.find(folded);
+            return found == index_.end() ? nullptr : &found->second;
+        }
+        for (const auto& [name, heldBefore] : list_)
+            if (name == folded) return &heldBefore;
+        return nullptr;
+    }
+    void add(const AttributeName* folded, bool heldBefore)
+    {
+        if (!index_.empty()) {
+            index_.emplace(folded, heldBefore);
+            return;
+        }
+        list_.emplace_back(folded, heldBefore);
+        if (list_.size() > kSearchedInOrder) index_.insert(list_.begin(), list_.end());
+    }
+
+private:
+    static constexpr std::size_t kSearchedInOrder = 32;
+    std::vector<std::pair<const AttributeName*, bool>> list_;
+    std::unordered_map<const AttributeName*, bool> index_;
+};
 
 using vorn::equalsIgnoreCase;
 namespace Tables = VornElementAdjacencyListHandler;
@@ -182,10 +215,9 @@ void SqliteStore::loadAttributes(Element& element)
     // What the element held before: its id, entered when it was made, or values set
     // before its rows were read. Those keep their values; a node already made is
     // marked as stored.
-    std::vector<std::pair<const AttributeName*, bool>> seen;  // folded name, held before
-    seen.reserve(element.attributeCount() + rows->attributes.size());
+    SeenNames seen;
     element.forEachAttribute([&](const std::string& name, const Variant&) {
-        seen.emplace_back(internAttributeName(name)->folded, true);
+        seen.add(internAttributeName(name)->folded, true);
     });
     std::vector<const AttributeName*> madeBefore;
     element.forEachMadeAttributeNode(
@@ -196,16 +228,15 @@ void SqliteStore::loadAttributes(Element& element)
     for (const StoredRow& row : rows->attributes) {
         const AttributeName* name = names_.intern(row.id);
         const bool coded = equalsIgnoreCase(row.style, "coded");
-        const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == name->folded; });
-        if (known != seen.end()) {
+        if (const bool* heldBefore = seen.find(name->folded)) {
             // The first row of a name counts: rows differing only in letter case name one
             // attribute.
-            if (!known->second) continue;
+            if (!*heldBefore) continue;
             if (std::count(madeBefore.begin(), madeBefore.end(), name->folded)) loadAttributeIntoNode(element, row, doc);
             read.push_back(rowReadOf(name->folded, row, coded));
             continue;
         }
-        seen.emplace_back(name->folded, false);
+        seen.add(name->folded, false);
         // A file's address waits in a holder of its own.
         if (equalsIgnoreCase(row.style, "URL")) {
             loadAttributeIntoNode(element, row, doc);

@@ -128,6 +128,33 @@ TEST_F(AttributeSlots, NodesAreMadeForEveryAttributeOnlyWhenAskedFor)
 
 // A reader's cache of names answers the process-wide entry of every spelling, also
 // when more names meet than it has places and when names differ only late or in case.
+// A wide element (a generated project's) is found by name as a narrow one is: a later
+// value of a name replaces the first whatever its case, and a removal leaves every
+// other attribute found in its place.
+TEST_F(AttributeSlots, AWideElementFindsEveryAttributeByNameAfterAdditionsAndRemovals)
+{
+    for (const int width : {8, 33, 200}) {
+        const ElementPtr wide = element("W" + std::to_string(width), "Wide", "class");
+        for (int k = 0; k < width; ++k) wide->addStoredAttribute("a" + std::to_string(k), Variant(std::to_string(k)));
+        wide->addStoredAttribute("A" + std::to_string(width / 2), Variant("replaced"));
+        ASSERT_TRUE(wide->removeAttributePrimitive("a0"));
+        ASSERT_TRUE(wide->removeAttributePrimitive("A" + std::to_string(width - 1)));
+        for (int k = 0; k < width; ++k) {
+            const std::string name = (k % 2 ? "A" : "a") + std::to_string(k);
+            const Variant* value = wide->attributeValueInMemory(name);
+            if (k == 0 || k == width - 1) {
+                EXPECT_EQ(value, nullptr) << width << " attributes, " << name << " was removed";
+                continue;
+            }
+            ASSERT_NE(value, nullptr) << width << " attributes, " << name;
+            EXPECT_EQ(value->toString(), k == width / 2 ? "replaced" : std::to_string(k)) << width << ", " << name;
+        }
+        wide->addStoredAttribute("a0", Variant("back"));
+        ASSERT_NE(wide->attributeValueInMemory("A0"), nullptr);
+        EXPECT_EQ(wide->attributeValueInMemory("A0")->toString(), "back");
+    }
+}
+
 TEST(AttributeNameCache, AnswersTheEntryOfEverySpelling)
 {
     AttributeNameCache cache;

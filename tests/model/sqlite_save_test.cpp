@@ -122,6 +122,41 @@ TEST(SqliteSave, OneChangedValueIsAllASaveWrites)
     EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
 }
 
+// An element of many attributes (a generated project's) reads back whole, each value
+// under its own name, and a save after a change writes that one value.
+TEST(SqliteSave, AWideElementReadsBackWholeAndSavesItsChange)
+{
+    constexpr int kWidth = 120;
+    SavedProject project([](SavedProject& p) {
+        for (int k = 0; k < kWidth; ++k)
+            p.member(1, 2)->setAttributeValuePrimitive("wide" + std::to_string(k), Variant("v" + std::to_string(k)));
+    });
+    const std::string id = project.member(1, 2)->tag;
+    auto opened = project.openedAgain();
+    std::function<ElementPtr(Element&)> find = [&](Element& e) -> ElementPtr {
+        for (int i = 0; i < e.childElementCount(); ++i) {
+            const ElementPtr child = e.childElement(i);
+            if (child->tag == id) return child;
+            if (ElementPtr found = find(*child)) return found;
+        }
+        return nullptr;
+    };
+    const ElementPtr wide = find(*opened);
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->tag, id);
+    for (int k = 0; k < kWidth; ++k)
+        EXPECT_EQ(wide->attributeValue("WIDE" + std::to_string(k)).toString(), "v" + std::to_string(k)) << k;
+    wide->setAttributeValue("wide77", Variant("changed"));
+    ASSERT_TRUE(SqliteStore::of(*opened)->saveDocument(*opened));
+    auto db = project.reopened();
+    const ElementRows* rows = db->rowsOf(id);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->attribute("wide77") ? rows->attribute("wide77")->data : "(no row)", "changed");
+    EXPECT_EQ(rows->attribute("wide119") ? rows->attribute("wide119")->data : "(no row)", "v119");
+    EXPECT_EQ(rows->attribute("wide120"), nullptr);
+    EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+}
+
 TEST(SqliteSave, AttributesMadeEmptyByReadingGiveASaveNothingToVisit)
 {
     // Reading a missing attribute leaves it behind, empty, and marks its element; an

@@ -1,0 +1,101 @@
+// Opening a project one of whose elements holds many attributes (a generated or
+// hostile project): the cost should grow with the attributes, not with their square.
+// BM_OpenElementWithAttributes/<store>/<n> opens a package whose one element holds n
+// attributes; BM_PugixmlLoadElementWithAttributes parses the same "database.xml"
+// alone, the floor of the XML open.
+
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "bench/generated_project.h"
+#include "document/project_package.h"
+#include "foundation/interfaces.h"
+#include "model/document.h"
+#include "model/element.h"
+
+using namespace VornDocCore;
+using vorn::Variant;
+
+namespace {
+
+using namespace vorn_bench;
+
+const std::filesystem::path& package(const std::string& type, int attributes)
+{
+    static std::map<std::pair<std::string, int>, std::filesystem::path> packages;
+    auto& p = packages[{type, attributes}];
+    if (p.empty()) {
+        static QuietNotifier quiet;
+        vorn::setUserNotifier(&quiet);
+        p = scratch("attributes_" + type + std::to_string(attributes) + ".vornproject");
+        std::filesystem::create_directories(p);
+        auto doc = std::make_shared<Document>();
+        // An SQLite project writes only what was made in it since it was made.
+        if (type == "database") createNewDocumentAt(*doc, p);
+        else setupNewAsDocument(*doc);
+        auto cls = doc->newElement();
+        doc->root()->addChildElementPrimitive(cls);
+        cls->setAttributeValuePrimitive("name", Variant("Wide"));
+        for (int k = 0; k < attributes; ++k)
+            cls->setAttributeValuePrimitive(attributeName(k), Variant(valueText(0, k)));
+        doc->file = p;
+        doc->projectSaveType = type;
+        if (!saveProject(*doc)) std::abort();
+    }
+    return p;
+}
+
+// The most attributes an element of the tree below e holds, every element read.
+std::size_t widest(Element& e)
+{
+    e.loadAttributes();
+    std::size_t most = e.attributeCount();
+    for (int i = 0; i < e.childElementCount(); ++i) most = std::max(most, widest(*e.childElement(i)));
+    return most;
+}
+
+void BM_OpenElementWithAttributes(benchmark::State& state, const std::string& type)
+{
+    static QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    const auto& p = package(type, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto doc = std::make_shared<Document>();
+        if (!loadProject(*doc, p)) state.SkipWithError("open failed");
+        // The SQLite store reads an element when it is first asked for: the wide one
+        // is read here in all three.
+        if (widest(*doc) < static_cast<std::size_t>(state.range(0))) {
+            state.SkipWithError("the element was not read whole");
+            break;
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_OpenElementWithAttributes, xml, std::string("xml"))
+    ->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenElementWithAttributes, binary, std::string("VornBinaryFormat"))
+    ->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenElementWithAttributes, database, std::string("database"))
+    ->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+void BM_PugixmlLoadElementWithAttributes(benchmark::State& state)
+{
+    const auto file = package("xml", static_cast<int>(state.range(0))) / "database.xml";
+    for (auto _ : state) {
+        pugi::xml_document xml;
+        if (!xml.load_file(file.c_str())) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(xml.first_child());
+    }
+}
+BENCHMARK(BM_PugixmlLoadElementWithAttributes)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
