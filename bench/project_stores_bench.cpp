@@ -9,9 +9,9 @@
 // package once in a fresh process of this program (its time, page "faults", heap
 // and growth of resident memory, "rssMB", come back through a pipe), for the
 // first-open figure beside the repeated one: five such processes, of which the median
-// counts, as single ones vary on a busy machine. The 100,000-over-10,000 ratios open
-// both sizes in fresh processes, by turns, so that neither lands in memory the other
-// left. Every benchmark runs a fixed number of iterations, so its command does the
+// counts, as single ones vary on a busy machine. The XML and binary 100,000-over-10,000
+// ratios open both sizes in fresh processes, by turns, so that neither lands in memory
+// the other left. Every benchmark runs a fixed number of iterations, so its command does the
 // same work on any machine.
 
 #include <benchmark/benchmark.h>
@@ -147,7 +147,7 @@ void BM_OpenInFreshProcess(benchmark::State& state)
 
 // The fresh process's side of BM_PugixmlLoadFileOnce: started with
 // VORN_BENCH_PUGIXML_ONCE naming a "database.xml", pugixml loads it once with its own
-// load_file and prints "pugixml-once <ok> <seconds>".
+// load_file and prints "pugixml-once <ok> <seconds> <processor seconds>".
 void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
 {
     const char* file = std::getenv("VORN_BENCH_PUGIXML_ONCE");

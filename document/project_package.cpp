@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <new>
 #include <future>
+#include <new>
 #include <optional>
 
 #include "foundation/atomic_file.h"

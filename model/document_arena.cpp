@@ -61,8 +61,8 @@ char* mapBlock(std::size_t size)
 // where a new block would have the system clear each of its pages first. Kept blocks
 // are marked free, so the system takes their pages back whenever it runs short, and no
 // more than kKeptAtMost bytes are kept (a project of some 10,000 elements), so that
-// closing a large project gives nearly all its memory back at once. Under the address checker nothing is kept: a
-// block is freed at once (see mapBlock).
+// closing a large project gives nearly all its memory back at once. Under the address
+// checker nothing is kept: a block is freed at once (see mapBlock).
 class KeptBlocks {
 public:
     static constexpr std::size_t kKeptAtMost = 32 * 1024 * 1024;
