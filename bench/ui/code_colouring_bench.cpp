@@ -97,10 +97,12 @@ void BM_CodeEditorKeystroke(benchmark::State& state)
             firstUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         ++keys;
     }
-    // Every keystroke must have reached the model, each as its own undo step.
-    if (fixture.code->value()->data().toString().size() != text.size() + std::size_t(keys) ||
-        fixture.doc->undoStack().count() != keys)
+    // Every keystroke must have reached the model, and the run of typing is one undo
+    // step.
+    if (fixture.code->value()->data().toString().size() != text.size() + std::size_t(keys))
         state.SkipWithError("a keystroke was not written");
+    else if (fixture.doc->undoStack().count() != 1)
+        state.SkipWithError("the run of typing is not one undo step");
     std::size_t held = 0;
     for (std::int32_t i = 0; i < fixture.doc->undoStack().count(); ++i)
         if (auto step = fixture.doc->undoStack().item(i).as<UndoRedo>()) held += heldTextBytes(*step);

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -82,7 +84,9 @@ struct BigWindow {
             setter(v, "setFrame",
                    "NSMakeRect(" + std::to_string(10 + col * 49) + "," + std::to_string(10 + row * 39) + ",44,30)");
             if (i % 3 == 0) setter(v, "setBezelStyle", "NSRoundedBezelStyle");
-            if (i == count / 2) dragged = v;
+            // The middle view of 500, and one on the page's first screen in a larger
+            // window, where a press can reach it.
+            if (i == std::min(count / 2, 250)) dragged = v;
         }
         doc->recordUndoRedo = true;
     }
@@ -123,6 +127,20 @@ struct Designer {
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(canvas(), &down);
     }
+    void release()
+    {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(grab), QPointF(canvas()->mapToGlobal(grab)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &up);
+    }
+    // The frame the dragged view's "setFrame" gives it, as the model holds it.
+    std::string draggedFrame()
+    {
+        for (int i = 0; i < project.dragged->childElementCount(); ++i)
+            if (auto setter = project.dragged->childElement(i); setter->name() == "setFrame")
+                return setter->childElement(0)->value()->data().toString();
+        return {};
+    }
     void step(int dx)
     {
         grab += QPoint(dx, dx);
@@ -139,6 +157,7 @@ void BM_DragStepWithRepaint(benchmark::State& state)
     PaintCounter counter;
     d.overlay->controlledView->installEventFilter(&counter);
     const auto before = d.project.doc->undoStack().count();
+    const std::string frameBefore = d.draggedFrame();
     // The first step of a fresh designer: the press, the step and the paint they ask for.
     QElapsedTimer first;
     first.start();
@@ -159,8 +178,14 @@ void BM_DragStepWithRepaint(benchmark::State& state)
         // What the event loop does after a mouse move: paint what the step made dirty.
         QApplication::processEvents();
     }
-    // Every step wrote the moved view's frame: the drag did happen.
-    if (d.project.doc->undoStack().count() - before < i) state.SkipWithError("the view did not move");
+    // The drag did happen: the view stands elsewhere in the model once the button is
+    // up, and the whole drag is one undo step.
+    d.step(5);
+    d.release();
+    if (d.draggedFrame() == frameBefore || counter.paints == 0)
+        state.SkipWithError("the view did not move");
+    else if (d.project.doc->undoStack().count() - before != 1)
+        state.SkipWithError("the drag is not one undo step");
     state.counters["views"] = static_cast<double>(state.range(0));
     // The moved view is painted again at every step.
     state.counters["paints_per_step"] = static_cast<double>(counter.paints) / i;
@@ -179,7 +204,7 @@ void BM_RepaintOnly(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintOnly)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// Opening the window of 500 views in the designer.
+// Opening the window of 500 views in the designer, and of 5,000.
 void BM_OpenDesign(benchmark::State& state)
 {
     application();
@@ -189,6 +214,6 @@ void BM_OpenDesign(benchmark::State& state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
-BENCHMARK(BM_OpenDesign)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDesign)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
