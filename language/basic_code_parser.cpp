@@ -283,7 +283,8 @@ void VornBasicCodeParser::closeTextAtLineEnd(FunctionSymbol& unit, std::uint64_t
     std::size_t lineEnd = all.find_first_of("\r\n", opening);
     if (lineEnd == std::string::npos) lineEnd = all.size();
     unit.symbol = all.substr(opening, lineEnd - opening);
-    post("syntax", "Syntax Error: The text \"" + unit.symbol + " has no closing quote: end it with '\"' on the same line");
+    post("syntax",
+         "Syntax Error: The text \"" + unit.symbol + " has no closing quote: end it with '\"' on the same line");
     // The rest of the line says nothing more; the lines after it are read as they stand.
     quietLines_.push_back(lineNumber());
     setIteration(lineEnd + 1);
@@ -736,7 +737,8 @@ bool VornBasicCodeParser::respellEndLine()
     std::size_t next = iteration() - 1 + currentWord().size();
     while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
     constexpr std::string_view loopWord = "while";
-    if (text.size() - next < loopWord.size() || !sameWord(std::string_view(text).substr(next, loopWord.size()), loopWord))
+    if (text.size() - next < loopWord.size() ||
+        !sameWord(std::string_view(text).substr(next, loopWord.size()), loopWord))
         return false;
     const std::size_t after = next + loopWord.size();
     if (after < text.size() && !wordSet()->contains(text[after])) return false;

@@ -234,7 +234,8 @@ inline std::vector<Program> programs()
                             "w.setTitle(\"Corpus\")", "Dim b As NSButton = new NSButton", "b.setTitle(\"Press\")",
                             "w.contentView.addSubview(b)", "Dim f As NSRect = w.frame",
                             "NSLog(\"%@ %@ %lu\", w.title, b.title, w.contentView.subviews.count)",
-                            "If app <> nil And w.frame.size.width >= 200 Then", "NSLog(\"sized\")", "End If"});
+                            "If app <> nil And f.size.width >= 200 And w.frame.size.height >= 100 Then",
+                            "NSLog(\"sized\")", "End If"});
                    },
                    "Corpus Press 1\nsized\n"});
 
@@ -643,6 +644,89 @@ inline std::vector<Warned> warnedPrograms()
                     },
                     "typed\n"},
                    {{"main", 3, "setStringValue"}}});
+    // The Foundation classes a program reaches for beyond lists and texts: sets, index
+    // sets, character sets, a scanner, a number formatter and dates, each sent messages
+    // whose answers are sent messages in turn.
+    all.push_back({"SetsScannersFormattersAndDates",
+                   [](CorpusProject& p) {
+                       return entry(p, "FoundationClassesMain",
+                                    {"Dim words As NSMutableArray = NSMutableArray.array",
+                                     "words.addObject(\"pear\")",
+                                     "words.addObject(\"apple\")",
+                                     "words.addObject(\"pear\")",
+                                     "Dim distinct As NSSet = NSSet.setWithArray(words)",
+                                     "Dim unique As Integer = distinct.count",
+                                     "Dim seen As NSMutableSet = NSMutableSet.setWithCapacity(4)",
+                                     "seen.addObjectsFromArray(words)",
+                                     "seen.removeObject(\"apple\")",
+                                     "Dim left As Integer = seen.count",
+                                     "NSLog(\"unique %d, left %d, pear %d\", unique, left, seen.containsObject(\"pear\"))",
+                                     "Dim picked As NSMutableIndexSet = NSMutableIndexSet.indexSet",
+                                     "picked.addIndex(2)",
+                                     "picked.addIndexesInRange(NSMakeRange(5, 3))",
+                                     "Dim first As Integer = picked.firstIndex",
+                                     "Dim last As Integer = picked.lastIndex",
+                                     "Dim many As Integer = picked.count",
+                                     "NSLog(\"%d indexes from %d to %d, has 6 %d, second word %@\", many, first, last, "
+                                     "picked.containsIndex(6), words.objectsAtIndexes(NSIndexSet.indexSetWithIndex(1)).lastObject)",
+                                     "Dim text As String = \"  order 66 shipped  \"",
+                                     "Dim trimmed As String = "
+                                     "text.stringByTrimmingCharactersInSet(NSCharacterSet.whitespaceCharacterSet)",
+                                     "Dim digit As NSRange = "
+                                     "trimmed.rangeOfCharacterFromSet(NSCharacterSet.decimalDigitCharacterSet)",
+                                     "Dim digitAt As Integer = digit.location",
+                                     "Dim parts As Integer = "
+                                     "trimmed.componentsSeparatedByCharactersInSet(NSCharacterSet.whitespaceCharacterSet).count",
+                                     "NSLog(\"[%@] digit at %d, %d words\", trimmed, digitAt, parts)",
+                                     "Dim scanner As NSScanner = NSScanner.scannerWithString(\"width=12;height=7\")",
+                                     "scanner.scanUpToString(\"=\", intoString: 0)",
+                                     "scanner.scanString(\"=\", intoString: 0)",
+                                     "Dim position As Integer = scanner.scanLocation",
+                                     "NSLog(\"scanned to %d, at end %d\", position, scanner.isAtEnd)",
+                                     "Dim formatter As NSNumberFormatter = NSNumberFormatter.alloc.init",
+                                     "formatter.setNumberStyle(NSNumberFormatterDecimalStyle)",
+                                     "formatter.setMinimumFractionDigits(2)",
+                                     "formatter.setMaximumFractionDigits(2)",
+                                     "formatter.setUsesGroupingSeparator(false)",
+                                     "formatter.setDecimalSeparator(\".\")",
+                                     "Dim parsed As Double = formatter.numberFromString(\"2.50\").doubleValue",
+                                     "NSLog(\"%@ and %.1f\", "
+                                     "formatter.stringFromNumber(NSNumber.numberWithDouble(3.14159)), parsed)",
+                                     "Dim start As NSDate = NSDate.dateWithTimeIntervalSince1970(0)",
+                                     "Dim later As NSDate = start.dateByAddingTimeInterval(90061)",
+                                     "Dim seconds As Double = later.timeIntervalSinceDate(start)",
+                                     "Dim order As Integer = start.compare(later)",
+                                     "NSLog(\"%.0f seconds, order %d, earlier first %d\", seconds, order, "
+                                     "start.earlierDate(later).isEqualToDate(start))",
+                                     "Dim calendar As NSCalendar = NSCalendar.currentCalendar",
+                                     "calendar.setTimeZone(NSTimeZone.timeZoneForSecondsFromGMT(0))",
+                                     "Dim year As Integer = calendar.components(NSCalendarUnitYear, fromDate: later).year",
+                                     "Dim stamp As NSDateFormatter = NSDateFormatter.alloc.init",
+                                     "stamp.setTimeZone(NSTimeZone.timeZoneForSecondsFromGMT(0))",
+                                     "stamp.setDateFormat(\"yyyy-MM-dd HH:mm\")",
+                                     "NSLog(\"year %d, %@\", year, stamp.stringFromDate(later))"});
+                   },
+                   "unique 2, left 1, pear 1\n4 indexes from 2 to 7, has 6 1, second word apple\n"
+                   "[order 66 shipped] digit at 6, 3 words\nscanned to 6, at end 0\n3.14 and 2.5\n"
+                   "90061 seconds, order -1, earlier first 1\nyear 1970, 1970-01-02 01:01\n"});
+
+    // A text may go on over lines; methods of one name with other parameters are
+    // distinct messages.
+    all.push_back({"TextOverLinesAndMethodsOfOneName",
+                   [](CorpusProject& p) {
+                       ElementPtr counter = p.cls("StepCounter", Variant("NSObject"));
+                       p.property(counter, "total", "Integer");
+                       p.method(counter, "increment", "", "", lines({"total = total + 1"}));
+                       p.method(counter, "increment", "amount As Integer", "", lines({"total = total + amount"}));
+                       p.method(counter, "increment", "amount As Integer, times As Integer named times", "",
+                                lines({"total = total + amount * times"}));
+                       return entry(p, "OverLinesMain",
+                                    {"Dim two As String = \"ab", "cd\"", "Dim size As Integer = two.length",
+                                     "Dim s As StepCounter = new StepCounter", "s.increment", "s.increment(5)",
+                                     "s.increment(2, times: 3)", "NSLog(\"%d %d\", size, s.total)"});
+                   },
+                   "5 12\n"});
+
     return all;
 }
 
@@ -935,6 +1019,50 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim s As NSString = \"abc\"", "NSLog(\"%@\", s.reversedString)"});
                    },
                    2, "reversedString"});
+
+    // Slips that other dialects or the keyboard make: one error each, on its own line,
+    // naming what to write.
+    all.push_back({"TextWithoutItsClosingQuote",
+                   [](CorpusProject& p) {
+                       return entry(p, "OpenTextMain",
+                                    {"Dim i As Integer = 3", "NSLog(\"counting)", "NSLog(\"done %d\", i)"});
+                   },
+                   2, "The text \"counting) has no closing quote: end it with '\"' on the same line"});
+    all.push_back({"MisspeltToInsideAForLine",
+                   [](CorpusProject& p) {
+                       return entry(p, "MisspeltToMain",
+                                    {"Dim i As Integer", "Dim total As Integer = 0", "For i = 1 Nto 10",
+                                     "total = total + i", "Next", "NSLog(\"%d\", total)"});
+                   },
+                   3, "Unknown word 'Nto': write 'To'"});
+    all.push_back({"LoopUntilWithoutDo",
+                   [](CorpusProject& p) {
+                       return entry(p, "LoopUntilMain",
+                                    {"Dim n As Integer = 0", "n = n + 1", "Loop Until n > 3", "NSLog(\"%d\", n)"});
+                   },
+                   3, "'Loop Until' ends a 'Do ... Loop', which is not part of the language: write 'While ... Wend'"});
+    all.push_back({"EndWhile",
+                   [](CorpusProject& p) {
+                       return entry(p, "EndWhileMain",
+                                    {"Dim n As Integer = 0", "While n < 3", "n = n + 1", "End While",
+                                     "NSLog(\"%d\", n)"});
+                   },
+                   4, "'End While' is not part of the language: write 'Wend'"});
+    // Refused against the second method, whose head has no line of its own.
+    all.push_back({"TwoMethodsOfOneNameAndParameters",
+                   [](CorpusProject& p) {
+                       ElementPtr clicks = p.cls("ClickCounter", Variant("NSObject"));
+                       p.property(clicks, "clicks", "Integer");
+                       p.method(clicks, "increment", "step As Integer", "", lines({"clicks = clicks + step"}));
+                       p.method(clicks, "increment", "amount As Integer", "", lines({"clicks = clicks + amount * 2"}));
+                       return entry(p, "TwoMethodsMain",
+                                    {"Dim c As ClickCounter = new ClickCounter", "c.increment(1)",
+                                     "NSLog(\"%d\", c.clicks)"});
+                   },
+                   0,
+                   "'ClickCounter' already has a method 'increment(step As Integer)', called with the same name and "
+                   "parameters as this 'increment(amount As Integer)': give one of them another name",
+                   "increment"});
     return all;
 }
 
