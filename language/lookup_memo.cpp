@@ -225,10 +225,11 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const Vor
         auto [element, depth] = std::move(pending.back());
         pending.pop_back();
         if (depth > 32) continue;
-        const std::int32_t count = element->childElementCount();
-        // Taken from the end, so that the classes come out in the project's order.
-        for (std::int32_t i = count - 1; i >= 0; --i) {
-            VornDocCore::ElementPtr child = element->childElement(i);
+        // The children as read (nothing is made for the question), taken from the end so
+        // that the classes come out in the project's order.
+        const VornAppCore::VornArrayPtr children = element->childElements();
+        for (auto item = children->items().rbegin(); item != children->items().rend(); ++item) {
+            VornDocCore::ElementPtr child = item->as<VornDocCore::Element>();
             if (child && sameWord(child->type(), "class")) pending.emplace_back(std::move(child), depth + 1);
         }
         if (element != root) projectClasses_.push_back(std::move(element));

@@ -196,6 +196,38 @@ const std::vector<TranslationCase> resolved = {
      "entry=@\"a \\\"b\\\" c:\\\\d\";\r"},
     {"NumberTypesInAnyLetterCase", "Dim d As Double\rDim s As Single\rDim w As Int16\rDim b As Byte\rDim m As Currency",
      "double d=0;\rfloat s=0;\rshort w=0;\runsigned char b=0;\rdouble m=0;\r"},
+    // A framework method known to answer a text makes either side of a comparison a
+    // text, an item of a list or an id opposite it included; nil stays a pointer.
+    {"FrameworkTextsCompareByWhatTheySay",
+     "If title <> entry.uppercaseString Or items.objectAtIndex(0) < title Or entry.substringToIndex(1) = nil Then\r"
+     "End If",
+     "if(!({NSString* vornLeft=self.title;NSString* vornRight=[entry uppercaseString];vornLeft==vornRight || "
+     "[vornLeft isEqualToString:vornRight];}) || ({NSString* vornLeft=[items objectAtIndex:0 ];NSString* "
+     "vornRight=self.title;(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft "
+     "compare:vornRight])<0;}) || [entry substringToIndex:1 ]==nil){\r};\r"},
+    // A count is an Integer in a sum, and compared at the frameworks' width.
+    {"CountsAreSignedInSumsAndComparisons",
+     "While total < items.count - 1\rWend\rIf items.indexOfObject(entry) = NSNotFound And (entry.length) > 2 Then\r"
+     "End If\rtotal = items.count",
+     "while(total<(int)[items count]-1){\r};\rif((NSInteger)[items indexOfObject:entry ]==NSNotFound && "
+     "(NSInteger)([entry length])>2){\r};\rtotal=[items count];\r"},
+    // An id takes a message the project's class defines as that class declares it.
+    {"IdTakesTheProjectsMethodAsItsClassDeclaresIt",
+     "Dim pet As id = items.objectAtIndex(0)\rentry = pet.describe.uppercaseString\rpet.title = entry",
+     "id pet=[items objectAtIndex:0 ];\rentry=[[(Counter*)pet describe] uppercaseString];\r((Counter*)pet).title=entry;\r"},
+    {"ObjectOfAnUnrelatedClassOfTheProject", "Dim c As Counter = Shapes.Circle.shared\rother = c",
+     "Counter* c=[Circle shared];\rother=c;\r",
+     {arguments(1, "'c' is of class 'Counter', and 'Shapes.Circle.shared' is of class 'Circle', which is neither "
+                   "'Counter' nor a subclass of it")}},
+    // A path that reaches the end of a method with a result answers its type's zero.
+    {"FunctionThatReachesItsEnd", "If total > 1 Then\rReturn 1\rEnd If\r\r",
+     "if(total>1){\rreturn 1;\r};\r;\rreturn 0;\r",
+     {{"semantic check", "warning", 3,
+       "'run' can reach its end without a Return, and then answers 0: end it with 'Return' and the value it should "
+       "answer"}},
+     false, true},
+    {"FunctionWhoseEveryPathReturns", "If total > 1 Then\rReturn 1\rElse\rReturn 2\rEnd If",
+     "if(total>1){\rreturn 1;\r}else{\rreturn 2;\r};\r", {}, false, true},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
      "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\r};\r"},
 };
