@@ -798,16 +798,17 @@ bool VornProjectWindow::_FileSave_Action()
         mainDocument->setAttributeValue("windowFrame", Variant(frame));
     }
     const std::string why = VornDocCore::whySaveIsRefused(*mainDocument);
-    const bool saved = why.empty() ? VornDocCore::saveProject(*mainDocument) : saveElsewhere(why);
+    bool saved = why.empty() ? VornDocCore::saveProject(*mainDocument) : saveElsewhere(why);
     updateTitleBar();
-    if (saved) return true;
-    // What the save itself found (damage in a store that was read only in part) makes
-    // the project read-only from now on: keeping it elsewhere is offered at once.
-    const std::string why = VornDocCore::whySaveIsRefused(*mainDocument);
-    if (why.empty() || !saveElsewhere(why)) return false;
-    const bool savedElsewhere = VornDocCore::saveProject(*mainDocument);
+    // Damage the save itself found (in a store that was read only in part) makes the
+    // project read-only from now on: keeping it elsewhere is offered at once. A store
+    // another program wrote into was asked about by the save already.
+    if (saved || !why.empty() || !mainDocument->readOnlyReason.empty()) return saved;
+    const std::string found = VornDocCore::whySaveIsRefused(*mainDocument);
+    if (found.empty()) return false;
+    saved = saveElsewhere(found);
     updateTitleBar();
-    return savedElsewhere;
+    return saved;
 }
 
 bool VornProjectWindow::saveElsewhere(const std::string& why)
