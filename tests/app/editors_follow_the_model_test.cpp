@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <algorithm>
 
@@ -18,6 +19,7 @@
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/views/tabs_cell.h"
@@ -45,6 +47,13 @@ ElementPtr addElement(VornDocCore::Document& doc, const ElementPtr& parent, cons
     return e;
 }
 
+std::shared_ptr<VornAppCore::VornArray> list(std::initializer_list<const char*> items)
+{
+    auto made = std::make_shared<VornAppCore::VornArray>();
+    for (const char* item : items) made->append(Variant(item));
+    return made;
+}
+
 // Dialogs that answer "Delete" when asked whether to delete.
 struct DeletingDialogs : ScriptedDialogs {
     int ask(QWidget*, const Question& q) override
@@ -65,6 +74,9 @@ fs::path package(const fs::path& folder, Build build)
     const fs::path package = folder / "Demo.vornproject";
     EXPECT_TRUE(VornDocCore::createNewDocumentAt(*doc, package));
     doc->root()->setAttributeValuePrimitive("un.d_eB", Variant(true));
+    // For every platform and architecture, as the templates are: its classes resolve.
+    doc->root()->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
+    doc->root()->setAttributeValuePrimitive("architectures", Variant(list({"all"})));
     build(*doc, doc->root());
     EXPECT_TRUE(VornDocCore::saveProject(*doc));
     return package;
@@ -161,6 +173,7 @@ TEST(EditorsFollowTheModel, ARenamedClassTakesItsObjectsAndSubclassesAlongAndOne
         addElement(doc, root, "class", "Special", "MainView");
         const ElementPtr window = addElement(doc, root, "class", "MainWindow");
         addElement(doc, window, "object", "mainView", "MainView");
+        addElement(doc, addElement(doc, root, "class", "Elsewhere"), "class", "MainView");
         addElement(doc, root, "class", "Other", "Elsewhere.MainView");
     });
     ASSERT_TRUE(program.window);
@@ -198,8 +211,9 @@ TEST(EditorsFollowTheModel, ARenamedClassTakesItsObjectsAndSubclassesAlongAndOne
         EXPECT_EQ(linkText(special), state.name) << state.after;
         EXPECT_EQ(object->superClassBaseNode()->resolve(), view) << state.after;
         EXPECT_EQ(special->superClassBaseNode()->resolve(), view) << state.after;
-        // A link through a path that does not lead to this class keeps its name.
+        // A link to another class of the old name keeps its name.
         EXPECT_EQ(linkText(other), "Elsewhere.MainView") << state.after;
+        EXPECT_EQ(other->superClassBaseNode()->resolve(), program.named("Elsewhere.MainView")) << state.after;
         EXPECT_EQ(program.tabTitle(view).toStdString(), state.name) << state.after;
     }
     // The rename and the links it carried are one step: one Undo took both back above,
@@ -208,6 +222,8 @@ TEST(EditorsFollowTheModel, ARenamedClassTakesItsObjectsAndSubclassesAlongAndOne
 
     // The object is generated as an instance of the renamed class.
     const ElementPtr target = addElement(*program.window->mainDocument, program.window->mainDocument->root(), "target", "App");
+    target->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
+    target->setAttributeValuePrimitive("architectures", Variant(list({"x86_64"})));
     program.window->mainDocument->setActiveTarget(target);
     VornCodeCore::ObjectiveCBuilder builder(target);
     const fs::path sources = program.scratch.top / "sources";

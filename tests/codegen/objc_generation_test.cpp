@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "codegen/element_values.h"
 #include "codegen/objective_c_builder.h"
 #include "codegen/source_templates.h"
 #include "foundation/ci_text.h"
