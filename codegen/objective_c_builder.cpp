@@ -360,7 +360,9 @@ bool superclassesAreFound(const VornArray& classList, const ElementPtr& target)
         const ElementPtr e = item.as<Element>();
         if (!e || !isClassLike(e) || classSuperOf(e)) continue;
         const std::string wanted = firstLinkedName(e);
-        if (wanted.empty()) continue;
+        // A class written without a superclass of the project's is written as an NSObject:
+        // one that asks for NSObject gets what it names, catalogued or not.
+        if (wanted.empty() || wanted == "NSObject") continue;
         // Written with another superclass, the product would build and do something else.
         postBuildError(target, "'" + textOf(e, "name") + "' inherits from '" + wanted +
                                    "', which is not a class of the project or of a framework the target uses.",

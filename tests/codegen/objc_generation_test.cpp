@@ -326,10 +326,12 @@ TEST_F(Generation, ASuperclassThatCannotBeFoundIsPostedAgainstItsElementAndNothi
         EXPECT_TRUE(VornCodeCore::temporaryOf(project.target, "errorReported").toBool());
         EXPECT_FALSE(fs::exists(folder / "classes.h"));
     }
-    // A class of no superclass at all, or an empty link not filled in yet, is written
-    // as a root class of the runtime: nothing is missing.
+    // A class of no superclass at all, an empty link not filled in yet, or a link to
+    // NSObject where no framework lists it, is written as an NSObject: nothing is missing.
     ProjectBase plain;
     plain.add(plain.root, "class", "Plain");
+    plain.frameworks->removeAll();
+    plain.add(plain.root, "class", "Named")->addSuperClass(Variant("NSObject"), true);
     plain.add(plain.root, "class", "Unfilled")->supers()->append(Variant(std::make_shared<VornDocCore::superClassAssociation>()));
     VornCodeCore::ObjectiveCBuilder builder(plain.target);
     builder.buildSourceFiles(scratch.path / "plain", true);
