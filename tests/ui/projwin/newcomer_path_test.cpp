@@ -888,7 +888,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
             10000))
             << "the deleted class's tab is still open\n" << state();
 
-        // Saved, the package holds no such class; Run builds without it and the product runs.
+        // Saved and run, the product builds without it; the sources hold no such class.
         const fs::path storeThird = package() / "database.db";
         const auto storeBeforeDelete = fs::last_write_time(storeThird);
         keys(third, {"ctrl+s"});
@@ -900,17 +900,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
             },
             30000))
             << state();
-        bool deletedOnDisk = false;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                auto doc = std::make_shared<Document>();
-                if (!VornDocCore::loadProject(*doc, package()) || !doc->root()) return false;
-                deletedOnDisk = !doc->root()->elementByName("MyNSWindow1") && doc->root()->elementByName("GreeterView");
-                return true;
-            },
-            30000))
-            << state();
-        EXPECT_TRUE(deletedOnDisk);
+        // (The package is read once Vorn has quit, below.)
         keys(third, {"ctrl+r"});
         ASSERT_FALSE(
             vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$").id.isEmpty())
