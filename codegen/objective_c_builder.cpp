@@ -13,6 +13,7 @@
 #include "language/lookup_memo.h"
 #include "model/document.h"
 #include "model/name_lookup.h"
+#include "model/super_class_association.h"
 #include "model/target_acceptance.h"
 
 namespace VornCodeCore {
@@ -356,12 +357,61 @@ bool ObjectiveCBuilder::methodsAreDistinct()
     return distinct;
 }
 
+namespace {
+
+// The name a superclass link gives: the class's name, or the name of the class it holds.
+std::string linkedName(const VornDocCore::superClassAssociation& link)
+{
+    if (link.value.isText()) return std::string(link.value.text());
+    if (auto e = link.value.as<Element>()) return textOf(e, "name");
+    return {};
+}
+
+// The name of the first superclass the element's links give, or empty when they give none
+// (a class of no superclass, an empty link the user has not filled in yet).
+std::string firstLinkedName(const ElementPtr& element)
+{
+    std::vector<VornDocCore::superClassAssociationPtr> links;
+    if (element->attributeHas("supers"))
+        for (const Variant& v : *element->supers())
+            if (auto link = v.as<VornDocCore::superClassAssociation>()) links.push_back(link);
+    if (element->attributeHas("superBase"))
+        if (auto base = element->superClassBaseNode()) links.push_back(base);
+    for (const auto& link : links)
+        if (std::string name = linkedName(*link); !name.empty()) return name;
+    return {};
+}
+
+// Posts an error for each class or object whose superclass the target cannot reach (a
+// name no class answers to, a class the target leaves out); false when any did.
+bool superclassesAreFound(const VornArray& classList, const ElementPtr& target)
+{
+    bool found = true;
+    for (const auto& item : classList) {
+        const ElementPtr e = item.as<Element>();
+        if (!e || !isClassLike(e) || classSuperOf(e)) continue;
+        const std::string wanted = firstLinkedName(e);
+        // A class written without a superclass of the project's is written as an NSObject:
+        // one that asks for NSObject gets what it names, catalogued or not.
+        if (wanted.empty() || wanted == "NSObject") continue;
+        // Written with another superclass, the product would build and do something else.
+        postBuildError(target, "'" + textOf(e, "name") + "' inherits from '" + wanted +
+                                   "', which is not a class of the project or of a framework the target uses.",
+                       e);
+        found = false;
+    }
+    return found;
+}
+
+}  // namespace
+
 void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
 {
-    // A name the compiler would misread, or two methods under one selector, stop the
-    // build before anything is written.
+    // A name the compiler would misread, two methods under one selector, or a superclass
+    // that is not there stop the build before anything is written.
     const bool namesValid = namesAreIdentifiers();
-    if (!methodsAreDistinct() || !namesValid) return;
+    const bool methodsDistinct = methodsAreDistinct();
+    if (!superclassesAreFound(*classList, target) || !methodsDistinct || !namesValid) return;
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error)) {

@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/element_store.h"
 #include "model/file_store.h"
+#include "model/inheritance.h"
 #include "model/undo_redo.h"
 
 namespace VornDocCore {
@@ -575,6 +576,8 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
             module->moduleElementGrid().removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));
             module->moduleElementGrid().addToCategoryANameWithValue(type(), name(), Variant(self));
         }
+        // Links name a class by name: under its new name they must still find it.
+        renameLinksToClass(*this, oldValue.toString(), newValue.toString());
     } else if (equalsIgnoreCase(attributeName, "type")) {
         if (parentEl) {
             auto module = parentEl->moduleNode();

@@ -514,6 +514,55 @@ void Element::renameHandlers(const std::string& newName)
     for (const auto& handler : handlers) handler->setName(newName);
 }
 
+void renameLinksToClass(Element& renamed, const std::string& oldName, const std::string& newName)
+{
+    if (oldName.empty() || newName.empty() || oldName == newName || !equalsIgnoreCase(renamed.type(), "class")) return;
+    const ElementPtr self = selfOf(renamed);
+    const DocumentPtr doc = renamed.mainDocument();
+    const ElementPtr root = doc ? doc->root() : nullptr;
+    if (!self || !root || !renamed.isSelfOrAncestor(root.get())) return;
+    QuietMaintenance quiet(doc);
+    // A link names the class by its last segment ("Folder.MainView" too). It takes the
+    // new name when, so named, it finds this class: a link to another class of the old
+    // name keeps it.
+    auto following = [&](const ElementPtr& owner, const Variant& value) -> superClassAssociationPtr {
+        auto link = value.as<superClassAssociation>();
+        if (!link || !link->value.isText()) return nullptr;
+        const std::string text(link->value.text());
+        const std::size_t dot = text.rfind('.');
+        const std::string prefix = dot == std::string::npos ? std::string() : text.substr(0, dot + 1);
+        if (!equalsIgnoreCase(text.substr(prefix.size()), oldName)) return nullptr;
+        auto copy = std::make_shared<superClassAssociation>(Variant(prefix + newName), link->powerManner);
+        copy->arch = link->arch;
+        copy->type = link->type;
+        copy->controllingClass = owner;
+        if (copy->resolve() != self) return nullptr;
+        return copy;
+    };
+    root->loadAllMembers();
+    std::vector<ElementPtr> pending{root};
+    std::unordered_set<const Element*> seen;
+    while (!pending.empty()) {
+        const ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(e.get()).second) continue;
+        for (std::int32_t i = e->childElementCount() - 1; i >= 0; --i)
+            if (auto child = e->childElement(i)) pending.push_back(child);
+        if (e == self) continue;
+        if (holds(*e, linkKeys().superBase))
+            if (auto copy = following(e, e->attributeValue("superBase"))) e->setAttributeValue("superBase", Variant(copy));
+        if (!holds(*e, linkKeys().supers)) continue;
+        const auto list = e->supers();
+        ElementArrayPtr changed;
+        for (std::int32_t i = 0, n = list->count(); i < n; ++i)
+            if (auto copy = following(e, list->item(i))) {
+                if (!changed) changed = list->cloneObject(false).as<ElementArray>();
+                if (changed) changed->replaceItemAtIndex(Variant(copy), i);
+            }
+        if (changed) e->setAttributeValue("supers", Variant(changed));
+    }
+}
+
 // ---------------------------------------------------------------- whole subtree
 
 void Element::loadAllMembers()

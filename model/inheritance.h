@@ -23,4 +23,10 @@ namespace VornDocCore {
 // framework is loaded, or when it defines none.
 ElementPtr getElementTypeStructure(const std::string& type);
 
+// Gives the superclass links that named the class by its old name (objects of the
+// class, subclasses) its new name, as maintenance of the user's rename: the rename is
+// the one undo step, and undoing it names the links back. Links that, so renamed,
+// would not find the class keep their name.
+void renameLinksToClass(Element& renamed, const std::string& oldName, const std::string& newName);
+
 }  // namespace VornDocCore

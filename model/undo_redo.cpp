@@ -81,7 +81,14 @@ UndoRedoPtr UndoRedo::execute()
         auto from = undo ? LocationEnd : LocationStart;
         auto to = undo ? LocationStart : LocationEnd;
         from->removeChildElement(child, false);
-        to->addChildElementPrimitiveSorted(child, undo ? IndexStart : IndexEnd);
+        if (to->addChildElementPrimitiveSorted(child, undo ? IndexStart : IndexEnd)) {
+            // The editors of the new parent learn of the child as they do of any addition.
+            to->informEditorsOfChange("addedElement", Variant(child), Variant(), Variant());
+            if (auto doc = to->mainDocument()) {
+                doc->markDirty(to, true);
+                doc->invoke_elementAddedChild(to, child);
+            }
+        }
     } else if (equalsIgnoreCase(action, "remove")) {
         if (undo) LocationStart->addChildElement(child, false, IndexStart);
         else LocationStart->removeChildElement(child, false);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "codegen/element_values.h"
 #include "codegen/objective_c_builder.h"
 #include "codegen/source_templates.h"
 #include "foundation/ci_text.h"
@@ -327,4 +328,67 @@ TEST_F(Generation, ANameThatIsNoIdentifierIsPostedAgainstItsElementAndNothingIsW
     builder.buildSourceFiles(scratch.path / "plain", true);
     EXPECT_TRUE(plain.doc->postings.empty());
     EXPECT_TRUE(fs::exists(scratch.path / "plain" / "classes.h"));
+}
+
+// A superclass link names its class; a name no class answers to, or a class the target
+// leaves out, was written as NSObject and the build succeeded with a product that did
+// something else.
+TEST_F(Generation, ASuperclassThatCannotBeFoundIsPostedAgainstItsElementAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<ElementPtr(ProjectBase&)> make;
+        const char* wanted;  // the superclass as the message names it
+    };
+    const Case cases[] = {
+        {"object of a renamed class",
+         [](ProjectBase& p) {
+             auto window = p.addClass(p.root, "MainWindow", p.nsWindow);
+             auto object = p.add(window, "object", "mainView");
+             object->addSuperClass(Variant("MainView"), true);
+             return object;
+         },
+         "MainView"},
+        {"subclass of a missing class",
+         [](ProjectBase& p) {
+             auto c = p.add(p.root, "class", "Special");
+             c->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("Gone"), "weak")), false);
+             return c;
+         },
+         "Gone"},
+        {"subclass of a class the target leaves out",
+         [](ProjectBase& p) {
+             auto base = p.addClass(p.root, "Base", p.nsObject);
+             p.target->disabledClasses()->append(Variant(base->id()));
+             return p.addClass(p.root, "Special", base);
+         },
+         "Base"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectBase project;
+        const ElementPtr bad = c.make(project);
+        const fs::path folder = scratch.path / c.what;
+        VornCodeCore::ObjectiveCBuilder builder(project.target);
+        builder.buildSourceFiles(folder, true);
+        ASSERT_EQ(project.doc->postings.size(), 1u);
+        const Posting& p = project.doc->postings[0];
+        EXPECT_EQ(p.element, bad);
+        EXPECT_EQ(p.kind, "Error");
+        EXPECT_NE(p.message.find("'" + bad->name() + "' inherits from '" + c.wanted + "'"), std::string::npos)
+            << p.message;
+        EXPECT_TRUE(VornCodeCore::temporaryOf(project.target, "errorReported").toBool());
+        EXPECT_FALSE(fs::exists(folder / "classes.h"));
+    }
+    // A class of no superclass at all, an empty link not filled in yet, or a link to
+    // NSObject where no framework lists it, is written as an NSObject: nothing is missing.
+    ProjectBase plain;
+    plain.add(plain.root, "class", "Plain");
+    plain.frameworks->removeAll();
+    plain.add(plain.root, "class", "Named")->addSuperClass(Variant("NSObject"), true);
+    plain.add(plain.root, "class", "Unfilled")->supers()->append(Variant(std::make_shared<VornDocCore::superClassAssociation>()));
+    VornCodeCore::ObjectiveCBuilder builder(plain.target);
+    builder.buildSourceFiles(scratch.path / "plain", true);
+    EXPECT_TRUE(plain.doc->postings.empty());
+    EXPECT_NE(readFile(scratch.path / "plain" / "classes.h").find(" : NSObject{"), std::string::npos);
 }

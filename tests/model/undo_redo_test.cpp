@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "model/text_edit_step.h"
@@ -132,6 +133,41 @@ TEST_F(UndoRedoSteps, AddMoveAndRemoveReplayInBothDirections)
     doc->invoke_Redo();
     EXPECT_TRUE(childIds(c).empty());
     EXPECT_EQ(undoTitles(), (Titles{"Undo add to A of B", "Undo move from A to C of B", "Undo remove from C of B"}));
+}
+
+// The tree shows a child where its parent's editors were told it went: the replay of a
+// move tells the parent it leaves and the parent it joins, as the move itself did.
+TEST_F(UndoRedoSteps, UndoAndRedoOfAMoveTellTheEditorsOfBothParents)
+{
+    a->addChildElement(b, true);
+    c->addChildElement(b, true);
+    std::vector<std::string> log;
+    RecordingEditor onA("A", &log), onC("C", &log);
+    a->editors().append(&onA);
+    c->editors().append(&onC);
+    struct Replay {
+        const char* what;
+        std::vector<std::string> told;
+    };
+    const Replay replays[] = {
+        {"Undo", {"C el:C deletedElement el:B nil nil", "A el:A addedElement el:B nil nil"}},
+        {"Redo", {"A el:A deletedElement el:B nil nil", "C el:C addedElement el:B nil nil"}},
+        {"Undo", {"C el:C deletedElement el:B nil nil", "A el:A addedElement el:B nil nil"}},
+    };
+    for (const Replay& replay : replays) {
+        log.clear();
+        doc->log.clear();
+        if (std::string(replay.what) == "Undo") doc->invoke_Undo();
+        else doc->invoke_Redo();
+        EXPECT_EQ(log, replay.told) << replay.what;
+        const ElementPtr joined = std::string(replay.what) == "Undo" ? a : c;
+        EXPECT_EQ(b->parentElement(), joined) << replay.what;
+        EXPECT_NE(std::find(doc->log.begin(), doc->log.end(), "elementAddedChild el:" + joined->tag + " el:B"),
+                  doc->log.end())
+            << replay.what;
+    }
+    a->editors().removeObject(&onA);
+    c->editors().removeObject(&onC);
 }
 
 TEST_F(UndoRedoSteps, AnElementBackInTheTreeIsNoLongerListedAsDeleted)

@@ -121,16 +121,10 @@ ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(paren
     h.cellBackgroundPaint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return Listbox1_CellBackgroundPaint(g, row, column, cell);
     };
+    // A click on the row already highlighted picks its element again, since the window may
+    // have picked another element since (a member in the class browser).
+    h.clickHighlighted = [this] { Listbox1_Click(); };
     Listbox1->installEventFilter(this);
-    // The list tells a change of selection only; a click on the row already highlighted
-    // picks its element again, since the window may have picked another element since (a
-    // member in the class browser).
-    Listbox1->viewport()->installEventFilter(this);
-    connect(Listbox1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const bool wasHighlighted = item && item == highlightedAtPress_;
-        highlightedAtPress_ = nullptr;
-        if (wasHighlighted) Listbox1_Click();
-    });
 }
 
 ElementBrowser::~ElementBrowser()
@@ -141,14 +135,6 @@ ElementBrowser::~ElementBrowser()
 
 bool ElementBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Listbox1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            QTreeWidgetItem* item =
-                Listbox1->QTreeWidget::itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            highlightedAtPress_ = item && item->isSelected() ? item : nullptr;
-        }
-        return DatabaseElementInspector::eventFilter(watched, event);
-    }
     if (watched != Listbox1) return DatabaseElementInspector::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:

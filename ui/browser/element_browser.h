@@ -130,8 +130,6 @@ private:
     void showFocus(bool focused);
 
     int refreshes_ = 0;
-    // The row under the mouse when it was pressed, if that row was highlighted then.
-    QTreeWidgetItem* highlightedAtPress_ = nullptr;
     std::weak_ptr<VornDocCore::Element> highlightFollowUp_;
     bool highlightFollowUpPending_ = false;
 };

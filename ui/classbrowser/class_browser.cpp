@@ -105,6 +105,9 @@ void ClassBrowser::buildForm()
     ClassListBox->handlers.expandRow = [this](int row) { ClassListBox_ExpandRow(row); };
     ClassListBox->handlers.collapseRow = [this](int row) { ClassListBox_CollapseRow(row); };
     ClassListBox->handlers.change = [this] { ClassListBox_Change(); };
+    // The highlighted row picked again: a closed folder hands its highlight to its row
+    // without a pick, and the window may have picked another element since.
+    ClassListBox->handlers.clickHighlighted = [this] { ClassListBox_Change(); };
     ClassListBox->handlers.rowText = &ClassBrowser::memberRowText;
     ClassLayoutScrollViewCC1->onElementSelected = [this](const ElementPtr& element) {
         ClassLayoutScrollViewCC1_elementSelected(element);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QSignalBlocker>
@@ -166,6 +167,11 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemChanged, this, &ListBox::itemChangedSlot);
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (quiet_ == 0) changeEvent_();
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        const bool wasHighlighted = item && item == highlightedAtPress_;
+        highlightedAtPress_ = nullptr;
+        if (wasHighlighted && quiet_ == 0 && handlers.clickHighlighted) handlers.clickHighlighted();
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         doubleClickEvent(rowOf(item));
@@ -592,6 +598,13 @@ void ListBox::itemChangedSlot(QTreeWidgetItem* item, int column)
 void ListBox::cellActionEvent(int row, int column)
 {
     if (handlers.cellAction) handlers.cellAction(row, column);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = QTreeWidget::itemAt(event->position().toPoint());
+    highlightedAtPress_ = item && item->isSelected() ? item : nullptr;
+    QTreeWidget::mousePressEvent(event);
 }
 
 void ListBox::changeEvent_()

@@ -42,6 +42,10 @@ struct ListBoxHandlers {
     std::function<void(int row, int column)> cellAction;
     std::function<void()> change;
     std::function<void()> doubleClick;
+    // A click on the row that was highlighted when the mouse went down: the list tells no
+    // change, yet the user picks that row again (the window may have picked something
+    // else since, or a closed folder may have handed its highlight on without a pick).
+    std::function<void()> clickHighlighted;
     std::function<void(int row)> expandRow;
     std::function<void(int row)> collapseRow;
     // Answer true when the handler moved the row itself.
@@ -153,6 +157,7 @@ protected:
     virtual void collapseRowEvent(int row);
     virtual bool dragReorderRowsEvent(int newPosition, int parentRow);
 
+    void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
@@ -188,6 +193,8 @@ private:
     std::size_t lastAddedAt_ = SIZE_MAX;
     ListBoxDelegate* delegate_ = nullptr;
     int defaultRowHeight_ = 0;
+    // The row under the mouse when it went down, if that row was highlighted then.
+    QTreeWidgetItem* highlightedAtPress_ = nullptr;
 };
 
 class HierarchicalListBox : public ListBox {

@@ -70,3 +70,25 @@ View* ViewTabView::getTabWithTag(const vorn::Variant& tag) const {
     if (i < 0 || i >= tabContainers.size()) return nullptr;
     return tabContainers[i].data();
 }
+
+void ViewTabView::closeTabsWhere(const std::function<bool(const vorn::Variant& tag)>& picks) {
+    if (!tabs) return;
+    // Closing a tab renumbers those after it: the strip is read afresh after each.
+    for (int i = int(tabs->tabs.size()) - 1; i >= 0; --i) {
+        if (i >= tabs->tabs.size()) continue;
+        SingleTabCell* tab = tabs->tabs[i];
+        if (picks(tab->tag)) tabs->cellTabClosed(tab);
+    }
+}
+
+void ViewTabView::retitleTabsWithTag(const vorn::Variant& tag,
+                                     const std::function<QString(const QString& title)>& retitle) {
+    if (!tabs) return;
+    for (SingleTabCell* tab : tabs->tabs) {
+        if (!(tab->tag == tag)) continue;
+        const QString title = retitle(tab->title());
+        tab->setTitle(title);
+        tab->setToolTip(title);
+        tab->update();
+    }
+}

@@ -5,6 +5,8 @@
 // leftmost tab wins when several carry the same tag). The strip exists once the view has
 // opened; subclasses that handle openEvent call this class's version first.
 
+#include <functional>
+
 #include "ui/views/view.h"
 
 class TabsCell;
@@ -26,6 +28,10 @@ public:
     void selectTabWithTag(const vorn::Variant& tag);
     bool hasTabWithTag(const vorn::Variant& tag) const;
     View* getTabWithTag(const vorn::Variant& tag) const;
+    // Closes every tab whose tag the test picks, as its close button does.
+    void closeTabsWhere(const std::function<bool(const vorn::Variant& tag)>& picks);
+    // Gives every tab of the tag the title made from its present one.
+    void retitleTabsWithTag(const vorn::Variant& tag, const std::function<QString(const QString& title)>& retitle);
 
 protected:
     void openEvent() override;

@@ -143,6 +143,8 @@ HelpWindow::HelpWindow()
     ArticlesBox->setFont(vorn::editors::systemFont11());
     ArticlesBox->handlers.expandRow = [this](int row) { ArticlesBox_ExpandRow(row); };
     ArticlesBox->handlers.change = [this] { ArticlesBox_Change(); };
+    // The highlighted article clicked again is shown again (after a link led elsewhere).
+    ArticlesBox->handlers.clickHighlighted = [this] { ArticlesBox_Change(); };
 
     PagePanel1 = new QStackedWidget(central);
     panes->addWidget(ArticlesBox);

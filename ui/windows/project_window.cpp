@@ -464,6 +464,7 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
         ElementBrowser1->refreshElement(element);
         if (equalsIgnoreCase(what, "deletedElement")) {
             selectInPlaceOfRemoved(element);
+            closeTabsOfRemoved();
             // A target taken out of the project, by Undo too, leaves the popup with it.
             if (auto gone = detail1.as<Element>(); gone && equalsIgnoreCase(gone->type(), "target")) updateTargetPopup();
         }
@@ -472,6 +473,12 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
             ElementBrowser1->refreshElement(element);
             // The title names the selected element: renamed, it reads the new name.
             if (element == selectedElement) updateTitleBar();
+            // So do the element's tabs, the project's "(classes)" tab with its mark.
+            const QString name = QString::fromStdString(element->name());
+            ViewTabView1->retitleTabsWithTag(Variant(element), [&](const QString& title) {
+                const QString classes = " (classes)";
+                return equalsIgnoreCase(element->type(), "project") && title.endsWith(classes) ? name + classes : name;
+            });
         }
     }
 }
@@ -489,6 +496,23 @@ void VornProjectWindow::selectInPlaceOfRemoved(const ElementPtr& parent)
         ElementPtr replacement = vorn::nearestInProject(parent);
         if (!replacement) replacement = mainDocument->root();
         mainDocument->invoke_selectElement(replacement, false, -1);
+    });
+}
+
+void VornProjectWindow::closeTabsOfRemoved()
+{
+    // However an element left the project (Delete, Undo of its adding, a removed
+    // ancestor), its tabs and those of everything under it close: they would edit what
+    // is no longer there. After the change is over: a move takes the element out before
+    // it puts it in.
+    if (tabsFollowUpPending_) return;
+    tabsFollowUpPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        tabsFollowUpPending_ = false;
+        ViewTabView1->closeTabsWhere([](const Variant& tag) {
+            const ElementPtr shown = tag.as<Element>();
+            return shown && !vorn::standsInProject(shown);
+        });
     });
 }
 

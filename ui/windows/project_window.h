@@ -173,7 +173,12 @@ private:
     // element still in the project, once the change is over.
     void selectInPlaceOfRemoved(const VornDocCore::ElementPtr& parent);
 
+    // When an element has left the tree: closes the tabs of every element no longer in
+    // the project, once the change is over.
+    void closeTabsOfRemoved();
+
     bool selectionFollowUpPending_ = false;
+    bool tabsFollowUpPending_ = false;
     QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
     // Set while a hidden window loads: the document's can-display event leaves it off the

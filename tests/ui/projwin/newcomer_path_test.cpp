@@ -14,7 +14,9 @@
 // around, it closes without a question. In a third hour File > Open brings the project
 // back with a double click on the package; a target added with the toolbar's Target item
 // runs at once, and after a click on its highlighted row the view class is renamed
-// through the inspector. Another test makes a project from a BridgeSupport file through
+// through the inspector; run again, the product still shows the renamed view working, and
+// the window class deleted from the tree takes its tab along and is gone from the package
+// and the sources. Another test makes a project from a BridgeSupport file through
 // the File menu; another opens the project's row of a reopened SQLite project with one
 // click on its triangle. Everything is typed and clicked through the X server;
 // controls are found on pictures of the display by their icons, and every step's picture
@@ -822,6 +824,93 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
                           10000))
         << state();
     screenshot("renamed");
+
+    // ---- The rename carried through a build, and a delete ----
+    // Run after the rename: the window's object names the renamed class, so the product's
+    // window shows the view, whose button still sets the field.
+    {
+        auto readText = [](const fs::path& file) {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        keys(third, {"ctrl+r"});
+        const vorn_test::ShownWindow renamedProduct =
+            vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$");
+        ASSERT_FALSE(renamedProduct.id.isEmpty()) << "the product did not launch after the rename\n" << state();
+        const QRect renamedShown = renamedProduct.frame;
+        const QRect renamedField(renamedShown.x() + placed[0], renamedShown.bottom() + 1 - placed[1] - placed[3],
+                                 placed[2], placed[3]);
+        ASSERT_TRUE(waitUntil([&] { return fieldShows(screenshot("renamed_product"), renamedField) == Field::empty; },
+                              60000))
+            << "the renamed view's field was not drawn at " << describe(renamedField) << "\n" << state();
+        ASSERT_EQ(vorn_test::clickWhenReady(
+                      renamedProduct,
+                      QPoint(moved[0] + moved[2] / 2, renamedShown.height() - moved[1] - moved[3] / 2), environment),
+                  "")
+            << state();
+        EXPECT_TRUE(waitUntil(
+            [&] { return fieldShows(screenshot("renamed_product_after_click"), renamedField) == Field::text; }, 60000))
+            << "the renamed view's button did not set the field\n" << state();
+        ASSERT_TRUE(endProduct()) << state();
+        // The sources on disk declare the renamed class, and the window's object is one.
+        const std::string header = readText(package() / "sourcefiles" / "classes.h");
+        EXPECT_EQ(header.find("MainView"), std::string::npos) << header;
+        EXPECT_TRUE(QRegularExpression("@interface \\w*mainView : \\w*GreeterView\\{")
+                        .match(QString::fromStdString(header))
+                        .hasMatch())
+            << header;
+
+        // The window class the toolbar added in the first hour (the lowest window row of the
+        // tree) is opened in its tab, then deleted with the tree's Delete key: the question
+        // answered Delete, its tab closes with it.
+        const QRect tabStripThird(frameThird.x + 240, frameThird.y + 60, frameThird.width - 240, 80);
+        std::vector<QPoint> windowRows = findPictures(screenshot("before_delete"), picture("window_16.png"), treeThird);
+        ASSERT_FALSE(windowRows.empty()) << state();
+        const QPoint lowest = *std::max_element(windowRows.begin(), windowRows.end(),
+                                                [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
+        doubleClick(lowest);
+        ASSERT_TRUE(waitUntil([&] { return windows().find("(MyNSWindow1)") != std::string::npos; }, 10000))
+            << state();
+        ASSERT_TRUE(waitUntil(
+            [&] { return findPictures(screenshot("deleted_class_tab"), picture("window_16.png"), tabStripThird).size() == 1; },
+            10000))
+            << state();
+        clickAt(lowest);
+        keys(third, {"Delete"});
+        const std::string question = window("^Vorn$");
+        ASSERT_FALSE(question.empty()) << state();
+        screenshot("delete_question");
+        // Cancel is the default: Tab leads to Delete.
+        keys(question, {"Tab", "space"});
+        ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Vorn$", 0).empty(); }, 10000)) << state();
+        EXPECT_TRUE(waitUntil(
+            [&] { return findPictures(screenshot("class_deleted"), picture("window_16.png"), tabStripThird).empty(); },
+            10000))
+            << "the deleted class's tab is still open\n" << state();
+
+        // Saved and run, the product builds without it; the sources hold no such class.
+        const fs::path storeThird = package() / "database.db";
+        const auto storeBeforeDelete = fs::last_write_time(storeThird);
+        keys(third, {"ctrl+s"});
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                std::error_code ec;
+                const auto now = fs::last_write_time(storeThird, ec);
+                return !ec && now != storeBeforeDelete;
+            },
+            30000))
+            << state();
+        // (The package is read once Vorn has quit, below.)
+        keys(third, {"ctrl+r"});
+        ASSERT_FALSE(
+            vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$").id.isEmpty())
+            << "the product did not launch after the delete\n" << state();
+        ASSERT_TRUE(endProduct()) << state();
+        EXPECT_EQ(readText(package() / "sourcefiles" / "classes.h").find("MyNSWindow1"),
+                  std::string::npos);
+    }
+    // ---- end of the rename and delete ----
+
     keys(third, {"ctrl+s"});
     keys(third, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
@@ -832,6 +921,13 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     ASSERT_TRUE(VornDocCore::loadProject(*thirdDoc, package()));
     EXPECT_FALSE(thirdDoc->root()->elementByName("MainView"));
     ASSERT_TRUE(thirdDoc->root()->elementByName("GreeterView"));
+    // The window's object names the class by its new name.
+    const ElementPtr contentObject = thirdDoc->root()->elementByName("MainWindow")
+                                         ? thirdDoc->root()->elementByName("MainWindow")->elementByName("mainView")
+                                         : nullptr;
+    ASSERT_TRUE(contentObject);
+    EXPECT_EQ(contentObject->superClassBaseNode()->value.toString(), "GreeterView");
+    EXPECT_FALSE(thirdDoc->root()->elementByName("MyNSWindow1"));
     EXPECT_TRUE(thirdDoc->root()->elementByName("GreeterView")->elementByName("pushButton1"));
     const ElementPtr target = thirdDoc->root()->elementByName("Target1");
     ASSERT_TRUE(target);

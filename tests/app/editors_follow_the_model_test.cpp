@@ -1,0 +1,379 @@
+// The project window's editors follow what the user does to the project, in the real
+// program's windows: a class renamed in the inspector takes its objects and subclasses
+// along (one Undo takes both back) and its tab shows the new name; a deleted element's
+// tabs close; Undo and Redo of a move show the class under its parent each time; and a
+// click on the member list's highlighted row picks its member.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+
+#include "app_fixture.h"
+#include "codegen/element_values.h"
+#include "codegen/objective_c_builder.h"
+#include "document/project_package.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "ui/browser/element_browser.h"
+#include "ui/browser/element_removal.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/editors/editor_controls.h"
+#include "ui/editors/list_box.h"
+#include "ui/editors/value_text_editors.h"
+#include "ui/views/tabs_cell.h"
+#include "ui/views/view_shells.h"
+#include "ui/views/view_tab_view.h"
+#include "ui/windows/element_editor_list.h"
+#include "ui/windows/inspector_window.h"
+#include "ui/windows/project_window.h"
+
+using namespace app_test;
+using VornDocCore::Element;
+using VornDocCore::ElementPtr;
+using vorn::Variant;
+
+namespace {
+
+ElementPtr addElement(VornDocCore::Document& doc, const ElementPtr& parent, const char* type, const char* name,
+                      const char* superclass = nullptr)
+{
+    ElementPtr e = doc.newElement();
+    e->setAttributeValuePrimitive("type", Variant(type));
+    e->setAttributeValuePrimitive("name", Variant(name));
+    parent->addChildElementPrimitive(e);
+    if (superclass) e->addSuperClass(Variant(superclass), true);
+    return e;
+}
+
+std::shared_ptr<VornAppCore::VornArray> list(std::initializer_list<const char*> items)
+{
+    auto made = std::make_shared<VornAppCore::VornArray>();
+    for (const char* item : items) made->append(Variant(item));
+    return made;
+}
+
+// Dialogs that answer "Delete" when asked whether to delete.
+struct DeletingDialogs : ScriptedDialogs {
+    int ask(QWidget*, const Question& q) override
+    {
+        questions.push_back(q);
+        const auto at = std::find(q.buttons.begin(), q.buttons.end(), "Delete");
+        return at == q.buttons.end() ? q.cancelButton : int(at - q.buttons.begin());
+    }
+};
+
+// A package in the SQLite store made by build (given the document and its project
+// element), the project's row left expanded.
+template <typename Build>
+fs::path package(const fs::path& folder, Build build)
+{
+    auto doc = std::make_shared<VornDocCore::Document>();
+    doc->projectSaveType = "database";
+    const fs::path package = folder / "Demo.vornproject";
+    EXPECT_TRUE(VornDocCore::createNewDocumentAt(*doc, package));
+    doc->root()->setAttributeValuePrimitive("un.d_eB", Variant(true));
+    // For every platform and architecture, as the templates are: its classes resolve.
+    doc->root()->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
+    doc->root()->setAttributeValuePrimitive("architectures", Variant(list({"all"})));
+    build(*doc, doc->root());
+    EXPECT_TRUE(VornDocCore::saveProject(*doc));
+    return package;
+}
+
+// The program with the package open in its project window, in front.
+struct Program {
+    Scratch scratch;
+    DeletingDialogs dialogs;
+    KeptMessages messages;
+    std::unique_ptr<vorn::App> app;
+    VornProjectWindow* window = nullptr;
+
+    template <typename Build>
+    explicit Program(Build build)
+    {
+        const fs::path made = package(scratch.top, build);
+        app = std::make_unique<vorn::App>(scratch.places());
+        app->openDocument(made);
+        app->Event_Open();
+        settle();
+        if (app->projectWindows().size() == 1) window = app->projectWindows()[0];
+        if (window) makeActive(window);
+    }
+    ~Program()
+    {
+        for (VornProjectWindow* open : app->projectWindows()) open->discardUnsavedChanges();
+        closeEverything();
+        app.reset();
+        settle();
+    }
+    ElementPtr named(const std::string& path) const
+    {
+        ElementPtr e = window->mainDocument->root();
+        std::size_t start = 0;
+        while (e && start <= path.size()) {
+            const std::size_t dot = std::min(path.find('.', start), path.size());
+            e = e->elementByName(path.substr(start, dot - start));
+            start = dot + 1;
+        }
+        return e;
+    }
+    void trigger(const char* item)
+    {
+        makeActive(window);
+        app->menuItem(item)->trigger();
+        settle();
+    }
+    ElementBrowser& tree() const { return *window->ElementBrowser1; }
+    // A click, or a double click, on the element's row of the element tree.
+    void clickRow(const ElementPtr& element, bool twice = false)
+    {
+        ListBox& list = *tree().Listbox1;
+        const int row = tree().rowOf(element);
+        ASSERT_GE(row, 0) << element->name();
+        const QPoint at = list.visualItemRect(list.itemAt(row)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        if (twice) QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+        settle();
+    }
+    ClassBrowser* classTab(const ElementPtr& element) const
+    {
+        return dynamic_cast<ClassBrowser*>(window->ViewTabView1->getTabWithTag(Variant(element)));
+    }
+    QString tabTitle(const ElementPtr& element) const
+    {
+        for (SingleTabCell* tab : window->ViewTabView1->tabs->tabs)
+            if (tab->tag == Variant(element)) return tab->title();
+        return {};
+    }
+    // The element of the row's parent row in the element tree, or nullptr for a top row.
+    ElementPtr parentRowElement(const ElementPtr& element) const
+    {
+        ListBox& list = *tree().Listbox1;
+        QTreeWidgetItem* item = list.itemAt(tree().rowOf(element));
+        if (!item || !item->parent()) return nullptr;
+        return tree().rowElement(list.rowOf(item->parent()));
+    }
+    void grab(const char* name) const { window->grab().save(QString("%1.png").arg(name)); }
+};
+
+std::string linkText(const ElementPtr& element)
+{
+    auto link = element->superClassBaseNode();
+    return link && link->value.isText() ? std::string(link->value.text()) : std::string();
+}
+
+}  // namespace
+
+TEST(EditorsFollowTheModel, ARenamedClassTakesItsObjectsAndSubclassesAlongAndOneUndoTakesBothBack)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "Special", "MainView");
+        const ElementPtr window = addElement(doc, root, "class", "MainWindow");
+        addElement(doc, window, "object", "mainView", "MainView");
+        addElement(doc, addElement(doc, root, "class", "Elsewhere"), "class", "MainView");
+        addElement(doc, root, "class", "Other", "Elsewhere.MainView");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr view = program.named("MainView");
+    const ElementPtr special = program.named("Special");
+    const ElementPtr object = program.named("MainWindow.mainView");
+    const ElementPtr other = program.named("Other");
+    ASSERT_TRUE(view && special && object && other);
+    ASSERT_EQ(object->superClassBaseNode()->resolve(), view);
+
+    // The class opened in its tab, then renamed in the inspector's Name field.
+    program.clickRow(view, true);
+    ASSERT_TRUE(program.classTab(view));
+    program.clickRow(view);
+    InspectorWindow* inspector = InspectorWindow::existing();
+    ASSERT_TRUE(inspector);
+    ValueTextEditor* name = nullptr;
+    for (ValueTextEditor* field : inspector->ElementEditorList1->findChildren<ValueTextEditor*>())
+        if (field->TextField1->text() == "MainView") name = field;
+    ASSERT_TRUE(name);
+    name->TextField1->selectAll();
+    QTest::keyClicks(name->TextField1, "MainPane");
+    QTest::keyClick(name->TextField1, Qt::Key_Return);
+    settle();
+    program.grab("renamed_class_tab");
+
+    struct State {
+        const char* after;
+        std::string name;
+    };
+    for (const State& state : {State{"the rename", "MainPane"}, State{"Undo", "MainView"}, State{"Redo", "MainPane"}}) {
+        if (std::string(state.after) != "the rename") program.trigger(state.after == std::string("Undo") ? "EditUndo" : "EditRedo");
+        EXPECT_EQ(view->name(), state.name) << state.after;
+        EXPECT_EQ(linkText(object), state.name) << state.after;
+        EXPECT_EQ(linkText(special), state.name) << state.after;
+        EXPECT_EQ(object->superClassBaseNode()->resolve(), view) << state.after;
+        EXPECT_EQ(special->superClassBaseNode()->resolve(), view) << state.after;
+        // A link to another class of the old name keeps its name.
+        EXPECT_EQ(linkText(other), "Elsewhere.MainView") << state.after;
+        EXPECT_EQ(other->superClassBaseNode()->resolve(), program.named("Elsewhere.MainView")) << state.after;
+        EXPECT_EQ(program.tabTitle(view).toStdString(), state.name) << state.after;
+    }
+    // The rename and the links it carried are one step: one Undo took both back above,
+    // and it is the only step the rename left.
+    EXPECT_EQ(program.window->mainDocument->undoStack().count(), 1);
+
+    // The object is generated as an instance of the renamed class.
+    const ElementPtr target = addElement(*program.window->mainDocument, program.window->mainDocument->root(), "target", "App");
+    target->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
+    target->setAttributeValuePrimitive("architectures", Variant(list({"x86_64"})));
+    program.window->mainDocument->setActiveTarget(target);
+    VornCodeCore::ObjectiveCBuilder builder(target);
+    const fs::path sources = program.scratch.top / "sources";
+    builder.buildSourceFiles(sources, true);
+    const std::string header = Scratch::read(sources / "classes.h");
+    const std::string objectClass = VornCodeCore::temporaryOf(object, "objCname").toString();
+    const std::string viewClass = VornCodeCore::temporaryOf(view, "objCname").toString();
+    EXPECT_NE(header.find("@interface " + objectClass + " : " + viewClass + "{"), std::string::npos) << header;
+}
+
+TEST(EditorsFollowTheModel, DeletingAnElementClosesItsTabsAndThoseOfWhatItHolds)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        const ElementPtr one = addElement(doc, root, "class", "Class1");
+        addElement(doc, one, "method", "method1");
+        const ElementPtr folder = addElement(doc, root, "folder", "Folder1");
+        addElement(doc, folder, "class", "Class2");
+        addElement(doc, root, "class", "Kept");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr one = program.named("Class1");
+    const ElementPtr method = program.named("Class1.method1");
+    const ElementPtr folder = program.named("Folder1");
+    const ElementPtr kept = program.named("Kept");
+    ASSERT_TRUE(one && method && folder && kept);
+    program.tree().revealElement(program.named("Folder1.Class2"));
+    const ElementPtr two = program.named("Folder1.Class2");
+
+    // Tabs open on the three classes, the first showing its method's page.
+    for (const ElementPtr& shown : {one, two, kept}) program.clickRow(shown, true);
+    ASSERT_TRUE(program.classTab(one) && program.classTab(two) && program.classTab(kept));
+    ClassBrowser* oneTab = program.classTab(one);
+    ASSERT_TRUE(oneTab->revealMember(method));
+    QPointer<NodeValueEditor> methodPage = oneTab->pageEditor();
+    ASSERT_TRUE(methodPage);
+
+    // Edit > Delete of the class closes its tab: its method's page edits nothing more.
+    program.clickRow(one);
+    program.trigger("EditClear");
+    ASSERT_EQ(program.dialogs.questions.size(), 1u);
+    ASSERT_FALSE(vorn::standsInProject(one));
+    EXPECT_FALSE(program.window->ViewTabView1->hasTabWithTag(Variant(one)));
+    EXPECT_TRUE(!methodPage || !methodPage->isVisible());
+    const int steps = program.window->mainDocument->undoStack().count();
+    if (methodPage)
+        for (ValueTextEditor* field : methodPage->findChildren<ValueTextEditor*>())
+            if (field->TextField1->text() == "method1") QTest::keyClicks(field->TextField1, "x");
+    settle();
+    EXPECT_EQ(method->name(), "method1");
+    EXPECT_EQ(program.window->mainDocument->undoStack().count(), steps);
+
+    // A deleted folder closes the tabs of the classes it holds; other tabs stay.
+    program.clickRow(folder);
+    program.trigger("EditClear");
+    EXPECT_FALSE(program.window->ViewTabView1->hasTabWithTag(Variant(two)));
+    EXPECT_TRUE(program.window->ViewTabView1->hasTabWithTag(Variant(kept)));
+    program.grab("deleted_class_tabs");
+
+    // Undo brings both back. The undo of a move takes the element out before it puts it
+    // in: its tab stays open.
+    program.trigger("EditUndo");
+    program.trigger("EditUndo");
+    ASSERT_TRUE(vorn::standsInProject(one) && vorn::standsInProject(folder));
+    folder->addChildElement(kept, true);
+    settle();
+    program.trigger("EditUndo");
+    ASSERT_EQ(kept->parentElement(), program.window->mainDocument->root());
+    EXPECT_TRUE(program.window->ViewTabView1->hasTabWithTag(Variant(kept)));
+}
+
+TEST(EditorsFollowTheModel, UndoAndRedoOfAMoveShowTheClassUnderItsParentEachTime)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "Outer");
+        addElement(doc, root, "class", "Inner");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr root = program.window->mainDocument->root();
+    const ElementPtr outer = program.named("Outer");
+    const ElementPtr inner = program.named("Inner");
+    ASSERT_TRUE(outer && inner);
+
+    // Inner dropped on Outer, as the tree's drag of a row does.
+    ListBox& list = *program.tree().Listbox1;
+    program.clickRow(inner);
+    ASSERT_TRUE(list.handlers.dragReorderRows);
+    list.handlers.dragReorderRows(0, program.tree().rowOf(outer));
+    settle();
+    ASSERT_EQ(inner->parentElement(), outer);
+    ASSERT_EQ(program.parentRowElement(inner), outer);
+
+    for (const char* item : {"EditUndo", "EditRedo", "EditUndo", "EditRedo"}) {
+        program.trigger(item);
+        const ElementPtr parent = inner->parentElement();
+        ASSERT_TRUE(parent == root || parent == outer) << item;
+        // Every expanded row on the way shows the class under its parent in the model.
+        ASSERT_TRUE(list.itemAt(program.tree().rowOf(outer))->isExpanded() || parent == root) << item;
+        ASSERT_GE(program.tree().rowOf(inner), 0) << item;
+        EXPECT_EQ(program.parentRowElement(inner), parent == root ? root : outer) << item;
+        const int outerRow = program.tree().rowOf(outer);
+        const bool underOuter = program.tree().rowOf(inner) > outerRow &&
+                                program.parentRowElement(inner) == outer;
+        EXPECT_EQ(underOuter, parent == outer) << item;
+    }
+}
+
+TEST(EditorsFollowTheModel, AClickOnTheMemberListsHighlightedRowPicksIt)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        const ElementPtr greeter = addElement(doc, root, "class", "Greeter");
+        const ElementPtr button = addElement(doc, greeter, "object", "button");
+        addElement(doc, button, "action", "pressed");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr greeter = program.named("Greeter");
+    const ElementPtr button = program.named("Greeter.button");
+    const ElementPtr pressed = program.named("Greeter.button.pressed");
+    ASSERT_TRUE(greeter && button && pressed);
+    program.clickRow(greeter, true);
+    ClassBrowser* browser = program.classTab(greeter);
+    ASSERT_TRUE(browser);
+    HierarchicalListBox& members = *browser->ClassListBox;
+    auto rowOf = [&](const ElementPtr& e) {
+        for (int row = 0; row < members.rowCount(); ++row)
+            if (members.rowTag(row).as<Element>() == e) return row;
+        return -1;
+    };
+    auto click = [&](int row) {
+        QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, members.visualItemRect(members.itemAt(row)).center());
+        settle();
+    };
+
+    // The action picked, then its object's row closed: the object's row keeps the
+    // highlight, but the action is still what is picked.
+    ASSERT_TRUE(browser->revealMember(pressed));
+    click(rowOf(pressed));
+    ASSERT_EQ(program.window->selectedElement, pressed);
+    ASSERT_TRUE(browser->SmallToolbarNote->isVisible());
+    const QRect buttonRect = members.visualItemRect(members.itemAt(rowOf(button)));
+    QTest::mouseClick(members.viewport(), Qt::LeftButton, {},
+                      QPoint(buttonRect.left() - members.indentation() / 2, buttonRect.center().y()));
+    settle();
+    ASSERT_FALSE(members.expanded(rowOf(button)));
+    ASSERT_EQ(members.listIndex(), rowOf(button));
+    ASSERT_EQ(program.window->selectedElement, pressed);
+
+    // A click on the highlighted row picks the object, and the bar offers its members.
+    click(rowOf(button));
+    EXPECT_EQ(program.window->selectedElement, button);
+    EXPECT_EQ(browser->selectedElement, button);
+    EXPECT_FALSE(browser->SmallToolbarNote->isVisible());
+    program.grab("member_list_reclick");
+}
