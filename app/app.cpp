@@ -736,15 +736,18 @@ void App::showAboutBox()
 }
 
 namespace {
+// A palette's command hides it only when it is on the screen; hidden or minimised, the
+// palette comes back restored and raised.
 void toggle(QWidget* window)
 {
     if (!window) return;
-    if (window->isVisible()) {
+    if (window->isVisible() && !window->isMinimized()) {
         window->hide();
-    } else {
-        window->show();
-        window->raise();
+        return;
     }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
 }
 }  // namespace
 
@@ -837,7 +840,30 @@ void App::placeOnFirstShow(QWidget* window)
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
     const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
-    putFrameAt(*window, clearOfPalettes(frame, screen, palettes, preferred), decoration);
+    QRect place = clearOfPalettes(frame, screen, palettes, preferred);
+    // A window that would open where another of ours stands steps down and right by a
+    // title bar's height, as desktops cascade their windows: neither hides the other.
+    const int step = std::max(decoration.top(), 20);
+    auto taken = [&](const QPoint& corner) {
+        for (const QWidget* other : QApplication::topLevelWidgets())
+            if (other != window && other->isVisible() && other->windowType() == Qt::Window &&
+                (other->frameGeometry().topLeft() - corner).manhattanLength() < step)
+                return true;
+        return false;
+    };
+    // Where the screen has no room below or right, the window steps back to the screen's
+    // corner; a window as large as the screen gives up a step of its size instead.
+    for (int tries = 0; tries < 16 && taken(place.topLeft()); ++tries) {
+        QRect next = place.translated(step, step);
+        if (!screen.contains(next)) {
+            if (next.right() > screen.right() && place.left() > screen.left() + step) next.moveLeft(screen.left());
+            if (next.bottom() > screen.bottom() && place.top() > screen.top() + step) next.moveTop(screen.top());
+            next &= screen;
+        }
+        if (next.width() < frame.width() / 2 || next.height() < frame.height() / 2) break;
+        place = next;
+    }
+    putFrameAt(*window, place, decoration);
 }
 
 void App::keepFramedWindowOnScreen(QWidget* window)

@@ -240,7 +240,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             vorn::App app(scratch.places());
             VornProjectWindow* window = startedWith(app, package);
             ASSERT_NE(window, nullptr);
-            EXPECT_EQ(window->windowTitle().toStdString(), "Demo [database] [read-only]");
+            EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [database] [read-only]");
             addChild(*window->mainDocument, "Late", "class");
             makeActive(window);
             const std::size_t asked = dialogs.questions.size();
@@ -264,7 +264,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_EQ(window->mainDocument->file, copy);
             EXPECT_EQ(classesIn(copy), (std::vector<std::string>{"Kept", "Late"}));
             EXPECT_FALSE(window->hasUnsavedChanges());
-            EXPECT_EQ(window->windowTitle().toStdString(), "Copy");
+            EXPECT_EQ(window->windowTitle().toStdString(), "Copy[*]");
             EXPECT_TRUE(fs::exists(copy / VornDocCore::packageLockFileName));
             EXPECT_TRUE(filesUnder(package) == before) << "files under package changed";
             EXPECT_TRUE(app.quit());
