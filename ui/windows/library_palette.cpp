@@ -70,6 +70,8 @@ void FloatingPalette::floatAbove(QWindow* window)
     // A window manager that raised the window on the click that activated it restacks
     // the palettes only when asked.
     if (floating_ && isVisible() && !returned) raise();
+    // The window opened over the palettes was put below them while they still floated.
+    if (!floating_ && !returned) window->raise();
 }
 
 void FloatingPalette::showEvent(QShowEvent* event)
