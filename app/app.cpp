@@ -851,17 +851,20 @@ void App::placeOnFirstShow(QWidget* window)
                 return true;
         return false;
     };
-    // Where the screen has no room below or right, the window steps back to the screen's
-    // corner; a window as large as the screen gives up a step of its size instead.
-    for (int tries = 0; tries < 16 && taken(place.topLeft()); ++tries) {
-        QRect next = place.translated(step, step);
-        if (!screen.contains(next)) {
-            if (next.right() > screen.right() && place.left() > screen.left() + step) next.moveLeft(screen.left());
-            if (next.bottom() > screen.bottom() && place.top() > screen.top() + step) next.moveTop(screen.top());
-            next &= screen;
+    // Steps down and right first, else down and left, up and right, up and left, each
+    // kept clear of the palettes; a window as large as the screen gives up a step of its
+    // size instead.
+    const QRect first = place;
+    for (int k = 1; k <= 16 && taken(place.topLeft()); ++k)
+        for (const QPoint direction : {QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1), QPoint(-1, -1)}) {
+            const QRect candidate = clearOfPalettes(frame, screen, palettes, first.topLeft() + direction * k * step);
+            if (taken(candidate.topLeft())) continue;
+            place = candidate;
+            break;
         }
-        if (next.width() < frame.width() / 2 || next.height() < frame.height() / 2) break;
-        place = next;
+    if (taken(place.topLeft())) {
+        const QRect smaller = QRect(place.topLeft() + QPoint(step, step), place.size()) & screen;
+        if (smaller.width() >= frame.width() / 2 && smaller.height() >= frame.height() / 2) place = smaller;
     }
     putFrameAt(*window, place, decoration);
 }
