@@ -736,15 +736,18 @@ void App::showAboutBox()
 }
 
 namespace {
+// A palette's command hides it only when it is on the screen; hidden or minimised, the
+// palette comes back restored and raised.
 void toggle(QWidget* window)
 {
     if (!window) return;
-    if (window->isVisible()) {
+    if (window->isVisible() && !window->isMinimized()) {
         window->hide();
-    } else {
-        window->show();
-        window->raise();
+        return;
     }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
 }
 }  // namespace
 
@@ -837,7 +840,33 @@ void App::placeOnFirstShow(QWidget* window)
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
     const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
-    putFrameAt(*window, clearOfPalettes(frame, screen, palettes, preferred), decoration);
+    QRect place = clearOfPalettes(frame, screen, palettes, preferred);
+    // A window that would open where another of ours stands steps down and right by a
+    // title bar's height, as desktops cascade their windows: neither hides the other.
+    const int step = std::max(decoration.top(), 20);
+    auto taken = [&](const QPoint& corner) {
+        for (const QWidget* other : QApplication::topLevelWidgets())
+            if (other != window && other->isVisible() && other->windowType() == Qt::Window &&
+                (other->frameGeometry().topLeft() - corner).manhattanLength() < step)
+                return true;
+        return false;
+    };
+    // Steps down and right first, else down and left, up and right, up and left, each
+    // kept clear of the palettes; a window as large as the screen gives up a step of its
+    // size instead.
+    const QRect first = place;
+    for (int k = 1; k <= 16 && taken(place.topLeft()); ++k)
+        for (const QPoint direction : {QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1), QPoint(-1, -1)}) {
+            const QRect candidate = clearOfPalettes(frame, screen, palettes, first.topLeft() + direction * k * step);
+            if (taken(candidate.topLeft())) continue;
+            place = candidate;
+            break;
+        }
+    if (taken(place.topLeft())) {
+        const QRect smaller = QRect(place.topLeft() + QPoint(step, step), place.size()) & screen;
+        if (smaller.width() >= frame.width() / 2 && smaller.height() >= frame.height() / 2) place = smaller;
+    }
+    putFrameAt(*window, place, decoration);
 }
 
 void App::keepFramedWindowOnScreen(QWidget* window)

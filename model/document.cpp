@@ -307,13 +307,14 @@ void Document::markSaved()
 {
     editsWithoutUndoStep_ = false;
     savedUndoDepth_ = stackUndo->count();
-    savedUndoTop_ = stackUndo->lastItem().as<UndoRedo>();
+    savedUndoTop_ = stackUndo->lastItem().as<UndoRedo>();    unsavedChangesMayHaveChanged();
 }
 
 void Document::noteEditWithoutUndoStep()
 {
     if (quietDepth_ > 0 || replaying_ || disableDocumentChanged) return;
     editsWithoutUndoStep_ = true;
+    unsavedChangesMayHaveChanged();
 }
 
 // ---------------------------------------------------------------- undo and redo
@@ -334,6 +335,7 @@ void Document::refreshEditMenu()
     };
     refresh(EditUndo(), *stackUndo, "Undo");
     refresh(EditRedo(), *stackRedo, "Redo");
+    unsavedChangesMayHaveChanged();
 }
 
 void Document::addUndoRedo(const UndoRedoPtr& step)

@@ -164,6 +164,9 @@ protected:
                                 const Variant& /*second*/, const Variant& /*third*/)
     {
     }
+    // Whether the project has unsaved changes may have changed: an undo step was added,
+    // undone or redone, an edit without one was noted, or the project was saved.
+    virtual void unsavedChangesMayHaveChanged() {}
 
 private:
     friend class Element;

@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "app_fixture.h"
+#include "real_program.h"
 #include "document/project_package.h"
 #include "model/element.h"
 #include "ui/browser/element_browser.h"
@@ -41,8 +42,6 @@
 using namespace app_test;
 
 namespace {
-
-const fs::path bundleContents = fs::path(VORN_BUNDLE_DIR) / "Contents";
 
 // Qt's warnings while a test runs; the handler Qt had before comes back afterwards.
 class QtWarnings {
@@ -81,81 +80,6 @@ private:
     QtMessageHandler previous_ = nullptr;
     std::mutex mutex_;
     std::vector<std::string> texts_;
-};
-
-// Dialogs that also record the questions asked and the folders open dialogs start in.
-class RecordingDialogs : public ScriptedDialogs {
-public:
-    std::vector<std::string> questions;
-    std::vector<std::string> openFolders;
-    int ask(QWidget*, const Question& question) override
-    {
-        questions.push_back(question.message);
-        return question.cancelButton;
-    }
-    void startOpenDialogIn(const std::string& folder) override { openFolders.push_back(folder); }
-};
-
-void activate(QWidget* window)
-{
-    window->showNormal();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    (void)QTest::qWaitForWindowActive(window);
-    QCoreApplication::processEvents();
-}
-
-// The program as main() makes it, in a scratch home: the bundle's palette project and
-// templates, started up, with project windows open on copies of "Cocoa Application".
-struct RealProgram {
-    Scratch scratch;
-    RecordingDialogs dialogs;
-    std::unique_ptr<vorn::App> app;
-
-    RealProgram()
-    {
-        for (const char* item : {"Pallet.vornproject", "Templates"})
-            fs::copy(bundleContents / item, scratch.contents / item, fs::copy_options::recursive);
-        app = std::make_unique<vorn::App>(scratch.places());
-        app->Event_Open();
-        settle();
-    }
-    ~RealProgram()
-    {
-        // As when Vorn quits: the palettes really close.
-        FloatingPalette::setApplicationQuitting(true);
-        for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-        settle();
-        FloatingPalette::setApplicationQuitting(false);
-        app.reset();
-        settle();
-    }
-
-    fs::path copyOfEmptyProject(const std::string& name)
-    {
-        const fs::path package = scratch.top / (name + ".vornproject");
-        fs::copy(scratch.contents / "Templates" / "Cocoa Application.vornproject", package, fs::copy_options::recursive);
-        return package;
-    }
-    VornProjectWindow* open(const std::string& name)
-    {
-        app->openDocument(copyOfEmptyProject(name));
-        settle();
-        for (VornProjectWindow* window : app->projectWindows())
-            if (window->mainDocument->file.stem() == name) return window;
-        return nullptr;
-    }
-    // Opens a copy, brings its window in front and picks its project in the element tree.
-    VornProjectWindow* openWithProjectPicked(const std::string& name)
-    {
-        VornProjectWindow* window = open(name);
-        if (!window) return nullptr;
-        activate(window);
-        window->mainDocument->invoke_selectElement(window->mainDocument->root(), false, -1);
-        return window;
-    }
-    void trigger(const char* item) { app->menuItem(item)->trigger(); }
 };
 
 std::string storeOf(const fs::path& package) { return Scratch::read(package / "database.db"); }

@@ -30,6 +30,12 @@ ElementPtr nearestInProject(ElementPtr element)
     return element;
 }
 
+bool isFrameworkElement(const ElementPtr& element)
+{
+    const std::shared_ptr<Document> document = element ? element->mainDocument() : nullptr;
+    return document && VornDocCore::frameworks && VornDocCore::frameworks->hasObject(Variant(document));
+}
+
 bool removableElement(const ElementPtr& element)
 {
     if (!element) return false;
@@ -38,7 +44,7 @@ bool removableElement(const ElementPtr& element)
     if (!parent || std::dynamic_pointer_cast<Document>(parent)) return false;
     const std::shared_ptr<Document> document = element->mainDocument();
     if (!document) return false;
-    if (VornDocCore::frameworks && VornDocCore::frameworks->hasObject(Variant(document))) return false;
+    if (isFrameworkElement(element)) return false;
     // An element already taken out (or inside a subtree taken out) keeps its parent link;
     // removing it again would leave an undo step that puts it back twice.
     return standsInProject(element);

@@ -18,6 +18,10 @@ bool standsInProject(const VornDocCore::ElementPtr& element);
 // does; nullptr when none does.
 VornDocCore::ElementPtr nearestInProject(VornDocCore::ElementPtr element);
 
+// Whether element belongs to a framework of the catalogue rather than to a project: the
+// user reads a framework's elements but never edits them.
+bool isFrameworkElement(const VornDocCore::ElementPtr& element);
+
 // Whether the user may remove element: it stands in its project's tree (every element on
 // the way up is among its parent's children, up to the document), it is not the project
 // root, and its document is a project, not a framework of the catalogue.

@@ -20,6 +20,27 @@ QString keyText(const QKeyEvent* event)
     return event->text();
 }
 
+bool isModifierOrDeadKey(int key)
+{
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Mode_switch:
+            return true;
+        default:
+            return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+    }
+}
+
 bool isUndoOrRedo(const QKeyEvent* event)
 {
     return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
@@ -112,8 +133,14 @@ void EditorTextArea::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int key = event->key();
+    // Shift pressed for a capital, a quote or a parenthesis is part of the typing; no
+    // modifier key alone ends a run, nor a dead key waiting for its letter.
+    if (vorn::editors::isModifierOrDeadKey(key)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Return ||
                        key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
     const bool prints = !event->text().isEmpty() && event->text().at(0).isPrint();

@@ -22,6 +22,10 @@ namespace vorn::editors {
 // Return key is character 13), otherwise the typed text.
 QString keyText(const QKeyEvent* event);
 
+// True for a key that types nothing by itself: Shift, Control, Alt and the other
+// modifiers, and a dead key that waits for the letter it accents.
+bool isModifierOrDeadKey(int key);
+
 // True for the key sequences the document's Edit menu answers (Undo, Redo).
 bool isUndoOrRedo(const QKeyEvent* event);
 

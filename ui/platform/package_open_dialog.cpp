@@ -3,12 +3,18 @@
 #include <QAbstractItemView>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTreeView>
+#include <iterator>
 
 #include "ui/pictures/app_pictures.h"
 
@@ -61,6 +67,36 @@ QString extensionOf(const QString& filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// Qt's columns cut a date in the user's format and a longer package name short: the
+// list's name, type and date columns are made wide enough to read them whole, and the
+// dialog as wide as its columns need.
+void widenColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>();
+    if (!view) return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) +
+                       view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, view);
+    const QDateTime late(QDate(2026, 12, 28), QTime(23, 58, 58));
+    const QString texts[] = {QStringLiteral("Cocoa Application Copy 12.vornproject"), QString(),
+                             QStringLiteral("Vorn Project"), QLocale::system().toString(late, QLocale::ShortFormat)};
+    const int icon = view->iconSize().isValid() ? view->iconSize().width()
+                                                : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column < int(std::size(texts)) && !texts[column].isEmpty()) {
+            int wanted = metrics.horizontalAdvance(texts[column]) + margin;
+            if (column == 0) wanted += icon + margin;
+            if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+        }
+        if (!header->isSectionHidden(column)) total += header->sectionSize(column);
+    }
+    // Beside the columns: the places list, the frames and the vertical scroll bar.
+    const int beside = 150 + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (dialog.width() < total + beside) dialog.resize(total + beside, dialog.height());
+}
+
 }  // namespace
 
 PackageOpenDialog::PackageOpenDialog(QWidget* parent, const QString& title, const QString& folder,
@@ -75,6 +111,7 @@ PackageOpenDialog::PackageOpenDialog(QWidget* parent, const QString& title, cons
     PackageIcons::shared().prepare(extension_);
     setIconProvider(&PackageIcons::shared());
     setNameFilter(filter);
+    widenColumns(*this);
     for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
         if (!qobject_cast<QListView*>(view) && !qobject_cast<QTreeView*>(view)) continue;
         view->installEventFilter(this);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Which window stays above which. A window manager keeps a window above the one it is
-// transient for; a palette made transient for the window the user works in floats
-// over it as a palette should.
+// Which window stays above which. The palettes belong to the application, not to one of
+// its windows: a window manager keeps a window that is transient for its whole group (the
+// application's windows) above each of them, and minimises it with none of them, whereas a
+// window transient for one window is minimised along with that window.
 
 #include <QMargins>
 
@@ -11,10 +12,11 @@ class QWindow;
 
 namespace vorn {
 
-// Makes window transient for owner (nullptr: for none). Qt hands the hint to the window
-// manager only when a window is shown; on X11 the hint of a window already on the
-// screen is changed at once.
-void keepAbove(QWindow& window, QWindow* owner);
+// Makes a palette float over every ordinary window of the application (floating true),
+// or stack as an ordinary window does (false), belonging to no window either way. Qt
+// hands its own hint to the window manager each time a window is shown: a palette calls
+// this again once it is on the screen.
+void floatOverApplication(QWindow& palette, bool floating);
 
 // A window the user opens to read and close again (the about box, the developer
 // reference) comes up above the palettes: they never float above it.

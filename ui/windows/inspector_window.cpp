@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "ui/app_services.h"
+#include "ui/browser/element_removal.h"
 #include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/editors/value_popup_editor.h"
 #include "ui/editors/value_supers.h"
@@ -166,13 +167,16 @@ void InspectorWindow::resizeEvent(QResizeEvent* event)
 bool InspectorWindow::ElementEditorList1_settingupElement(const ElementPtr& element)
 {
     ElementEditorList* list = ElementEditorList1;
-    const bool advanced = vorn::appServices().advancedEditingEnabled();
+    // A framework's element (a superclass the class browser shows, say) is shown for
+    // reading: the framework is no part of the user's project and is never saved.
+    const bool editable = !vorn::isFrameworkElement(element);
+    const bool advanced = editable && vorn::appServices().advancedEditingEnabled();
 
     Section filing(list, "Filing Settings");
-    filing.addRow("Name:", 22, new ValueTextEditor, true, element->attributeByName("name"));
+    filing.addRow("Name:", 22, new ValueTextEditor, editable, element->attributeByName("name"));
     filing.addRow("ID:", 22, new ValueTextEditor, false, element->attributeByName("id"));
     filing.addRow("Type:", 22, new ValueTextEditor, advanced, element->attributeByName("type"));
-    filing.addRow("Objective-C Name:", 22, new ValueTextEditor, true, element->attributeByName("objCname"));
+    filing.addRow("Objective-C Name:", 22, new ValueTextEditor, editable, element->attributeByName("objCname"));
     filing.addRow("Is Group:", 22, new ValueBooleanEditor, advanced, element->attributeByName("isGroup"));
     filing.addRow("Is Weak:", 22, new ValueBooleanEditor, false, element->attributeByName("Weak"));
     filing.addRow<ValuePopupEditor>("Role:", 22, new ValuePopupEditor, false, element->attributeByName("role"),
@@ -197,7 +201,7 @@ bool InspectorWindow::ElementEditorList1_settingupElement(const ElementPtr& elem
     if (vorn::equalsIgnoreCase(type, "class") || vorn::equalsIgnoreCase(type, "object") ||
         vorn::equalsIgnoreCase(type, "project")) {
         Section inheritance(list, "Inheritance");
-        inheritance.addRow("Supers:", 150, new ValueSupers, true, element);
+        inheritance.addRow("Supers:", 150, new ValueSupers, editable, element);
     }
 
     Section setters(list, "Value Setters");
@@ -208,18 +212,19 @@ bool InspectorWindow::ElementEditorList1_settingupElement(const ElementPtr& elem
         auto* setter = new ValueSetterSmall(setters.view());
         setter->setVisible(true);
         setters.view()->addSubView(setter);
+        setter->setEnabled(editable);
         setter->openNode(child, -1);
         setter->setVisible(true);
-        showStart(setter->ValueTextEditor2, true);
+        showStart(setter->ValueTextEditor2, editable);
     }
 
     Section targets(list, "Platforms and Architectures");
-    targets.addRow<ValueListBoxIncludeInArray>("Platforms:", 130, new ValueListBoxIncludeInArray, true,
+    targets.addRow<ValueListBoxIncludeInArray>("Platforms:", 130, new ValueListBoxIncludeInArray, editable,
                                                element->attributeByName("platforms"),
                                                [](ValueListBoxIncludeInArray* l) {
                                                    addRows(l, {"Mac OS X", "Apple iOS", "None", "All"});
                                                });
-    targets.addRow<ValueListBoxIncludeInArray>("Architectures:", 80, new ValueListBoxIncludeInArray, true,
+    targets.addRow<ValueListBoxIncludeInArray>("Architectures:", 80, new ValueListBoxIncludeInArray, editable,
                                                element->attributeByName("architectures"),
                                                [](ValueListBoxIncludeInArray* l) {
                                                    addRows(l, {"None", "Project Default"});

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWindow>
 
 #include "document/project_package.h"
@@ -49,8 +50,8 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
     // The menu's shortcuts reach the palette too, which shows no menu bar of its own.
     for (QAction* item : vorn::MenuBar1::shared().items())
         if (!item->isSeparator()) addAction(item);
-    // A palette floats over the window the user works in: window managers keep a window
-    // above the one it is transient for, but not above the application as a whole.
+    // A palette floats over the windows the user works in, and belongs to none of them: a
+    // window minimised takes no palette along.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FloatingPalette::floatAbove);
 }
 
@@ -60,14 +61,27 @@ void FloatingPalette::floatAbove(QWindow* window)
     // dialogs: the palette stays where it is, below a window opened over it meanwhile.
     const bool returned = window && window == lastFocusWindow_;
     if (!window || window->type() == Qt::Window) lastFocusWindow_ = window;
-    // Only an ordinary window: not a palette, dialog, menu or tooltip, nor a window the
-    // user opened over the palettes to read.
-    if (!window || window->type() != Qt::Window || vorn::opensAbovePalettes(window)) return;
+    // Only an ordinary window: not a palette, dialog, menu or tooltip. A window the user
+    // opened over the palettes to read stays above them while it has the focus.
+    if (!window || window->type() != Qt::Window) return;
     if (!windowHandle()) create();
-    vorn::keepAbove(*windowHandle(), window);
+    floating_ = !vorn::opensAbovePalettes(window);
+    vorn::floatOverApplication(*windowHandle(), floating_);
     // A window manager that raised the window on the click that activated it restacks
-    // its transients only when asked.
-    if (isVisible() && !returned) raise();
+    // the palettes only when asked.
+    if (floating_ && isVisible() && !returned) raise();
+    // The window opened over the palettes was put below them while they still floated.
+    if (!floating_ && !returned) window->raise();
+}
+
+void FloatingPalette::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window system is told of the window after this event, with Qt's own stacking
+    // hint: the palette's follows once it is there.
+    QTimer::singleShot(0, this, [this] {
+        if (windowHandle() && isVisible()) vorn::floatOverApplication(*windowHandle(), floating_);
+    });
 }
 
 bool FloatingPalette::Event_CancelClose(bool appQuitting)

@@ -57,8 +57,10 @@ public:
     // takes defaultLeft() (nothing is written back).
     void applyPreferences(const vorn::DictionaryPtr& prefs);
 
-    // Keeps the palette above window, which the user works in now (made transient for
-    // it); called whenever an ordinary window of the application takes the focus.
+    // Keeps the palette above the application's ordinary windows, window among them, which
+    // the user works in now; below a window opened over the palettes to be read while that
+    // has the focus. The palette is transient for none of them, so minimising one leaves it
+    // on the screen. Called whenever a window of the application takes the focus.
     void floatAbove(QWindow* window);
 
 protected:
@@ -69,9 +71,11 @@ protected:
     virtual int defaultHeight() const = 0;
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::string prefix_;
+    bool floating_ = true;
     QPointer<QWindow> lastFocusWindow_;  // the ordinary window that had the focus last
 };
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextEdit>
@@ -154,6 +155,12 @@ void VornProjectWindow::MainDocument::elementChanged(const VornDocCore::NodePtr&
     if (window) window->mainDocument_elementChanged(node, what, first);
 }
 
+void VornProjectWindow::MainDocument::unsavedChangesMayHaveChanged()
+{
+    // The title marks unsaved changes, as the desktop's other programs do.
+    if (window) window->setWindowModified(hasUnsavedChanges());
+}
+
 // ---------------------------------------------------------------- form and lifecycle
 
 VornProjectWindow::VornProjectWindow()
@@ -161,6 +168,8 @@ VornProjectWindow::VornProjectWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     if (QMenuBar* bar = vorn::appServices().makeMenuBar(this)) setMenuBar(bar);
     setWindowTitle(QString::fromUtf8("Loading\u2026"));
+    // Ctrl+W closes the window as its close button does, asking about unsaved changes.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this, &QWidget::close);
     setMinimumSize(minimumSide, minimumSide);
     setMaximumSize(32000, 32000);
 
@@ -743,11 +752,14 @@ void VornProjectWindow::updateTitleBar()
     const std::filesystem::path& file = mainDocument->file;
     std::string title =
         file.empty() ? std::string("Untitled") : FolderItemExtends::nameWithOutExtension(vorn::FileItem(file));
+    // Qt shows "[*]" as a star while the project has unsaved changes, and as nothing else.
+    title += "[*]";
     if (selectedElement) title += " (" + selectedElement->name() + ")";
     if (!equalsIgnoreCase(mainDocument->projectSaveType, "xml")) title += " [" + mainDocument->projectSaveType + "]";
     // Edits of a project that cannot be saved where it is are kept only by Save Elsewhere.
     if (!VornDocCore::whySaveIsRefused(*mainDocument).empty()) title += " [read-only]";
     setWindowTitle(QString::fromStdString(title));
+    setWindowModified(hasUnsavedChanges());
     CarbonToolbox::SetWindowProxyAlias(this, file);
 }
 

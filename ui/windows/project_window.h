@@ -51,6 +51,7 @@ public:
         void documentCanDisplay() override;
         void elementChanged(const VornDocCore::NodePtr& node, const std::string& what, const vorn::Variant& first,
                             const vorn::Variant& second, const vorn::Variant& third) override;
+        void unsavedChangesMayHaveChanged() override;
     };
 
     // Builds the whole form hidden, titled "Loading…", and enters the window in the

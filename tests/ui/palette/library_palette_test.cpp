@@ -259,7 +259,7 @@ TEST_F(LibraryPalette, ClosingHidesItUnlessTheApplicationIsQuitting)
     EXPECT_EQ(Library::existing(), nullptr);
 }
 
-TEST_F(LibraryPalette, FloatsOverTheOrdinaryWindowThatTookTheFocusLast)
+TEST_F(LibraryPalette, BelongsToNoWindowWhicheverTakesTheFocusAndStaysWhenOneIsMinimised)
 {
     Library* palette = Library::shared();
     palette->show();
@@ -270,23 +270,19 @@ TEST_F(LibraryPalette, FloatsOverTheOrdinaryWindowThatTookTheFocusLast)
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
     };
-    ASSERT_TRUE(activate(first));
-    ASSERT_TRUE(palette->windowHandle());
-    EXPECT_EQ(palette->windowHandle()->transientParent(), first.windowHandle());
-    ASSERT_TRUE(activate(second));
-    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
-    // Neither a dialog nor the palette itself takes it over, nor the windows the user
-    // opens over the palettes: the about box and the developer reference.
-    ASSERT_TRUE(activate(dialog));
-    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
-    for (QWidget* over : std::initializer_list<QWidget*>{AboutWindow::shared(), HelpWindow::shared()}) {
-        ASSERT_TRUE(activate(*over));
-        EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle()) << over->windowTitle().toStdString();
-        over->close();
+    // Ordinary windows, a dialog and the windows the user opens over the palettes alike:
+    // a window manager minimises a window transient for another along with that one.
+    for (QWidget* window : std::initializer_list<QWidget*>{&first, &second, &dialog, AboutWindow::shared(),
+                                                           HelpWindow::shared(), &first}) {
+        ASSERT_TRUE(activate(*window)) << window->windowTitle().toStdString();
+        ASSERT_TRUE(palette->windowHandle());
+        EXPECT_EQ(palette->windowHandle()->transientParent(), nullptr) << window->windowTitle().toStdString();
+        if (window != &first && window != &second && window != &dialog) window->close();
     }
-    palette->activateWindow();
+    first.showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_EQ(palette->windowHandle()->transientParent(), second.windowHandle());
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_FALSE(palette->isMinimized());
 }
 
 TEST_F(LibraryPalette, IsPlacedFromItsPreferenceKeysWithTheirDefaults)

@@ -11,11 +11,13 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "../qt_app.h"
@@ -307,5 +309,42 @@ TEST(Dialogs, TheOpenDialogOpensAPickedPackageWithOpenOrReturn)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.chosenPackage(), QDir(folder).filePath("Demo.vornproject"));
     }
+    QDir(folder).removeRecursively();
+}
+
+// The list's columns show a longer package's name, its type and its date whole, in the
+// user's own date format, and the dialog is wide enough for them.
+TEST(Dialogs, TheOpenDialogsColumnsAreWideEnoughToRead)
+{
+    const QString folder = QDir::temp().filePath("vorn-open-columns-" + QString::number(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    for (const char* made : {"Cocoa Application Copy 3.vornproject", "Greeter.vornproject"})
+        QDir().mkpath(folder + "/" + made);
+    PackageOpenDialog dialog(nullptr, "Open", folder, "Vorn Project (*.vornproject)");
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QTreeView*>();
+    ASSERT_TRUE(view);
+    const QModelIndex longest = [&] {
+        auto* list = dialog.findChild<QListView*>("listView");
+        return list ? shownEntry(*list, "Cocoa Application Copy 3.vornproject") : QModelIndex();
+    }();
+    ASSERT_TRUE(longest.isValid());
+    const QFontMetrics metrics(view->font());
+    const QHeaderView* header = view->header();
+    const int icon = view->iconSize().isValid() ? view->iconSize().width() : 16;
+    // What the model shows in each column, with room for the icon before the name.
+    for (const int column : {0, 2, 3}) {
+        const QString text = longest.siblingAtColumn(column).data().toString();
+        ASSERT_FALSE(text.isEmpty()) << column;
+        const int needed = metrics.horizontalAdvance(text) + (column == 0 ? icon + 8 : 8);
+        EXPECT_GE(header->sectionSize(column), needed) << text.toStdString();
+        EXPECT_TRUE(view->viewport()->rect().contains(
+            QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column), 1)))
+            << "column " << column << " runs past the list";
+    }
+    QDir().mkpath(VORN_RENDER_DIR);
+    dialog.grab().save(QString(VORN_RENDER_DIR) + "/open_dialog_columns.png");
     QDir(folder).removeRecursively();
 }

@@ -911,6 +911,32 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     }
     // ---- end of the rename and delete ----
 
+    // ---- A minimise: Window > Minimize (Ctrl+M) takes the project window off the screen
+    // and leaves the palettes on it, as they are the application's; a palette minimised by
+    // itself comes back with one press of its command. Only a window manager minimises.
+    if (!display->windowManager().isEmpty()) {
+        keys(third, {"ctrl+shift+l"});
+        const std::string inspectorNow = window("^Inspector$");
+        const std::string libraryNow = window("^Library ");
+        ASSERT_FALSE(inspectorNow.empty() || libraryNow.empty()) << state();
+        keys(third, {"ctrl+m"});
+        ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Greeter", 0).empty(); }, 10000)) << state();
+        screenshot("project_minimised");
+        EXPECT_FALSE(windowsNamed("^Inspector$", 0).empty()) << state();
+        EXPECT_FALSE(windowsNamed("^Library ", 0).empty()) << state();
+        // The project window comes back as a task bar brings it back: activated.
+        run("xdotool", {"windowactivate", "--sync", QString::fromStdString(third)});
+        ASSERT_FALSE(windowsNamed("^Greeter", 10000).empty()) << state();
+        run("xdotool", {"windowminimize", "--sync", QString::fromStdString(inspectorNow)});
+        ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Inspector$", 0).empty(); }, 10000)) << state();
+        keys(third, {"ctrl+shift+i"});
+        EXPECT_FALSE(windowsNamed("^Inspector$", 10000).empty()) << state();
+        screenshot("inspector_back");
+        keys(third, {"ctrl+shift+l"});
+        ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Library ", 0).empty(); }, 10000)) << state();
+    }
+    // ---- (the minimise ends here)
+
     keys(third, {"ctrl+s"});
     keys(third, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();

@@ -67,7 +67,7 @@ TEST(ProjectWindow, OpeningAPackageShowsItsTitleTreeAndTargets)
         const char* saveType;
         const char* title;
     };
-    for (const Case& c : {Case{"database", "Demo [database]"}, Case{"xml", "Demo"}}) {
+    for (const Case& c : {Case{"database", "Demo[*] [database]"}, Case{"xml", "Demo[*]"}}) {
         SCOPED_TRACE(c.saveType);
         Environment env;
         Scratch scratch;
@@ -207,11 +207,11 @@ TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
         bool hasFile = true;
     };
     const Case cases[] = {
-        {"database", "AppDelegate", "Demo (AppDelegate) [database]"},
-        {"xml", "", "Demo"},
-        {"XML", "", "Demo"},
-        {"vornDocumentFormat", "Views", "Demo (Views) [vornDocumentFormat]"},
-        {"xml", "Mac", "Untitled (Mac)", false},
+        {"database", "AppDelegate", "Demo[*] (AppDelegate) [database]"},
+        {"xml", "", "Demo[*]"},
+        {"XML", "", "Demo[*]"},
+        {"vornDocumentFormat", "Views", "Demo[*] (Views) [vornDocumentFormat]"},
+        {"xml", "Mac", "Untitled[*] (Mac)", false},
     };
     const auto package = doc.file;
     for (const Case& c : cases) {
@@ -229,9 +229,9 @@ TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
     doc.file = package;
     doc.invoke_selectElement(demo.named("AppDelegate"), false, -1);
     demo.named("AppDelegate")->setAttributeValue("name", vorn::Variant("Greeter"));
-    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (Greeter)");
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo[*] (Greeter)");
     demo.named("Views")->setAttributeValue("name", vorn::Variant("Screens"));
-    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (Greeter)");
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo[*] (Greeter)");
 }
 
 TEST(ProjectWindow, ASelectionUpdatesTheInspectorAndOpensOnlyWhenAsked)
@@ -267,7 +267,7 @@ TEST(ProjectWindow, ASelectionThatLeavesTheTreeMovesToTheNearestElementLeft)
     ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
     QCoreApplication::processEvents();
     EXPECT_EQ(demo.window->selectedElement, views);
-    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (Views)");
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo[*] (Views)");
     ASSERT_FALSE(demo.env.inspected.empty());
     EXPECT_EQ(demo.env.inspected.back().first, views);
 
@@ -721,7 +721,7 @@ TEST(ProjectWindow, AClassOpensInAClassBrowserThatShowsItsMembers)
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->representedElement(), app);
     EXPECT_EQ(browser->selectedElement, method);
-    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo (applicationDidFinishLaunching)");
+    EXPECT_EQ(demo.window->windowTitle().toStdString(), "Demo[*] (applicationDidFinishLaunching)");
     render(*demo.window, "project_window_class_tab");
 }
 

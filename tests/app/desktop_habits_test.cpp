@@ -1,0 +1,290 @@
+// The habits of the desktop, in the real program's windows and through its own commands:
+// the palettes belong to the application and come back with one command whatever became
+// of them, a run of typing is one step of Undo however the keyboard makes its characters,
+// Ctrl+W closes a project window as its close button does, the title marks unsaved
+// changes, a second project window opens offset from the first, and a framework's class
+// is shown in the inspector for reading only.
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+
+#include "app_fixture.h"
+#include "document/framework_catalogue.h"
+#include "document/project_package.h"
+#include "foundation/vorn_array.h"
+#include "model/element.h"
+#include "real_program.h"
+#include "ui/app_services.h"
+#include "ui/editors/editor_controls.h"
+#include "ui/editors/value_text_area_editor_two_scroll_bars.h"
+#include "ui/editors/value_text_editors.h"
+#include "ui/windows/element_editor_list.h"
+#include "ui/windows/inspector_window.h"
+
+using namespace app_test;
+using VornDocCore::ElementPtr;
+
+namespace {
+
+// On the screen: shown and not minimised.
+bool onScreen(const QWidget* window) { return window->isVisible() && !window->isMinimized(); }
+
+// Types text as a keyboard sends it: a capital or a shifted sign comes with the Shift
+// key's own press before it and its release after it.
+void typeAsTheKeyboardDoes(QWidget* widget, const QString& text)
+{
+    static const QString shifted = QStringLiteral("~!@#$%^&*()_+{}|:\"<>?");
+    for (const QChar c : text) {
+        const bool shift = c.isUpper() || shifted.contains(c);
+        if (c == u'\r')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::keyClick(widget, c.toLatin1(), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+void pick(VornProjectWindow& window, const ElementPtr& element)
+{
+    window.mainDocument->invoke_selectElement(element, false, -1);
+}
+
+// The edits a test leaves are not asked about when the program closes its windows.
+void discardUnsavedChanges()
+{
+    for (VornProjectWindow* window : vorn::appServices().projectWindows()) window->discardUnsavedChanges();
+}
+
+}  // namespace
+
+TEST(Palettes, MinimisingAProjectWindowLeavesThemAndOneCommandBringsEitherBack)
+{
+    RealProgram program;
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(project);
+    program.trigger("WindowLibrary");
+    activate(project);
+    const std::vector<std::pair<const char*, QWidget*>> palettes = {{"WindowInspector", InspectorWindow::existing()},
+                                                                    {"WindowLibrary", Library::existing()}};
+    for (const auto& [item, palette] : palettes) {
+        ASSERT_TRUE(palette) << item;
+        ASSERT_TRUE(onScreen(palette)) << item;
+        // The application's, not the project window's: a window manager minimises a window
+        // that is transient for another along with it.
+        ASSERT_TRUE(palette->windowHandle()) << item;
+        EXPECT_EQ(palette->windowHandle()->transientParent(), nullptr) << item;
+    }
+
+    program.trigger("WindowMinimize");
+    EXPECT_TRUE(project->isMinimized());
+    for (const auto& [item, palette] : palettes) EXPECT_TRUE(onScreen(palette)) << item;
+
+    // From whatever state it is in, the palette's command brings it on the screen, and
+    // hides it only when it is there.
+    struct State {
+        const char* what;
+        std::function<void(QWidget*)> put;
+        bool onScreenAfter;
+    };
+    const State states[] = {
+        {"minimised", [](QWidget* p) { p->showMinimized(); }, true},
+        {"hidden", [](QWidget* p) { p->hide(); }, true},
+        {"minimised, then hidden", [](QWidget* p) { p->showMinimized(); p->hide(); }, true},
+        {"on the screen", [](QWidget* p) { p->showNormal(); }, false},
+    };
+    for (const auto& [item, palette] : palettes)
+        for (const State& state : states) {
+            SCOPED_TRACE(std::string(item) + ", " + state.what);
+            state.put(palette);
+            settle();
+            program.trigger(item);
+            settle();
+            EXPECT_EQ(onScreen(palette), state.onScreenAfter);
+            EXPECT_FALSE(palette->isMinimized());
+        }
+    // Brought back with the project window, they float over it again.
+    activate(project);
+    for (const auto& [item, palette] : palettes) {
+        program.trigger(item);
+        EXPECT_TRUE(onScreen(palette)) << item;
+        EXPECT_EQ(palette->windowHandle()->transientParent(), nullptr) << item;
+    }
+}
+
+TEST(Typing, ARunTypedWithShiftForItsCapitalsQuotesAndParenthesesIsOneUndoStep)
+{
+    RealProgram program;
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(project);
+    VornDocCore::Document& doc = *project->mainDocument;
+    const ElementPtr view = doc.root()->elementByName("MainView");
+    ASSERT_TRUE(view);
+    const ElementPtr method = view->elementByName("showGreeting");
+    ASSERT_TRUE(method);
+    doc.invoke_selectElement(method, true, -1);
+    settle();
+    EditorTextArea* area = nullptr;
+    for (auto* editor : project->findChildren<ValueTextAreaEditorTwoScrollBars*>())
+        if (editor->isVisible()) area = editor->TextArea1;
+    ASSERT_TRUE(area);
+    activate(project);
+    area->setFocus();
+    area->moveCursor(QTextCursor::End);
+    const QString before = area->toPlainText();
+    const auto steps = doc.undoStack().count();
+
+    const QString typed = QStringLiteral("\rDim A As Integer\rA = Len(\"Hi\")");
+    typeAsTheKeyboardDoes(area, typed);
+    ASSERT_EQ(area->toPlainText(), before + QString(typed).replace(u'\r', u'\n'));
+    EXPECT_EQ(doc.undoStack().count(), steps + 1);
+
+    // Edit > Undo takes the whole run back, Redo puts it back whole.
+    program.trigger("EditUndo");
+    EXPECT_EQ(area->toPlainText(), before);
+    EXPECT_EQ(doc.undoStack().count(), steps);
+    program.trigger("EditRedo");
+    EXPECT_EQ(area->toPlainText(), before + QString(typed).replace(u'\r', u'\n'));
+
+    // Shift, Control or Caps Lock pressed and let go alone ends nothing; an arrow key
+    // still ends the run.
+    area->moveCursor(QTextCursor::End);
+    typeAsTheKeyboardDoes(area, " x");
+    const auto run = doc.undoStack().count();
+    for (const Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_CapsLock})
+        QTest::keyClick(area, modifier);
+    typeAsTheKeyboardDoes(area, "Y");
+    EXPECT_EQ(doc.undoStack().count(), run);
+    QTest::keyClick(area, Qt::Key_Left);
+    QTest::keyClick(area, Qt::Key_Right);
+    typeAsTheKeyboardDoes(area, "z");
+    EXPECT_EQ(doc.undoStack().count(), run + 1);
+    discardUnsavedChanges();
+}
+
+TEST(ProjectWindows, TheTitleMarksUnsavedChangesAndCtrlWClosesAsTheCloseButtonDoes)
+{
+    RealProgram program;
+    QPointer<VornProjectWindow> window = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(window);
+    const fs::path package = window->mainDocument->file;
+    const ElementPtr root = window->mainDocument->root();
+    auto shownTitle = [&] { return window->windowHandle()->title().toStdString(); };
+    auto addClass = [&] {
+        pick(*window, root);
+        window->Toolbar11_Action("addClass");
+        settle();
+    };
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(shownTitle(), window->windowTitle().remove("[*]").toStdString());
+
+    // An edit marks the title; Undo back to the saved project, or a save, takes the mark off.
+    addClass();
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(shownTitle().rfind("Demo* (", 0), 0u) << shownTitle();
+    program.trigger("EditUndo");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(shownTitle().find('*'), std::string::npos) << shownTitle();
+    addClass();
+    EXPECT_TRUE(window->isWindowModified());
+    program.trigger("FileSave");
+    EXPECT_FALSE(window->isWindowModified());
+    addClass();
+    ASSERT_TRUE(window->isWindowModified());
+
+    // Ctrl+W asks about the unsaved class: Cancel keeps the window, Don't Save closes it.
+    activate(window);
+    program.dialogs.saveAnswers = {vorn::Dialogs::Choice::Cancel};
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(program.dialogs.saveQuestions, 1);
+    program.dialogs.saveAnswers = {vorn::Dialogs::Choice::DontSave};
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(program.dialogs.saveQuestions, 2);
+    // The package holds the class saved, not the one left unsaved.
+    auto saved = std::make_shared<VornDocCore::Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*saved, package));
+    EXPECT_TRUE(saved->root()->elementByName("Class1"));
+    EXPECT_FALSE(saved->root()->elementByName("Class2"));
+
+    // A window without changes closes with Ctrl+W at once.
+    QPointer<VornProjectWindow> clean = program.openWithProjectPicked("Clean");
+    ASSERT_TRUE(clean);
+    QTest::keyClick(clean, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(clean);
+    EXPECT_EQ(program.dialogs.saveQuestions, 2);
+}
+
+TEST(ProjectWindows, ASecondWindowOpensOffsetFromTheFirst)
+{
+    RealProgram program;
+    VornProjectWindow* first = program.open("First");
+    VornProjectWindow* second = program.open("Second");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->isVisible() && second->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint step = second->frameGeometry().topLeft() - first->frameGeometry().topLeft();
+    EXPECT_GE(std::abs(step.x()), 20) << step.x() << "," << step.y();
+    EXPECT_GE(std::abs(step.y()), 20) << step.x() << "," << step.y();
+    EXPECT_TRUE(screen.contains(second->frameGeometry()));
+    QDir().mkpath(VORN_RENDER_DIR);
+    second->grab().save(QString(VORN_RENDER_DIR) + "/second_project_window.png");
+}
+
+TEST(Inspector, AFrameworkClassIsShownForReadingAndAProjectClassForEditing)
+{
+    RealProgram program;
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(project);
+    // A framework of the catalogue with one class.
+    ASSERT_TRUE(VornDocCore::frameworks);
+    auto framework = std::make_shared<VornDocCore::Document>();
+    const ElementPtr frameworkRoot = framework->newElement();
+    frameworkRoot->setAttributeValuePrimitive("type", vorn::Variant("project"));
+    framework->addChildElementPrimitive(frameworkRoot);
+    const ElementPtr widget = framework->newElement();
+    widget->setAttributeValuePrimitive("type", vorn::Variant("class"));
+    widget->setAttributeValuePrimitive("name", vorn::Variant("NSWidget"));
+    frameworkRoot->addChildElementPrimitive(widget);
+    VornDocCore::frameworks->append(vorn::Variant(std::static_pointer_cast<VornDocCore::Document>(framework)));
+    InspectorWindow* inspector = InspectorWindow::existing();
+    ASSERT_TRUE(inspector);
+
+    const ElementPtr delegate = project->mainDocument->root()->elementByName("AppDelegate");
+    ASSERT_TRUE(delegate);
+    struct Case {
+        ElementPtr element;
+        std::string name;
+        bool editable;
+    };
+    for (const Case& c : {Case{widget, "NSWidget", false}, Case{delegate, "AppDelegate", true}}) {
+        SCOPED_TRACE(c.name);
+        vorn::appServices().elementSelected(c.element, -1);
+        settle();
+        ASSERT_EQ(inspector->ElementEditorList1->lastEditedNode(), c.element);
+        ValueTextEditor* name = nullptr;
+        for (ValueTextEditor* field : inspector->ElementEditorList1->findChildren<ValueTextEditor*>())
+            if (!name && field->TextField1->text().toStdString() == c.name) name = field;
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->TextField1->isEnabled(), c.editable);
+        QDir().mkpath(VORN_RENDER_DIR);
+        inspector->grab().save(QString(VORN_RENDER_DIR) + "/inspector_" + QString::fromStdString(c.name) + ".png");
+        // Typed into as a user would: only the project's class takes the new name.
+        activate(inspector);
+        name->TextField1->setFocus();
+        name->TextField1->selectAll();
+        QTest::keyClicks(name->TextField1, "Renamed");
+        QTest::keyClick(name->TextField1, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(c.element->name(), c.editable ? "Renamed" : c.name);
+    }
+    VornDocCore::frameworks->removeObject(vorn::Variant(std::static_pointer_cast<VornDocCore::Document>(framework)));
+    discardUnsavedChanges();
+}
