@@ -339,7 +339,7 @@ void ResultsView::Shell1_completed()
 
 void ResultsView::launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler)
 {
-    append("\rLaunching:" + compiler->product.path().string() + "\r");
+    append("\rLaunching: " + compiler->product.path().string() + "\r");
     startLaunch(vorn::ProcessCommand(compiler->executableLocation.string()), false);
 }
 

@@ -130,8 +130,8 @@ TEST(ResultsView, TheEndOfACompileLaunchesTheProductByPlatform)
         std::string tail;  // what follows the compiler output; @ stands for the product path
     };
     const Case cases[] = {
-        {{"Mac OS X"}, true, false, "\r\rLaunching:@\rhello from product\n"},
-        {{}, true, false, "\r\rLaunching:@\rhello from product\n"},  // no platform: the Mac way
+        {{"Mac OS X"}, true, false, "\r\rLaunching: @\rhello from product\n"},
+        {{}, true, false, "\r\rLaunching: @\rhello from product\n"},  // no platform: the Mac way
         {{"Mac OS X"}, false, false, "\r"},                          // build without run
         {{"Mac OS X"}, true, true, "\r"},                            // the build posted an error
         {{"Apple iOS"}, false, false, "\r"},
@@ -568,7 +568,7 @@ TEST_F(RealBuild, ACleanBuildLaunchesTheProduct)
     EXPECT_EQ(view.Listbox1->topLevelItemCount(), 0);
     ASSERT_TRUE(view.launchCommand());
     EXPECT_EQ(view.launchCommand()->program, compiler->executableLocation.string());
-    EXPECT_NE(view.text().find("\r\rLaunching:" + compiler->product.path().string() + "\r"), std::string::npos);
+    EXPECT_NE(view.text().find("\r\rLaunching: " + compiler->product.path().string() + "\r"), std::string::npos);
     // The product ran the compiled method: 7 less 1.
     EXPECT_NE(view.text().find("product running: level 6\n"), std::string::npos)
         << visible(view.text()) << vorn_test::readFile(doc->file / "sourcefiles" / "classes.h");
