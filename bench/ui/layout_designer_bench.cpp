@@ -193,7 +193,7 @@ void BM_DragStepWithRepaint(benchmark::State& state)
     state.counters["repeated_step_ms"] = repeatedMs;
     state.counters["first_over_repeated"] = firstMs / repeatedMs;
 }
-BENCHMARK(BM_DragStepWithRepaint)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepWithRepaint)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The whole designer repainted with nothing moving: what painting every view costs.
 void BM_RepaintOnly(benchmark::State& state)
@@ -211,6 +211,10 @@ void BM_OpenDesign(benchmark::State& state)
     Designer d(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         d.page.openElement(d.project.window);
+        // What the event loop does once the open returns: the new views' polish requests,
+        // then the views of the design before, closed by the open, are deleted. Left
+        // pending, every deleted view would search the whole queue for its own events.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -183,7 +183,7 @@ ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& chil
 void ClassLayoutEditor::closeSubViews()
 {
     const QList<QPointer<View>> views = childs;
-    childs.clear();
+    unlistAllSubViews();
     for (const QPointer<View>& v : views) {
         if (!v) continue;
         if (auto* editor = qobject_cast<ClassLayoutEditor*>(v.data())) editor->detachFromModel();

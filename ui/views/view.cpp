@@ -49,8 +49,25 @@ void View::setClockForTesting(std::function<qint64()> clock) { clockOverride() =
 
 bool View::takesPart(const View* v) { return v && !v->isClosed() && v->Visible() && v->considerInArrangement; }
 
+bool View::lists(const View* v) const {
+    const auto it = listed_.constFind(v);
+    return it != listed_.constEnd() && it->data() == v;
+}
+
 void View::addUnique(View* v) {
-    if (!childs.contains(v)) childs.append(v);
+    if (lists(v)) return;
+    childs.append(v);
+    listed_.insert(v, v);
+}
+
+void View::unlistSubView(View* v) {
+    childs.removeAll(v);
+    listed_.remove(v);
+}
+
+void View::unlistAllSubViews() {
+    childs.clear();
+    listed_.clear();
 }
 
 double View::bottom() const {
@@ -68,7 +85,7 @@ void View::addSubView(View* v) {
     QWidget* rect = getRectControl();
     if (!v->parentView) {
         v->parentView = this;
-        if (!childs.contains(v)) v->embedWithin(rect ? rect : this);
+        if (!lists(v)) v->embedWithin(rect ? rect : this);
         addUnique(v);
         subViewAdded(v);
     }
@@ -77,8 +94,9 @@ void View::addSubView(View* v) {
 
 void View::insertSubView(View* v, int index) {
     if (!v || v->parentView) return;
-    const bool present = childs.contains(v);
+    const bool present = lists(v);
     childs.insert(std::clamp<qsizetype>(index, 0, childs.size()), v);
+    listed_.insert(v, v);
     v->parentView = this;
     if (!present) v->embedWithin(this);
     subViewAdded(v);
@@ -86,8 +104,9 @@ void View::insertSubView(View* v, int index) {
 
 void View::addSubViewToPanel(View* v, QWidget* panel, int page) {
     if (!v || v->parentView) return;
-    const bool present = childs.contains(v);
+    const bool present = lists(v);
     childs.append(v);
+    listed_.insert(v, v);
     v->parentView = this;
     if (!present) {
         // A page panel is a stacked widget; its pages are the holders.
@@ -208,6 +227,7 @@ void View::removeSubView(View* v) {
     const qsizetype i = childs.indexOf(v);
     if (!v || i < 0) return;
     childs.removeAt(i);
+    if (!childs.contains(v)) listed_.remove(v);
     v->closeControl();
 }
 

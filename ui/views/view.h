@@ -9,6 +9,7 @@
 // form's handler in `handlers` running); forms that place a view fill `handlers`.
 
 #include <QList>
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -41,6 +42,7 @@ public:
     explicit View(QWidget* parent = nullptr);
 
     // Sub-views in the order they were added; a closed view reads as null and is skipped.
+    // Changed only through the calls below, which keep the index beside it.
     QList<QPointer<View>> childs;
     QPointer<View> parentView;
     bool borderLeft = false;
@@ -104,9 +106,17 @@ protected:
 
     // Whether a sub-view takes part in arrangements and snapping.
     static bool takesPart(const View* v);
+    // Takes sub-views off the list without closing them.
+    void unlistSubView(View* v);
+    void unlistAllSubViews();
 
 private:
     void addUnique(View* v);
+    bool lists(const View* v) const;
+    // Which views childs holds, so that adding one of thousands does not walk them all.
+    // A view that is gone reads as null here too, so a new one at its address is not
+    // taken for it.
+    QHash<const View*, QPointer<View>> listed_;
     // The sub-views that take part, in a row (sideBySide) or a column, splitterSize
     // apart, sharing this view's width or height; the last takes what is left.
     void arrangeViewsFitted(bool sideBySide);

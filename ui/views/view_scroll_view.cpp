@@ -50,7 +50,7 @@ void ViewScrollView::setScrollArea(View* v) {
     if (scrollArea) {
         // The replaced content leaves the sub-view list too, so nothing refers to it once
         // it is gone.
-        childs.removeAll(scrollArea);
+        unlistSubView(scrollArea);
         scrollArea->closeControl();
     }
     addSubView(v);

@@ -47,7 +47,7 @@ void ViewTabView::tabClosed(SingleTabCell* tab) {
     QPointer<View> v = tabContainers.takeAt(i);
     if (!v) return;
     // The closed content leaves the sub-view list as well, so no stale entry remains.
-    childs.removeAll(v);
+    unlistSubView(v);
     v->closeControl();
 }
 
