@@ -11,6 +11,7 @@
 
 #include "foundation/atomic_file.h"
 #include "foundation/binary_stream.h"
+#include "foundation/file_identity.h"
 #include "foundation/file_item.h"
 #include "model/binary_store.h"
 #include "model/document.h"
@@ -125,7 +126,7 @@ std::optional<HeaderStamp> stampFrom(const struct stat& info, const fs::path& pa
     HeaderStamp stamp;
     stamp.path = path.string();
     stamp.size = static_cast<std::uint64_t>(info.st_size);
-    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.modified = vorn::nanoseconds(info.st_mtim);
     return stamp;
 }
 

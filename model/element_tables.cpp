@@ -301,7 +301,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
 void ProjectDatabase::noteHeld()
 {
     vorn::letGoOfFile(holdToken_);
-    holdToken_ = vorn::holdFile(vorn::FileIdentity::at(file_), [this](const std::filesystem::path& target, std::string& problem) {
+    holdToken_ = vorn::holdFile(file_, [this](const std::filesystem::path& target, std::string& problem) {
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             problem = std::strerror(errno);
@@ -311,7 +311,7 @@ void ProjectDatabase::noteHeld()
         if (copyInto(target, problem)) return true;
         ::unlink(target.c_str());
         return false;
-    });
+    }, {"-wal", "-shm", "-journal"});
 }
 
 bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string& problem)
@@ -1044,9 +1044,14 @@ bool ProjectDatabase::checkWholeFile()
     std::string verdict;
     if (wholeFileVerdict_) verdict = std::exchange(wholeFileVerdict_->pages, {});
     if (verdict.empty()) {
-        if (!quickCheck("PRAGMA quick_check(1)")) return false;
+        if (!quickCheck("PRAGMA quick_check(1)")) {
+            // A file another program only held is not damaged.
+            pagesDamaged_ = !lastFailureWasLock();
+            return false;
+        }
     } else if (verdict != "ok") {
         fail("the database is damaged (SQLite's check of its pages found faults).");
+        pagesDamaged_ = true;
         return false;
     }
     wholeFileUnchecked_ = false;

@@ -200,6 +200,9 @@ public:
     bool commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Whether the check of the whole file, before the first save, found its pages
+    // damaged: no save will write into it.
+    bool pagesDamaged() const { return pagesDamaged_; }
     // Waits until the background check of the whole file has its verdict, which the
     // first save then takes (for measuring a save made after it).
     void awaitWholeFileCheck()
@@ -266,6 +269,7 @@ private:
     // Opened from disk: only the catalogue and the project's own table have been
     // checked so far.
     bool wholeFileUnchecked_ = false;
+    bool pagesDamaged_ = false;
     std::string damageOnOpening_;
     // Why the connection cannot be used any more (its file could not be opened again).
     std::string unusable_;

@@ -899,8 +899,12 @@ bool SqliteStore::saveDocument(Document& document)
         db_->rollback();
         for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) (*it)();
         db_->clearFailure();
-        vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() + "\": " +
-                                         message + ". The project on disk is as it was at the last save.");
+        // Damaged pages make the store read-only from now on, as damage found in reading.
+        if (db_->pagesDamaged() && damage_.empty())
+            noteDamage("SQLite's check of its pages found faults");
+        else
+            vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() + "\": " +
+                                             message + ". The project on disk is as it was at the last save.");
     }
     journal_.clear();
     saving_ = false;

@@ -211,13 +211,8 @@ TEST(FileStore, ASaveThatFailsPutsTheItemOfARemovedFileElementBack)
     drop(p, p.a, dir.path / "notes.txt");
     ASSERT_TRUE(saveProject(*p.doc));
     const fs::path stored = elementsFolder(p, p.a) / "notes.txt";
-    auto alterStore = [&](const std::string& sql) {
-        SQLite::Database db((p.package / "database.db").string(), SQLite::OPEN_READWRITE);
-        db.exec(sql);
-    };
-    alterStore(refuseRowsNamedFails(ProjectDatabase::quotedTableName(p.a->tag)));
-
     auto doc = open(p.package);
+    refuseRowsAddedTo(*doc, p.a->tag);
     auto A = childNamed(*doc->root(), "A");
     auto notes = childNamed(*A, "notes.txt");
     ASSERT_TRUE(notes);
@@ -232,7 +227,7 @@ TEST(FileStore, ASaveThatFailsPutsTheItemOfARemovedFileElementBack)
     EXPECT_EQ(notes->fileSavedLocation, stored);
     EXPECT_EQ(childNamed(*open(p.package)->root(), "A")->childElementCount(), 1);
 
-    A->setAttributeValue("fails", Variant());
+    refuseRowsAddedTo(*doc, "");
     ASSERT_TRUE(saveProject(*doc));
     EXPECT_FALSE(fs::exists(stored));
     EXPECT_EQ(childNamed(*open(p.package)->root(), "A")->childElementCount(), 0);

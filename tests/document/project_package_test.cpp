@@ -586,11 +586,8 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     const auto package = makeProject(dir, [&](Document& doc) { cid = addChild(doc, doc.root(), "C", "class")->tag; });
     const int tablesBefore = tableCount(package);
     const auto rootRows = rowsOf(package, "vornProjectRoot_");
-    {
-        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
-        db.exec(refuseRowsNamedFails(ProjectDatabase::quotedTableName(cid)));
-    }
     auto doc = open(package);
+    refuseRowsAddedTo(*doc, cid);
     doc->root()->childElementCount();
     auto c = doc->getElementByID(cid);
     auto fresh = addChild(*doc, doc->root(), "D", "class");
@@ -599,7 +596,7 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     RecordingNotifier notes;
     EXPECT_FALSE(saveProject(*doc));
     ASSERT_EQ(notes.messages.size(), 1u);
-    EXPECT_NE(notes.messages[0].find("disk is full"), std::string::npos);
+    EXPECT_NE(notes.messages[0].find("does not let Vorn"), std::string::npos) << notes.messages[0];
     EXPECT_NE(notes.messages[0].find("database.db"), std::string::npos);
     EXPECT_EQ(tableCount(package), tablesBefore);
     EXPECT_EQ(rowsOf(package, "vornProjectRoot_"), rootRows);
@@ -607,7 +604,7 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     EXPECT_TRUE(c->dirty || doc->dirtyAtoms->value(Variant(c->attributeByName("comment"))).toBool());
 
     // Once the cause is gone the same document saves everything.
-    c->setAttributeValue("fails", Variant());
+    refuseRowsAddedTo(*doc, "");
     EXPECT_TRUE(saveProject(*doc));
     auto reopened = open(package);
     reopened->root()->childElementCount();

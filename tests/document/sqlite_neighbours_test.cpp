@@ -21,6 +21,8 @@
 #include "answering_notifier.h"
 #include "document/project_package.h"
 #include "document/save_guard.h"
+#include "foundation/file_item.h"
+#include "foundation/folder_item_extends.h"
 #include "model/element_tables.h"
 #include "model/sqlite_store.h"
 #include "store_test_support.h"
@@ -100,28 +102,46 @@ std::string integrityOf(const fs::path& store)
 
 }  // namespace
 
-TEST(SqliteNeighbours, ASaveKeepsTheConnectionsOwnLockOnTheStore)
+TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheStore)
 {
     TempDir dir;
     const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
     const fs::path store = package / "database.db";
     AnsweringNotifier notifier;
     // What a plain connection in the log's form holds between its transactions.
+    // What a plain connection in the log's form holds between its transactions, on the
+    // file and on the log's index beside it.
+    const fs::path index = package / "database.db-shm";
     int plain = 0;
+    int plainIndex = 0;
     {
         SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
         ProjectDatabase::useWritingSettings(db);
         db.exec("select count(*) from sqlite_master");
         plain = locksHeldOn(store);
+        plainIndex = locksHeldOn(index);
     }
     ASSERT_GT(plain, 0);
+    ASSERT_GT(plainIndex, 0);
     auto doc = opened(package);
     for (const char* name : {"One", "Two"}) {
         addChild(*doc, doc->root(), name, "class");
         ASSERT_TRUE(saveProject(*doc)) << name;
         EXPECT_EQ(locksHeldOn(store), plain) << "after saving " << name;
+        EXPECT_EQ(locksHeldOn(index), plainIndex) << "after saving " << name;
     }
+    // A copy of the open package (a template made from it) reads the store through the
+    // connection.
+    std::string report;
+    ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(vorn::FileItem(package), vorn::FileItem(dir.path),
+                                                           "Copy.vornproject", &report))
+        << report;
+    EXPECT_EQ(locksHeldOn(store), plain) << "after the copy";
+    EXPECT_EQ(locksHeldOn(index), plainIndex) << "after the copy";
+    EXPECT_FALSE(fs::exists(dir.path / "Copy.vornproject" / "database.db-shm"));
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    doc.reset();
+    EXPECT_TRUE(holds(classesIn(dir.path / "Copy.vornproject"), "Two"));
 }
 
 TEST(SqliteNeighbours, AnotherProcessReadingBetweenSavesLeavesTheProjectSavingAndWhole)

@@ -4,6 +4,9 @@
 // project tree with every kind of value, and a canonical dump of a tree.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
+#include "model/sqlite_store.h"
 #include "model/super_class_association.h"
 #include "model/value_text_writer.h"
 #include "recording_notifier.h"
@@ -51,15 +55,24 @@ inline std::filesystem::path savedSmallTree(const std::filesystem::path& package
     return package;
 }
 
-// Statements that make the element table of quotedTable (a quoted name) refuse every
-// row named "fails" with the message "disk is full": the table made again, rows and
-// all, with a check of its own. (A store runs no trigger.)
-inline std::string refuseRowsNamedFails(const std::string& quotedTable)
+// Makes the store's own connection refuse, as a full disk would, every row a save adds
+// to the element table of elementId; an empty id lets the saves write again. (A store
+// holding checks or triggers of its own is damage, never written.)
+inline void refuseRowsAddedTo(Document& doc, const std::string& elementId)
 {
-    return "alter table " + quotedTable + " rename to \"unchecked\"; create table " + quotedTable +
-           " (id String , type String , style String, dataType String, data Blob, constraint \"disk is full\" "
-           "check (cast(id as text) is not 'fails')); insert into " +
-           quotedTable + " select * from \"unchecked\" order by rowid; drop table \"unchecked\"";
+    static std::string refused;
+    refused = ProjectDatabase::tableName(elementId);
+    sqlite3* connection = SqliteStore::of(doc)->database().connection().getHandle();
+    if (elementId.empty()) {
+        sqlite3_set_authorizer(connection, nullptr, nullptr);
+        return;
+    }
+    sqlite3_set_authorizer(
+        connection,
+        [](void*, int action, const char* table, const char*, const char*, const char*) {
+            return action == SQLITE_INSERT && table && vorn::equalsIgnoreCase(table, refused) ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
 }
 
 inline ElementPtr addChild(Document& doc, const ElementPtr& parent, const std::string& name, const std::string& type)
