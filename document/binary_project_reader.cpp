@@ -282,7 +282,7 @@ BinaryImportResult importBinaryProjectBytes(std::string bytes, const std::string
                          ". Nothing was opened.";
         return result;
     }
-    return storeOpened(fileName, reader.problem(), reader.problemCount());
+    return storeOpened(document, fileName, reader.problem(), reader.problemCount());
 }
 
 }  // namespace VornDocCore
