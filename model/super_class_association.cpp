@@ -10,7 +10,7 @@ namespace {
 // Resolutions by name nest: a path leads into a class whose members are looked up
 // through that class's own links, and so on. Past this depth a resolution answers
 // nothing, so that no chain of links read from a store can exhaust the stack.
-constexpr int kMostNestedResolutions = 48;
+constexpr int kMostNestedResolutions = 8;
 thread_local int nestedResolutions = 0;
 
 }  // namespace

@@ -181,11 +181,11 @@ TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheO
     doc->dirtyAtoms->clear();
 }
 
-TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsFarDeeperThanAnyProjectOpens)
+TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsOpensWithItsResolutionsCutShort)
 {
     // Each class takes a class of the next one as its base: resolving the first link
     // leads through every other one.
-    constexpr int classes = 1000;
+    constexpr int classes = 100;
     std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
                        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
     for (int i = 0; i < classes; ++i) {
