@@ -19,25 +19,25 @@ namespace vorn {
 
 namespace {
 
-// A hand-over is one line per package, percent-encoded, and an empty line to end it; the
-// running Vorn answers "ok" once it has the packages.
+// A hand-over is one line per package, its bytes percent-encoded, and an empty line to
+// end it; the running Vorn answers "ok" once it has the packages.
 constexpr int connectMilliseconds = 2000;
 constexpr int answerMilliseconds = 10000;
 
-QByteArray encoded(const QStringList& packages)
+QByteArray encoded(const std::vector<std::filesystem::path>& packages)
 {
     QByteArray message;
-    for (const QString& package : packages) message += QUrl::toPercentEncoding(package) + '\n';
+    for (const auto& package : packages) message += QByteArray::fromStdString(package.native()).toPercentEncoding() + '\n';
     return message + '\n';
 }
 
 bool complete(const QByteArray& message) { return message == "\n" || message.endsWith("\n\n"); }
 
-QStringList decoded(const QByteArray& message)
+std::vector<std::filesystem::path> decoded(const QByteArray& message)
 {
-    QStringList packages;
+    std::vector<std::filesystem::path> packages;
     for (const QByteArray& line : message.split('\n'))
-        if (!line.isEmpty()) packages << QUrl::fromPercentEncoding(line);
+        if (!line.isEmpty()) packages.emplace_back(QByteArray::fromPercentEncoding(line).toStdString());
     return packages;
 }
 
@@ -116,7 +116,24 @@ QString SingleInstance::socketName()
     return QDir(folder).filePath(QString::fromLatin1(digest));
 }
 
-bool SingleInstance::handOver(const QString& name, const QStringList& packages)
+std::vector<std::filesystem::path> SingleInstance::packagesFromArguments(int argc, const char* const* argv)
+{
+    std::vector<std::filesystem::path> packages;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || argv[i][0] == '-' || argv[i][0] == '\0') continue;
+        std::error_code ec;
+        std::filesystem::path package = std::filesystem::absolute(argv[i], ec);
+        if (ec) package = argv[i];
+        package = package.lexically_normal();
+        // "P.vornproject/", as a shell completes it, names the package itself.
+        if (!package.has_filename() && package.has_parent_path() && package != package.root_path())
+            package = package.parent_path();
+        packages.push_back(std::move(package));
+    }
+    return packages;
+}
+
+bool SingleInstance::handOver(const QString& name, const std::vector<std::filesystem::path>& packages)
 {
     const int socket = connectedTo(QFile::encodeName(name));
     if (socket < 0) return false;

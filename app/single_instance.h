@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -26,9 +28,13 @@ public:
     // user's own under the temporary folder.
     static QString socketName();
 
+    // The packages a command line names (every argument but the program and options),
+    // made absolute, byte for byte as given: a file name need not be UTF-8.
+    static std::vector<std::filesystem::path> packagesFromArguments(int argc, const char* const* argv);
+
     // Hands packages (absolute paths) to a Vorn already listening on name; true when one
     // took them, and this process should exit.
-    static bool handOver(const QString& name, const QStringList& packages);
+    static bool handOver(const QString& name, const std::vector<std::filesystem::path>& packages);
 
     // Listens on name, replacing a socket a Vorn that ended without closing it left
     // behind; not listening when a running Vorn answers on it.
@@ -37,7 +43,10 @@ public:
 
     bool listening() const;
     // Called with each hand-over's packages (maybe none) from the event loop on.
-    void setReceiver(std::function<void(const QStringList&)> received) { received_ = std::move(received); }
+    void setReceiver(std::function<void(const std::vector<std::filesystem::path>&)> received)
+    {
+        received_ = std::move(received);
+    }
 
 private:
     void acceptHandOvers();
@@ -45,7 +54,7 @@ private:
     QByteArray path_;
     int listener_ = -1;
     QSocketNotifier* accepting_ = nullptr;
-    std::function<void(const QStringList&)> received_;
+    std::function<void(const std::vector<std::filesystem::path>&)> received_;
 };
 
 }  // namespace vorn

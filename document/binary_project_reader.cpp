@@ -282,7 +282,7 @@ BinaryImportResult importBinaryProjectBytes(std::string_view bytes, const std::s
                          ". Nothing was opened.";
         return result;
     }
-    return storeOpened(fileName, reader.problem(), reader.problemCount());
+    return storeOpened(document, fileName, reader.problem(), reader.problemCount());
 }
 
 }  // namespace VornDocCore

@@ -115,7 +115,7 @@ StoreImportResult importValueTextStore(Document& document, const std::filesystem
         return refused;
     }
     document.addChildElementPrimitive(root);
-    return storeOpened(file.string(), problem, problem.empty() ? 0 : 1);
+    return storeOpened(document, file.string(), problem, problem.empty() ? 0 : 1);
 }
 
 // How many names a kept copy of a damaged store may try before giving up.
@@ -218,8 +218,11 @@ std::string keptCopyNote(const KeptCopy& kept)
 bool refusedForPermission(Document& document, const std::filesystem::path& path, const char* what, int access)
 {
     if (::access(path.c_str(), access) == 0 || errno != EACCES) return false;
-    vorn::userNotifier().showMessage(std::string("The project ") + what + " \"" + path.string() +
-                                     "\" cannot be read (permission denied). Nothing was opened.");
+    const std::string unreachable = whyUnreachable(path);
+    vorn::userNotifier().showMessage(std::string("The project ") + what + " \"" + path.string() + "\" " +
+                                     (unreachable.empty() ? std::string("cannot be read (permission denied)")
+                                                          : "cannot be reached: " + unreachable) +
+                                     ". Nothing was opened.");
     document.saveable = false;
     return true;
 }
@@ -376,6 +379,14 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
     const FileItem folder(package);
     document.inPackageFolder = folder.isFolder();
     document.storeFile = {};
+    if (const std::string unreachable = document.inPackageFolder ? std::string() : whyUnreachable(package);
+        !unreachable.empty()) {
+        LoadingFlags flags{document};
+        vorn::userNotifier().showMessage("The project package \"" + package.string() + "\" cannot be reached: " +
+                                         unreachable + ". Nothing was opened.");
+        document.saveable = false;
+        return false;
+    }
     if (folder.isFolder()) {
         LoadingFlags flags{document};
         if (refusedForPermission(document, package, "package", R_OK | X_OK)) return false;

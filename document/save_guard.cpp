@@ -1,6 +1,10 @@
 #include "document/save_guard.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "document/package_lock.h"
 #include "document/project_package.h"
@@ -74,10 +78,39 @@ bool movePackageTo(Document& document, const std::filesystem::path& place)
 
 }  // namespace
 
+std::string whyUnreachable(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+    const int error = errno;
+    // The folder on the way that Vorn may not look into, nearest the root first.
+    if (error == EACCES) {
+        std::filesystem::path folder;
+        for (const auto& part : path.parent_path()) {
+            folder /= part;
+            if (::access(folder.c_str(), X_OK) != 0 && errno == EACCES)
+                return "the folder \"" + folder.string() + "\" cannot be searched (" + std::strerror(EACCES) + ")";
+        }
+    }
+    return std::strerror(error);
+}
+
 bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
 {
     enum { Cancel, MakeAgain, SaveElsewhere };
     vorn::UserNotifier::Question question;
+    if (const std::string why = whyUnreachable(document.file); !why.empty()) {
+        // It may well be there still: nothing is made in its place.
+        enum { CancelSave, SaveThere };
+        question.message = "The project package \"" + document.file.string() + "\" cannot be reached: " + why + ".";
+        question.detail = "Save the project elsewhere, or let Vorn into that folder again and save once more.";
+        question.buttons = {"Cancel", "Save Elsewhere\u2026"};
+        question.defaultButton = SaveThere;
+        question.cancelButton = CancelSave;
+        if (vorn::userNotifier().ask(question) != SaveThere) return false;
+        const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
+        return !place.empty() && movePackageTo(document, place);
+    }
     question.message = "The project package \"" + document.file.string() + "\" is no longer there.";
     question.detail = "It was deleted or moved while the project was open. Save the project elsewhere, or make "
                       "the package again at its place with this project in it.";

@@ -13,9 +13,15 @@
 
 namespace VornDocCore {
 
+// Why path cannot be reached, as the end of a sentence ("the folder "/a" cannot be
+// searched (Permission denied)"); empty when it is there or plainly is not.
+std::string whyUnreachable(const std::filesystem::path& path);
+
 // The document's package folder has gone (deleted or moved while the project was
 // open): says so and offers to save the project elsewhere (chooseLocation, the save
-// dialog; an empty answer cancels) or to make the package again at its place. True
+// dialog; an empty answer cancels) or to make the package again at its place. A
+// package that cannot be reached (a folder on its way may not be searched) is said to
+// be so, and only saving elsewhere is offered. True
 // when the document's `file` is a package folder again, ready for the save; false
 // when the user cancelled or no folder could be made (the user has been told).
 bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation);

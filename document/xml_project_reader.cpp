@@ -20,6 +20,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
+#include "model/super_tree.h"
 #include "model/value_text_evaluator.h"
 
 namespace VornDocCore {
@@ -114,8 +115,13 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
     return message;
 }
 
-StoreImportResult storeOpened(const std::string& fileName, const std::string& firstProblem, int problemCount)
+StoreImportResult storeOpened(Document& document, const std::string& fileName, std::string firstProblem,
+                              int problemCount)
 {
+    for (std::string& loop : cutSuperclassLoopsAfterReading(document)) {
+        if (firstProblem.empty()) firstProblem = std::move(loop);
+        ++problemCount;
+    }
     StoreImportResult result;
     result.loaded = true;
     if (!firstProblem.empty()) result.problem = storeDamageMessage(fileName, firstProblem, problemCount);
@@ -359,9 +365,12 @@ public:
                     q = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
                     if (!q) q = end;
                 }
-                if (Handler::wantsText && !open_.empty() &&
-                    (!blank || (justOpened && q + 1 < end && q[1] == '/')))
-                    handler.text(std::string_view(p, static_cast<std::size_t>(q - p)), false);
+                if constexpr (Handler::wantsText) {
+                    if (!open_.empty() && (!blank || (justOpened && q + 1 < end && q[1] == '/')))
+                        handler.text(std::string_view(p, static_cast<std::size_t>(q - p)), false);
+                    else if (open_.empty() && !blank)
+                        handler.textOutside();
+                }
                 justOpened = false;
                 p = q;
                 continue;
@@ -604,6 +613,10 @@ public:
 
     bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
     {
+        if (recordRead_ && !notedAfterRecord_) {
+            notedAfterRecord_ = true;
+            note("an element stands after the document record");
+        }
         if (!readRecord_ && (oneWalk_ ? frames_.empty() : offset == recordOffset_)) {
             if (oneWalk_ && vorn::equalsIgnoreCase(name, "root")) {
                 metWrapper_ = true;
@@ -682,6 +695,7 @@ public:
             // Linked when its record opened; the placement refused cycles.
             done.owner->appendStoredChild(done.element, document_);
         }
+        if (done.kind == Frame::Reading && done.node == &document_) recordRead_ = true;
         const bool recordOfReading = done.recordOfReading;
         frames_.pop_back();
         if (recordOfReading && sink_ && !frames_.empty() && frames_.back().reportEach) {
@@ -690,6 +704,14 @@ public:
             sink_->statusUpdated(noTitle, opening, -1, -1);
         }
         return true;
+    }
+
+    // Text that stands outside every element.
+    void textOutside()
+    {
+        if (notedTextOutside_) return;
+        notedTextOutside_ = true;
+        note("text stands outside the document record");
     }
 
     void text(std::string_view raw, bool isCData)
@@ -964,6 +986,11 @@ private:
     std::size_t recordOffset_;
     bool oneWalk_;
     bool readRecord_ = false;
+    // The document record has been read to its end; whatever element comes after it
+    // is left out, and said to be.
+    bool recordRead_ = false;
+    bool notedAfterRecord_ = false;
+    bool notedTextOutside_ = false;
     bool metWrapper_ = false;
     bool checkedWhole_ = false;
     bool failedCheck_ = false;
@@ -1012,7 +1039,7 @@ ImportResult finish(Document& document, const std::string& fileName, const Reade
         return result;
     }
     root->setAttributeValuePrimitive("scope", Variant("g"));
-    return VornDocCore::storeOpened(fileName, reader.problem(), reader.problemCount());
+    return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount());
 }
 
 }  // namespace

@@ -79,8 +79,11 @@ std::string_view storeValueWithoutNul(std::string_view text, bool coded, const s
 // The report of a damaged store: the first problem in full, and how many more.
 std::string storeDamageMessage(const std::string& fileName, const std::string& firstProblem, int problemCount);
 
-// A read that opened the project, with the damage report when the reader met problems.
-StoreImportResult storeOpened(const std::string& fileName, const std::string& firstProblem, int problemCount);
+// A read that opened the project into document, with the damage report when the
+// reader met problems. Superclass links that cannot be resolved without themselves
+// are taken out of the tree read, as damage.
+StoreImportResult storeOpened(Document& document, const std::string& fileName, std::string firstProblem,
+                              int problemCount);
 
 }  // namespace VornDocCore
 

@@ -1,7 +1,8 @@
 // Arbitrary bytes as an XML project store. Whatever tree the XML reader accepts is
 // saved as a package in each of the four stores (XML, binary, value text, SQLite) and
 // opened again: it must come back identical, or the save must be refused. A save that
-// succeeds with a file its own reader cuts short or refuses is a finding.
+// succeeds with a file its own reader cuts short or refuses is a finding. The XML
+// store's text must also be, byte for byte, what pugixml writes for the same records.
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "document/project_package.h"
 #include "document/xml_project_reader.h"
@@ -19,6 +22,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/value_text_writer.h"
+#include "model/xml_store.h"
 
 namespace {
 
@@ -40,7 +44,13 @@ std::string encode(const vorn::Variant& value)
 // leaf with nothing in it is not stored either.
 void dump(Element& element, std::string& out, int depth)
 {
-    out += std::string(static_cast<std::size_t>(depth), ' ') + "e " + element.tag + " = " +
+    // A handler the inheritance makes as the walk reads the tree gets a new id each
+    // time: a handler is named by the member it stands for.
+    std::string name = element.tag;
+    if (vorn::equalsIgnoreCase(element.attributeValueIfAny("role").toString(), "handler"))
+        if (auto definition = element.attributeValueIfAny("definition").as<Element>())
+            name = "(handler of " + definition->tag + ")";
+    out += std::string(static_cast<std::size_t>(depth), ' ') + "e " + name + " = " +
            encode(element.value()->data()) + "\n";
     if (depth > 2000) return;
     element.loadAttributes();
@@ -58,7 +68,10 @@ void dump(Element& element, std::string& out, int depth)
     for (std::int32_t i = 0, n = element.childElementCount(); i < n; ++i) {
         auto child = element.childElement(i);
         if (!child) continue;
-        if (child->isWeak() && child->childElementCount() == 0 && child->value()->isEmpty()) continue;
+        // Its value is asked for, so that one an SQLite store reads on demand is read.
+        if (child->isWeak() && child->childElementCount() == 0 &&
+            VornDocCore::DataHolder::isEmptyValue(child->value()->data()))
+            continue;
         dump(*child, out, depth + 1);
     }
 }
@@ -69,6 +82,61 @@ std::string dumpOf(Document& document)
     if (auto root = document.root()) dump(*root, out, 0);
     return out;
 }
+
+// The XML store's records built as a pugixml document and saved with a tab indent,
+// each carriage return then written as "&#13;": the text the store's own writer must
+// give, byte for byte.
+class ReferenceWriter {
+public:
+    static std::string text(Document& document)
+    {
+        pugi::xml_document xml;
+        appendElement(xml, document);
+        struct Out : pugi::xml_writer {
+            std::string text;
+            void write(const void* data, size_t size) override
+            {
+                for (const char c : std::string_view(static_cast<const char*>(data), size)) {
+                    if (c == '\r') text += "&#13;";
+                    else text += c;
+                }
+            }
+        } out;
+        xml.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+        return out.text;
+    }
+
+private:
+    static void appendValue(pugi::xml_node parent, const vorn::Variant& value, const std::string& coded)
+    {
+        pugi::xml_node record = parent.append_child("v");
+        if (value.isText()) {
+            record.append_child(pugi::node_pcdata).set_value(std::string(value.text()).c_str());
+        } else {
+            record.append_child(pugi::node_pcdata).set_value(coded.c_str());
+            record.append_attribute("t").set_value("c");
+        }
+    }
+
+    static void appendElement(pugi::xml_node parent, Element& element)
+    {
+        pugi::xml_node record = parent.append_child("e");
+        record.append_attribute("id").set_value(element.tag.c_str());
+        if (auto holder = element.valueIfAny(); holder && !holder->isLeftOutOfStores()) {
+            const vorn::Variant& value = holder->storedValue();
+            appendValue(record, value, value.isText() ? std::string() : VornDocCore::codedValueText(value, *holder));
+        }
+        VornDocCore::saveElementContents(
+            element,
+            [&](const std::string& name, const vorn::Variant& value) {
+                pugi::xml_node attribute = record.append_child("a");
+                attribute.append_attribute("id").set_value(name.c_str());
+                appendValue(attribute, value,
+                            value.isText() ? std::string() : VornDocCore::codedValueText(value, name, element));
+            },
+            [&](Element& child) { appendElement(record, child); });
+    }
+};
 
 std::shared_ptr<Document> readXML(const std::string& text)
 {
@@ -100,6 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto original = readXML(text);
     if (!original) return 0;
     const std::string expected = dumpOf(*original);
+    // A text pugixml cannot hold (a NUL byte) is refused by both; the writer says so.
+    if (std::string written; VornDocCore::xmlStoreText(*original, written)) {
+        const std::string reference = ReferenceWriter::text(*original);
+        if (written != reference) finding("xml", "written otherwise than pugixml writes it", reference, written);
+    }
     original->dirtyAtoms->clear();
     original.reset();
 

@@ -1068,6 +1068,14 @@ void Element::loadAttributes()
     auto doc = mainDocument();
     if (doc && doc->masterDatabase) doc->masterDatabase->loadAttributes(*this);
     loadAttributesDignify();
+    // Read on demand, the element's links are resolved against the whole project,
+    // which the store reads as the resolution asks for it.
+    if (doc) {
+        const std::vector<std::string> cut = cutSuperclassLoops();
+        for (const std::string& what : cut)
+            vorn::userNotifier().showMessage("The project \"" + doc->file.string() + "\" is damaged: " + what +
+                                             ". The link was taken out; the next save stores the class without it.");
+    }
 }
 
 void Element::readChildren()

@@ -252,6 +252,10 @@ public:
     void setSuperClassBaseNode(const Variant& value);
     void removeSuperClass(const Variant& value);
     std::string superClassBaseNodeID();
+    // Takes every superclass link by name that cannot be resolved without itself out
+    // of the element's base link and "supers", as maintenance (no undo step, marked
+    // for the next save); answers a sentence part naming each one taken out.
+    std::vector<std::string> cutSuperclassLoops();
     void addSuperPrototype(const ElementPtr& prototype, bool skipListing);
     void removeSuperPrototype(const ElementPtr& prototype);
 
@@ -275,6 +279,10 @@ public:
     void propagateDefinitionAdd(const ElementPtr& member, const std::string& strength);
     virtual void InheritanceRefresh(bool onlyIfChanged);
     virtual void inheritanceHandle(const ElementPtr& member, const std::string& powerManner);
+    // The handler of one class for member, when it takes one; a strong one makes its
+    // subclasses the classes to hand the member to next (subClassesNext).
+    void handleInheritedMember(const ElementPtr& member, const std::string& powerManner,
+                               std::vector<ElementPtr>& subClassesNext);
     bool hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect);
     // The first child named name, as elementByName finds it, without making the
     // element's inherited members when they have not been made yet: a name that only

@@ -249,6 +249,18 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         error = describe(file, db->lastError());
         return nullptr;
     }
+    // Vorn keeps ids and values as bytes, which SQLite would take for UTF-16 text in a
+    // database kept in UTF-16: such a store is not read, and not taken for a damaged one.
+    if (!db->tableNames_.empty())
+        if (SQLite::Statement* encoding = db->prepare("PRAGMA encoding")) {
+            std::string kept = encoding->tryExecuteStep() == SQLITE_ROW ? encoding->getColumn(0).getString() : "";
+            encoding->tryReset();
+            if (!kept.empty() && !vorn::equalsIgnoreCase(kept, "UTF-8")) {
+                error = describe(file, "it keeps its texts in " + kept +
+                                           ", and Vorn reads only SQLite stores that keep them in UTF-8.");
+                return nullptr;
+            }
+        }
     // A store is data: code kept in it is damage, never run.
     db->damageOnOpening_ = db->schemaDamage();
     if (db->failed()) {

@@ -276,6 +276,27 @@ void Element::propagateDefinitionAdd(const ElementPtr& member, const std::string
 void Element::inheritanceHandle(const ElementPtr& member, const std::string& powerManner)
 {
     if (!member) throw vorn::NilObjectException("Element.inheritanceHandle");
+    // Strong inheritance reaches the whole subtree of classes at once: the subclasses
+    // of each class that makes a handler get theirs too, class by class in the order
+    // a walk down the subclasses meets them. The walk keeps a list of its own, so a
+    // chain of subclasses as long as a store can hold never exhausts the stack.
+    std::vector<ElementPtr> pending, subs;
+    Element* e = this;
+    ElementPtr held;
+    for (;;) {
+        subs.clear();
+        e->handleInheritedMember(member, powerManner, subs);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(std::move(*it));
+        if (pending.empty()) return;
+        held = std::move(pending.back());
+        pending.pop_back();
+        e = held.get();
+    }
+}
+
+void Element::handleInheritedMember(const ElementPtr& member, const std::string& powerManner,
+                                    std::vector<ElementPtr>& subClassesNext)
+{
     if (!takesHandlerFor(role(), member->role())) return;
     auto self = selfOf(*this);
     // A class never handles its own member: that only happens when its super links
@@ -312,16 +333,12 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
         if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
     addChildElementPrimitive(h);
 
-    // Strong inheritance reaches the whole subtree of classes at once: the
-    // subclasses of this element get their handlers for the member too. Each class
-    // makes at most one handler per member, so the hand-on ends also where
-    // subclass links lead in a circle.
-    if (VornArrayPtr subClasses = strong && rare_ ? rare_->subClassNodes : nullptr) {
-        std::vector<ElementPtr> subs;
+    // The subclasses get their handlers for the member next. Each class makes at
+    // most one handler per member, so the hand-on ends also where subclass links lead
+    // in a circle.
+    if (VornArrayPtr subClasses = strong && rare_ ? rare_->subClassNodes : nullptr)
         for (const Variant& v : *subClasses)
-            if (auto x = v.as<Element>()) subs.push_back(x);
-        for (const auto& x : subs) x->inheritanceHandle(member, powerManner);
-    }
+            if (auto x = v.as<Element>()) subClassesNext.push_back(std::move(x));
 }
 
 bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect)
@@ -502,16 +519,31 @@ void Element::renameHandlers(const std::string& newName)
     // A handler chain that leads back here is renamed once.
     const VornArrayPtr handlerList = rare_ ? rare_->handlerNodes : nullptr;
     if (!handlerList || renaming_) return;
-    renaming_ = true;
-    struct RenamingDone {
-        bool& flag;
-        ~RenamingDone() { flag = false; }
-    } done{renaming_};
-    QuietMaintenance quiet(mainDocument());
+    // The handlers, and through theirs their handlers, gathered first with a list of
+    // their own: a chain as long as a store can hold never exhausts the stack.
     std::vector<ElementPtr> handlers;
+    std::unordered_set<const Element*> seen{this};
     for (const Variant& v : *handlerList)
-        if (auto handler = v.as<Element>()) handlers.push_back(handler);
-    for (const auto& handler : handlers) handler->setName(newName);
+        if (auto handler = v.as<Element>(); handler && seen.insert(handler.get()).second) handlers.push_back(handler);
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        const Element& h = *handlers[i];
+        if (const VornArrayPtr further = h.rare_ ? h.rare_->handlerNodes : nullptr)
+            for (const Variant& v : *further)
+                if (auto handler = v.as<Element>(); handler && seen.insert(handler.get()).second)
+                    handlers.push_back(handler);
+    }
+    QuietMaintenance quiet(mainDocument());
+    struct Renaming {
+        bool& flag;
+        explicit Renaming(bool& f) : flag(f) { flag = true; }
+        ~Renaming() { flag = false; }
+    };
+    Renaming self(renaming_);
+    // Each is renamed with its flag up, so that its rename does not walk its handlers again.
+    for (const auto& handler : handlers) {
+        Renaming renaming(handler->renaming_);
+        handler->setName(newName);
+    }
 }
 
 void renameLinksToClass(Element& renamed, const std::string& oldName, const std::string& newName)

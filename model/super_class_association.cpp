@@ -5,6 +5,16 @@
 
 namespace VornDocCore {
 
+namespace {
+
+// Resolutions by name nest: a path leads into a class whose members are looked up
+// through that class's own links, and so on. Past this depth a resolution answers
+// nothing, so that no chain of links read from a store can exhaust the stack.
+constexpr int kMostNestedResolutions = 8;
+thread_local int nestedResolutions = 0;
+
+}  // namespace
+
 superClassAssociation::superClassAssociation() : lastSync(std::chrono::system_clock::now()) {}
 
 superClassAssociation::superClassAssociation(const Variant& v, const std::string& manner)
@@ -42,7 +52,29 @@ ElementPtr superClassAssociation::resolve()
             vorn::userNotifier().showMessage("Controlling Class Nil.");
             return nullptr;
         }
+        // Met again while it is being resolved, the link answers nothing; the
+        // resolution that began it then knows it cannot be resolved without itself.
+        if (resolving_) {
+            metAgain_ = true;
+            return nullptr;
+        }
+        if (nestedResolutions >= kMostNestedResolutions) return nullptr;
+        struct Resolving {
+            superClassAssociation& link;
+            explicit Resolving(superClassAssociation& l) : link(l)
+            {
+                link.resolving_ = true;
+                link.metAgain_ = false;
+                ++nestedResolutions;
+            }
+            ~Resolving()
+            {
+                link.resolving_ = false;
+                --nestedResolutions;
+            }
+        } resolving(*this);
         ElementPtr found = owner->resolveMemberPath(std::string(value.text()), 0, type);
+        leadsBack_ = metAgain_ && !found;
         resolve_ = found;
         return found;
     }

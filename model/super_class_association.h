@@ -38,11 +38,20 @@ public:
     std::string connectionType() const;
     // The superclass element, or nullptr.
     ElementPtr resolve();
+    // Whether the last resolution of a link by name found nothing because it led
+    // back through the link itself (a path into a class whose members are looked up
+    // through this very link): such a link cannot be resolved at all.
+    bool leadsBackToItself() const { return leadsBack_; }
     // A new link with manner, value, architecture and controlling class copied.
     Variant CloneObject(bool deep);
     Variant cloneObject(bool deep) override { return CloneObject(deep); }
 
     bool equals(const vorn::Object& other) const override;
+
+private:
+    bool resolving_ = false;
+    bool metAgain_ = false;
+    bool leadsBack_ = false;
 };
 
 using superClassAssociationPtr = std::shared_ptr<superClassAssociation>;

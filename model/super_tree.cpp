@@ -5,6 +5,7 @@
 
 #include "foundation/ci_text.h"
 #include "model/document.h"
+#include "model/element_array.h"
 #include "model/target_acceptance.h"
 
 namespace VornDocCore {
@@ -119,6 +120,73 @@ std::string Element::superClassBaseNodeID()
     if (auto base = superClassBaseNode())
         if (auto s = base->resolve()) return s->id();
     return {};
+}
+
+namespace {
+
+// Whether a value in memory is a superclass link by name, or a list holding one.
+bool namesALink(const Variant* v)
+{
+    if (!v) return false;
+    if (auto link = v->as<superClassAssociation>()) return link->value.isText();
+    if (auto list = v->as<VornArray>())
+        for (const Variant& item : *list)
+            if (auto link = item.as<superClassAssociation>(); link && link->value.isText()) return true;
+    return false;
+}
+
+bool holdsALinkByName(const Element& e)
+{
+    return namesALink(e.attributeValueInMemory("superBase")) || namesALink(e.attributeValueInMemory("supers"));
+}
+
+}  // namespace
+
+std::vector<std::string> Element::cutSuperclassLoops()
+{
+    std::vector<std::string> cut;
+    // Only links by name are resolved through member paths.
+    if (!holdsALinkByName(*this)) return cut;
+    auto self = selfOf(*this);
+    auto loops = [&](const superClassAssociationPtr& link) {
+        if (!link || !link->value.isText()) return false;
+        link->controllingClass = self;
+        link->resolve();
+        if (!link->leadsBackToItself()) return false;
+        cut.push_back("the superclass link \"" + std::string(link->value.text()) + "\" of the element " + tag +
+                      " leads back to itself");
+        return true;
+    };
+    Document::Quiet quiet(mainDocument());
+    if (holds(*this, "superBase"))
+        if (const Variant* base = attributeValueInMemory("superBase"); base && loops(base->as<superClassAssociation>()))
+            setAttributeValuePrimitive("superBase", Variant(""));  // emptied, so that every store writes it so
+    if (holds(*this, "supers"))
+        if (const Variant* list = attributeValueInMemory("supers"))
+            if (auto links = list->as<VornArray>()) {
+                // Resolved first, taken out after: a resolution may read the list.
+                const std::vector<Variant> items(links->begin(), links->end());
+                auto kept = std::make_shared<ElementArray>();
+                for (const Variant& item : items)
+                    if (!loops(item.as<superClassAssociation>())) kept->append(item);
+                if (kept->count() != static_cast<std::int32_t>(items.size()))
+                    setAttributeValuePrimitive("supers", Variant(kept));
+            }
+    return cut;
+}
+
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document)
+{
+    // The elements holding a link by name are found without loading or making anything.
+    std::vector<ElementPtr> linked;
+    document.elementsByID->forEach([&](const Variant&, const Variant& v) {
+        auto e = v.as<Element>();
+        if (e && e->mainDocument() && holdsALinkByName(*e)) linked.push_back(std::move(e));
+    });
+    std::vector<std::string> cut;
+    for (const ElementPtr& e : linked)
+        for (std::string& what : e->cutSuperclassLoops()) cut.push_back(std::move(what));
+    return cut;
 }
 
 void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)

@@ -6,3 +6,12 @@
 // once, so links that lead in a circle end the walk instead of repeating it.
 
 #include "model/element.h"
+
+namespace VornDocCore {
+
+// After a store has been read whole: every element in memory that holds a
+// superclass link by name has the links that cannot be resolved without themselves
+// taken out (Element::cutSuperclassLoops); answers what was taken out.
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document);
+
+}  // namespace VornDocCore

@@ -35,10 +35,13 @@ TEST(SingleInstance, ASecondVornHandsItsPackagesToTheFirstAndTheFirstGetsThemWho
     vorn::SingleInstance second(name);
     EXPECT_FALSE(second.listening());
 
-    std::vector<QStringList> received;
-    first.setReceiver([&](const QStringList& packages) { received.push_back(packages); });
-    const QStringList packages{"/work/A Project.vornproject", "/work/100%\nodd.vornproject", QString::fromUtf8("/w/\u00e9.vornproject")};
-    for (const QStringList& handed : {packages, QStringList{}}) {
+    using Packages = std::vector<std::filesystem::path>;
+    std::vector<Packages> received;
+    first.setReceiver([&](const Packages& packages) { received.push_back(packages); });
+    // A name need not be UTF-8: bytes that are not are handed on as they are.
+    const Packages packages{"/work/A Project.vornproject", "/work/100%\nodd.vornproject", "/w/\u00e9.vornproject",
+                            "/w/Latin-1 \xe9t\xe9.vornproject", "/w/\xff\xfe.vornproject"};
+    for (const Packages& handed : {packages, Packages{}}) {
         std::atomic<bool> taken{false}, finished{false};
         std::thread hand([&] {
             taken = vorn::SingleInstance::handOver(name, handed);
@@ -50,14 +53,14 @@ TEST(SingleInstance, ASecondVornHandsItsPackagesToTheFirstAndTheFirstGetsThemWho
     }
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0], packages);
-    EXPECT_TRUE(received[1].isEmpty());
+    EXPECT_TRUE(received[1].empty());
 }
 
 TEST(SingleInstance, NobodyListeningTakesNoPackagesAndASocketLeftBehindIsTakenOver)
 {
     QTemporaryDir folder;
     const QString name = QDir(folder.path()).filePath("vorn");
-    EXPECT_FALSE(vorn::SingleInstance::handOver(name, {"/work/A.vornproject"}));
+    EXPECT_FALSE(vorn::SingleInstance::handOver(name, {std::filesystem::path("/work/A.vornproject")}));
 
     // A socket file whose Vorn ended without removing it.
     const QByteArray path = QFile::encodeName(name);
@@ -68,7 +71,7 @@ TEST(SingleInstance, NobodyListeningTakesNoPackagesAndASocketLeftBehindIsTakenOv
     ASSERT_EQ(::bind(left, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(left);
     ASSERT_TRUE(QFile::exists(name));
-    EXPECT_FALSE(vorn::SingleInstance::handOver(name, {"/work/A.vornproject"}));
+    EXPECT_FALSE(vorn::SingleInstance::handOver(name, {std::filesystem::path("/work/A.vornproject")}));
 
     {
         vorn::SingleInstance taking(name);
@@ -76,4 +79,14 @@ TEST(SingleInstance, NobodyListeningTakesNoPackagesAndASocketLeftBehindIsTakenOv
     }
     // A Vorn that ends removes its socket.
     EXPECT_FALSE(QFile::exists(name));
+}
+
+TEST(SingleInstance, ThePackagesOfACommandLineAreItsArgumentsByteForByteMadeAbsolute)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    const char* const argv[] = {"vorn",          "Caf\xe9.vornproject", "--option", "/w/\xff\xfe.vornproject",
+                                "Sub/P.vornproject/", "./a/../Q.vornproject", ""};
+    const std::vector<std::filesystem::path> expected{here / "Caf\xe9.vornproject", "/w/\xff\xfe.vornproject",
+                                                      here / "Sub/P.vornproject", here / "Q.vornproject"};
+    EXPECT_EQ(vorn::SingleInstance::packagesFromArguments(7, argv), expected);
 }

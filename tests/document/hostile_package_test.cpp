@@ -331,3 +331,61 @@ TEST(HostilePackage, AStoreTooLargeForTheMemoryLeftIsRefusedAndVornGoesOn)
             ::testing::ExitedWithCode(0), "is too large for the memory available");
     }
 }
+
+// Vorn keeps ids and values as bytes, which SQLite would take for UTF-16 text in a
+// database kept in UTF-16: a store another tool wrote so is refused as what it is,
+// not called damaged, and left as it is.
+TEST(HostilePackage, AnSQLiteStoreKeptInUTF16IsToldAsSuchAndLeftAsItIs)
+{
+    TempDir dir;
+    const fs::path made = savedSmallTree(dir.path / "Made.vornproject", "database");
+    const fs::path package = dir.path / "P.vornproject";
+    fs::create_directories(package);
+    {
+        // The same tables and rows in a database made in UTF-16, row by row (SQLite
+        // attaches only databases of one encoding).
+        SQLite::Database from((made / "database.db").string(), SQLite::OPEN_READONLY);
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA encoding = 'UTF-16le'");
+        SQLite::Statement tables(from, "select name, sql from sqlite_master where type = 'table'");
+        SQLite::Transaction copying(db);
+        while (tables.executeStep()) {
+            const std::string name = tables.getColumn(0).getString();
+            db.exec(tables.getColumn(1).getString());
+            SQLite::Statement rows(from, "select * from \"" + name + "\"");
+            const int columns = rows.getColumnCount();
+            std::string marks;
+            for (int i = 0; i < columns; ++i) marks += i ? ",?" : "?";
+            SQLite::Statement insert(db, "insert into \"" + name + "\" values (" + marks + ")");
+            while (rows.executeStep()) {
+                for (int i = 0; i < columns; ++i) {
+                    const SQLite::Column c = rows.getColumn(i);
+                    if (c.isNull()) insert.bind(i + 1);
+                    else if (c.isInteger()) insert.bind(i + 1, c.getInt64());
+                    else if (c.isFloat()) insert.bind(i + 1, c.getDouble());
+                    else if (c.isBlob()) insert.bind(i + 1, c.getBlob(), c.getBytes());
+                    else insert.bind(i + 1, c.getString());
+                }
+                insert.exec();
+                insert.reset();
+            }
+        }
+        copying.commit();
+        ASSERT_EQ(db.execAndGet("PRAGMA encoding").getString(), "UTF-16le");
+    }
+    const fs::path store = package / "database.db";
+    const std::string bytes = readFile(store);
+    vorn_test::RecordingNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    EXPECT_FALSE(loadProject(*doc, package));
+    EXPECT_FALSE(doc->saveable);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    const std::string& message = notifier.messages[0];
+    EXPECT_TRUE(contains(message, "\"" + store.string() + "\" cannot be used: it keeps its texts in UTF-16le, and "
+                                  "Vorn reads only SQLite stores that keep them in UTF-8."))
+        << message;
+    EXPECT_FALSE(contains(message, "damaged")) << message;
+    EXPECT_FALSE(saveProject(*doc));
+    EXPECT_EQ(readFile(store), bytes);
+    EXPECT_FALSE(fs::exists(package / "database.db.damaged"));
+}

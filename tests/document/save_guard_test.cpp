@@ -508,6 +508,52 @@ TEST(SaveGuard, AStoreThatCannotBeLookedAtIsNotTakenForAMissingOne)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A folder on the way to the package that may not be searched hides the package
+// without taking it away: opening and saving say it cannot be reached and why, and
+// nothing is made in its place.
+TEST(SaveGuard, APackageBehindAFolderThatCannotBeSearchedIsUnreachableNotGone)
+{
+    TempDir dir;
+    const fs::path outer = dir.path / "Outer";
+    const fs::path package = savedSmallTree(outer / "P.vornproject", "xml");
+    // The superuser searches every folder: the check runs as an ordinary user.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && !nobody) GTEST_SKIP() << "no unprivileged user to run as";
+    if (::geteuid() == 0) {
+        fs::permissions(dir.path, fs::perms::all);
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(dir.path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const std::string why = "cannot be reached: the folder \"" + outer.string() + "\" cannot be searched (" +
+                            std::strerror(EACCES) + ")";
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) std::_Exit(2);
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            if (!loadProject(*doc, package)) std::_Exit(3);
+            addChild(*doc, doc->root(), "Late", "class");
+            fs::permissions(outer, fs::perms::owner_read | fs::perms::owner_write);
+            const bool saved = saveProject(*doc);
+            auto again = std::make_shared<Document>();
+            const bool reopened = loadProject(*again, package);
+            fs::permissions(outer, fs::perms::owner_all);
+            if (saved || reopened || again->saveable) std::_Exit(4);
+            if (notifier.questions.size() != 1 || notifier.messages.size() != 1) std::_Exit(5);
+            const auto& question = notifier.questions[0];
+            for (const std::string& said : {question.message, notifier.messages[0]})
+                if (!contains(said, "\"" + package.string() + "\" " + why) || contains(said, "no longer there")) {
+                    std::fprintf(stderr, "%s\n", said.c_str());
+                    std::_Exit(6);
+                }
+            if (question.buttons != std::vector<std::string>{"Cancel", "Save Elsewhere\u2026"}) std::_Exit(7);
+            if (!holds(classesIn(package), "Circle") || holds(classesIn(package), "Late")) std::_Exit(8);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SaveGuard, ASaveIntoAReadOnlyFolderSaysSo)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";

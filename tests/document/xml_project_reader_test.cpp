@@ -544,3 +544,39 @@ TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurth
 }
 
 }  // namespace
+
+TEST(XMLProjectReader, WhatStandsAfterTheDocumentRecordIsLeftOutAndSaidToBe)
+{
+    const std::string record = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"name\"><v>P</v></a></e></e>";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* problem;  // nullptr: nothing to say
+    } cases[] = {
+        {"an element after it", record + "\n<e id=\"R2\"><a id=\"name\"><v>Lost</v></a></e>\n",
+         "an element stands after the document record"},
+        {"an element after it inside the wrapper", "<root>" + record + "<e id=\"R2\"/></root>",
+         "an element stands after the document record"},
+        {"text after it", record + "\nmore text\n", "text stands outside the document record"},
+        {"text before it", "stray " + record, "text stands outside the document record"},
+        {"a comment, an instruction and blanks after it", record + "\n<!-- a note -->\n<?later on?>\n\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool alreadyKnown : {false, true}) {
+            auto doc = emptyDocument();
+            // A document that knows elements already reads in two walks.
+            if (alreadyKnown) doc->getNewElementByID("known");
+            const auto result = read(*doc, c.text);
+            ASSERT_TRUE(result.loaded) << result.problem;
+            ASSERT_TRUE(doc->root());
+            EXPECT_EQ(doc->root()->name(), "P");
+            EXPECT_EQ(doc->childElements()->count(), 1);
+            if (c.problem)
+                EXPECT_TRUE(contains(result.problem, std::string(c.problem) + ".")) << result.problem;
+            else
+                EXPECT_EQ(result.problem, "");
+            doc->dirtyAtoms->clear();
+        }
+    }
+}

@@ -96,19 +96,28 @@ std::string writtenText(Document& document)
 
 TEST(XMLStore, EveryByteIsWrittenAsPugixmlWritesIt)
 {
-    for (int byte = 1; byte < 256; ++byte) {
-        SCOPED_TRACE("byte " + std::to_string(byte));
-        const std::string odd = std::string("a") + char(byte) + "b";
-        auto doc = std::make_shared<Document>();
-        auto e = doc->newElementWithCustomID("id" + odd);
-        doc->addChildElementPrimitive(e);
-        e->value()->changeValuePrimitive(Variant(odd));
-        e->setAttributeValuePrimitive("name" + odd, Variant(odd));
-        auto list = std::make_shared<ElementArray>();
-        list->append(Variant(odd));
-        e->setAttributeValuePrimitive("list", Variant(list));
-        ASSERT_EQ(writtenText(*doc), ReferenceWriter::text(*doc));
-    }
+    // Each byte inside a short text, and in a text of 40 bytes at the first and last
+    // place of the first sixteen and of the next sixteen, which the writer scans
+    // sixteen at a time; in an id, an attribute name, a text and a coded value. In the
+    // coded value "eleArray{[40 " comes first: places 2, 3 and 18 are its 15, 16 and 31.
+    for (int byte = 1; byte < 256; ++byte)
+        for (const int place : {-1, 0, 2, 3, 15, 16, 18, 31}) {
+            SCOPED_TRACE("byte " + std::to_string(byte) + " at " + std::to_string(place));
+            std::string odd = std::string("a") + char(byte) + "b";
+            if (place >= 0) {
+                odd.assign(40, 'a');
+                odd[static_cast<std::size_t>(place)] = char(byte);
+            }
+            auto doc = std::make_shared<Document>();
+            auto e = doc->newElementWithCustomID(place >= 0 ? odd : "id" + odd);
+            doc->addChildElementPrimitive(e);
+            e->value()->changeValuePrimitive(Variant(odd));
+            e->setAttributeValuePrimitive(place >= 0 ? odd : "name" + odd, Variant(odd));
+            auto list = std::make_shared<ElementArray>();
+            list->append(Variant(odd));
+            e->setAttributeValuePrimitive("list", Variant(list));
+            ASSERT_EQ(writtenText(*doc), ReferenceWriter::text(*doc));
+        }
 }
 
 TEST(XMLStore, EveryKindOfValueIsWrittenAsPugixmlWritesIt)

@@ -135,8 +135,9 @@ public:
     std::optional<std::string> chooseSavePath(QWidget* parent, const std::string& title,
                                               const std::string& suggestedName, const std::string& filter) override
     {
-        QString path =
-            QFileDialog::getSaveFileName(parent, q(title), placedName(suggestedName), q(filter), nullptr, chooseOnly);
+        PackageSaveDialog dialog(parent, q(title), placedName(suggestedName), q(filter));
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QString path = dialog.chosenPath();
         if (path.isEmpty())
             return std::nullopt;
         return path.toStdString();

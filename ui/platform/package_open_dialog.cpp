@@ -168,3 +168,38 @@ bool PackageOpenDialog::eventFilter(QObject* watched, QEvent* event)
     }
     return QFileDialog::eventFilter(watched, event);
 }
+
+PackageSaveDialog::PackageSaveDialog(QWidget* parent, const QString& title, const QString& suggested,
+                                     const QString& filter)
+    : QFileDialog(parent, title, QFileInfo(suggested).absolutePath(), filter), extension_(extensionOf(filter))
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::ReadOnly);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    PackageIcons::shared().prepare(extension_);
+    setIconProvider(&PackageIcons::shared());
+    if (!suggested.isEmpty()) selectFile(QFileInfo(suggested).fileName());
+}
+
+QString PackageSaveDialog::chosenPath() const
+{
+    if (result() != QDialog::Accepted) return {};
+    if (!chosen_.isEmpty()) return chosen_;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+void PackageSaveDialog::accept()
+{
+    // The name typed, as the dialog places it in the folder shown.
+    const QStringList files = selectedFiles();
+    if (!extension_.isEmpty() && !files.isEmpty() &&
+        QFileInfo(files.first()).suffix().compare(extension_, Qt::CaseInsensitive) == 0) {
+        chosen_ = QFileInfo(files.first()).absoluteFilePath();
+        QDialog::accept();
+        return;
+    }
+    chosen_.clear();
+    QFileDialog::accept();
+}

@@ -37,3 +37,23 @@ private:
     QString extension_;
     QString chosen_;
 };
+
+// PackageSaveDialog: the save dialog that names a new project package. A name typed with
+// the package extension names a package, also one that is there already (the caller
+// asks whether to replace it), where a file dialog would go into that folder. Like
+// Vorn's other file dialogs it only chooses.
+class PackageSaveDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    // suggested: the path the name field starts with; filter as for PackageOpenDialog.
+    PackageSaveDialog(QWidget* parent, const QString& title, const QString& suggested, const QString& filter);
+
+    // The path chosen once the dialog is accepted; empty otherwise.
+    QString chosenPath() const;
+
+    void accept() override;
+
+private:
+    QString extension_;
+    QString chosen_;
+};

@@ -979,8 +979,11 @@ bool isPackageFolder(const std::filesystem::path& package)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(package, ec)) return true;
+    const std::string unreachable = VornDocCore::whyUnreachable(package);
     vorn::dialogs().inform(nullptr, "The project \"" + shownName(package) + "\" cannot be opened.",
-                           "\"" + package.string() + "\" is not a project package folder.");
+                           "\"" + package.string() + "\" " +
+                               (unreachable.empty() ? std::string("is not a project package folder.")
+                                                    : "cannot be reached: " + unreachable + "."));
     return false;
 }
 

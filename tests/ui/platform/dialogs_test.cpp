@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -346,5 +347,67 @@ TEST(Dialogs, TheOpenDialogsColumnsAreWideEnoughToRead)
     }
     QDir().mkpath(VORN_RENDER_DIR);
     dialog.grab().save(QString(VORN_RENDER_DIR) + "/open_dialog_columns.png");
+    QDir(folder).removeRecursively();
+}
+
+// The save dialog of New Project and Save Project: a name typed with ".vornproject"
+// names that package, also one that is there already, instead of going into it; a
+// folder typed without it is entered as in any save dialog.
+TEST(Dialogs, TheSaveDialogTakesANameTypedWithThePackageExtensionAsTheName)
+{
+    const QString folder = QDir::temp().filePath("vorn-save-dialog-" + QString::number(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    for (const char* made : {"Existing.vornproject/Contents", "Plain"}) QDir().mkpath(folder + "/" + made);
+    const struct {
+        const char* typed;
+        QString chosen;  // empty: the dialog stays open
+    } cases[] = {
+        {"Existing.vornproject", folder + "/Existing.vornproject"},
+        {"existing.VORNPROJECT", folder + "/existing.VORNPROJECT"},
+        {"Fresh.vornproject", folder + "/Fresh.vornproject"},
+        {"Fresh", folder + "/Fresh"},
+        {"Plain", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool stayedOpen = false;
+        QString shownFolder;
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                poll->stop();
+                poll->deleteLater();
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(c.typed);
+                QTest::keyClick(name, Qt::Key_Return);
+                // Still up: the typed folder was entered.
+                if (dialog->isVisible()) {
+                    stayedOpen = true;
+                    shownFolder = dialog->directory().absolutePath();
+                    dialog->reject();
+                }
+                return;
+            }
+        });
+        poll->start();
+        const auto chosen = vorn::dialogs().chooseSavePath(nullptr, "New Project",
+                                                           (folder + "/Untitled Project.vornproject").toStdString(),
+                                                           "Vorn Project (*.vornproject)");
+        if (c.chosen.isEmpty()) {
+            EXPECT_FALSE(chosen);
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(shownFolder, folder + "/" + c.typed);
+        } else {
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ(QString::fromStdString(*chosen), c.chosen);
+        }
+    }
     QDir(folder).removeRecursively();
 }

@@ -1,0 +1,204 @@
+// A superclass link by name that leads back through itself (a member path into a
+// class whose members are looked up through that very link) never takes Vorn down:
+// whatever store holds it, the project opens with the link taken out and named, the
+// rest of the project as it was, and it can be edited and saved.
+
+#include <gtest/gtest.h>
+
+#include "document/project_package.h"
+#include "model/super_tree.h"
+#include "store_test_support.h"
+
+using namespace storetest;
+using vorn_test::readFile;
+using vorn_test::writeFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path corpus = fs::path(VORN_SOURCE_DIR) / "fuzz" / "corpus";
+
+// The project of the reproducers: class T takes "T.X" as its base, class U takes
+// "T.Y" (through T, but not back to itself), class V takes T by reference; T and V
+// have a method each.
+const char* const loopAsValueText =
+    "e{[6 root_1],a{[4 type],v{[7 Project]}},a{[4 name],v{[4 Loop]}},a{[13 architectures],v{eleArray{[3 all]}}},"
+    "e{[7 class_T],a{[4 type],v{[5 class]}},a{[4 name],v{[1 T]}},a{[9 superBase],v{supCA{[6 strong],[3 T.X]}}},"
+    "e{[10 method_run],a{[4 type],v{[6 method]}},a{[4 name],v{[3 run]}},a{[4 code],v{[15 x = 1\rReturn x\r]}}}},"
+    "e{[7 class_U],a{[4 type],v{[5 class]}},a{[4 name],v{[1 U]}},a{[9 superBase],v{supCA{[6 strong],[3 T.Y]}}}},"
+    "e{[7 class_V],a{[4 type],v{[5 class]}},a{[4 name],v{[1 V]}},"
+    "a{[6 supers],v{eleArray{supCA{[6 strong],eleRef{[7 class_T]}}}}},"
+    "e{[9 method_go],a{[4 type],v{[6 method]}},a{[4 name],v{[2 go]}},a{[4 code],v{[9 Return 2\r]}}}}}";
+
+superClassAssociationPtr linkNamed(const char* path)
+{
+    return std::make_shared<superClassAssociation>(Variant(path), "strong");
+}
+
+// The same project through the model, saved as an SQLite store.
+void saveLoopAsSQLite(const fs::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+    doc->tag = "vornProjectRoot_";
+    auto root = doc->newElementWithCustomID("root_1");
+    doc->addChildElementPrimitive(root);
+    root->setAttributeValuePrimitive("type", Variant("Project"));
+    root->setAttributeValuePrimitive("name", Variant("Loop"));
+    auto architectures = std::make_shared<ElementArray>();
+    architectures->append(Variant("all"));
+    root->setAttributeValuePrimitive("architectures", Variant(architectures));
+    auto add = [&](const ElementPtr& parent, const char* id, const char* type, const char* name) {
+        auto e = doc->newElementWithCustomID(id);
+        parent->addChildElementPrimitive(e);
+        e->setAttributeValuePrimitive("type", Variant(type));
+        e->setAttributeValuePrimitive("name", Variant(name));
+        return e;
+    };
+    auto t = add(root, "class_T", "class", "T");
+    t->setAttributeValuePrimitive("superBase", Variant(linkNamed("T.X")));
+    add(t, "method_run", "method", "run")->setAttributeValuePrimitive("code", Variant("x = 1\rReturn x\r"));
+    add(root, "class_U", "class", "U")->setAttributeValuePrimitive("superBase", Variant(linkNamed("T.Y")));
+    auto v = add(root, "class_V", "class", "V");
+    auto supers = std::make_shared<ElementArray>();
+    supers->append(Variant(std::make_shared<superClassAssociation>(Variant(t), "strong")));
+    v->setAttributeValuePrimitive("supers", Variant(supers));
+    add(v, "method_go", "method", "go")->setAttributeValuePrimitive("code", Variant("Return 2\r"));
+    doc->file = package;
+    doc->projectSaveType = "database";
+    ASSERT_TRUE(saveProject(*doc));
+    doc->dirtyAtoms->clear();
+}
+
+struct LoopStore {
+    const char* name;
+    const char* storeName;
+    std::function<void(const fs::path& package)> make;
+};
+
+const std::vector<LoopStore>& loopStores()
+{
+    static const std::vector<LoopStore> all = {
+        {"XML", "database.xml",
+         [](const fs::path& p) { writeFile(p / "database.xml", readFile(corpus / "xml_reader" / "superclass_loop_through_member.xml")); }},
+        {"binary", "database.vbf",
+         [](const fs::path& p) {
+             writeFile(p / "database.vbf", readFile(corpus / "binary_reader" / "superclass_loop_through_member.vbf"));
+         }},
+        {"value text", "database.vdf", [](const fs::path& p) { writeFile(p / "database.vdf", loopAsValueText); }},
+        {"SQLite", "database.db", saveLoopAsSQLite},
+    };
+    return all;
+}
+
+std::string linkText(Element& e, const char* attribute)
+{
+    auto link = e.attributeValueIfAny(attribute).as<superClassAssociation>();
+    return link ? link->value.toString() : std::string("(none)");
+}
+
+std::string codeOf(Element& cls, const char* method)
+{
+    auto m = cls.elementByName(method);
+    return m ? m->attributeValueIfAny("code").toString() : std::string("(no method)");
+}
+
+}  // namespace
+
+TEST(SuperclassLoop, EveryStoreOpensWithTheLoopTakenOutAndNamedAndTheRestWholeEditableAndSaveable)
+{
+    for (const auto& store : loopStores()) {
+        SCOPED_TRACE(store.name);
+        TempDir dir;
+        const fs::path package = dir.path / "Loop.vornproject";
+        fs::create_directories(package);
+        store.make(package);
+
+        RecordingNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        auto root = doc->root();
+        ASSERT_TRUE(root);
+        // As the project window lists the classes.
+        auto t = root->elementByName("T"), u = root->elementByName("U"), v = root->elementByName("V");
+        ASSERT_TRUE(t && u && v);
+
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        const std::string& message = notifier.messages.front();
+        EXPECT_TRUE(contains(message, "the superclass link \"T.X\" of the element class_T leads back to itself"))
+            << message;
+        EXPECT_TRUE(contains(message, package.string())) << message;
+        EXPECT_EQ(linkText(*t, "superBase"), "(none)");
+        // The rest stands as stored: a link through T that does not lead back, a link
+        // by reference, and the methods with their code.
+        EXPECT_EQ(linkText(*u, "superBase"), "T.Y");
+        ASSERT_EQ(v->supers()->count(), 1);
+        EXPECT_EQ(v->supers()->item(0).as<superClassAssociation>()->resolve(), t);
+        EXPECT_EQ(codeOf(*t, "run"), "x = 1\rReturn x\r");
+        EXPECT_EQ(codeOf(*v, "go"), "Return 2\r");
+        EXPECT_TRUE(v->inheritsClassWithName("T"));
+
+        t->elementByName("run")->setAttributeValue("code", Variant("x = 2\r"));
+        notifier.messages.clear();
+        ASSERT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        doc->dirtyAtoms->clear();
+        doc.reset();
+
+        auto again = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*again, package));
+        auto root2 = again->root();
+        ASSERT_TRUE(root2);
+        auto t2 = root2->elementByName("T"), u2 = root2->elementByName("U");
+        ASSERT_TRUE(t2 && u2);
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        EXPECT_EQ(linkText(*t2, "superBase"), "(none)");
+        EXPECT_EQ(linkText(*u2, "superBase"), "T.Y");
+        EXPECT_EQ(codeOf(*t2, "run"), "x = 2\r");
+        again->dirtyAtoms->clear();
+    }
+}
+
+TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheOther)
+{
+    // A takes "B.X" and B takes "A.Y": taking out either link ends the loop.
+    const std::string text =
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>"
+        "<e id=\"A\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>A</v></a>"
+        "<a id=\"supers\"><v t=\"c\">eleArray{supCA{[4 weak],[3 B.X]}}</v></a></e>"
+        "<e id=\"B\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>B</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[3 A.Y]}</v></a></e></e></e>";
+    auto doc = std::make_shared<Document>();
+    const auto result = VornXMLProjectImporter::importXMLProjectText(text, "loop.xml", *doc);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_TRUE(contains(result.problem, "leads back to itself")) << result.problem;
+    EXPECT_FALSE(contains(result.problem, "more problem")) << result.problem;
+    auto a = doc->getElementByID("A"), b = doc->getElementByID("B");
+    const int linksLeft = a->supers()->count() + (b->attributeValueIfAny("superBase").isNil() ? 0 : 1);
+    EXPECT_EQ(linksLeft, 1);
+    doc->dirtyAtoms->clear();
+}
+
+TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsOpensWithItsResolutionsCutShort)
+{
+    // Each class takes a class of the next one as its base: resolving the first link
+    // leads through every other one.
+    constexpr int classes = 100;
+    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
+    for (int i = 0; i < classes; ++i) {
+        const std::string next = "C" + std::to_string(i + 1) + ".X";
+        text += "<e id=\"C" + std::to_string(i) + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" +
+                std::to_string(i) + "</v></a><a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" +
+                std::to_string(next.size()) + " " + next + "]}</v></a></e>";
+    }
+    text += "</e></e>";
+    auto doc = std::make_shared<Document>();
+    const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_EQ(doc->root()->childElementCount(), classes);
+    EXPECT_EQ(doc->getElementByID("C0")->superClassBaseNode()->resolve(), nullptr);
+    doc->dirtyAtoms->clear();
+}
