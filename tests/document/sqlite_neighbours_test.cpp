@@ -108,7 +108,6 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
     const fs::path store = package / "database.db";
     AnsweringNotifier notifier;
-    // What a plain connection in the log's form holds between its transactions.
     // What a plain connection in the log's form holds between its transactions, on the
     // file and on the log's index beside it.
     const fs::path index = package / "database.db-shm";
@@ -124,6 +123,9 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     ASSERT_GT(plain, 0);
     ASSERT_GT(plainIndex, 0);
     auto doc = opened(package);
+    // The check of the whole file reads it through a connection of its own while it
+    // runs: counted once it has ended, the locks are the project's connection's alone.
+    SqliteStore::of(*doc)->database().awaitWholeFileCheck();
     for (const char* name : {"One", "Two"}) {
         addChild(*doc, doc->root(), name, "class");
         ASSERT_TRUE(saveProject(*doc)) << name;

@@ -49,7 +49,7 @@ const std::vector<TranslationCase> constructs = {
     {"StringLiteral", "s = \"hi there\"", "s=@\"hi there\";\r", {}},
     {"LineBreakInStringIsEscapedAndKeepsItsLine", "s = \"a\rb\"\rx", "s=@\"a\\r\"\r@\"b\";\rx;\r", {}},
     {"TextOverLinesBeforeAKeywordOrOperator", "If s = \"a\rb\" Then\rx = \"c\rd\".length + 1\rEnd If",
-     "if([@\"a\\r\"\r@\"b\" isEqualToString:s]){\rx=[@\"c\\r\"\r@\"d\" length]+1;\r};\r", {}},
+     "if([@\"a\\r\"\r@\"b\" isEqualToString:s]){\rx=(int)[@\"c\\r\"\r@\"d\" length]+1;\r};\r", {}},
     {"BooleanLiterals", "b = TRUE\rc = false", "b=YES;\rc=NO;\r", {}},
     {"Directive", "s = @selector(run:)", "s=@selector(run:);\r", {}},
     {"StringLiteralTakesMessages", "x = \"a\".length", "x=[@\"a\" length];\r", {}},
