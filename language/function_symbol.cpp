@@ -605,7 +605,7 @@ std::int32_t FunctionSymbol::variadicStart()
 }
 
 // A bare list is a C initializer list, {1, 2, x}; a list after a name is a compound
-// literal of that type, (NSRect){0, 0, w, h}. Items are separated as call arguments are.
+// literal of that type, (NSRect){{0, 0}, {w, h}}. Items are separated as call arguments are.
 std::string FunctionSymbol::curlyListText()
 {
     std::string text;
@@ -619,11 +619,16 @@ std::string FunctionSymbol::curlyListText()
     }
     text += '{';
     const std::int32_t count = arrayMembers_ ? arrayMembers_->count() : 0;
+    // A rectangle of four numbers is an origin and a size: written in their own braces,
+    // as the compilers' warnings about missing braces ask.
+    const bool rectangle = curlyList == CurlyList::named && count == 4 &&
+                           (vorn::equalsIgnoreCase(symbol, "NSRect") || vorn::equalsIgnoreCase(symbol, "CGRect"));
     for (std::int32_t i = 0; i < count; ++i) {
-        if (i > 0) text += ", ";
+        if (i > 0) text += rectangle && i == 2 ? "}, " : ", ";
+        if (rectangle && i % 2 == 0) text += '{';
         if (CompileAble* item = nodeOf(arrayMembers_->item(i))) text += item->getObjC();
     }
-    return text + '}';
+    return text + (rectangle ? "}}" : "}");
 }
 
 // A list can be written only where it starts the chain, once the class names that

@@ -20,13 +20,13 @@ Posting misplaced(int line, const std::string& after)
 
 const std::vector<TranslationCase> lists = {
     {"BareListKeepsEveryItem", "Dim r As NSRect = {0, 0, total, 20}", "NSRect r={0, 0, total, 20};\r"},
-    {"NamedListIsACompoundLiteral", "Dim r As NSRect = NSRect{0, 0, 10, 20}", "NSRect r=(NSRect){0, 0, 10, 20};\r"},
-    {"NamedListInAnAssignment", "frame = NSRect{0, 0, total, 20}", "frame=(NSRect){0, 0, total, 20};\r"},
+    {"NamedListIsACompoundLiteral", "Dim r As NSRect = NSRect{0, 0, 10, 20}", "NSRect r=(NSRect){{0, 0}, {10, 20}};\r"},
+    {"NamedListInAnAssignment", "frame = NSRect{0, 0, total, 20}", "frame=(NSRect){{0, 0}, {total, 20}};\r"},
     {"NestedNamedLists", "frame = NSRect{NSPoint{0, 0}, NSSize{total, 20}}",
      "frame=(NSRect){(NSPoint){0, 0}, (NSSize){total, 20}};\r"},
     {"NestedBareLists", "Dim r As NSRect = {{0, 0}, {total, 20}}", "NSRect r={{0, 0}, {total, 20}};\r"},
     {"ListAsACFunctionArgument", "frame = NSInsetRect(NSRect{0, 0, 10, 20}, 2, 2)",
-     "frame=NSInsetRect((NSRect){0, 0, 10, 20}, 2, 2);\r"},
+     "frame=NSInsetRect((NSRect){{0, 0}, {10, 20}}, 2, 2);\r"},
     {"ListAsAMessageArgument", "entry = NSStringFromRange(NSRange{0, total})",
      "entry=NSStringFromRange((NSRange){0, total});\r"},
     {"ListAsALabelledMessageArgument", "stray.insertObject(entry, atRange: NSRange{1, 2})",
@@ -41,7 +41,7 @@ const std::vector<TranslationCase> lists = {
     {"FieldOfAList", "total = NSSize{3, 4}.width", "total=(NSSize){3, 4}.width;\r"},
     {"ClassBeforeAStructureNameIsDropped", "x = Shapes.Point{1, 2}", "x=(Point){1, 2};\r"},
     {"ClassesBeforeANestedClassAreDropped", "x = Shapes.Circle{1}", "x=(Circle){1};\r"},
-    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){0, 0, containerObject.count, 1};\r", {}, true},
+    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){{0, 0}, {containerObject.count, 1}};\r", {}, true},
     // A list whose items would be lost is refused.
     {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\r[other frame];\r", {misplaced(2, "frame")}},
     {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\r", {misplaced(1, "title")}},
