@@ -1,6 +1,5 @@
 #include "model/document.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "foundation/ci_text.h"
@@ -82,8 +81,16 @@ void Document::releaseOwnedElements()
         return sameOwner(link, self) || sameOwner(link, unset);
     };
     std::vector<ElementPtr> owned;
-    std::unordered_set<const Element*> seen;
+    // The elements met, marked in place rather than kept in a set: a document of a
+    // million elements would otherwise make a million set entries as it closes.
+    std::vector<Element*> met;
     std::vector<ElementPtr> pending;
+    // Nearly every element the walk meets is registered: room for all of them is
+    // made at once rather than by growing the lists over and over.
+    if (elementsByID) {
+        met.reserve(elementsByID->count());
+        owned.reserve(elementsByID->count());
+    }
     auto consider = [&](const Variant& v) {
         if (auto e = v.as<Element>()) pending.push_back(e);
     };
@@ -103,10 +110,16 @@ void Document::releaseOwnedElements()
     while (!pending.empty()) {
         ElementPtr e = std::move(pending.back());
         pending.pop_back();
-        if (!e || e.get() == this || !seen.insert(e.get()).second || !belongsHere(*e)) continue;
+        if (!e || e.get() == this || e->metByRelease_) continue;
+        e->metByRelease_ = true;
+        met.push_back(e.get());
+        if (!belongsHere(*e)) continue;
         if (e->childElements_) for (const auto& v : *e->childElements_) consider(v);
         owned.push_back(std::move(e));
     }
+    // Every element met is still held here or by an element of this document: the
+    // marks go before anything is released (another document's element keeps none).
+    for (Element* e : met) e->metByRelease_ = false;
     for (auto& e : owned) e->releaseContents();
     releaseContents();
 }
