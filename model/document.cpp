@@ -148,10 +148,13 @@ ElementPtr Document::newElement()
     // Nobody holds the new element yet: its id is entered in place, with the marks an
     // assignment leaves, and is no step of its own to undo.
     e->addNewAttributeSlot("id");
-    e->addStoredAttribute(idName(), Variant(e->tag));
+    // The id's value and the registry's key are placed in the document's memory, as a
+    // reader places them: an id is too long for a text's own bytes, and a big project
+    // would otherwise ask the heap for two small blocks per element.
+    e->addStoredAttribute(idName(), Variant::textIn(arena(), e->tag));
     e->indicateNewSyncNeeded();
     e->dirty = true;
-    elementsByID->setValue(Variant(e->tag), Variant(e));
+    elementsByID->setValue(Variant::textIn(arena(), e->tag), Variant(e));
     return e;
 }
 
@@ -162,7 +165,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
     e->addNewAttributeSlot("id");
     e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
     e->dirty = true;
-    elementsByID->setValue(Variant(elementId), Variant(e));
+    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(e));
     return e;
 }
 
