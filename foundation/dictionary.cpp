@@ -34,6 +34,11 @@ std::size_t Dictionary::slotHash(const Variant& key)
 
 std::size_t Dictionary::position(const Variant& key, std::size_t hash) const
 {
+    // A removed slot holds hash 0, which no key has, so a stale recent slot never matches.
+    if (recent_ < slots_.size()) {
+        const Slot& slot = slots_[recent_];
+        if (slot.hash == hash && slot.entry.first == key) return recent_;
+    }
     if (indexed_) {
         const std::size_t mask = index_.size() - 1;
         for (std::size_t i = spread(hash) & mask;; i = (i + 1) & mask) {
@@ -72,13 +77,16 @@ const Variant* Dictionary::find(const Variant& key) const
 Variant* Dictionary::find(const Variant& key)
 {
     const std::size_t i = position(key, slotHash(key));
-    return i == kAbsent ? nullptr : &slots_[i].entry.second;
+    if (i == kAbsent) return nullptr;
+    recent_ = i;
+    return &slots_[i].entry.second;
 }
 
 void Dictionary::setValue(Variant key, Variant value)
 {
     const std::size_t hash = slotHash(key);
     if (const std::size_t i = position(key, hash); i != kAbsent) {
+        recent_ = i;
         slots_[i].entry.second = std::move(value);
         return;
     }
@@ -93,6 +101,7 @@ Variant& Dictionary::add(std::size_t hash, Variant key, Variant value)
     // Built in place: an entry's two Variants are moved once, not through a temporary.
     Variant& added = slots_.emplace_back(hash, std::move(key), std::move(value)).entry.second;
     ++live_;
+    recent_ = slots_.size() - 1;
     if (indexed_) {
         if ((indexUsed_ + 1) * 2 > index_.size()) buildIndex(indexCapacityFor(live_));
         else indexSlot(slots_.size() - 1);
@@ -129,6 +138,7 @@ void Dictionary::clear()
     index_.clear();
     indexUsed_ = 0;
     live_ = 0;
+    recent_ = kAbsent;
     indexed_ = false;
 }
 
@@ -173,6 +183,7 @@ void Dictionary::compact()
     for (auto& slot : slots_)
         if (slot.live()) kept.push_back(std::move(slot));
     slots_ = std::move(kept);
+    recent_ = kAbsent;
     if (indexed_) buildIndex(indexCapacityFor(live_));
 }
 

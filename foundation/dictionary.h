@@ -47,7 +47,10 @@ public:
     const Variant& valueOrAdd(Variant key, Make&& make)
     {
         const std::size_t hash = slotHash(key);
-        if (const std::size_t i = position(key, hash); i != kAbsent) return slots_[i].entry.second;
+        if (const std::size_t i = position(key, hash); i != kAbsent) {
+            recent_ = i;
+            return slots_[i].entry.second;
+        }
         return add(hash, std::move(key), make());
     }
     bool remove(const Variant& key);
@@ -100,6 +103,11 @@ private:
     std::pmr::vector<std::uint32_t> index_;
     std::size_t indexUsed_ = 0;  // places of index_ that are not free
     std::size_t live_ = 0;
+    // The slot last found or added through a changing call: a key set several times
+    // in a row (an element marked changed for each attribute it is given) is found
+    // there without probing the index of a large dictionary. Only changing calls set
+    // it, so that reading stays free of writes; kAbsent when unknown.
+    std::size_t recent_ = kAbsent;
     bool indexed_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "model/document.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "foundation/ci_text.h"
@@ -82,8 +81,16 @@ void Document::releaseOwnedElements()
         return sameOwner(link, self) || sameOwner(link, unset);
     };
     std::vector<ElementPtr> owned;
-    std::unordered_set<const Element*> seen;
+    // The elements met, marked in place rather than kept in a set: a document of a
+    // million elements would otherwise make a million set entries as it closes.
+    std::vector<Element*> met;
     std::vector<ElementPtr> pending;
+    // Nearly every element the walk meets is registered: room for all of them is
+    // made at once rather than by growing the lists over and over.
+    if (elementsByID) {
+        met.reserve(elementsByID->count());
+        owned.reserve(elementsByID->count());
+    }
     auto consider = [&](const Variant& v) {
         if (auto e = v.as<Element>()) pending.push_back(e);
     };
@@ -103,10 +110,16 @@ void Document::releaseOwnedElements()
     while (!pending.empty()) {
         ElementPtr e = std::move(pending.back());
         pending.pop_back();
-        if (!e || e.get() == this || !seen.insert(e.get()).second || !belongsHere(*e)) continue;
+        if (!e || e.get() == this || e->metByRelease_) continue;
+        e->metByRelease_ = true;
+        met.push_back(e.get());
+        if (!belongsHere(*e)) continue;
         if (e->childElements_) for (const auto& v : *e->childElements_) consider(v);
         owned.push_back(std::move(e));
     }
+    // Every element met is still held here or by an element of this document: the
+    // marks go before anything is released (another document's element keeps none).
+    for (Element* e : met) e->metByRelease_ = false;
     for (auto& e : owned) e->releaseContents();
     releaseContents();
 }
@@ -135,10 +148,13 @@ ElementPtr Document::newElement()
     // Nobody holds the new element yet: its id is entered in place, with the marks an
     // assignment leaves, and is no step of its own to undo.
     e->addNewAttributeSlot("id");
-    e->addStoredAttribute(idName(), Variant(e->tag));
+    // The id's value and the registry's key are placed in the document's memory, as a
+    // reader places them: an id is too long for a text's own bytes, and a big project
+    // would otherwise ask the heap for two small blocks per element.
+    e->addStoredAttribute(idName(), Variant::textIn(arena(), e->tag));
     e->indicateNewSyncNeeded();
     e->dirty = true;
-    elementsByID->setValue(Variant(e->tag), Variant(e));
+    elementsByID->setValue(Variant::textIn(arena(), e->tag), Variant(e));
     return e;
 }
 
@@ -149,7 +165,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
     e->addNewAttributeSlot("id");
     e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
     e->dirty = true;
-    elementsByID->setValue(Variant(elementId), Variant(e));
+    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(e));
     return e;
 }
 

@@ -122,12 +122,46 @@ AttributeSlot& Element::appendSlot(const AttributeName* name, Value&&... value)
 
 // ---------------------------------------------------------------- properties
 
-const Variant& Element::storedAttributeValue(const std::string& key)
+namespace {
+
+// The attribute names of the accessors below, interned once.
+struct AccessorNames {
+    const AttributeName* name = internAttributeName("name");
+    const AttributeName* role = internAttributeName("role");
+    const AttributeName* type = internAttributeName("type");
+    const AttributeName* weak = internAttributeName("weak");
+    const AttributeName* instance = internAttributeName("instance");
+    const AttributeName* scope = internAttributeName("scope");
+    const AttributeName* objCname = internAttributeName("objCname");
+    const AttributeName* disconnected = internAttributeName("disconnectedFromDefinition");
+    const AttributeName* id = internAttributeName("id");
+    const AttributeName* prototypeRole = internAttributeName("prototypeRole");
+    const AttributeName* prototypeEcho = internAttributeName("prototypeEcho");
+    const AttributeName* isGroup = internAttributeName("isGroup");
+    const AttributeName* platforms = internAttributeName("platforms");
+    const AttributeName* midx = internAttributeName("midx");
+    const AttributeName* definition = internAttributeName("definition");
+};
+
+const AccessorNames& accessorNames()
+{
+    static const AccessorNames names;
+    return names;
+}
+
+}  // namespace
+
+const Variant& Element::storedAttributeValue(std::string_view key)
+{
+    return storedAttributeValue(internAttributeName(key));
+}
+
+const Variant& Element::storedAttributeValue(const AttributeName* name)
 {
     // attributeValue without the copy: the value stays where it is stored.
     loadAttributes();
-    AttributeSlot* slot = findAttributeSlot(key);
-    if (!slot) slot = &addNewAttributeSlot(key, true);
+    AttributeSlot* slot = slotOfName(name);
+    if (!slot) slot = &addNewAttributeSlot(name->spelling, true);
     if (!slot->made()) return slot->value;
     Attribute* attribute = madeNode(*slot);
     if (const Variant* kept = attribute->keptValue()) return *kept;
@@ -136,36 +170,47 @@ const Variant& Element::storedAttributeValue(const std::string& key)
     return holder.storedValue();
 }
 
-std::string Element::textAttribute(const char* key) { return storedAttributeValue(key).toString(); }
+std::string Element::textAttribute(const AttributeName* name) { return storedAttributeValue(name).toString(); }
 
-bool Element::booleanAttribute(const char* key) { return storedAttributeValue(key).toBool(); }
+bool Element::booleanAttribute(const AttributeName* name) { return storedAttributeValue(name).toBool(); }
 
-std::string Element::name() { return textAttribute("name"); }
+std::string Element::name() { return textAttribute(accessorNames().name); }
 void Element::setName(const std::string& v) { setAttributeValue("name", Variant(v)); }
-std::string Element::role() { return textAttribute("role"); }
+std::string Element::role() { return textAttribute(accessorNames().role); }
 void Element::setRole(const std::string& v) { setAttributeValue("role", Variant(v)); }
-bool Element::instance() { return booleanAttribute("instance"); }
+bool Element::instance() { return booleanAttribute(accessorNames().instance); }
 void Element::setInstance(bool v) { setAttributeValue("instance", Variant(v)); }
-std::string Element::type() { return textAttribute("type"); }
+std::string Element::type() { return textAttribute(accessorNames().type); }
 void Element::setType(const std::string& v) { setAttributeValue("type", Variant(v)); }
-std::string Element::scope() { return textAttribute("scope"); }
+std::string Element::scope() { return textAttribute(accessorNames().scope); }
 void Element::setScope(const std::string& v) { setAttributeValue("scope", Variant(v)); }
-bool Element::isWeak() { return attributeValueIfAny("weak").toBool(); }
+bool Element::isWeak()
+{
+    // attributeValueIfAny("weak"): a missing attribute reads false and stays missing.
+    loadAttributes();
+    AttributeSlot* slot = slotOfName(accessorNames().weak);
+    return slot && readAttributeSlot(*slot).toBool();
+}
 void Element::setIsWeak(bool v) { setAttributeValue("weak", Variant(v)); }
-std::string Element::objectiveCname() { return textAttribute("objCname"); }
+std::string Element::objectiveCname() { return textAttribute(accessorNames().objCname); }
 void Element::setObjectiveCname(const std::string& v) { setAttributeValue("objCname", Variant(v)); }
-bool Element::disconnectedFromDefinition() { return booleanAttribute("disconnectedFromDefinition"); }
+bool Element::disconnectedFromDefinition() { return booleanAttribute(accessorNames().disconnected); }
 void Element::setDisconnectedFromDefinition(bool v) { setAttributeValue("disconnectedFromDefinition", Variant(v)); }
-std::string Element::id() { return textAttribute("id"); }
+std::string Element::id() { return textAttribute(accessorNames().id); }
 void Element::setId(const std::string& v) { setAttributeValue("id", Variant(v)); }
-std::string Element::prototypeRole() { return textAttribute("prototypeRole"); }
+std::string Element::prototypeRole() { return textAttribute(accessorNames().prototypeRole); }
 void Element::setPrototypeRole(const std::string& v) { setAttributeValue("prototypeRole", Variant(v)); }
-bool Element::prototypeEcho() { return booleanAttribute("prototypeEcho"); }
+bool Element::prototypeEcho() { return booleanAttribute(accessorNames().prototypeEcho); }
 void Element::setPrototypeEcho(bool v) { setAttributeValue("prototypeEcho", Variant(v)); }
-bool Element::isGroup() { return booleanAttribute("isGroup"); }
+bool Element::isGroup() { return booleanAttribute(accessorNames().isGroup); }
 void Element::setIsGroup(bool v) { setAttributeValue("isGroup", Variant(v)); }
 
-ElementPtr Element::definition() { return attributeValue("definition").as<Element>(); }
+ElementPtr Element::definition()
+{
+    loadAttributes();
+    if (AttributeSlot* slot = slotOfName(accessorNames().definition)) return readAttributeSlot(*slot).as<Element>();
+    return attributeValue("definition").as<Element>();
+}
 void Element::setDefinition(const ElementPtr& v) { setAttributeValue("definition", Variant(v)); }
 
 superClassAssociationPtr Element::superClassBaseNode()
@@ -213,8 +258,8 @@ VornArrayPtr Element::platforms()
 {
     // Accepts any list, but a new one is an element list.
     loadAttributes();
-    if (findAttributeSlot("platforms"))
-        if (auto list = storedAttributeValue("platforms").as<VornArray>()) return list;
+    if (slotOfName(accessorNames().platforms))
+        if (auto list = storedAttributeValue(accessorNames().platforms).as<VornArray>()) return list;
     VornArrayPtr list = makeList(true);
     setAttributeValuePrimitive("platforms", Variant(list));
     return list;
@@ -231,8 +276,8 @@ Variant Element::memberIndex()
 {
     // A missing index reads as 0 and stays missing: reading changes nothing to store.
     loadAttributes();
-    if (!attributeHas("midx")) return Variant(0);
-    return attributeValue("midx");
+    AttributeSlot* slot = slotOfName(accessorNames().midx);
+    return slot ? readAttributeSlot(*slot) : Variant(0);
 }
 
 void Element::setMemberIndex(const Variant& v)

@@ -52,6 +52,9 @@ class Element : public Node {
     bool unindexedMember_ = false;
     // The children have been read but the inherited members not yet made.
     bool inheritanceDue_ = false;
+    // Met by the walk that releases a closing document's elements; set only while
+    // that walk runs.
+    bool metByRelease_ = false;
 
 public:
     using Clock = std::chrono::system_clock;
@@ -383,9 +386,17 @@ private:
     // wait, without making anything inherited on the way (what moduleChildCount
     // reads, less the refreshes).
     VornArrayPtr moduleMembersAsRead();
-    const Variant& storedAttributeValue(const std::string& key);
-    std::string textAttribute(const char* key);
-    bool booleanAttribute(const char* key);
+    const Variant& storedAttributeValue(std::string_view key);
+    // The same for a name already interned: the accessors that the inheritance walks
+    // ask many times per handler find the slot without interning their key anew.
+    const Variant& storedAttributeValue(const AttributeName* name);
+    std::string textAttribute(const AttributeName* name);
+    bool booleanAttribute(const AttributeName* name);
+    // The slot of an interned name, or nullptr; loads nothing, makes nothing.
+    AttributeSlot* slotOfName(const AttributeName* name)
+    {
+        return attributes_.empty() ? nullptr : slotNamed(name->folded);
+    }
     template <class List>
     std::shared_ptr<List> listAttribute(const char* key, bool acceptAnyList);
 

@@ -225,6 +225,8 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     WeakHandlerIndexScope index(*this);
     std::vector<ElementPtr> marked;
     const std::int32_t n = childElementCount();
+    marked.reserve(static_cast<std::size_t>(n));
+    rare().weakHandlerIndex->toDisconnect.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
         auto c = childElement(i);
         if (!c || !c->isWeak() || !equalsIgnoreCase(c->role(), "handler")) continue;
@@ -253,11 +255,20 @@ void Element::propagateMembersToElement(const ElementPtr& target, const std::str
     if (!target) throw vorn::NilObjectException("Element.propagateMembersToElement");
     const std::int32_t n = moduleChildCount();
     auto members = moduleChilds();
+    // Members mostly share their parent: what it allows is read once for each run of
+    // members under the same parent.
+    const Element* lastParent = nullptr;
+    bool onlyDefinitions = false;
     for (std::int32_t i = 0; i < n; ++i) {
         auto m = members->item(i).as<Element>();
         if (!m) continue;
-        if (auto p = m->parentElement())
-            if ((equalsIgnoreCase(p->type(), "folder") || !p->isGroup()) && !isDefinitionRole(m->role())) continue;
+        if (auto p = m->parentElement()) {
+            if (p.get() != lastParent) {
+                lastParent = p.get();
+                onlyDefinitions = equalsIgnoreCase(p->type(), "folder") || !p->isGroup();
+            }
+            if (onlyDefinitions && !isDefinitionRole(m->role())) continue;
+        }
         target->inheritanceHandle(m, strength);
     }
 }

@@ -335,6 +335,28 @@ TEST(Lifetime, DroppingTheDocumentFreesTheWholeTreeEvenWithCircles)
     EXPECT_TRUE(weakRemoved.expired());
 }
 
+// A closing document walks the elements it holds, those of other documents too; an
+// element of another document that it met is still freed when its own document goes.
+TEST(Lifetime, AnElementMetByAnotherDocumentsCloseIsFreedWithItsOwn)
+{
+    std::weak_ptr<Element> weakForeign;
+    auto other = std::make_shared<Document>();
+    {
+        auto doc = std::make_shared<Document>();
+        auto holder = doc->newElement();
+        doc->addChildElementPrimitive(holder);
+        auto foreign = other->newElement();
+        other->addChildElementPrimitive(foreign);
+        // A circle that only the close of its own document breaks.
+        foreign->setAttributeValuePrimitive("self", Variant(foreign));
+        doc->relocatedElements->append(Variant(foreign));
+        weakForeign = foreign;
+    }
+    EXPECT_FALSE(weakForeign.expired());
+    other.reset();
+    EXPECT_TRUE(weakForeign.expired());
+}
+
 TEST(Links, CompareConnectAndResolve)
 {
     ModelFixture f;
