@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,14 +210,25 @@ void BM_OpenDesign(benchmark::State& state)
 {
     application();
     Designer d(static_cast<int>(state.range(0)));
+    PaintCounter counter;
+    d.page.topEditor()->installEventFilter(&counter);
+    std::int64_t opened = 0;
     for (auto _ : state) {
         d.page.openElement(d.project.window);
-        // What the event loop does once the open returns: the new views' polish requests,
-        // then the views of the design before, closed by the open, are deleted. Left
-        // pending, every deleted view would search the whole queue for its own events.
+        // What the event loop does once the open returns: the new views' polish requests
+        // and the window's repaint, then the views of the design before, closed by the
+        // open, are deleted. Left pending, every deleted view would search the whole queue
+        // for its own events.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++opened;
     }
+    // Every open showed the whole design and painted the window.
+    auto* content = d.page.topEditor()->childEditors().value(0);
+    if (!content || content->childEditors().size() != state.range(0))
+        state.SkipWithError("the design did not open whole");
+    else if (counter.paints < opened)
+        state.SkipWithError("the design was not painted after each open");
 }
 BENCHMARK(BM_OpenDesign)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

@@ -143,7 +143,7 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
 
 ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
 {
-    auto* editor = new ClassLayoutEditor();
+    auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
     addSubView(editor);
     editor->setVisible(false);
@@ -157,7 +157,7 @@ ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
 
 ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& child)
 {
-    auto* editor = new ClassLayoutEditor();
+    auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
     editor->setTop(insetFrameTop);
     // Sized as it will be shown before it opens, so that views it holds read their
@@ -298,7 +298,7 @@ void ClassLayoutEditor::subViewAdded(View* v)
     NodeValueEditor::subViewAdded(v);
     auto* child = qobject_cast<ClassLayoutEditor*>(v);
     if (!child) return;
-    auto* o = new ClassLayoutEditorOverlay();
+    auto* o = new ClassLayoutEditorOverlay(this);
     child->overlay = o;
     o->considerInArrangement = false;
     o->controlledView = child;
@@ -582,7 +582,7 @@ void ClassLayoutEditor::resizeUsingOldPosition(const CGRect& old)
 
 void ClassLayoutEditor::openEvent()
 {
-    auto* aqua = new AquaControlRepresentation();
+    auto* aqua = new AquaControlRepresentation(this);
     aquaView = aqua;
     aqua->setVisible(false);
     aqua->embedWithin(this, 0, 0, 300, 300);

@@ -5,8 +5,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "ui/designer/aqua_control_representation.h"
+#include "ui/views/cell.h"
 
 namespace designer_test {
 namespace {
@@ -339,6 +342,61 @@ TEST_F(Editors, EachViewIsDrawnInTheLookOfItsClass)
     const QColor tint = pixelOf(editorOf(ce, made[2]), 6, 6);
     EXPECT_NEAR(tint.red(), (156 * 155 + 232 * 100) / 255, 2);
     EXPECT_NEAR(tint.blue(), (212 * 155 + 232 * 100) / 255, 2);
+}
+
+// What the window shows, as painted into it once the events are handled (not a fresh
+// rendering): a design taller than the page, whose views below the page and above its
+// content view lie outside what shows, is shown exactly as a rendering draws it when it
+// opens, after a drop, after a view moves from outside into sight, and after a scroll to
+// the bottom.
+TEST_F(Editors, WindowShowsADesignLargerThanItAsARenderingDrawsIt)
+{
+    auto cls = makeClass("Tall", "NSWindow");
+    setter(cls, "setFrame", "NSMakeRect(0,0,300,1000)");
+    auto content = object(cls, "content", "NSView", "setContentView", "NSMakeRect(0,0,300,977)");
+    const ElementPtr near = object(content, "near", "NSTextField", "addSubview", "NSMakeRect(10,945,120,22)");
+    const ElementPtr below = object(content, "below", "NSTextField", "addSubview", "NSMakeRect(10,10,120,22)");
+    const ElementPtr above = object(content, "above", "NSTextField", "addSubview", "NSMakeRect(10,1200,120,22)");
+    // The events the loop handles ask for a repaint, which comes on its next pass.
+    auto shown = [&] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return page->screen()->grabWindow(page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto rendered = [&](const QString& name) {
+        return QImage(render(*page, name)).convertToFormat(QImage::Format_RGB32);
+    };
+    // The grey line below a text field's top edge (the edge turns red when selected).
+    auto fieldLine = [&](const QImage& img, const ElementPtr& field) {
+        return QColor(img.pixel(editorOf(editorOf(top(), content), field)->mapTo(page.get(), QPoint(60, 1))));
+    };
+
+    page->openElement(cls);
+    QImage now = shown();
+    EXPECT_EQ(now, rendered("designer_tall_opened"));
+    EXPECT_EQ(fieldLine(now, near), QColor(202, 202, 202));
+    ASSERT_TRUE(editorOf(editorOf(top(), content), above)->clippedAway());
+    ASSERT_TRUE(editorOf(editorOf(top(), content), below)->clippedAway());
+
+    // A field dropped in sight is shown with the rest.
+    const ElementPtr row = object(root, "row", "NSTextField", "addSubview", "NSMakeRect(0,0,120,22)");
+    const ElementPtr dropped = dropRow(editorOf(top(), content), {20, 100}, row, {0, 0});
+    ASSERT_NE(dropped, nullptr);
+    now = shown();
+    EXPECT_EQ(now, rendered("designer_tall_dropped"));
+    EXPECT_EQ(fieldLine(now, dropped), QColor(202, 202, 202));
+
+    frameOf(above)->value()->setData(Variant("NSMakeRect(150,945,120,22)"));
+    now = shown();
+    EXPECT_EQ(now, rendered("designer_tall_moved_into_sight"));
+    EXPECT_EQ(fieldLine(now, above), QColor(202, 202, 202));
+
+    auto* bar = page->scrollView()->scrollY->ScrollBar1;
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    now = shown();
+    EXPECT_EQ(now, rendered("designer_tall_scrolled"));
+    EXPECT_EQ(fieldLine(now, below), QColor(202, 202, 202));
 }
 
 // The caption of a view's placeholder ("MainView (NSView)") stands clear of the views
