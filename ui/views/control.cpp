@@ -135,6 +135,8 @@ void Control::closeControl() {
 bool Control::clippedAway() const {
     QRect r = rect();
     for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        // An effect may draw beyond the rectangle it is given.
+        if (w->graphicsEffect()) return false;
         r.translate(w->pos());
         r &= w->parentWidget()->rect();
         if (r.isEmpty()) return true;
