@@ -231,5 +231,40 @@ void BM_OpenDesign(benchmark::State& state)
         state.SkipWithError("the design was not painted after each open");
 }
 BENCHMARK(BM_OpenDesign)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Opening again a plain view class of 500 and of 5,000 views, drawn once before: its
+// caption ("Panel (NSView)") keeps clear of every view nested in it, and is placed once
+// they all stand, not again for each one added.
+void BM_ReopenPanel(benchmark::State& state)
+{
+    application();
+    BigWindow project(0);
+    auto panel = project.element("Panel", "class", project.root);
+    panel->addSuperClass(Variant("NSView"), false);
+    const int count = static_cast<int>(state.range(0));
+    // Rows of 25 views, with room for the caption above them.
+    project.setter(panel, "setFrame", "NSMakeRect(0,0,1250," + std::to_string((count + 24) / 25 * 39 + 60) + ")");
+    for (int i = 0; i < count; ++i) {
+        auto v = project.element("v" + std::to_string(i), "object", panel);
+        v->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+        v->addSuperClass(Variant("NSButton"), false);
+        project.setter(v, "setFrame",
+                       "NSMakeRect(" + std::to_string(10 + (i % 25) * 49) + "," + std::to_string(10 + (i / 25) * 39) +
+                           ",44,30)");
+    }
+    LayoutEditor page;
+    page.resize(1400, 950);
+    page.show();
+    page.openElement(panel);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (page.topEditor()->lastCaption().isEmpty()) state.SkipWithError("the caption was not drawn");
+    for (auto _ : state) {
+        page.openElement(panel);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (page.topEditor()->childEditors().size() != count) state.SkipWithError("the design did not open whole");
+}
+BENCHMARK(BM_ReopenPanel)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
