@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,15 +210,61 @@ void BM_OpenDesign(benchmark::State& state)
 {
     application();
     Designer d(static_cast<int>(state.range(0)));
+    PaintCounter counter;
+    d.page.topEditor()->installEventFilter(&counter);
+    std::int64_t opened = 0;
     for (auto _ : state) {
         d.page.openElement(d.project.window);
-        // What the event loop does once the open returns: the new views' polish requests,
-        // then the views of the design before, closed by the open, are deleted. Left
-        // pending, every deleted view would search the whole queue for its own events.
+        // What the event loop does once the open returns: the new views' polish requests
+        // and the window's repaint, then the views of the design before, closed by the
+        // open, are deleted. Left pending, every deleted view would search the whole queue
+        // for its own events.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++opened;
+    }
+    // Every open showed the whole design and painted the window.
+    auto* content = d.page.topEditor()->childEditors().value(0);
+    if (!content || content->childEditors().size() != state.range(0))
+        state.SkipWithError("the design did not open whole");
+    else if (counter.paints < opened)
+        state.SkipWithError("the design was not painted after each open");
+}
+BENCHMARK(BM_OpenDesign)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Opening again a plain view class of 500 and of 5,000 views, drawn once before: its
+// caption ("Panel (NSView)") keeps clear of every view nested in it, and is placed once
+// they all stand, not again for each one added.
+void BM_ReopenPanel(benchmark::State& state)
+{
+    application();
+    BigWindow project(0);
+    auto panel = project.element("Panel", "class", project.root);
+    panel->addSuperClass(Variant("NSView"), false);
+    const int count = static_cast<int>(state.range(0));
+    // Rows of 25 views, with room for the caption above them.
+    project.setter(panel, "setFrame", "NSMakeRect(0,0,1250," + std::to_string((count + 24) / 25 * 39 + 60) + ")");
+    for (int i = 0; i < count; ++i) {
+        auto v = project.element("v" + std::to_string(i), "object", panel);
+        v->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+        v->addSuperClass(Variant("NSButton"), false);
+        project.setter(v, "setFrame",
+                       "NSMakeRect(" + std::to_string(10 + (i % 25) * 49) + "," + std::to_string(10 + (i / 25) * 39) +
+                           ",44,30)");
+    }
+    LayoutEditor page;
+    page.resize(1400, 950);
+    page.show();
+    page.openElement(panel);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (page.topEditor()->lastCaption().isEmpty()) state.SkipWithError("the caption was not drawn");
+    for (auto _ : state) {
+        page.openElement(panel);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    if (page.topEditor()->childEditors().size() != count) state.SkipWithError("the design did not open whole");
 }
-BENCHMARK(BM_OpenDesign)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenPanel)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -65,6 +66,78 @@ TEST(Control, EdgeLocksFollowTheHolder) {
     EXPECT_EQ(both->Width(), 100);
     EXPECT_EQ(rightOnly->Left(), 200);
     EXPECT_EQ(rightOnly->Width(), 20);
+}
+
+// A control is clipped away when its holders, up to its window, leave none of it showing.
+TEST(Control, ClippedAwayWhenNoHolderLeavesAnyOfItShowing) {
+    struct Case {
+        const char* name;
+        QRect inner;  // in the middle holder, which stands at (50, 50) in a 200 x 100 window
+        QRect middle;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"inside", {10, 10, 20, 20}, {50, 50, 100, 40}, false},
+        {"one pixel showing", {-19, -19, 20, 20}, {50, 50, 100, 40}, false},
+        {"above its holder", {10, -30, 20, 20}, {50, 50, 100, 40}, true},
+        {"right of its holder", {100, 10, 20, 20}, {50, 50, 100, 40}, true},
+        {"inside its holder, outside the window", {10, 60, 20, 20}, {50, 50, 100, 100}, true},
+        {"in a holder of no size", {0, 0, 20, 20}, {50, 50, 0, 0}, true},
+        {"of no size itself", {10, 10, 0, 0}, {50, 50, 100, 40}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Control window;
+        window.setBounds(0, 0, 200, 100);
+        auto* middle = new Control;
+        middle->embedWithin(&window, c.middle.x(), c.middle.y(), c.middle.width(), c.middle.height());
+        auto* inner = new Control;
+        inner->embedWithin(middle, c.inner.x(), c.inner.y(), c.inner.width(), c.inner.height());
+        EXPECT_EQ(inner->clippedAway(), c.clipped);
+        EXPECT_FALSE(window.clippedAway());
+    }
+}
+
+// A control shown in its window is painted there (its window's picture, not a fresh
+// rendering); one shown where nothing of it shows is painted once it moves into sight.
+TEST(Control, ShownControlIsPaintedInItsWindowAndOneOutOfSightOnceItMovesIntoIt) {
+    class Filled : public Control {
+    public:
+        Filled(QWidget* holder, QColor colour) : Control(holder), colour_(colour) {}
+        int paints = 0;
+
+    protected:
+        void controlPaint(QPainter& g) override {
+            ++paints;
+            g.fillRect(rect(), colour_);
+        }
+
+    private:
+        QColor colour_;
+    };
+    Control window;
+    window.setBounds(0, 0, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The events the loop handles ask for a repaint, which comes on its next pass.
+    auto shownAt = [&](int x, int y) {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return QColor(window.screen()->grabWindow(window.winId()).toImage().pixel(x, y));
+    };
+    auto* inSight = new Filled(&window, Qt::red);
+    inSight->setBounds(10, 10, 20, 20);
+    auto* outOfSight = new Filled(&window, Qt::blue);
+    outOfSight->setBounds(10, -40, 20, 20);
+    const QColor before = shownAt(15, 15);
+    ASSERT_NE(before, QColor(Qt::red));
+
+    inSight->show();
+    outOfSight->show();
+    EXPECT_EQ(shownAt(15, 15), QColor(Qt::red));
+    EXPECT_EQ(outOfSight->paints, 0);
+    outOfSight->setTop(60);
+    EXPECT_EQ(shownAt(15, 65), QColor(Qt::blue));
 }
 
 TEST(View, ColumnSkipsHiddenViewsAndGrowsTheContainer) {

@@ -5,6 +5,8 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "model/data_holder.h"
@@ -139,11 +141,12 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
         setOverlay();
     }
     placeRepresentation();
+    moveCaption();
 }
 
 ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
 {
-    auto* editor = new ClassLayoutEditor();
+    auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
     addSubView(editor);
     editor->setVisible(false);
@@ -157,7 +160,7 @@ ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
 
 ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& child)
 {
-    auto* editor = new ClassLayoutEditor();
+    auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
     editor->setTop(insetFrameTop);
     // Sized as it will be shown before it opens, so that views it holds read their
@@ -298,7 +301,7 @@ void ClassLayoutEditor::subViewAdded(View* v)
     NodeValueEditor::subViewAdded(v);
     auto* child = qobject_cast<ClassLayoutEditor*>(v);
     if (!child) return;
-    auto* o = new ClassLayoutEditorOverlay();
+    auto* o = new ClassLayoutEditorOverlay(this);
     child->overlay = o;
     o->considerInArrangement = false;
     o->controlledView = child;
@@ -309,6 +312,14 @@ void ClassLayoutEditor::subViewAdded(View* v)
 }
 
 void ClassLayoutEditor::captionMayMove()
+{
+    // While this view opens, its nested views come one by one: the caption is placed once
+    // they all stand, at the end of the open.
+    if (opening) return;
+    moveCaption();
+}
+
+void ClassLayoutEditor::moveCaption()
 {
     if (lastCaptionSize_.isEmpty()) return;
     const QRect now = captionPlace(lastCaptionSize_);
@@ -582,7 +593,7 @@ void ClassLayoutEditor::resizeUsingOldPosition(const CGRect& old)
 
 void ClassLayoutEditor::openEvent()
 {
-    auto* aqua = new AquaControlRepresentation();
+    auto* aqua = new AquaControlRepresentation(this);
     aquaView = aqua;
     aqua->setVisible(false);
     aqua->embedWithin(this, 0, 0, 300, 300);
@@ -688,18 +699,27 @@ void ClassLayoutEditor::paint(QPainter& g)
 
 QRect ClassLayoutEditor::captionPlace(const QSize& size) const
 {
-    QRegion taken;
+    const int left = static_cast<int>(Width() / 2.0 - size.width() / 2.0);
+    // The rows, [top, bottom), that nested views and their handles take in the caption's
+    // columns; a view of thousands is placed in one sort of them.
+    std::vector<std::pair<int, int>> taken;
+    auto take = [&](const QRect& r) {
+        if (size.isEmpty() || r.isEmpty() || r.right() < left || r.left() >= left + size.width()) return;
+        taken.emplace_back(r.top(), r.bottom() + 1);
+    };
     for (ClassLayoutEditor* child : childEditors()) {
         if (!child->isVisible()) continue;
-        taken += child->geometry();
-        if (child->overlay) taken += child->overlay->geometry();
+        take(child->geometry());
+        if (child->overlay) take(child->overlay->geometry());
     }
-    const int left = static_cast<int>(Width() / 2.0 - size.width() / 2.0);
-    for (int top = 2; top + size.height() <= Height() - 2; ++top) {
-        const QRect place(QPoint(left, top), size);
-        if (!taken.intersects(place)) return place;
+    std::sort(taken.begin(), taken.end());
+    int top = 2;
+    for (const auto& [from, to] : taken) {
+        if (from >= top + size.height()) break;
+        top = std::max(top, to);
     }
-    return {};
+    if (top + size.height() > Height() - 2) return {};
+    return {QPoint(left, top), size};
 }
 
 // ------------------------------------------------------------------ drop

@@ -135,6 +135,7 @@ private:
     QRect captionPlace(const QSize& size) const;
     // Draws the caption again when the views nested in this one leave it another place.
     void captionMayMove();
+    void moveCaption();
 
     int lastLook_ = 0;
     QRect lastCaption_;

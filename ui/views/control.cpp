@@ -132,6 +132,31 @@ void Control::closeControl() {
     deleteLater();
 }
 
+bool Control::clippedAway() const {
+    QRect r = rect();
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        // An effect may draw beyond the rectangle it is given.
+        if (w->graphicsEffect()) return false;
+        r.translate(w->pos());
+        r &= w->parentWidget()->rect();
+        if (r.isEmpty()) return true;
+    }
+    return r.isEmpty();
+}
+
+bool Control::event(QEvent* event) {
+    // Qt asks every widget it shows in a shown window to repaint itself once the event
+    // loop is back. A control that cannot show has nothing to repaint, and a move or
+    // resize that brings it into view repaints it then. Left to Qt, each one of thousands
+    // joins the list of widgets to repaint, and each entry of that list walks all of its
+    // siblings: opening a design of thousands of views would take time squared.
+    if (event->type() == QEvent::UpdateLater && clippedAway()) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void Control::resizeEvent(QResizeEvent*) { noticeGeometry(); }
 void Control::moveEvent(QMoveEvent*) { noticeGeometry(); }
 

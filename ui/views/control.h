@@ -56,6 +56,10 @@ public:
     void closeControl();
     bool isClosed() const { return closed_; }
 
+    // Whether no pixel of the control can show: its rectangle, cut by each holder's up to
+    // its window, is empty (a view of a design larger than its window, say).
+    bool clippedAway() const;
+
 protected:
     virtual void controlOpen() {}
     virtual void controlResized() {}
@@ -72,6 +76,7 @@ protected:
     virtual void controlGotFocus() {}
     virtual void controlLostFocus() {}
 
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

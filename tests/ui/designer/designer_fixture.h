@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <cstdio>
 #include <initializer_list>
@@ -221,6 +222,16 @@ struct DesignerFixture : ::testing::Test, DesignProject {
         ClassLayoutEditorOverlay* band = top()->overlay;
         const QPoint grip = at(band, band->Width() - 5, band->Height() - 5);
         dragFromTo(grip, grip + by, steps);
+    }
+
+    // What the page's window shows, as painted into it once the events are handled (not a
+    // fresh rendering). The events the loop handles ask for a repaint, which comes on its
+    // next pass.
+    QImage shownInWindow() const
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return page->screen()->grabWindow(page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     // Renders a widget into the build folder for looking at.

@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "ui/designer/aqua_control_representation.h"
+#include "ui/views/cell.h"
 
 namespace designer_test {
 namespace {
@@ -341,6 +343,55 @@ TEST_F(Editors, EachViewIsDrawnInTheLookOfItsClass)
     EXPECT_NEAR(tint.blue(), (212 * 155 + 232 * 100) / 255, 2);
 }
 
+// What the window shows, as painted into it once the events are handled (not a fresh
+// rendering): a design taller than the page, whose views below the page and above its
+// content view lie outside what shows, is shown exactly as a rendering draws it when it
+// opens, after a drop, after a view moves from outside into sight, and after a scroll to
+// the bottom.
+TEST_F(Editors, WindowShowsADesignLargerThanItAsARenderingDrawsIt)
+{
+    auto cls = makeClass("Tall", "NSWindow");
+    setter(cls, "setFrame", "NSMakeRect(0,0,300,1000)");
+    auto content = object(cls, "content", "NSView", "setContentView", "NSMakeRect(0,0,300,977)");
+    const ElementPtr near = object(content, "near", "NSTextField", "addSubview", "NSMakeRect(10,945,120,22)");
+    const ElementPtr below = object(content, "below", "NSTextField", "addSubview", "NSMakeRect(10,10,120,22)");
+    const ElementPtr above = object(content, "above", "NSTextField", "addSubview", "NSMakeRect(10,1200,120,22)");
+    auto rendered = [&](const QString& name) {
+        return QImage(render(*page, name)).convertToFormat(QImage::Format_RGB32);
+    };
+    // The grey line below a text field's top edge (the edge turns red when selected).
+    auto fieldLine = [&](const QImage& img, const ElementPtr& field) {
+        return QColor(img.pixel(editorOf(editorOf(top(), content), field)->mapTo(page.get(), QPoint(60, 1))));
+    };
+
+    page->openElement(cls);
+    QImage now = shownInWindow();
+    EXPECT_EQ(now, rendered("designer_tall_opened"));
+    EXPECT_EQ(fieldLine(now, near), QColor(202, 202, 202));
+    ASSERT_TRUE(editorOf(editorOf(top(), content), above)->clippedAway());
+    ASSERT_TRUE(editorOf(editorOf(top(), content), below)->clippedAway());
+
+    // A field dropped in sight is shown with the rest.
+    const ElementPtr row = object(root, "row", "NSTextField", "addSubview", "NSMakeRect(0,0,120,22)");
+    const ElementPtr dropped = dropRow(editorOf(top(), content), {20, 100}, row, {0, 0});
+    ASSERT_NE(dropped, nullptr);
+    now = shownInWindow();
+    EXPECT_EQ(now, rendered("designer_tall_dropped"));
+    EXPECT_EQ(fieldLine(now, dropped), QColor(202, 202, 202));
+
+    frameOf(above)->value()->setData(Variant("NSMakeRect(150,945,120,22)"));
+    now = shownInWindow();
+    EXPECT_EQ(now, rendered("designer_tall_moved_into_sight"));
+    EXPECT_EQ(fieldLine(now, above), QColor(202, 202, 202));
+
+    auto* bar = page->scrollView()->scrollY->ScrollBar1;
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    now = shownInWindow();
+    EXPECT_EQ(now, rendered("designer_tall_scrolled"));
+    EXPECT_EQ(fieldLine(now, below), QColor(202, 202, 202));
+}
+
 // The caption of a view's placeholder ("MainView (NSView)") stands clear of the views
 // nested in it and of their handles: at the top when that is free, below what takes the
 // top, and nowhere when nothing is free. Moving a view out of the way gives the caption
@@ -394,6 +445,28 @@ TEST_F(Editors, PlaceholderCaptionHidesNoNestedView)
     ASSERT_LT(e->geometry().top(), 20);
     render(*page, "designer_caption_after_move");
     EXPECT_GT(top()->lastCaption().top(), e->overlay->geometry().bottom());
+}
+
+// A view opened again after views were nested in it along its top shows its caption below
+// them in the window, where a rendering draws it, and a view of hundreds of nested views
+// places it below all of them.
+TEST_F(Editors, ReopenedViewShowsItsCaptionBelowTheViewsNowAlongItsTop)
+{
+    const ElementPtr cls = makeClass("Panel", "NSView");
+    setter(cls, "setFrame", "NSMakeRect(0,0,400,600)");
+    page->openElement(cls);
+    shownInWindow();
+    ASSERT_EQ(top()->lastCaption().top(), 2);
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 10; ++col)
+            object(cls, "v" + std::to_string(row * 10 + col), "NSButton", "addSubview",
+                   "NSMakeRect(" + std::to_string(col * 40) + "," + std::to_string(578 - row * 10) + ",40,22)");
+    page->openElement(cls);
+    const QImage now = shownInWindow();
+    EXPECT_EQ(now, QImage(render(*page, "designer_caption_reopened")).convertToFormat(QImage::Format_RGB32));
+    int lowest = 0;
+    for (ClassLayoutEditor* e : top()->childEditors()) lowest = std::max(lowest, e->overlay->geometry().bottom());
+    EXPECT_GT(top()->lastCaption().top(), lowest);
 }
 
 }  // namespace
