@@ -325,7 +325,8 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
         member->handlerNodes()->append(Variant(h));
     } else {
         member->propagateMembersToElement(h, "weak");
-        auto platformsCopy = member->moduleNode()->platforms()->cloneObject(false).as<VornArray>();
+        const VornArrayPtr modulePlatforms = member->moduleNode()->storedList("platforms");
+        auto platformsCopy = modulePlatforms ? modulePlatforms->cloneObject(false).as<VornArray>() : nullptr;
         h->setAttributeValuePrimitive("platforms",
                                       Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
     }
@@ -353,7 +354,8 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     QuietMaintenance quiet(mainDocument());
     const std::string memberName = weak ? member->name() : std::string();
     const std::string memberId = strong ? member->id() : std::string();
-    VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
+    // Read without making: a value of the member's that is no list matches as none.
+    VornArrayPtr memberPlatforms = weak ? member->listForReading("platforms") : nullptr;
     const std::int32_t n = childElementCount();
     // The weak handler found; asked to, it takes the member as its definition again.
     // Only what differs is set: a handler found as it was stays as it was (an index
