@@ -1,5 +1,6 @@
 #include "model/inheritance.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -93,6 +94,40 @@ ElementPtr moduleOfMember(const Element& member)
 // Whether an element of role holderRole takes a handler for a member of role
 // memberRole: definitions go to every inheriting element, the definitions of a
 // definition's own members only to its handlers or only to other definitions.
+// The members whose new handlers are being given their own members and superclass,
+// innermost last. A handler takes the members of its member's superclass, and those
+// members' handlers theirs in turn: a member met again on the way (one whose
+// superclass holds it, or holds a member whose superclass does) would make handlers
+// inside handlers without end, and so would a chain longer than any project nests.
+constexpr std::size_t kMostNestedHandlers = 64;
+thread_local std::vector<const Element*> handlersBeingFilled;
+
+bool alreadyBeingFilled(const Element& member)
+{
+    return handlersBeingFilled.size() >= kMostNestedHandlers ||
+           std::find(handlersBeingFilled.begin(), handlersBeingFilled.end(), &member) != handlersBeingFilled.end();
+}
+
+// Whether holder is a handler of member or lies inside one: the handler it would make
+// would stand for the member inside the member's own handler, and refreshing that one
+// would make another inside it, level after level.
+bool insideHandlerOf(Element& holder, const Element& member)
+{
+    for (ElementPtr e = selfOf(holder); e; e = e->parentElement()) {
+        if (!equalsIgnoreCase(e->attributeValueIfAny("role").toString(), "handler")) continue;
+        if (e->attributeValueIfAny("definition").as<Element>().get() == &member) return true;
+    }
+    return false;
+}
+
+class FillingHandler {
+public:
+    explicit FillingHandler(const Element& member) { handlersBeingFilled.push_back(&member); }
+    ~FillingHandler() { handlersBeingFilled.pop_back(); }
+    FillingHandler(const FillingHandler&) = delete;
+    FillingHandler& operator=(const FillingHandler&) = delete;
+};
+
 bool takesHandlerFor(const std::string& holderRole, const std::string& memberRole)
 {
     return equalsIgnoreCase(memberRole, "definition") ||
@@ -302,6 +337,7 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     // A class never handles its own member: that only happens when its super links
     // lead back to it.
     if (moduleOfMember(*member) == self) return;
+    if (alreadyBeingFilled(*member) || insideHandlerOf(*this, *member)) return;
 
     auto doc = mainDocument();
     if (!doc) throw vorn::NilObjectException("Element.inheritanceHandle (the element belongs to no document)");
@@ -321,6 +357,7 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     h->setAttributeValuePrimitive("disconnectedFromDefinition", Variant(false));
     h->setAttributeValuePrimitive("role", Variant("handler"));
     h->setAttributeValuePrimitive("definition", Variant(member));
+    FillingHandler filling(*member);
     if (strong) {
         member->handlerNodes()->append(Variant(h));
     } else {

@@ -305,3 +305,33 @@ TEST(SuperclassLoop, ALoopOfFortyLinksThroughMemberPathsIsCutOnceAndNamed)
     EXPECT_EQ(linksLeft, classes - 1);
     doc->dirtyAtoms->clear();
 }
+
+TEST(SuperclassLoop, AMemberWhoseSuperclassIsItsOwnClassIsHandedOnOnceAndNotInsideItsOwnHandler)
+{
+    // A's member Inner takes A as its superclass; B inherits A. Inner's handler in B
+    // takes A's members, Inner among them: that handler would hold another, and so on.
+    const std::string text =
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>"
+        "<e id=\"A\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>A</v></a>"
+        "<e id=\"Inner\"><a id=\"type\"><v>method</v></a><a id=\"name\"><v>Inner</v></a>"
+        "<a id=\"role\"><v>definition</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],eleRef{[1 A]}}</v></a></e></e>"
+        "<e id=\"B\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>B</v></a>"
+        "<a id=\"supers\"><v t=\"c\">eleArray{supCA{[WEAK],[1 A]}}</v></a></e></e></e>";
+    for (const char* manner : {"4 weak", "6 strong"}) {
+        SCOPED_TRACE(manner);
+        std::string project = text;
+        project.replace(project.find("[WEAK]"), 6, std::string("[") + manner + "]");
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(project, "own.xml", *doc);
+        ASSERT_TRUE(result.loaded);
+        doc->root()->loadAllMembers();
+        auto b = doc->getElementByID("B");
+        ASSERT_EQ(b->childElementCount(), 1);
+        auto handler = b->childElement(0);
+        EXPECT_EQ(handler->definition(), doc->getElementByID("Inner"));
+        EXPECT_EQ(handler->childElementCount(), 0);
+        doc->dirtyAtoms->clear();
+    }
+}
