@@ -91,14 +91,12 @@ ElementPtr moduleOfMember(const Element& member)
     return parent ? parent->moduleNode() : nullptr;
 }
 
-// Whether an element of role holderRole takes a handler for a member of role
-// memberRole: definitions go to every inheriting element, the definitions of a
-// definition's own members only to its handlers or only to other definitions.
 // The members whose new handlers are being given their own members and superclass,
 // innermost last. A handler takes the members of its member's superclass, and those
 // members' handlers theirs in turn: a member met again on the way (one whose
 // superclass holds it, or holds a member whose superclass does) would make handlers
-// inside handlers without end, and so would a chain longer than any project nests.
+// inside handlers without end. Past this depth no handler is made inside another, so
+// that a chain of such members as long as a store can hold never exhausts the stack.
 constexpr std::size_t kMostNestedHandlers = 64;
 thread_local std::vector<const Element*> handlersBeingFilled;
 
@@ -128,6 +126,9 @@ public:
     FillingHandler& operator=(const FillingHandler&) = delete;
 };
 
+// Whether an element of role holderRole takes a handler for a member of role
+// memberRole: definitions go to every inheriting element, the definitions of a
+// definition's own members only to its handlers or only to other definitions.
 bool takesHandlerFor(const std::string& holderRole, const std::string& memberRole)
 {
     return equalsIgnoreCase(memberRole, "definition") ||
