@@ -81,7 +81,7 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     // Everything that can be refused without touching the disk, all of it told at once:
     // each problem of the target's settings is a row against the target, with no line.
     std::vector<std::string> problems;
-    auto platforms = target->platforms();
+    auto platforms = target->listForReading("platforms");
     std::optional<ProductPlatform> platform;
     if (platforms->count() == 0) {
         problems.push_back("No Platform Selected.");
@@ -217,7 +217,7 @@ void ObjectiveCCompiler::copyinFiles(const FileItem& destination)
     auto document = mainDocument.lock();
     if (!document) return;
     std::string report;
-    auto ids = document->activeTarget()->copyIntoResources();
+    auto ids = document->activeTarget()->listForReading("copyIntoResources");
     for (const Variant& id : *ids) {
         ElementPtr chosen = document->getElementByID(id.toString());
         if (!chosen) continue;
@@ -237,8 +237,8 @@ void ObjectiveCCompiler::copyinFrameworks(const FileItem& destination)
     if (!document) return;
     ElementPtr root = document->root();
     if (!root) return;
-    auto imported = root->includedFrameworks();
-    auto copied = document->activeTarget()->copyInFrameworks();
+    auto imported = root->listForReading("includedFrameworks");
+    auto copied = document->activeTarget()->listForReading("copyInFrameworks");
     std::string report;
     for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
         auto framework = entry.as<Document>();

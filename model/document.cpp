@@ -416,8 +416,8 @@ void Document::setFrameworkLoader(FrameworkLoader loader) { frameworkLoader() = 
 void Document::invoke_documentLoaded()
 {
     documentCanDisplay();
-    if (auto r = root()) {
-        auto frameworks = r->importedFrameworks();
+    // Read without making: opening a project changes nothing in it.
+    if (auto frameworks = root() ? root()->storedList("frameworks") : nullptr) {
         const std::int32_t n = frameworks->count();
         for (std::int32_t i = 0; i < n; ++i) {
             Variant entry = frameworks->item(i);

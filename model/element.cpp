@@ -251,6 +251,20 @@ std::shared_ptr<List> Element::listAttribute(const char* key, bool acceptAnyList
     return list;
 }
 
+VornArrayPtr Element::storedList(const char* key)
+{
+    loadAttributes();
+    if (!findAttributeSlot(key)) return nullptr;
+    return storedAttributeValue(key).as<VornArray>();
+}
+
+VornArrayPtr Element::listForReading(const char* key)
+{
+    if (VornArrayPtr list = storedList(key)) return list;
+    static const VornArrayPtr none = std::make_shared<VornArray>();
+    return none;
+}
+
 ElementArrayPtr Element::supers() { return listAttribute<ElementArray>("supers", false); }
 ElementArrayPtr Element::superPrototypeNodes() { return listAttribute<ElementArray>("superPrototypeNodes", false); }
 

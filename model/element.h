@@ -126,6 +126,14 @@ public:
     bool prototypeEcho();
     void setPrototypeEcho(bool v);
     VornArrayPtr copyInFrameworks();
+    // The list an attribute holds, for reading only: nullptr when it holds none or a
+    // value of another kind. Unlike the list getters above, which make the list they
+    // answer, it makes and replaces nothing, so a value that a damaged store gave in a
+    // list's place stays as it was read and is saved again as it was.
+    VornArrayPtr storedList(const char* key);
+    // The same, with an empty list in place of nullptr: one list that every reader
+    // shares and none may change.
+    VornArrayPtr listForReading(const char* key);
     bool isGroup();
     void setIsGroup(bool v);
     // "midx"; 0 when missing (nothing is made). Set without undo step or notice, and

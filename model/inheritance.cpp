@@ -1,5 +1,6 @@
 #include "model/inheritance.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -89,6 +90,41 @@ ElementPtr moduleOfMember(const Element& member)
     auto parent = member.parentElement();
     return parent ? parent->moduleNode() : nullptr;
 }
+
+// The members whose new handlers are being given their own members and superclass,
+// innermost last. A handler takes the members of its member's superclass, and those
+// members' handlers theirs in turn: a member met again on the way (one whose
+// superclass holds it, or holds a member whose superclass does) would make handlers
+// inside handlers without end. Past this depth no handler is made inside another, so
+// that a chain of such members as long as a store can hold never exhausts the stack.
+constexpr std::size_t kMostNestedHandlers = 64;
+thread_local std::vector<const Element*> handlersBeingFilled;
+
+bool alreadyBeingFilled(const Element& member)
+{
+    return handlersBeingFilled.size() >= kMostNestedHandlers ||
+           std::find(handlersBeingFilled.begin(), handlersBeingFilled.end(), &member) != handlersBeingFilled.end();
+}
+
+// Whether holder is a handler of member or lies inside one: the handler it would make
+// would stand for the member inside the member's own handler, and refreshing that one
+// would make another inside it, level after level.
+bool insideHandlerOf(Element& holder, const Element& member)
+{
+    for (ElementPtr e = selfOf(holder); e; e = e->parentElement()) {
+        if (!equalsIgnoreCase(e->attributeValueIfAny("role").toString(), "handler")) continue;
+        if (e->attributeValueIfAny("definition").as<Element>().get() == &member) return true;
+    }
+    return false;
+}
+
+class FillingHandler {
+public:
+    explicit FillingHandler(const Element& member) { handlersBeingFilled.push_back(&member); }
+    ~FillingHandler() { handlersBeingFilled.pop_back(); }
+    FillingHandler(const FillingHandler&) = delete;
+    FillingHandler& operator=(const FillingHandler&) = delete;
+};
 
 // Whether an element of role holderRole takes a handler for a member of role
 // memberRole: definitions go to every inheriting element, the definitions of a
@@ -313,6 +349,7 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     // A class never handles its own member: that only happens when its super links
     // lead back to it.
     if (moduleOfMember(*member) == self) return;
+    if (alreadyBeingFilled(*member) || insideHandlerOf(*this, *member)) return;
 
     auto doc = mainDocument();
     if (!doc) throw vorn::NilObjectException("Element.inheritanceHandle (the element belongs to no document)");
@@ -332,11 +369,13 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     h->setAttributeValuePrimitive("disconnectedFromDefinition", Variant(false));
     h->setAttributeValuePrimitive("role", Variant("handler"));
     h->setAttributeValuePrimitive("definition", Variant(member));
+    FillingHandler filling(*member);
     if (strong) {
         member->handlerNodes()->append(Variant(h));
     } else {
         member->propagateMembersToElement(h, "weak");
-        auto platformsCopy = member->moduleNode()->platforms()->cloneObject(false).as<VornArray>();
+        const VornArrayPtr modulePlatforms = member->moduleNode()->storedList("platforms");
+        auto platformsCopy = modulePlatforms ? modulePlatforms->cloneObject(false).as<VornArray>() : nullptr;
         h->setAttributeValuePrimitive("platforms",
                                       Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
     }
@@ -364,7 +403,8 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
     QuietMaintenance quiet(mainDocument());
     const std::string memberName = weak ? member->name() : std::string();
     const std::string memberId = strong ? member->id() : std::string();
-    VornArrayPtr memberPlatforms = weak ? member->platforms() : nullptr;
+    // Read without making: a value of the member's that is no list matches as none.
+    VornArrayPtr memberPlatforms = weak ? member->listForReading("platforms") : nullptr;
     const std::int32_t n = childElementCount();
     // The weak handler found; asked to, it takes the member as its definition again.
     // Only what differs is set: a handler found as it was stays as it was (an index

@@ -1,5 +1,8 @@
 #include "model/super_class_association.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/ci_text.h"
 #include "model/element.h"
 
@@ -8,12 +11,42 @@ namespace VornDocCore {
 namespace {
 
 // Resolutions by name nest: a path leads into a class whose members are looked up
-// through that class's own links, and so on. Past this depth a resolution answers
-// nothing, so that no chain of links read from a store can exhaust the stack.
-constexpr int kMostNestedResolutions = 8;
-thread_local int nestedResolutions = 0;
+// through that class's own links, and so on, one level of the stack each. Past this
+// depth a resolution answers nothing, so that no chain of links read from a store can
+// exhaust the stack. Within a pass each link is resolved once, so the depth costs
+// time in proportion to itself.
+constexpr std::size_t kMostNestedResolutions = 64;
+
+// The passes of this thread: how many stand, which one is the present one, and the
+// links being resolved, outermost first, each with the outermost place among them
+// that its resolution has met again (directly or through an answer that depends on
+// it).
+struct Resolving {
+    superClassAssociation* link;
+    std::size_t reachesBackTo;
+};
+struct Passes {
+    int open = 0;
+    std::uint64_t present = 0;
+    std::vector<Resolving> underWay;
+};
+thread_local Passes passes;
+
+// The resolution under way has met the one at place: its answer depends on that one.
+void dependsOn(std::size_t place)
+{
+    if (!passes.underWay.empty())
+        passes.underWay.back().reachesBackTo = std::min(passes.underWay.back().reachesBackTo, place);
+}
 
 }  // namespace
+
+SuperClassResolutionPass::SuperClassResolutionPass()
+{
+    if (passes.open++ == 0) ++passes.present;
+}
+
+SuperClassResolutionPass::~SuperClassResolutionPass() { --passes.open; }
 
 superClassAssociation::superClassAssociation() : lastSync(std::chrono::system_clock::now()) {}
 
@@ -56,26 +89,47 @@ ElementPtr superClassAssociation::resolve()
         // resolution that began it then knows it cannot be resolved without itself.
         if (resolving_) {
             metAgain_ = true;
+            dependsOn(nesting_);
             return nullptr;
         }
-        if (nestedResolutions >= kMostNestedResolutions) return nullptr;
-        struct Resolving {
+        SuperClassResolutionPass pass;
+        if (answeredInPass_ == passes.present && answeredFor_ == owner.get()) {
+            if (!dependsOn_) return resolve_.lock();
+            // Found while a link further out was met again: the answer holds while
+            // that link is still being resolved.
+            if (dependsOnNesting_ < passes.underWay.size() &&
+                passes.underWay[dependsOnNesting_].link == dependsOn_) {
+                dependsOn(dependsOnNesting_);
+                return resolve_.lock();
+            }
+        }
+        if (passes.underWay.size() >= kMostNestedResolutions) return nullptr;
+        struct UnderWay {
             superClassAssociation& link;
-            explicit Resolving(superClassAssociation& l) : link(l)
+            explicit UnderWay(superClassAssociation& l) : link(l)
             {
                 link.resolving_ = true;
                 link.metAgain_ = false;
-                ++nestedResolutions;
+                link.nesting_ = passes.underWay.size();
+                passes.underWay.push_back({&link, link.nesting_});
             }
-            ~Resolving()
+            ~UnderWay()
             {
                 link.resolving_ = false;
-                --nestedResolutions;
+                const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
+                passes.underWay.pop_back();
+                // What depends on a link further out, so does the resolution that asked.
+                if (reachesBackTo < link.nesting_) dependsOn(reachesBackTo);
             }
-        } resolving(*this);
+        } underWay(*this);
         ElementPtr found = owner->resolveMemberPath(std::string(value.text()), 0, type);
         leadsBack_ = metAgain_ && !found;
         resolve_ = found;
+        answeredInPass_ = passes.present;
+        answeredFor_ = owner.get();
+        const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
+        dependsOn_ = reachesBackTo < nesting_ ? passes.underWay[reachesBackTo].link : nullptr;
+        dependsOnNesting_ = reachesBackTo;
         return found;
     }
     return nullptr;

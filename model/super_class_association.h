@@ -5,7 +5,9 @@
 // the class that owns the link.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/interfaces.h"
@@ -52,6 +54,30 @@ private:
     bool resolving_ = false;
     bool metAgain_ = false;
     bool leadsBack_ = false;
+    // Where the link stands among the resolutions under way while it is resolved.
+    std::size_t nesting_ = 0;
+    // The resolution pass that last answered the link, and for which class; the
+    // answer is resolve_. An answer found while a link further out was still being
+    // resolved (and was met again) holds only while that link is: dependsOn_ names it
+    // and the place it held.
+    std::uint64_t answeredInPass_ = 0;
+    const Element* answeredFor_ = nullptr;
+    const superClassAssociation* dependsOn_ = nullptr;
+    std::size_t dependsOnNesting_ = 0;
+};
+
+// One pass of resolving links by name: while one stands, each link is resolved once
+// and then answers what it found, so that links leading through each other's member
+// paths cost one resolution each instead of one per way of reaching them. Every
+// resolution that no pass surrounds is a pass of its own; a reader that resolves
+// every link of a project it has read holds one for all of them. Within a pass the
+// project is only read, never edited: an answer found stays the answer.
+class SuperClassResolutionPass {
+public:
+    SuperClassResolutionPass();
+    ~SuperClassResolutionPass();
+    SuperClassResolutionPass(const SuperClassResolutionPass&) = delete;
+    SuperClassResolutionPass& operator=(const SuperClassResolutionPass&) = delete;
 };
 
 using superClassAssociationPtr = std::shared_ptr<superClassAssociation>;

@@ -184,6 +184,8 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document)
         if (e && e->mainDocument() && holdsALinkByName(*e)) linked.push_back(std::move(e));
     });
     std::vector<std::string> cut;
+    // One pass for all: a link that many others lead through is resolved once.
+    SuperClassResolutionPass pass;
     for (const ElementPtr& e : linked)
         for (std::string& what : e->cutSuperclassLoops()) cut.push_back(std::move(what));
     return cut;

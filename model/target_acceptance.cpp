@@ -47,21 +47,21 @@ bool acceptedByTarget(const ElementPtr& element, const ElementPtr& target, bool 
 
     const std::string type = element->type();
     if ((checkClass && equalsIgnoreCase(type, "class")) || equalsIgnoreCase(type, "project"))
-        if (target->disabledClasses()->hasObject(Variant(element->id()))) return false;
+        if (target->listForReading("disabledClasses")->hasObject(Variant(element->id()))) return false;
 
-    VornArrayPtr targetPlatforms = target->platforms();
+    VornArrayPtr targetPlatforms = target->listForReading("platforms");
     if (targetPlatforms->count() > 0) {
-        VornArrayPtr platforms = effectiveList(element, [](Element& e) { return e.platforms(); });
+        VornArrayPtr platforms = effectiveList(element, [](Element& e) { return e.listForReading("platforms"); });
         if (!platforms->hasObject(Variant("all"))) {
             if (platforms->hasObject(Variant("none"))) return false;
             if (!platforms->hasObject(targetPlatforms->item(0))) return false;
         }
     }
 
-    VornArrayPtr architectures = effectiveList(element, [](Element& e) { return e.architectures(); });
+    VornArrayPtr architectures = effectiveList(element, [](Element& e) { return e.listForReading("architectures"); });
     if (architectures->hasObject(Variant("all"))) return true;
     if (architectures->hasObject(Variant("none"))) return false;
-    VornArrayPtr targetArchitectures = target->architectures();
+    VornArrayPtr targetArchitectures = target->listForReading("architectures");
     if (targetArchitectures->count() == 0) return false;
     for (const Variant& arch : *targetArchitectures)
         if (!architectures->hasObject(arch)) return false;
@@ -71,7 +71,7 @@ bool acceptedByTarget(const ElementPtr& element, const ElementPtr& target, bool 
 bool frameworkIsAcceptedByTarget(const ElementPtr& frameworkRoot, const ElementPtr& target)
 {
     if (!acceptedByTarget(frameworkRoot, target, false)) return false;
-    return target->includedFrameworks()->hasObject(frameworkRoot->attributeValue("frameworkPath"));
+    return target->listForReading("includedFrameworks")->hasObject(frameworkRoot->attributeValue("frameworkPath"));
 }
 
 }  // namespace VornCodeCore
@@ -88,7 +88,7 @@ bool Element::platformHas(const std::string& platform)
 {
     const Variant wanted(platform);
     const Variant all("All");
-    VornArrayPtr own = platforms();
+    VornArrayPtr own = listForReading("platforms");
     auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
     auto holds = [&](const VornArrayPtr& list) { return list->hasObject(all) || list->hasObject(wanted); };
 
@@ -98,22 +98,22 @@ bool Element::platformHas(const std::string& platform)
         auto root = doc->root();
         if (!root) throw vorn::NilObjectException("Element.platformHas (the document has no project root)");
         if (root != self) {
-            VornArrayPtr rootList = root->platforms();
+            VornArrayPtr rootList = root->listForReading("platforms");
             if (rootList->count() == 0 || holds(rootList)) return true;
         }
     } else if (own->hasObject(Variant("Parent"))) {
         auto parent = parentElement();
-        if (parent && parent != self && holds(parent->platforms())) return true;
+        if (parent && parent != self && holds(parent->listForReading("platforms"))) return true;
     } else if (own->hasObject(Variant("Module"))) {
         auto module = moduleNode();
-        if (module && module != self && holds(module->platforms())) return true;
+        if (module && module != self && holds(module->listForReading("platforms"))) return true;
     }
     return holds(own);
 }
 
 bool Element::platformMatches(const VornArray& list)
 {
-    VornArrayPtr own = platforms();
+    VornArrayPtr own = listForReading("platforms");
     if (own->count() == list.count()) {
         for (const Variant& entry : *own)
             if (!list.hasObject(entry)) return false;
@@ -125,7 +125,7 @@ bool Element::platformMatches(const VornArray& list)
 bool Element::platformsAreForTarget(const ElementPtr& target)
 {
     if (!target) throw vorn::NilObjectException("Element.platformsAreForTarget (no target)");
-    return platformMatches(*target->platforms());
+    return platformMatches(*target->listForReading("platforms"));
 }
 
 ElementPtr Element::firstSuperForTarget(const ElementPtr& target)

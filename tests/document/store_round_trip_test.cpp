@@ -219,6 +219,51 @@ TEST(StoreRoundTrip, AnElementsOwnFalseZeroAndEmptyListComeBackFromEveryStore)
     }
 }
 
+TEST(StoreRoundTrip, ATextWhereAListBelongsIsOpenedLookedUpThroughAndSavedAgainAsItWas)
+{
+    // A damaged store may give any value in a list's place. Opening the project (which
+    // reads the imported frameworks) and resolving a superclass by name (which checks
+    // the target's lists) read these values, and must keep them as they were read.
+    const char* const listNames[] = {"frameworks", "platforms", "architectures", "disabledClasses",
+                                     "includedFrameworks"};
+    for (const char* type : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+        SCOPED_TRACE(type);
+        RecordingNotifier notifier;
+        TempDir dir;
+        auto doc = generatedProject(3, 1);
+        auto root = doc->root();
+        for (const char* name : listNames) root->setAttributeValuePrimitive(name, Variant(std::string("array{[3 ") + name + "]}"));
+        addChild(*doc, root, "Base", "class");
+        auto sub = addChild(*doc, root, "Sub", "class");
+        sub->setAttributeValuePrimitive("superBase", Variant(std::make_shared<superClassAssociation>(Variant("Base"), "strong")));
+        const auto package = dir.path / "L.vornproject";
+        std::filesystem::create_directories(package);
+        doc->file = package;
+        doc->projectSaveType = type;
+        ASSERT_TRUE(saveProject(*doc));
+        const std::string expected = dumpRoot(*doc);
+
+        auto reopened = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*reopened, package));
+        reopened->root()->loadAllMembers();
+        // The target's lists read as empty, so the target accepts no class: the link
+        // finds nothing, and the values it read stay.
+        auto link = reopened->getElementByID(sub->tag)->superClassBaseNode();
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->resolve(), nullptr);
+        for (const char* name : listNames)
+            EXPECT_EQ(encode(reopened->root()->attributeValueIfAny(name)), std::string("s:array{[3 ") + name + "]}")
+                << name;
+        // Saved again, the package holds the values as they were first written.
+        reopened->projectSaveType = type;
+        ASSERT_TRUE(saveProject(*reopened));
+        auto third = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*third, package));
+        EXPECT_EQ(firstDifference(dumpRoot(*third), expected), "");
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+    }
+}
+
 TEST(StoreRoundTrip, ABinaryOnlyPackageLoadsAsXMLAndSavesBesideTheBinaryStore)
 {
     RecordingNotifier notifier;

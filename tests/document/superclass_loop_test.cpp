@@ -202,3 +202,136 @@ TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsOpensWithItsResolutionsCutSh
     EXPECT_EQ(doc->getElementByID("C0")->superClassBaseNode()->resolve(), nullptr);
     doc->dirtyAtoms->clear();
 }
+
+namespace {
+
+// A project of classes C0 … C<count - 1>, each with a class X of its own and, when
+// pathLinks, taking the X of the next class as its base ("C1.X"), or the next class
+// itself by name otherwise; the last class takes none and defines the method "run".
+// Before them stands class L, whose base "L.Y" leads back to itself.
+std::string chainProject(int count, bool pathLinks)
+{
+    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>"
+                       "<e id=\"L\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>L</v></a>"
+                       "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[3 L.Y]}</v></a></e>";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n + "</v></a>";
+        if (i + 1 < count) {
+            const std::string next = "C" + std::to_string(i + 1) + (pathLinks ? ".X" : "");
+            text += "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(next.size()) + " " + next +
+                    "]}</v></a>";
+        } else {
+            text += "<e id=\"run\"><a id=\"type\"><v>method</v></a><a id=\"name\"><v>run</v></a>"
+                    "<a id=\"role\"><v>definition</v></a></e>";
+        }
+        text += "<e id=\"X" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>X</v></a></e></e>";
+    }
+    return text + "</e></e>";
+}
+
+}  // namespace
+
+TEST(SuperclassLoop, ALongChainOfLinksThroughMemberPathsResolvesEveryLinkAndStillCutsTheLoop)
+{
+    constexpr int classes = 200;
+    auto doc = std::make_shared<Document>();
+    const auto result = VornXMLProjectImporter::importXMLProjectText(chainProject(classes, true), "chain.xml", *doc);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_TRUE(contains(result.problem, "the superclass link \"L.Y\" of the element L leads back to itself"))
+        << result.problem;
+    EXPECT_FALSE(contains(result.problem, "more problem")) << result.problem;
+    EXPECT_TRUE(doc->getElementByID("L")->attributeValueIfAny("superBase").isNil() ||
+                doc->getElementByID("L")->attributeValueIfAny("superBase").toString().empty());
+    // Resolved from the far end first, then from the near one: each link finds the
+    // X of the class it names, however deep the links it leads through.
+    for (int i = classes - 2; i >= 0; i -= 37) {
+        auto link = doc->getElementByID("C" + std::to_string(i))->superClassBaseNode();
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->resolve(), doc->getElementByID("X" + std::to_string(i + 1))) << i;
+    }
+    for (int i = 0; i + 1 < classes; ++i) {
+        auto link = doc->getElementByID("C" + std::to_string(i))->superClassBaseNode();
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->resolve(), doc->getElementByID("X" + std::to_string(i + 1))) << i;
+    }
+    doc->dirtyAtoms->clear();
+}
+
+TEST(SuperclassLoop, AChainOfFiftySuperclassesByNameHandsTheLastOnesMethodToTheFirst)
+{
+    constexpr int classes = 50;
+    auto doc = std::make_shared<Document>();
+    const auto result = VornXMLProjectImporter::importXMLProjectText(chainProject(classes, false), "chain.xml", *doc);
+    ASSERT_TRUE(result.loaded);
+    auto first = doc->getElementByID("C0");
+    EXPECT_TRUE(first->inheritsClassWithName("C49"));
+    VornArray tree;
+    first->superTreeBuild(tree, "", nullptr);
+    EXPECT_EQ(tree.count(), classes - 1);
+    // As the class browser lists its members: the method of the last class is among them.
+    auto run = first->elementByName("run");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->role(), "handler");
+    EXPECT_EQ(run->definition(), doc->getElementByID("run"));
+    doc->dirtyAtoms->clear();
+}
+
+TEST(SuperclassLoop, ALoopOfFortyLinksThroughMemberPathsIsCutOnceAndNamed)
+{
+    // Each class takes "X" of the next as its base and has none of its own, so each
+    // lookup goes on through the next link; the last class takes "C0.X".
+    constexpr int classes = 40;
+    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
+    for (int i = 0; i < classes; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string next = "C" + std::to_string((i + 1) % classes) + ".X";
+        text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n +
+                "</v></a><a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(next.size()) + " " +
+                next + "]}</v></a></e>";
+    }
+    text += "</e></e>";
+    auto doc = std::make_shared<Document>();
+    const auto result = VornXMLProjectImporter::importXMLProjectText(text, "loop.xml", *doc);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_TRUE(contains(result.problem, "leads back to itself")) << result.problem;
+    EXPECT_FALSE(contains(result.problem, "more problem")) << result.problem;
+    int linksLeft = 0;
+    for (int i = 0; i < classes; ++i)
+        if (doc->getElementByID("C" + std::to_string(i))->attributeValueIfAny("superBase").as<superClassAssociation>())
+            ++linksLeft;
+    EXPECT_EQ(linksLeft, classes - 1);
+    doc->dirtyAtoms->clear();
+}
+
+TEST(SuperclassLoop, AMemberWhoseSuperclassIsItsOwnClassIsHandedOnOnceAndNotInsideItsOwnHandler)
+{
+    // A's member Inner takes A as its superclass; B inherits A. Inner's handler in B
+    // takes A's members, Inner among them: that handler would hold another, and so on.
+    const std::string text =
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>"
+        "<e id=\"A\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>A</v></a>"
+        "<e id=\"Inner\"><a id=\"type\"><v>method</v></a><a id=\"name\"><v>Inner</v></a>"
+        "<a id=\"role\"><v>definition</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],eleRef{[1 A]}}</v></a></e></e>"
+        "<e id=\"B\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>B</v></a>"
+        "<a id=\"supers\"><v t=\"c\">eleArray{supCA{[WEAK],[1 A]}}</v></a></e></e></e>";
+    for (const char* manner : {"4 weak", "6 strong"}) {
+        SCOPED_TRACE(manner);
+        std::string project = text;
+        project.replace(project.find("[WEAK]"), 6, std::string("[") + manner + "]");
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(project, "own.xml", *doc);
+        ASSERT_TRUE(result.loaded);
+        doc->root()->loadAllMembers();
+        auto b = doc->getElementByID("B");
+        ASSERT_EQ(b->childElementCount(), 1);
+        auto handler = b->childElement(0);
+        EXPECT_EQ(handler->definition(), doc->getElementByID("Inner"));
+        EXPECT_EQ(handler->childElementCount(), 0);
+        doc->dirtyAtoms->clear();
+    }
+}

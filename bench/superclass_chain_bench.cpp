@@ -1,0 +1,86 @@
+// Opening a project whose classes take each other as superclasses through member
+// paths: each class of a chain takes the class X of its neighbour as its base
+// ("C1.X"), so resolving one link leads through the links beyond it. Opening reads
+// the store and resolves every link by name, to cut those that lead back to
+// themselves. Measured for chains of 25 to 200 classes pointing forward (each to the
+// next class) and backward (each to the one before, which is read first), beside the
+// same chains by plain names ("C1"), whose links lead through nothing, and pugixml's
+// parse of the same text. A chain through member paths should cost a fixed multiple
+// of the same chain by plain names, whatever its length.
+
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+
+#include "document/xml_project_reader.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/super_class_association.h"
+
+namespace {
+
+using namespace VornDocCore;
+
+std::string chainText(int count, bool backward, bool throughMembers = true)
+{
+    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n + "</v></a>";
+        const int neighbour = backward ? i - 1 : i + 1;
+        if (neighbour >= 0 && neighbour < count) {
+            const std::string path = "C" + std::to_string(neighbour) + (throughMembers ? ".X" : "");
+            text += "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(path.size()) + " " + path +
+                    "]}</v></a>";
+        }
+        text += "<e id=\"X" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>X</v></a></e></e>";
+    }
+    return text + "</e></e>";
+}
+
+// Arguments: backward (0 or 1), through members (0 or 1), classes.
+void BM_OpenChain(benchmark::State& state)
+{
+    const bool backward = state.range(0) != 0;
+    const bool throughMembers = state.range(1) != 0;
+    const int count = static_cast<int>(state.range(2));
+    const std::string text = chainText(count, backward, throughMembers);
+    for (auto _ : state) {
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
+        state.PauseTiming();
+        if (!result.loaded || !result.problem.empty()) state.SkipWithError("the chain did not open whole");
+        // Every link found what it names.
+        for (int i = 0; i < count; ++i)
+            if (auto link = doc->getElementByID("C" + std::to_string(i))->superClassBaseNode())
+                if (!link->resolve()) state.SkipWithError("a link of the chain was not resolved");
+        doc->dirtyAtoms->clear();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["perClass"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OpenChain)
+    ->ArgsProduct({{0, 1}, {1, 0}, {25, 50, 100, 200}})
+    ->ArgNames({"backward", "throughMembers", "classes"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_PugixmlParseOfTheChain(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = chainText(count, false);
+    for (auto _ : state) {
+        pugi::xml_document xml;
+        benchmark::DoNotOptimize(xml.load_buffer(text.data(), text.size()));
+    }
+    state.counters["classes"] = count;
+}
+BENCHMARK(BM_PugixmlParseOfTheChain)->Arg(25)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+}  // namespace
