@@ -87,6 +87,15 @@ std::string firstDifference(const std::string& a, const std::string& b)
     }
 }
 
+// Saves the project as a new package of the store type; false when the save fails.
+bool savedAs(Document& doc, const std::filesystem::path& package, const char* type)
+{
+    std::filesystem::create_directories(package);
+    doc.file = package;
+    doc.projectSaveType = type;
+    return saveProject(doc);
+}
+
 std::string dumpRoot(Document& doc)
 {
     std::string out;
@@ -153,10 +162,7 @@ TEST(StoreRoundTrip, AValueNoStoreCanHoldWholeRefusesTheSaveAndKeepsTheLastOne)
         TempDir dir;
         auto doc = generatedProject(20, 5);
         const auto package = dir.path / "L.vornproject";
-        std::filesystem::create_directories(package);
-        doc->file = package;
-        doc->projectSaveType = type;
-        ASSERT_TRUE(saveProject(*doc));
+        ASSERT_TRUE(savedAs(*doc, package, type));
         const std::string expected = dumpRoot(*doc);
 
         auto loop = std::make_shared<VornAppCore::VornArray>();
@@ -237,10 +243,7 @@ TEST(StoreRoundTrip, ATextWhereAListBelongsIsOpenedLookedUpThroughAndSavedAgainA
         auto sub = addChild(*doc, root, "Sub", "class");
         sub->setAttributeValuePrimitive("superBase", Variant(std::make_shared<superClassAssociation>(Variant("Base"), "strong")));
         const auto package = dir.path / "L.vornproject";
-        std::filesystem::create_directories(package);
-        doc->file = package;
-        doc->projectSaveType = type;
-        ASSERT_TRUE(saveProject(*doc));
+        ASSERT_TRUE(savedAs(*doc, package, type));
         const std::string expected = dumpRoot(*doc);
 
         auto reopened = std::make_shared<Document>();

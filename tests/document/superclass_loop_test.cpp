@@ -31,6 +31,22 @@ const char* const loopAsValueText =
     "a{[6 supers],v{eleArray{supCA{[6 strong],eleRef{[7 class_T]}}}}},"
     "e{[9 method_go],a{[4 type],v{[6 method]}},a{[4 name],v{[2 go]}},a{[4 code],v{[9 Return 2\r]}}}}}";
 
+// A project of classes C0 … C<count - 1>, each taking "X" of the next class as its base
+// ("C1.X"); the last one takes "C0.X" when the links close into a loop.
+std::string linkedThroughMembers(int count, bool loop)
+{
+    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string next = "C" + std::to_string(loop ? (i + 1) % count : i + 1) + ".X";
+        text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n +
+                "</v></a><a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(next.size()) + " " +
+                next + "]}</v></a></e>";
+    }
+    return text + "</e></e>";
+}
+
 superClassAssociationPtr linkNamed(const char* path)
 {
     return std::make_shared<superClassAssociation>(Variant(path), "strong");
@@ -186,15 +202,7 @@ TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsOpensWithItsResolutionsCutSh
     // Each class takes a class of the next one as its base: resolving the first link
     // leads through every other one.
     constexpr int classes = 100;
-    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
-                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
-    for (int i = 0; i < classes; ++i) {
-        const std::string next = "C" + std::to_string(i + 1) + ".X";
-        text += "<e id=\"C" + std::to_string(i) + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" +
-                std::to_string(i) + "</v></a><a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" +
-                std::to_string(next.size()) + " " + next + "]}</v></a></e>";
-    }
-    text += "</e></e>";
+    const std::string text = linkedThroughMembers(classes, false);
     auto doc = std::make_shared<Document>();
     const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
     ASSERT_TRUE(result.loaded);
@@ -283,16 +291,7 @@ TEST(SuperclassLoop, ALoopOfFortyLinksThroughMemberPathsIsCutOnceAndNamed)
     // Each class takes "X" of the next as its base and has none of its own, so each
     // lookup goes on through the next link; the last class takes "C0.X".
     constexpr int classes = 40;
-    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
-                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
-    for (int i = 0; i < classes; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string next = "C" + std::to_string((i + 1) % classes) + ".X";
-        text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n +
-                "</v></a><a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(next.size()) + " " +
-                next + "]}</v></a></e>";
-    }
-    text += "</e></e>";
+    const std::string text = linkedThroughMembers(classes, true);
     auto doc = std::make_shared<Document>();
     const auto result = VornXMLProjectImporter::importXMLProjectText(text, "loop.xml", *doc);
     ASSERT_TRUE(result.loaded);
