@@ -51,28 +51,6 @@ const StoreKind everyStore[] = {
     {"database", "database.db", "database.db"},
 };
 
-std::shared_ptr<Document> opened(const fs::path& package)
-{
-    auto doc = std::make_shared<Document>();
-    EXPECT_TRUE(loadProject(*doc, package)) << package;
-    return doc;
-}
-
-// The names of the project root's children as the package holds them.
-std::vector<std::string> classesIn(const fs::path& package)
-{
-    auto doc = opened(package);
-    std::vector<std::string> names;
-    if (auto root = doc->root())
-        for (int i = 0; i < root->childElementCount(); ++i) names.push_back(root->childElement(i)->name());
-    return names;
-}
-
-bool holds(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 struct ChooserReset {
     ~ChooserReset() { setSaveLocationChooser(nullptr); }
 };

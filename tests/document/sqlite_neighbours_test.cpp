@@ -35,27 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<Document> opened(const fs::path& package)
-{
-    auto doc = std::make_shared<Document>();
-    EXPECT_TRUE(loadProject(*doc, package)) << package;
-    return doc;
-}
-
-std::vector<std::string> classesIn(const fs::path& package)
-{
-    auto doc = opened(package);
-    std::vector<std::string> names;
-    if (auto root = doc->root())
-        for (int i = 0; i < root->childElementCount(); ++i) names.push_back(root->childElement(i)->name());
-    return names;
-}
-
-bool holds(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The POSIX locks this process holds on the file, as the kernel lists them. Reading
 // the list opens only /proc/locks, never the file.
 int locksHeldOn(const fs::path& file)

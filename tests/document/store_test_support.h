@@ -192,4 +192,27 @@ void expectCutAtTheNestingLimit(const ImportResult& result, Document& doc)
     EXPECT_EQ(levels, maxStoreNesting);
 }
 
+// The package opened into a new document; a failed open fails the test.
+inline std::shared_ptr<Document> opened(const std::filesystem::path& package)
+{
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(loadProject(*doc, package)) << package;
+    return doc;
+}
+
+// The names of the project root's children as the package holds them.
+inline std::vector<std::string> classesIn(const std::filesystem::path& package)
+{
+    auto doc = opened(package);
+    std::vector<std::string> names;
+    if (auto root = doc->root())
+        for (int i = 0; i < root->childElementCount(); ++i) names.push_back(root->childElement(i)->name());
+    return names;
+}
+
+inline bool holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace storetest
