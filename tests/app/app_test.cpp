@@ -189,11 +189,15 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
         vorn::App app(scratch.places());
         QSignalSpy status(&app, &vorn::App::statusTextShown);
         app.Event_Open();
+        // The hidden splash closes itself at its timer's next tick, which a slow
+        // machine can reach while the events settle: its last text is read first.
+        SplashScreen* splash = SplashScreen::existing();
+        EXPECT_NE(splash, nullptr);
+        if (splash) EXPECT_EQ(splash->StatusText->text(), "Complete.");
         settle();
         std::vector<QString> shown;
         for (const auto& arguments : status) shown.push_back(arguments.at(0).toString());
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(SplashScreen::existing()->StatusText->text(), "Complete.");
         bool found = false;
         for (const vorn::Variant& entry : *VornDocCore::frameworks)
             if (auto document = entry.as<VornDocCore::Document>())
