@@ -136,8 +136,16 @@ private:
     void linkNext();
     // applyMeaning of an element, for a unit whose tree's top and memo are at hand.
     void applyMeaningIn(const ElementPtr& element, bool followType, CompileAble* top, LookupMemo& memo);
-    // The meaning of this unit's name from the project model.
+    // The meaning of this unit's name from the project model: a keyword's, that of a
+    // name at the head of its chain, or that of a link after a receiver.
     void resolveName();
+    void resolveKeyword(CompileAble* top, LookupMemo& memo, const Block& frame);
+    void resolveHead(CompileAble* top, LookupMemo& memo, const Block& frame);
+    void resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame);
+    // Rewrites Me, Self and Super as the receivers Objective-C knows, and gives Me and
+    // Self their meaning: the object in an object's code, the class in a class method,
+    // else an object of the class. False when the name is none of them, or Super.
+    bool resolveReceiverWord(CompileAble* top, LookupMemo& memo, const Block& frame);
     // The declaration this first link's name stands for: the innermost enclosing
     // block's, then each enclosing block's out to the method's, a declaration being
     // seen from its own line on; nullptr when there is none.
@@ -166,6 +174,10 @@ private:
     void checkReturn(LookupMemo& memo, const Block& frame);
     std::string argumentText(std::int32_t index);
     void appendArgument(std::int32_t index, std::string& out);
+    // The same for an argument that no declared parameter types (a C function's, a
+    // format's values): a count or a length of the frameworks is an Integer there, as it
+    // is in a sum, so that "%d" prints it.
+    void appendIntegerArgument(std::int32_t index, std::string& out);
     // Writes this unit where the chain starts; last says no link follows it.
     void appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text);
     // Wraps text, the receiver written so far, in this unit's message or member.
