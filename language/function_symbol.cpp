@@ -192,13 +192,42 @@ bool isFrameworkCount(const CompileAble* argument)
     return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
 }
 
+// Whether the value a printf-style format takes in place slot (from 0, after the format)
+// is asked for wider than an int: "%lu", "%ld", "%zu", "%qd". A value a "*" takes counts.
+bool formatAsksWide(std::string_view format, std::size_t slot)
+{
+    auto in = [](char c, std::string_view set) { return set.find(c) != std::string_view::npos; };
+    std::size_t value = 0;
+    for (std::size_t at = 0; at < format.size(); ++at) {
+        if (format[at] != '%') continue;
+        if (++at < format.size() && format[at] == '%') continue;
+        while (at < format.size() && in(format[at], "-+ #0'")) ++at;
+        for (int part = 0; part < 2; ++part) {
+            if (part == 1) {
+                if (at >= format.size() || format[at] != '.') break;
+                ++at;
+            }
+            for (; at < format.size() && (std::isdigit(static_cast<unsigned char>(format[at])) || format[at] == '*'); ++at)
+                if (format[at] == '*' && value++ == slot) return false;
+        }
+        bool wide = false;
+        for (; at < format.size() && in(format[at], "hlqLzjt"); ++at) wide = wide || format[at] != 'h';
+        if (value++ == slot) return wide;
+    }
+    return false;
+}
+
 }  // namespace
 
-void FunctionSymbol::appendIntegerArgument(std::int32_t index, std::string& out)
+void FunctionSymbol::appendIntegerArgument(std::int32_t index, std::int32_t format, std::string& out)
 {
     if (paramaters_ && index >= 0 && index < paramaters_->count() &&
-        isFrameworkCount(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)])))
-        out += "(int)";
+        isFrameworkCount(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)]))) {
+        // A format written as a literal may ask for the frameworks' own width.
+        const FunctionSymbol* text = format >= 0 && format < index ? soleUnit(nodeOf(paramaters_->item(format))) : nullptr;
+        const bool literal = text && text->type == stringLiteral && !text->nextCall;
+        if (!literal || !formatAsksWide(text->symbol, static_cast<std::size_t>(index - format - 1))) out += "(int)";
+    }
     appendArgument(index, out);
 }
 
@@ -332,7 +361,7 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
         for (std::int32_t i = 0; i < arguments; ++i) {
             if (i > 0) text += ", ";
             if (unit.type == callWithArguments)
-                unit.appendIntegerArgument(i, text);
+                unit.appendIntegerArgument(i, 0, text);
             else
                 unit.appendArgument(i, text);
         }
@@ -442,7 +471,7 @@ void FunctionSymbol::appendChainLink(std::string& text)
         if (i >= variadic) {
             text.back() = ',';
             text += ' ';
-            appendIntegerArgument(i, text);
+            appendIntegerArgument(i, variadic - 1, text);
             text += ' ';
             continue;
         }

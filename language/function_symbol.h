@@ -176,8 +176,9 @@ private:
     void appendArgument(std::int32_t index, std::string& out);
     // The same for an argument that no declared parameter types (a C function's, a
     // format's values): a count or a length of the frameworks is an Integer there, as it
-    // is in a sum, so that "%d" prints it.
-    void appendIntegerArgument(std::int32_t index, std::string& out);
+    // is in a sum, so that "%d" prints it; only where the argument at format is a literal
+    // format asking for a wider value ("%lu") is it passed as it is.
+    void appendIntegerArgument(std::int32_t index, std::int32_t format, std::string& out);
     // Writes this unit where the chain starts; last says no link follows it.
     void appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text);
     // Wraps text, the receiver written so far, in this unit's message or member.

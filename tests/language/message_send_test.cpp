@@ -239,12 +239,15 @@ const std::vector<TranslationCase> resolved = {
       arguments(4, "'shared' of 'Counter' takes 0 arguments, not 1")}},
     // A count is an Integer where no declared parameter says what an argument is: in a C
     // function's arguments and a format's values. A declared parameter converts it itself.
+    // A literal format that asks for the frameworks' own width ("%lu") gets it.
     {"CountsAreIntegersAsArgumentsNoParameterTypes",
-     "NSLog(\"%d of %d\", (entry.length), items.count)\rentry = NSString.stringWithFormat(\"%d\", items.count)\r"
-     "total = sum(items.count, 1)\rentry = entry.substringToIndex(entry.length)",
+     "NSLog(\"%d of %d\", (entry.length), items.count)\rentry = NSString.stringWithFormat(\"%5.*f %d\", 2, 1.5, items.count)\r"
+     "total = sum(items.count, 1)\rentry = entry.substringToIndex(entry.length)\r"
+     "NSLog(\"%%%d %lu %zu %ld\", items.count, items.count, entry.length, items.count)",
      "NSLog(@\"%d of %d\", (int)([entry length]), (int)[items count]);\r"
-     "entry=[NSString stringWithFormat:@\"%d\", (int)[items count] ];\rtotal=[self sum:[items count] :1 ];\r"
-     "entry=[entry substringToIndex:[entry length] ];\r"},
+     "entry=[NSString stringWithFormat:@\"%5.*f %d\", 2, 1.5, (int)[items count] ];\rtotal=[self sum:[items count] :1 ];\r"
+     "entry=[entry substringToIndex:[entry length] ];\r"
+     "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\r"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
      "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\r};\r"},
 };
