@@ -368,8 +368,9 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
         text += ')';
     } else if (unit.type == classReference && frame.mainClass) {
         const std::size_t start = text.size();
-        // Self in a class method is the class it runs for, a subclass included.
-        text += unit.symbol == "self" ? unit.symbol : unit.objectiveCName();
+        // Self in a class method is the class it runs for, a subclass included, and Super
+        // its superclass.
+        text += unit.symbol == "self" || unit.symbol == "super" ? unit.symbol : unit.objectiveCName();
         if (isNewStatement && last) {
             text.insert(start, "[");
             text += ' ';

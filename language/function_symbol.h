@@ -144,7 +144,8 @@ private:
     void resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame);
     // Rewrites Me, Self and Super as the receivers Objective-C knows, and gives Me and
     // Self their meaning: the object in an object's code, the class in a class method,
-    // else an object of the class. False when the name is none of them, or Super.
+    // else an object of the class; and Super its superclass in a class method. False
+    // when the name is none of them, or Super elsewhere.
     bool resolveReceiverWord(CompileAble* top, LookupMemo& memo, const Block& frame);
     // The declaration this first link's name stands for: the innermost enclosing
     // block's, then each enclosing block's out to the method's, a declaration being

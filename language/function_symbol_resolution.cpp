@@ -317,7 +317,12 @@ bool FunctionSymbol::resolveReceiverWord(CompileAble* top, LookupMemo& memo, con
     if (sameWord(symbol, "super")) {
         // Objective-C knows the receiver in lower case only.
         symbol = "super";
-        return false;
+        // In a class method it is the superclass, whose class methods it sends.
+        if (frame.mainObject || !inDocument(cls) || !hasKind(memo, frame.mainMethod, "classMethod")) return false;
+        ElementPtr superclass = cls->firstSuperForTarget(nullptr);
+        if (!superclass) return false;
+        applyMeaningIn(superclass, false, top, memo);
+        return true;
     }
     if (!me && !sameWord(symbol, "self")) return false;
     if (me && !frame.mainObject && !cls) return false;
@@ -360,9 +365,9 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
         return;
     }
     std::shared_ptr<Variable> variable = visibleVariable(*top);
-    // In an object's code "me" is the object, and in a class method "self" is the class:
-    // the hidden "self" of the method body stands for an object of the class and must
-    // not take their place.
+    // In an object's code "me" is the object, and in a class method "self" is the class
+    // and "super" its superclass: the hidden "self" and "super" of the method body stand
+    // for an object of the class and must not take their place.
     if (variable && rewritten && variable->notIncludeable && (frame.mainObject || type == classReference))
         variable = nullptr;
     if (variable) {

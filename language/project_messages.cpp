@@ -47,7 +47,7 @@ struct Declaration {
     std::string types;
 };
 
-Declaration declarationOf(LookupMemo& memo, const ElementPtr& member)
+Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
 {
     using Kind = LookupMemo::MemberFacts::Kind;
     const LookupMemo::MemberFacts& facts = memo.facts(member);
@@ -150,8 +150,8 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         } else if (fits && member != chosen) {
             // A subclass that inherits the member, or declares it alike, receives the
             // message as the chosen class does.
-            if (!chosenDeclaration) chosenDeclaration = declarationOf(memo, chosen);
-            if (declarationOf(memo, member).types == chosenDeclaration->types) continue;
+            if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
+            if (memberDeclaration(memo, member).types == chosenDeclaration->types) continue;
             otherClass = candidate;
             other = std::move(member);
             break;
@@ -167,7 +167,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         chosen = std::move(first);
         checkArguments(chosen, chosenClass, memo, frame);
     } else if (other) {
-        refuseDifferingDeclarations(*this, chosenClass, *chosenDeclaration, otherClass, declarationOf(memo, other), frame);
+        refuseDifferingDeclarations(*this, chosenClass, *chosenDeclaration, otherClass, memberDeclaration(memo, other), frame);
     }
     sentAs = chosenClass;
     applyMeaningIn(chosen, true, top, memo);

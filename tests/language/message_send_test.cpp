@@ -418,9 +418,9 @@ TEST(MessageSend, MessageThroughAnIdIsCastOnlyWhereItsDeclarationsAgree)
     }
 }
 
-// In a class method Self and Me are the class: they send its class methods, and a
-// message only its objects take is refused.
-TEST(MessageSend, SelfAndMeInAClassMethodAreTheClass)
+// In a class method Self and Me are the class and Super its superclass: they send class
+// methods, and a message only the objects take is refused.
+TEST(MessageSend, SelfMeAndSuperInAClassMethodAreClasses)
 {
     FixtureProject project;
     auto tally = project.member(project.counter, "classMethod", "tally", "Integer", "values As NSMutableArray, p As Integer");
@@ -434,6 +434,17 @@ TEST(MessageSend, SelfAndMeInAClassMethodAreTheClass)
     EXPECT_EQ(project.document->postings,
               (std::vector<Posting>{arguments(4, "'sum' belongs to the objects of 'Counter', not to the class: send it "
                                                  "to an object made with new Counter")}));
+
+    // Super in a class method is the superclass, whose class methods it sends.
+    project.document->postings.clear();
+    auto subclass = project.addTo(project.root, "class", "Tally");
+    subclass->addSuperClass(vorn::Variant(project.counter), true);
+    auto shared = project.member(subclass, "classMethod", "shared", "", "");
+    VornCodeCore::VornBasicCodeParser overriding(shared, "NSLog(\"%@\", super.className)\rReturn Super.shared", subclass,
+                                                 nullptr, nullptr);
+    EXPECT_EQ(visible(overriding.retrieveBlock("method")->getObjC()),
+              visible("NSLog(@\"%@\", [super className]);\rreturn [super shared];\r"));
+    EXPECT_EQ(project.document->postings, std::vector<Posting>{});
 }
 
 // Whether one class is a subclass of another is read from their superclass lists
