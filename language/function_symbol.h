@@ -153,7 +153,8 @@ private:
     std::shared_ptr<Variable> visibleVariable(CompileAble& top) const;
     // Posts an error when member, a method of receiver found by this link's name, takes
     // neither the number of arguments given nor their labels, and no other method of
-    // that name does: the message would find no method at run time.
+    // that name does: the message would find no method at run time; and when member is a
+    // property or an object given arguments, which would be dropped.
     void checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo, const Block& frame);
     // Posts an error when the message this link sends to receiver (its objects, or the
     // class itself when toClass), a class of the project whose superclasses are all known,
@@ -165,7 +166,9 @@ private:
     // Sends this link's message as a class of the project defines it, when the receiver
     // is of no known class (base nullptr) or of the framework class base and a class of
     // the project (a subclass of base) defines the message: the first whose method takes
-    // the arguments given, or else the first, whose method's error is posted. False when
+    // the arguments given, or else the first, whose method's error is posted. Where
+    // another class's method that takes them declares other types, the object reached
+    // would answer with types the cast does not give: an error names both. False when
     // no class of the project defines it, or, with frameworkFirst (a receiver a framework
     // method answered), when a class of the frameworks does too.
     bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
