@@ -372,8 +372,9 @@ std::string linkedName(const VornDocCore::superClassAssociation& link)
 std::string firstLinkedName(const ElementPtr& element)
 {
     std::vector<VornDocCore::superClassAssociationPtr> links;
-    if (element->attributeHas("supers"))
-        for (const Variant& v : *element->supers())
+    // Only read: a "supers" that holds no list is left as it is.
+    if (const VornAppCore::VornArrayPtr supers = element->storedList("supers"))
+        for (const Variant& v : *supers)
             if (auto link = v.as<VornDocCore::superClassAssociation>()) links.push_back(link);
     if (element->attributeHas("superBase"))
         if (auto base = element->superClassBaseNode()) links.push_back(base);

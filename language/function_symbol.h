@@ -136,15 +136,25 @@ private:
     void linkNext();
     // applyMeaning of an element, for a unit whose tree's top and memo are at hand.
     void applyMeaningIn(const ElementPtr& element, bool followType, CompileAble* top, LookupMemo& memo);
-    // The meaning of this unit's name from the project model.
+    // The meaning of this unit's name from the project model: a keyword's, that of a
+    // name at the head of its chain, or that of a link after a receiver.
     void resolveName();
+    void resolveKeyword(CompileAble* top, LookupMemo& memo, const Block& frame);
+    void resolveHead(CompileAble* top, LookupMemo& memo, const Block& frame);
+    void resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame);
+    // Rewrites Me, Self and Super as the receivers Objective-C knows, and gives Me and
+    // Self their meaning: the object in an object's code, the class in a class method,
+    // else an object of the class; and Super its superclass in a class method. False
+    // when the name is none of them, or Super elsewhere.
+    bool resolveReceiverWord(CompileAble* top, LookupMemo& memo, const Block& frame);
     // The declaration this first link's name stands for: the innermost enclosing
     // block's, then each enclosing block's out to the method's, a declaration being
     // seen from its own line on; nullptr when there is none.
     std::shared_ptr<Variable> visibleVariable(CompileAble& top) const;
     // Posts an error when member, a method of receiver found by this link's name, takes
     // neither the number of arguments given nor their labels, and no other method of
-    // that name does: the message would find no method at run time.
+    // that name does: the message would find no method at run time; and when member is a
+    // property or an object given arguments, which would be dropped.
     void checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo, const Block& frame);
     // Posts an error when the message this link sends to receiver (its objects, or the
     // class itself when toClass), a class of the project whose superclasses are all known,
@@ -156,7 +166,9 @@ private:
     // Sends this link's message as a class of the project defines it, when the receiver
     // is of no known class (base nullptr) or of the framework class base and a class of
     // the project (a subclass of base) defines the message: the first whose method takes
-    // the arguments given, or else the first, whose method's error is posted. False when
+    // the arguments given, or else the first, whose method's error is posted. Where
+    // another class's method that takes them declares other types, the object reached
+    // would answer with types the cast does not give: an error names both. False when
     // no class of the project defines it, or, with frameworkFirst (a receiver a framework
     // method answered), when a class of the frameworks does too.
     bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
@@ -166,6 +178,11 @@ private:
     void checkReturn(LookupMemo& memo, const Block& frame);
     std::string argumentText(std::int32_t index);
     void appendArgument(std::int32_t index, std::string& out);
+    // The same for an argument that no declared parameter types (a C function's, a
+    // format's values): a count or a length of the frameworks is an Integer there, as it
+    // is in a sum, so that "%d" prints it; only where the argument at format is a literal
+    // format asking for a wider value ("%lu") is it passed as it is.
+    void appendIntegerArgument(std::int32_t index, std::int32_t format, std::string& out);
     // Writes this unit where the chain starts; last says no link follows it.
     void appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text);
     // Wraps text, the receiver written so far, in this unit's message or member.

@@ -262,6 +262,12 @@ bool LookupMemo::frameworkDefines(const std::string& name)
     return frameworkMembers_.count(folded(name)) > 0;
 }
 
+bool hasSuperLinks(VornDocCore::Element& cls)
+{
+    const VornAppCore::VornArrayPtr links = cls.storedList("supers");
+    return links && links->count() > 0;
+}
+
 VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
 {
     if (!inDocument(method)) return nullptr;
@@ -274,7 +280,7 @@ VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
     if (!classMethod && !sameWord(kind, "method")) return nullptr;
     VornDocCore::ElementPtr owner = method->parentElement();
     // A class without a superclass overrides nothing.
-    if (!inDocument(owner) || (owner->supers()->count() == 0 && !owner->superClassBaseNode())) return nullptr;
+    if (!inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
     VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
     // Only a method of the project: a framework method is described by its selector.
     if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;

@@ -175,6 +175,10 @@ private:
     Key key_;
 };
 
+// Whether a class holds links in its "supers" list. The list is only read: a class
+// without one, or with a value of another kind there, is left as it is.
+bool hasSuperLinks(VornDocCore::Element& cls);
+
 // The member whose head a method's empty "paramaters" and "returnType" take: a
 // handler's definition, or, for a method or class method a project class defines
 // itself, the method of that name and kind its superclass has (the one it overrides).

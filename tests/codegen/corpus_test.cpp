@@ -1,7 +1,7 @@
 // The corpus of small programs (tests/corpus) generated as one project, compiled with
 // the Developer folder's gcc driver against GNUstep and run under a virtual display.
 // Every program's printed lines are compared with its expected text; the build must
-// give no error and no warning.
+// give no error and no warning, -Wall's included.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,11 @@ TEST_P(Corpus, EveryProgramCompilesWithoutWarningsAndPrintsWhatItShould)
     ASSERT_TRUE(shell->exitStatus->succeeded()) << describe(*project.doc) << shell->data;
     EXPECT_TRUE(project.doc->postings.empty()) << describe(*project.doc) << shell->data;
     EXPECT_EQ(shell->data.find("warning"), std::string::npos) << shell->data;
+    // Nor do they draw any of the warnings the compilers give for -Wall.
+    vorn::ProcessCommand strict = compiler->command;
+    for (const char* flag : {"-fsyntax-only", "-Wall", "-Werror"}) strict.arguments.push_back(flag);
+    const auto checked = runner->run(strict);
+    EXPECT_TRUE(checked.exit.succeeded()) << checked.output << checked.errorOutput;
 
     const auto run = launchProduct();
     EXPECT_TRUE(run.exit.succeeded()) << run.output << run.errorOutput;

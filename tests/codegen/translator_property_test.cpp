@@ -58,9 +58,12 @@ public:
     // The line (from 1) of the last body that sends a class of the project a message none
     // of its methods takes, 0 when none does.
     int missingMessageLine = 0;
-    // How many counts and lengths of framework objects the last body reads in a sum or a
-    // comparison, where each must be read as a signed Integer.
+    // How many counts and lengths of framework objects the last body reads in a sum, a
+    // comparison or a C function's arguments, where each must be read as a signed Integer.
     int unsignedReads = 0;
+    // The line (from 1) of the last body that sends an object of no known class a message
+    // the project's classes Square and Disc declare with other types, 0 when none does.
+    int differingMessageLine = 0;
 
     std::string body()
     {
@@ -71,6 +74,7 @@ public:
         textEqualities = 0;
         missingMessageLine = 0;
         unsignedReads = 0;
+        differingMessageLine = 0;
         scopes_.assign(1, {});
         next_ = 0;
         const int count = pick(1, 8);
@@ -111,6 +115,11 @@ public:
                 "total = Counter.shared.cuont",
             };
             missingMessageLine = insertLine(oneOf(missing));
+        } else if (chance(5)) {
+            faulty = true;
+            const std::vector<std::string> differing = {"total = items.lastObject.area",
+                                                        "total = total + items.objectAtIndex(" + std::to_string(pick(0, 3)) + ").area"};
+            differingMessageLine = insertLine(oneOf(differing));
         }
         std::string text;
         for (const auto& line : lines_) text += line + "\r";
@@ -364,7 +373,9 @@ private:
                 line(depth, "items.insertObject(" + item + ", atIndex: " + number(1, false) + ")");
                 break;
             }
-            case 1: line(depth, "frame = NSMakeRect(0, 0, " + number(1, false) + ", 20)"); break;
+            // A C function's argument is typed by no declaration of ours: a count there
+            // is read as an Integer too.
+            case 1: line(depth, "frame = NSMakeRect(0, 0, " + number(1, true) + ", 20)"); break;
             default:
                 line(depth, oneOf(std::vector<std::string>{"reset", "me.reset", "Counter.shared.reset",
                                                            "items.addObject(entry)", "color = NSColor.redColor",
@@ -454,6 +465,7 @@ struct Translated {
     int textEqualities = 0;
     int missingMessageLine = 0;
     int unsignedReads = 0;
+    int differingMessageLine = 0;
     bool postedAt(int line) const
     {
         return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
@@ -494,6 +506,10 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
     std::mt19937 random(static_cast<std::mt19937::result_type>(environmentNumber("VORN_PROPERTY_SEED", 29)));
     BodyMaker maker(random);
     FixtureProject project;
+    // Two classes that declare one message with other types: sent to an object of no
+    // known class, no one cast fits every object it may reach.
+    project.property(project.addTo(project.root, "class", "Square"), "area", "Integer");
+    project.member(project.addTo(project.root, "class", "Disc"), "method", "area", "Double", "");
     std::random_device device;
     const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
 
@@ -521,6 +537,7 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             body.textEqualities = maker.textEqualities;
             body.missingMessageLine = maker.missingMessageLine;
             body.unsignedReads = maker.unsignedReads;
+            body.differingMessageLine = maker.differingMessageLine;
             project.document->postings.clear();
             VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
             body.objC = parser.retrieveBlock("method")->getObjC();
@@ -531,12 +548,14 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             if (!body.faulty) {
                 EXPECT_TRUE(body.postings.empty()) << describe(body, "a well-formed body got postings");
             }
-            // A text used as a number, and a message Counter does not take, are refused on
-            // their lines; a body that is taken has each pair of texts it compares, and each
-            // text in quotes compared with anything, compared by what they say, never by
-            // address.
-            const std::pair<int, const char*> refusals[] = {{body.textArithmeticLine, "a text used as a number"},
-                                                            {body.missingMessageLine, "a message Counter does not take"}};
+            // A text used as a number, a message Counter does not take and one that classes
+            // of the project declare with other types are refused on their lines; a body
+            // that is taken has each pair of texts it compares, and each text in quotes
+            // compared with anything, compared by what they say, never by address.
+            const std::pair<int, const char*> refusals[] = {
+                {body.textArithmeticLine, "a text used as a number"},
+                {body.missingMessageLine, "a message Counter does not take"},
+                {body.differingMessageLine, "a message its classes declare with other types"}};
             for (const auto& [line, what] : refusals) {
                 if (!line) continue;
                 EXPECT_TRUE(std::any_of(body.postings.begin(), body.postings.end(), [&](const Posting& p) {

@@ -38,6 +38,86 @@ inline std::vector<Program> programs()
 {
     std::vector<Program> all;
 
+    // -- Messages through objects of no known class, Self in class methods, properties
+    // and counts given as arguments.
+
+    // Shapes of three classes summed through an id and through their superclass: every
+    // class declares the message alike (the square's override takes its superclass's
+    // head), so whichever object it reaches answers a Double.
+    all.push_back({"ShapesSummedThroughAnId",
+                   [](CorpusProject& p) {
+                       ElementPtr shape = p.cls("TileShape", Variant("NSObject"));
+                       p.method(shape, "tileArea", "", "Double", lines({"Return 0"}));
+                       ElementPtr square = p.cls("TileSquare", Variant(shape));
+                       p.property(square, "side", "Double", "3");
+                       p.method(square, "tileArea", "", "", lines({"Return side * side"}));
+                       ElementPtr circle = p.cls("TileCircle", Variant(shape));
+                       p.property(circle, "radius", "Double", "1.5");
+                       p.method(circle, "tileArea", "", "Double", lines({"Return 3 * radius * radius"}));
+                       return entry(p, "ShapesSummedMain",
+                                    {"Dim shapes As NSMutableArray = NSMutableArray.array",
+                                     "shapes.addObject(new TileSquare)", "shapes.addObject(new TileCircle)",
+                                     "Dim total As Double = 0", "Dim i As Integer", "For i = 0 To shapes.count - 1",
+                                     "Dim s As id = shapes.objectAtIndex(i)", "total = total + s.tileArea", "Next",
+                                     "Dim last As TileShape = shapes.lastObject",
+                                     "NSLog(\"%.2f of %d shapes, the last %.2f\", total, shapes.count, last.tileArea)"});
+                   },
+                   "15.75 of 2 shapes, the last 6.75\n"});
+
+    // In a class method Self and Me are the class: a class method calls itself and
+    // another through them.
+    all.push_back({"SelfInAClassMethod",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "SelfInAClassMethodMain",
+                                            {"Dim values As NSMutableArray = NSMutableArray.array",
+                                             "values.addObject(NSNumber.numberWithInt(4))",
+                                             "values.addObject(NSNumber.numberWithInt(5))",
+                                             "values.addObject(NSNumber.numberWithInt(6))",
+                                             "NSLog(\"%d %d\", Self.sumFrom(values, 0), Me.twice(Self.sumFrom(values, 2)))"});
+                       p.method(c, "sumFrom", "values As NSMutableArray, p As Integer", "Integer",
+                                lines({"If p >= values.count Then", "Return 0", "End If",
+                                       "Return values.objectAtIndex(p).intValue + Self.sumFrom(values, p + 1)"}),
+                                "classMethod");
+                       p.method(c, "twice", "n As Integer", "Integer", lines({"Return Me.plus(n, n)"}), "classMethod");
+                       p.method(c, "plus", "a As Integer, b As Integer", "Integer", lines({"Return a + b"}),
+                                "classMethod");
+                       return c;
+                   },
+                   "15 12\n"});
+
+    // A property is read without arguments; a method of the class takes its own.
+    all.push_back({"PropertiesReadAndMethodsGiven",
+                   [](CorpusProject& p) {
+                       ElementPtr box = p.cls("SavingsBox", Variant("NSObject"));
+                       p.property(box, "balance", "Double", "100.5");
+                       p.method(box, "balanceIn", "year As Integer", "Double",
+                                lines({"Return balance + (year - 2024) * 10"}));
+                       return entry(p, "PropertiesReadMain",
+                                    {"Dim box As SavingsBox = new SavingsBox",
+                                     "NSLog(\"%.1f then %.1f\", box.balance, box.balanceIn(2026))"});
+                   },
+                   "100.5 then 120.5\n"});
+
+    // Counts and lengths are Integers as arguments too: "%d" prints them, in a format of
+    // NSLog or of a text, and a method taking an Integer takes them; a format that asks
+    // for the frameworks' own width ("%lu") gets it.
+    all.push_back({"CountsGivenAsArguments",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "CountsGivenMain",
+                                            {"Dim list As NSMutableArray = NSMutableArray.array",
+                                             "list.addObject(\"a\")", "list.addObject(\"b\")",
+                                             "Dim word As String = \"three\"",
+                                             "NSLog(\"%d items, %d letters\", list.count, (word.length))",
+                                             "Dim said As String = NSString.stringWithFormat(\"%d-%d\", list.count, word.length)",
+                                             "said = said.stringByAppendingFormat(\" %d\", half(word.length))",
+                                             "NSLog(\"%@, %lu\", said, list.count)"});
+                       p.method(c, "half", "n As Integer", "Integer", lines({"Return n / 2"}), "classMethod");
+                       return c;
+                   },
+                   "2 items, 5 letters\n2-5 2, 2\n"});
+
+    // -- (end of this block)
+
     // Keywords in any letter case: a method that adds to what its superclass's method
     // answers, written with a capital "Super".
     all.push_back({"SuperInCapitals",
@@ -744,6 +824,47 @@ struct Refused {
 inline std::vector<Refused> refusedPrograms()
 {
     std::vector<Refused> all;
+
+    // -- Messages through objects of no known class, Self in class methods, properties
+    // given arguments.
+
+    // Two classes declare one message with other types: an id holding either would
+    // answer with one class's types for the other's object.
+    all.push_back({"MessageThroughAnIdDeclaredWithOtherTypes",
+                   [](CorpusProject& p) {
+                       ElementPtr square = p.cls("Square", Variant("NSObject"));
+                       p.property(square, "area", "Integer", "9");
+                       ElementPtr circle = p.cls("Circle", Variant("NSObject"));
+                       p.method(circle, "area", "", "Double", lines({"Return 6.75"}));
+                       return entry(p, "OtherTypesMain",
+                                    {"Dim shapes As NSMutableArray = NSMutableArray.array",
+                                     "shapes.addObject(new Square)", "shapes.addObject(new Circle)",
+                                     "Dim total As Double = 0", "Dim i As Integer", "For i = 0 To shapes.count - 1",
+                                     "Dim s As id = shapes.objectAtIndex(i)", "total = total + s.area", "Next",
+                                     "NSLog(\"%.2f\", total)"});
+                   },
+                   8, "'area' is declared 'Square.area As Integer' and 'Circle.area() As Double', and 's' may hold an "
+                      "object of either class: declare 's' as one class (Dim s As Square), or declare 'area' with the "
+                      "same types in both"});
+    // In a class method Self is the class, which does not take its objects' messages.
+    all.push_back({"ObjectsMessageThroughSelfInAClassMethod",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "SelfObjectsMessageMain", {"NSLog(\"start\")", "Self.reset"});
+                       p.method(c, "reset", "", "", lines({"NSLog(\"reset\")"}));
+                       return c;
+                   },
+                   2, "'reset' belongs to the objects of 'SelfObjectsMessageMain', not to the class"});
+    // A property given an argument would drop it without a word.
+    all.push_back({"PropertyGivenAnArgument",
+                   [](CorpusProject& p) {
+                       ElementPtr box = p.cls("ArgumentBox", Variant("NSObject"));
+                       p.property(box, "balance", "Double", "100.5");
+                       return entry(p, "PropertyArgumentMain",
+                                    {"Dim box As ArgumentBox = new ArgumentBox", "NSLog(\"%.1f\", box.balance(2024))"});
+                   },
+                   2, "'balance' of 'ArgumentBox' is a property and takes 0 arguments, not 1"});
+
+    // -- (end of this block)
     // A block left open is reported on the line that opened it, even where the loop
     // around it is closed.
     all.push_back({"IfLeftOpenInAWhile",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language/function_symbol_parts.h"
 #include "project_fixture.h"
 
 using namespace vorn_test;
@@ -228,6 +229,25 @@ const std::vector<TranslationCase> resolved = {
      false, true},
     {"FunctionWhoseEveryPathReturns", "If total > 1 Then\rReturn 1\rElse\rReturn 2\rEnd If",
      "if(total>1){\rreturn 1;\r}else{\rreturn 2;\r};\r", {}, false, true},
+    // A property or an object is read as it stands: arguments given to it are refused,
+    // not dropped.
+    {"ArgumentsGivenToAPropertyOrAnObject", "total = other.count(2024)\rtitle(1)\rlabel(2, 3)\rtotal = Counter.shared(1).count",
+     "total=other.count;\rself.title;\r[self label:2 :3 ];\rtotal=[Counter shared:1 ].count;\r",
+     {arguments(1, "'count' of 'Counter' is a property and takes 0 arguments, not 1"),
+      arguments(2, "'title' of 'Counter' is a property and takes 0 arguments, not 1"),
+      arguments(3, "'label' of 'Counter' is an object and takes 0 arguments, not 2"),
+      arguments(4, "'shared' of 'Counter' takes 0 arguments, not 1")}},
+    // A count is an Integer where no declared parameter says what an argument is: in a C
+    // function's arguments and a format's values. A declared parameter converts it itself.
+    // A literal format that asks for the frameworks' own width ("%lu") gets it.
+    {"CountsAreIntegersAsArgumentsNoParameterTypes",
+     "NSLog(\"%d of %d\", (entry.length), items.count)\rentry = NSString.stringWithFormat(\"%5.*f %d\", 2, 1.5, items.count)\r"
+     "total = sum(items.count, 1)\rentry = entry.substringToIndex(entry.length)\r"
+     "NSLog(\"%%%d %lu %zu %ld\", items.count, items.count, entry.length, items.count)",
+     "NSLog(@\"%d of %d\", (int)([entry length]), (int)[items count]);\r"
+     "entry=[NSString stringWithFormat:@\"%5.*f %d\", 2, 1.5, (int)[items count] ];\rtotal=[self sum:[items count] :1 ];\r"
+     "entry=[entry substringToIndex:[entry length] ];\r"
+     "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\r"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
      "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\r};\r"},
 };
@@ -348,6 +368,97 @@ TEST(MessageSend, OverrideInheritsItsReturnTypeAndSuperSendsToTheSuperclass)
     EXPECT_EQ(project.document->postings,
               (std::vector<Posting>{arguments(2, "'Animal' has no method or property named 'describe', only its "
                                                  "subclass 'Dog' has: declare 'describe' in 'Animal' itself")}));
+}
+
+// An object of no known class takes a message of the project's classes cast to one of
+// them only where every class declaring it declares it alike (an override that leaves
+// its head empty takes its superclass's); otherwise the line is refused, naming both.
+TEST(MessageSend, MessageThroughAnIdIsCastOnlyWhereItsDeclarationsAgree)
+{
+    struct Case {
+        const char* basic;
+        const char* objC;
+        std::vector<Posting> postings;
+    };
+    const std::string differ = "may hold an object of either class: ";
+    const std::vector<Case> cases = {
+        {"Dim s As id = items.lastObject\rtotal = s.perimeter + s.sides", "id s=[items lastObject];\r"
+         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\r"},
+        {"Dim s As id = items.lastObject\rtotal = total + s.area",
+         "id s=[items lastObject];\rtotal=total+((Square*)s).area;\r",
+         {arguments(2, "'area' is declared 'Square.area As Integer' and 'Disc.area() As Double', and 's' " + differ +
+                           "declare 's' as one class (Dim s As Square), or declare 'area' with the same types in both")}},
+        {"total = items.objectAtIndex(0).area", "total=((Square*)[items objectAtIndex:0 ]).area;\r",
+         {arguments(1, "'area' is declared 'Square.area As Integer' and 'Disc.area() As Double', and "
+                       "'items.objectAtIndex(0)' " + differ + "keep 'items.objectAtIndex(0)' in a variable of one "
+                       "class (Dim item As Square = items.objectAtIndex(0)), or declare 'area' with the same types in both")}},
+        {"Dim s As id = other\rs.grow(total)", "id s=other;\r[(Square*)s grow:total ];\r",
+         {arguments(2, "'grow' is declared 'Square.grow(by As Integer)' and 'Disc.grow(by AsRef Integer)', and 's' " +
+                           differ + "declare 's' as one class (Dim s As Square), or declare 'grow' with the same "
+                                    "types in both")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basic);
+        FixtureProject project;
+        auto shape = project.addTo(project.root, "class", "Shape");
+        project.member(shape, "method", "perimeter", "Double", "");
+        project.property(shape, "sides", "Integer");
+        auto square = project.addTo(project.root, "class", "Square");
+        square->addSuperClass(vorn::Variant(shape), true);
+        project.member(square, "method", "perimeter", "", "");
+        project.property(square, "area", "Integer");
+        project.member(square, "method", "grow", "", "by As Integer");
+        auto disc = project.addTo(project.root, "class", "Disc");
+        project.property(disc, "perimeter", "double");
+        project.property(disc, "sides", "Int32");
+        project.member(disc, "method", "area", "Double", "");
+        project.member(disc, "method", "grow", "", "by AsRef Integer");
+        EXPECT_EQ(visible(project.translate(c.basic)), visible(c.objC));
+        EXPECT_EQ(project.document->postings, c.postings);
+    }
+}
+
+// In a class method Self and Me are the class and Super its superclass: they send class
+// methods, and a message only the objects take is refused.
+TEST(MessageSend, SelfMeAndSuperInAClassMethodAreClasses)
+{
+    FixtureProject project;
+    auto tally = project.member(project.counter, "classMethod", "tally", "Integer", "values As NSMutableArray, p As Integer");
+    VornCodeCore::VornBasicCodeParser parser(
+        tally, "Dim c As Counter = Self.shared\rc.reset\rIf p > 0 Then\rReturn Me.tally(values, p - 1) + Self.sum\rEnd If\r"
+               "Return Self.tally(values, 0)",
+        project.counter, nullptr, nullptr);
+    EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
+              visible("Counter* c=[self shared];\r[c reset];\rif(p>0){\rreturn [self tally:values :p-1 ]+[self sum];\r};\r"
+                      "return [self tally:values :0 ];\r"));
+    EXPECT_EQ(project.document->postings,
+              (std::vector<Posting>{arguments(4, "'sum' belongs to the objects of 'Counter', not to the class: send it "
+                                                 "to an object made with new Counter")}));
+
+    // Super in a class method is the superclass, whose class methods it sends.
+    project.document->postings.clear();
+    auto subclass = project.addTo(project.root, "class", "Tally");
+    subclass->addSuperClass(vorn::Variant(project.counter), true);
+    auto shared = project.member(subclass, "classMethod", "shared", "", "");
+    VornCodeCore::VornBasicCodeParser overriding(shared, "NSLog(\"%@\", super.className)\rReturn Super.shared", subclass,
+                                                 nullptr, nullptr);
+    EXPECT_EQ(visible(overriding.retrieveBlock("method")->getObjC()),
+              visible("NSLog(@\"%@\", [super className]);\rreturn [super shared];\r"));
+    EXPECT_EQ(project.document->postings, std::vector<Posting>{});
+}
+
+// Whether one class is a subclass of another is read from their superclass lists
+// without making one where a class has none, and a value of another kind there is left
+// as it is.
+TEST(MessageSend, ClassRelationsAreReadWithoutMakingSuperclassLists)
+{
+    FixtureProject project;
+    project.shapes->setAttributeValuePrimitive("supers", vorn::Variant("not a list"));
+    EXPECT_FALSE(VornCodeCore::symbol_parts::isKindOf(project.counter, project.shapes));
+    EXPECT_FALSE(VornCodeCore::symbol_parts::isKindOf(project.shapes, project.counter));
+    EXPECT_FALSE(VornCodeCore::hasSuperLinks(*project.shapes));
+    EXPECT_FALSE(project.counter->attributeHas("supers"));
+    EXPECT_EQ(project.shapes->attributeValue("supers").toString(), "not a list");
 }
 
 TEST(MessageSend, UnitsCarryTheirMeaning)

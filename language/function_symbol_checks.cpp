@@ -1,0 +1,322 @@
+// The errors resolution posts on a code unit's line: arguments no method takes, messages
+// a class of the project does not take, Returns that do not fit their method, and
+// objects given where an unrelated class of the project is wanted.
+
+#include "language/function_symbol.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <typeinfo>
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "language/basic_language.h"
+#include "language/block_nodes.h"
+#include "language/folded_text.h"
+#include "language/function_symbol_parts.h"
+#include "language/paramater_member.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+
+namespace VornCodeCore {
+
+using namespace symbol_parts;
+
+namespace symbol_parts {
+
+// Whether cls is base or a subclass of it. A class of the frameworks is known by its
+// name: the descriptions and the headers each have an element for it.
+bool isKindOf(const ElementPtr& cls, const ElementPtr& base)
+{
+    if (!inDocument(cls) || !inDocument(base)) return false;
+    const VornDocCore::DocumentPtr project = cls->mainDocument();
+    const bool frameworkBase = base->mainDocument() != project;
+    std::string baseName;
+    int depth = 0;
+    for (ElementPtr c = cls; inDocument(c) && depth < 64; ++depth) {
+        if (c == base) return true;
+        if (frameworkBase && c->mainDocument() != project) {
+            if (baseName.empty()) baseName = base->name();
+            if (c->name() == baseName) return true;
+        }
+        // A class without a superclass is written as one of the root class.
+        if (!hasSuperLinks(*c) && !c->superClassBaseNode())
+            return frameworkBase && c->mainDocument() == project && base->name() == "NSObject";
+        c = c->firstSuperForTarget(nullptr);
+    }
+    return false;
+}
+
+}  // namespace symbol_parts
+
+ElementPtr declaredProjectClass(const CompileAble* expression, std::string* name)
+{
+    FunctionSymbol* unit = soleUnit(expression);
+    if (!unit || !unit->mainDocument) return nullptr;
+    if (unit->type == parenthesized && !unit->nextCall)
+        return unit->hasParamaters() && unit->paramaters().count() == 1
+                   ? declaredProjectClass(CompileAble::nodeOf(unit->paramaters().item(0)), name)
+                   : nullptr;
+    const FunctionSymbol* first = unit;
+    bool made = false;
+    if (unit->isKeyWord && sameWord(unit->symbol, "new") && unit->newClass) {
+        first = unit->newClass.get();
+        made = true;
+    } else if (unit->isKeyWord) {
+        return nullptr;
+    }
+    const FunctionSymbol* last = first;
+    while (last->nextCall) last = last->nextCall.get();
+    // Such a link's meaning is a class (the one a declaration or a member names).
+    const ElementPtr& cls = last->representedResolved;
+    if (last->type != (made ? classReference : objectValue) || !cls || cls->mainDocument() != unit->mainDocument)
+        return nullptr;
+    if (name) {
+        *name = made ? "new " : "";
+        for (const FunctionSymbol* link = first; link; link = link->nextCall.get())
+            *name += link->symbol + (link->nextCall ? "." : "");
+    }
+    return cls;
+}
+
+void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::string& slot, const CompileAble* value)
+{
+    CompileAble* top = at.root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame || !frame->mainDocument || !inDocument(slotClass) || slotClass->mainDocument() != frame->mainDocument)
+        return;
+    std::string written;
+    const ElementPtr given = declaredProjectClass(value, &written);
+    // An object of a superclass may be of the slot's class; the compiler asks for a cast.
+    if (!given || isKindOf(given, slotClass) || isKindOf(slotClass, given)) return;
+    const std::string wanted = slotClass->name();
+    frame->mainDocument->postError("semantic check", "error", postedLine(at.lineNumber),
+                                   "Semantic Error: " + slot + " is of class '" + wanted + "', and '" + written +
+                                       "' is of class '" + given->name() + "', which is neither '" + wanted +
+                                       "' nor a subclass of it",
+                                   frame->mainMethod);
+}
+
+void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
+{
+    if (!mainDocument || !paramaters_ || paramaters_->count() == 0) return;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    if (isKeyWord) {
+        if (!sameWord(symbol, "return") || !frame.mainMethod || !frame.mainClass) return;
+        const CompileAble* value = nodeOf(paramaters_->item(0));
+        if (!declaredProjectClass(value)) return;
+        const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
+        if (found->typeName.empty())
+            found = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
+                return !memo.facts(from).typeName.empty();
+            }));
+        if (found->typeName.empty() || found->intrinsicType) return;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, found->typeName),
+                         "the result of '" + frame.mainMethod->name() + "'", value);
+        return;
+    }
+    // Only a method of the project declares the classes of its parameters.
+    auto method = represented.as<VornDocCore::Element>();
+    if (!method || method->mainDocument() != mainDocument || !frame.mainClass) return;
+    const Kind kind = memo.facts(method).kindCode;
+    if (kind != Kind::method && kind != Kind::classMethod) return;
+    std::shared_ptr<VornArray> declared;
+    for (std::int32_t i = 0; i < paramaters_->count(); ++i) {
+        const CompileAble* argument = nodeOf(paramaters_->item(i));
+        if (!declaredProjectClass(argument)) continue;
+        if (!declared) declared = BasicLanguage::getParamatersFromString(memo.declaredParamaters(method));
+        auto parameter = declared->item(i).as<BasicLanguage::ParamaterMember>();
+        if (!parameter || parameter->DataType.empty() || BasicLanguage::isIntrinsicType(parameter->DataType)) continue;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, parameter->DataType),
+                         "argument " + std::to_string(i + 1) + " of '" + symbol + "'", argument);
+    }
+}
+
+// A Return gives a value exactly when its method declares a return type: C would take
+// the value of a method without one as a result nobody reads, and a method with one
+// would answer whatever was left in its result.
+void FunctionSymbol::checkReturn(LookupMemo& memo, const Block& frame)
+{
+    if (!mainDocument || !frame.mainMethod) return;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
+    // A handler or an override that leaves its return type empty has the type of the
+    // method it stands for, as its generated head does.
+    if (found->typeName.empty())
+        found = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
+            return !memo.facts(from).typeName.empty();
+        }));
+    const LookupMemo::MemberFacts& facts = *found;
+    if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || facts.namedBySelector ||
+        facts.strayHolder)
+        return;
+    const bool declaresResult = facts.typed && !facts.typeName.empty() && !sameWord(facts.typeName, "void");
+    std::string value;
+    if (paramaters_)
+        for (const Variant& item : *paramaters_)
+            if (CompileAble* node = nodeOf(item)) value += node->getBasic();
+    const bool givesValue = value.find_first_not_of(" \t") != std::string::npos;
+    if (declaresResult == givesValue) return;
+    const std::string method = frame.mainMethod->name();
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber),
+                            declaresResult ? "Semantic Error: Return needs a value in '" + method + "', which returns " +
+                                                 facts.typeName
+                                           : "Semantic Error: Return cannot give a value in '" + method +
+                                                 "', which declares no return type",
+                            frame.mainMethod);
+}
+
+// The project's own classes are known whole: a message that neither a class of the
+// project nor the root class above it takes would end the product at run time.
+void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass, const FunctionSymbol& previous,
+                                       LookupMemo& memo, const Block& frame)
+{
+    // A link known to answer a structure is a field of it, not a message.
+    if (!mainDocument || isKeyWord || curlyList != CurlyList::none || type == structureValue) return;
+    if (!inDocument(receiver) || receiver->mainDocument() != mainDocument || !hasKind(memo, receiver, "class")) return;
+    if (BasicLanguage::rootObjectAnswers(symbol)) return;
+    // The class and every superclass must be known: classes of the project, up to the
+    // root class (a class without a superclass is written as one of the root class).
+    // A superclass that is not found, or another framework class, may take anything.
+    int depth = 0;
+    for (ElementPtr c = receiver; c; ++depth) {
+        if (depth > 64) return;
+        if (c->mainDocument() != mainDocument) {
+            if (c->name() != "NSObject") return;
+            break;
+        }
+        if (!hasSuperLinks(*c) && !c->superClassBaseNode()) break;
+        c = c->firstSuperForTarget(nullptr);
+        if (!c) return;
+    }
+    // What an object of the project defines itself (its actions and handlers) is the
+    // object's own.
+    if (auto object = previous.represented.as<VornDocCore::Element>(); object && hasKind(memo, object, "object"))
+        if (memo.member(object, symbol, "method,action,event,property,object")) return;
+    // A property's setter, "setTitle" for title.
+    if (symbol.size() > 3 && sameWord(std::string_view(symbol).substr(0, 3), "set") &&
+        memo.member(receiver, symbol.substr(3), "property,classProperty,object"))
+        return;
+    const std::string className = receiver->name();
+    std::string message;
+    if (ElementPtr other = memo.member(receiver, symbol,
+                                       "method,classMethod,property,classProperty,object,action,event,valueSetter")) {
+        using Kind = LookupMemo::MemberFacts::Kind;
+        const Kind kind = memo.facts(other).kindCode;
+        const bool ofClass = kind == Kind::classMethod || kind == Kind::classProperty;
+        if (toClass == ofClass) return;
+        message = toClass ? "'" + symbol + "' belongs to the objects of '" + className +
+                                "', not to the class: send it to an object made with new " + className
+                          : "'" + symbol + "' belongs to the class '" + className + "', not to its objects: send it to " +
+                                className + "." + symbol;
+    } else {
+        message = "'" + className + "' has no method or property named '" + symbol + "'";
+        // A subclass may define it, which an object of the class itself would not take.
+        for (const ElementPtr& subclass : memo.projectClasses(mainDocument)) {
+            if (subclass == receiver || !isKindOf(subclass, receiver) ||
+                !memo.member(subclass, symbol, "method,property definition,object"))
+                continue;
+            message += ", only its subclass '" + subclass->name() + "' has: declare '" + symbol + "' in '" +
+                       className + "' itself";
+            break;
+        }
+    }
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber), "Semantic Error: " + message,
+                            frame.mainMethod);
+}
+
+namespace {
+
+std::string argumentCount(std::int32_t count)
+{
+    return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+}  // namespace
+
+bool FunctionSymbol::argumentsFit(const LookupMemo::Signature& signature) const
+{
+    if (!signature.known) return true;
+    const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
+    const auto declared = static_cast<std::int32_t>(signature.labels.size());
+    if (given < declared || (given > declared && !signature.variadic)) return false;
+    for (std::int32_t i = 1; i < declared; ++i) {
+        const std::string& wanted = signature.labels[static_cast<std::size_t>(i)];
+        const Variant* given =
+            ParamaterNames_ && i < ParamaterNames_->count() ? &ParamaterNames_->items()[static_cast<std::size_t>(i)] : nullptr;
+        if (given && !given->isText()) {
+            if (given->toString() != wanted) return false;
+        } else if ((given ? given->text() : std::string_view()) != wanted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo,
+                                    const Block& frame)
+{
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const Kind kind = memo.facts(member).kindCode;
+    if (!mainDocument) return;
+    const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
+    if (kind == Kind::property || kind == Kind::classProperty || kind == Kind::object) {
+        // A property or an object is read as it stands: arguments given to it would be
+        // dropped without a word.
+        if (given == 0) return;
+        mainDocument->postError("semantic check", "error", postedLine(lineNumber),
+                                "Semantic Error: '" + symbol + "' of '" + receiver->name() + "' is " +
+                                    (kind == Kind::object ? "an object" : "a property") + " and takes 0 arguments, not " +
+                                    std::to_string(given),
+                                frame.mainMethod);
+        return;
+    }
+    if (kind != Kind::method && kind != Kind::classMethod) return;
+    auto fits = [&](const LookupMemo::Signature& signature) { return argumentsFit(signature); };
+    const LookupMemo::Signature& found = memo.signature(member);
+    if (fits(found)) return;
+    // Another method of the name may take these arguments: a selector with other parts.
+    std::vector<const LookupMemo::Signature*> signatures = {&found};
+    if (ElementPtr owner = member->parentElement()) {
+        const VornAppCore::VornArrayPtr siblings = owner->childElements();
+        for (const Variant& item : *siblings) {
+            auto sibling = item.as<VornDocCore::Element>();
+            if (!sibling || sibling == member || !sameWord(sibling->name(), member->name()) ||
+                memo.facts(sibling).kindCode != kind)
+                continue;
+            const LookupMemo::Signature& other = memo.signature(sibling);
+            if (fits(other)) return;
+            signatures.push_back(&other);
+        }
+    }
+    std::vector<std::int32_t> counts;
+    std::string selectors;
+    for (const LookupMemo::Signature* signature : signatures) {
+        const auto count = static_cast<std::int32_t>(signature->labels.size());
+        if (std::find(counts.begin(), counts.end(), count) == counts.end()) counts.push_back(count);
+        selectors += (selectors.empty() ? "'" : " or '") + signature->selector + "'";
+    }
+    const bool countDescribed = std::find(counts.begin(), counts.end(), given) != counts.end();
+    // A framework's description lists some of its methods, not all: a selector with
+    // another number of parts may well exist, and the compiler knows whether it does.
+    // The project's own classes are known whole.
+    if (!countDescribed && member->mainDocument() != mainDocument) return;
+    std::sort(counts.begin(), counts.end());
+    std::string message = "Semantic Error: '" + symbol + "' of '" + receiver->name() + "' takes ";
+    if (!countDescribed) {
+        for (std::size_t i = 0; i + 1 < counts.size(); ++i)
+            message += std::to_string(counts[i]) + (i + 2 < counts.size() ? ", " : " or ");
+        message += argumentCount(counts.back()) + ", not " + std::to_string(given);
+    } else {
+        std::string written = symbol;
+        for (std::int32_t i = 0; i < given; ++i) written += (i > 0 ? label(i) : std::string()) + ":";
+        message += selectors + ", not '" + written + "'";
+    }
+    mainDocument->postError("semantic check", "error", postedLine(lineNumber), message, frame.mainMethod);
+}
+
+}  // namespace VornCodeCore

@@ -1,0 +1,120 @@
+#pragma once
+
+// What the parts of a code unit's translation share: how a unit reads the project
+// through its tree's lookup memo, and the small questions each part asks of elements.
+// Private to the language layer's code unit sources.
+
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "foundation/ci_text.h"
+#include "language/block_nodes.h"
+#include "language/expression_nodes.h"
+#include "language/folded_text.h"
+#include "language/function_symbol.h"
+#include "language/lookup_memo.h"
+#include "model/document.h"
+#include "model/element.h"
+
+namespace VornCodeCore::symbol_parts {
+
+inline std::string objectiveCNameOf(const ElementPtr& element)
+{
+    if (!element) return {};
+    // The name is read only when the generator has not named the element.
+    static const Variant key("objCname");
+    if (const Variant* named = element->temporaryAttIfAny(key)) return named->toString();
+    return element->name();
+}
+
+// Whether element is of kind; the kind is read once per element while memo lives.
+inline bool hasKind(LookupMemo& memo, const ElementPtr& element, std::string_view kind)
+{
+    return element && sameWord(memo.facts(element).kind, kind);
+}
+
+// The model lookups end the handler with a nil-object error for an element outside
+// any document; such an element has no members to find.
+inline bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
+
+// The declared Variable a meaning is, or nullptr. A meaning is a Variable of the tree
+// or an element of the model: the exact type tells them apart (nothing derives from
+// Variable) without a cast across the two hierarchies.
+inline const Variable* variableIn(const Variant& meaning)
+{
+    const vorn::ObjectPtr& object = meaning.object();
+    if (!object || typeid(*object) != typeid(Variable)) return nullptr;
+    return static_cast<const Variable*>(object.get());
+}
+
+// A member of owner or its superclasses, framework descriptions included.
+inline ElementPtr memberOf(LookupMemo& memo, const ElementPtr& owner, const std::string& name, LookupKinds kinds)
+{
+    return memo.describedMember(owner, name, kinds);
+}
+
+// The frame a unit is translated in: its tree's root block, or an empty frame for a
+// unit that was never linked into a tree.
+inline const Block& noFrame()
+{
+    static const Block none;
+    return none;
+}
+
+inline const Block& frameOf(CompileAble* top) { return top->isBlock() ? static_cast<const Block&>(*top) : noFrame(); }
+
+// The lookups of a unit go through the memo of its tree's translation.
+// A tree without its method (never linked) uses a memo of its own, made only then
+// and gone with the caller: most units are resolved in a method, and their callers
+// keep no room for a memo they do not make.
+class TreeMemo {
+public:
+    [[gnu::always_inline]] explicit TreeMemo(CompileAble* top)
+    {
+        // A live scope's memo is every method's.
+        memo_ = LookupMemo::shared();
+        if (!memo_ && top->isMethod()) memo_ = &static_cast<Method*>(top)->lookups();
+        if (!memo_) memo_ = own_ = new LookupMemo;
+    }
+    // The test stays inline, where the common case has nothing to delete.
+    ~TreeMemo()
+    {
+        if (own_) delete own_;
+    }
+    TreeMemo(const TreeMemo&) = delete;
+    TreeMemo& operator=(const TreeMemo&) = delete;
+    LookupMemo& operator*() const { return *memo_; }
+    LookupMemo* operator->() const { return memo_; }
+
+private:
+    LookupMemo* memo_ = nullptr;
+    LookupMemo* own_ = nullptr;
+};
+
+// The one code unit an expression holds, or nullptr where it holds more: an argument
+// or a condition holds its value in a logic expression and a comparison without a sign;
+// an assignment's side is the sum itself.
+inline FunctionSymbol* soleUnit(const CompileAble* expression)
+{
+    const auto* arithmetic = exactly<MathmaticalStatement>(expression);
+    if (!arithmetic) {
+        if (const auto* logic = exactly<BooleanLogicExpression>(expression)) {
+            if (logic->terms.count() != 1) return nullptr;
+            expression = CompileAble::nodeOf(logic->terms.at(0));
+        }
+        if (const auto* value = exactly<BooleanValueExpression>(expression)) {
+            if (!value->sign.empty()) return nullptr;
+            expression = value->sideLeft.get();
+        }
+        arithmetic = exactly<MathmaticalStatement>(expression);
+    }
+    if (!arithmetic || arithmetic->terms.count() != 1) return nullptr;
+    return exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0)));
+}
+
+// Whether cls is base or a subclass of it. A class of the frameworks is known by its
+// name: the descriptions and the headers each have an element for it.
+bool isKindOf(const ElementPtr& cls, const ElementPtr& base);
+
+}  // namespace VornCodeCore::symbol_parts

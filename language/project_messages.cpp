@@ -1,0 +1,177 @@
+// Messages sent to an object whose class the translator does not know (an id, or a
+// reference of a framework class) that classes of the project define.
+
+#include "language/function_symbol.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <typeinfo>
+#include <vector>
+
+#include "foundation/ci_text.h"
+#include "language/basic_language.h"
+#include "language/block_nodes.h"
+#include "language/folded_text.h"
+#include "language/function_symbol_parts.h"
+#include "language/paramater_member.h"
+#include "model/data_holder.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_array.h"
+#include "model/super_class_association.h"
+
+namespace VornCodeCore {
+
+using namespace symbol_parts;
+
+namespace {
+
+// A declared type as the compiler sees it, in one letter case: "Integer" and "int" are
+// one type, as are "String" and "NSString".
+std::string typeKey(const std::string& typeName)
+{
+    const std::size_t start = typeName.find_first_not_of(" \t");
+    const std::size_t end = typeName.find_last_not_of(" \t");
+    std::string key = BasicLanguage::convertIntrinsicDataTypeToObjectiveC(
+        start == std::string::npos ? std::string_view() : std::string_view(typeName).substr(start, end - start + 1));
+    for (char& c : key) c = vorn::foldAscii(c);
+    return key;
+}
+
+// What a member of the project is declared to take and answer, as the user wrote it
+// ("area As Integer", "scale(by As Double) As Double"), and the same as the compiler
+// sees it: two members whose types match are sent alike whichever receives the message.
+struct Declaration {
+    std::string written;
+    std::string types;
+};
+
+Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
+{
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const LookupMemo::MemberFacts& facts = memo.facts(member);
+    Declaration declaration;
+    if (facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) {
+        std::string typeName = facts.typeName;
+        if (facts.kindCode == Kind::object && inDocument(member))
+            if (ElementPtr cls = member->firstSuperForTarget(nullptr)) typeName = cls->name();
+        declaration.written = member->name() + " As " + typeName;
+        declaration.types = typeKey(typeName);
+        return declaration;
+    }
+    // An override that leaves its head empty takes the head of the method it overrides.
+    const std::string result = declaredHeadChild(member, "returnType").data().toString();
+    const std::string parameters = declaredHeadChild(member, "paramaters").data().toString();
+    declaration.written = member->name() + "(" + parameters + ")";
+    if (result.find_first_not_of(" \t") != std::string::npos) declaration.written += " As " + result;
+    declaration.types = typeKey(result);
+    const VornAppCore::VornArrayPtr declared = BasicLanguage::getParamatersFromString(parameters);
+    for (const Variant& item : *declared) {
+        auto parameter = item.as<BasicLanguage::ParamaterMember>();
+        if (!parameter) continue;
+        // A parameter passed by reference takes a pointer to its value.
+        declaration.types += (sameWord(parameter->AsType, "AsRef") ? ",&" : ",") + typeKey(parameter->DataType);
+    }
+    return declaration;
+}
+
+// The receiver of link as written: its chain up to the link before it.
+std::string receiverText(const FunctionSymbol& link)
+{
+    std::vector<FunctionSymbolPtr> chain;
+    for (FunctionSymbolPtr before = link.lastCall.lock(); before && chain.size() < 64; before = before->lastCall.lock())
+        chain.push_back(before);
+    std::string text;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        FunctionSymbol& unit = **at;
+        if (!text.empty()) text += '.';
+        text += unit.symbol;
+        if (!unit.hasParamaters()) continue;
+        // A literal or a name is written as it is, anything longer as an ellipsis.
+        text += '(';
+        for (std::int32_t i = 0; i < unit.paramaters().count(); ++i) {
+            if (i > 0) text += ", ";
+            const FunctionSymbol* argument = soleUnit(CompileAble::nodeOf(unit.paramaters().item(i)));
+            if (!argument || argument->nextCall || argument->hasParamaters())
+                text += "...";
+            else if (argument->type == stringLiteral)
+                text += '"' + argument->symbol + '"';
+            else
+                text += argument->symbol;
+        }
+        text += ')';
+    }
+    return text;
+}
+
+// The object a message reaches answers with the types its own class declares: where two
+// classes of the project declare the message with other types, no one cast fits every
+// object the receiver may hold, so the line is refused.
+void refuseDifferingDeclarations(FunctionSymbol& link, const ElementPtr& oneClass, const Declaration& one,
+                                 const ElementPtr& otherClass, const Declaration& other, const Block& frame)
+{
+    const std::string receiver = receiverText(link);
+    const std::string className = oneClass->name();
+    const bool named = receiver.find_first_of(".(") == std::string::npos;
+    const std::string remedy = named ? "declare '" + receiver + "' as one class (Dim " + receiver + " As " + className + ")"
+                                     : "keep '" + receiver + "' in a variable of one class (Dim item As " + className +
+                                           " = " + receiver + ")";
+    link.mainDocument->postError("semantic check", "error", postedLine(link.lineNumber),
+                                 "Semantic Error: '" + link.symbol + "' is declared '" + className + "." + one.written +
+                                     "' and '" + otherClass->name() + "." + other.written + "', and '" + receiver +
+                                     "' may hold an object of either class: " + remedy + ", or declare '" +
+                                     link.symbol + "' with the same types in both",
+                                 frame.mainMethod);
+}
+
+}  // namespace
+
+bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo,
+                                         const Block& frame, bool frameworkFirst)
+{
+    if (!mainDocument || isKeyWord || curlyList != CurlyList::none || symbol.empty()) return false;
+    // What every object takes is sent as it stands.
+    if (BasicLanguage::rootObjectAnswers(symbol)) return false;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    // The first class whose member takes the arguments given, and the first other one
+    // whose member declares other types; else the first class defining the name at all.
+    ElementPtr chosenClass, chosen, otherClass, other, firstClass, first;
+    std::optional<Declaration> chosenDeclaration;
+    for (const ElementPtr& candidate : memo.projectClasses(mainDocument)) {
+        if (base && !isKindOf(candidate, base)) continue;
+        ElementPtr member = memo.member(candidate, symbol, "method,property definition,object");
+        if (!member || member->mainDocument() != mainDocument) continue;
+        const Kind kind = memo.facts(member).kindCode;
+        const bool fits = kind == Kind::method ? argumentsFit(memo.signature(member)) : !hasParamaters();
+        if (fits && !chosen) {
+            chosenClass = candidate;
+            chosen = std::move(member);
+        } else if (fits && member != chosen) {
+            // A subclass that inherits the member, or declares it alike, receives the
+            // message as the chosen class does.
+            if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
+            if (memberDeclaration(memo, member).types == chosenDeclaration->types) continue;
+            otherClass = candidate;
+            other = std::move(member);
+            break;
+        } else if (!fits && !first) {
+            firstClass = candidate;
+            first = std::move(member);
+        }
+    }
+    if (!chosen && !first) return false;
+    if (frameworkFirst && memo.frameworkDefines(symbol)) return false;
+    if (!chosen) {
+        chosenClass = std::move(firstClass);
+        chosen = std::move(first);
+        checkArguments(chosen, chosenClass, memo, frame);
+    } else if (other) {
+        refuseDifferingDeclarations(*this, chosenClass, *chosenDeclaration, otherClass, memberDeclaration(memo, other), frame);
+    }
+    sentAs = chosenClass;
+    applyMeaningIn(chosen, true, top, memo);
+    return true;
+}
+
+}  // namespace VornCodeCore
