@@ -174,6 +174,12 @@ void VornBasicCodeParser::post(const char* category, const std::string& message)
     postAt(lineNumber(), category, message);
 }
 
+void VornBasicCodeParser::postWarning(const std::string& message)
+{
+    if (mainDocument && !nestingReported_)
+        mainDocument->postError("syntax", "warning", postedLine(lineNumber()), message, mainMethod);
+}
+
 void VornBasicCodeParser::postAt(std::int32_t line, const char* category, const std::string& message)
 {
     if (!quietLines_.empty() && std::find(quietLines_.begin(), quietLines_.end(), line) != quietLines_.end()) return;
@@ -237,23 +243,41 @@ bool VornBasicCodeParser::refuseBareCondition(std::uint64_t lineStart, std::uint
     if (atLineEnd()) return false;
     const bool comparison = at('<') || at('>') || at('=') || wordIs("isa");
     if (!comparison && !wordIs("and") && !wordIs("or") && !wordIs("not")) return false;
-    // The value runs to the end of the line or to its comment; a "//" in quotes is text.
+    // The value runs to the end of the line or to its comment.
     const std::string& text = data();
     const std::size_t start = valueStart - 1;
-    std::size_t end = start;
+    const std::string value = lineTextFrom(start);
+    post("syntax", std::string("Syntax Error: Put the ") + (comparison ? "comparison" : "condition") +
+                       " in parentheses to assign it: write '" + text.substr(lineStart - 1, start + 1 - lineStart) +
+                       "(" + value + ")'");
+    toLineEnd();
+    return true;
+}
+
+std::string VornBasicCodeParser::lineTextFrom(std::size_t index) const
+{
+    // A "//" in quotes is text.
+    const std::string& text = data();
+    std::size_t end = std::min(index, text.size());
     for (bool quoted = false; end < text.size() && text[end] != '\r' && text[end] != '\n'; ++end) {
         if (text[end] == '"')
             quoted = !quoted;
         else if (!quoted && text.compare(end, 2, "//") == 0)
             break;
     }
-    std::string value = text.substr(start, end - start);
-    value.erase(value.find_last_not_of(" \t") + 1);
-    post("syntax", std::string("Syntax Error: Put the ") + (comparison ? "comparison" : "condition") +
-                       " in parentheses to assign it: write '" + text.substr(lineStart - 1, start + 1 - lineStart) +
-                       "(" + value + ")'");
-    toLineEnd();
-    return true;
+    while (index < end && (text[index] == ' ' || text[index] == '\t')) ++index;
+    while (end > index && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    return text.substr(index, end - index);
+}
+
+std::string VornBasicCodeParser::textBetween(std::uint64_t start, std::uint64_t end) const
+{
+    const std::string& text = data();
+    std::size_t from = std::min<std::size_t>(start - 1, text.size());
+    std::size_t to = std::min<std::size_t>(end - 1, text.size());
+    while (from < to && (text[from] == ' ' || text[from] == '\t')) ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t')) --to;
+    return text.substr(from, to - from);
 }
 
 bool VornBasicCodeParser::textLeftOpen(std::string_view text) const
@@ -423,9 +447,12 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     readingFor_ = true;
     node.symbol.assign(lineWord());
     acceptWord();
+    skipBlanks();
+    refuseDeclaredCounter();
     assignmentClause_ = true;
     node.counter = retrieveBooleanLogicExpression(true);
     assignmentClause_ = false;
+    skipCounterType_ = false;
     skipBlanks();
     bool reported = false;
     if (wordIs("to") || wordIs("downto")) {
@@ -543,6 +570,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
                 closedByStrayWord_ = true;
                 return;
             }
+            if (isFor) warnCrossedNext(static_cast<const BlockFor&>(block));
             iterateToNextLine();
             return;
         } else if (wordIs("dim") || wordIs("static")) {
@@ -565,7 +593,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveBlock("while"));
         } else if (wordIs("do") || startsSelectCase()) {
             skipForeignBlock();
-        } else if (!skipMissingForm()) {
+        } else if (!skipMissingForm(block)) {
             // The line is read again, its first word taken for the keyword.
             if (respellKeyword()) continue;
             block.lines.append(retrieveStatement());
@@ -576,6 +604,34 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
     // The text ended inside the block.
     closedByStrayWord_ = false;
     leftOpen();
+}
+
+namespace {
+
+// The name a For head counts with ("i" of "For i = 1 To 9"), or "" when it is no name.
+std::string counterNameOf(const BlockFor& loop)
+{
+    if (!loop.counter || loop.counter->terms.count() == 0) return {};
+    const auto* comparison = exactly<BooleanValueExpression>(CompileAble::nodeOf(loop.counter->terms.at(0)));
+    const auto* sum = comparison ? exactly<MathmaticalStatement>(comparison->sideLeft.get()) : nullptr;
+    if (!sum || sum->terms.count() == 0) return {};
+    const auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(sum->terms.at(0)));
+    return unit && !unit->nextCall && unit->type == plainName ? unit->symbol : std::string();
+}
+
+}  // namespace
+
+void VornBasicCodeParser::warnCrossedNext(const BlockFor& loop)
+{
+    const std::string closer(lineWord());
+    acceptWord();
+    skipBlanks();
+    const std::string named(currentWord());
+    if (named.empty() || !std::isalpha(static_cast<unsigned char>(named[0]))) return;
+    const std::string counter = counterNameOf(loop);
+    if (counter.empty() || sameWord(counter, named)) return;
+    postWarning("'" + closer + " " + named + "' closes the loop of '" + counter + "', the loop opened last: write '" +
+                closer + " " + counter + "'");
 }
 
 bool VornBasicCodeParser::startsSelectCase()
@@ -935,6 +991,7 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     readingValueExpression_ = true;
     ++comparisonDepth_;
     skipBlanks();
+    const auto leftStart = iteration();
     comparison->sideLeft = retrieveMathmaticalStatement(allowEmpty);
     bool compared = true;
     if (at("<=") || at(">=") || at("<>") || at("==")) {
@@ -952,7 +1009,10 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     } else {
         compared = false;
     }
-    if (compared) comparison->sideRight = retrieveMathmaticalStatement(allowEmpty);
+    if (compared)
+        comparison->sideRight = retrieveMathmaticalStatement(allowEmpty);
+    else if (atIsWord())
+        readIsComparison(*comparison, leftStart, allowEmpty);
     --comparisonDepth_;
     readingValueExpression_ = false;
     return comparison;
@@ -996,17 +1056,15 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
                 post("syntax check", "Syntax Error: Unexpected word " + quotedToken());
             break;
         }
-        if (lastWasOperand && wordIs("mod")) {
-            post("syntax check", "Syntax Error: 'Mod' is not part of the language: write 'a - (a / b) * b' for the "
-                                 "remainder of a / b");
-            acceptWord();
-            lastWasOperand = false;
-            continue;
+        if (lastWasOperand) {
+            const AfterValue after = readWordAfterValue();
+            if (after == AfterValue::operatorWord) {
+                lastWasOperand = false;
+                continue;
+            }
+            if (after == AfterValue::endsValue) break;
+            if (after == AfterValue::goesOn) continue;
         }
-        // A word between two values is most often a misspelt keyword ("For i = 1 Nto 9"):
-        // it is named with the keyword, which ends the value as the keyword would.
-        if (lastWasOperand && respellInlineKeyword()) break;
-        if (lastWasOperand) post("syntax check", "Syntax Error: near " + quotedToken());
         const auto before = iteration();
         arithmetic->terms.append(retrieveCodeUnit(nullptr));
         operandRead = lastWasOperand = true;

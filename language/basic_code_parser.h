@@ -91,6 +91,7 @@ private:
     }
     void abandonText();
     void post(const char* category, const std::string& message);
+    void postWarning(const std::string& message);
     void postAt(std::int32_t line, const char* category, const std::string& message);
     // Posts, on the line that opened block, that the text ended before its closing word.
     void reportUnclosed(const Block& block, const char* opener, const char* closer);
@@ -109,12 +110,38 @@ private:
     // "Exit For", "Const" and the like: the form is named with what to write instead and
     // its line is passed over. False when the line is none of them. Most lines are
     // turned away by the length of their first word alone.
-    bool skipMissingForm()
+    // "Call f(1)" and "Print x" are named the same way: the call is read as written
+    // after the word; Print's line is passed over.
+    bool skipMissingForm(Block& block)
     {
         const std::size_t length = currentWord().size();
-        return (length == 4 || length == 5) && skipMissingWordForm();
+        return (length == 4 || length == 5) && (skipMissingWordForm() || readOtherBasicsStatement(block));
     }
     bool skipMissingWordForm();
+    bool readOtherBasicsStatement(Block& block);
+    // What a word (or any byte) right after a value is: an operator of another BASIC
+    // ("Mod"), a word that ends the value (a keyword, or one of another BASIC that is
+    // named and read as the keyword, such as "AndAlso"), the type of a For counter
+    // declared in its head (passed over, the value goes on), or a stray word, which is
+    // posted.
+    enum class AfterValue { operatorWord, endsValue, goesOn, stray };
+    AfterValue readWordAfterValue();
+    // "x Is Nil", "x IsNot Nothing", "a Is Not b" (the cursor on "Is"): named with the
+    // comparison to write, and read as it, right side included. leftStart is the cursor
+    // at the left side.
+    bool atIsWord() const { return wordIs("is") || wordIs("isnot"); }
+    void readIsComparison(BooleanValueExpression& comparison, std::uint64_t leftStart, bool allowEmpty);
+    // "For i As Integer = 1 To 3" (the cursor on the counter): named with the Dim line to
+    // write before it; the type is passed over when the counter is read.
+    void refuseDeclaredCounter();
+    // A "Next" naming a counter other than its loop's (the cursor on "Next") is told
+    // which loop it closes: the loops stay as they nest.
+    void warnCrossedNext(const BlockFor& loop);
+    // The text of the line from index (counted from 0 in the text) up to its end or its
+    // comment, without the blanks at either end.
+    std::string lineTextFrom(std::size_t index) const;
+    // The text between two cursor positions, without the blanks at either end.
+    std::string textBetween(std::uint64_t start, std::uint64_t end) const;
     // A line that starts with a misspelt keyword followed by more words ("Whiel n < 9"):
     // the word is named with the keyword to write, and the line is read as that keyword's
     // without further errors. False when the line is none of these.
@@ -171,6 +198,8 @@ private:
     // Inside the counter and increment clauses of a For head, a single "=" of the
     // clause's own comparison assigns.
     bool assignmentClause_ = false;
+    // A For head declared its counter's type, which was named: the type is passed over.
+    bool skipCounterType_ = false;
     int comparisonDepth_ = 0;
     // The constructs being read, which decide whether a word that ends one is in place.
     bool readingIf_ = false;
