@@ -10,6 +10,7 @@
 #include "language/folded_text.h"
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
+#include "language/other_basics.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -1094,7 +1095,10 @@ void FunctionSymbol::resolveName()
             checkArguments(member, cls, memo, frame);
             return;
         }
-        if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaningIn(found, false, top, memo);
+        if (ElementPtr found = memo.entry(cls, symbol, ""))
+            applyMeaningIn(found, false, top, memo);
+        else
+            reviewUnresolvedHead(*this, memo, frame);
         return;
     }
 
