@@ -104,6 +104,23 @@ private:
     void abandonList(const char* expected);
     void expectCondition(const BooleanLogicExpression& condition, const std::string& keyword);
     void readBodyLines(Block& block, std::string_view kind);
+    // What the block whose lines are read is; what a closing word does depends on it.
+    struct BodyKind {
+        bool isFor = false;
+        bool isWhile = false;
+        bool isIfNode = false;
+    };
+    // Whether a line read the block's end (or the end of a block around it) or the block goes on.
+    enum class BodyLine { goesOn, endsBlock };
+    // "ElseIf", "Else" or "End": the If around the block reads it; outside any If its
+    // line is passed over with its error.
+    BodyLine readBranchWord(const Block& block, BodyKind body);
+    // "Next" or "Wend": the block's own closing word, the closing word of a loop around
+    // it (the block was left open), or a word that closes nothing.
+    BodyLine readLoopEnd(const Block& block, BodyKind body);
+    // A loop ended by the closing word of a block around it (or by the text's end) was
+    // never closed: its body would take in what the user meant to follow it.
+    void reportLeftOpen(const Block& block, BodyKind body);
     // Whether the line starts "Select Case"; the cursor stays where it is.
     bool startsSelectCase();
     void skipForeignBlock();
@@ -177,6 +194,17 @@ private:
     // where its error is posted; the cursor moves to that line's break.
     void closeTextAtLineEnd(FunctionSymbol& unit, std::uint64_t opening);
     void loadArguments(FunctionSymbol* unit, Block* block);
+    // The head of a code unit: a quoted text, an @-directive, a list in curly brackets, a
+    // parenthesised group, a number or a name with what follows it. False when the
+    // unit can be no keyword (a text or a directive).
+    bool readUnitHead(FunctionSymbol& unit);
+    void readAtDirective(FunctionSymbol& unit);
+    // A name, as a call when arguments follow it, a typed list when a "{" does.
+    void readNamedUnit(FunctionSymbol& unit);
+    // The link after a "." (the cursor on it).
+    void readNextLink(const FunctionSymbolPtr& unit);
+    // What follows the keywords new (at the head of a chain), RaiseEvent and Return.
+    void readKeywordOperand(FunctionSymbol& unit, bool chainHead);
     // From the word "as" (or "asWeak", "asRef") at the cursor: the type after it
     // becomes the variable's declared type; blanks after it are skipped.
     void readDeclaredType(Variable& variable);

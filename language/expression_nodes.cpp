@@ -512,17 +512,19 @@ std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& plac
 
 }  // namespace
 
-void MathmaticalStatement::checkIntegerDivision()
+namespace {
+
+// The first division of two Integers in a sum: the index of the Integer after the "/",
+// with the first item of the product of Integers before it (from the last "+" or "-" on)
+// in runStart; -1 when there is none.
+std::int32_t firstIntegerDivision(const TermList& terms, std::int32_t& runStart)
 {
-    // The first division of two Integers: the product of Integers before a "/" (from
-    // the last "+" or "-" on), and an Integer after it.
-    std::int32_t runStart = 0;
+    runStart = 0;
     bool runInteger = true;
     bool dividing = false;
-    std::int32_t divisor = -1;
-    for (std::int32_t i = 0; i < terms.count() && divisor < 0; ++i) {
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
         const Variant& item = terms.at(i);
-        CompileAble* node = nodeOf(item);
+        CompileAble* node = CompileAble::nodeOf(item);
         if (!node) {
             const std::string_view sign = item.isText() ? std::string_view(item.text()) : std::string_view();
             if (sign == "+" || sign == "-") {
@@ -533,10 +535,19 @@ void MathmaticalStatement::checkIntegerDivision()
             continue;
         }
         const bool integer = isIntegerOperand(exactly<FunctionSymbol>(node));
-        if (dividing && integer) divisor = i;
+        if (dividing && integer) return i;
         dividing = false;
         runInteger = runInteger && integer;
     }
+    return -1;
+}
+
+}  // namespace
+
+void MathmaticalStatement::checkIntegerDivision()
+{
+    std::int32_t runStart = 0;
+    const std::int32_t divisor = firstIntegerDivision(terms, runStart);
     if (divisor < 0) return;
     CompileAble* top = root();
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
