@@ -470,9 +470,21 @@ std::string parameterTypeOf(const ElementPtr& method, std::int32_t index, Block&
     return parameter ? parameter->DataType : std::string();
 }
 
+// The type of the property whose initial value a root holds, or "" for any other root.
+std::string propertyTypeOf(Block& frame, std::string& place)
+{
+    if (!frame.mainMethod || !frame.isMethod()) return {};
+    const LookupMemo::MemberFacts& facts = static_cast<Method&>(frame).lookups().facts(frame.mainMethod);
+    using Kind = LookupMemo::MemberFacts::Kind;
+    if (facts.kindCode != Kind::property && facts.kindCode != Kind::classProperty) return {};
+    place = "'" + frame.mainMethod->name() + "'";
+    return facts.typeName;
+}
+
 // Where value goes, as the message names it, and the type declared there: an assignment's
 // target, a Dim's variable, a parameter of a method of the project given it as an
-// argument, or the method's result given it by Return. The type is "" elsewhere.
+// argument, the method's result given it by Return, or the property it is the initial
+// value of. The type is "" elsewhere.
 std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& place)
 {
     CompileAble* parent = value.parentCompileable();
@@ -494,6 +506,8 @@ std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& plac
     if (!comparison || !comparison->sign.empty() || comparison->sideLeft.get() != &value) return {};
     auto* logic = exactly<BooleanLogicExpression>(comparison->parentCompileable());
     if (!logic || logic->terms.count() != 1) return {};
+    // A property's initial value is translated as the one line of a root of its own.
+    if (logic->parentCompileable() == &frame) return propertyTypeOf(frame, place);
     auto* unit = exactly<FunctionSymbol>(logic->parentCompileable());
     if (!unit || !unit->hasParamaters()) return {};
     if (unit->isKeyWord) {
@@ -519,6 +533,13 @@ namespace {
 // in runStart; -1 when there is none.
 std::int32_t firstIntegerDivision(const TermList& terms, std::int32_t& runStart)
 {
+    // Most sums divide nothing: their operands' types need no reading.
+    bool divides = false;
+    for (std::int32_t i = 1; i < terms.count() && !divides; i += 1) {
+        const Variant& item = terms.at(i);
+        divides = item.isText() && item.text() == "/";
+    }
+    if (!divides) return -1;
     runStart = 0;
     bool runInteger = true;
     bool dividing = false;

@@ -1137,14 +1137,19 @@ inline void addArithmeticAndHabitWarnings(std::vector<Warned>& all)
     // An Integer divided by an Integer drops the fraction, even into a Double.
     all.push_back({{"IntegerDivisionIntoADouble",
                     [](CorpusProject& p) {
+                        ElementPtr box = p.cls("ShareBox", Variant("NSObject"));
+                        p.property(box, "share", "Double", "7 / 2");
                         return entry(p, "IntegerDivisionMain",
                                      {"Dim total As Integer = 7", "Dim count As Integer = 2",
-                                      "Dim mean As Double = total / count", "NSLog(\"mean %.1f\", mean)"});
+                                      "Dim mean As Double = total / count", "NSLog(\"mean %.1f\", mean)",
+                                      "Dim box As ShareBox = new ShareBox", "NSLog(\"share %.1f\", box.share)"});
                     },
-                    "mean 3.0\n"},
+                    "mean 3.0\nshare 3.0\n"},
                    {{"main", 3,
                      "'total / count' divides an Integer by an Integer, which drops the fraction (7 / 2 is 3) before "
-                     "'mean', a Double, gets it: write 'total * 1.0 / count' to keep the fraction"}}});
+                     "'mean', a Double, gets it: write 'total * 1.0 / count' to keep the fraction"},
+                    {"share", 1, "'7 / 2' divides an Integer by an Integer, which drops the fraction (7 / 2 is 3) before "
+                                 "'share', a Double, gets it: write '7 / 2.0' to keep the fraction"}}});
     // Next closes the loop opened last, whatever counter it names.
     all.push_back({{"CrossedNextCounters",
                     [](CorpusProject& p) {
