@@ -111,7 +111,7 @@ void VornBasicCodeParser::readIsComparison(BooleanValueExpression& comparison, s
     const auto rightStart = iteration();
     comparison.sideRight = retrieveMathmaticalStatement(allowEmpty);
     std::string right = textBetween(rightStart, iteration());
-    if (sameWord(right, "nil") || sameWord(right, "nothing") || sameWord(right, "null")) right = "nil";
+    if (right.empty() || sameWord(right, "nil") || sameWord(right, "nothing") || sameWord(right, "null")) right = "nil";
     post("syntax", notInTheLanguage(form, "write '" + left + (negated ? " <> " : " = ") + right + "'"));
     // What the rest of the line says would only echo this.
     quietLines_.push_back(lineNumber());
@@ -132,9 +132,11 @@ void VornBasicCodeParser::refuseDeclaredCounter()
         ++typeEnd;
     if (typeEnd == typeAt) return;
     const std::string name(counter);
+    std::string head = lineTextFrom(typeEnd);
+    if (head.empty()) head = "= <first> To <last>";
     post("syntax", "Syntax Error: A For line does not declare its counter: write 'Dim " + name + " As " +
-                       text.substr(typeAt, typeEnd - typeAt) + "' on a line before it, and 'For " + name + " " +
-                       lineTextFrom(typeEnd) + "'");
+                       text.substr(typeAt, typeEnd - typeAt) + "' on a line before it, and 'For " + name + " " + head +
+                       "'");
     skipCounterType_ = true;
 }
 
