@@ -510,6 +510,11 @@ std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& plac
     if (logic->parentCompileable() == &frame) return propertyTypeOf(frame, place);
     auto* unit = exactly<FunctionSymbol>(logic->parentCompileable());
     if (!unit || !unit->hasParamaters()) return {};
+    // A group's value goes wherever the value around the group goes.
+    if (unit->type == parenthesized && !unit->nextCall) {
+        auto* around = exactly<MathmaticalStatement>(unit->parentCompileable());
+        return around ? placeOf(*around, frame, place) : std::string();
+    }
     if (unit->isKeyWord) {
         if (!sameWord(unit->symbol, "return") || !frame.mainMethod) return {};
         place = "the result of '" + frame.mainMethod->name() + "'";

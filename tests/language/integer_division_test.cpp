@@ -40,6 +40,10 @@ const std::vector<DivisionCase> divisions = {
      {{1, drops("total / count", "argument 1 of 'scale'", "total * 1.0 / count")}}},
     {"ReturnOfADouble", "Dim n As Integer = 7\rReturn n / count",
      {{2, drops("n / count", "the result of 'average'", "n * 1.0 / count")}}, "average"},
+    // A group's value goes where the value around it goes.
+    {"DivisionInAGroup", "ratio = (total / count)\rratio = (total / count) * 2.5\rDim n As Integer = (total / count)",
+     {{1, drops("total / count", "'ratio'", "total * 1.0 / count")},
+      {2, drops("total / count", "'ratio'", "total * 1.0 / count")}}},
     {"DivisionInsideASum", "ratio = ratio + total / count",
      {{1, drops("total / count", "'ratio'", "total * 1.0 / count")}}},
     // A Double anywhere in the division, or an Integer place, loses nothing unexpected.
