@@ -524,7 +524,14 @@ std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& plac
     for (std::int32_t i = 0; i < arguments.count(); ++i) {
         if (CompileAble::nodeOf(arguments.item(i)) != logic) continue;
         place = "argument " + std::to_string(i + 1) + " of '" + unit->symbol + "'";
-        return parameterTypeOf(unit->represented.as<VornDocCore::Element>(), i, frame);
+        std::string type = parameterTypeOf(unit->represented.as<VornDocCore::Element>(), i, frame);
+        // The frameworks' descriptions give no parameter types, but their selectors name
+        // a double where they take one ("numberWithDouble:", "setFloatValue:").
+        if (type.empty() && !unit->lastCall.expired()) {
+            const std::string part = i == 0 ? unit->symbol : unit->paramaterNames().item(i).toString();
+            if (part.find("Double") != std::string::npos || part.find("Float") != std::string::npos) type = "Double";
+        }
+        return type;
     }
     return {};
 }

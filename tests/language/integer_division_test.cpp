@@ -38,6 +38,9 @@ const std::vector<DivisionCase> divisions = {
      {{1, drops("2 * total / items.count", "'ratio'", "2 * total * 1.0 / items.count")}}},
     {"ArgumentOfADoubleParameter", "scale(total / count)",
      {{1, drops("total / count", "argument 1 of 'scale'", "total * 1.0 / count")}}},
+    // A framework method takes a double where its selector says so.
+    {"ArgumentOfAFrameworkDouble", "x = NSNumber.numberWithDouble(total / count)\rx = NSNumber.numberWithInt(total / count)",
+     {{1, drops("total / count", "argument 1 of 'numberWithDouble'", "total * 1.0 / count")}}},
     {"ReturnOfADouble", "Dim n As Integer = 7\rReturn n / count",
      {{2, drops("n / count", "the result of 'average'", "n * 1.0 / count")}}, "average"},
     // A group's value goes where the value around it goes.
