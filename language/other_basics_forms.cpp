@@ -34,7 +34,8 @@ bool VornBasicCodeParser::readOtherBasicsStatement(Block& block)
     const bool call = wordIs("call");
     if (!call && !wordIs("print")) return false;
     // A member of the class may be named so: only the word with a value after it, past
-    // a blank, is the other dialect's statement ("call = 1" and "print.run" are not).
+    // a blank, is the other dialect's statement ("call = 1", "print.run" and the call
+    // "print (x)" are not).
     const std::string& text = data();
     const std::string word(currentWord());
     const std::size_t afterWord = iteration() - 1 + word.size();
@@ -43,7 +44,7 @@ bool VornBasicCodeParser::readOtherBasicsStatement(Block& block)
     if (valueAt >= text.size()) return false;
     const auto first = static_cast<unsigned char>(text[valueAt]);
     const bool name = std::isalpha(first) || first == '_';
-    if (!name && (call || !(std::isdigit(first) || first == '"' || first == '('))) return false;
+    if (!name && (call || !(std::isdigit(first) || first == '"'))) return false;
     const std::string value = lineTextFrom(valueAt);
     if (call) {
         post("syntax", notInTheLanguage(word, "write the call alone: '" + value + "'"));

@@ -331,8 +331,8 @@ const std::vector<TranslationCase> habits = {
                                           "an object or a text")),
       syntax(2, notInTheLanguage("print", "write 'NSLog(\"done\")'"))}},
     // Names that are the words of those forms stay names where the line is a statement.
-    {"TheirWordsStayNamesInStatements", "call = 1\rprint.run\rx = is + 1", "call=1;\r[print run];\rx=is+1;\r",
-     {unknown(2, "print")}},
+    {"TheirWordsStayNamesInStatements", "call = 1\rprint.run\rx = is + 1\rprint (x)",
+     "call=1;\r[print run];\rx=is+1;\rprint(x);\r", {unknown(2, "print")}},
     // The loops stay as they nest; a Next naming another loop's counter is told which
     // loop it closes.
     {"NextNamingAnotherCounterClosesTheInnermostLoop",
