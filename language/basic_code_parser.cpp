@@ -174,6 +174,12 @@ void VornBasicCodeParser::post(const char* category, const std::string& message)
     postAt(lineNumber(), category, message);
 }
 
+void VornBasicCodeParser::postWarning(const std::string& message)
+{
+    if (mainDocument && !nestingReported_)
+        mainDocument->postError("syntax", "warning", postedLine(lineNumber()), message, mainMethod);
+}
+
 void VornBasicCodeParser::postAt(std::int32_t line, const char* category, const std::string& message)
 {
     if (!quietLines_.empty() && std::find(quietLines_.begin(), quietLines_.end(), line) != quietLines_.end()) return;
@@ -237,23 +243,41 @@ bool VornBasicCodeParser::refuseBareCondition(std::uint64_t lineStart, std::uint
     if (atLineEnd()) return false;
     const bool comparison = at('<') || at('>') || at('=') || wordIs("isa");
     if (!comparison && !wordIs("and") && !wordIs("or") && !wordIs("not")) return false;
-    // The value runs to the end of the line or to its comment; a "//" in quotes is text.
+    // The value runs to the end of the line or to its comment.
     const std::string& text = data();
     const std::size_t start = valueStart - 1;
-    std::size_t end = start;
+    const std::string value = lineTextFrom(start);
+    post("syntax", std::string("Syntax Error: Put the ") + (comparison ? "comparison" : "condition") +
+                       " in parentheses to assign it: write '" + text.substr(lineStart - 1, start + 1 - lineStart) +
+                       "(" + value + ")'");
+    toLineEnd();
+    return true;
+}
+
+std::string VornBasicCodeParser::lineTextFrom(std::size_t index) const
+{
+    // A "//" in quotes is text.
+    const std::string& text = data();
+    std::size_t end = std::min(index, text.size());
     for (bool quoted = false; end < text.size() && text[end] != '\r' && text[end] != '\n'; ++end) {
         if (text[end] == '"')
             quoted = !quoted;
         else if (!quoted && text.compare(end, 2, "//") == 0)
             break;
     }
-    std::string value = text.substr(start, end - start);
-    value.erase(value.find_last_not_of(" \t") + 1);
-    post("syntax", std::string("Syntax Error: Put the ") + (comparison ? "comparison" : "condition") +
-                       " in parentheses to assign it: write '" + text.substr(lineStart - 1, start + 1 - lineStart) +
-                       "(" + value + ")'");
-    toLineEnd();
-    return true;
+    while (index < end && (text[index] == ' ' || text[index] == '\t')) ++index;
+    while (end > index && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    return text.substr(index, end - index);
+}
+
+std::string VornBasicCodeParser::textBetween(std::uint64_t start, std::uint64_t end) const
+{
+    const std::string& text = data();
+    std::size_t from = std::min<std::size_t>(start - 1, text.size());
+    std::size_t to = std::min<std::size_t>(end - 1, text.size());
+    while (from < to && (text[from] == ' ' || text[from] == '\t')) ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t')) --to;
+    return text.substr(from, to - from);
 }
 
 bool VornBasicCodeParser::textLeftOpen(std::string_view text) const
@@ -423,9 +447,12 @@ void VornBasicCodeParser::readForHead(BlockFor& node)
     readingFor_ = true;
     node.symbol.assign(lineWord());
     acceptWord();
+    skipBlanks();
+    refuseDeclaredCounter();
     assignmentClause_ = true;
     node.counter = retrieveBooleanLogicExpression(true);
     assignmentClause_ = false;
+    skipCounterType_ = false;
     skipBlanks();
     bool reported = false;
     if (wordIs("to") || wordIs("downto")) {
@@ -484,16 +511,8 @@ private:
 
 void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
 {
-    const bool isFor = sameWord(kind, "for");
-    const bool isWhile = sameWord(kind, "while");
-    const bool isIfNode = sameWord(kind, "ifnode");
-    const OpenBlock open(isFor ? &openFors_ : isWhile ? &openWhiles_ : nullptr);
-    // A loop ended by the closing word of a block around it was never closed: its body
-    // would take in what the user meant to follow it.
-    auto leftOpen = [&] {
-        if (isFor) reportUnclosed(block, "For", "Next");
-        if (isWhile) reportUnclosed(block, "While", "Wend");
-    };
+    const BodyKind body{sameWord(kind, "for"), sameWord(kind, "while"), sameWord(kind, "ifnode")};
+    const OpenBlock open(body.isFor ? &openFors_ : body.isWhile ? &openWhiles_ : nullptr);
     while (!atEnd()) {
         backgroundTask();
         skipBlanks();
@@ -504,47 +523,9 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
         } else if (wordIs("elseif") || wordIs("else") || wordIs("end")) {
             // The line is read again as the closing word it stands for.
             if (respellEndLine()) continue;
-            // The If around the block reads the word.
-            if (isIfNode) return;
-            if (openIfs_ > 0) {
-                leftOpen();
-                return;
-            }
-            // The word closes nothing: its line is passed over. A branch without its If
-            // is reported once; the "End If" after it then closes that branch.
-            if (wordIs("end")) {
-                if (!strayBranchOpen_) post("syntax", "Syntax Error: Unexpected end of line near " + quotedToken());
-                strayBranchOpen_ = false;
-            } else {
-                if (!strayBranchOpen_)
-                    post("syntax", "Syntax Error: " + quotedToken() +
-                                       " has no 'If' to belong to: it goes between an 'If' line and its 'End If'");
-                strayBranchOpen_ = true;
-            }
-            iterateToNextLine();
+            if (readBranchWord(block, body) == BodyLine::endsBlock) return;
         } else if (wordIs("next") || wordIs("wend")) {
-            const bool next = wordIs("next");
-            if (next ? !isFor : !isWhile) {
-                // The word closes a loop around this block, which ends unclosed; an If
-                // branch leaves the report to its If.
-                if (next ? openFors_ > 0 : openWhiles_ > 0) {
-                    if (!isIfNode) leftOpen();
-                    return;
-                }
-                const char* message = isIfNode  ? "Syntax Error: Expected 'end if' but got "
-                                      : isWhile ? "Syntax Error: Expected 'wend' but got "
-                                      : isFor   ? "Syntax Error: Expected 'next' but got "
-                                                : "Syntax Error: Unexpected end of line near ";
-                post("syntax", message + quotedToken());
-                iterateToNextLine();
-                // A loop or a branch takes the word as its own closing word, having had
-                // its error; the method's body passes over its line.
-                if (!isFor && !isWhile && !isIfNode) continue;
-                closedByStrayWord_ = true;
-                return;
-            }
-            iterateToNextLine();
-            return;
+            if (readLoopEnd(block, body) == BodyLine::endsBlock) return;
         } else if (wordIs("dim") || wordIs("static")) {
             declaredInBlock_ = declaredInBlock_ || !block.isMethod();
             block.lines.append(retrieveDim());
@@ -565,7 +546,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveBlock("while"));
         } else if (wordIs("do") || startsSelectCase()) {
             skipForeignBlock();
-        } else if (!skipMissingForm()) {
+        } else if (!skipMissingForm(block)) {
             // The line is read again, its first word taken for the keyword.
             if (respellKeyword()) continue;
             block.lines.append(retrieveStatement());
@@ -575,7 +556,91 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
     }
     // The text ended inside the block.
     closedByStrayWord_ = false;
-    leftOpen();
+    reportLeftOpen(block, body);
+}
+
+void VornBasicCodeParser::reportLeftOpen(const Block& block, BodyKind body)
+{
+    if (body.isFor) reportUnclosed(block, "For", "Next");
+    if (body.isWhile) reportUnclosed(block, "While", "Wend");
+}
+
+VornBasicCodeParser::BodyLine VornBasicCodeParser::readBranchWord(const Block& block, BodyKind body)
+{
+    // The If around the block reads the word.
+    if (body.isIfNode) return BodyLine::endsBlock;
+    if (openIfs_ > 0) {
+        reportLeftOpen(block, body);
+        return BodyLine::endsBlock;
+    }
+    // The word closes nothing: its line is passed over. A branch without its If is
+    // reported once; the "End If" after it then closes that branch.
+    if (wordIs("end")) {
+        if (!strayBranchOpen_) post("syntax", "Syntax Error: Unexpected end of line near " + quotedToken());
+        strayBranchOpen_ = false;
+    } else {
+        if (!strayBranchOpen_)
+            post("syntax", "Syntax Error: " + quotedToken() +
+                               " has no 'If' to belong to: it goes between an 'If' line and its 'End If'");
+        strayBranchOpen_ = true;
+    }
+    iterateToNextLine();
+    return BodyLine::goesOn;
+}
+
+VornBasicCodeParser::BodyLine VornBasicCodeParser::readLoopEnd(const Block& block, BodyKind body)
+{
+    const bool next = wordIs("next");
+    if (next ? body.isFor : body.isWhile) {
+        if (body.isFor) warnCrossedNext(static_cast<const BlockFor&>(block));
+        iterateToNextLine();
+        return BodyLine::endsBlock;
+    }
+    // The word closes a loop around this block, which ends unclosed; an If branch
+    // leaves the report to its If.
+    if (next ? openFors_ > 0 : openWhiles_ > 0) {
+        if (!body.isIfNode) reportLeftOpen(block, body);
+        return BodyLine::endsBlock;
+    }
+    const char* message = body.isIfNode  ? "Syntax Error: Expected 'end if' but got "
+                          : body.isWhile ? "Syntax Error: Expected 'wend' but got "
+                          : body.isFor   ? "Syntax Error: Expected 'next' but got "
+                                         : "Syntax Error: Unexpected end of line near ";
+    post("syntax", message + quotedToken());
+    iterateToNextLine();
+    // A loop or a branch takes the word as its own closing word, having had its error;
+    // the method's body passes over its line.
+    if (!body.isFor && !body.isWhile && !body.isIfNode) return BodyLine::goesOn;
+    closedByStrayWord_ = true;
+    return BodyLine::endsBlock;
+}
+
+namespace {
+
+// The name a For head counts with ("i" of "For i = 1 To 9"), or "" when it is no name.
+std::string counterNameOf(const BlockFor& loop)
+{
+    if (!loop.counter || loop.counter->terms.count() == 0) return {};
+    const auto* comparison = exactly<BooleanValueExpression>(CompileAble::nodeOf(loop.counter->terms.at(0)));
+    const auto* sum = comparison ? exactly<MathmaticalStatement>(comparison->sideLeft.get()) : nullptr;
+    if (!sum || sum->terms.count() == 0) return {};
+    const auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(sum->terms.at(0)));
+    return unit && !unit->nextCall && unit->type == plainName ? unit->symbol : std::string();
+}
+
+}  // namespace
+
+void VornBasicCodeParser::warnCrossedNext(const BlockFor& loop)
+{
+    const std::string closer(lineWord());
+    acceptWord();
+    skipBlanks();
+    const std::string named(currentWord());
+    if (named.empty() || !std::isalpha(static_cast<unsigned char>(named[0]))) return;
+    const std::string counter = counterNameOf(loop);
+    if (counter.empty() || sameWord(counter, named)) return;
+    postWarning("'" + closer + " " + named + "' closes the loop of '" + counter + "', the loop opened last: write '" +
+                closer + " " + counter + "'");
 }
 
 bool VornBasicCodeParser::startsSelectCase()
@@ -935,6 +1000,7 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     readingValueExpression_ = true;
     ++comparisonDepth_;
     skipBlanks();
+    const auto leftStart = iteration();
     comparison->sideLeft = retrieveMathmaticalStatement(allowEmpty);
     bool compared = true;
     if (at("<=") || at(">=") || at("<>") || at("==")) {
@@ -952,7 +1018,10 @@ BooleanValueExpressionPtr VornBasicCodeParser::retrieveBooleanValueExpression(bo
     } else {
         compared = false;
     }
-    if (compared) comparison->sideRight = retrieveMathmaticalStatement(allowEmpty);
+    if (compared)
+        comparison->sideRight = retrieveMathmaticalStatement(allowEmpty);
+    else if (atIsWord())
+        readIsComparison(*comparison, leftStart, allowEmpty);
     --comparisonDepth_;
     readingValueExpression_ = false;
     return comparison;
@@ -996,17 +1065,15 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
                 post("syntax check", "Syntax Error: Unexpected word " + quotedToken());
             break;
         }
-        if (lastWasOperand && wordIs("mod")) {
-            post("syntax check", "Syntax Error: 'Mod' is not part of the language: write 'a - (a / b) * b' for the "
-                                 "remainder of a / b");
-            acceptWord();
-            lastWasOperand = false;
-            continue;
+        if (lastWasOperand) {
+            const AfterValue after = readWordAfterValue();
+            if (after == AfterValue::operatorWord) {
+                lastWasOperand = false;
+                continue;
+            }
+            if (after == AfterValue::endsValue) break;
+            if (after == AfterValue::goesOn) continue;
         }
-        // A word between two values is most often a misspelt keyword ("For i = 1 Nto 9"):
-        // it is named with the keyword, which ends the value as the keyword would.
-        if (lastWasOperand && respellInlineKeyword()) break;
-        if (lastWasOperand) post("syntax check", "Syntax Error: near " + quotedToken());
         const auto before = iteration();
         arithmetic->terms.append(retrieveCodeUnit(nullptr));
         operandRead = lastWasOperand = true;
@@ -1027,102 +1094,126 @@ FunctionSymbolPtr VornBasicCodeParser::retrieveCodeUnit(const FunctionSymbolPtr&
     auto unit = make<FunctionSymbol>(lineNumber());
     unit->mainDocument = mainDocument;
     unit->lastCall = lastCall;
-    if (!guard.ok() || atEnd()) return unit;
+    // A "[" starts no value: the check of the line's end names it.
+    if (!guard.ok() || atEnd() || at('[')) return unit;
+    const bool mayBeKeyword = readUnitHead(*unit);
+    skipBlanks();
+    if (at('.'))
+        readNextLink(unit);
+    else if (mayBeKeyword)
+        readKeywordOperand(*unit, !lastCall);
+    return unit;
+}
 
-    bool mayBeKeyword = true;
+bool VornBasicCodeParser::readUnitHead(FunctionSymbol& unit)
+{
     if (at('"')) {
         const auto opening = iteration();
-        unit->symbol = retrieveQuotedStringData();
+        unit.symbol = retrieveQuotedStringData();
         // A doubled quote inside a string stands for one quote.
-        while (at('"')) unit->symbol += '"' + retrieveQuotedStringData();
-        if (textLeftOpen(unit->symbol))
-            closeTextAtLineEnd(*unit, opening);
+        while (at('"')) unit.symbol += '"' + retrieveQuotedStringData();
+        if (textLeftOpen(unit.symbol))
+            closeTextAtLineEnd(unit, opening);
         else
-            countLinesIn(unit->symbol);
-        unit->type = stringLiteral;
-        mayBeKeyword = false;
-    } else if (at('@')) {
-        unit->symbol.assign(currentWord());
-        acceptWord();
-        skipBlanks();
-        mayBeKeyword = false;
-        if (at('(')) {
-            unit->type = atDirective;
-            loadDirectiveInto(*unit);
-        } else if (at('"')) {
-            post("syntax", "Syntax Error: Unsupported @ Directive");
-            unit->symbol = retrieveQuotedStringData();
-            countLinesIn(unit->symbol);
-            unit->type = stringLiteral;
-        } else {
-            post("syntax", "Syntax Error: Expected '(' but got " + quotedToken());
-        }
-    } else if (at('{')) {
-        unit->symbol = "array";
-        if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::bare;
-        unit->type = structureValue;
-    } else if (at('[')) {
-        return unit;
+            countLinesIn(unit.symbol);
+        unit.type = stringLiteral;
+        return false;
+    }
+    if (at('@')) {
+        readAtDirective(unit);
+        return false;
+    }
+    if (at('{')) {
+        unit.symbol = "array";
+        if (loadParentheticalCurlyBracketDataInto(unit)) unit.curlyList = CurlyList::bare;
+        unit.type = structureValue;
     } else if (at('(')) {
-        loadParentheticalInto(*unit);
-        unit->type = parenthesized;
+        loadParentheticalInto(unit);
+        unit.type = parenthesized;
     } else if (letter1()[0] >= '0' && letter1()[0] <= '9') {
-        unit->symbol.assign(currentWord());
+        unit.symbol.assign(currentWord());
         acceptWord();
         skipBlanks();
-        unit->type = numberLiteral;
+        unit.type = numberLiteral;
     } else {
-        // A misspelt "Return" is read as the keyword.
-        unit->symbol.assign(respeltAt_ == iteration() ? respelt_ : currentWord());
-        acceptWord();
-        skipBlanks();
-        // "Return (n - 1) + 10": a parenthesis after the keyword opens the value returned.
-        if (at('(') && !sameWord(unit->symbol, "return")) {
-            loadParentheticalInto(*unit);
-            unit->type = callWithArguments;
-        } else if (at('{')) {
-            if (loadParentheticalCurlyBracketDataInto(*unit)) unit->curlyList = CurlyList::named;
-            unit->type = structureValue;
-        } else if (sameWord(unit->symbol, "true") || sameWord(unit->symbol, "false")) {
-            unit->type = booleanLiteral;
-        } else if (!unit->symbol.empty()) {
-            unit->type = plainName;
-        }
+        readNamedUnit(unit);
     }
+    return true;
+}
 
+void VornBasicCodeParser::readAtDirective(FunctionSymbol& unit)
+{
+    unit.symbol.assign(currentWord());
+    acceptWord();
     skipBlanks();
-    if (at('.')) {
-        iterateProgress(1);
-        const bool quoted = at('"');
-        const auto afterDot = iteration();
-        unit->nextCall = retrieveCodeUnit(unit);
-        // "a..b" and a "." at the end of a line name no member to send: the message
-        // quotes what follows the dot.
-        if (!quoted && unit->nextCall->symbol.empty() && unit->nextCall->type == stringLiteral) {
-            const auto resume = iteration();
-            setIteration(afterDot);
-            iterateUpdate(true);
-            const std::string after = quotedToken();
-            setIteration(resume);
-            iterateUpdate(true);
-            post("syntax", "Syntax Error: Expected a name after '.' but got " + after);
-        }
-    } else if (mayBeKeyword && sameWord(unit->symbol, "new") && !lastCall) {
-        unit->isKeyWord = true;
-        unit->newClass = retrieveCodeUnit(nullptr);
-        unit->newClass->isNewStatement = true;
-        if (unit->newClass->symbol.empty() && unit->newClass->type == stringLiteral)
-            post("syntax", "Syntax Error: Expected a class after 'new' but got " + quotedToken());
-    } else if (mayBeKeyword && sameWord(unit->symbol, "raiseEvent")) {
-        unit->isKeyWord = true;
-        unit->eventToCall = retrieveCodeUnit(nullptr);
-        if (unit->eventToCall->symbol.empty() && unit->eventToCall->type == stringLiteral)
-            post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got " + quotedToken());
-    } else if (mayBeKeyword && sameWord(unit->symbol, "return")) {
-        unit->isKeyWord = true;
-        unit->paramaters(nodes_).append(retrieveBooleanLogicExpression(true));
+    if (at('(')) {
+        unit.type = atDirective;
+        loadDirectiveInto(unit);
+    } else if (at('"')) {
+        post("syntax", "Syntax Error: Unsupported @ Directive");
+        unit.symbol = retrieveQuotedStringData();
+        countLinesIn(unit.symbol);
+        unit.type = stringLiteral;
+    } else {
+        post("syntax", "Syntax Error: Expected '(' but got " + quotedToken());
     }
-    return unit;
+}
+
+void VornBasicCodeParser::readNamedUnit(FunctionSymbol& unit)
+{
+    // A misspelt "Return" is read as the keyword.
+    unit.symbol.assign(respeltAt_ == iteration() ? respelt_ : currentWord());
+    acceptWord();
+    skipBlanks();
+    // "Return (n - 1) + 10": a parenthesis after the keyword opens the value returned.
+    if (at('(') && !sameWord(unit.symbol, "return")) {
+        loadParentheticalInto(unit);
+        unit.type = callWithArguments;
+    } else if (at('{')) {
+        if (loadParentheticalCurlyBracketDataInto(unit)) unit.curlyList = CurlyList::named;
+        unit.type = structureValue;
+    } else if (sameWord(unit.symbol, "true") || sameWord(unit.symbol, "false")) {
+        unit.type = booleanLiteral;
+    } else if (!unit.symbol.empty()) {
+        unit.type = plainName;
+    }
+}
+
+void VornBasicCodeParser::readNextLink(const FunctionSymbolPtr& unit)
+{
+    iterateProgress(1);
+    const bool quoted = at('"');
+    const auto afterDot = iteration();
+    unit->nextCall = retrieveCodeUnit(unit);
+    // "a..b" and a "." at the end of a line name no member to send: the message quotes
+    // what follows the dot.
+    if (quoted || !unit->nextCall->symbol.empty() || unit->nextCall->type != stringLiteral) return;
+    const auto resume = iteration();
+    setIteration(afterDot);
+    iterateUpdate(true);
+    const std::string after = quotedToken();
+    setIteration(resume);
+    iterateUpdate(true);
+    post("syntax", "Syntax Error: Expected a name after '.' but got " + after);
+}
+
+void VornBasicCodeParser::readKeywordOperand(FunctionSymbol& unit, bool chainHead)
+{
+    if (chainHead && sameWord(unit.symbol, "new")) {
+        unit.isKeyWord = true;
+        unit.newClass = retrieveCodeUnit(nullptr);
+        unit.newClass->isNewStatement = true;
+        if (unit.newClass->symbol.empty() && unit.newClass->type == stringLiteral)
+            post("syntax", "Syntax Error: Expected a class after 'new' but got " + quotedToken());
+    } else if (sameWord(unit.symbol, "raiseEvent")) {
+        unit.isKeyWord = true;
+        unit.eventToCall = retrieveCodeUnit(nullptr);
+        if (unit.eventToCall->symbol.empty() && unit.eventToCall->type == stringLiteral)
+            post("syntax", "Syntax Error: Expected an event after 'RaiseEvent' but got " + quotedToken());
+    } else if (sameWord(unit.symbol, "return")) {
+        unit.isKeyWord = true;
+        unit.paramaters(nodes_).append(retrieveBooleanLogicExpression(true));
+    }
 }
 
 void VornBasicCodeParser::loadDirectiveInto(FunctionSymbol& unit)

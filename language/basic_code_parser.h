@@ -91,6 +91,7 @@ private:
     }
     void abandonText();
     void post(const char* category, const std::string& message);
+    void postWarning(const std::string& message);
     void postAt(std::int32_t line, const char* category, const std::string& message);
     // Posts, on the line that opened block, that the text ended before its closing word.
     void reportUnclosed(const Block& block, const char* opener, const char* closer);
@@ -103,18 +104,61 @@ private:
     void abandonList(const char* expected);
     void expectCondition(const BooleanLogicExpression& condition, const std::string& keyword);
     void readBodyLines(Block& block, std::string_view kind);
+    // What the block whose lines are read is; what a closing word does depends on it.
+    struct BodyKind {
+        bool isFor = false;
+        bool isWhile = false;
+        bool isIfNode = false;
+    };
+    // Whether a line read the block's end (or the end of a block around it) or the block goes on.
+    enum class BodyLine { goesOn, endsBlock };
+    // "ElseIf", "Else" or "End": the If around the block reads it; outside any If its
+    // line is passed over with its error.
+    BodyLine readBranchWord(const Block& block, BodyKind body);
+    // "Next" or "Wend": the block's own closing word, the closing word of a loop around
+    // it (the block was left open), or a word that closes nothing.
+    BodyLine readLoopEnd(const Block& block, BodyKind body);
+    // A loop ended by the closing word of a block around it (or by the text's end) was
+    // never closed: its body would take in what the user meant to follow it.
+    void reportLeftOpen(const Block& block, BodyKind body);
     // Whether the line starts "Select Case"; the cursor stays where it is.
     bool startsSelectCase();
     void skipForeignBlock();
     // "Exit For", "Const" and the like: the form is named with what to write instead and
     // its line is passed over. False when the line is none of them. Most lines are
     // turned away by the length of their first word alone.
-    bool skipMissingForm()
+    // "Call f(1)" and "Print x" are named the same way: the call is read as written
+    // after the word; Print's line is passed over.
+    bool skipMissingForm(Block& block)
     {
         const std::size_t length = currentWord().size();
-        return (length == 4 || length == 5) && skipMissingWordForm();
+        return (length == 4 || length == 5) && (skipMissingWordForm() || readOtherBasicsStatement(block));
     }
     bool skipMissingWordForm();
+    bool readOtherBasicsStatement(Block& block);
+    // What a word (or any byte) right after a value is: an operator of another BASIC
+    // ("Mod"), a word that ends the value (a keyword, or one of another BASIC that is
+    // named and read as the keyword, such as "AndAlso"), the type of a For counter
+    // declared in its head (passed over, the value goes on), or a stray word, which is
+    // posted.
+    enum class AfterValue { operatorWord, endsValue, goesOn, stray };
+    AfterValue readWordAfterValue();
+    // "x Is Nil", "x IsNot Nothing", "a Is Not b" (the cursor on "Is"): named with the
+    // comparison to write, and read as it, right side included. leftStart is the cursor
+    // at the left side.
+    bool atIsWord() const { return wordIs("is") || wordIs("isnot"); }
+    void readIsComparison(BooleanValueExpression& comparison, std::uint64_t leftStart, bool allowEmpty);
+    // "For i As Integer = 1 To 3" (the cursor on the counter): named with the Dim line to
+    // write before it; the type is passed over when the counter is read.
+    void refuseDeclaredCounter();
+    // A "Next" naming a counter other than its loop's (the cursor on "Next") is told
+    // which loop it closes: the loops stay as they nest.
+    void warnCrossedNext(const BlockFor& loop);
+    // The text of the line from index (counted from 0 in the text) up to its end or its
+    // comment, without the blanks at either end.
+    std::string lineTextFrom(std::size_t index) const;
+    // The text between two cursor positions, without the blanks at either end.
+    std::string textBetween(std::uint64_t start, std::uint64_t end) const;
     // A line that starts with a misspelt keyword followed by more words ("Whiel n < 9"):
     // the word is named with the keyword to write, and the line is read as that keyword's
     // without further errors. False when the line is none of these.
@@ -150,6 +194,17 @@ private:
     // where its error is posted; the cursor moves to that line's break.
     void closeTextAtLineEnd(FunctionSymbol& unit, std::uint64_t opening);
     void loadArguments(FunctionSymbol* unit, Block* block);
+    // The head of a code unit: a quoted text, an @-directive, a list in curly brackets, a
+    // parenthesised group, a number or a name with what follows it. False when the
+    // unit can be no keyword (a text or a directive).
+    bool readUnitHead(FunctionSymbol& unit);
+    void readAtDirective(FunctionSymbol& unit);
+    // A name, as a call when arguments follow it, a typed list when a "{" does.
+    void readNamedUnit(FunctionSymbol& unit);
+    // The link after a "." (the cursor on it).
+    void readNextLink(const FunctionSymbolPtr& unit);
+    // What follows the keywords new (at the head of a chain), RaiseEvent and Return.
+    void readKeywordOperand(FunctionSymbol& unit, bool chainHead);
     // From the word "as" (or "asWeak", "asRef") at the cursor: the type after it
     // becomes the variable's declared type; blanks after it are skipped.
     void readDeclaredType(Variable& variable);
@@ -171,6 +226,8 @@ private:
     // Inside the counter and increment clauses of a For head, a single "=" of the
     // clause's own comparison assigns.
     bool assignmentClause_ = false;
+    // A For head declared its counter's type, which was named: the type is passed over.
+    bool skipCounterType_ = false;
     int comparisonDepth_ = 0;
     // The constructs being read, which decide whether a word that ends one is in place.
     bool readingIf_ = false;

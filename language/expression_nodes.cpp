@@ -3,7 +3,11 @@
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/folded_text.h"
+#include "language/block_nodes.h"
 #include "language/function_symbol.h"
+#include "language/lookup_memo.h"
+#include "language/paramater_member.h"
+#include "language/written_basic.h"
 #include "model/document.h"
 #include "model/element.h"
 
@@ -307,21 +311,27 @@ void MathmaticalStatement::forEachChild(ChildVisitor& visitor) { visitNodes(term
 void MathmaticalStatement::Event_prepare()
 {
     prepareChildren();
-    checkTextOperands();
+    checkOperands();
 }
 
 void MathmaticalStatement::Event_applySemantics()
 {
     CompileAble::Event_applySemantics();
+    checkOperands();
+}
+
+void MathmaticalStatement::checkOperands()
+{
+    if (semanticsApplied || terms.count() < 2) return;
+    semanticsApplied = true;
     checkTextOperands();
+    if (terms.count() >= 3) checkIntegerDivision();
 }
 
 // C would take "+" and "-" on a text as arithmetic on its address, and the product
 // would fail at run time: an operator with a text operand is refused on its line.
 void MathmaticalStatement::checkTextOperands()
 {
-    if (semanticsApplied || terms.count() < 2) return;
-    semanticsApplied = true;
     std::string sign;
     FunctionSymbol* text = nullptr;
     for (std::int32_t i = 0; i < terms.count() && !(text && !sign.empty()); ++i) {
@@ -342,6 +352,252 @@ void MathmaticalStatement::checkTextOperands()
         "Semantic Error: '" + sign + "' works on numbers, not texts: join texts with "
             "first.stringByAppendingString(second), or make one with NSString.stringWithFormat(\"Item %d\", n)",
         frame->mainMethod);
+}
+
+namespace {
+
+bool isIntegerTypeName(std::string_view name)
+{
+    for (std::string_view type : {"integer", "int16", "int32", "int8", "byte", "unsigned", "char", "int", "short", "long",
+                                  "NSInteger", "NSUInteger"})
+        if (type.size() == name.size() && sameWord(type, name)) return true;
+    return false;
+}
+
+bool isDoubleTypeName(std::string_view name)
+{
+    for (std::string_view type : {"double", "single", "float", "currency", "CGFloat"})
+        if (type.size() == name.size() && sameWord(type, name)) return true;
+    return false;
+}
+
+// The type a declared Variable (a local or a parameter) names, or "" for a unit that
+// stands for none.
+std::string_view declaredTypeOf(const FunctionSymbol& unit)
+{
+    const vorn::ObjectPtr& meaning = unit.represented.object();
+    if (!meaning || typeid(*meaning) != typeid(Variable)) return {};
+    const auto& variable = static_cast<const Variable&>(*meaning);
+    if (!variable.dataType || variable.dataType->nextCall) return {};
+    return variable.dataType->symbol;
+}
+
+// The type of the value a chain stands for: its last link's declared variable, or the
+// intrinsic type of the member it names.
+std::string_view chainTypeOf(const FunctionSymbol& unit)
+{
+    const FunctionSymbol* last = &unit;
+    while (last->nextCall) last = last->nextCall.get();
+    const std::string_view declared = declaredTypeOf(*last);
+    if (!declared.empty()) return declared;
+    return last->type == intrinsicType ? std::string_view(last->representedReturnTypeString) : std::string_view();
+}
+
+bool isIntegerOperand(FunctionSymbol* unit);
+
+bool allOperandsInteger(const TermList& terms)
+{
+    bool any = false;
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        CompileAble* node = CompileAble::nodeOf(terms.at(i));
+        if (!node) continue;
+        if (!isIntegerOperand(exactly<FunctionSymbol>(node))) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Whether an operand is an Integer: a whole number written, a local, parameter, property
+// or method of an Integer type, a framework count, or a group of such.
+bool isIntegerOperand(FunctionSymbol* unit)
+{
+    if (!unit || unit->isKeyWord) return false;
+    if (!unit->nextCall) {
+        if (unit->type == numberLiteral) return unit->symbol.find_first_not_of("0123456789") == std::string::npos;
+        if (unit->type == parenthesized) {
+            const CompileAblePtr* value = groupValue(*unit);
+            const auto* arithmetic = value ? exactly<MathmaticalStatement>(value->get()) : nullptr;
+            return arithmetic && allOperandsInteger(arithmetic->terms);
+        }
+    }
+    if (answersUnsigned(unit)) return true;
+    return isIntegerTypeName(chainTypeOf(*unit));
+}
+
+bool isNumberLiteral(const CompileAble* node)
+{
+    const auto* unit = exactly<FunctionSymbol>(node);
+    return unit && unit->type == numberLiteral && !unit->nextCall;
+}
+
+// The BASIC of the items from first to last, operators between blanks.
+std::string writtenRange(const TermList& terms, std::int32_t first, std::int32_t last)
+{
+    std::string text;
+    for (std::int32_t i = first; i <= last; ++i) {
+        if (CompileAble* node = CompileAble::nodeOf(terms.at(i)))
+            text += writtenBasic(node);
+        else
+            text += " " + terms.at(i).toString() + " ";
+    }
+    return text;
+}
+
+// The declared result type of the method a tree is the body of ("" when it declares none).
+std::string resultTypeOf(Block& frame)
+{
+    if (!frame.mainMethod || !frame.isMethod()) return {};
+    LookupMemo& memo = static_cast<Method&>(frame).lookups();
+    const LookupMemo::MemberFacts* facts = &memo.facts(frame.mainMethod);
+    // A handler or an override that leaves its type empty has its definition's.
+    if (facts->typeName.empty())
+        facts = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
+            return !memo.facts(from).typeName.empty();
+        }));
+    return facts->typeName;
+}
+
+// The type of the declared parameter index of a method of the project, or "".
+std::string parameterTypeOf(const ElementPtr& method, std::int32_t index, Block& frame)
+{
+    if (!method || !frame.mainDocument || method->mainDocument() != frame.mainDocument || !frame.isMethod()) return {};
+    LookupMemo& memo = static_cast<Method&>(frame).lookups();
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const Kind kind = memo.facts(method).kindCode;
+    if (kind != Kind::method && kind != Kind::classMethod) return {};
+    auto declared = BasicLanguage::getParamatersFromString(memo.declaredParamaters(method));
+    auto parameter = declared->item(index).as<BasicLanguage::ParamaterMember>();
+    return parameter ? parameter->DataType : std::string();
+}
+
+// The type of the property whose initial value a root holds, or "" for any other root.
+std::string propertyTypeOf(Block& frame, std::string& place)
+{
+    if (!frame.mainMethod || !frame.isMethod()) return {};
+    const LookupMemo::MemberFacts& facts = static_cast<Method&>(frame).lookups().facts(frame.mainMethod);
+    using Kind = LookupMemo::MemberFacts::Kind;
+    if (facts.kindCode != Kind::property && facts.kindCode != Kind::classProperty) return {};
+    place = "'" + frame.mainMethod->name() + "'";
+    return facts.typeName;
+}
+
+// Where value goes, as the message names it, and the type declared there: an assignment's
+// target, a Dim's variable, a parameter of a method of the project given it as an
+// argument, the method's result given it by Return, or the property it is the initial
+// value of. The type is "" elsewhere.
+std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& place)
+{
+    CompileAble* parent = value.parentCompileable();
+    if (auto* statement = exactly<Statement>(parent)) {
+        auto* target = exactly<MathmaticalStatement>(statement->sideLeft.get());
+        if (statement->sign != "=" || statement->sideRight.get() != &value || !target || target->terms.count() != 1)
+            return {};
+        auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(target->terms.at(0)));
+        if (!unit) return {};
+        place = "'" + writtenBasic(unit) + "'";
+        return std::string(chainTypeOf(*unit));
+    }
+    if (auto* variable = exactly<Variable>(parent)) {
+        if (variable->initialValue.get() != &value || !variable->dataType || variable->dataType->nextCall) return {};
+        place = "'" + variable->symbol + "'";
+        return variable->dataType->symbol;
+    }
+    auto* comparison = exactly<BooleanValueExpression>(parent);
+    if (!comparison || !comparison->sign.empty() || comparison->sideLeft.get() != &value) return {};
+    auto* logic = exactly<BooleanLogicExpression>(comparison->parentCompileable());
+    if (!logic || logic->terms.count() != 1) return {};
+    // A property's initial value is translated as the one line of a root of its own.
+    if (logic->parentCompileable() == &frame) return propertyTypeOf(frame, place);
+    auto* unit = exactly<FunctionSymbol>(logic->parentCompileable());
+    if (!unit || !unit->hasParamaters()) return {};
+    // A group's value goes wherever the value around the group goes.
+    if (unit->type == parenthesized && !unit->nextCall) {
+        auto* around = exactly<MathmaticalStatement>(unit->parentCompileable());
+        return around ? placeOf(*around, frame, place) : std::string();
+    }
+    if (unit->isKeyWord) {
+        if (!sameWord(unit->symbol, "return") || !frame.mainMethod) return {};
+        place = "the result of '" + frame.mainMethod->name() + "'";
+        return resultTypeOf(frame);
+    }
+    const VornArray& arguments = unit->paramaters();
+    for (std::int32_t i = 0; i < arguments.count(); ++i) {
+        if (CompileAble::nodeOf(arguments.item(i)) != logic) continue;
+        place = "argument " + std::to_string(i + 1) + " of '" + unit->symbol + "'";
+        std::string type = parameterTypeOf(unit->represented.as<VornDocCore::Element>(), i, frame);
+        // The frameworks' descriptions give no parameter types, but their selectors name
+        // a double where they take one ("numberWithDouble:", "setFloatValue:").
+        if (type.empty() && !unit->lastCall.expired()) {
+            const std::string part = i == 0 ? unit->symbol : unit->paramaterNames().item(i).toString();
+            if (part.find("Double") != std::string::npos || part.find("Float") != std::string::npos) type = "Double";
+        }
+        return type;
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace {
+
+// The first division of two Integers in a sum: the index of the Integer after the "/",
+// with the first item of the product of Integers before it (from the last "+" or "-" on)
+// in runStart; -1 when there is none.
+std::int32_t firstIntegerDivision(const TermList& terms, std::int32_t& runStart)
+{
+    // Most sums divide nothing: their operands' types need no reading.
+    bool divides = false;
+    for (std::int32_t i = 1; i < terms.count() && !divides; i += 1) {
+        const Variant& item = terms.at(i);
+        divides = item.isText() && item.text() == "/";
+    }
+    if (!divides) return -1;
+    runStart = 0;
+    bool runInteger = true;
+    bool dividing = false;
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        const Variant& item = terms.at(i);
+        CompileAble* node = CompileAble::nodeOf(item);
+        if (!node) {
+            const std::string_view sign = item.isText() ? std::string_view(item.text()) : std::string_view();
+            if (sign == "+" || sign == "-") {
+                runStart = i + 1;
+                runInteger = true;
+            }
+            dividing = sign == "/" && runInteger && i > runStart;
+            continue;
+        }
+        const bool integer = isIntegerOperand(exactly<FunctionSymbol>(node));
+        if (dividing && integer) return i;
+        dividing = false;
+        runInteger = runInteger && integer;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void MathmaticalStatement::checkIntegerDivision()
+{
+    std::int32_t runStart = 0;
+    const std::int32_t divisor = firstIntegerDivision(terms, runStart);
+    if (divisor < 0) return;
+    CompileAble* top = root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame || !frame->mainDocument) return;
+    std::string place;
+    if (!isDoubleTypeName(placeOf(*this, *frame, place))) return;
+    const std::string dividend = writtenRange(terms, runStart, divisor - 2);
+    CompileAble* divisorNode = nodeOf(terms.at(divisor));
+    const std::string divisorText = writtenBasic(divisorNode);
+    const std::string fix = isNumberLiteral(divisorNode) ? dividend + " / " + divisorText + ".0"
+                                                         : dividend + " * 1.0 / " + divisorText;
+    frame->mainDocument->postError("semantic check", "warning", postedLine(divisorNode->lineNumber),
+                                   "'" + dividend + " / " + divisorText +
+                                       "' divides an Integer by an Integer, which drops the fraction (7 / 2 is 3) "
+                                       "before " + place + ", a Double, gets it: write '" + fix +
+                                       "' to keep the fraction",
+                                   frame->mainMethod);
 }
 
 std::string MathmaticalStatement::Event_getBasic() { return basicOfTerms(terms); }

@@ -91,8 +91,13 @@ protected:
     void Event_appendObjC(std::string& out) override;
 
 private:
+    // The checks of the operands, made once, when they are resolved.
+    void checkOperands();
     // Posts an error when an operator has a text operand.
     void checkTextOperands();
+    // Posts a warning when the value holds an Integer divided by an Integer and goes into
+    // a Double: the fraction is dropped before the Double gets it.
+    void checkIntegerDivision();
 };
 
 // One simple line: an expression, or an assignment when sign is "=".

@@ -15,6 +15,7 @@
 #include "language/block_nodes.h"
 #include "language/folded_text.h"
 #include "language/function_symbol_parts.h"
+#include "language/other_basics.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -386,7 +387,10 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
         checkArguments(member, cls, memo, frame);
         return;
     }
-    if (ElementPtr found = memo.entry(cls, symbol, "")) applyMeaningIn(found, false, top, memo);
+    if (ElementPtr found = memo.entry(cls, symbol, ""))
+        applyMeaningIn(found, false, top, memo);
+    else
+        reviewUnresolvedHead(*this, memo, frame);
 }
 
 void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame)

@@ -34,6 +34,14 @@ inline ElementPtr entry(CorpusProject& p, const std::string& name, std::initiali
     return c;
 }
 
+// The programs of division, characters, loops that nest and the habits of other BASICs,
+// defined at the end of this file.
+struct Warned;
+struct Refused;
+inline void addArithmeticAndHabitPrograms(std::vector<Program>& all);
+inline void addArithmeticAndHabitWarnings(std::vector<Warned>& all);
+inline void addArithmeticAndHabitRefusals(std::vector<Refused>& all);
+
 inline std::vector<Program> programs()
 {
     std::vector<Program> all;
@@ -673,6 +681,7 @@ inline std::vector<Program> programs()
                    },
                    "1 -1 0\n3\n"});
 
+    addArithmeticAndHabitPrograms(all);
     return all;
 }
 
@@ -807,6 +816,7 @@ inline std::vector<Warned> warnedPrograms()
                    },
                    "5 12\n"});
 
+    addArithmeticAndHabitWarnings(all);
     return all;
 }
 
@@ -1005,7 +1015,7 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim name As String = \"Ann\"", "Dim n As Integer = 0", "n = Len(name)",
                                      "NSLog(\"%d\", n)"});
                    },
-                   3, "undefined reference to `Len'"});
+                   3, "'Len' is not part of the language: write 'name.length'"});
 
     // A misspelt keyword, an Else after its If was closed, and a comparison assigned
     // without parentheses: one error each, saying what to write.
@@ -1184,7 +1194,139 @@ inline std::vector<Refused> refusedPrograms()
                    "'ClickCounter' already has a method 'increment(step As Integer)', called with the same name and "
                    "parameters as this 'increment(amount As Integer)': give one of them another name",
                    "increment"});
+    addArithmeticAndHabitRefusals(all);
     return all;
+}
+
+
+// ---- Division, characters, loops that nest, and the habits of other BASICs
+
+inline void addArithmeticAndHabitPrograms(std::vector<Program>& all)
+{
+    // An average kept with its fraction: one operand made a Double first.
+    all.push_back({"AverageKeepsItsFraction",
+                   [](CorpusProject& p) {
+                       return entry(p, "AverageMain",
+                                    {"Dim total As Integer = 7", "Dim count As Integer = 2",
+                                     "Dim mean As Double = total * 1.0 / count", "Dim half As Double = total / 2.0",
+                                     "Dim whole As Integer = total / count",
+                                     "NSLog(\"mean %.1f, half %.1f, whole %d\", mean, half, whole)"});
+                   },
+                   "mean 3.5, half 3.5, whole 3\n"});
+    // The characters of a text, each with its code, as the developer reference shows them.
+    all.push_back({"CharactersOfAText",
+                   [](CorpusProject& p) {
+                       return entry(p, "CharactersMain",
+                                    {"Dim word As String = \"Vorn\"", "Dim i As Integer", "Dim code As Integer",
+                                     "For i = 0 To word.length - 1", "code = word.characterAtIndex(i)",
+                                     "NSLog(\"%@ is %d\", word.substringWithRange(NSMakeRange(i, 1)), code)", "Next",
+                                     "If word.characterAtIndex(0) = 86 Then", "NSLog(\"starts with V\")", "End If"});
+                   },
+                   "V is 86\no is 111\nr is 114\nn is 110\nstarts with V\n"});
+    // A table of products, each Next naming its own loop's counter.
+    all.push_back({"NestedLoopsNamedByTheirCounters",
+                   [](CorpusProject& p) {
+                       return entry(p, "NestedLoopsMain",
+                                    {"Dim row As Integer", "Dim col As Integer", "Dim line As String",
+                                     "For row = 1 To 2", "line = \"\"", "For col = 1 To 3",
+                                     "line = line.stringByAppendingFormat(\"%d \", row * col)", "Next col",
+                                     "NSLog(\"%@\", line)", "Next row"});
+                   },
+                   "1 2 3 \n2 4 6 \n"});
+    // What users of other BASICs write, in this one's words: And, a plain call, = nil, a
+    // counter declared before its For, NSLog, the methods of NSString, and String as a
+    // class to send to.
+    all.push_back({"OtherBasicsHabitsInThisOnesWords",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "HabitsMain",
+                                            {"Dim name As String = \"ann\"", "Dim missing As NSString = nil",
+                                             "greet(name)", "If missing = nil And name.length > 2 Then",
+                                             "NSLog(\"no second name\")", "End If", "Dim i As Integer",
+                                             "For i = 1 To 2", "NSLog(\"%d\", i)", "Next",
+                                             "Dim shout As String = name.uppercaseString",
+                                             "Dim letters As Integer = name.length",
+                                             "NSLog(\"%@\", String.stringWithFormat(\"%@ has %d letters\", shout, "
+                                             "letters))"});
+                       p.method(c, "greet", "who As String", "", lines({"NSLog(\"hello %@\", who)"}), "classMethod");
+                       return c;
+                   },
+                   "hello ann\nno second name\n1\n2\nANN has 3 letters\n"});
+}
+
+inline void addArithmeticAndHabitWarnings(std::vector<Warned>& all)
+{
+    // An Integer divided by an Integer drops the fraction, even into a Double.
+    all.push_back({{"IntegerDivisionIntoADouble",
+                    [](CorpusProject& p) {
+                        ElementPtr box = p.cls("ShareBox", Variant("NSObject"));
+                        p.property(box, "share", "Double", "7 / 2");
+                        return entry(p, "IntegerDivisionMain",
+                                     {"Dim total As Integer = 7", "Dim count As Integer = 2",
+                                      "Dim mean As Double = total / count", "NSLog(\"mean %.1f\", mean)",
+                                      "Dim box As ShareBox = new ShareBox", "NSLog(\"share %.1f\", box.share)"});
+                    },
+                    "mean 3.0\nshare 3.0\n"},
+                   {{"main", 3,
+                     "'total / count' divides an Integer by an Integer, which drops the fraction (7 / 2 is 3) before "
+                     "'mean', a Double, gets it: write 'total * 1.0 / count' to keep the fraction"},
+                    {"share", 1, "'7 / 2' divides an Integer by an Integer, which drops the fraction (7 / 2 is 3) before "
+                                 "'share', a Double, gets it: write '7 / 2.0' to keep the fraction"}}});
+    // Next closes the loop opened last, whatever counter it names.
+    all.push_back({{"CrossedNextCounters",
+                    [](CorpusProject& p) {
+                        return entry(p, "CrossedNextMain",
+                                     {"Dim row As Integer", "Dim col As Integer", "Dim line As String",
+                                      "For row = 1 To 2", "line = \"\"", "For col = 1 To 3",
+                                      "line = line.stringByAppendingFormat(\"%d \", row * col)", "Next row",
+                                      "NSLog(\"%@\", line)", "Next col"});
+                    },
+                    "1 2 3 \n2 4 6 \n"},
+                   {{"main", 8, "'Next row' closes the loop of 'col', the loop opened last: write 'Next col'"},
+                    {"main", 10, "'Next col' closes the loop of 'row', the loop opened last: write 'Next row'"}}});
+}
+
+inline void addArithmeticAndHabitRefusals(std::vector<Refused>& all)
+{
+    const auto habit = [](const char* name, std::initializer_list<const char*> body) {
+        return [name, body = std::vector<const char*>(body)](CorpusProject& p) {
+            ElementPtr c = p.cls(name, Variant("NSObject"));
+            std::string code;
+            for (const char* line : body) code += std::string(line) + "\r";
+            p.method(c, "main", "", "", code, "classMethod");
+            p.method(c, "greet", "who As String", "", lines({"NSLog(\"hello %@\", who)"}), "classMethod");
+            return c;
+        };
+    };
+    all.push_back({"AndAlso",
+                   habit("AndAlsoMain", {"Dim n As Integer = 3", "If n > 1 AndAlso n < 5 Then", "NSLog(\"in\")",
+                                         "End If"}),
+                   2, "'AndAlso' is not part of the language: write 'And'"});
+    all.push_back({"CallStatement", habit("CallMain", {"NSLog(\"start\")", "Call greet(\"Ann\")"}), 2,
+                   "'Call' is not part of the language: write the call alone: 'greet(\"Ann\")'"});
+    all.push_back({"IsNil",
+                   habit("IsNilMain", {"Dim found As NSString = nil", "If found Is Nil Then", "NSLog(\"none\")",
+                                       "End If"}),
+                   2, "'Is' is not part of the language: write 'found = nil'"});
+    all.push_back({"ForDeclaringItsCounter",
+                   habit("ForAsMain", {"NSLog(\"start\")", "For i As Integer = 1 To 3", "NSLog(\"%d\", i)", "Next"}),
+                   2, "A For line does not declare its counter: write 'Dim i As Integer' on a line before it, and "
+                      "'For i = 1 To 3'"});
+    all.push_back({"PrintStatement", habit("PrintMain", {"Dim total As Integer = 3", "Print total"}), 2,
+                   "'Print' is not part of the language: write 'NSLog(\"%d\", total)' for a number"});
+    all.push_back({"UCaseFunction",
+                   habit("UCaseMain", {"Dim name As String = \"ann\"", "Dim shout As String = UCase(name)",
+                                       "NSLog(\"%@\", shout)"}),
+                   2, "'UCase' is not part of the language: write 'name.uppercaseString'"});
+    // A function of no other BASIC that nothing defines is the linker's word.
+    all.push_back({"FunctionNothingDefines",
+                   habit("NothingDefinesMain", {"Dim name As String = \"Ann\"", "Dim n As Integer = wordCount(name)",
+                                                "NSLog(\"%d\", n)"}),
+                   2, "undefined reference to `wordCount'"});
+    all.push_back({"StringFormat",
+                   habit("StringFormatMain", {"Dim n As Integer = 3",
+                                              "Dim s As String = String.Format(\"{0} items\", n)",
+                                              "NSLog(\"%@\", s)"}),
+                   2, "'String.Format' is not part of the language: write 'NSString.stringWithFormat(\"%d items\", n)'"});
 }
 
 }  // namespace corpus

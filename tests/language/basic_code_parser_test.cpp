@@ -302,4 +302,47 @@ const std::vector<TranslationCase> errors = {
 INSTANTIATE_TEST_SUITE_P(Errors, Translation, testing::ValuesIn(errors),
                          [](const auto& info) { return std::string(info.param.name); });
 
+Posting warning(int line, std::string message) { return {"syntax", "warning", line, std::move(message)}; }
+std::string notInTheLanguage(const std::string& form, const std::string& instead)
+{
+    return "Syntax Error: '" + form + "' is not part of the language: " + instead;
+}
+
+// Habits of other BASICs: each is named with what to write in this one, and the line is
+// read as that, so nothing after it echoes the error.
+const std::vector<TranslationCase> habits = {
+    {"AndAlsoAndOrElseAreAndAndOr", "If a AndAlso b Then\rElseIf a OrElse b Then\rEnd If",
+     "if(a && b){\r}else if(a || b){\r};\r",
+     {syntax(1, notInTheLanguage("AndAlso", "write 'And'")), syntax(2, notInTheLanguage("OrElse", "write 'Or'"))}},
+    {"CallIsTheCallAlone", "Call f(1)\rcall reset // again", "f(1);\rreset;\r",
+     {syntax(1, notInTheLanguage("Call", "write the call alone: 'f(1)'")),
+      syntax(2, notInTheLanguage("call", "write the call alone: 'reset'"))}},
+    {"IsComparesWithTheEqualsSign",
+     "If x Is Nil Then\rEnd If\rWhile x.next IsNot Nothing\rWend\rIf a Is Not b Then\rEnd If",
+     "if(x==Nil){\r};\rwhile([x next]!=Nothing){\r};\rif(a!=b){\r};\r",
+     {syntax(1, notInTheLanguage("Is", "write 'x = nil'")), syntax(3, notInTheLanguage("IsNot", "write 'x.next <> nil'")),
+      syntax(5, notInTheLanguage("Is Not", "write 'a <> b'")), unknown(3, "x")}},
+    {"ForDoesNotDeclareItsCounter", "For i As Integer = 1 To 3 // count\rx = i\rNext",
+     "for (i=1;i<=3;i++){\rx=i;\r};\r",
+     {syntax(1, "Syntax Error: A For line does not declare its counter: write 'Dim i As Integer' on a line before it, "
+                "and 'For i = 1 To 3'")}},
+    {"PrintIsNSLog", "Print total\rprint \"done\"\rx = 1", "x=1;\r",
+     {syntax(1, notInTheLanguage("Print", "write 'NSLog(\"%d\", total)' for a number, or 'NSLog(\"%@\", total)' for "
+                                          "an object or a text")),
+      syntax(2, notInTheLanguage("print", "write 'NSLog(\"done\")'"))}},
+    // Names that are the words of those forms stay names where the line is a statement.
+    {"TheirWordsStayNamesInStatements", "call = 1\rprint.run\rx = is + 1\rprint (x)",
+     "call=1;\r[print run];\rx=is+1;\rprint(x);\r", {unknown(2, "print")}},
+    // The loops stay as they nest; a Next naming another loop's counter is told which
+    // loop it closes.
+    {"NextNamingAnotherCounterClosesTheInnermostLoop",
+     "For row = 1 To 2\rFor col = 1 To 3\rx = row * col\rNext row\rNext col\rFor i = 1 To 2\rNext I",
+     "for (row=1;row<=2;row++){\rfor (col=1;col<=3;col++){\rx=row*col;\r};\r};\rfor (i=1;i<=2;i++){\r};\r",
+     {warning(4, "'Next row' closes the loop of 'col', the loop opened last: write 'Next col'"),
+      warning(5, "'Next col' closes the loop of 'row', the loop opened last: write 'Next row'")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherBasics, Translation, testing::ValuesIn(habits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+// The names other BASICs give their built-in functions and their String class, which
+// this dialect has not: found where the head of a chain names nothing of the project, a
+// call of such a function is refused on its line with what to write instead, and String
+// before a dot is the class NSString.
+
+#include "language/function_symbol.h"
+
+namespace VornCodeCore {
+
+// Reviews unit, the head of a chain whose name resolved to nothing: a call of another
+// BASIC's function is refused, naming the message or function to use; "String" before a
+// dot becomes NSString, and a member only other BASICs' String has is refused, naming
+// NSString's.
+void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& frame);
+
+}  // namespace VornCodeCore
