@@ -92,12 +92,12 @@ Element::~Element() = default;
 
 AttributeSlot* Element::slotNamed(const AttributeName* folded)
 {
-    const auto nameAt = [this](std::size_t i) { return attributes_[i].name()->folded; };
+    const auto nameOf = [](const AttributeSlot& slot) { return slot.name()->folded; };
     // Only an element of many attributes keeps an index (in its rare record).
-    const std::size_t at = attributes_.size() <= FoldedNameIndex::kSearchedInOrder
-                               ? FoldedNameIndex::searchInOrder(folded, attributes_.size(), nameAt)
-                               : rare().slotIndex.find(folded, attributes_.size(), nameAt);
-    return at == FoldedNameIndex::npos ? nullptr : &attributes_[at];
+    const auto at = attributes_.size() <= FoldedNameIndex::kSearchedInOrder
+                        ? FoldedNameIndex::searchInOrder(folded, attributes_.begin(), attributes_.end(), nameOf)
+                        : rare().slotIndex.find(folded, attributes_.begin(), attributes_.end(), nameOf);
+    return at == attributes_.end() ? nullptr : &*at;
 }
 
 template <class... Value>

@@ -131,9 +131,9 @@ const StoredRow* ElementRows::attribute(std::string_view name) const
 const StoredRow* ElementRows::attribute(const AttributeName* folded) const
 {
     // Rows are only ever added: the index takes in those added since it last looked.
-    const std::size_t at =
-        byName_.find(folded, attributeNames.size(), [this](std::size_t i) { return attributeNames[i]->folded; });
-    return at == FoldedNameIndex::npos ? nullptr : &attributes[at];
+    const auto at = byName_.find(folded, attributeNames.begin(), attributeNames.end(),
+                                 [](const AttributeName* name) { return name->folded; });
+    return at == attributeNames.end() ? nullptr : &attributes[static_cast<std::size_t>(at - attributeNames.begin())];
 }
 
 ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(file)) {}

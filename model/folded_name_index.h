@@ -22,34 +22,34 @@ namespace VornDocCore {
 class FoldedNameIndex {
 public:
     static constexpr std::size_t kSearchedInOrder = 32;
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // The place of the first of the list's count entries whose folded name is folded,
-    // or npos; nameAt(i) answers the folded entry of the i-th.
-    template <class NameAt>
-    std::size_t find(const AttributeName* folded, std::size_t count, const NameAt& nameAt)
+    // The first entry of the list [first, last) whose folded name is folded, or last;
+    // nameOf(entry) answers the folded entry of an entry's name.
+    template <class It, class NameOf>
+    It find(const AttributeName* folded, It first, It last, const NameOf& nameOf)
     {
-        if (count <= kSearchedInOrder) return searchInOrder(folded, count, nameAt);
+        const auto count = static_cast<std::size_t>(last - first);
+        if (count <= kSearchedInOrder) return searchInOrder(folded, first, last, nameOf);
         // A list shorter than what was indexed was changed otherwise than at its end.
         if (count < indexed_) forget();
-        takeIn(count, nameAt);
+        takeIn(first, count, nameOf);
         auto found = places_.find(folded);
-        if (found != places_.end() && (found->second >= count || nameAt(found->second) != folded)) {
+        if (found != places_.end() && (found->second >= count || nameOf(first[found->second]) != folded)) {
             // The list was changed in place with no word: indexed anew.
             forget();
-            takeIn(count, nameAt);
+            takeIn(first, count, nameOf);
             found = places_.find(folded);
         }
-        return found == places_.end() ? npos : found->second;
+        return found == places_.end() ? last : first + found->second;
     }
 
     // The same for a list that never needs an index (or has none yet).
-    template <class NameAt>
-    static std::size_t searchInOrder(const AttributeName* folded, std::size_t count, const NameAt& nameAt)
+    template <class It, class NameOf>
+    static It searchInOrder(const AttributeName* folded, It first, It last, const NameOf& nameOf)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            if (nameAt(i) == folded) return i;
-        return npos;
+        for (; first != last; ++first)
+            if (nameOf(*first) == folded) return first;
+        return last;
     }
 
     void forget()
@@ -59,11 +59,11 @@ public:
     }
 
 private:
-    template <class NameAt>
-    void takeIn(std::size_t count, const NameAt& nameAt)
+    template <class It, class NameOf>
+    void takeIn(It first, std::size_t count, const NameOf& nameOf)
     {
         if (places_.empty()) places_.reserve(count);
-        for (; indexed_ < count; ++indexed_) places_.try_emplace(nameAt(indexed_), indexed_);
+        for (; indexed_ < count; ++indexed_) places_.try_emplace(nameOf(first[indexed_]), indexed_);
     }
 
     // Folded name -> the place of its first entry.

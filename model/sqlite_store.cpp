@@ -31,8 +31,8 @@ public:
     };
     Held* find(const AttributeName* folded)
     {
-        const std::size_t at = index_.find(folded, list_.size(), [this](std::size_t i) { return list_[i].folded; });
-        return at == FoldedNameIndex::npos ? nullptr : &list_[at];
+        const auto at = index_.find(folded, list_.begin(), list_.end(), [](const Held& h) { return h.folded; });
+        return at == list_.end() ? nullptr : &*at;
     }
     void add(const AttributeName* folded) { list_.push_back({folded, false}); }
 
@@ -641,8 +641,8 @@ void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRe
 
 SqliteStore::RowRead* SqliteStore::RowsRead::find(const AttributeName* folded)
 {
-    const std::size_t at = byName.find(folded, rows.size(), [this](std::size_t i) { return rows[i].name; });
-    return at == FoldedNameIndex::npos ? nullptr : &rows[at];
+    const auto at = byName.find(folded, rows.begin(), rows.end(), [](const RowRead& row) { return row.name; });
+    return at == rows.end() ? nullptr : &*at;
 }
 
 void SqliteStore::RowsRead::take(std::vector<RowRead> read)

@@ -18,10 +18,13 @@ struct NamedList {
     FoldedNameIndex index;
 
     void add(const std::string& spelling) { names.push_back(internAttributeName(spelling)); }
+    // The place of the entry found, or npos.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t find(const std::string& spelling)
     {
-        return index.find(internAttributeName(spelling)->folded, names.size(),
-                          [this](std::size_t i) { return names[i]->folded; });
+        const auto at = index.find(internAttributeName(spelling)->folded, names.begin(), names.end(),
+                                   [](const AttributeName* name) { return name->folded; });
+        return at == names.end() ? npos : static_cast<std::size_t>(at - names.begin());
     }
 };
 
@@ -32,7 +35,7 @@ TEST(FoldedNameIndex, FindsTheFirstEntryOfANameWhateverItsCaseAndWidth)
         SCOPED_TRACE(std::to_string(width) + " entries");
         NamedList list;
         for (std::size_t k = 0; k < width; ++k) list.add("Entry" + std::to_string(k));
-        EXPECT_EQ(list.find("missing"), FoldedNameIndex::npos);
+        EXPECT_EQ(list.find("missing"), NamedList::npos);
         for (std::size_t k = 0; k < width; ++k) {
             EXPECT_EQ(list.find("entry" + std::to_string(k)), k);
             EXPECT_EQ(list.find("ENTRY" + std::to_string(k)), k);
@@ -43,7 +46,7 @@ TEST(FoldedNameIndex, FindsTheFirstEntryOfANameWhateverItsCaseAndWidth)
         EXPECT_EQ(list.find("entry0"), 0u);
         EXPECT_EQ(list.find("late"), width + 1);
         // The entry whose name differs from another's by more than case is its own.
-        EXPECT_EQ(list.find("Entry0x"), FoldedNameIndex::npos);
+        EXPECT_EQ(list.find("Entry0x"), NamedList::npos);
     }
 }
 
@@ -67,14 +70,14 @@ TEST(FoldedNameIndex, AListChangedOtherThanAtItsEndIsFoundAsItIsNow)
         list.names.resize(40);
         if (c.forgetAfterwards) list.index.forget();
         EXPECT_EQ(list.find("n40"), 39u);
-        EXPECT_EQ(list.find("n41"), FoldedNameIndex::npos);
-        EXPECT_EQ(list.find("n99"), FoldedNameIndex::npos);
+        EXPECT_EQ(list.find("n41"), NamedList::npos);
+        EXPECT_EQ(list.find("n99"), NamedList::npos);
         if (!c.forgetAfterwards) continue;
         // An entry replaced by another name.
         list.names[10] = internAttributeName("Other");
         list.index.forget();
         EXPECT_EQ(list.find("other"), 10u);
-        EXPECT_EQ(list.find("n11"), FoldedNameIndex::npos);
+        EXPECT_EQ(list.find("n11"), NamedList::npos);
     }
 }
 
