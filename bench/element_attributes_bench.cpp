@@ -2,7 +2,8 @@
 // hostile project): the cost should grow with the attributes, not with their square.
 // BM_OpenElementWithAttributes/<store>/<n> opens a package whose one element holds n
 // attributes; BM_PugixmlLoadElementWithAttributes parses the same "database.xml"
-// alone, the floor of the XML open.
+// alone, the floor of the XML open. BM_SaveOneValueOfAWideElement/<n> saves one
+// changed value of such an element in the SQLite store, after every value was read.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,49 @@ BENCHMARK_CAPTURE(BM_OpenElementWithAttributes, binary, std::string("VornBinaryF
     ->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenElementWithAttributes, database, std::string("database"))
     ->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// The wide element of an opened project.
+ElementPtr wideElementOf(Element& e)
+{
+    for (int i = 0; i < e.childElementCount(); ++i) {
+        ElementPtr child = e.childElement(i);
+        child->loadAttributes();
+        if (child->attributeCount() > 1000) return child;
+        if (ElementPtr found = wideElementOf(*child)) return found;
+    }
+    return nullptr;
+}
+
+// Opened, every value of the wide element read by its name and one of them changed,
+// all outside the clock; timed: the save that writes that one value.
+void BM_SaveOneValueOfAWideElement(benchmark::State& state)
+{
+    static QuietNotifier quiet;
+    vorn::setUserNotifier(&quiet);
+    const int n = static_cast<int>(state.range(0));
+    const auto& p = package("database", n);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_shared<Document>();
+        if (!loadProject(*doc, p)) state.SkipWithError("open failed");
+        ElementPtr wide = wideElementOf(*doc);
+        if (!wide) {
+            state.SkipWithError("no wide element");
+            break;
+        }
+        std::size_t bytes = 0;
+        for (int k = 0; k < n; ++k) bytes += wide->attributeValue(attributeName(k)).toString().size();
+        benchmark::DoNotOptimize(bytes);
+        wide->setAttributeValue(attributeName(n / 2), Variant("changed " + std::to_string(++round)));
+        state.ResumeTiming();
+        if (!saveProject(*doc)) state.SkipWithError("save failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveOneValueOfAWideElement)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PugixmlLoadElementWithAttributes(benchmark::State& state)
 {

@@ -4,7 +4,8 @@
 // once its handlers exist (what opening a project does for each class it
 // shows), the first synchronisation that makes the handlers, and the no-change
 // fast path that runs each time a loaded class's children are counted, for two
-// project sizes to show that it does not grow with the project.
+// project sizes to show that it does not grow with the project. The first
+// synchronisation counts the pages it met for the first time ("minorFaults").
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_project.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
@@ -69,17 +71,22 @@ struct Hierarchy {
 void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
 {
     std::size_t handlers = 0;
+    double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Hierarchy h(static_cast<int>(state.range(0)));
+        const double faultsBefore = vorn_bench::minorFaults();
         state.ResumeTiming();
         h.refreshAll();
         state.PauseTiming();
+        faults += vorn_bench::minorFaults() - faultsBefore;
         handlers = 0;
         for (auto& cls : h.classes) handlers += cls->childElements()->count() - membersPerClass;
         state.ResumeTiming();
     }
     state.counters["handlers"] = static_cast<double>(handlers);
+    // The pages the synchronisation met for the first time, per iteration.
+    state.counters["minorFaults"] = faults / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -80,10 +80,6 @@ const Variant& slotValueInMemory(const AttributeSlot& slot)
     return holder ? holder->storedValue() : nil;
 }
 
-// Up to this many attributes an element's are searched one by one; past it the
-// element keeps an index by name.
-constexpr std::size_t kSlotsSearchedInOrder = 32;
-
 // The name of a slot as the stores write it: a node's own tag once it exists.
 const std::string& slotName(const AttributeSlot& slot)
 {
@@ -96,18 +92,12 @@ Element::~Element() = default;
 
 AttributeSlot* Element::slotNamed(const AttributeName* folded)
 {
-    if (attributes_.size() <= kSlotsSearchedInOrder) {
-        // Searched from the end: a reader looks up the attribute it has just added.
-        for (auto it = attributes_.rbegin(); it != attributes_.rend(); ++it)
-            if (it->name()->folded == folded) return &*it;
-        return nullptr;
-    }
-    auto& index = rare().slotIndex;
-    // Made anew after a removal, which moves the slots behind it.
-    for (auto i = static_cast<std::uint32_t>(index.size()); i < attributes_.size(); ++i)
-        index.insert_or_assign(attributes_[i].name()->folded, i);
-    const auto found = index.find(folded);
-    return found == index.end() ? nullptr : &attributes_[found->second];
+    const auto nameOf = [](const AttributeSlot& slot) { return slot.name()->folded; };
+    // Only an element of many attributes keeps an index (in its rare record).
+    const auto at = attributes_.size() <= FoldedNameIndex::kSearchedInOrder
+                        ? FoldedNameIndex::searchInOrder(folded, attributes_.begin(), attributes_.end(), nameOf)
+                        : rare().slotIndex.find(folded, attributes_.begin(), attributes_.end(), nameOf);
+    return at == attributes_.end() ? nullptr : &*at;
 }
 
 template <class... Value>
@@ -517,7 +507,7 @@ bool Element::removeAttributePrimitive(const std::string& attributeName)
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (!slot) return false;
     attributes_.erase(attributes_.begin() + (slot - attributes_.data()));
-    if (rare_) rare_->slotIndex.clear();
+    if (rare_) rare_->slotIndex.forget();
     noteQuietChange();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "model/attribute_name.h"
 #include "model/document_arena.h"
 #include "model/element_array.h"
+#include "model/folded_name_index.h"
 #include "model/node.h"
 #include "model/super_class_association.h"
 
@@ -431,10 +432,8 @@ private:
         vorn::DictionaryPtr temporaryAtts;
         std::unique_ptr<CollectionGrid> moduleElementGrid;
         std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;
-        // Folded attribute name -> position in attributes_, kept only for an element
-        // holding many attributes (a generated or hostile project), so that reading
-        // one stays linear in its attributes.
-        std::unordered_map<const AttributeName*, std::uint32_t> slotIndex;
+        // The attributes by name, used only by an element holding many.
+        FoldedNameIndex slotIndex;
         std::string actionOnSave;
         // The document's placement round in which this module's region was last
         // swept for waiting members (0: never).

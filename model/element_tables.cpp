@@ -71,12 +71,11 @@ std::string_view columnText(sqlite3_stmt* statement, int i)
 
 // An element holds about ten attributes: room for them is made at the first.
 constexpr std::size_t kAttributesExpected = 12;
-// Up to this many attribute rows an element's are searched one by one.
-constexpr std::size_t kRowsSearchedInOrder = 32;
 
 // Puts the rows of one element's table, in row order, into what is kept of them.
 struct RowsBeingRead {
     ElementRows& rows;
+    AttributeNameCache& names;
     std::unordered_set<std::string> seenChildren;
 
     // The row whose five columns start at column first.
@@ -93,10 +92,15 @@ struct RowsBeingRead {
         if (type == "elementRef") {
             if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
         } else if (type == "attribute") {
-            if (rows.attribute(id)) return;
-            if (rows.attributes.empty()) rows.attributes.reserve(kAttributesExpected);
+            const AttributeName* name = names.intern(id);
+            if (rows.attribute(name->folded)) return;
+            if (rows.attributes.empty()) {
+                rows.attributes.reserve(kAttributesExpected);
+                rows.attributeNames.reserve(kAttributesExpected);
+            }
             rows.attributes.push_back(StoredRow{std::string(id), std::string(type), std::string(column(2)),
                                                 std::string(column(3)), std::string(column(4))});
+            rows.attributeNames.push_back(name);
         } else if (type == "value" && id == ".value") {
             if (!rows.value)
                 rows.value = StoredRow{std::string(id), std::string(type), std::string(column(2)),
@@ -121,17 +125,15 @@ struct ProjectDatabase::CachedStatement {
 
 const StoredRow* ElementRows::attribute(std::string_view name) const
 {
-    // An element holds about ten attributes: they are compared one by one.
-    if (attributes.size() <= kRowsSearchedInOrder) {
-        for (const auto& row : attributes)
-            if (row.id == name) return &row;
-        return nullptr;
-    }
+    return attribute(internAttributeName(name)->folded);
+}
+
+const StoredRow* ElementRows::attribute(const AttributeName* folded) const
+{
     // Rows are only ever added: the index takes in those added since it last looked.
-    for (std::size_t i = attributeIndex.size(); i < attributes.size(); ++i)
-        attributeIndex.try_emplace(attributes[i].id, i);
-    const auto found = attributeIndex.find(std::string(name));
-    return found == attributeIndex.end() ? nullptr : &attributes[found->second];
+    const auto at = byName_.find(folded, attributeNames.begin(), attributeNames.end(),
+                                 [](const AttributeName* name) { return name->folded; });
+    return at == attributeNames.end() ? nullptr : &attributes[static_cast<std::size_t>(at - attributeNames.begin())];
 }
 
 ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(file)) {}
@@ -678,7 +680,7 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
         return nullptr;
     }
     ElementRows rows;
-    RowsBeingRead reading{rows, {}};
+    RowsBeingRead reading{rows, attributeNames_, {}};
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) reading.add(select, 0);
     if (rc != SQLITE_DONE) {
@@ -745,7 +747,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
                     break;
                 }
                 table = at;
-                reading.emplace(RowsBeingRead{read[static_cast<std::size_t>(at)], {}});
+                reading.emplace(RowsBeingRead{read[static_cast<std::size_t>(at)], attributeNames_, {}});
             } else if (row <= lastRow) {
                 inOrder = false;
                 break;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "foundation/file_identity.h"
+#include "model/folded_name_index.h"
 
 namespace SQLite {
 class Database;
@@ -50,20 +51,24 @@ struct StoredRow {
 struct ElementRows {
     // Ids of the "elementRef" rows; an id that appears twice is listed once.
     std::vector<std::string> childIds;
-    // The "attribute" rows; for a name that appears twice only the first row.
+    // The "attribute" rows; of names that differ only in letter case (ASCII), only the
+    // first row, which names the attribute.
     std::vector<StoredRow> attributes;
+    // The interned name of each of those rows, as it is spelled there.
+    std::vector<const AttributeName*> attributeNames;
     // The ".value" row of type "value", when there is one.
     std::optional<StoredRow> value;
     // Rows that are none of these (a type no writer gives, a value row of another id,
     // columns overwritten with bytes): damage, as their element lost what they held.
     std::size_t unreadableRows = 0;
 
-    // The first attribute row of that exact name, or nullptr.
+    // The attribute row of that name, letter case ignored (ASCII), or nullptr.
     const StoredRow* attribute(std::string_view name) const;
+    // The same for the folded entry of a name.
+    const StoredRow* attribute(const AttributeName* folded) const;
 
-    // Name -> position in attributes, kept only for an element of many attributes
-    // (a generated or hostile project), so that reading one stays linear.
-    mutable std::unordered_map<std::string, std::size_t> attributeIndex;
+private:
+    mutable FoldedNameIndex byName_;
 };
 
 class ProjectDatabase {
@@ -257,6 +262,8 @@ private:
     // A name folded for a look-up, kept so that looking up allocates nothing.
     const std::string& foldedForLookUp(std::string_view prefix, std::string_view name);
     std::string lookUpKey_;
+    // The attribute names met in rows read, asked before the process-wide table.
+    AttributeNameCache attributeNames_;
     std::unordered_map<std::string, ElementRows> rows_;  // by folded element id
     std::list<std::string> statementOrder_;  // most recently used first
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;

@@ -231,7 +231,9 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     }
 
     VornArray links;
-    superTreeBuild(links, onlyIfChanged ? "weak" : "", doc->activeTarget());
+    // An element without superclass links (a member, a handler) has no tree to build.
+    if (holds(*this, linkKeys().supers) || holds(*this, linkKeys().superBase))
+        superTreeBuild(links, onlyIfChanged ? "weak" : "", doc->activeTarget());
 
     if (onlyIfChanged) {
         bool anyWeak = false;
@@ -251,6 +253,10 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     }
 
     superClassLastSync = Clock::now();
+    // With no supers and no children there is nothing to hand on and nothing to
+    // disconnect: the many handlers a synchronisation makes keep no index for it.
+    const std::int32_t n = childElementCount();
+    if (n == 0 && links.count() == 0) return;
     // Every weak handler goes disconnected; those whose definition a super still
     // supplies are connected again below. The handlers of the element kind's type
     // structure are spared: no super supplies them, and a disconnected handler
@@ -260,7 +266,6 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     // they change: a handler connected before and after is not touched.
     WeakHandlerIndexScope index(*this);
     std::vector<ElementPtr> marked;
-    const std::int32_t n = childElementCount();
     marked.reserve(static_cast<std::size_t>(n));
     rare().weakHandlerIndex->toDisconnect.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {

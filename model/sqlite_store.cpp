@@ -21,36 +21,24 @@ namespace VornDocCore {
 
 namespace {
 
-// The folded names an element's reading has met, each with whether the element held
-// it before its rows were read. The usual handful is searched one by one; a wide
-// element (a generated or hostile project) gets an index, so that reading it stays
-// linear.
-class SeenNames {
+// The folded names of the attributes an element held before its rows were read, each
+// with whether its node was made.
+class HeldNames {
 public:
-    const bool* find(const AttributeName* folded) const
+    struct Held {
+        const AttributeName* folded;
+        bool nodeMade;
+    };
+    Held* find(const AttributeName* folded)
     {
-        if (!index_.empty()) {
-            const auto found = index_.find(folded);
-            return found == index_.end() ? nullptr : &found->second;
-        }
-        for (const auto& [name, heldBefore] : list_)
-            if (name == folded) return &heldBefore;
-        return nullptr;
+        const auto at = index_.find(folded, list_.begin(), list_.end(), [](const Held& h) { return h.folded; });
+        return at == list_.end() ? nullptr : &*at;
     }
-    void add(const AttributeName* folded, bool heldBefore)
-    {
-        if (!index_.empty()) {
-            index_.emplace(folded, heldBefore);
-            return;
-        }
-        list_.emplace_back(folded, heldBefore);
-        if (list_.size() > kSearchedInOrder) index_.insert(list_.begin(), list_.end());
-    }
+    void add(const AttributeName* folded) { list_.push_back({folded, false}); }
 
 private:
-    static constexpr std::size_t kSearchedInOrder = 32;
-    std::vector<std::pair<const AttributeName*, bool>> list_;
-    std::unordered_map<const AttributeName*, bool> index_;
+    std::vector<Held> list_;
+    FoldedNameIndex index_;
 };
 
 using vorn::equalsIgnoreCase;
@@ -101,13 +89,6 @@ std::optional<std::uint64_t> rowHashOf(const Variant& value)
 // Marks the fingerprint of a row of style "URL": no value a holder writes reads as
 // one.
 constexpr std::uint64_t kURLRow = 0x6a09e667f3bcc909ull;
-
-// The row of the attribute of that folded name among an element's known rows, or end.
-template <typename Rows>
-auto rowNamed(Rows& rows, const AttributeName* folded)
-{
-    return std::find_if(rows.begin(), rows.end(), [folded](const auto& r) { return r.name == folded; });
-}
 
 }  // namespace
 
@@ -215,28 +196,26 @@ void SqliteStore::loadAttributes(Element& element)
     // What the element held before: its id, entered when it was made, or values set
     // before its rows were read. Those keep their values; a node already made is
     // marked as stored.
-    SeenNames seen;
-    element.forEachAttribute([&](const std::string& name, const Variant&) {
-        seen.add(internAttributeName(name)->folded, true);
+    HeldNames heldBefore;
+    element.forEachAttribute(
+        [&](const std::string& name, const Variant&) { heldBefore.add(internAttributeName(name)->folded); });
+    element.forEachMadeAttributeNode([&](const AttributePtr& attribute) {
+        if (HeldNames::Held* held = heldBefore.find(internAttributeName(attribute->tag)->folded)) held->nodeMade = true;
     });
-    std::vector<const AttributeName*> madeBefore;
-    element.forEachMadeAttributeNode(
-        [&](const AttributePtr& attribute) { madeBefore.push_back(internAttributeName(attribute->tag)->folded); });
     std::vector<RowRead> read;
     read.reserve(rows->attributes.size());
     element.reserveAttributes(element.attributeCount() + rows->attributes.size());
-    for (const StoredRow& row : rows->attributes) {
-        const AttributeName* name = names_.intern(row.id);
+    // The rows have one name each (the first row of a name counts: rows differing only
+    // in letter case name one attribute).
+    for (std::size_t i = 0; i < rows->attributes.size(); ++i) {
+        const StoredRow& row = rows->attributes[i];
+        const AttributeName* name = rows->attributeNames[i];
         const bool coded = equalsIgnoreCase(row.style, "coded");
-        if (const bool* heldBefore = seen.find(name->folded)) {
-            // The first row of a name counts: rows differing only in letter case name one
-            // attribute.
-            if (!*heldBefore) continue;
-            if (std::count(madeBefore.begin(), madeBefore.end(), name->folded)) loadAttributeIntoNode(element, row, doc);
+        if (const HeldNames::Held* held = heldBefore.find(name->folded)) {
+            if (held->nodeMade) loadAttributeIntoNode(element, row, doc);
             read.push_back(rowReadOf(name->folded, row, coded));
             continue;
         }
-        seen.add(name->folded, false);
         // A file's address waits in a holder of its own.
         if (equalsIgnoreCase(row.style, "URL")) {
             loadAttributeIntoNode(element, row, doc);
@@ -265,7 +244,7 @@ void SqliteStore::loadAttributes(Element& element)
     }
     // Every attribute row is noted, also those that went into nodes: a save then
     // looks for a row among them rather than in the table.
-    rowsReadOf(element).rows = std::move(read);
+    rowsReadOf(element).take(std::move(read));
     if (const DataHolderPtr& own = element.valueIfAny(); own && !own->dataLoaded) {
         if (!rows->value) own->isInDatabase = false;  // nothing to read, nothing to update
         else if (equalsIgnoreCase(rows->value->style, "coded"))
@@ -566,7 +545,7 @@ void SqliteStore::writeElement(Element& element)
 
 void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes)
 {
-    std::vector<RowRead>* read = nullptr;
+    RowsRead* read = nullptr;
     for (const AttributePtr& attribute : attributes) {
         // A holder made for a value read into the element's records does not know its
         // row: what the store knows of the element's rows tells whether there is one
@@ -575,8 +554,8 @@ void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributeP
         if (!holder || holder->isInDatabase || !holder->file.empty()) continue;
         if (!read && !(read = knownRowsOf(element))) return;
         const AttributeName* folded = internAttributeName(attribute->tag)->folded;
-        const auto at = rowNamed(*read, folded);
-        if (at == read->end()) continue;
+        const RowRead* at = read->find(folded);
+        if (!at) continue;
         const RowRead found = *at;
         journal([holder] { holder->isInDatabase = false; });
         holder->isInDatabase = true;
@@ -608,24 +587,23 @@ SqliteStore::RowsRead& SqliteStore::rowsReadOf(Element& element)
     return entry;
 }
 
-std::vector<SqliteStore::RowRead>* SqliteStore::knownRowsOf(Element& element)
+SqliteStore::RowsRead* SqliteStore::knownRowsOf(Element& element)
 {
     const auto entry = rowsRead_.find(&element);
-    if (entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef())) return &entry->second.rows;
+    if (entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef())) return &entry->second;
     const ElementRows* rows = db_->rowsOf(element.tag);
     if (!rows) return nullptr;
+    // One row of a name, the first, as when the rows are read into the element.
     std::vector<RowRead> known;
     known.reserve(rows->attributes.size());
-    for (const StoredRow& row : rows->attributes) {
-        // The first row of a name counts, as when the rows are read into the element.
-        const AttributeName* folded = names_.intern(row.id)->folded;
-        if (rowNamed(known, folded) == known.end())
-            known.push_back(rowReadOf(folded, row, equalsIgnoreCase(row.style, "coded")));
+    for (std::size_t i = 0; i < rows->attributes.size(); ++i) {
+        const StoredRow& row = rows->attributes[i];
+        known.push_back(rowReadOf(rows->attributeNames[i]->folded, row, equalsIgnoreCase(row.style, "coded")));
     }
     RowsRead& made = rowsReadOf(element);
-    made.rows = std::move(known);
+    made.take(std::move(known));
     journal([this, key = &element] { rowsRead_.erase(key); });
-    return &made.rows;
+    return &made;
 }
 
 void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRead>& now)
@@ -639,26 +617,46 @@ void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRe
     const auto entry = rowsRead_.find(element);
     if (entry == rowsRead_.end() || !sameAtom(entry->second.element, owner->selfAsWeakRef())) return;
     const AttributeName* folded = internAttributeName(attribute->tag)->folded;
-    auto update = [folded](std::vector<RowRead>& rows, const std::optional<RowRead>& row) {
-        const auto at = rowNamed(rows, folded);
+    auto update = [folded](RowsRead& rows, const std::optional<RowRead>& row) {
+        RowRead* at = rows.find(folded);
         if (!row) {
-            if (at != rows.end()) rows.erase(at);
-        } else if (at != rows.end()) {
+            if (at) rows.erase(*at);
+        } else if (at) {
             *at = *row;
         } else {
-            rows.push_back(*row);
+            rows.add(*row);
         }
     };
-    std::vector<RowRead>& rows = entry->second.rows;
-    const auto at = rowNamed(rows, folded);
-    const std::optional<RowRead> before = at != rows.end() ? std::optional<RowRead>(*at) : std::nullopt;
+    RowsRead& rows = entry->second;
+    const RowRead* at = rows.find(folded);
+    const std::optional<RowRead> before = at ? std::optional<RowRead>(*at) : std::nullopt;
     std::optional<RowRead> row = now;
     if (row) row->name = folded;
     update(rows, row);
     journal([this, element, weak = entry->second.element, before, update] {
         const auto back = rowsRead_.find(element);
-        if (back != rowsRead_.end() && sameAtom(back->second.element, weak)) update(back->second.rows, before);
+        if (back != rowsRead_.end() && sameAtom(back->second.element, weak)) update(back->second, before);
     });
+}
+
+SqliteStore::RowRead* SqliteStore::RowsRead::find(const AttributeName* folded)
+{
+    const auto at = byName.find(folded, rows.begin(), rows.end(), [](const RowRead& row) { return row.name; });
+    return at == rows.end() ? nullptr : &*at;
+}
+
+void SqliteStore::RowsRead::take(std::vector<RowRead> read)
+{
+    rows = std::move(read);
+    byName.forget();
+}
+
+void SqliteStore::RowsRead::erase(RowRead& row)
+{
+    // The last row takes its place: the rows have one name each, in no order that counts.
+    row = rows.back();
+    rows.pop_back();
+    byName.forget();
 }
 
 void SqliteStore::rememberForThisSave(Fingerprints& in, const Atom& atom, std::uint64_t hash)

@@ -169,7 +169,15 @@ private:
     };
     struct RowsRead {
         std::weak_ptr<Atom> element;
+        // One row for each name, folded.
         std::vector<RowRead> rows;
+        FoldedNameIndex byName;
+
+        RowRead* find(const AttributeName* folded);
+        void add(const RowRead& row) { rows.push_back(row); }
+        void erase(RowRead& row);
+        // Puts read in the place of the rows.
+        void take(std::vector<RowRead> read);
     };
     std::unordered_map<const Element*, RowsRead> rowsRead_;
     static RowRead rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded);
@@ -178,12 +186,11 @@ private:
     // The attribute rows the store knows of the element's table: those its rows left
     // when they were read, else the table's, read now; kept as the saves write rows.
     // nullptr when the table cannot be read.
-    std::vector<RowRead>* knownRowsOf(Element& element);
+    RowsRead* knownRowsOf(Element& element);
     // The holder's attribute row as a save left it: written (its fingerprints), or
     // taken away (nullopt).
     void noteAttributeRow(DataHolder& holder, const std::optional<RowRead>& now);
     std::size_t rowsReadAtLastSweep_ = 0;
-    AttributeNameCache names_;
 
     Fingerprints rowPrints_;
     Fingerprints codedPrints_;

@@ -3,12 +3,15 @@
 // order, a value set quietly) is found all the same.
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "foundation/ci_text.h"
 #include "foundation/vorn_array.h"
 #include "model/element_tables.h"
 #include "model/sqlite_store.h"
@@ -154,6 +157,95 @@ TEST(SqliteSave, AWideElementReadsBackWholeAndSavesItsChange)
     EXPECT_EQ(rows->attribute("wide77") ? rows->attribute("wide77")->data : "(no row)", "changed");
     EXPECT_EQ(rows->attribute("wide119") ? rows->attribute("wide119")->data : "(no row)", "v119");
     EXPECT_EQ(rows->attribute("wide120"), nullptr);
+    EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+}
+
+// The element of that id below e, read as the tree is walked down.
+ElementPtr elementWithId(Element& e, const std::string& id)
+{
+    for (int i = 0; i < e.childElementCount(); ++i) {
+        const ElementPtr child = e.childElement(i);
+        if (child->tag == id) return child;
+        if (ElementPtr found = elementWithId(*child, id)) return found;
+    }
+    return nullptr;
+}
+
+// Rows whose names differ only in letter case name one attribute, the first row's, in
+// a narrow table and in a wide one alike: the rows as kept, the element and the value
+// read through its holder all answer the first.
+TEST(SqliteSave, RowsWhoseNamesDifferOnlyInCaseNameTheAttributeOfTheFirst)
+{
+    for (const int width : {0, 40}) {
+        SCOPED_TRACE(std::to_string(width) + " more attributes");
+        SavedProject project([&](SavedProject& p) {
+            for (int k = 0; k < width; ++k)
+                p.member(1, 2)->setAttributeValuePrimitive("wide" + std::to_string(k), Variant("v" + std::to_string(k)));
+        });
+        const std::string id = project.member(1, 2)->tag;
+        {
+            auto db = project.reopened();
+            ASSERT_TRUE(db->exec("insert into " + ProjectDatabase::quotedTableName(id) +
+                                 " values ('Colour', 'attribute', '', 'String', 'first'), ('COLOUR', 'attribute', '', "
+                                 "'String', 'second'), ('colour', 'attribute', '', 'String', 'third')"));
+        }
+        auto db = project.reopened();
+        const ElementRows* rows = db->rowsOf(id);
+        ASSERT_NE(rows, nullptr);
+        for (const char* spelling : {"colour", "Colour", "COLOUR"}) {
+            const StoredRow* row = rows->attribute(spelling);
+            EXPECT_EQ(row ? row->id + "=" + row->data : "(no row)", "Colour=first") << spelling;
+        }
+        EXPECT_EQ(std::count_if(rows->attributes.begin(), rows->attributes.end(),
+                                [](const StoredRow& r) { return vorn::equalsIgnoreCase(r.id, "colour"); }),
+                  1);
+        auto opened = project.openedAgain();
+        const ElementPtr member = elementWithId(*opened, id);
+        ASSERT_TRUE(member);
+        EXPECT_EQ(member->attributeValue("colour").toString(), "first");
+        EXPECT_EQ(member->lookUpAttribute("COLOUR")->value()->data().toString(), "first");
+        if (width) {
+            EXPECT_EQ(member->attributeValue("WIDE39").toString(), "v39");
+        }
+    }
+}
+
+// In a wide element whose every value was read, a value taken away and others changed
+// over two saves leave each row as memory has it, and no name with two rows.
+TEST(SqliteSave, AWideElementSavesRemovalsAndChangesOverSeveralSaves)
+{
+    constexpr int kWidth = 60;
+    SavedProject project([](SavedProject& p) {
+        for (int k = 0; k < kWidth; ++k)
+            p.member(1, 2)->setAttributeValuePrimitive("wide" + std::to_string(k), Variant("v" + std::to_string(k)));
+    });
+    const std::string id = project.member(1, 2)->tag;
+    auto opened = project.openedAgain();
+    const ElementPtr wide = elementWithId(*opened, id);
+    ASSERT_TRUE(wide);
+    for (int k = 0; k < kWidth; ++k) ASSERT_EQ(wide->attributeValue("wide" + std::to_string(k)).toString(), "v" + std::to_string(k));
+    SqliteStore* store = SqliteStore::of(*opened);
+    wide->setAttributeValue("wide3", Variant());
+    wide->setAttributeValue("wide10", Variant("changed once"));
+    ASSERT_TRUE(store->saveDocument(*opened));
+    wide->setAttributeValue("wide59", Variant("changed last"));
+    wide->setAttributeValue("wide10", Variant("changed twice"));
+    wide->setAttributeValue("wide3", Variant("back"));
+    ASSERT_TRUE(store->saveDocument(*opened));
+    auto db = project.reopened();
+    const ElementRows* rows = db->rowsOf(id);
+    ASSERT_NE(rows, nullptr);
+    for (int k = 0; k < kWidth; ++k) {
+        const std::string name = "wide" + std::to_string(k);
+        const std::string expected = k == 3 ? "back" : k == 10 ? "changed twice" : k == 59 ? "changed last" : "v" + std::to_string(k);
+        const StoredRow* row = rows->attribute(name);
+        EXPECT_EQ(row ? row->data : "(no row)", expected) << name;
+        SQLite::Statement count(db->connection(), "select count(*) from " + ProjectDatabase::quotedTableName(id) +
+                                                      " where type = 'attribute' and cast(id as text) = ?");
+        count.bind(1, name);
+        ASSERT_TRUE(count.executeStep());
+        EXPECT_EQ(count.getColumn(0).getInt(), 1) << name;
+    }
     EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
 }
 
