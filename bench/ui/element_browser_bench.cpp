@@ -97,9 +97,9 @@ void firstLevel(benchmark::State& state)
 void BM_BrowserFirstLevelFirstInProcess(benchmark::State& state) { firstLevel(state); }
 void BM_BrowserFirstLevel(benchmark::State& state) { firstLevel(state); }
 
-// The same rows with plain SQLite into a plain tree: the root's table for its children,
-// then each child's table for its name and whether it holds elements (its triangle), one
-// select to a table. The connection is made and its schema read before the clock starts,
+// The same rows with plain SQLite into a plain tree: the document's table for its root
+// element, the root's for its name and children, then each child's table for its name
+// and whether it holds elements (its triangle), one select to a table. The connection is made and its schema read before the clock starts,
 // as the store's open does before the browser shows it.
 void BM_PlainTreeFirstLevel(benchmark::State& state)
 {
@@ -121,14 +121,16 @@ void BM_PlainTreeFirstLevel(benchmark::State& state)
         }
         return rows;
     };
+    qsizetype shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READONLY);
-        db->exec("select count(*) from sqlite_schema");
+        db->exec("select count(*) from sqlite_master");
         auto tree = std::make_unique<QTreeWidget>();
         tree->resize(300, 523);
         state.ResumeTiming();
-        const Rows root = read(*db, "vornProjectRoot_");
+        const Rows document = read(*db, "vornProjectRoot_");
+        const Rows root = document.children.empty() ? Rows{} : read(*db, document.children.front());
         auto* top = new QTreeWidgetItem(QStringList{root.name});
         QList<QTreeWidgetItem*> rows;
         for (const auto& id : root.children) {
@@ -143,11 +145,12 @@ void BM_PlainTreeFirstLevel(benchmark::State& state)
         top->setExpanded(true);
         benchmark::DoNotOptimize(tree->grab());
         state.PauseTiming();
-        if (rows.size() != kClasses) state.SkipWithError("the first level is not shown");
+        shown = rows.size();
         tree.reset();
         db.reset();
         state.ResumeTiming();
     }
+    if (shown != kClasses) state.SkipWithError("the first level is not shown");
 }
 
 // A project whose one class holds the given number of methods, shown with every kind listed.
