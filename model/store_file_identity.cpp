@@ -11,8 +11,6 @@
 #include <ctime>
 #include <optional>
 
-// The hash is compiled in here, from the header alone.
-#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "foundation/atomic_file.h"
