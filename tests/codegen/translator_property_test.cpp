@@ -26,7 +26,6 @@
 #include "tests/codegen/compiler_tools.h"
 #include "tests/language/project_fixture.h"
 
-namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -612,4 +611,3 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
 }
 
 }  // namespace
-} }  // namespace
