@@ -83,6 +83,15 @@ inline double minorFaults()
     return static_cast<double>(usage.ru_minflt);
 }
 
+// The processor time of this process so far, the system's part included.
+inline double processorSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Starts this benchmark program again with variable set to value, running only the
 // benchmark named by filter, and answers what the child printed after "<mark> " up to
 // the end of its output; empty when the child could not start or printed no mark.

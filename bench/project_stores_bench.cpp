@@ -108,15 +108,6 @@ void save(benchmark::State& state, const std::string& type)
         if (!saveProject(*doc)) state.SkipWithError("save failed");
 }
 
-// The processor time of this process so far, the system's part included.
-double processorSeconds()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
 // opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>
 // <resident bytes> <processor seconds>".
@@ -258,7 +249,8 @@ double median(std::vector<double> values)
 // The open of 100,000 elements over that of 10,000 of one store type, each in a fresh
 // process, by turns: "ratio" is the median of the large opens over that of the small
 // ones, "cpuRatio" the same of their processor times (which a loaded machine changes
-// less); the iteration's time is the large open's, "otherMs" the small one's median.
+// less). The iteration's time is the large open's, so the time the run shows is their
+// mean; "medianMs" is the large opens' median, "otherMs" the small ones'.
 void openLargeOverSmallInFreshProcesses(benchmark::State& state, const std::string& type)
 {
     const auto& large = package(type, 100000);
@@ -279,6 +271,7 @@ void openLargeOverSmallInFreshProcesses(benchmark::State& state, const std::stri
     }
     if (median(smallSeconds) > 0) state.counters["ratio"] = median(largeSeconds) / median(smallSeconds);
     if (median(smallProcessor) > 0) state.counters["cpuRatio"] = median(largeProcessor) / median(smallProcessor);
+    state.counters["medianMs"] = median(largeSeconds) * 1e3;
     state.counters["otherMs"] = median(smallSeconds) * 1e3;
     state.counters["cpuMs"] = median(largeProcessor) * 1e3;
     state.counters["otherCpuMs"] = median(smallProcessor) * 1e3;

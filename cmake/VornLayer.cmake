@@ -2,21 +2,23 @@
 # several .cpp files: the headers most of them share (Qt's widgets about 100,000 lines,
 # GoogleTest, the standard library) are parsed once per batch, and the inline functions of
 # those headers compiled and instrumented once per batch instead of once per source.
-# Sources still compile on their own when VORN_UNITY_BUILD is OFF, and a source whose
-# helper shares a name with a helper of another source of its target is listed with
-# vorn_compile_alone() in the folder's CMakeLists.txt.
+#
+# A batch is one translation unit, so its sources share one anonymous namespace. A source
+# whose helpers could meet a neighbour's of the same name keeps them in a namespace of its
+# own inside the anonymous one, "namespace { namespace VORN_UNITY_ID {", and names them
+# from outside it as VORN_UNITY_ID::helper. VORN_UNITY_ID is a name unique to the source
+# in a batch, and the same plain name wherever a source compiles alone
+# (VORN_UNITY_BUILD=OFF). Batched sources define no macro and no using-directive at file
+# scope: either would reach the sources after them in the batch.
 option(VORN_UNITY_BUILD "Compile the sources of each target in batches" ON)
 set(VORN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 
 function(vorn_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${VORN_UNITY_BUILD}
-                                             UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE})
-endfunction()
-
-# vorn_compile_alone(<source>...): sources of the current folder that a batch leaves out,
-# because a name of their anonymous namespace is also defined by a neighbour.
-function(vorn_compile_alone)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                                             UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE}
+                                             UNITY_BUILD_UNIQUE_ID VORN_UNITY_ID)
+  # The batch file defines it again before each source.
+  target_compile_definitions(${target} PRIVATE VORN_UNITY_ID=this_source)
 endfunction()
 
 # A layer's library is every .cpp file of its folder (subfolders included), so that a

@@ -4,7 +4,7 @@
 
 namespace VornCodeCore {
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 constexpr char CR = '\r';
 
@@ -31,7 +31,7 @@ std::string textOf(const VornDocCore::ElementPtr& target, const char* attribute)
     return target->attributeValue(attribute).toString();
 }
 
-}  // namespace
+} }  // namespace
 
 std::string plistEscaped(std::string_view value)
 {
@@ -56,15 +56,15 @@ std::string plistEscaped(std::string_view value)
 std::string Infoplist(const VornDocCore::ElementPtr& target)
 {
     if (!target) throw vorn::NilObjectException("ObjectiveCCompiler.Infoplist (no target)");
-    const std::string productName = textOf(target, "productName");
-    const std::string productIdentifier = textOf(target, "productIdentifier");
-    const std::string iconFile = textOf(target, "iconFile");
-    const std::string productMacType = textOf(target, "productMacType");
-    const std::string productVersion = textOf(target, "productVersion");
-    const std::string mainNibFile = textOf(target, "mainNibFile");
-    const std::string principalClass = textOf(target, "principalClass");
+    const std::string productName = VORN_UNITY_ID::textOf(target, "productName");
+    const std::string productIdentifier = VORN_UNITY_ID::textOf(target, "productIdentifier");
+    const std::string iconFile = VORN_UNITY_ID::textOf(target, "iconFile");
+    const std::string productMacType = VORN_UNITY_ID::textOf(target, "productMacType");
+    const std::string productVersion = VORN_UNITY_ID::textOf(target, "productVersion");
+    const std::string mainNibFile = VORN_UNITY_ID::textOf(target, "mainNibFile");
+    const std::string principalClass = VORN_UNITY_ID::textOf(target, "principalClass");
 
-    PlistText plist;
+    VORN_UNITY_ID::PlistText plist;
     plist.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     plist.line("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">");

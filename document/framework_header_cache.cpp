@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using ObjectiveCFileImporter::HeaderDeclaration;
 using vorn::Variant;
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // Written into the root; a file of another version is not read.
 constexpr const char* cacheVersion = "1";
@@ -116,9 +116,9 @@ bool readElement(Records& records, OnAttribute&& attribute, OnElement&& element)
 // An element record the cache never nests anything in.
 bool refuseElement(std::string_view) { return false; }
 
-}  // namespace
+} }  // namespace
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 std::optional<HeaderStamp> stampFrom(const struct stat& info, const fs::path& path)
 {
@@ -130,13 +130,13 @@ std::optional<HeaderStamp> stampFrom(const struct stat& info, const fs::path& pa
     return stamp;
 }
 
-}  // namespace
+} }  // namespace
 
 std::optional<HeaderStamp> headerStampOf(const fs::path& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return stampFrom(info, path);
+    return VORN_UNITY_ID::stampFrom(info, path);
 }
 
 HeaderFolderStamps::HeaderFolderStamps(const fs::path& folder)
@@ -155,7 +155,7 @@ std::optional<HeaderStamp> HeaderFolderStamps::stampOf(const fs::path& path) con
     if (folder_ < 0) return headerStampOf(path);
     struct stat info {};
     if (::fstatat(folder_, path.filename().c_str(), &info, 0) != 0) return std::nullopt;
-    return stampFrom(info, path);
+    return VORN_UNITY_ID::stampFrom(info, path);
 }
 
 bool FrameworkHeaderCache::load()
@@ -165,9 +165,9 @@ bool FrameworkHeaderCache::load()
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(file_, ec);
     if (ec || !fs::is_regular_file(status)) return false;
-    auto bytes = vorn::FileItem(file_).readAll(nullptr, largestCacheFile);
+    auto bytes = vorn::FileItem(file_).readAll(nullptr, VORN_UNITY_ID::largestCacheFile);
     if (!bytes || bytes->empty()) return false;
-    Records records(*bytes);
+    VORN_UNITY_ID::Records records(*bytes);
 
     // The document's record holds the root, which holds one element per header, which
     // holds one per declaration; every value the cache writes is a text.
@@ -175,7 +175,7 @@ bool FrameworkHeaderCache::load()
     auto readDeclaration = [&](Entry& entry) {
         HeaderDeclaration declaration;
         std::string_view kind;
-        const bool read = readElement(
+        const bool read = VORN_UNITY_ID::readElement(
             records,
             [&](std::string_view name, char tag, std::string_view value) {
                 if (name == "kind") kind = value;
@@ -184,7 +184,7 @@ bool FrameworkHeaderCache::load()
                 else if (name == "category") declaration.category = value == "1";
                 return tag == 'v';
             },
-            refuseElement);
+            VORN_UNITY_ID::refuseElement);
         if (!read || (kind != "interface" && kind != "protocol") || declaration.name.empty()) return false;
         declaration.protocol = kind == "protocol";
         entry.declarations.push_back(std::move(declaration));
@@ -194,12 +194,12 @@ bool FrameworkHeaderCache::load()
         Entry entry;
         std::optional<std::uint64_t> size;
         std::optional<std::int64_t> modified;
-        const bool read = readElement(
+        const bool read = VORN_UNITY_ID::readElement(
             records,
             [&](std::string_view name, char tag, std::string_view value) {
                 if (name == "path") entry.stamp.path = value;
-                else if (name == "size") size = number<std::uint64_t>(value);
-                else if (name == "modified") modified = number<std::int64_t>(value);
+                else if (name == "size") size = VORN_UNITY_ID::number<std::uint64_t>(value);
+                else if (name == "modified") modified = VORN_UNITY_ID::number<std::int64_t>(value);
                 return tag == 'v';
             },
             [&](std::string_view) { return readDeclaration(entry); });
@@ -213,17 +213,17 @@ bool FrameworkHeaderCache::load()
     bool rootRead = false, current = false;
     auto readRoot = [&](std::string_view) {
         if (std::exchange(rootRead, true)) return false;
-        return readElement(
+        return VORN_UNITY_ID::readElement(
             records,
             [&](std::string_view name, char tag, std::string_view value) {
-                if (name == "cacheVersion") current = tag == 'v' && value == cacheVersion;
+                if (name == "cacheVersion") current = tag == 'v' && value == VORN_UNITY_ID::cacheVersion;
                 return true;
             },
             readHeader);
     };
     std::string_view id;
     if (records.next(id) != 'e') return false;
-    const bool read = readElement(
+    const bool read = VORN_UNITY_ID::readElement(
         records, [](std::string_view, char, std::string_view) { return true; }, readRoot);
     // Nothing follows the document's record.
     if (!read || !records.atEnd() || !rootRead || !current) return false;
@@ -251,20 +251,20 @@ bool FrameworkHeaderCache::save(std::string* error)
     }
     if (!changed_) return true;
 
-    auto document = newCacheDocument();
+    auto document = VORN_UNITY_ID::newCacheDocument();
     ElementPtr root = document->root();
     for (const auto& [path, entry] : entries_) {
         ElementPtr header = document->newElementWithRelativeID();
-        set(*header, "path", path);
-        set(*header, "size", std::to_string(entry.stamp.size));
-        set(*header, "modified", std::to_string(entry.stamp.modified));
+        VORN_UNITY_ID::set(*header, "path", path);
+        VORN_UNITY_ID::set(*header, "size", std::to_string(entry.stamp.size));
+        VORN_UNITY_ID::set(*header, "modified", std::to_string(entry.stamp.modified));
         root->addChildElementPrimitive(header);
         for (const HeaderDeclaration& declaration : entry.declarations) {
             ElementPtr element = document->newElementWithRelativeID();
-            set(*element, "kind", declaration.protocol ? "protocol" : "interface");
-            set(*element, "name", declaration.name);
-            if (declaration.category) set(*element, "category", "1");
-            if (!declaration.superName.empty()) set(*element, "super", declaration.superName);
+            VORN_UNITY_ID::set(*element, "kind", declaration.protocol ? "protocol" : "interface");
+            VORN_UNITY_ID::set(*element, "name", declaration.name);
+            if (declaration.category) VORN_UNITY_ID::set(*element, "category", "1");
+            if (!declaration.superName.empty()) VORN_UNITY_ID::set(*element, "super", declaration.superName);
             header->addChildElementPrimitive(element);
         }
     }

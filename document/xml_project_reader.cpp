@@ -132,9 +132,9 @@ StoreImportResult storeOpened(Document& document, const std::string& fileName, s
 
 namespace VornXMLProjectImporter {
 
-using namespace VornDocCore;
+namespace { namespace VORN_UNITY_ID {
 
-namespace {
+using namespace VornDocCore;
 
 enum class Record { Element, Attribute, Value, Other };
 
@@ -1042,7 +1042,7 @@ ImportResult finish(Document& document, const std::string& fileName, const Reade
     return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount());
 }
 
-}  // namespace
+} }  // namespace
 
 ImportResult importXMLProjectText(std::string_view text, const std::string& fileName, Document& document,
                                   VornAppCore::StatusResponder* progressSink)
@@ -1051,30 +1051,30 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
     // About as much model as the text is long: the document's arena takes it in one go.
     document.arena()->expect(text.size() / 2 * 5);
     VornDocCore::DocumentReadFlags flags(document);
-    XmlWalker walker(text);
-    if (holdsNothing(document)) {
+    VORN_UNITY_ID::XmlWalker walker(text);
+    if (VORN_UNITY_ID::holdsNothing(document)) {
         // Built as the text is checked: one walk instead of two.
-        Reader reader(document, progressSink, Reader::findRecord, text);
+        VORN_UNITY_ID::Reader reader(document, progressSink, VORN_UNITY_ID::Reader::findRecord, text);
         if (walker.walk(reader)) {
             reader.enterDocumentValues();
-            return finish(document, fileName, reader);
+            return VORN_UNITY_ID::finish(document, fileName, reader);
         }
         if (!reader.metWrapper()) {
             reader.takeBack();
-            result.problem = notWellFormed(fileName, reader.failedCheck() ? *reader.failedCheck() : walker);
+            result.problem = VORN_UNITY_ID::notWellFormed(fileName, reader.failedCheck() ? *reader.failedCheck() : walker);
             return result;
         }
     }
     // Checked whole before anything is read, so that a store that is not well-formed
     // leaves the document as it was.
-    RecordFinder finder;
+    VORN_UNITY_ID::RecordFinder finder;
     if (!walker.walk(finder)) {
-        result.problem = notWellFormed(fileName, walker);
+        result.problem = VORN_UNITY_ID::notWellFormed(fileName, walker);
         return result;
     }
-    Reader reader(document, progressSink, finder.record, text);
+    VORN_UNITY_ID::Reader reader(document, progressSink, finder.record, text);
     walker.walk(reader);
-    return finish(document, fileName, reader);
+    return VORN_UNITY_ID::finish(document, fileName, reader);
 }
 
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,

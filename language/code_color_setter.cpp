@@ -9,7 +9,7 @@
 
 namespace VornCodeCore {
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 ParsingServices::DelimiterSetPtr wordSet()
 {
@@ -19,7 +19,7 @@ ParsingServices::DelimiterSetPtr wordSet()
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
+} }  // namespace
 
 bool EditFieldCodeColorSetter::isKeyword(std::string_view word)
 {
@@ -36,7 +36,7 @@ bool EditFieldCodeColorSetter::isKeyword(std::string_view word)
 }
 
 EditFieldCodeColorSetter::EditFieldCodeColorSetter(std::string text, std::int64_t start, std::int64_t end)
-    : TextParser(std::move(text), wordSet())
+    : TextParser(std::move(text), VORN_UNITY_ID::wordSet())
 {
     const std::uint64_t textEnd = data().size() + 1;
     if (start > 0) setIteration(static_cast<std::uint64_t>(start));
@@ -61,7 +61,7 @@ void EditFieldCodeColorSetter::applyColors()
         if (currentPositionIsWord()) {
             const std::string_view word = currentWord();
             const std::uint64_t wordEnd = at + word.size();
-            if (isDigit(word.front())) {
+            if (VORN_UNITY_ID::isDigit(word.front())) {
                 colour(at, wordEnd, CodeColours::number);
             } else if (nextLetter1() == ":") {
                 colour(at, wordEnd + 1, CodeColours::label);
@@ -74,7 +74,7 @@ void EditFieldCodeColorSetter::applyColors()
             } else {
                 colour(at, wordEnd, CodeColours::plain);
             }
-            const bool label = !isDigit(word.front()) && nextLetter1() == ":";
+            const bool label = !VORN_UNITY_ID::isDigit(word.front()) && nextLetter1() == ":";
             setIteration(std::min(wordEnd + (label ? 1 : 0), length()));
             iterateUpdate(true);
         } else if (letter1() != "\"") {

@@ -16,7 +16,7 @@
 
 namespace VornCodeCore {
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 LookupMemo*& innermost()
 {
@@ -28,9 +28,9 @@ LookupMemo*& innermost()
 // any document; such an element has no members to find.
 bool inDocument(const VornDocCore::ElementPtr& element) { return element && element->mainDocument(); }
 
-}  // namespace
+} }  // namespace
 
-LookupMemo* LookupMemo::shared() { return innermost(); }
+LookupMemo* LookupMemo::shared() { return VORN_UNITY_ID::innermost(); }
 
 template <class Lookup>
 VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore::ElementPtr& element,
@@ -62,7 +62,7 @@ VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore
     // Answers are stored only for elements in a document, and the model stays as it
     // is while the memo lives: a stored answer needs no second look at the element.
     if (found != answers_.end()) return found->second.second;
-    if (!inDocument(element)) return nullptr;
+    if (!VORN_UNITY_ID::inDocument(element)) return nullptr;
     Key stored = key;
     VornDocCore::ElementPtr answer = lookup();
     answers_.emplace(std::move(stored), std::make_pair(element, answer));
@@ -182,7 +182,7 @@ VornDocCore::ElementPtr LookupMemo::describedMember(const VornDocCore::ElementPt
             if (id.rfind("_fw_", 0) != 0 || id.rfind("_fw_c_", 0) == 0) continue;
             const auto document = c->mainDocument();
             VornDocCore::ElementPtr described = document ? document->getElementByID("_fw_c_" + c->name()) : nullptr;
-            if (!described || described == c || !inDocument(described)) continue;
+            if (!described || described == c || !VORN_UNITY_ID::inDocument(described)) continue;
             if (VornDocCore::ElementPtr found = described->moduleMemberByNameByMemberType(name, kinds.text, true))
                 return found;
         }
@@ -270,7 +270,7 @@ bool hasSuperLinks(VornDocCore::Element& cls)
 
 VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
 {
-    if (!inDocument(method)) return nullptr;
+    if (!VORN_UNITY_ID::inDocument(method)) return nullptr;
     if (sameWord(method->role(), "handler")) {
         VornDocCore::ElementPtr definition = method->definition();
         return definition != method ? definition : nullptr;
@@ -280,7 +280,7 @@ VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
     if (!classMethod && !sameWord(kind, "method")) return nullptr;
     VornDocCore::ElementPtr owner = method->parentElement();
     // A class without a superclass overrides nothing.
-    if (!inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
+    if (!VORN_UNITY_ID::inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
     VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
     // Only a method of the project: a framework method is described by its selector.
     if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;
@@ -304,10 +304,10 @@ VornDocCore::NamedChild declaredHeadChild(const VornDocCore::ElementPtr& method,
 
 LookupMemoScope::LookupMemoScope()
 {
-    memo_.outer_ = innermost();
-    innermost() = &memo_;
+    memo_.outer_ = VORN_UNITY_ID::innermost();
+    VORN_UNITY_ID::innermost() = &memo_;
 }
 
-LookupMemoScope::~LookupMemoScope() { innermost() = memo_.outer_; }
+LookupMemoScope::~LookupMemoScope() { VORN_UNITY_ID::innermost() = memo_.outer_; }
 
 }  // namespace VornCodeCore

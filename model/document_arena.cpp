@@ -264,3 +264,6 @@ void DocumentArena::do_deallocate(void* p, std::size_t bytes, std::size_t /*alig
 }
 
 }  // namespace VornDocCore
+
+// Defined above for this source alone.
+#undef VORN_ARENA_POISON

@@ -11,7 +11,7 @@ namespace VornDocCore {
 
 using vorn::equalsIgnoreCase;
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 FrameworkCatalogueAccess& catalogueAccess()
 {
@@ -53,13 +53,13 @@ const char* frameworkTypesFor(const std::string& lookingFor)
     return nullptr;
 }
 
-}  // namespace
+} }  // namespace
 
-void setFrameworkCatalogueAccess(FrameworkCatalogueAccess access) { catalogueAccess() = std::move(access); }
+void setFrameworkCatalogueAccess(FrameworkCatalogueAccess access) { VORN_UNITY_ID::catalogueAccess() = std::move(access); }
 
 VornAppCore::VornArrayPtr catalogueFrameworks()
 {
-    if (auto& f = catalogueAccess().frameworks)
+    if (auto& f = VORN_UNITY_ID::catalogueAccess().frameworks)
         if (auto list = f()) return list;
     static const auto none = std::make_shared<VornAppCore::VornArray>();
     return none;
@@ -67,7 +67,7 @@ VornAppCore::VornArrayPtr catalogueFrameworks()
 
 DocumentPtr cataloguePrimitiveFramework()
 {
-    if (auto& f = catalogueAccess().primitiveFramework) return f();
+    if (auto& f = VORN_UNITY_ID::catalogueAccess().primitiveFramework) return f();
     return nullptr;
 }
 
@@ -76,8 +76,8 @@ DocumentPtr cataloguePrimitiveFramework()
 MemberTypeList MemberTypeList::parse(const std::string& text)
 {
     MemberTypeList list;
-    for (const std::string& entry : splitFields(text, ',')) {
-        const auto fields = splitFields(entry, ' ');
+    for (const std::string& entry : VORN_UNITY_ID::splitFields(text, ',')) {
+        const auto fields = VORN_UNITY_ID::splitFields(entry, ' ');
         list.entries.push_back({fields[0], fields.size() > 1 ? fields[1] : std::string()});
     }
     return list;
@@ -176,7 +176,7 @@ ElementPtr Element::moduleMemberByNameByMemberType(const std::string& memberName
     // The super classes are followed class by class; a class met a second time
     // (super links in a circle) ends the search.
     std::unordered_set<const Element*> searched;
-    ElementPtr current = selfOf(*this);
+    ElementPtr current = VORN_UNITY_ID::selfOf(*this);
     while (current && searched.insert(current.get()).second) {
         ElementPtr module = current->moduleNode();
         CollectionGrid& grid = module->moduleElementGrid();
@@ -188,7 +188,7 @@ ElementPtr Element::moduleMemberByNameByMemberType(const std::string& memberName
                 if (!m || !equalsIgnoreCase(m->name(), memberName)) continue;
                 const std::string t = m->type();
                 if (!list.hasType(t)) continue;
-                auto target = documentOf(*current, "moduleMemberByNameByMemberType")->activeTarget();
+                auto target = VORN_UNITY_ID::documentOf(*current, "moduleMemberByNameByMemberType")->activeTarget();
                 if (!VornCodeCore::acceptedByTarget(m, target, true)) continue;
                 const std::string role = list.roleFor(t);
                 if (!role.empty() && !equalsIgnoreCase(m->role(), role)) continue;
@@ -217,7 +217,7 @@ bool Element::resolveMatchesLookingFor(const std::string& memberType, const std:
 
 ElementPtr Element::resolveMemberPathEntry(const std::string& entryName, const std::string& lookingFor)
 {
-    auto doc = documentOf(*this, "resolveMemberPathEntry");
+    auto doc = VORN_UNITY_ID::documentOf(*this, "resolveMemberPathEntry");
     ElementPtr target = doc->activeTarget();
 
     // 1. The project's own top level.
@@ -242,7 +242,7 @@ ElementPtr Element::resolveMemberPathEntry(const std::string& entryName, const s
             return root;
     }
     // 3. The members of the global frameworks the target accepts.
-    const char* types = frameworkTypesFor(lookingFor);
+    const char* types = VORN_UNITY_ID::frameworkTypesFor(lookingFor);
     if (!types) return nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
         auto framework = frameworks->item(i).as<Document>();
@@ -254,7 +254,7 @@ ElementPtr Element::resolveMemberPathEntry(const std::string& entryName, const s
     return nullptr;
 }
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // Walks the later segments of a path down from e, which the previous segment named:
 // each segment is a child of the element before it; middle segments name classes or
@@ -282,17 +282,17 @@ ElementPtr descendPath(ElementPtr e, const std::vector<std::string>& segments, s
     return nullptr;
 }
 
-}  // namespace
+} }  // namespace
 
 ElementPtr Element::resolveMemberPath(const std::string& path, std::int32_t index, const std::string& lookingFor)
 {
-    const auto segments = splitFields(path, '.');
+    const auto segments = VORN_UNITY_ID::splitFields(path, '.');
     const auto count = static_cast<std::int32_t>(segments.size());
-    if (index > 1) return descendPath(selfOf(*this), segments, index, lookingFor);
+    if (index > 1) return VORN_UNITY_ID::descendPath(VORN_UNITY_ID::selfOf(*this), segments, index, lookingFor);
     // The first segment: a class or project when more segments follow.
     ElementPtr e = resolveMemberPathEntry(segments[0], count > 1 ? std::string("class") : lookingFor);
     if (count == 1 || !e) return e;
-    return descendPath(e, segments, 2, lookingFor);
+    return VORN_UNITY_ID::descendPath(e, segments, 2, lookingFor);
 }
 
 }  // namespace VornDocCore

@@ -7,7 +7,7 @@ namespace VornDocCore {
 
 Node::~Node() = default;
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 template <class A, class B>
 bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
@@ -15,7 +15,7 @@ bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b)
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-}  // namespace
+} }  // namespace
 
 void Node::setupDataHolder()
 {
@@ -48,7 +48,7 @@ void Node::bindHolder()
     if (!holder || !*holder) return;
     DataHolder& h = **holder;
     // Most reads find the holder bound already; relinking costs atomic counts.
-    if (!isDocument_ && h.parentLinkLeadsTo(this) && sameOwner(h.mainDocumentLink(), mainDocumentLink())) return;
+    if (!isDocument_ && h.parentLinkLeadsTo(this) && VORN_UNITY_ID::sameOwner(h.mainDocumentLink(), mainDocumentLink())) return;
     h.setMainDocumentLink(isDocument_ ? std::weak_ptr<Document>(mainDocument()) : mainDocumentLink());
     h.setParentLink(selfAsWeakRef(), this);
 }

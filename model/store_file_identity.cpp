@@ -9,10 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 
-// The hash is compiled in here, from the header alone.
-#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "foundation/atomic_file.h"
@@ -68,21 +67,26 @@ std::optional<Contents> contentsOf(const std::filesystem::path& path, std::strin
         ::close(fd);
         return std::nullopt;
     }
-    XXH3_state_t hashing;
-    XXH3_64bits_reset(&hashing);
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> hashing(XXH3_createState(), &XXH3_freeState);
+    if (!hashing) {
+        if (why) *why = std::strerror(ENOMEM);
+        ::close(fd);
+        return std::nullopt;
+    }
+    XXH3_64bits_reset(hashing.get());
     Contents contents;
     std::array<unsigned char, 65536> buffer;
     ssize_t got = 0;
     while ((got = ::read(fd, buffer.data(), buffer.size())) != 0) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;
-        XXH3_64bits_update(&hashing, buffer.data(), static_cast<std::size_t>(got));
+        XXH3_64bits_update(hashing.get(), buffer.data(), static_cast<std::size_t>(got));
         contents.size += static_cast<std::uintmax_t>(got);
     }
     if (got < 0 && why) *why = std::strerror(errno);
     ::close(fd);
     if (got < 0) return std::nullopt;
-    contents.hash = XXH3_64bits_digest(&hashing);
+    contents.hash = XXH3_64bits_digest(hashing.get());
     return contents;
 }
 

@@ -28,7 +28,7 @@ void UndoRedo::setValueOld(const Variant& v) { mValueOld = VornAppCore::cloneIfC
 
 void UndoRedo::setValueNew(const Variant& v) { mValueNew = VornAppCore::cloneIfCloneable(v); }
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // Whether parent lists child among its children.
 bool holds(const ElementPtr& parent, const ElementPtr& child)
@@ -45,7 +45,7 @@ bool canJoin(const ElementPtr& parent, const ElementPtr& child)
     return !current || !current->childElements()->hasObject(Variant(child));
 }
 
-}  // namespace
+} }  // namespace
 
 bool UndoRedo::canExecute() const
 {
@@ -54,10 +54,10 @@ bool UndoRedo::canExecute() const
     if (equalsIgnoreCase(action, "move")) {
         const auto& from = undo ? LocationEnd : LocationStart;
         const auto& to = undo ? LocationStart : LocationEnd;
-        return holds(from, child) && to && !to->isSelfOrAncestor(child.get());
+        return VORN_UNITY_ID::holds(from, child) && to && !to->isSelfOrAncestor(child.get());
     }
-    if (equalsIgnoreCase(action, "remove")) return undo ? canJoin(LocationStart, child) : holds(LocationStart, child);
-    if (equalsIgnoreCase(action, "add")) return undo ? holds(LocationEnd, child) : canJoin(LocationEnd, child);
+    if (equalsIgnoreCase(action, "remove")) return undo ? VORN_UNITY_ID::canJoin(LocationStart, child) : VORN_UNITY_ID::holds(LocationStart, child);
+    if (equalsIgnoreCase(action, "add")) return undo ? VORN_UNITY_ID::holds(LocationEnd, child) : VORN_UNITY_ID::canJoin(LocationEnd, child);
     return true;
 }
 

@@ -101,16 +101,16 @@ void AppServices::projectInFront(const VornDocCore::Document& document, const Vo
             observer(document, picked);
 }
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 AppServices* installed = nullptr;
-}
+} }
 
 AppServices& appServices()
 {
     static AppServices plain;
-    return installed ? *installed : plain;
+    return VORN_UNITY_ID::installed ? *VORN_UNITY_ID::installed : plain;
 }
 
-void setAppServices(AppServices* services) { installed = services; }
+void setAppServices(AppServices* services) { VORN_UNITY_ID::installed = services; }
 
 }  // namespace vorn

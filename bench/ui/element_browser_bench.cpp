@@ -1,7 +1,7 @@
 // The element browser on big projects, offscreen:
 // - opening a generated SQLite project of 10,000 elements (100 classes of 99 members under
-//   an expanded root) until its first level is painted, against filling a plain
-//   QTreeWidget with the same rows read from the same freshly loaded document;
+//   an expanded root) until its first level is painted, against plain SQLite selects of
+//   the same rows from the same file into a plain QTreeWidget;
 // - expanding a class of 1,000 and of 10,000 members (every kind listed), against adding
 //   the same rows to a plain QTreeWidget in one batch.
 // The first run of each in the process is measured on its own (one iteration) beside the
@@ -9,9 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QApplication>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +25,7 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/element_tables.h"
 #include "ui/browser/element_browser.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
@@ -91,30 +97,60 @@ void firstLevel(benchmark::State& state)
 void BM_BrowserFirstLevelFirstInProcess(benchmark::State& state) { firstLevel(state); }
 void BM_BrowserFirstLevel(benchmark::State& state) { firstLevel(state); }
 
-// The same rows in a plain tree: the root and its classes, read from the same store.
+// The same rows with plain SQLite into a plain tree: the document's table for its root
+// element, the root's for its name and children, then each child's table for its name
+// and whether it holds elements (its triangle), one select to a table. The connection is made and its schema read before the clock starts,
+// as the store's open does before the browser shows it.
 void BM_PlainTreeFirstLevel(benchmark::State& state)
 {
     application();
+    const std::string file = (sqlitePackage() / "database.db").string();
+    // One element's rows: its name, and the ids of the elements it holds.
+    struct Rows {
+        QString name;
+        std::vector<std::string> children;
+    };
+    auto read = [](SQLite::Database& db, std::string_view id) {
+        Rows rows;
+        SQLite::Statement select(db, "select id, type, data from " + ProjectDatabase::quotedTableName(id));
+        while (select.executeStep()) {
+            const char* type = select.getColumn(1).getText();
+            if (std::strcmp(type, "elementRef") == 0) rows.children.emplace_back(select.getColumn(0).getText());
+            else if (std::strcmp(type, "attribute") == 0 && std::strcmp(select.getColumn(0).getText(), "name") == 0)
+                rows.name = QString::fromUtf8(select.getColumn(2).getText());
+        }
+        return rows;
+    };
+    qsizetype shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto doc = load();
+        auto db = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READONLY);
+        db->exec("select count(*) from sqlite_master");
         auto tree = std::make_unique<QTreeWidget>();
         tree->resize(300, 523);
         state.ResumeTiming();
-        auto root = doc->root();
-        auto* top = new QTreeWidgetItem(QStringList{QString::fromStdString(root->name())});
+        const Rows document = read(*db, "vornProjectRoot_");
+        const Rows root = document.children.empty() ? Rows{} : read(*db, document.children.front());
+        auto* top = new QTreeWidgetItem(QStringList{root.name});
         QList<QTreeWidgetItem*> rows;
-        for (std::int32_t i = 0; i < root->childElementCount(); ++i)
-            rows << new QTreeWidgetItem(QStringList{QString::fromStdString(root->childElement(i)->name())});
+        for (const auto& id : root.children) {
+            const Rows child = read(*db, id);
+            auto* row = new QTreeWidgetItem(QStringList{child.name});
+            row->setChildIndicatorPolicy(child.children.empty() ? QTreeWidgetItem::DontShowIndicator
+                                                                : QTreeWidgetItem::ShowIndicator);
+            rows << row;
+        }
         top->addChildren(rows);
         tree->addTopLevelItem(top);
         top->setExpanded(true);
         benchmark::DoNotOptimize(tree->grab());
         state.PauseTiming();
+        shown = rows.size();
         tree.reset();
-        doc.reset();
+        db.reset();
         state.ResumeTiming();
     }
+    if (shown != kClasses) state.SkipWithError("the first level is not shown");
 }
 
 // A project whose one class holds the given number of methods, shown with every kind listed.

@@ -1,20 +1,29 @@
+// The layout designer on windows of 500 and 5,000 views, offscreen.
+//
 // Dragging one view in a designed window of 500 views: each step moves the view through
 // the canvas's mouse routing, writes its frame text into the model as an undoable change
 // and repaints the designer. Compared with repainting the same designer without a drag.
 // The first step after the press is reported beside the repeated ones: the first of the
 // whole process (nothing drawn or laid out before it but the designer's first paint) and
 // the first of each fresh designer.
+// Opening a design and opening a panel again are measured repeated in one process, and
+// also as the user meets them: once in a fresh process of this program (the "Once"
+// forms, five processes each, whose median counts; "cpuMs" is the open's processor time).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <memory>
 
+#include "bench/generated_project.h"
 #include "bench/ui/bench_application.h"
 #include "foundation/vorn_array.h"
 #include "model/data_holder.h"
@@ -31,6 +40,8 @@ using vorn::Variant;
 namespace {
 
 using vorn_bench::application;
+using vorn_bench::freshProcessReport;
+using vorn_bench::processorSeconds;
 
 // A window class whose content view holds `count` views of mixed kinds in a grid.
 struct BigWindow {
@@ -151,6 +162,17 @@ struct Designer {
     }
 };
 
+// One open of a design in the designer page, and what the event loop does once it
+// returns: the new views' polish requests and the window's repaint, then the views of
+// the design before, closed by the open, deleted. Left pending, every deleted view would
+// search the whole queue for its own events.
+void openAndSettle(LayoutEditor& page, const ElementPtr& design)
+{
+    page.openElement(design);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_DragStepWithRepaint(benchmark::State& state)
 {
     application();
@@ -214,13 +236,7 @@ void BM_OpenDesign(benchmark::State& state)
     d.page.topEditor()->installEventFilter(&counter);
     std::int64_t opened = 0;
     for (auto _ : state) {
-        d.page.openElement(d.project.window);
-        // What the event loop does once the open returns: the new views' polish requests
-        // and the window's repaint, then the views of the design before, closed by the
-        // open, are deleted. Left pending, every deleted view would search the whole queue
-        // for its own events.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        openAndSettle(d.page, d.project.window);
         ++opened;
     }
     // Every open showed the whole design and painted the window.
@@ -231,17 +247,12 @@ void BM_OpenDesign(benchmark::State& state)
         state.SkipWithError("the design was not painted after each open");
 }
 BENCHMARK(BM_OpenDesign)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-// Opening again a plain view class of 500 and of 5,000 views, drawn once before: its
-// caption ("Panel (NSView)") keeps clear of every view nested in it, and is placed once
-// they all stand, not again for each one added.
-void BM_ReopenPanel(benchmark::State& state)
+// A plain view class ("Panel", an NSView) of `count` buttons in rows of 25, with room for
+// its caption above them.
+ElementPtr addPanel(BigWindow& project, int count)
 {
-    application();
-    BigWindow project(0);
     auto panel = project.element("Panel", "class", project.root);
     panel->addSuperClass(Variant("NSView"), false);
-    const int count = static_cast<int>(state.range(0));
-    // Rows of 25 views, with room for the caption above them.
     project.setter(panel, "setFrame", "NSMakeRect(0,0,1250," + std::to_string((count + 24) / 25 * 39 + 60) + ")");
     for (int i = 0; i < count; ++i) {
         auto v = project.element("v" + std::to_string(i), "object", panel);
@@ -251,6 +262,18 @@ void BM_ReopenPanel(benchmark::State& state)
                        "NSMakeRect(" + std::to_string(10 + (i % 25) * 49) + "," + std::to_string(10 + (i / 25) * 39) +
                            ",44,30)");
     }
+    return panel;
+}
+
+// Opening again a plain view class of 500 and of 5,000 views, drawn once before: its
+// caption ("Panel (NSView)") keeps clear of every view nested in it, and is placed once
+// they all stand, not again for each one added.
+void BM_ReopenPanel(benchmark::State& state)
+{
+    application();
+    BigWindow project(0);
+    const int count = static_cast<int>(state.range(0));
+    auto panel = addPanel(project, count);
     LayoutEditor page;
     page.resize(1400, 950);
     page.show();
@@ -258,13 +281,83 @@ void BM_ReopenPanel(benchmark::State& state)
     QApplication::processEvents();
     QApplication::processEvents();
     if (page.topEditor()->lastCaption().isEmpty()) state.SkipWithError("the caption was not drawn");
-    for (auto _ : state) {
-        page.openElement(panel);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    for (auto _ : state) openAndSettle(page, panel);
     if (page.topEditor()->childEditors().size() != count) state.SkipWithError("the design did not open whole");
 }
 BENCHMARK(BM_ReopenPanel)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The fresh process's side of the Once benchmarks: started with VORN_BENCH_DESIGN_ONCE
+// set to "open <views>" or "reopen <views>", it makes the project and the shown designer
+// page, then opens the design once: the window of BM_OpenDesign into the empty page, or
+// the panel of BM_ReopenPanel again after its first open and paint. It prints
+// "design-once <ok> <seconds> <processor seconds>", ok when the whole design opened and
+// the page was painted.
+void BM_DesignInFreshProcess(benchmark::State& state)
+{
+    const char* what = std::getenv("VORN_BENCH_DESIGN_ONCE");
+    for (auto _ : state) {
+        if (!what) {
+            state.SkipWithError("run only by the Once benchmarks, in a process of its own");
+            break;
+        }
+        application();
+        std::string kind;
+        int count = 0;
+        std::istringstream(what) >> kind >> count;
+        const bool reopen = kind == "reopen";
+        BigWindow project(reopen ? 0 : count);
+        const ElementPtr design = reopen ? addPanel(project, count) : project.window;
+        LayoutEditor page;
+        page.resize(1400, 950);
+        page.show();
+        if (reopen) page.openElement(design);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        PaintCounter counter;
+        page.topEditor()->installEventFilter(&counter);
+        const double processor = processorSeconds();
+        QElapsedTimer took;
+        took.start();
+        openAndSettle(page, design);
+        const double seconds = static_cast<double>(took.nsecsElapsed()) / 1e9;
+        const double used = processorSeconds() - processor;
+        // The window's views sit in its content view; the panel's in the panel itself.
+        auto* top = page.topEditor();
+        auto* holder = reopen ? top : top->childEditors().value(0);
+        const bool whole = holder && holder->childEditors().size() == count;
+        std::printf("design-once %d %.9f %.9f\n", whole && counter.paints > 0 ? 1 : 0, seconds, used);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+
+// One open in a fresh process of this program (see above): its time, and its processor
+// time as "cpuMs".
+void designOnce(benchmark::State& state, const std::string& kind)
+{
+    double processor = 0;
+    for (auto _ : state) {
+        const std::string report =
+            freshProcessReport("VORN_BENCH_DESIGN_ONCE", kind + " " + std::to_string(state.range(0)),
+                               "BM_DesignInFreshProcess", "design-once");
+        int ok = 0;
+        double seconds = 0;
+        std::istringstream(report) >> ok >> seconds >> processor;
+        if (!ok) {
+            state.SkipWithError("the design did not open whole and painted in a fresh process");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["cpuMs"] = processor * 1e3;
+}
+
+// BM_OpenDesign and BM_ReopenPanel as the user meets them, once in a fresh process.
+void BM_OpenDesignOnce(benchmark::State& state) { designOnce(state, "open"); }
+void BM_ReopenPanelOnce(benchmark::State& state) { designOnce(state, "reopen"); }
+
+BENCHMARK(BM_DesignInFreshProcess)->Iterations(1);
+BENCHMARK(BM_OpenDesignOnce)->Arg(500)->Arg(5000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenPanelOnce)->Arg(500)->Arg(5000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "ui/windows/project_toolbar.h"
 #include "ui/windows/project_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 using VornDocCore::ElementPtr;
 
@@ -179,3 +180,4 @@ TEST(PickedElement, TheInspectorShowsWhatTheProjectWindowInFrontPicked)
     EXPECT_EQ(inspected(), twoClass);
     discardAndCloseEverything();
 }
+} }  // namespace

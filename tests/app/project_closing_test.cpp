@@ -14,6 +14,7 @@
 #include "ui/platform/message_box_notifier.h"
 #include "ui/windows/project_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 using vorn_test::namesIn;
 
@@ -130,3 +131,4 @@ TEST(ProjectClosing, AProjectOpenedWhereNoLockCanBeWrittenSaysSo)
     }
     EXPECT_TRUE(fs::is_directory(package / VornDocCore::packageLockFileName));
 }
+} }  // namespace

@@ -14,6 +14,7 @@
 #include "generation_fixture.h"
 #include "platform/process_runner.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace generation_test;
 namespace fs = std::filesystem;
 
@@ -392,3 +393,4 @@ TEST_F(Generation, ASuperclassThatCannotBeFoundIsPostedAgainstItsElementAndNothi
     EXPECT_TRUE(plain.doc->postings.empty());
     EXPECT_NE(readFile(scratch.path / "plain" / "classes.h").find(" : NSObject{"), std::string::npos);
 }
+} }  // namespace

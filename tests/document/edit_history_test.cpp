@@ -10,6 +10,7 @@
 #include "foundation/file_item.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -300,3 +301,4 @@ TEST(EditHistory, AnEmptyDatabaseLeftByACutFirstSaveOpensAsANewProject)
 }
 
 }  // namespace
+} }  // namespace

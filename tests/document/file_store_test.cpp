@@ -14,6 +14,7 @@
 #include "model/file_store.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 namespace fs = std::filesystem;
 
@@ -434,3 +435,4 @@ TEST(FileStore, AnIdThatIsNoPlainNameNeverReachesTheFileSystem)
 }
 
 }  // namespace
+} }  // namespace

@@ -9,6 +9,7 @@
 #include "model/sqlite_store.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -665,3 +666,4 @@ TEST(ElementCloning, CopiesOfStoredElementsHoldEveryValueWithFreshOrSameIdentity
     EXPECT_EQ(same->attributeValue("code").isNil(), true);
     EXPECT_EQ(same->childElement(0)->attributeValue("code").toString().substr(0, 5), "x = \"");
 }
+} }  // namespace

@@ -24,6 +24,7 @@
 #include "foundation/atomic_file.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::AnsweringNotifier;
 using vorn_test::readFile;
@@ -703,3 +704,4 @@ TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
     EXPECT_FALSE(fs::exists(package / "database.db-shm"));
     EXPECT_TRUE(holds(classesIn(package), "Late"));
 }
+} }  // namespace

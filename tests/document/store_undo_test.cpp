@@ -8,6 +8,7 @@
 #include "document/project_package.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -146,3 +147,4 @@ INSTANTIATE_TEST_SUITE_P(ChildEdits, StoreUndo, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+} }  // namespace

@@ -13,6 +13,7 @@
 #include "model/xml_store.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -580,3 +581,4 @@ TEST(XMLProjectReader, WhatStandsAfterTheDocumentRecordIsLeftOutAndSaidToBe)
         }
     }
 }
+} }  // namespace

@@ -8,6 +8,7 @@
 
 #include "temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn::AtomicFile;
 using vorn_test::readFile;
@@ -134,3 +135,4 @@ TEST_F(AtomicFileTest, CreatesANewFile)
     EXPECT_EQ(fs::file_size(root / "classes.h"), 0u);
     EXPECT_TRUE(error.empty());
 }
+} }  // namespace

@@ -5,6 +5,7 @@
 
 #include "temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn::FileItem;
 using vorn_test::writeFile;
@@ -154,3 +155,4 @@ TEST(FileItemNames, VisibleUnlessTheNameBeginsWithADot)
     EXPECT_FALSE(FileItem("/x/.value").visible());
     EXPECT_FALSE(FileItem("/x/.DS_Store").visible());
 }
+} }  // namespace

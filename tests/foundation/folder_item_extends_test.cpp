@@ -10,6 +10,7 @@
 
 #include "temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using namespace FolderItemExtends;
 using vorn::FileItem;
@@ -327,3 +328,4 @@ TEST_F(FolderItemExtendsTest, ImageWithPathKeepsPicturesByPathIgnoringCase)
     vorn::setPictureLoader(nullptr);
     EXPECT_EQ(imageWithPath(FileItem(root / "other.png")), nullptr);
 }
+} }  // namespace

@@ -10,6 +10,7 @@
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
 
+namespace { namespace VORN_UNITY_ID {
 using ParsingServices::TextParser;
 using VornDocCore::DelimiterSetPtr;
 
@@ -547,3 +548,4 @@ TEST_F(TextParserTest, RandomMovesKeepTheFieldsInsideTheText)
         }
     }
 }
+} }  // namespace

@@ -7,6 +7,7 @@
 #include "project_fixture.h"
 #include "tests/codegen/compiler_tools.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -71,3 +72,4 @@ TEST(ReferenceArguments, TheSendsCompileWithGNUstep)
 }
 
 }  // namespace
+} }  // namespace

@@ -8,6 +8,7 @@
 #include "model/data_holder.h"
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -167,3 +168,4 @@ TEST(AttributeNameCache, AnswersTheEntryOfEverySpelling)
             EXPECT_EQ(entry->spelling, n);
         }
 }
+} }  // namespace

@@ -22,6 +22,7 @@
 #include "model/value_text_writer.h"
 #include "tests/model/value_text_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
@@ -297,3 +298,4 @@ TEST(ValueTextRoundTrip, TheWriterRefusesExactlyWhatItsReaderWouldCutShort)
         EXPECT_EQ(dumpElement(*back), dumpElement(*root)) << levels << " levels";
     }
 }
+} }  // namespace

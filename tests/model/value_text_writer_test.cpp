@@ -20,6 +20,7 @@
 #include "model/value_text_writer.h"
 #include "tests/model/value_text_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
@@ -192,3 +193,4 @@ TEST(FileBuilderUnit, AListThatContainsItselfIsWrittenOnceAndReported)
     EXPECT_NE(writer.problem().find("contains itself"), std::string::npos);
     list->removeAll();  // break the circle so the list is freed
 }
+} }  // namespace

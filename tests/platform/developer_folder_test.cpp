@@ -11,6 +11,7 @@
 #include "platform/process_runner.h"
 #include "platform_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn::testing::TempFolder;
 
@@ -185,3 +186,4 @@ TEST(DeveloperFolder, NamesNoBuildersHomeAndTheDriverAddsTheRunningUsersDomain)
         if (u.home != builder) EXPECT_EQ(compiled.output.find(builder.string()), std::string::npos) << compiled.output;
     }
 }
+} }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/developer_root.h"
 #include "tests/document/recording_notifier.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn::Variant;
 
@@ -97,3 +98,4 @@ TEST_F(DeveloperSdkCatalogue, TheSdkLoadsItsThreeBundlesWithGnustepsClasses)
         EXPECT_EQ(firstSuperName(element), e.superName) << e.id;
     }
 }
+} }  // namespace

@@ -37,7 +37,7 @@ const ClassBrowser::Folder ClassBrowser::folders[9] = {
     {"Class Methods", "classmethod", "un.exp_cb_classmethod_", "study16.png"},
 };
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // The expansion key of a member row, on the member itself.
 constexpr const char* memberKey = "un.exp_cb_";
@@ -117,12 +117,12 @@ QIcon elementPicture(const ElementPtr& element)
     return icons.emplace(name, QIcon(picture)).first->second;
 }
 
-}  // namespace
+} }  // namespace
 
 bool ClassBrowser::kindsAdmit(const std::string& kinds, const std::string& type,
                             const std::string& role)
 {
-    return admits(parseKinds(kinds), type, role);
+    return VORN_UNITY_ID::admits(VORN_UNITY_ID::parseKinds(kinds), type, role);
 }
 
 std::string ClassBrowser::memberKinds(const ElementPtr& element)
@@ -154,7 +154,7 @@ void ClassBrowser::buildListBox(const ElementPtr& element)
             ClassListBox->setRowTag(row, Variant(element));
             ClassListBox->setRowPicture(row, QIcon(vorn::resources::resourcePicture(QString::fromUtf8(folder.picture))));
             ClassListBox->setCellTag(row, 1, Variant(folder.key));
-            if (storedExpansion(*element, folder.key)) ClassListBox->setExpanded(row, true);
+            if (VORN_UNITY_ID::storedExpansion(*element, folder.key)) ClassListBox->setExpanded(row, true);
         }
     }
     ClassListBox->setUpdatesEnabled(true);
@@ -164,21 +164,21 @@ void ClassBrowser::buildListBox(const ElementPtr& element)
 QString ClassBrowser::memberRowText(const Variant& rowTag)
 {
     const ElementPtr element = rowTag.as<Element>();
-    return element ? rowText(element) : QString();
+    return element ? VORN_UNITY_ID::rowText(element) : QString();
 }
 
 void ClassBrowser::addRow(const ElementPtr& element, const std::string& kinds)
 {
     // The text is made when the row is first drawn: a method's reads its parameters.
-    const int row = isLeafKind(element->type()) ? ClassListBox->addRowTextLater() : ClassListBox->addFolderTextLater();
+    const int row = VORN_UNITY_ID::isLeafKind(element->type()) ? ClassListBox->addRowTextLater() : ClassListBox->addFolderTextLater();
     fillMemberRow(row, element, kinds);
 }
 
 void ClassBrowser::fillMemberRow(int row, const ElementPtr& element, const std::string& kinds)
 {
     element->editors().addUniqueObject(this);
-    ClassListBox->fillRow(row, Variant(element), Variant(kinds), elementPicture(element));
-    if (!isLeafKind(element->type()) && storedExpansion(*element, memberKey)) ClassListBox->setExpanded(row, true);
+    ClassListBox->fillRow(row, Variant(element), Variant(kinds), VORN_UNITY_ID::elementPicture(element));
+    if (!VORN_UNITY_ID::isLeafKind(element->type()) && VORN_UNITY_ID::storedExpansion(*element, VORN_UNITY_ID::memberKey)) ClassListBox->setExpanded(row, true);
 }
 
 std::vector<QTreeWidgetItem*> ClassBrowser::rowsListingChildrenOf(const ElementPtr& parent) const
@@ -220,7 +220,7 @@ void ClassBrowser::addChildRows(const ElementPtr& parent, const ElementPtr& chil
     QScopedValueRollback<bool> rebuilding(rebuildingList, true);
     for (QTreeWidgetItem* item : rows) {
         const int parentRow = ClassListBox->rowOf(item);
-        if (!admits(parseKinds(ClassListBox->cellTag(parentRow, 0).toString()), type, role)) continue;
+        if (!VORN_UNITY_ID::admits(VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(parentRow, 0).toString()), type, role)) continue;
         // The rows below are in the children's order: the first whose child comes later.
         int lo = 0, hi = item->childCount();
         if (!places.empty())
@@ -232,7 +232,7 @@ void ClassBrowser::addChildRows(const ElementPtr& parent, const ElementPtr& chil
             }
         else
             lo = hi;
-        const int row = ClassListBox->insertChildRow(parentRow, lo, {rowText(child)}, !isLeafKind(type));
+        const int row = ClassListBox->insertChildRow(parentRow, lo, {VORN_UNITY_ID::rowText(child)}, !VORN_UNITY_ID::isLeafKind(type));
         fillMemberRow(row, child, kinds);
     }
 }
@@ -263,7 +263,7 @@ void ClassBrowser::storeExpansion(int row, bool expanded)
         const std::string key = ClassListBox->cellTag(row, 1).toString();
         if (!key.empty()) element->setAttributeValue(key, Variant(expanded));
     } else {
-        element->setAttributeValue(memberKey, Variant(expanded));
+        element->setAttributeValue(VORN_UNITY_ID::memberKey, Variant(expanded));
     }
 }
 
@@ -271,14 +271,14 @@ void ClassBrowser::ClassListBox_ExpandRow(int row)
 {
     const ElementPtr element = rowElement(row);
     if (!element) return;
-    const auto entries = parseKinds(ClassListBox->cellTag(row, 0).toString());
+    const auto entries = VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(row, 0).toString());
     // The children are taken first: a notice raised while rows are added must not
     // change the list being walked.
     std::vector<ElementPtr> matching;
     const std::int32_t count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const ElementPtr child = element->childElement(i);
-        if (child && admits(entries, child->type(), child->role())) matching.push_back(child);
+        if (child && VORN_UNITY_ID::admits(entries, child->type(), child->role())) matching.push_back(child);
     }
     for (const ElementPtr& child : matching) addRow(child, memberKinds(child));
     storeExpansion(row, true);
@@ -288,11 +288,11 @@ void ClassBrowser::ClassListBox_CollapseRow(int row)
 {
     const ElementPtr element = rowElement(row);
     if (!element) return;
-    const auto entries = parseKinds(ClassListBox->cellTag(row, 0).toString());
+    const auto entries = VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(row, 0).toString());
     const std::int32_t count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const ElementPtr child = element->childElement(i);
-        if (child && admits(entries, child->type(), child->role())) {
+        if (child && VORN_UNITY_ID::admits(entries, child->type(), child->role())) {
             child->editors().removeObject(this);
             child->removeEditorFromAllDescendents(this);
         }
@@ -319,8 +319,8 @@ void ClassBrowser::refreshListBoxNames(const NodePtr& node)
     const int rows = ClassListBox->rowCount();
     for (int row = 0; row < rows; ++row) {
         if (rowElement(row) != element) continue;
-        ClassListBox->setCell(row, 0, rowText(element));
-        ClassListBox->setRowPicture(row, elementPicture(element));
+        ClassListBox->setCell(row, 0, VORN_UNITY_ID::rowText(element));
+        ClassListBox->setRowPicture(row, VORN_UNITY_ID::elementPicture(element));
     }
 }
 

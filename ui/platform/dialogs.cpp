@@ -16,7 +16,7 @@
 #include "ui/platform/package_open_dialog.h"
 
 namespace vorn {
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -155,29 +155,29 @@ QtDialogs& qtDialogs()
 
 Dialogs* installed = nullptr;
 
-}  // namespace
+} }  // namespace
 
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& message,
                                             const std::string& detail, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Vorn"), q(message), QMessageBox::NoButton, parent);
+    auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Vorn"), VORN_UNITY_ID::q(message), QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
-    if (!detail.empty()) box->setInformativeText(q(detail));
+    if (!detail.empty()) box->setInformativeText(VORN_UNITY_ID::q(detail));
     // A message box sizes itself to its texts alone: a short message gave a box whose
     // title the window manager cut to a few letters. A row as wide as the title bar needs
     // keeps it whole; a window manager draws titles bold.
     QFont titleFont = box->font();
     titleFont.setBold(true);
     const int titleWidth =
-        QFontMetrics(titleFont).horizontalAdvance(titleAsShown(box->windowTitle())) + titleBarButtons;
+        QFontMetrics(titleFont).horizontalAdvance(VORN_UNITY_ID::titleAsShown(box->windowTitle())) + VORN_UNITY_ID::titleBarButtons;
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     return box;
 }
 
-Dialogs& dialogs() { return installed ? *installed : qtDialogs(); }
+Dialogs& dialogs() { return VORN_UNITY_ID::installed ? *VORN_UNITY_ID::installed : VORN_UNITY_ID::qtDialogs(); }
 
-void setDialogs(Dialogs* replacement) { installed = replacement; }
+void setDialogs(Dialogs* replacement) { VORN_UNITY_ID::installed = replacement; }
 
 }  // namespace vorn

@@ -8,7 +8,7 @@
 
 namespace PopUpMenuExtends {
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // Item data as a Variant: ours unchanged, Qt's Booleans, numbers and texts by kind.
 vorn::Variant variantOf(const QVariant& data)
@@ -30,7 +30,7 @@ vorn::Variant variantOf(const QVariant& data)
     return data.toString().toStdString();
 }
 
-}  // namespace
+} }  // namespace
 
 std::string selectedString(const QComboBox& menu)
 {
@@ -62,7 +62,7 @@ void selectedTag(QComboBox& menu, std::string_view text)
 {
     const int count = menu.count();
     for (int row = 0; row < count; ++row) {
-        if (vorn::equalsIgnoreCase(variantOf(menu.itemData(row)).toString(), text)) {
+        if (vorn::equalsIgnoreCase(VORN_UNITY_ID::variantOf(menu.itemData(row)).toString(), text)) {
             menu.setCurrentIndex(row);
             return;
         }
@@ -74,7 +74,7 @@ vorn::Variant selectedTag(const QComboBox& menu) { return rowTag(menu, menu.curr
 vorn::Variant rowTag(const QComboBox& menu, int row)
 {
     if (row < 0 || row >= menu.count()) return {};
-    return variantOf(menu.itemData(row));
+    return VORN_UNITY_ID::variantOf(menu.itemData(row));
 }
 
 void setRowTag(QComboBox& menu, int row, const vorn::Variant& tag)

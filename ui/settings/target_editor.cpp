@@ -16,7 +16,7 @@
 #include "ui/editors/value_list_box_class_tree.h"
 #include "ui/editors/value_list_box_include_in_array.h"
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 enum class Kind { Label, Popup, Text, Tabs, ExcludeTree, IncludeTree, CheckList };
 enum Page { Above = -1, Classes, Product, Frameworks, Architecture, Build, Info };
@@ -84,7 +84,7 @@ const std::vector<ControlSpec>& formControls()
 
 const char* const pageTitles[] = {"Classes", "Product", "Frameworks", "Architecture", "Build", "Info"};
 
-}  // namespace
+} }  // namespace
 
 TargetEditor::TargetEditor(QWidget* parent) : ViewGroupEditor(parent)
 {
@@ -94,8 +94,9 @@ TargetEditor::TargetEditor(QWidget* parent) : ViewGroupEditor(parent)
 
 void TargetEditor::CreateControls()
 {
+    using VORN_UNITY_ID::Kind;
     std::vector<Control*> toOpen;
-    for (const ControlSpec& spec : formControls()) {
+    for (const VORN_UNITY_ID::ControlSpec& spec : VORN_UNITY_ID::formControls()) {
         QWidget* widget = nullptr;
         NodeValueEditor* editor = nullptr;
         switch (spec.kind) {
@@ -121,7 +122,7 @@ void TargetEditor::CreateControls()
         case Kind::Tabs: {
             TabPanel1 = new QTabWidget(this);
             TabPanel1->tabBar()->setFont(vorn::editors::systemFont11());
-            for (const char* title : pageTitles) TabPanel1->addTab(new QWidget, title);
+            for (const char* title : VORN_UNITY_ID::pageTitles) TabPanel1->addTab(new QWidget, title);
             widget = TabPanel1;
             break;
         }
@@ -182,15 +183,15 @@ void TargetEditor::CreateControls()
     // Opening a control makes it one of the form's fields, in creation order.
     for (Control* control : toOpen) control->open();
     connect(TabPanel1, &QTabWidget::currentChanged, this, &TargetEditor::showPage);
-    TabPanel1->setCurrentIndex(Classes);
-    showPage(Classes);
+    TabPanel1->setCurrentIndex(VORN_UNITY_ID::Classes);
+    showPage(VORN_UNITY_ID::Classes);
 }
 
 void TargetEditor::showPage(int page)
 {
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QVariant onPage = child->property("page");
-        if (!onPage.isValid() || onPage.toInt() == Above) continue;
+        if (!onPage.isValid() || onPage.toInt() == VORN_UNITY_ID::Above) continue;
         child->setVisible(onPage.toInt() == page);
     }
 }
@@ -219,7 +220,7 @@ void TargetEditor::ValueListBoxIncludeInArray2_setupListBox()
         ValueListBoxIncludeInArray2->addRow(QString::fromStdString(architecture), QString());
 }
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 void fillFrameworks(ValueListBoxIncludeInArray* list, const VornDocCore::NodePtr& node)
 {
@@ -229,16 +230,16 @@ void fillFrameworks(ValueListBoxIncludeInArray* list, const VornDocCore::NodePtr
         list->addRow(QString::fromStdString(framework.text), QString::fromStdString(framework.tag), icon);
 }
 
-}  // namespace
+} }  // namespace
 
 void TargetEditor::ValueListBoxIncludeInArrayTwoValues1_setupListBox(const VornDocCore::NodePtr& node)
 {
-    fillFrameworks(ValueListBoxIncludeInArrayTwoValues1, node);
+    VORN_UNITY_ID::fillFrameworks(ValueListBoxIncludeInArrayTwoValues1, node);
 }
 
 void TargetEditor::CopyIntoFrameworks_setupListBox(const VornDocCore::NodePtr& node)
 {
-    fillFrameworks(CopyIntoFrameworks, node);
+    VORN_UNITY_ID::fillFrameworks(CopyIntoFrameworks, node);
 }
 
 void TargetEditor::ValueListBoxIncludeInArray2_valueChanged() { ValueListBoxIncludeInArrayTwoValues1->reloadNode(); }

@@ -36,6 +36,8 @@ extern "C" __attribute__((used)) const char* __asan_default_options()
     return "allocator_release_to_os_interval_ms=-1";
 }
 
+namespace { namespace VORN_UNITY_ID {
+
 using generation_test::listOf;
 using generation_test::newElement;
 using VornDocCore::Document;
@@ -614,3 +616,4 @@ TEST_F(RealBuild, ABrokenMethodGivesItsErrorRowAndNoLaunchAndOpensAtItsLine)
 }
 
 }  // namespace
+} }  // namespace

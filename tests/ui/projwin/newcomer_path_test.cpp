@@ -38,6 +38,7 @@
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "tests/ui/virtual_display.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using generation_test::onPath;
 
@@ -1060,3 +1061,4 @@ TEST_F(NewcomerAtTheDisplay, TheFirstClickOnTheTriangleOfAReopenedSQLiteProjectO
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
 }
+} }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/views/view_shells.h"
 #include "ui/windows/project_toolbar.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using generation_test::onPath;
 using vorn::Variant;
@@ -253,3 +254,4 @@ TEST_F(ProjectRun, ABundleOrFrameworkIsBuiltAndNotLaunched)
         fs::remove_all(scratch->path / "Greeter.vornproject");
     }
 }
+} }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/platform/popup_menu_extends.h"
 #include "ui/windows/project_toolbar.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using vorn::Variant;
 
@@ -419,3 +420,4 @@ TEST(ProjectWindowToolbar, ATriangleShowsOnlyOverChildrenTheTreeListsAndANewFold
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->icon(0).isNull());
 }
+} }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/foundation/temp_folder.h"
 #include "tests/ui/virtual_display.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using generation_test::onPath;
 using vorn_test::runTool;
@@ -452,3 +453,4 @@ TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
         EXPECT_FALSE(frameOf(id).intersects(frameOf(library))) << windows();
     }
 }
+} }  // namespace

@@ -25,6 +25,7 @@
 #include "model/edit_menu.h"
 #include "model/undo_redo.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 
 namespace {
@@ -809,3 +810,4 @@ TEST(ProjectWindow, TheElementTreeTakesTheKeyboardAndReturnOpensTheSelectedRow)
     EXPECT_EQ(demo.window->selectedElement, demo.named("AppDelegate"));
     render(*demo.window, "project_window_tree_focused");
 }
+} }  // namespace

@@ -19,6 +19,7 @@
 #include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/settings/target_editor.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace settings_test;
 namespace fs = std::filesystem;
 
@@ -271,3 +272,4 @@ TEST_F(TargetForm, EveryPageRendersItsFields)
 }
 
 }  // namespace
+} }  // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the commands of the rows of docs/performance.md, each once, with the load beside
+# it, from a fresh clone: builds the benchmarks in release first (build/bench).
+#
+#   scripts/performance_rows.sh [pattern]
+#
+# With a pattern (an extended regular expression), only the rows whose benchmark or
+# command matches it run, e.g. scripts/performance_rows.sh 'Once|FirstLevel'.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+pattern=${1:-.}
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench -j "${VORN_BENCH_JOBS:-3}"
+
+# The first backquoted text of each table row's third cell ("command"); a "|" escaped
+# for the table is a "|" of the command.
+commands=$(grep '^| ' docs/performance.md | grep -E -- "$pattern" | sed 's/\\|/\x01/g' |
+  awk -F'|' '{print $4}' | sed -n 's/^ *`\([^`]*\)`.*/\1/p' | tr '\001' '|' | awk '!seen[$0]++')
+
+cd build/bench/bench
+while IFS= read -r command; do
+  [ -n "$command" ] || continue
+  echo "== $command"
+  echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  bash -c "$command" || echo "== failed: $command"
+  echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+done <<<"$commands"
