@@ -919,6 +919,11 @@ void VornProjectWindow::buildProject(bool run)
         StatusText->setText("The project is still being built. Run again when the build has ended.");
         return;
     }
+    // One product per project: the one an earlier Run launched ends before this build
+    // replaces its program and starts another.
+    if (run)
+        for (const QPointer<View>& tab : ViewTabView1->tabContainers)
+            if (auto* results = qobject_cast<ResultsView*>(tab.data())) results->endLaunchedProduct();
     newResultsView();
     target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
     auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);

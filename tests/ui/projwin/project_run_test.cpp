@@ -205,6 +205,47 @@ TEST_F(ProjectRun, ATargetMadeWithTheToolbarRunsAtOnce)
     Environment::flushDeletes();
 }
 
+// The product windows now on the display: those that take input (a launching product's
+// short-lived measuring windows and its icon do not).
+int productWindows()
+{
+    int shown = 0;
+    for (const vorn_test::ShownWindow& window :
+         vorn_test::windowsTitled("^My Application$", QProcessEnvironment::systemEnvironment()))
+        if (window.takesInput) ++shown;
+    return shown;
+}
+
+TEST_F(ProjectRun, ASecondRunEndsTheProductTheFirstLaunched)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* first = window->currentResultsView;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitUntil([&] { return first->launchCommand().has_value(); }, 180000)) << first->text();
+    ASSERT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
+        << first->text() << windowTree();
+    ASSERT_TRUE(first->LaunchShell->isRunning());
+
+    // The second Run ends the first product before its build starts; its results tab stays,
+    // saying why the product ended.
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* second = window->currentResultsView;
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(waitUntil([&] { return !first->LaunchShell->isRunning(); }, 10000));
+    EXPECT_NE(first->text().find("Ended"), std::string::npos) << first->text();
+    ASSERT_TRUE(waitUntil([&] { return second->launchCommand().has_value(); }, 180000)) << second->text();
+    ASSERT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
+        << second->text() << windowTree();
+    EXPECT_EQ(productWindows(), 1) << windowTree();
+    window->close();
+    Environment::flushDeletes();
+    EXPECT_TRUE(waitUntil([] { return productWindows() == 0; }, 10000)) << windowTree();
+}
+
 TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
 {
     VornProjectWindow* window = openTemplateCopy();
