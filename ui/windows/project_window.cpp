@@ -926,6 +926,14 @@ void VornProjectWindow::buildProject(bool run)
             if (auto* results = qobject_cast<ResultsView*>(tab.data())) results->endLaunchedProduct();
     newResultsView();
     target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
+    // A target that links no framework would fail at the link with the linker's words
+    // alone: the build stops here and says what to import.
+    if (const std::string problem = VornCodeCore::unlinkableTargetProblem(target); !problem.empty()) {
+        mainDocument->postError("Compiler", "Error", -1, problem, target);
+        showBuildResult(true);
+        vorn::dialogs().informError(this, "Error building");
+        return;
+    }
     auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
     builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
     if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {

@@ -246,6 +246,40 @@ TEST_F(ProjectRun, ASecondRunEndsTheProductTheFirstLaunched)
     EXPECT_TRUE(waitUntil([] { return productWindows() == 0; }, 10000)) << windowTree();
 }
 
+// A project that imports no framework (made before new projects imported Foundation and
+// AppKit, or with them removed) is given a target: Run stops before generating anything
+// with one error row against the target naming what to import, and no compiler starts.
+TEST_F(ProjectRun, ATargetThatLinksNoFrameworkStopsTheBuildWithOneErrorOnTheTarget)
+{
+    const fs::path package = scratch->path / "Bare.vornproject";
+    {
+        auto bare = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::createNewDocumentAt(*bare, package));
+    }
+    VornProjectWindow* window = openProjectWindow(package);
+    ASSERT_TRUE(window);
+    const ElementPtr root = window->mainDocument->root();
+    window->mainDocument_elementSelected(root, false, -1);
+    window->Toolbar11->addClass->trigger();
+    window->mainDocument_elementSelected(root, false, -1);
+    window->Toolbar11->addTarget->trigger();
+    const ElementPtr target = root->elementByName("Target1");
+    ASSERT_TRUE(target);
+    window->targetPopupMenu->setCurrentIndex(window->targetPopupMenu->findText("Target1"));
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->Listbox1->topLevelItemCount(), 1);
+    EXPECT_EQ(results->Listbox1->topLevelItem(0)->text(1).toLower(), "error");
+    EXPECT_EQ(results->rowElement(0), target);
+    const std::string message = results->Listbox1->topLevelItem(0)->text(3).toStdString();
+    EXPECT_NE(message.find("Foundation and AppKit"), std::string::npos) << message;
+    EXPECT_NE(message.find((developerFolder / "SDKs").string()), std::string::npos) << message;
+    EXPECT_FALSE(results->Shell1->commandHistory);
+    EXPECT_FALSE(fs::exists(package / "sourcefiles" / "classes.m"));
+    EXPECT_EQ(env->dialogs.errors, std::vector<std::string>{"Error building | "});
+}
+
 TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
 {
     VornProjectWindow* window = openTemplateCopy();
