@@ -564,7 +564,9 @@ void App::recordPalettePlacements()
         set("Top", std::to_string(palette->frameGeometry().top()));
         set("Height", std::to_string(palette->height()));
     };
-    if (startupDone_ && palettes_.inspector) record("InspectorWindow", palettes_.inspector());
+    // The program's own inspector is not made (and shown) again only to be recorded.
+    if (startupDone_ && palettes_.inspector && (!ownPalettes_ || InspectorWindow::existing()))
+        record("InspectorWindow", palettes_.inspector());
     if (libraryPlaced_ && palettes_.library) record("LibraryWindow", palettes_.library());
 }
 
@@ -850,9 +852,11 @@ QRect availableAreaOf(const QWidget& window)
 // given decoration, takes the place.
 void putFrameAt(QWidget& window, const QRect& place, const QMargins& decoration)
 {
+    // Placed by its inside: a window manager that has not framed the window yet may take
+    // a frame's position for the inside's (and every window opened so would stand where
+    // the first one does).
     const QSize inside = place.size().shrunkBy(decoration);
-    if (inside != window.size()) window.resize(inside);
-    window.move(place.topLeft());
+    window.setGeometry(QRect(place.topLeft() + QPoint(decoration.left(), decoration.top()), inside));
     window.setProperty(intendedFrame, place);
 }
 
@@ -879,10 +883,13 @@ void App::placeOnFirstShow(QWidget* window)
     // A window that would open where another of ours stands steps down and right by a
     // title bar's height, as desktops cascade their windows: neither hides the other.
     const int step = std::max(decoration.top(), 20);
+    // Told by the insides' corners, which the window system always knows (a frame only
+    // once the window manager has put it around the window).
     auto taken = [&](const QPoint& corner) {
+        const QPoint inside = corner + QPoint(decoration.left(), decoration.top());
         for (const QWidget* other : QApplication::topLevelWidgets())
             if (other != window && other->isVisible() && other->windowType() == Qt::Window &&
-                (other->frameGeometry().topLeft() - corner).manhattanLength() < step)
+                (other->geometry().topLeft() - inside).manhattanLength() < step)
                 return true;
         return false;
     };

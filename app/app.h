@@ -84,7 +84,11 @@ public:
     // Hooks left empty keep what was set before; the program's own project window is the
     // default.
     void setProjectWindowHooks(ProjectWindowHooks hooks);
-    void setPaletteHooks(PaletteHooks hooks) { palettes_ = std::move(hooks); }
+    void setPaletteHooks(PaletteHooks hooks)
+    {
+        palettes_ = std::move(hooks);
+        ownPalettes_ = false;
+    }
 
     // ---- application events
     // The start-up. Without the developer tools it tells the user and asks to quit.
@@ -210,6 +214,7 @@ private:
     PaletteHooks palettes_;
     bool libraryPlaced_ = false;
     bool libraryPositionStored_ = false;
+    bool ownPalettes_ = true;  // the palettes are the program's own, not a test's
     bool browserClosedByApp_ = false;
     DictionaryPtr preferences_;
     PalettePlacement inspectorPlacement_;

@@ -978,7 +978,8 @@ TEST(Palettes, ThePalettesComeBackAtTheNextStartAsTheyWereAtTheQuit)
             Palettes palettes;
             vorn::App app(scratch.places());
             start(app, palettes);
-            app.menuItem("WindowLibrary")->trigger();
+            // (Shown at the start when it was shown at the last quit.)
+            if (!palettes.library.isVisible()) app.menuItem("WindowLibrary")->trigger();
             ASSERT_TRUE(palettes.library.isVisible());
             palettes.library.move(screen.left() + 40, screen.top() + 60);
             palettes.library.resize(269, 300);

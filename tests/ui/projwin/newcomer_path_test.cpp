@@ -1108,16 +1108,15 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     ASSERT_FALSE(project.empty()) << state();
 
     // ---- Two Runs of one project: the first product ends when the second Run starts.
-    const fs::path greeter = scratch.path / "Desktop" / "Greeter.app" / "Greeter";
+    // A package copied by hand keeps the template's product name.
+    const fs::path greeter = scratch.path / "Desktop" / "My Application.app" / "My Application";
     keys(project, {"ctrl+r"});
-    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$").id.isEmpty())
-        << state();
+    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
     ASSERT_EQ(productsRunning(greeter), 1);
     keys(project, {"ctrl+r"});
     EXPECT_TRUE(waitUntil([&] { return productsRunning(greeter) == 0; }, 20000)) << state();
     ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1; }, 180000)) << state();
-    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$").id.isEmpty())
-        << state();
+    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
     QTest::qSleep(1000);
     EXPECT_EQ(productsRunning(greeter), 1) << state();
     int productWindows = 0;
@@ -1199,7 +1198,7 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
         ASSERT_FALSE(root.isNull()) << state();
         doubleClick(root);
         // The settings tab is the first of the two the project opens.
-        const QRect strip(frame.x + 240, frame.y + 55, frame.width - 240, 40);
+        const QRect strip(frame.x + 240, frame.y + 60, frame.width - 240, 80);
         std::vector<QPoint> tabs;
         ASSERT_TRUE(waitUntil([&] { return (tabs = findPictures(screenshot("settings_tabs"), picture("VornProject16.png"), strip)).size() >= 2; }, 20000))
             << state();
