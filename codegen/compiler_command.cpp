@@ -50,11 +50,7 @@ std::string unlinkableTargetProblem(const ElementPtr& target)
     const std::string platform = platforms->count() > 0 ? platforms->item(0).toString() : std::string();
     const bool mac = equalsIgnoreCase(platform, "Mac OS X");
     if (!mac && !equalsIgnoreCase(platform, "Apple iOS")) return {};
-    for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
-        auto framework = entry.as<Document>();
-        ElementPtr root = framework ? framework->root() : nullptr;
-        if (root && frameworkIsAcceptedByTarget(root, target)) return {};
-    }
+    if (target->listForReading("includedFrameworks")->count() > 0) return {};
     const bool application = equalsIgnoreCase(target->attributeValue("productType").toString(), "Application");
     const std::string needed = mac && application ? "Foundation and AppKit" : "Foundation";
     const std::filesystem::path folder = VornDocCore::standardFrameworksFolder();

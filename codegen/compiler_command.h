@@ -34,7 +34,8 @@ std::filesystem::path pathFromShellPath(const std::string& shellPath);
 
 // Why the target's product cannot be linked before anything is generated: a Mac OS X or
 // iOS target that links no framework at all (its project imports none, or none is checked
-// for it). The text names the frameworks to import and where; empty when it links one.
+// for it in the target's settings). The text names the frameworks to import and where;
+// empty when it links one.
 std::string unlinkableTargetProblem(const VornDocCore::ElementPtr& target);
 
 // One line-map record: the element whose generated text begins at lineNumber.
