@@ -216,7 +216,9 @@ void App::useProjectWindows()
         QPointer<VornProjectWindow> window = new VornProjectWindow;
         window->mainDocument->setId("vornProjectRoot_");
         window->mainDocument->projectSaveType = saveType;
-        const bool made = VornDocCore::createNewDocumentAt(*window->mainDocument, package);
+        // A new project imports what a product needs, as the templates do.
+        const bool made =
+            VornDocCore::createNewDocumentAt(*window->mainDocument, package, VornDocCore::importStandardFrameworks);
         if (!window) return nullptr;
         if (!made) {
             window->close();
@@ -443,6 +445,7 @@ void App::closeProjects()
 
 void App::Event_Close()
 {
+    recordPalettePlacements();
     savePreferences();
     saveFrameworkHeaderCache();
 }
@@ -451,6 +454,9 @@ void App::finishStartup()
 {
     startingUp_ = false;
     placeInspector();
+    // The library comes back where it was when Vorn last quit with it shown.
+    if (preferences_ && libraryPlacement_.visible && preferences_->hasKey(Variant("LibraryWindowVisible")))
+        showLibrary();
     // The user works in the browser; the palette only floats beside it.
     if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) browser->activateWindow();
     if (std::exchange(firstStart_, false)) savePreferences();
@@ -509,6 +515,15 @@ void App::loadPreferences()
     if (!startingUp_) placeInspector();
 }
 
+namespace {
+
+// The frame Vorn gave a window before the window system framed it. A window manager may
+// put the window's inside where the frame was meant to go (and its title bar above or
+// its bottom edge below the screen); once the frame is known the window is placed again.
+constexpr const char* intendedFrame = "vornIntendedFrame";
+
+}  // namespace
+
 void App::placeInspector()
 {
     if (palettes_.inspector)
@@ -533,6 +548,26 @@ void App::keepInspectorOnScreen(QWidget* inspector)
     const QRect placed = screen ? keptOnScreen(QRect(stored, frame), screen->availableGeometry()) : QRect(stored, frame);
     inspector->move(placed.topLeft());
     inspector->resize(placed.size() - decoration);
+    inspector->setProperty(intendedFrame, placed);
+}
+
+void App::recordPalettePlacements()
+{
+    if (!preferences_) return;
+    auto record = [this](const std::string& prefix, const QWidget* palette) {
+        if (!palette) return;
+        auto set = [&](const char* suffix, const std::string& value) {
+            preferences_->setValue(Variant(prefix + suffix), Variant(value));
+        };
+        set("Visible", palette->isVisible() ? "true" : "false");
+        set("Left", std::to_string(palette->frameGeometry().left()));
+        set("Top", std::to_string(palette->frameGeometry().top()));
+        set("Height", std::to_string(palette->height()));
+    };
+    // The program's own inspector is not made (and shown) again only to be recorded.
+    if (startupDone_ && palettes_.inspector && (!ownPalettes_ || InspectorWindow::existing()))
+        record("InspectorWindow", palettes_.inspector());
+    if (libraryPlaced_ && palettes_.library) record("LibraryWindow", palettes_.library());
 }
 
 void App::savePreferences()
@@ -799,6 +834,7 @@ void App::placeLibrary(QWidget* library)
     }
     library->move(placed.topLeft());
     library->resize(placed.size() - decoration);
+    library->setProperty(intendedFrame, placed);
 }
 
 namespace {
@@ -816,9 +852,12 @@ QRect availableAreaOf(const QWidget& window)
 // given decoration, takes the place.
 void putFrameAt(QWidget& window, const QRect& place, const QMargins& decoration)
 {
+    // Placed by its inside: a window manager that has not framed the window yet may take
+    // a frame's position for the inside's (and every window opened so would stand where
+    // the first one does).
     const QSize inside = place.size().shrunkBy(decoration);
-    if (inside != window.size()) window.resize(inside);
-    window.move(place.topLeft());
+    window.setGeometry(QRect(place.topLeft() + QPoint(decoration.left(), decoration.top()), inside));
+    window.setProperty(intendedFrame, place);
 }
 
 }  // namespace
@@ -844,10 +883,13 @@ void App::placeOnFirstShow(QWidget* window)
     // A window that would open where another of ours stands steps down and right by a
     // title bar's height, as desktops cascade their windows: neither hides the other.
     const int step = std::max(decoration.top(), 20);
+    // Told by the insides' corners, which the window system always knows (a frame only
+    // once the window manager has put it around the window).
     auto taken = [&](const QPoint& corner) {
+        const QPoint inside = corner + QPoint(decoration.left(), decoration.top());
         for (const QWidget* other : QApplication::topLevelWidgets())
             if (other != window && other->isVisible() && other->windowType() == Qt::Window &&
-                (other->frameGeometry().topLeft() - corner).manhattanLength() < step)
+                (other->geometry().topLeft() - inside).manhattanLength() < step)
                 return true;
         return false;
     };
@@ -878,10 +920,18 @@ void App::keepFramedWindowOnScreen(QWidget* window)
     if (frame == window->geometry()) return;  // not framed yet
     window->setProperty(framedOnce, true);
     const QRect screen = availableAreaOf(*window);
-    if (screen.isEmpty() || screen.contains(frame)) return;
+    if (screen.isEmpty()) return;
     const QMargins decoration(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
                               frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
-    putFrameAt(*window, keptOnScreen(frame, screen), decoration);
+    // Where the window manager put the inside of the window at the frame's intended place,
+    // the frame goes there now (a window placed since by its inside keeps its place).
+    const QRect intended = window->property(intendedFrame).toRect();
+    QRect wanted = frame;
+    if (intended.isValid() && frame.topLeft() != intended.topLeft() &&
+        window->geometry().topLeft() == intended.topLeft())
+        wanted = intended;
+    wanted = keptOnScreen(wanted, screen);
+    if (wanted != frame) putFrameAt(*window, wanted, decoration);
 }
 
 void App::showDeveloperReference()

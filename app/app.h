@@ -84,14 +84,19 @@ public:
     // Hooks left empty keep what was set before; the program's own project window is the
     // default.
     void setProjectWindowHooks(ProjectWindowHooks hooks);
-    void setPaletteHooks(PaletteHooks hooks) { palettes_ = std::move(hooks); }
+    void setPaletteHooks(PaletteHooks hooks)
+    {
+        palettes_ = std::move(hooks);
+        ownPalettes_ = false;
+    }
 
     // ---- application events
     // The start-up. Without the developer tools it tells the user and asks to quit.
     void Event_Open();
     // Shows the package in its project window, or opens a new one.
     void Event_OpenDocument(const std::filesystem::path& package);
-    // Vorn quits: writes the preferences.
+    // Vorn quits: writes the preferences, with where the palettes are and whether they
+    // show, for the next start.
     void Event_Close();
     // Packages another Vorn was asked to open, handed over to this one: each opens (or
     // its window comes forward); with none, this Vorn's front window comes forward.
@@ -117,6 +122,9 @@ public:
     // ---- preferences
     void loadPreferences();
     void savePreferences();
+    // Enters the inspector's and the library's frame corner, height and visibility into
+    // the preferences (a palette never shown keeps what was read).
+    void recordPalettePlacements();
     DictionaryPtr preferences() const override { return preferences_; }
     const PalettePlacement& inspectorPlacement() const { return inspectorPlacement_; }
     const PalettePlacement& libraryPlacement() const { return libraryPlacement_; }
@@ -206,6 +214,7 @@ private:
     PaletteHooks palettes_;
     bool libraryPlaced_ = false;
     bool libraryPositionStored_ = false;
+    bool ownPalettes_ = true;  // the palettes are the program's own, not a test's
     bool browserClosedByApp_ = false;
     DictionaryPtr preferences_;
     PalettePlacement inspectorPlacement_;

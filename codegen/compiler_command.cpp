@@ -43,6 +43,23 @@ std::filesystem::path pathFromShellPath(const std::string& shellPath)
     return plain;
 }
 
+std::string unlinkableTargetProblem(const ElementPtr& target)
+{
+    if (!target) return {};
+    auto platforms = target->listForReading("platforms");
+    const std::string platform = platforms->count() > 0 ? platforms->item(0).toString() : std::string();
+    const bool mac = equalsIgnoreCase(platform, "Mac OS X");
+    if (!mac && !equalsIgnoreCase(platform, "Apple iOS")) return {};
+    if (target->listForReading("includedFrameworks")->count() > 0) return {};
+    const bool application = equalsIgnoreCase(target->attributeValue("productType").toString(), "Application");
+    const std::string needed = mac && application ? "Foundation and AppKit" : "Foundation";
+    const std::filesystem::path folder = VornDocCore::standardFrameworksFolder();
+    return "The target links no framework, so its product cannot be linked. Import " + needed +
+           " in the project's settings (double-click the project; Imported Frameworks, Add" +
+           (folder.empty() ? std::string() : ": they are in \"" + folder.string() + "\"") +
+           "), then check them under Frameworks in this target's settings.";
+}
+
 std::shared_ptr<ObjectiveCCompiler> ObjectiveCCompiler::create(const ObjectiveCCompileShellPtr& shell)
 {
     if (!shell) throw vorn::NilObjectException("ObjectiveCCompiler.constructor (no shell)");
@@ -77,6 +94,7 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     auto document = target->mainDocument();
     if (!document) throw vorn::NilObjectException("ObjectiveCCompiler.compile (the target belongs to no document)");
     mainDocument = document;
+    compiledTarget = target;
 
     // Everything that can be refused without touching the disk, all of it told at once:
     // each problem of the target's settings is a row against the target, with no line.

@@ -32,6 +32,12 @@ std::string compilerToolName(const std::string& compilerAttribute);
 // to the plain path.
 std::filesystem::path pathFromShellPath(const std::string& shellPath);
 
+// Why the target's product cannot be linked before anything is generated: a Mac OS X or
+// iOS target that links no framework at all (its project imports none, or none is checked
+// for it in the target's settings). The text names the frameworks to import and where;
+// empty when it links one.
+std::string unlinkableTargetProblem(const VornDocCore::ElementPtr& target);
+
 // One line-map record: the element whose generated text begins at lineNumber.
 struct SourceLineRecord {
     std::int32_t lineNumber = 0;
@@ -60,6 +66,8 @@ public:
     void addBuilder(const std::shared_ptr<ObjectiveCBuilder>& builder);
     // The document of the target being compiled; receives every posting of the build.
     std::weak_ptr<VornDocCore::Document> mainDocument;
+    // The target compile was last given; postings about no element of the project go to it.
+    std::weak_ptr<VornDocCore::Element> compiledTarget;
     // The product folder, once made.
     vorn::FileItem product;
     std::weak_ptr<ObjectiveCCompileShell> objCCompileShell;
@@ -97,6 +105,8 @@ public:
 
 private:
     ObjectiveCCompiler() = default;
+    // compiledTarget, or the document's active target when compile was not called.
+    VornDocCore::ElementPtr builtTarget() const;
     void postCompilerError(const VornDocCore::ElementPtr& target, std::int32_t line, const std::string& message);
     void postCopyFailures(const std::string& report);
 };

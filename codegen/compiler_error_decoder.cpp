@@ -419,6 +419,12 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
         const std::string kind =
             vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document) ? std::string("error")
                                                                                             : m.kind;
+        // A message about no element of the project (the linker's, a generated file the
+        // line maps do not cover, a system header) is the target's, at no line of it.
+        if (!element) {
+            element = builtTarget();
+            line = 0;
+        }
         document->postError("compiler", kind, line, m.message, element);
         if (vorn::equalsIgnoreCase(kind, "error")) {
             failurePosted = true;
@@ -445,7 +451,14 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
         message = "compiler could not be started: " + exit.error;
         break;
     }
-    document->postError("compiler", "error", 0, message, nullptr);
+    document->postError("compiler", "error", 0, message, builtTarget());
+}
+
+VornDocCore::ElementPtr ObjectiveCCompiler::builtTarget() const
+{
+    if (VornDocCore::ElementPtr target = compiledTarget.lock()) return target;
+    auto document = mainDocument.lock();
+    return document ? document->activeTarget() : nullptr;
 }
 
 }  // namespace VornCodeCore

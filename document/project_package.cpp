@@ -657,7 +657,8 @@ void setupNewAsDocument(Document& document)
     root->setAttributeValuePrimitive("type", Variant("Project"));
 }
 
-bool createNewDocumentAt(Document& document, const std::filesystem::path& package)
+bool createNewDocumentAt(Document& document, const std::filesystem::path& package,
+                         const std::function<void(Document&)>& setUp)
 {
     std::string error;
     if (!FileItem(package).createAsFolder(&error)) {
@@ -667,6 +668,7 @@ bool createNewDocumentAt(Document& document, const std::filesystem::path& packag
     document.file = package;
     document.attributesLoaded = true;
     setupNewAsDocument(document);
+    if (setUp) setUp(document);
     const bool ok = saveProject(document);
     document.elementsLoaded = true;
     document.attributesLoaded = true;

@@ -50,8 +50,10 @@ bool loadProject(Document& document, const std::filesystem::path& package);
 // Writes the package in the store of projectSaveType. False when nothing or not
 // everything was written (the user has been told; the project stays dirty).
 bool saveProject(Document& document);
-// Makes the package folder, a new project in it, saves it and reports it loaded.
-bool createNewDocumentAt(Document& document, const std::filesystem::path& package);
+// Makes the package folder, a new project in it, saves it and reports it loaded. setUp,
+// when given, fills the new project quietly before the first save.
+bool createNewDocumentAt(Document& document, const std::filesystem::path& package,
+                         const std::function<void(Document&)>& setUp = {});
 // Gives an empty document its id and its project root "Project".
 void setupNewAsDocument(Document& document);
 // Where a document without a package is saved; empty (the default) cancels.

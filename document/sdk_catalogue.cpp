@@ -6,6 +6,8 @@
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
 #include "foundation/interfaces.h"
+#include "model/document.h"
+#include "model/element.h"
 
 namespace VornDocCore {
 
@@ -74,6 +76,38 @@ vorn::DictionaryPtr getSDKWithAttValue(const std::string& key, const std::string
         if (auto sdk = entry.as<vorn::Dictionary>())
             if (vorn::equalsIgnoreCase(sdk->value(Variant(key)).toString(), value)) return sdk;
     return nullptr;
+}
+
+std::filesystem::path standardFrameworksFolder()
+{
+    for (const Variant& entry : *SDKes)
+        if (auto sdk = entry.as<vorn::Dictionary>()) {
+            const std::filesystem::path folder =
+                fromShellForm(sdk->value(Variant("path")).toString()) / "System" / "Library" / "Frameworks";
+            std::error_code ec;
+            if (std::filesystem::is_directory(folder / "Foundation.framework", ec) &&
+                std::filesystem::is_directory(folder / "AppKit.framework", ec))
+                return folder;
+        }
+    return {};
+}
+
+void importStandardFrameworks(Document& document)
+{
+    const ElementPtr root = document.root();
+    const std::filesystem::path folder = standardFrameworksFolder();
+    if (!root || folder.empty()) return;
+    auto list = [](std::initializer_list<std::string> items) {
+        auto made = std::make_shared<VornAppCore::VornArray>();
+        for (const std::string& item : items) made->append(Variant(item));
+        return Variant(made);
+    };
+    const std::string foundation = shellPath(folder / "Foundation.framework");
+    const std::string appKit = shellPath(folder / "AppKit.framework");
+    root->setAttributeValuePrimitive("platforms", list({"Mac OS X"}));
+    root->setAttributeValuePrimitive("architectures", list({"all"}));
+    root->setAttributeValuePrimitive("frameworks", list({foundation, appKit}));
+    root->setAttributeValuePrimitive("includedFrameworks", list({foundation, appKit}));
 }
 
 }  // namespace VornDocCore

@@ -12,6 +12,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/file_item.h"
 #include "foundation/vorn_array.h"
+#include "model/model_fwd.h"
 
 namespace VornDocCore {
 
@@ -41,5 +42,14 @@ bool isSDKLoaded(const std::string& path);
 // The first SDK whose value under key (a missing key reads as "") equals value,
 // ignoring letter case; nullptr when none does.
 vorn::DictionaryPtr getSDKWithAttValue(const std::string& key, const std::string& value);
+
+// The folder of framework bundles of the first listed SDK that holds both Foundation and
+// AppKit (a Mac OS X SDK): what a new project imports from. Empty when no SDK holds them.
+std::filesystem::path standardFrameworksFolder();
+
+// Makes a new project a Mac OS X project that imports Foundation and AppKit from
+// standardFrameworksFolder(), enabled for its targets, as the templates do; quietly (no
+// undo step, nothing to save). Without such an SDK the project imports nothing.
+void importStandardFrameworks(Document& document);
 
 }  // namespace VornDocCore

@@ -17,6 +17,7 @@
 #include "app_fixture.h"
 #include "app/palette_placement.h"
 #include "document/framework_catalogue.h"
+#include "document/project_package.h"
 #include "document/sdk_catalogue.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -670,6 +671,47 @@ TEST(ProjectWindows, NewProjectMakesThePackageInTheChosenStoreAndRefusesAFolderH
     }
 }
 
+// A new project imports Foundation and AppKit from the Mac OS X SDK, as the templates do, so
+// that a target added to it links them; the package holds them and nothing is left unsaved.
+TEST(ProjectWindows, NewProjectImportsFoundationAndAppKitOfTheSDK)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    const fs::path frameworks = scratch.root / "SDKs" / "MacOSX10.6.sdk" / "System" / "Library" / "Frameworks";
+    fs::create_directories(frameworks / "Foundation.framework");
+    fs::create_directories(frameworks / "AppKit.framework");
+    Scratch::write(scratch.root / "SDKs" / "MacOSX10.6.sdk" / "SDKSettings.plist",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>CanonicalName</key><string>macosx10.6</string>"
+                   "<key>DisplayName</key><string>Mac OS X 10.6</string></dict></plist>\n");
+    vorn::App app(scratch.places());
+    app.Event_Open();
+    const fs::path package = scratch.top / "New.vornproject";
+    dialogs.paths.push_back(package.string());
+    app.menuItem("FileNew")->trigger();
+    settle();
+    ASSERT_EQ(app.projectWindows().size(), 1u);
+    VornProjectWindow* window = app.projectWindows()[0];
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    const std::vector<std::string> expected = {VornDocCore::shellPath(frameworks / "Foundation.framework"),
+                                               VornDocCore::shellPath(frameworks / "AppKit.framework")};
+    auto texts = [](const vorn::Variant& value) {
+        std::vector<std::string> found;
+        if (auto list = value.as<VornAppCore::VornArray>())
+            for (const vorn::Variant& item : *list) found.push_back(item.toString());
+        return found;
+    };
+    auto saved = std::make_shared<VornDocCore::Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*saved, package));
+    for (const char* attribute : {"frameworks", "includedFrameworks"}) {
+        SCOPED_TRACE(attribute);
+        EXPECT_EQ(texts(window->mainDocument->root()->attributeValue(attribute)), expected);
+        EXPECT_EQ(texts(saved->root()->attributeValue(attribute)), expected);
+    }
+    saved.reset();
+    closeEverything();
+}
+
 // ---------------------------------------------------------------- developer reference
 
 // Help > Developer Reference opens on the first article (a folder listed before it is
@@ -910,6 +952,63 @@ TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
     EXPECT_EQ(scene.library.frameGeometry().top(), scene.screen.top() + 40);
     EXPECT_TRUE(scene.screen.contains(scene.library.frameGeometry()));
     closeEverything();
+}
+
+// Where the palettes stand, how tall they are and whether they show at the quit is where
+// they come back at the next start; a library hidden at the quit stays hidden.
+TEST(Palettes, ThePalettesComeBackAtTheNextStartAsTheyWereAtTheQuit)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Palettes {
+        QWidget library, inspector;
+        Palettes()
+        {
+            library.setWindowFlag(Qt::Tool);
+            library.resize(269, 546);
+            inspector.setWindowFlag(Qt::Tool);
+            inspector.resize(315, 510);
+        }
+    };
+    auto start = [&](vorn::App& app, Palettes& palettes) {
+        app.setPaletteHooks({[&] { return &palettes.inspector; }, [&] { return &palettes.library; }, nullptr});
+        app.Event_Open();
+        settle();
+    };
+    for (const bool libraryShown : {true, false}) {
+        SCOPED_TRACE(libraryShown ? "library shown" : "library hidden");
+        {
+            Palettes palettes;
+            vorn::App app(scratch.places());
+            start(app, palettes);
+            // (Shown at the start when it was shown at the last quit.)
+            if (!palettes.library.isVisible()) app.menuItem("WindowLibrary")->trigger();
+            ASSERT_TRUE(palettes.library.isVisible());
+            palettes.library.move(screen.left() + 40, screen.top() + 60);
+            palettes.library.resize(269, 300);
+            palettes.inspector.move(screen.left() + 400, screen.top() + 30);
+            palettes.inspector.resize(315, 420);
+            if (!libraryShown) app.menuItem("WindowLibrary")->trigger();
+            app.Event_Close();
+        }
+        // (Closing the windows with Vorn still running would quit it once more.)
+        closeEverything();
+        {
+            Palettes palettes;
+            vorn::App app(scratch.places());
+            start(app, palettes);
+            EXPECT_EQ(palettes.library.isVisible(), libraryShown);
+            if (libraryShown) {
+                EXPECT_EQ(palettes.library.pos(), QPoint(screen.left() + 40, screen.top() + 60));
+                EXPECT_EQ(palettes.library.height(), 300);
+            }
+            EXPECT_TRUE(palettes.inspector.isVisible());
+            EXPECT_EQ(palettes.inspector.pos(), QPoint(screen.left() + 400, screen.top() + 30));
+            EXPECT_EQ(palettes.inspector.height(), 420);
+        }
+        closeEverything();
+    }
 }
 
 TEST(Palettes, AStoredInspectorPositionOffEveryScreenIsBroughtOntoOne)

@@ -263,7 +263,8 @@ TEST_P(GeneratedBuild, ALinkerOnlyFailureStopsTheLaunch)
     build();
     EXPECT_FALSE(shell->exitStatus->succeeded());
     ASSERT_FALSE(errors().empty()) << describe();
-    for (const auto& e : errors()) EXPECT_EQ(e.element, nullptr) << e.message;
+    // A linker error about no method belongs to the target.
+    for (const auto& e : errors()) EXPECT_EQ(e.element, project.target) << e.message;
     EXPECT_TRUE(errorReported());
     EXPECT_FALSE(wouldLaunch());
 }

@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a posting should be; element by name, "" for none.
+// What a posting should be; element by name (the target "Demo" for a message about no
+// element of the project).
 struct Expected {
     std::string kind;
     std::int32_t line;
@@ -105,7 +106,7 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
          {{"error", 1,
            "instance method '-setContainerObject:' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "closeNow"},
-          {"note", 42, "receiver is instance of class declared here", ""},
+          {"note", 0, "receiver is instance of class declared here", "Demo"},
           {"error", 2, "use of undeclared identifier 'undefinedThing'", "closeNow"},
           {"error", 1, "use of undeclared identifier 'missingValue'", "total"}}},
         {"fatal-gcc", {{"fatal error", 2, noSuchHeader, "Project"}, {"fatal error", 2, noSuchHeader, "Project"}}},
@@ -114,17 +115,17 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
          {{"fatal error", 2, "'Missing/Missing.h' file not found", "Project"},
           {"fatal error", 2, "'Missing/Missing.h' file not found", "Project"}}},
         // The driver's word that the link failed says nothing the linker has not.
-        {"linker-gcc", {{"error", 0, "undefined reference to `vorn_missing_function'", ""}}},
-        {"linker-clang", {{"error", 0, "undefined reference to `vorn_missing_function'", ""}}},
+        {"linker-gcc", {{"error", 0, "undefined reference to `vorn_missing_function'", "Demo"}}},
+        {"linker-clang", {{"error", 0, "undefined reference to `vorn_missing_function'", "Demo"}}},
         {"main-gcc",
-         {{"error", 6, "expected ']' before 'release'", ""}, {"error", 6, "array subscript is not an integer", ""}}},
-        {"main-clang", {{"error", 5, "expected ';' after expression", ""}}},
-        {"arch-gcc", {{"error", 0, "architecture 'ppc' cannot be built on this system; it builds x86_64 only", ""}}},
+         {{"error", 0, "expected ']' before 'release'", "Demo"}, {"error", 0, "array subscript is not an integer", "Demo"}}},
+        {"main-clang", {{"error", 0, "expected ';' after expression", "Demo"}}},
+        {"arch-gcc", {{"error", 0, "architecture 'ppc' cannot be built on this system; it builds x86_64 only", "Demo"}}},
         {"ios-clang",
          {{"error", 0,
            "the Apple iOS platform cannot be built on this system: no iOS SDK is installed (the command targets iOS "
            "(__IPHONE_OS_VERSION_MIN_REQUIRED=30200))",
-           ""}}},
+           "Demo"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transcript);
@@ -153,8 +154,8 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
         {"colon in message", m + ":4:2: error: expected ':' before ';' token\n",
          {{"error", 1, "expected ':' before ';' token", "start"}}},
         {"first line of a section", m + ":9:1: error: head\n", {{"error", 0, "head", "closeNow"}}},
-        {"line before the first record", m + ":1:1: error: top\n", {{"error", 1, "top", ""}}},
-        {"other file", "/usr/include/x.h:7:2: note: declared here\n", {{"note", 7, "declared here", ""}}},
+        {"line before the first record", m + ":1:1: error: top\n", {{"error", 0, "top", "Demo"}}},
+        {"other file", "/usr/include/x.h:7:2: note: declared here\n", {{"note", 0, "declared here", "Demo"}}},
         {"in function", m + ": In function '-[Project start]':\n", {}},
         {"multi-line note",
          m + ":10:1: warning: (Messages without a matching method signature\n" + m +
@@ -163,7 +164,7 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
          {{"error", 2, "after", "closeNow"}}},
         {"one-line note", m + ":10:1: warning: (near initialization for 'x')\n" + m + ":11:1: error: after\n",
          {{"error", 2, "after", "closeNow"}}},
-        {"context line", m + ": At top level:\n", {{"", 0, "", ""}}},
+        {"context line", m + ": At top level:\n", {{"", 0, "", "Demo"}}},
         {"lines without a path", "In file included from x.m:1:\ncompilation terminated.\n2 errors generated.\n", {}},
         {"carriage returns", m + ":12:1: error: cr\r\n", {{"error", 3, "cr", "closeNow"}}},
         {"integer and pointer mixed is an error",
@@ -215,9 +216,9 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
          m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
          {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},
         {"ld warning", "/usr/bin/ld: warning: libfoo.so, needed by x, not found\n",
-         {{"warning", 0, "libfoo.so, needed by x, not found", ""}}},
+         {{"warning", 0, "libfoo.so, needed by x, not found", "Demo"}}},
         {"ld missing library", "/usr/bin/x86_64-linux-gnu-ld.bfd: cannot find -lvorn: No such file or directory\n",
-         {{"error", 0, "cannot find -lvorn: No such file or directory", ""}}},
+         {{"error", 0, "cannot find -lvorn: No such file or directory", "Demo"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,12 +278,12 @@ TEST_F(ErrorDecoder, AFailedCommandWithoutAnErrorMessageIsAnError)
     const std::string m = (sources / "classes.m").string();
     const std::vector<Case> cases = {
         {"success", "", exited(0), {}},
-        {"exit status only", "something odd\n", exited(2), {{"error", 0, "compiler exited with status 2", ""}}},
+        {"exit status only", "something odd\n", exited(2), {{"error", 0, "compiler exited with status 2", "Demo"}}},
         {"warnings only", m + ":12:1: warning: w\n", exited(1),
-         {{"warning", 3, "w", "closeNow"}, {"error", 0, "compiler exited with status 1", ""}}},
-        {"signal", "", signalled, {{"error", 0, "compiler was ended by signal 9", ""}}},
+         {{"warning", 3, "w", "closeNow"}, {"error", 0, "compiler exited with status 1", "Demo"}}},
+        {"signal", "", signalled, {{"error", 0, "compiler was ended by signal 9", "Demo"}}},
         {"not started", "", failed,
-         {{"error", 0, "compiler could not be started: cannot run '/x/gcc': No such file or directory", ""}}},
+         {{"error", 0, "compiler could not be started: cannot run '/x/gcc': No such file or directory", "Demo"}}},
         {"an error says it already", m + ":12:1: error: e\n", exited(1), {{"error", 3, "e", "closeNow"}}},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include <QScrollBar>
 #include <QAction>
 #include <QMenu>
 #include <QTest>
@@ -184,7 +185,9 @@ TEST(ViewTabView, ShowsTheSelectedTabsContentOnly) {
         tabs.addTabArea(views[i], QString("Tab %1").arg(i), true, QPixmap(), objectTag(keys[i]));
         for (int j = 0; j <= i; ++j) EXPECT_EQ(views[j]->Visible(), i == j);
     }
-    EXPECT_EQ(views[0]->geometry(), QRect(0, 31, 600, 369));
+    // The content fills the area under the strip.
+    auto placeInTabs = [&](View* view) { return QRect(view->mapTo(&tabs, QPoint(0, 0)), view->size()); };
+    EXPECT_EQ(placeInTabs(views[0]), QRect(0, 31, 600, 369));
     tabs.selectTabWithTag(objectTag(&b));
     EXPECT_TRUE(views[1]->Visible());
     EXPECT_FALSE(views[2]->Visible());
@@ -203,7 +206,54 @@ TEST(ViewTabView, ShowsTheSelectedTabsContentOnly) {
 
     tabs.setBounds(0, 0, 800, 500);
     EXPECT_EQ(tabs.tabs->geometry(), QRect(0, 1, 800, 30));
-    EXPECT_EQ(views[2]->geometry(), QRect(0, 31, 800, 469));
+    EXPECT_EQ(placeInTabs(views[2]), QRect(0, 31, 800, 469));
+}
+
+// A content view is never made smaller than it was when added: where the area is smaller,
+// scroll bars bring the rest into view, and without them it fills the area again, its
+// locked controls back in their places after the window was made large and small again.
+TEST(ViewTabView, AContentLargerThanItsAreaScrollsAndFitsAgainWhenThereIsRoom) {
+    ViewTabViewCC tabs;
+    tabs.setBounds(0, 0, 700, 500);
+    tabs.open();
+    QObject key;
+    auto* form = new View;
+    form->setBounds(0, 0, 600, 400);
+    auto* field = new QWidget(form);
+    field->setGeometry(20, 20, 560, 24);
+    setEdgeLocks(field, true, true, true, false);
+    auto* button = new QWidget(form);
+    button->setGeometry(500, 360, 80, 20);
+    setEdgeLocks(button, false, false, true, true);
+    tabs.addTabArea(form, "Form", true, QPixmap(), objectTag(&key));
+    tabs.show();
+    auto bars = [&] {
+        int shown = 0;
+        for (QScrollBar* bar : tabs.findChildren<QScrollBar*>())
+            if (bar->isVisibleTo(&tabs)) ++shown;
+        return shown;
+    };
+    const QRect area(0, 31, 700, 469);
+    EXPECT_EQ(form->size(), area.size());
+    EXPECT_EQ(bars(), 0);
+    struct Case {
+        QSize tabs;
+        int bars;
+    };
+    for (const Case c : {Case{{300, 200}, 2}, Case{{1600, 1200}, 0}, Case{{650, 300}, 1}, Case{{40, 40}, 2},
+                         Case{{700, 500}, 0}}) {
+        SCOPED_TRACE(std::to_string(c.tabs.width()) + "x" + std::to_string(c.tabs.height()));
+        tabs.setBounds(0, 0, c.tabs.width(), c.tabs.height());
+        EXPECT_EQ(bars(), c.bars);
+        EXPECT_GE(form->width(), 600);
+        EXPECT_GE(form->height(), 400);
+        // Every control stays inside the form, its distance to the right edge kept.
+        EXPECT_EQ(form->width() - field->geometry().right(), 600 - 579);
+        EXPECT_EQ(form->width() - button->geometry().right(), 600 - 579);
+        EXPECT_EQ(form->height() - button->geometry().bottom(), 400 - 379);
+    }
+    EXPECT_EQ(form->size(), area.size());
+    EXPECT_EQ(field->geometry(), QRect(20, 20, 660, 24));
 }
 
 TEST(ViewTabView, SameTagActsOnTheLeftmostTab) {

@@ -7,6 +7,7 @@
 #include "document/project_package.h"
 #include "document/property_list.h"
 #include "document/sdk_catalogue.h"
+#include "foundation/atomic_file.h"
 #include "foundation/vorn_array.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -107,9 +108,9 @@ public:
         return o;
     }
 
-    // The project's platform, frameworks and one target of productType.
-    ElementPtr setUpProject(const std::string& targetName, const std::string& productName,
-                            const std::string& productType, const std::string& extension, bool withAppKit)
+    // The project's platform and the frameworks it imports, enabled for its targets;
+    // answers their paths.
+    std::vector<std::string> importFrameworks(bool withAppKit)
     {
         std::vector<std::string> paths = {VornDocCore::shellPath(frameworks_.foundation)};
         if (withAppKit) paths.push_back(VornDocCore::shellPath(frameworks_.appKit));
@@ -117,6 +118,14 @@ public:
         root_->setAttributeValue("architectures", list({"all"}));
         root_->setAttributeValue("frameworks", list(paths));
         root_->setAttributeValue("includedFrameworks", list(paths));
+        return paths;
+    }
+
+    // The project's platform, frameworks and one target of productType.
+    ElementPtr setUpProject(const std::string& targetName, const std::string& productName,
+                            const std::string& productType, const std::string& extension, bool withAppKit)
+    {
+        const std::vector<std::string> paths = importFrameworks(withAppKit);
         auto target = add(root_, "target", targetName);
         target->setAttributeValue("productName", Variant(productName));
         target->setAttributeValue("productType", Variant(productType));
@@ -205,8 +214,7 @@ void buildCocoaApplication(TemplateBuilder& b)
 // A project with nothing in it but its root.
 void buildEmptyProject(TemplateBuilder& b)
 {
-    b.root()->setAttributeValue("platforms", TemplateBuilder::list({"Mac OS X"}));
-    b.root()->setAttributeValue("architectures", TemplateBuilder::list({"all"}));
+    b.importFrameworks(true);
 }
 
 // A loadable bundle with one class.
@@ -230,10 +238,25 @@ void buildFramework(TemplateBuilder& b)
 const std::vector<TemplateRecipe>& templateRecipes()
 {
     static const std::vector<TemplateRecipe> recipes = {
-        {"Cocoa Application", "window_32.png", buildCocoaApplication},
-        {"Empty Project", "folder_32.png", buildEmptyProject},
-        {"Bundle", "target_32.png", buildBundle},
-        {"Framework", "framework_16.png", buildFramework},
+        {"Cocoa Application", "window_32.png",
+         "A Mac OS X application that runs at once: its window shows a label and a button, and "
+         "pressing the button changes the label.\n\nStart here to design a window in the class "
+         "\"MainView\" and write the code of its buttons. Foundation and AppKit are imported.",
+         buildCocoaApplication},
+        {"Empty Project", "folder_32.png",
+         "A Mac OS X project with nothing in it yet: Foundation and AppKit are imported.\n\nAdd "
+         "the classes you need and a target (pick the project and press Target in the toolbar); "
+         "the target runs at once.",
+         buildEmptyProject},
+        {"Bundle", "target_32.png",
+         "A loadable bundle with one class, \"BundleClass\". Run builds it and says where it is; "
+         "an application loads it, so it is not started by itself.\n\nFoundation is imported.",
+         buildBundle},
+        {"Framework", "framework_16.png",
+         "A framework with one class, \"FrameworkClass\", for other projects to link. Run builds "
+         "it and says where it is; a framework is not started by itself.\n\nFoundation is "
+         "imported.",
+         buildFramework},
     };
     return recipes;
 }
@@ -273,6 +296,11 @@ bool writeTemplate(const TemplateRecipe& recipe, const FrameworkSetting& framewo
     recipe.build(builder);
     if (!VornDocCore::saveProject(*document)) {
         problem = "cannot save the package " + package.string();
+        return false;
+    }
+    std::string error;
+    if (!vorn::writeFileAtomically(package / "description.txt", recipe.description, &error)) {
+        problem = "cannot write the description of " + package.string() + ": " + error;
         return false;
     }
     std::error_code ec;

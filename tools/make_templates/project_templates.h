@@ -20,6 +20,7 @@ struct FrameworkSetting {
 struct TemplateRecipe {
     std::string name;      // the package's name without ".vornproject"
     std::string iconFile;  // a picture of the pictures folder, copied as "icon.png"
+    std::string description;  // what the template makes, written as "description.txt"
     void (*build)(class TemplateBuilder&);
 };
 

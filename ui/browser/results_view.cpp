@@ -374,6 +374,13 @@ void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
         });
 }
 
+void ResultsView::endLaunchedProduct()
+{
+    if (!LaunchShell->isRunning()) return;
+    LaunchShell->kill();
+    append("\rEnded: the product was stopped for a new Run.\r");
+}
+
 void ResultsView::Listbox1_DoubleClick()
 {
     QTreeWidgetItem* selected = Listbox1->currentItem();

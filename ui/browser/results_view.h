@@ -82,6 +82,10 @@ public:
     VornCodeCore::ObjectiveCCompilerPtr compile(const VornDocCore::ElementPtr& target, bool launch,
                                                 const std::shared_ptr<VornCodeCore::ObjectiveCBuilder>& builder);
 
+    // Ends the product this view launched, when it still runs, and says so in the view's
+    // output. A project runs one product at a time: a new Run ends the earlier one.
+    void endLaunchedProduct();
+
     // Told when the compile of Shell1 has ended and its messages are listed, before any
     // launch: whether the compiler succeeded.
     std::function<void(bool succeeded)> buildEnded;

@@ -83,14 +83,19 @@ void Control::noticeGeometry() {
 }
 
 void Control::applyLocksToChildren(QSize oldSize, QSize newSize) {
-    const int dw = newSize.width() - oldSize.width();
-    const int dh = newSize.height() - oldSize.height();
-    if (dw == 0 && dh == 0) return;
+    if (newSize == oldSize) return;
     const auto kids = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QHash<const QWidget*, LockAnchor> kept;
     for (QWidget* child : kids) {
         if (child->isWindow()) continue;
         const EdgeLocks l = edgeLocks(child);
-        QRect r = child->geometry();
+        if (!l.right && !l.bottom) continue;
+        // A child placed elsewhere since (by its form) is anchored where it is now.
+        LockAnchor anchor = anchors_.value(child);
+        if (!anchors_.contains(child) || child->geometry() != anchor.placed) anchor = {child->geometry(), oldSize, {}};
+        const int dw = newSize.width() - anchor.holder.width();
+        const int dh = newSize.height() - anchor.holder.height();
+        QRect r = anchor.origin;
         if (l.right && l.left)
             r.setWidth(r.width() + dw);
         else if (l.right)
@@ -102,7 +107,10 @@ void Control::applyLocksToChildren(QSize oldSize, QSize newSize) {
         if (r.width() < 0) r.setWidth(0);
         if (r.height() < 0) r.setHeight(0);
         if (r != child->geometry()) setWidgetGeometry(child, r);
+        anchor.placed = child->geometry();
+        kept.insert(child, anchor);
     }
+    anchors_ = std::move(kept);
 }
 
 void Control::embedWithin(QWidget* holder) {

@@ -5,6 +5,7 @@
 // control is hidden) and report nothing when the value stays the same, with edge locks,
 // an explicit open step, and mouse, key, focus and paint notifications as plain virtuals.
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -96,6 +97,15 @@ private:
     void applyLocksToChildren(QSize oldSize, QSize newSize);
     void handlePress(QMouseEvent* event);
 
+    // Where a locked child stood and how large this control was then: each resize places
+    // the child from there, so a child squeezed to nothing (or a resize whose notice was
+    // merged with another) comes back to its place as the control grows again.
+    struct LockAnchor {
+        QRect origin;
+        QSize holder;
+        QRect placed;
+    };
+    QHash<const QWidget*, LockAnchor> anchors_;
     QRect notified_;
     bool opened_ = false;
     bool closed_ = false;

@@ -4,6 +4,10 @@
 // stands for one content view; the owner finds, tests and selects tabs by tag (the
 // leftmost tab wins when several carry the same tag). The strip exists once the view has
 // opened; subclasses that handle openEvent call this class's version first.
+//
+// A content view fills the area under the strip, and never gets smaller than the size it
+// had when it was added (the size its form was laid out for): where the area is smaller,
+// scroll bars bring the rest of it into view.
 
 #include <functional>
 

@@ -919,8 +919,21 @@ void VornProjectWindow::buildProject(bool run)
         StatusText->setText("The project is still being built. Run again when the build has ended.");
         return;
     }
+    // One product per project: the one an earlier Run launched ends before this build
+    // replaces its program and starts another.
+    if (run)
+        for (const QPointer<View>& tab : ViewTabView1->tabContainers)
+            if (auto* results = qobject_cast<ResultsView*>(tab.data())) results->endLaunchedProduct();
     newResultsView();
     target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
+    // A target that links no framework would fail at the link with the linker's words
+    // alone: the build stops here and says what to import.
+    if (const std::string problem = VornCodeCore::unlinkableTargetProblem(target); !problem.empty()) {
+        mainDocument->postError("Compiler", "Error", -1, problem, target);
+        showBuildResult(true);
+        vorn::dialogs().informError(this, "Error building");
+        return;
+    }
     auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
     builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
     if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {

@@ -169,7 +169,13 @@ void TemplateBrowser::Event_Open()
 {
     loadFromDir(vorn::FileItem(vorn::applicationContentsFolder()).child("Templates"));
     loadFromDir(vorn::FileItem(vorn::applicationHolderFolder()).child("Templates"));
-    if (Listbox1->rowCount() > 0) Listbox1->setListIndex(0);
+    int first = 0;
+    for (int row = 0; row < Listbox1->rowCount(); ++row)
+        if (Listbox1->cell(row, 1).compare(firstTemplateName, Qt::CaseInsensitive) == 0) {
+            first = row;
+            break;
+        }
+    if (Listbox1->rowCount() > 0) Listbox1->setListIndex(first);
 }
 
 void TemplateBrowser::loadFromDir(const std::optional<vorn::FileItem>& folder)
@@ -200,7 +206,18 @@ vorn::FileItem TemplateBrowser::templateOfRow(int row) const
     return vorn::FileItem(Listbox1->rowTag(row).toString());
 }
 
-void TemplateBrowser::Listbox1_Change() { PushButton1->setEnabled(Listbox1->listIndex() >= 0); }
+void TemplateBrowser::Listbox1_Change()
+{
+    const int row = Listbox1->listIndex();
+    PushButton1->setEnabled(row >= 0);
+    // A description too large for a few paragraphs is no description: it is not read.
+    constexpr std::uintmax_t longest = 64 * 1024;
+    QString description;
+    if (row >= 0)
+        if (const auto text = vorn::FileItem(templateOfRow(row).path() / "description.txt").readAll(nullptr, longest))
+            description = QString::fromUtf8(text->data(), qsizetype(text->size()));
+    TextArea1->setPlainText(description);
+}
 
 void TemplateBrowser::PushButton1_Action()
 {

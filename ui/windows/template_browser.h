@@ -6,8 +6,11 @@
 // package the user names in a save dialog and opens it as a project.
 //
 // A template is any item whose extension is "vornproject"; its row shows the template's
-// "icon.png" and its name without the extension. At most one browser exists; the
-// application reaches it through TemplateBrowser::shared().
+// "icon.png" and its name without the extension, and the pane beside the list shows the
+// text of its "description.txt" while the row is picked. The browser opens on the
+// template a new user starts from, "Cocoa Application", which runs as it is; without it,
+// on the first row. At most one browser exists; the application reaches it through
+// TemplateBrowser::shared().
 
 #include <QMainWindow>
 #include <optional>
@@ -33,6 +36,9 @@ public:
 
     // The template the row stands for.
     vorn::FileItem templateOfRow(int row) const;
+
+    // The template the browser opens on when it is listed.
+    static constexpr const char* firstTemplateName = "Cocoa Application";
 
     ListBox* Listbox1 = nullptr;
     QTextEdit* TextArea1 = nullptr;

@@ -1061,4 +1061,179 @@ TEST_F(NewcomerAtTheDisplay, TheFirstClickOnTheTriangleOfAReopenedSQLiteProjectO
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
 }
+
+namespace {
+
+// How many processes run the program file now; a product whose file a later build replaced
+// counts too (its link names the file it was started from).
+int productsRunning(const fs::path& file)
+{
+    int running = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::error_code linkError;
+        const std::string executable = fs::read_symlink(entry.path() / "exe", linkError).string();
+        if (!linkError && executable.starts_with(file.string())) ++running;
+    }
+    return running;
+}
+
+// Where a picture of the window shows the same as another, ignoring a few pixels that
+// differ (a blinking caret): the share of pixels that differ.
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull()) return 1.0;
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+}  // namespace
+
+// The fifth hour: a project is run twice and only the second product is left running; a
+// project made with File > New Project gets a class and a target and runs; a third project
+// window opens offset from the other two, every window and both palettes wholly on the
+// screen, frame and all; the project window maximised and restored with its settings tab
+// shown looks as it did before.
+TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKeepsWindowsOnTheScreen)
+{
+    namePictures("fifth_hour_");
+    fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Greeter \\[database\\]$");
+    ASSERT_FALSE(project.empty()) << state();
+
+    // ---- Two Runs of one project: the first product ends when the second Run starts.
+    // A package copied by hand keeps the template's product name.
+    const fs::path greeter = scratch.path / "Desktop" / "My Application.app" / "My Application";
+    keys(project, {"ctrl+r"});
+    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
+    ASSERT_EQ(productsRunning(greeter), 1);
+    keys(project, {"ctrl+r"});
+    EXPECT_TRUE(waitUntil([&] { return productsRunning(greeter) == 0; }, 20000)) << state();
+    ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1; }, 180000)) << state();
+    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
+    QTest::qSleep(1000);
+    EXPECT_EQ(productsRunning(greeter), 1) << state();
+    int productWindows = 0;
+    for (const vorn_test::ShownWindow& shown : vorn_test::windowsTitled("^My Application$", environment))
+        if (shown.takesInput) ++productWindows;
+    EXPECT_EQ(productWindows, 1) << state();
+    screenshot("second_run");
+
+    // ---- File > New Project: a class and a target, and it runs.
+    keys(project, {"ctrl+n"});
+    const std::string saveDialog = window("^New Project$");
+    ASSERT_FALSE(saveDialog.empty()) << state();
+    keys(saveDialog, {"ctrl+a"});
+    type(saveDialog, QString::fromStdString((scratch.path / "Projects" / "Fresh").string()));
+    keys(saveDialog, {"Return"});
+    const std::string fresh = window("^Fresh( |$)");
+    ASSERT_FALSE(fresh.empty()) << state();
+    focus(fresh);
+    const Rect freshFrame = geometry(fresh);
+    const QRect freshTree = treeOf(freshFrame);
+    const QRect freshToolbar(freshFrame.x, freshFrame.y, freshFrame.width, 100);
+    const QPoint freshRoot = waitForPicture("fresh_project", picture("VornProject16.png"), freshTree);
+    ASSERT_FALSE(freshRoot.isNull()) << state();
+    clickAt(freshRoot);
+    const QPoint addClass = waitForPicture("fresh_project_picked", picture("blue_box.png"), freshToolbar);
+    ASSERT_FALSE(addClass.isNull()) << state();
+    clickAt(addClass);
+    clickAt(freshRoot);
+    const QPoint addTarget = waitForPicture("fresh_class_added", picture("target_32.png"), freshToolbar);
+    ASSERT_FALSE(addTarget.isNull()) << state();
+    clickAt(addTarget);
+    clickAt(QPoint(freshRoot.x() + 140, freshRoot.y() - 51));
+    QTest::qSleep(500);
+    press({"End", "Return"});
+    keys(fresh, {"ctrl+r"});
+    const fs::path freshProduct = scratch.path / "Desktop" / "Fresh.app" / "Fresh";
+    EXPECT_TRUE(waitUntil([&] { return productsRunning(freshProduct) == 1; }, 180000))
+        << "the new project's product did not run\n" << state();
+    screenshot("fresh_run");
+
+    // ---- A third project window, handed over by another Vorn, opens offset from the
+    // other two; every window and both palettes stand wholly on the screen.
+    const fs::path third = scratch.path / "Projects" / "Third.vornproject";
+    fs::copy(shippedTemplates / "Cocoa Application.vornproject", third, fs::copy_options::recursive);
+    {
+        QProcess another;
+        another.setProcessEnvironment(environment);
+        another.start(QString::fromStdString(program.string()), {QString::fromStdString(third.string())});
+        ASSERT_TRUE(another.waitForFinished(60000));
+    }
+    const std::string thirdWindow = window("^Third \\[database\\]$");
+    ASSERT_FALSE(thirdWindow.empty()) << state();
+    keys(thirdWindow, {"ctrl+shift+l"});
+    const std::string library = window("^Library ");
+    const std::string inspector = window("^Inspector$");
+    ASSERT_FALSE(library.empty() || inspector.empty()) << state();
+    QTest::qSleep(2000);
+    screenshot("three_windows");
+    const QRect screenArea(0, 0, 1400, 1000);
+    auto framed = [&](const std::string& id) { return vorn_test::framedWindow(QString::fromStdString(id), environment); };
+    const std::vector<std::string> projects = {project, fresh, thirdWindow};
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        SCOPED_TRACE("project window " + std::to_string(i + 1));
+        EXPECT_TRUE(screenArea.contains(framed(projects[i]))) << describe(framed(projects[i])) << "\n" << state();
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GE((framed(projects[i]).topLeft() - framed(projects[j]).topLeft()).manhattanLength(), 15)
+                << describe(framed(projects[i])) << " and " << describe(framed(projects[j]));
+    }
+    for (const std::string& palette : {library, inspector})
+        EXPECT_TRUE(screenArea.contains(framed(palette))) << describe(framed(palette)) << "\n" << state();
+    keys(thirdWindow, {"ctrl+shift+l"});
+
+    // ---- The settings tab through a maximise and a restore (a double click on the title
+    // bar, which only a window manager draws): it looks as it did before.
+    if (!display->windowManager().isEmpty()) {
+        focus(project);
+        const Rect frame = geometry(project);
+        const QPoint root = waitForPicture("settings_project", picture("VornProject16.png"), treeOf(frame));
+        ASSERT_FALSE(root.isNull()) << state();
+        doubleClick(root);
+        // The settings tab is the first of the two the project opens.
+        const QRect strip(frame.x + 240, frame.y + 60, frame.width - 240, 80);
+        std::vector<QPoint> tabs;
+        ASSERT_TRUE(waitUntil([&] { return (tabs = findPictures(screenshot("settings_tabs"), picture("VornProject16.png"), strip)).size() >= 2; }, 20000))
+            << state();
+        clickAt(tabs.front());
+        QTest::qSleep(1000);
+        const QRect inside(frame.x, frame.y, frame.width, frame.height);
+        const QImage before = screenshot("settings_before").copy(inside);
+        const QRect titleBar = framed(project);
+        doubleClick(QPoint(titleBar.center().x(), titleBar.top() + 8));
+        ASSERT_TRUE(waitUntil([&] { return geometry(project).width > frame.width; }, 10000)) << state();
+        QTest::qSleep(1000);
+        keep(screenshot("settings_maximised"), screenArea, "settings_maximised");
+        doubleClick(QPoint(titleBar.center().x(), framed(project).top() + 8));
+        ASSERT_TRUE(waitUntil([&] { return geometry(project).width == frame.width; }, 10000)) << state();
+        QTest::qSleep(1000);
+        const Rect restored = geometry(project);
+        EXPECT_EQ(QRect(restored.x, restored.y, restored.width, restored.height), inside) << state();
+        const QImage after = screenshot("settings_restored").copy(inside);
+        EXPECT_LT(differingShare(before, after), 0.01)
+            << "the settings tab looks otherwise after the restore (see fifth_hour_" << lastPictureNumber()
+            << "_settings_restored.png)";
+    }
+
+    for (const fs::path& product : {greeter, freshProduct})
+        if (const pid_t running = processRunning(product)) ::kill(running, SIGTERM);
+    // The new project's class and target are saved; Vorn then quits without a question.
+    keys(fresh, {"ctrl+s"});
+    QTest::qSleep(1000);
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+    auto saved = std::make_shared<Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*saved, scratch.path / "Projects" / "Fresh.vornproject"));
+    EXPECT_TRUE(saved->root()->elementByName("Class1"));
+    EXPECT_TRUE(saved->root()->elementByName("Target1"));
+}
+
 } }  // namespace

@@ -206,6 +206,81 @@ TEST_F(ProjectRun, ATargetMadeWithTheToolbarRunsAtOnce)
     Environment::flushDeletes();
 }
 
+// The product windows now on the display: those that take input (a launching product's
+// short-lived measuring windows and its icon do not).
+int productWindows()
+{
+    int shown = 0;
+    for (const vorn_test::ShownWindow& window :
+         vorn_test::windowsTitled("^My Application$", QProcessEnvironment::systemEnvironment()))
+        if (window.takesInput) ++shown;
+    return shown;
+}
+
+TEST_F(ProjectRun, ASecondRunEndsTheProductTheFirstLaunched)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* first = window->currentResultsView;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitUntil([&] { return first->launchCommand().has_value(); }, 180000)) << first->text();
+    ASSERT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
+        << first->text() << windowTree();
+    ASSERT_TRUE(first->LaunchShell->isRunning());
+
+    // The second Run ends the first product before its build starts; its results tab stays,
+    // saying why the product ended.
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* second = window->currentResultsView;
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(waitUntil([&] { return !first->LaunchShell->isRunning(); }, 10000));
+    EXPECT_NE(first->text().find("Ended"), std::string::npos) << first->text();
+    ASSERT_TRUE(waitUntil([&] { return second->launchCommand().has_value(); }, 180000)) << second->text();
+    ASSERT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
+        << second->text() << windowTree();
+    EXPECT_EQ(productWindows(), 1) << windowTree();
+    window->close();
+    Environment::flushDeletes();
+    EXPECT_TRUE(waitUntil([] { return productWindows() == 0; }, 10000)) << windowTree();
+}
+
+// A project that imports no framework (made before new projects imported Foundation and
+// AppKit, or with them removed) is given a target: Run stops before generating anything
+// with one error row against the target naming what to import, and no compiler starts.
+TEST_F(ProjectRun, ATargetThatLinksNoFrameworkStopsTheBuildWithOneErrorOnTheTarget)
+{
+    const fs::path package = scratch->path / "Bare.vornproject";
+    {
+        auto bare = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::createNewDocumentAt(*bare, package));
+    }
+    VornProjectWindow* window = openProjectWindow(package);
+    ASSERT_TRUE(window);
+    const ElementPtr root = window->mainDocument->root();
+    window->mainDocument_elementSelected(root, false, -1);
+    window->Toolbar11->addClass->trigger();
+    window->mainDocument_elementSelected(root, false, -1);
+    window->Toolbar11->addTarget->trigger();
+    const ElementPtr target = root->elementByName("Target1");
+    ASSERT_TRUE(target);
+    window->targetPopupMenu->setCurrentIndex(window->targetPopupMenu->findText("Target1"));
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->Listbox1->topLevelItemCount(), 1);
+    EXPECT_EQ(results->Listbox1->topLevelItem(0)->text(1).toLower(), "error");
+    EXPECT_EQ(results->rowElement(0), target);
+    const std::string message = results->Listbox1->topLevelItem(0)->text(3).toStdString();
+    EXPECT_NE(message.find("Foundation and AppKit"), std::string::npos) << message;
+    EXPECT_NE(message.find((developerFolder / "SDKs").string()), std::string::npos) << message;
+    EXPECT_FALSE(results->Shell1->commandHistory);
+    EXPECT_FALSE(fs::exists(package / "sourcefiles" / "classes.m"));
+    EXPECT_EQ(env->dialogs.errors, std::vector<std::string>{"Error building | "});
+}
+
 TEST_F(ProjectRun, RunWithoutAChosenTargetOrAPackageFolderBuildsNothing)
 {
     VornProjectWindow* window = openTemplateCopy();

@@ -453,4 +453,63 @@ TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
         EXPECT_FALSE(frameOf(id).intersects(frameOf(library))) << windows();
     }
 }
+
+// Project windows opened one after another (the second and third handed over by other
+// Vorns, as a launcher starts them) each open offset from the others, wholly on the screen
+// frame and all; the library palette opened then stands on the screen beside them, frame
+// and all, clear of the inspector.
+TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnTheScreen)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    std::vector<QString> projects = {QString::fromStdString(window)};
+    for (const char* name : {"Second", "Third"}) {
+        ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+            vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
+            std::string(name) + ".vornproject"));
+        // The window before it has been framed by the window manager, as a user waits.
+        QTest::qWait(1500);
+        QProcess again;
+        again.setProcessEnvironment(environment);
+        again.start(QString::fromStdString(program.string()),
+                    {QString::fromStdString((scratch.path / (std::string(name) + ".vornproject")).string())});
+        ASSERT_TRUE(again.waitForFinished(60000));
+        QString id;
+        ASSERT_TRUE(waitUntil([&] { return !(id = shownId(QString("^%1 \\[database\\]$").arg(name))).isEmpty(); }, 60000))
+            << windows();
+        projects.push_back(id);
+    }
+    type(projects.back(), {"ctrl+shift+l"});
+    QString inspector, library;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            inspector = shownId("^Inspector$");
+            library = shownId("^Library \\(Cocoa");
+            return !inspector.isEmpty() && !library.isEmpty();
+        },
+        60000))
+        << windows();
+    QTest::qWait(2000);
+    screenshot("program_three_project_windows");
+
+    const QRect screen = workArea(environment, QRect(0, 0, 1400, 1000));
+    auto frameOf = [&](const QString& id) { return vorn_test::framedWindow(id, environment); };
+    auto describe = [](const QRect& r) {
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+               std::to_string(r.y());
+    };
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        SCOPED_TRACE("project window " + std::to_string(i + 1));
+        const QRect frame = frameOf(projects[i]);
+        EXPECT_TRUE(screen.contains(frame)) << describe(frame) << "\n" << windows();
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GE((frame.topLeft() - frameOf(projects[j]).topLeft()).manhattanLength(), 15)
+                << describe(frame) << " and window " << j + 1 << " at " << describe(frameOf(projects[j]));
+    }
+    for (const QString& palette : {inspector, library})
+        EXPECT_TRUE(screen.contains(frameOf(palette))) << describe(frameOf(palette)) << "\n" << windows();
+    EXPECT_FALSE(frameOf(library).intersects(frameOf(inspector)))
+        << describe(frameOf(library)) << " " << describe(frameOf(inspector));
+}
+
 } }  // namespace

@@ -86,6 +86,9 @@ struct GatedBuild {
             ElementPtr target = addElement(doc, root, "target", "Tool");
             target->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
             target->setAttributeValuePrimitive("architectures", Variant(listOf({"x86_64"})));
+            // It links a framework, as a target must to be built at all.
+            target->setAttributeValuePrimitive("includedFrameworks",
+                                               Variant(listOf({"/Developer/SDKs/Any.sdk/Foundation.framework"})));
             target->setAttributeValuePrimitive("productName", Variant("Gated"));
             target->setAttributeValuePrimitive("productExtension", Variant(".app"));
         }));

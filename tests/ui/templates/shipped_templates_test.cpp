@@ -102,6 +102,21 @@ TEST_F(ShippedTemplates, TheBuildShipsTheFourTemplatesEachWithAnIcon)
         EXPECT_TRUE(fs::is_regular_file(templatesFolder / (name + ".vornproject") / "icon.png")) << name;
 }
 
+TEST_F(ShippedTemplates, EveryTemplateDescribesItselfAndTheCocoaApplicationBuildsAnApplication)
+{
+    for (const auto& name : shippedNames()) {
+        SCOPED_TRACE(name);
+        const fs::path description = templatesFolder / (name + ".vornproject") / "description.txt";
+        ASSERT_TRUE(fs::is_regular_file(description));
+        EXPECT_GT(fs::file_size(description), 40u);
+    }
+    // The template browser opens on it: it must build a product that runs.
+    auto document = open("Cocoa Application");
+    const ElementPtr target = childOfType(document->root(), "target");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->attributeValue("productType").toString(), "Application");
+}
+
 TEST_F(ShippedTemplates, EveryTemplateOpensWithoutAMessageAndItsTargetLinksFrameworksTheCatalogueHolds)
 {
     for (const auto& name : shippedNames()) {

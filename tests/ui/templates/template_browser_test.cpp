@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "document/project_package.h"
 #include "model/document.h"
@@ -299,8 +300,35 @@ TEST_F(TemplateBrowserTest, RendersTheShippedTemplates)
     EXPECT_EQ(names(*browser),
               (std::vector<std::string>{"Bundle", "Cocoa Application", "Empty Project", "Framework"}));
     EXPECT_EQ(browser->centralWidget()->size(), QSize(689, 432));
+    // It opens on a template that builds and runs as it is, and each template picked shows
+    // its own description.
+    EXPECT_EQ(browser->Listbox1->cell(browser->Listbox1->listIndex(), 1).toStdString(), "Cocoa Application");
+    EXPECT_TRUE(browser->PushButton1->isEnabled());
     const QImage picture(QString::fromStdString(vorn_test::render(*browser, "template_browser")));
     EXPECT_FALSE(picture.isNull());
+    std::vector<QString> descriptions;
+    for (int row = 0; row < browser->Listbox1->rowCount(); ++row) {
+        QTest::mouseClick(browser->Listbox1->viewport(), Qt::LeftButton, {},
+                          browser->Listbox1->visualItemRect(browser->Listbox1->itemAt(row)).center());
+        const QString shown = browser->TextArea1->toPlainText();
+        EXPECT_GT(shown.size(), 40) << names(*browser)[row];
+        EXPECT_EQ(std::count(descriptions.begin(), descriptions.end(), shown), 0) << shown.toStdString();
+        descriptions.push_back(shown);
+    }
+}
+
+TEST_F(TemplateBrowserTest, ATemplatesDescriptionIsShownWhenItsRowIsPicked)
+{
+    makeTemplate(bundleTemplates, "One.vornproject");
+    const fs::path described = makeTemplate(bundleTemplates, "Two.vornproject");
+    writeFile(described / "description.txt", "A window with a button.\nIt runs at once.");
+    TemplateBrowser* browser = TemplateBrowser::shared();
+    ASSERT_EQ(browser->Listbox1->listIndex(), 0);
+    EXPECT_EQ(browser->TextArea1->toPlainText(), "");
+    browser->Listbox1->setListIndex(1);
+    EXPECT_EQ(browser->TextArea1->toPlainText(), "A window with a button.\nIt runs at once.");
+    browser->Listbox1->setListIndex(0);
+    EXPECT_EQ(browser->TextArea1->toPlainText(), "");
 }
 
 }  // namespace
