@@ -14,7 +14,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "answering_notifier.h"
 #include "model/element_tables.h"
@@ -291,6 +293,65 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsNeverSavedOverAndTheWorkIsKeptElsewh
             doc.reset();
             EXPECT_EQ(storeDump(store), written);
         }
+}
+
+// An older copy of the store written back into the very file (a backup restored in
+// place): a commit in the log's form changes only the pages of the values, so neither
+// the file's size nor its header nor its first page tell it. The save writes nothing
+// into it, and the file reopens as the copy restored, not half that and half the project.
+TEST(SaveGuard, AnOlderCopyRestoredIntoTheSQLiteStoreIsNeverSavedInto)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path& store, const fs::path& older)> restore;
+    } restores[] = {
+        {"copied over it",
+         [](const fs::path& store, const fs::path& older) {
+             std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(older);
+             return readFile(store) == readFile(older);
+         }},
+        {"restored by the sqlite3 shell",
+         [](const fs::path& store, const fs::path& older) {
+             const std::string command = "sqlite3 '" + store.string() + "' \".restore '" + older.string() + "'\"";
+             return std::system(command.c_str()) == 0;
+         }},
+    };
+    for (const auto& r : restores) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        const fs::path older = dir.path / "older.db";
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        doc->loadAllDescendants();
+        auto circle = doc->root()->elementByName("Circle");
+        auto shape = doc->root()->elementByName("Shape <&> \"quoted\"");
+        ASSERT_TRUE(circle && shape);
+        auto setBoth = [&](const char* text) {
+            circle->setAttributeValue("comment", Variant(text));
+            shape->setAttributeValue("comment", Variant(text));
+            ASSERT_TRUE(saveProject(*doc)) << text;
+        };
+        setBoth("first");
+        fs::copy_file(store, older);
+        setBoth("second");
+        // Restored a moment later, as any restore is: the file's times move.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(r.restore(store, older));
+        const std::string restored = storeDump(store);
+        circle->setAttributeValue("comment", Variant("third"));
+
+        EXPECT_FALSE(saveProject(*doc));
+        ASSERT_EQ(notifier.questions.size(), 1u);
+        EXPECT_TRUE(contains(notifier.questions[0].message, "another program")) << notifier.questions[0].message;
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_EQ(storeDump(store), restored);
+        doc.reset();
+        auto again = opened(package);
+        for (const char* name : {"Circle", "Shape <&> \"quoted\""})
+            EXPECT_EQ(again->root()->elementByName(name)->attributeValue("comment").text(), "first") << name;
+    }
 }
 
 // Answered at once, the save puts the project into the package chosen.

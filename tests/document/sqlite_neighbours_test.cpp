@@ -181,8 +181,12 @@ TEST(SqliteNeighbours, TouchingTheStoreFileIsNoChange)
         const fs::path store = package / "database.db";
         AnsweringNotifier notifier;
         auto doc = opened(package);
-        addChild(*doc, doc->root(), "Before", "class");
-        ASSERT_TRUE(saveProject(*doc));
+        // Several saves, each noted page by page as what the file holds.
+        for (const char* name : {"Before", "Between"}) {
+            addChild(*doc, doc->root(), name, "class");
+            doc->root()->elementByName("Circle")->setAttributeValue("comment", Variant(std::string(3000, *name)));
+            ASSERT_TRUE(saveProject(*doc));
+        }
         if (!t.touch(store, dir.path)) {
             // A file system may refuse user attributes; nothing to try there.
             EXPECT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
