@@ -83,11 +83,24 @@ struct RowsBeingRead {
     // The row whose five columns start at column first.
     void add(sqlite3_stmt* select, int first)
     {
+        // Every column holds texts or bytes: a number in any of them was written by
+        // another program, and read as text it would be saved as another value.
+        for (int i = 0; i < 5; ++i)
+            if (const int kind = sqlite3_column_type(select, first + i); kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+                ++rows.unreadableRows;
+                return;
+            }
         auto column = [&](int i) { return columnText(select, first + i); };
         const std::string_view type = column(1);
         const std::string_view id = column(0);
         // No element or attribute has a name with a NUL byte: such a row is no element's.
         if (id.find('\0') != std::string_view::npos) {
+            ++rows.unreadableRows;
+            return;
+        }
+        // Nor does a text value hold one (a coded value writes such bytes escaped).
+        if (type != "elementRef" && !vorn::equalsIgnoreCase(column(2), "coded") &&
+            !vorn::equalsIgnoreCase(column(2), "URL") && column(4).find('\0') != std::string_view::npos) {
             ++rows.unreadableRows;
             return;
         }
@@ -880,10 +893,19 @@ namespace {
 
 // The rows of an element's table that are neither attribute rows nor its value row,
 // as RowsBeingRead tells them (the type compared byte for byte, whatever its storage),
-// and every row whose id holds a NUL byte, which no element or attribute name has.
+// every row whose id holds a NUL byte, which no element or attribute name has, every
+// row holding a number, and every text value holding a NUL byte.
+#define NUMBER_IN_ROW                                                                                             \
+    "(typeof(id) in ('integer', 'real') or typeof(type) in ('integer', 'real') or typeof(style) in ('integer', "    \
+    "'real') or typeof(dataType) in ('integer', 'real') or typeof(data) in ('integer', 'real'))"
 constexpr const char* kNoAttributeOrValueRow =
     " where (cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
-    "'.value')) or instr(cast(id as blob), x'00') > 0";
+    "'.value')) or instr(cast(id as blob), x'00') > 0 or " NUMBER_IN_ROW " or (cast(type as text) is not "
+    "'elementRef' and coalesce(lower(cast(style as text)), '') not in ('coded', 'url') and "
+    "instr(cast(data as blob), x'00') > 0)";
+// Of those, the reference rows that are whole.
+constexpr const char* kWholeReferenceRow = "cast(type as text) is 'elementRef' and not " NUMBER_IN_ROW;
+#undef NUMBER_IN_ROW
 
 // The first reference row of the file open on connection that names an element
 // without a readable table, told as damage; empty when every one has its table. Reads
@@ -928,7 +950,7 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
         for (std::size_t i = 0; i < n; ++i) {
             if (i) sql += " union all ";
             // The reference rows, and every row that is none of those a writer gives.
-            sql += "select " + std::to_string(i) + ", id, cast(type as text) is 'elementRef' from " +
+            sql += "select " + std::to_string(i) + ", id, " + kWholeReferenceRow + " from " +
                    ProjectDatabase::quotedTableName(ids[from + i]) + kNoAttributeOrValueRow;
         }
         sqlite3_stmt* select = nullptr;
