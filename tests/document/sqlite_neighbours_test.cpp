@@ -35,26 +35,73 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The POSIX locks this process holds on the file, as the kernel lists them. Reading
-// the list opens only /proc/locks, never the file.
-int locksHeldOn(const fs::path& file)
+// The bytes of the file this process holds locked, as another process sees them: for
+// each byte from first to last, whether this process holds it for reading, for writing
+// or not at all, told as ranges ("read 1073741826-1073742335"). A child process asks
+// the system about each byte (F_GETLK), so the answer is the same however the kernel
+// happens to merge or split the ranges it keeps, and nothing in this process opens the
+// file (closing a handle would drop every lock the process holds on it).
+std::string lockedBytesOf(const fs::path& file, off_t first, off_t last)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return -1;
-    std::ifstream list("/proc/locks");
-    const std::string pid = std::to_string(::getpid());
-    const std::string inode = ":" + std::to_string(info.st_ino);
-    int n = 0;
-    for (std::string line; std::getline(list, line);) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, holder, where;
-        fields >> number >> kind >> mode >> access >> holder >> where;
-        if (kind == "POSIX" && holder == pid && where.size() > inode.size() &&
-            where.compare(where.size() - inode.size(), inode.size(), inode) == 0)
-            ++n;
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string told;
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        char held = 0;  // 0, 'r' or 'w'
+        off_t from = first;
+        auto tell = [&](off_t end) {
+            if (held) told += std::string(held == 'r' ? "read " : "write ") + std::to_string(from) + "-" +
+                              std::to_string(end - 1) + "\n";
+        };
+        for (off_t at = first; fd >= 0 && at <= last + 1; ++at) {
+            char now = 0;
+            if (at <= last) {
+                struct flock probe {};
+                probe.l_type = F_WRLCK;
+                probe.l_whence = SEEK_SET;
+                probe.l_start = at;
+                probe.l_len = 1;
+                if (::fcntl(fd, F_GETLK, &probe) != 0) {
+                    told = "probe failed";
+                    break;
+                }
+                if (probe.l_type != F_UNLCK && probe.l_pid == parent) now = probe.l_type == F_RDLCK ? 'r' : 'w';
+            }
+            if (now != held) {
+                tell(at);
+                held = now;
+                from = at;
+            }
+        }
+        if (fd < 0) told = "not opened";
+        const ssize_t written = ::write(channel[1], told.data(), told.size());
+        ::_exit(written == static_cast<ssize_t>(told.size()) ? 0 : 1);
     }
-    return n;
+    ::close(channel[1]);
+    std::string told;
+    char piece[256];
+    for (ssize_t n; (n = ::read(channel[0], piece, sizeof piece)) > 0;) told.append(piece, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the probe did not finish";
+    return told;
 }
+
+// The bytes SQLite locks between transactions: in the database file the shared range
+// (after the pending and reserved bytes, which only a transaction takes, and only for
+// a moment); in the log's index its eight locks and the one that tells whether it is
+// in use.
+constexpr off_t kPendingByte = 0x40000000;
+std::string lockedBytesOfStore(const fs::path& store)
+{
+    return lockedBytesOf(store, kPendingByte + 2, kPendingByte + 511);
+}
+std::string lockedBytesOfIndex(const fs::path& index) { return lockedBytesOf(index, 120, 128); }
 
 // Another program reading the store, as the sqlite3 shell or a backup tool does: a
 // process of its own opens the file, reads every table's name, and closes it. True when
@@ -90,17 +137,17 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     // What a plain connection in the log's form holds between its transactions, on the
     // file and on the log's index beside it.
     const fs::path index = package / "database.db-shm";
-    int plain = 0;
-    int plainIndex = 0;
+    std::string plain;
+    std::string plainIndex;
     {
         SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
         ProjectDatabase::useWritingSettings(db);
         db.exec("select count(*) from sqlite_master");
-        plain = locksHeldOn(store);
-        plainIndex = locksHeldOn(index);
+        plain = lockedBytesOfStore(store);
+        plainIndex = lockedBytesOfIndex(index);
     }
-    ASSERT_GT(plain, 0);
-    ASSERT_GT(plainIndex, 0);
+    ASSERT_EQ(plain, "read " + std::to_string(kPendingByte + 2) + "-" + std::to_string(kPendingByte + 511) + "\n");
+    ASSERT_FALSE(plainIndex.empty());
     auto doc = opened(package);
     // The check of the whole file reads it through a connection of its own while it
     // runs: counted once it has ended, the locks are the project's connection's alone.
@@ -108,8 +155,8 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     for (const char* name : {"One", "Two"}) {
         addChild(*doc, doc->root(), name, "class");
         ASSERT_TRUE(saveProject(*doc)) << name;
-        EXPECT_EQ(locksHeldOn(store), plain) << "after saving " << name;
-        EXPECT_EQ(locksHeldOn(index), plainIndex) << "after saving " << name;
+        EXPECT_EQ(lockedBytesOfStore(store), plain) << "after saving " << name;
+        EXPECT_EQ(lockedBytesOfIndex(index), plainIndex) << "after saving " << name;
     }
     // A copy of the open package (a template made from it) reads the store through the
     // connection.
@@ -117,8 +164,8 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(vorn::FileItem(package), vorn::FileItem(dir.path),
                                                            "Copy.vornproject", &report))
         << report;
-    EXPECT_EQ(locksHeldOn(store), plain) << "after the copy";
-    EXPECT_EQ(locksHeldOn(index), plainIndex) << "after the copy";
+    EXPECT_EQ(lockedBytesOfStore(store), plain) << "after the copy";
+    EXPECT_EQ(lockedBytesOfIndex(index), plainIndex) << "after the copy";
     EXPECT_FALSE(fs::exists(dir.path / "Copy.vornproject" / "database.db-shm"));
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
     doc.reset();
