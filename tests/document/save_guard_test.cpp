@@ -709,6 +709,64 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
     }
 }
 
+// Save Elsewhere of an SQLite project whose store is damaged (the page of a table
+// overwritten): what could not be read is left out of the new package rather than
+// written as an empty element, named, and the new project is marked as partial. A save
+// there that fails leaves the project where it was, reading its store as before, and
+// takes the new package away.
+TEST(SaveGuard, SaveElsewhereOfADamagedSQLiteStoreLeavesOutAndNamesWhatCouldNotBeRead)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        int page = 0;
+        int pageSize = 0;
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READONLY);
+            page = db.execAndGet("select rootpage from sqlite_master where name = 'E_class_base'").getInt();
+            pageSize = db.execAndGet("PRAGMA page_size").getInt();
+        }
+        std::fstream file(package / "database.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\x5a');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    addChild(*doc, doc->root(), "Late", "class");
+    if (whySaveIsRefused(*doc).empty()) EXPECT_FALSE(saveProject(*doc));
+    ASSERT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
+    const int children = doc->root()->childElementCount();
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    {
+        FullDisk full;
+        EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+    }
+    EXPECT_EQ(doc->file, package);
+    EXPECT_NE(SqliteStore::of(*doc), nullptr);
+    EXPECT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
+    EXPECT_TRUE(doc->hasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+    EXPECT_EQ(doc->root()->childElementCount(), children);
+    EXPECT_TRUE(doc->attributeValue(partialProjectAttribute).isNil());
+    // The store is still read: the method below a class not opened yet comes from it.
+    EXPECT_EQ(doc->root()->elementByName("Circle")->elementByName("area")->attributeValue("code").text(), methodCode);
+
+    notifier.messages.clear();
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_TRUE(contains(notifier.messages[0], "\"class_base\"")) << notifier.messages[0];
+    doc.reset();
+    notifier.messages.clear();
+    auto saved = opened(elsewhere);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "only part of a project")) << notifier.messages[0];
+    EXPECT_TRUE(contains(notifier.messages[0], "\"class_base\"")) << notifier.messages[0];
+    EXPECT_EQ(saved->getElementByID("class_base"), nullptr);
+    EXPECT_EQ(classesIn(elsewhere), (std::vector<std::string>{"Circle", "Late"}));
+    EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+}
+
 // A Save Elsewhere whose save fails (the XML store cannot keep a NUL byte) leaves a
 // project of a file store where it was: its package, its lock, its unsaved changes; the
 // new package is taken away.
