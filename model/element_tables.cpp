@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -695,10 +696,30 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         problem = std::string("no file could be made beside it (") + std::strerror(errno) + ")";
         return false;
     }
-    // Made for its owner alone, the copy is given the permissions the store had; it is
-    // written from now on, whatever the store opened read-only allowed.
+    // Made for its owner alone, the copy is given what the store had that its owner
+    // can give: its group (a shared store stays the group's), the permissions, the
+    // extended attributes (access lists among them). It is written from now on,
+    // whatever the store opened read-only allowed. The store is looked at by name: a
+    // handle of it opened and closed here would drop the connection's locks.
     struct stat was {};
-    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
+    const bool known = ::stat(file_.c_str(), &was) == 0;
+    if (known) (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
+    ::fchmod(fd, known ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
+    if (known) {
+        const ssize_t listed = ::listxattr(file_.c_str(), nullptr, 0);
+        std::string names(listed > 0 ? static_cast<std::size_t>(listed) : 0, '\0');
+        const ssize_t got = names.empty() ? 0 : ::listxattr(file_.c_str(), names.data(), names.size());
+        for (std::size_t at = 0; got > 0 && at < static_cast<std::size_t>(got);) {
+            const char* name = names.c_str() + at;
+            at += std::strlen(name) + 1;
+            const ssize_t size = ::getxattr(file_.c_str(), name, nullptr, 0);
+            if (size < 0) continue;
+            std::string value(static_cast<std::size_t>(size), '\0');
+            const ssize_t read = ::getxattr(file_.c_str(), name, value.data(), value.size());
+            // What the system keeps to itself (a security label) may be refused: kept where allowed.
+            if (read >= 0) (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
+        }
+    }
     ::close(fd);
     if (!copyInto(temporary, problem)) {
         ::unlink(temporary.c_str());
@@ -708,6 +729,11 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         problem = std::string("the copy could not take its place (") + std::strerror(errno) + ")";
         ::unlink(temporary.c_str());
         return false;
+    }
+    // The new name is made lasting with the folder that holds it.
+    if (const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     // The connection on the file it had goes without touching that file. Its log and
     // index, wholly in the copy, are taken away from beside whatever file is at its old

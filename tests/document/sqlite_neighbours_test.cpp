@@ -284,6 +284,51 @@ TEST(SqliteNeighbours, AHardLinkedStoreIsGivenAFileOfItsOwnBeforeItIsWritten)
     EXPECT_EQ(integrityOf(package / "database.db"), "ok");
 }
 
+// The file of its own that a hard-linked store is given keeps what the shared file's
+// owner gave it: its group, its mode for the group and others, its extended
+// attributes. A copy a crash left half made beside it is swept away at the next opening.
+TEST(SqliteNeighbours, AHardLinkedStoresOwnFileKeepsItsGroupModeAndAttributesAndNoLeftoverStays)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    const fs::path other = dir.path / "other.db";
+    fs::rename(store, other);
+    ASSERT_EQ(::link(other.c_str(), store.c_str()), 0);
+    // A group other than the saving user's own, where the system lets the file have one.
+    gid_t group = ::getegid();
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+        if (g != group) group = g;
+    if (::geteuid() == 0) group = ::getegid() == 1 ? 2 : 1;
+    ASSERT_EQ(::chown(other.c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod(other.c_str(), 0664), 0);
+    const bool attributes = ::setxattr(other.c_str(), "user.shared", "team", 4, 0) == 0;
+    const fs::path leftover = package / ".database.db.a1B2c3.tmp";
+    vorn_test::writeFile(leftover, "half a copy");
+
+    AnsweringNotifier notifier;
+    {
+        auto doc = opened(package);
+        EXPECT_FALSE(fs::exists(leftover)) << "the leftover of a crash stayed";
+        addChild(*doc, doc->root(), "Mine", "class");
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    struct stat own {};
+    ASSERT_EQ(::stat(store.c_str(), &own), 0);
+    EXPECT_EQ(own.st_nlink, 1u);
+    EXPECT_EQ(own.st_gid, group);
+    EXPECT_EQ(own.st_mode & 07777, 0664u);
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(store.c_str(), "user.shared", value, sizeof value), 4);
+        EXPECT_EQ(std::string(value), "team");
+    }
+    EXPECT_TRUE(holds(classesIn(package), "Mine"));
+}
+
 namespace {
 
 const char* const kColumns = "(id String , type String , style String, dataType String, data Blob)";
