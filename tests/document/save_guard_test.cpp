@@ -808,6 +808,51 @@ TEST(SaveGuard, ASaveElsewhereThatFailsLeavesAFileStoreProjectWhereItWas)
     }
 }
 
+// Save Elsewhere onto a disk that fills: nothing of the new package stays at the place
+// chosen (no empty folder, no lock naming this Vorn), and the project is where it was.
+TEST(SaveGuard, ASaveElsewhereOntoAFullDiskLeavesNothingAtThePlaceChosen)
+{
+    for (const StoreKind& kind : everyStore) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        addChild(*doc, doc->root(), "Late", "class");
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        {
+            FullDisk full;
+            EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere))) << "something was left at the place chosen";
+        EXPECT_EQ(doc->file, package);
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(holds(classesIn(package), "Late"));
+        if (std::string(kind.storeName) == "database.db") continue;
+        // The same when the package went while the project was open and the save asks
+        // where to put it.
+        fs::remove_all(package);
+        addChild(*doc, doc->root(), "Later", "class");
+        ChooserReset reset;
+        setSaveLocationChooser([&] { return elsewhere; });
+        for (const char* answer : {"Save Elsewhere\u2026", "Make Package Again"}) {
+            SCOPED_TRACE(answer);
+            notifier.answers = {answer};
+            {
+                FullDisk full;
+                EXPECT_FALSE(saveProject(*doc));
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere))) << "something was left at the place chosen";
+            EXPECT_FALSE(fs::exists(fs::symlink_status(package))) << "something was left at the package's place";
+            EXPECT_EQ(doc->file, package);
+            EXPECT_TRUE(doc->hasUnsavedChanges());
+        }
+    }
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
