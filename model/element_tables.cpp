@@ -99,9 +99,11 @@ struct RowsBeingRead {
             ++rows.unreadableRows;
             return;
         }
-        // Nor does a text value hold one (a coded value writes such bytes escaped).
-        if (type != "elementRef" && !vorn::equalsIgnoreCase(column(2), "coded") &&
-            !vorn::equalsIgnoreCase(column(2), "URL") && column(4).find('\0') != std::string_view::npos) {
+        // A text value is kept as text: bytes holding a NUL byte are no text of Vorn's
+        // (a coded value writes such bytes escaped).
+        if (type != "elementRef" && sqlite3_column_type(select, first + 4) == SQLITE_BLOB &&
+            !vorn::equalsIgnoreCase(column(2), "coded") && !vorn::equalsIgnoreCase(column(2), "URL") &&
+            column(4).find('\0') != std::string_view::npos) {
             ++rows.unreadableRows;
             return;
         }
@@ -920,15 +922,15 @@ namespace {
 // The rows of an element's table that are neither attribute rows nor its value row,
 // as RowsBeingRead tells them (the type compared byte for byte, whatever its storage),
 // every row whose id holds a NUL byte, which no element or attribute name has, every
-// row holding a number, and every text value holding a NUL byte.
+// row holding a number, and every text value kept as bytes that hold a NUL byte.
 #define NUMBER_IN_ROW                                                                                             \
     "(typeof(id) in ('integer', 'real') or typeof(type) in ('integer', 'real') or typeof(style) in ('integer', "    \
     "'real') or typeof(dataType) in ('integer', 'real') or typeof(data) in ('integer', 'real'))"
 constexpr const char* kNoAttributeOrValueRow =
     " where (cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
     "'.value')) or instr(cast(id as blob), x'00') > 0 or " NUMBER_IN_ROW " or (cast(type as text) is not "
-    "'elementRef' and coalesce(lower(cast(style as text)), '') not in ('coded', 'url') and "
-    "instr(cast(data as blob), x'00') > 0)";
+    "'elementRef' and typeof(data) = 'blob' and coalesce(lower(cast(style as text)), '') not in ('coded', 'url') "
+    "and instr(data, x'00') > 0)";
 // Of those, the reference rows that are whole.
 constexpr const char* kWholeReferenceRow = "cast(type as text) is 'elementRef' and not " NUMBER_IN_ROW;
 #undef NUMBER_IN_ROW

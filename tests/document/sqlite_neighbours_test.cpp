@@ -395,7 +395,7 @@ const std::vector<Shape>& damagedShapes()
          statement("update \"E_class_base\" set data = 1.5e300 where cast(id as text) = 'name'"), "class_base"},
         {"a number in a row's style", statement("update \"E_class_1\" set style = 7 where cast(id as text) = 'blank'"),
          "class_1"},
-        {"a NUL byte in a text value",
+        {"a name kept as bytes holding a NUL byte",
          statement("update \"E_class_1\" set data = x'43690072636c65' where cast(id as text) = 'name'"), "class_1"},
         {"a type column holding other values",
          statement("insert into \"E_root_1\" values ('name', 42, '', 'String', 'x')"), "root_1"},
