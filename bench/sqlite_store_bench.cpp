@@ -585,7 +585,7 @@ BENCHMARK(BM_FirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseMa
 BENCHMARK(BM_RawFirstSaveOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Arg(10000)->Arg(30000)->Arg(100000);
 BENCHMARK(BM_FirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
 BENCHMARK(BM_RawFirstSave)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1000)->Arg(10000)->Arg(30000);
-BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SaveOneAttributeChange)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1000)->Arg(10000)->Arg(23000)->Arg(100000);
 BENCHMARK(BM_RawSaveOneValue)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SaveOneValueOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_RawSaveOneValueOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();

@@ -507,7 +507,9 @@ const char* storeFileName(const std::string& saveType)
     return nullptr;
 }
 
-bool saveProject(Document& document)
+namespace {
+
+bool saveProjectWhereItIs(Document& document)
 {
     if (document.file.empty()) {
         std::filesystem::path chosen;
@@ -639,6 +641,37 @@ bool saveProject(Document& document)
         document.markSaved();
     }
     return ok;
+}
+
+}  // namespace
+
+bool saveProject(Document& document)
+{
+    // A package that went while the project was open is made again, here or elsewhere,
+    // by the save itself. A save that then fails (a full disk) takes away what it made
+    // and leaves the project bound where it was: nothing half made stays under a
+    // package's name. An SQLite project's store was copied into the new package whole
+    // before, and the project goes on there.
+    const bool gone = document.inPackageFolder && !document.file.empty() && !FileItem(document.file).isFolder();
+    if (!gone || SqliteStore::of(document)) return saveProjectWhereItIs(document);
+    const struct {
+        std::filesystem::path file;
+        StoreFileIdentity storeFile;
+        std::string readOnlyReason;
+        bool saveable;
+        std::shared_ptr<vorn::Object> lock;
+    } was{document.file, document.storeFile, document.readOnlyReason, document.saveable, document.packageLock};
+    if (saveProjectWhereItIs(document)) return true;
+    if (document.file != was.file || FileItem(document.file).isFolder()) {
+        std::error_code ec;
+        if (FileItem(document.file).isFolder()) std::filesystem::remove_all(document.file, ec);
+        document.packageLock = was.lock;
+        document.file = was.file;
+        document.storeFile = was.storeFile;
+        document.readOnlyReason = was.readOnlyReason;
+        document.saveable = was.saveable;
+    }
+    return false;
 }
 
 void setupNewAsDocument(Document& document)

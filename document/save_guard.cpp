@@ -152,7 +152,38 @@ std::string whySaveIsRefused(const Document& document)
     return {};
 }
 
+namespace {
+
+// The names of what is lost, the first five of them quoted.
+std::string namesOf(const std::vector<std::string>& lost)
+{
+    std::string names;
+    for (std::size_t i = 0; i < lost.size() && i < 5; ++i) names += (i ? ", \"" : "\"") + lost[i] + "\"";
+    if (lost.size() > 5) names += " and " + std::to_string(lost.size() - 5) + " more";
+    return names;
+}
+
+// Marks the project as saved with only part of what it held, saying what is not in
+// it; answers what takes the mark away again.
+std::function<void()> markPartial(Document& document, const std::string& why)
+{
+    const vorn::Variant before = document.attributeValue(partialProjectAttribute);
+    Document::Quiet quiet(&document);
+    document.setAttributeValue(partialProjectAttribute, vorn::Variant(why));
+    return [&document, before] {
+        Document::Quiet quiet(&document);
+        document.setAttributeValue(partialProjectAttribute, before);
+    };
+}
+
+}  // namespace
+
 bool moveToNewPackage(Document& document, const std::filesystem::path& place)
+{
+    return moveToNewPackage(document, place, nullptr);
+}
+
+bool moveToNewPackage(Document& document, const std::filesystem::path& place, std::function<void()>* putBack)
 {
     std::error_code ec;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(place, ec));
@@ -162,9 +193,25 @@ bool moveToNewPackage(Document& document, const std::filesystem::path& place)
     if (SqliteStore* store = SqliteStore::of(document)) {
         ProjectDatabase& database = store->database();
         if (!store->damage().empty() || !database.damageFoundOnOpening().empty()) {
-            // What is damaged is not copied: the project as it reads goes into a new store.
-            store->partsStillInStore(document, true);
-            SqliteStore::letGo(document);
+            // What is damaged is not copied: the project as it reads goes into a new
+            // store. What could not be read is not in it, and the project says so.
+            const std::vector<std::string> lost = store->partsStillInStore(document, true);
+            std::function<void()> storeBack = SqliteStore::letGo(document, true);
+            std::function<void()> markBack;
+            if (!lost.empty()) {
+                const std::string names = namesOf(lost);
+                markBack = markPartial(document, "It was saved from \"" + document.file.filename().string() +
+                                                     "\", whose store is damaged; what could not be read of " +
+                                                     names + " is not in it.");
+                vorn::userNotifier().showMessage("The project is saved as \"" + place.string() +
+                                                 "\" without what could not be read from its damaged store: " +
+                                                 names + ". The new project is marked as partial.");
+            }
+            if (putBack)
+                *putBack = [storeBack, markBack] {
+                    if (markBack) markBack();
+                    storeBack();
+                };
         } else {
             const std::filesystem::path target = place / "database.db";
             std::string problem;
@@ -202,9 +249,11 @@ bool saveToNewPackage(Document& document, const std::filesystem::path& place)
         // Kept alive until the save is done, the lock of the package stays taken.
         std::shared_ptr<vorn::Object> lock;
     } was{document.file, document.storeFile, document.readOnlyReason, document.saveable, document.packageLock};
-    if (!moveToNewPackage(document, place)) return false;
+    std::function<void()> putBack;
+    if (!moveToNewPackage(document, place, &putBack)) return false;
     const bool saved = saveProject(document);
-    if (saved || !fileStore) return saved;
+    if (saved || (!fileStore && !putBack)) return saved;
+    if (putBack) putBack();
     document.packageLock = was.lock;
     document.file = was.file;
     document.storeFile = was.storeFile;
@@ -261,9 +310,7 @@ bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::pa
     SqliteStore* store = SqliteStore::of(document);
     const std::vector<std::string> lost = store->partsStillInStore(document);
     SqliteStore::letGo(document);
-    std::string names;
-    for (std::size_t i = 0; i < lost.size() && i < 5; ++i) names += (i ? ", \"" : "\"") + lost[i] + "\"";
-    if (lost.size() > 5) names += " and " + std::to_string(lost.size() - 5) + " more";
+    const std::string names = namesOf(lost);
     const std::string package = document.file.filename().string();
     document.readOnlyReason = "another program wrote into its store \"" + file.filename().string() + "\"";
     if (!lost.empty()) {

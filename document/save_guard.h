@@ -41,11 +41,16 @@ std::string whySaveIsRefused(const Document& document);
 // False when place is taken or cannot be made, or the store cannot be copied (the
 // user has been told): the project is then where it was.
 bool moveToNewPackage(Document& document, const std::filesystem::path& place);
+// The same; for a project that leaves its damaged SQLite store (whose unread parts are
+// left out and named, the project marked as partial), putBack is given what puts the
+// project back on that store as it was, should the save in the new package fail.
+bool moveToNewPackage(Document& document, const std::filesystem::path& place, std::function<void()>* putBack);
 
 // Save Elsewhere: moves the project to a new package at place (as moveToNewPackage)
-// and saves it there. When that save fails, a project of a file store goes back where
-// it was (its package, its lock, its unsaved changes) and the new package is taken
-// away; an SQLite project stays in the new package, which holds its whole store.
+// and saves it there. When that save fails, a project of a file store, or of a damaged
+// SQLite store, goes back where it was (its package, its lock, its unsaved changes, its
+// store) and the new package is taken away; another SQLite project stays in the new
+// package, which holds its whole store.
 bool saveToNewPackage(Document& document, const std::filesystem::path& place);
 
 // The project attribute that marks a project saved with only part of what it held

@@ -36,9 +36,12 @@ StoreFileBytes::Buffer newBuffer(std::size_t capacity)
     const std::size_t size = roundUp(capacity, large ? vorn::hugePageSize : page);
     char* start = vorn::mapLargeMemory(size);
     if (!start) return {};
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(start, size, MADV_POPULATE_WRITE);
-#endif
+    // Memory the system has not to give is refused here, where it can be said, rather
+    // than at the fault of a page the read fills, which would end Vorn.
+    if (!vorn::enterMemoryAtOnce(start, size)) {
+        ::munmap(start, size);
+        return {};
+    }
     return {start, size};
 }
 

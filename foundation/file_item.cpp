@@ -1,5 +1,7 @@
 #include "foundation/file_item.h"
 
+#include "foundation/large_memory.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -208,17 +210,17 @@ std::optional<std::string> FileItem::readAll(std::string* error, std::uintmax_t 
     std::string bytes;
     const auto size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
     bytes.reserve(static_cast<std::size_t>(std::min(size, limit)));
-#ifdef MADV_POPULATE_WRITE
     // A big file's text lands in memory the system has not handed out yet: its pages are
-    // made in one call, not at one fault each as the copy reaches them.
+    // made in one call, not at one fault each as the copy reaches them. A system without
+    // the memory says so there, where a fault would end Vorn.
     if (bytes.capacity() >= (std::size_t(1) << 20)) {
         const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
         const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
         const std::uintptr_t from = (start + page - 1) & ~(page - 1);
         const std::uintptr_t to = (start + bytes.capacity()) & ~(page - 1);
-        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        if (to > from && !enterMemoryAtOnce(reinterpret_cast<void*>(from), to - from))
+            return refuse("there is not enough memory to read it");
     }
-#endif
     const std::size_t piece = static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 4096, 1 << 16));
     const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
     for (;;) {

@@ -3,11 +3,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace vorn {
 
@@ -59,6 +61,30 @@ bool freeHugePagesCover(std::size_t bytes)
     // Twice what is asked: the system keeps some free memory back, and other
     // programs take their share meanwhile.
     return free >= 2 * (roundUp(bytes, hugePageSize) / hugePageSize);
+}
+
+namespace {
+
+MemoryAdviser memoryAdviser = &::madvise;
+
+}  // namespace
+
+MemoryAdviser setMemoryAdviser(MemoryAdviser adviser)
+{
+    return std::exchange(memoryAdviser, adviser ? adviser : &::madvise);
+}
+
+bool enterMemoryAtOnce(void* start, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (size == 0) return true;
+    // An older system does not know the advice (EINVAL): the pages come at their faults.
+    return memoryAdviser(start, size, MADV_POPULATE_WRITE) == 0 || errno != ENOMEM;
+#else
+    (void)start;
+    (void)size;
+    return true;
+#endif
 }
 
 char* mapLargeMemory(std::size_t size)

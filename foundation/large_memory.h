@@ -19,6 +19,18 @@ constexpr std::size_t hugePageSize = std::size_t(2) << 20;
 // is advised for huge pages when freeHugePagesCover(size). Given back with munmap.
 char* mapLargeMemory(std::size_t size);
 
+// Enters size bytes of new memory at start (whole pages) at once: one call rather than
+// a fault at each page. False when the system has not the memory to give, which a
+// fault would answer by ending the process: the caller gives the memory back and
+// refuses what needed it. True also where the system cannot enter memory ahead (the
+// pages are then entered as they are touched).
+bool enterMemoryAtOnce(void* start, std::size_t size);
+
+// The call enterMemoryAtOnce makes of the system (madvise); tests put in one that
+// answers as a system without memory does. Answers the one it replaces.
+using MemoryAdviser = int (*)(void* start, std::size_t size, int advice);
+MemoryAdviser setMemoryAdviser(MemoryAdviser adviser);
+
 // Whether the system's free lists hold now, with room to spare, the whole huge pages
 // bytes of memory take.
 bool freeHugePagesCover(std::size_t bytes);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "foundation/ci_text.h"
 #include "foundation/file_identity.h"
 #include "foundation/held_files.h"
+#include "model/store_file_identity.h"
 
 namespace VornDocCore {
 
@@ -81,11 +83,26 @@ struct RowsBeingRead {
     // The row whose five columns start at column first.
     void add(sqlite3_stmt* select, int first)
     {
+        // Every column holds texts or bytes: a number in any of them was written by
+        // another program, and read as text it would be saved as another value.
+        for (int i = 0; i < 5; ++i)
+            if (const int kind = sqlite3_column_type(select, first + i); kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+                ++rows.unreadableRows;
+                return;
+            }
         auto column = [&](int i) { return columnText(select, first + i); };
         const std::string_view type = column(1);
         const std::string_view id = column(0);
         // No element or attribute has a name with a NUL byte: such a row is no element's.
         if (id.find('\0') != std::string_view::npos) {
+            ++rows.unreadableRows;
+            return;
+        }
+        // A text value is kept as text: bytes holding a NUL byte are no text of Vorn's
+        // (a coded value writes such bytes escaped).
+        if (type != "elementRef" && sqlite3_column_type(select, first + 4) == SQLITE_BLOB &&
+            !vorn::equalsIgnoreCase(column(2), "coded") && !vorn::equalsIgnoreCase(column(2), "URL") &&
+            column(4).find('\0') != std::string_view::npos) {
             ++rows.unreadableRows;
             return;
         }
@@ -176,8 +193,9 @@ constexpr int kLongLog = 1000;  // pages, about 4 MB
 // done is in the file itself. A long log is emptied too, so the next save does not
 // pay for cutting it short. A reader still in the log (another program reading the
 // project at that moment) leaves the rest to a later commit.
-int copyCommitIntoTheFile(void*, sqlite3* connection, const char* database, int frames)
+int copyCommitIntoTheFile(void* owner, sqlite3* connection, const char* database, int frames)
 {
+    if (owner) static_cast<ProjectDatabase*>(owner)->notePagesInLog(frames);
     sqlite3_wal_checkpoint_v2(connection, database, frames >= kLongLog ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
                               nullptr, nullptr);
     return SQLITE_OK;
@@ -185,7 +203,7 @@ int copyCommitIntoTheFile(void*, sqlite3* connection, const char* database, int 
 
 }  // namespace
 
-bool ProjectDatabase::useWritingSettings(SQLite::Database& connection)
+bool ProjectDatabase::useWritingSettings(SQLite::Database& connection, ProjectDatabase* owner)
 {
     // The log is opened by the first read after the switch: one row of the catalogue is
     // read for it (a file system without shared memory fails there), not the whole
@@ -193,7 +211,7 @@ bool ProjectDatabase::useWritingSettings(SQLite::Database& connection)
     if (connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
             SQLITE_OK &&
         connection.tryExec("select 1 from sqlite_master limit 1") == SQLITE_OK) {
-        sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, nullptr);
+        sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, owner);
         return true;
     }
     connection.tryExec("PRAGMA journal_mode=DELETE");
@@ -483,6 +501,7 @@ bool ProjectDatabase::readFileState(FileLeft& state)
         rc = handle->pMethods->xRead(handle, page, static_cast<int>(pageSize), 0);
         if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return false;
         state.firstPage = hashOfBytes(page, pageSize);
+        state.pageSize = pageSize;
     }
     // Asked of SQLite itself, and not counted among the statements of the store: it
     // moves whenever another connection committed into the file since.
@@ -498,9 +517,99 @@ bool ProjectDatabase::readFileState(FileLeft& state)
     return read;
 }
 
+bool ProjectDatabase::hashPages(unsigned pageSize, std::vector<std::uint64_t>& pages)
+{
+    pages.clear();
+    sqlite3_file* handle = nullptr;
+    sqlite3_int64 size = 0;
+    if (pageSize == 0 || sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        !handle || !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0)
+        return false;
+    const sqlite3_int64 pieceSize = std::max<sqlite3_int64>(pageSize, 1 << 20) / pageSize * pageSize;
+    std::vector<char> piece(static_cast<std::size_t>(std::min(pieceSize, std::max<sqlite3_int64>(size, 1))));
+    pages.reserve(static_cast<std::size_t>((size + pageSize - 1) / pageSize));
+    for (sqlite3_int64 at = 0; at < size; at += pieceSize) {
+        const int n = static_cast<int>(std::min(pieceSize, size - at));
+        if (handle->pMethods->xRead(handle, piece.data(), n, at) != SQLITE_OK) {
+            pages.clear();
+            return false;
+        }
+        for (int from = 0; from < n; from += static_cast<int>(pageSize))
+            pages.push_back(StoreFileIdentity::hashOf(
+                std::string_view(piece.data() + from, std::min<std::size_t>(pageSize, static_cast<std::size_t>(n - from)))));
+    }
+    return true;
+}
+
 void ProjectDatabase::noteFileLeft()
 {
-    if (!readFileState(fileLeft_)) fileLeft_ = {};
+    pagesWritten_.clear();
+    pagesWrittenKnown_ = false;
+    if (!readFileState(fileLeft_)) {
+        fileLeft_ = {};
+        return;
+    }
+    // Pages are hashed in the file's own page size; a file with no header yet is hashed
+    // in pieces of the largest one.
+    if (!fileLeft_.pageSize) fileLeft_.pageSize = 65536;
+    if (!hashPages(fileLeft_.pageSize, fileLeft_.pages)) fileLeft_ = {};
+}
+
+void ProjectDatabase::notePagesInLog(int frames)
+{
+    // Each frame of the log is a header of 24 bytes (the page's number first) and the
+    // page, after the log's own header of 32 bytes, which gives the page size.
+    sqlite3_file* log = nullptr;
+    unsigned char header[32];
+    if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods || log->pMethods->xRead(log, header, sizeof header, 0) != SQLITE_OK) {
+        pagesWrittenKnown_ = false;
+        return;
+    }
+    const sqlite3_int64 pageSize = bigEndian32(header + 8);
+    for (int frame = 0; frame < frames; ++frame) {
+        unsigned char frameHeader[4];
+        if (log->pMethods->xRead(log, frameHeader, sizeof frameHeader, 32 + frame * (24 + pageSize)) != SQLITE_OK) {
+            pagesWrittenKnown_ = false;
+            return;
+        }
+        pagesWritten_.push_back(bigEndian32(frameHeader));
+    }
+}
+
+void ProjectDatabase::noteCommitLeft()
+{
+    FileLeft before = std::move(fileLeft_);
+    const bool fromPages = writingInLog_ && pagesWrittenKnown_ && before.known && !before.pages.empty();
+    std::vector<std::uint32_t> written = std::move(pagesWritten_);
+    pagesWritten_.clear();
+    if (!fromPages || !readFileState(fileLeft_) || fileLeft_.pageSize != before.pageSize) {
+        noteFileLeft();
+        return;
+    }
+    fileLeft_.pages = std::move(before.pages);
+    sqlite3_file* handle = nullptr;
+    if (fileLeft_.file.size % fileLeft_.pageSize != 0 ||
+        sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
+        !handle->pMethods) {
+        noteFileLeft();
+        return;
+    }
+    // The file holds as many pages as the commit left it; those the log held are read
+    // again, the others are as they were.
+    fileLeft_.pages.resize(fileLeft_.file.size / fileLeft_.pageSize);
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    std::vector<char> page(fileLeft_.pageSize);
+    for (const std::uint32_t number : written) {
+        if (number == 0 || number > fileLeft_.pages.size()) continue;
+        const sqlite3_int64 at = sqlite3_int64{number - 1} * fileLeft_.pageSize;
+        if (handle->pMethods->xRead(handle, page.data(), static_cast<int>(page.size()), at) != SQLITE_OK) {
+            noteFileLeft();
+            return;
+        }
+        fileLeft_.pages[number - 1] = StoreFileIdentity::hashOf(std::string_view(page.data(), page.size()));
+    }
 }
 
 ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
@@ -519,11 +628,19 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
     if (!S_ISREG(info.st_mode) || moved || !vorn::FileIdentity::of(info).sameFile(fileLeft_.file))
         return leftAlone(FileOnDisk::Replaced);
     // What the file holds decides, never its times, mode, links or attributes: a touch,
-    // a backup's hard link or an indexer's attribute is no change.
+    // a backup's hard link or an indexer's attribute is no change. Times or a size that
+    // moved are the sign to read every page: an older copy written into the file changes
+    // only the pages of values, which neither its header nor its first page show.
     FileLeft now;
     if (!readFileState(now) || now.file.size != fileLeft_.file.size || now.changeCounter != fileLeft_.changeCounter ||
         now.schemaCookie != fileLeft_.schemaCookie || now.firstPage != fileLeft_.firstPage)
         return leftAlone(FileOnDisk::ChangedInPlace);
+    if (now.file.modified != fileLeft_.file.modified || now.file.changed != fileLeft_.file.changed) {
+        if (!fileLeft_.pageSize || !hashPages(fileLeft_.pageSize, now.pages) || now.pages != fileLeft_.pages)
+            return leftAlone(FileOnDisk::ChangedInPlace);
+        // The same pages: its times are the ones to compare from now on.
+        fileLeft_.file = now.file;
+    }
     // Another connection committed, into the log this one shares: the file is whole,
     // and closing copies that commit into it as usual.
     if (now.dataVersion != fileLeft_.dataVersion) return FileOnDisk::ChangedInPlace;
@@ -583,10 +700,30 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         problem = std::string("no file could be made beside it (") + std::strerror(errno) + ")";
         return false;
     }
-    // Made for its owner alone, the copy is given the permissions the store had; it is
-    // written from now on, whatever the store opened read-only allowed.
+    // Made for its owner alone, the copy is given what the store had that its owner
+    // can give: its group (a shared store stays the group's), the permissions, the
+    // extended attributes (access lists among them). It is written from now on,
+    // whatever the store opened read-only allowed. The store is looked at by name: a
+    // handle of it opened and closed here would drop the connection's locks.
     struct stat was {};
-    ::fchmod(fd, ::stat(file_.c_str(), &was) == 0 ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
+    const bool known = ::stat(file_.c_str(), &was) == 0;
+    if (known) (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
+    ::fchmod(fd, known ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
+    if (known) {
+        const ssize_t listed = ::listxattr(file_.c_str(), nullptr, 0);
+        std::string names(listed > 0 ? static_cast<std::size_t>(listed) : 0, '\0');
+        const ssize_t got = names.empty() ? 0 : ::listxattr(file_.c_str(), names.data(), names.size());
+        for (std::size_t at = 0; got > 0 && at < static_cast<std::size_t>(got);) {
+            const char* name = names.c_str() + at;
+            at += std::strlen(name) + 1;
+            const ssize_t size = ::getxattr(file_.c_str(), name, nullptr, 0);
+            if (size < 0) continue;
+            std::string value(static_cast<std::size_t>(size), '\0');
+            const ssize_t read = ::getxattr(file_.c_str(), name, value.data(), value.size());
+            // What the system keeps to itself (a security label) may be refused: kept where allowed.
+            if (read >= 0) (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
+        }
+    }
     ::close(fd);
     if (!copyInto(temporary, problem)) {
         ::unlink(temporary.c_str());
@@ -596,6 +733,11 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         problem = std::string("the copy could not take its place (") + std::strerror(errno) + ")";
         ::unlink(temporary.c_str());
         return false;
+    }
+    // The new name is made lasting with the folder that holds it.
+    if (const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     // The connection on the file it had goes without touching that file. Its log and
     // index, wholly in the copy, are taken away from beside whatever file is at its old
@@ -781,10 +923,19 @@ namespace {
 
 // The rows of an element's table that are neither attribute rows nor its value row,
 // as RowsBeingRead tells them (the type compared byte for byte, whatever its storage),
-// and every row whose id holds a NUL byte, which no element or attribute name has.
+// every row whose id holds a NUL byte, which no element or attribute name has, every
+// row holding a number, and every text value kept as bytes that hold a NUL byte.
+#define NUMBER_IN_ROW                                                                                             \
+    "(typeof(id) in ('integer', 'real') or typeof(type) in ('integer', 'real') or typeof(style) in ('integer', "    \
+    "'real') or typeof(dataType) in ('integer', 'real') or typeof(data) in ('integer', 'real'))"
 constexpr const char* kNoAttributeOrValueRow =
     " where (cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
-    "'.value')) or instr(cast(id as blob), x'00') > 0";
+    "'.value')) or instr(cast(id as blob), x'00') > 0 or " NUMBER_IN_ROW " or (cast(type as text) is not "
+    "'elementRef' and typeof(data) = 'blob' and coalesce(lower(cast(style as text)), '') not in ('coded', 'url') "
+    "and instr(data, x'00') > 0)";
+// Of those, the reference rows that are whole.
+constexpr const char* kWholeReferenceRow = "cast(type as text) is 'elementRef' and not " NUMBER_IN_ROW;
+#undef NUMBER_IN_ROW
 
 // The first reference row of the file open on connection that names an element
 // without a readable table, told as damage; empty when every one has its table. Reads
@@ -829,7 +980,7 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
         for (std::size_t i = 0; i < n; ++i) {
             if (i) sql += " union all ";
             // The reference rows, and every row that is none of those a writer gives.
-            sql += "select " + std::to_string(i) + ", id, cast(type as text) is 'elementRef' from " +
+            sql += "select " + std::to_string(i) + ", id, " + kWholeReferenceRow + " from " +
                    ProjectDatabase::quotedTableName(ids[from + i]) + kNoAttributeOrValueRow;
         }
         sqlite3_stmt* select = nullptr;
@@ -1083,11 +1234,17 @@ bool ProjectDatabase::begin()
     if (!checkWholeFile()) return false;
     if (!readOnly_ && !ownFileBeforeWriting()) return false;
     if (!writingSettingsUsed_ && !readOnly_) {
-        useWritingSettings(*db_);
-        // The switch to the log is this connection's own write into the file.
-        noteFileLeft();
+        writingInLog_ = useWritingSettings(*db_, this);
+        // The switch to the log is this connection's own write into the file: it
+        // changes the header alone.
+        pagesWritten_ = {1};
+        pagesWrittenKnown_ = writingInLog_;
+        noteCommitLeft();
     }
     writingSettingsUsed_ = true;
+    // The log's pages of this transaction's commit are noted as it goes into the file.
+    pagesWritten_.clear();
+    pagesWrittenKnown_ = true;
     if (!exec("begin transaction")) return false;
     inTransaction_ = true;
     return true;
@@ -1103,7 +1260,7 @@ bool ProjectDatabase::commit()
     }
     inTransaction_ = false;
     // The commit, copied into the file, is what the file now is.
-    noteFileLeft();
+    noteCommitLeft();
     return true;
 }
 

@@ -194,7 +194,12 @@ public:
     // without shared memory): the file then keeps its rollback journal, as safe and
     // only slower. Plain SQLite programs compared with the store use the same
     // settings.
-    static bool useWritingSettings(SQLite::Database& connection);
+    // With owner, the pages each commit puts into the file are noted for the owner's
+    // record of what the file holds.
+    static bool useWritingSettings(SQLite::Database& connection, ProjectDatabase* owner = nullptr);
+    // Called as a commit of frames pages goes into the file, before the log is copied
+    // into it: the pages of the log are the ones the copy writes.
+    void notePagesInLog(int frames);
 
     // The save's transaction. begin() first checks every page of a file opened from
     // disk, once: a damaged file is not written into. The first transaction of a
@@ -282,8 +287,8 @@ private:
     std::string unusable_;
     // The file as this connection last left it: which file it is and what it holds (its
     // size, the change counter and schema cookie of its header, a hash of its first page
-    // and the connection's data version, which moves with the commits of others). Its
-    // times are kept with the file's status but decide nothing.
+    // and the connection's data version, which moves with the commits of others), and a
+    // hash of each of its pages. Its times only say when the pages must be looked at.
     struct FileLeft {
         bool known = false;
         vorn::FileIdentity file;
@@ -291,11 +296,21 @@ private:
         std::uint32_t schemaCookie = 0;
         std::uint64_t firstPage = 0;
         std::int64_t dataVersion = 0;
+        unsigned pageSize = 0;
+        std::vector<std::uint64_t> pages;  // empty with pageSize 0: not known
     };
     FileLeft fileLeft_;
     // Set once the file at file_ was found not to be the one this connection knew.
     bool leaveFileAlone_ = false;
     bool readFileState(FileLeft& state);
+    // A hash of each page of the file, read through the connection's own handle.
+    bool hashPages(unsigned pageSize, std::vector<std::uint64_t>& pages);
+    // The record after a commit of this connection: only the pages it put into the file
+    // are read again.
+    void noteCommitLeft();
+    std::vector<std::uint32_t> pagesWritten_;
+    bool pagesWrittenKnown_ = false;
+    bool writingInLog_ = false;
     struct WholeFileVerdict {
         // "ok", what quick_check found, or "" when it could not run or was stopped.
         std::string pages;

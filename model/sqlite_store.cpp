@@ -162,7 +162,10 @@ const ElementRows* SqliteStore::rowsToLoad(Element& element, const char* whatOf)
 {
     if (saving_ && db_->failed()) return nullptr;
     const ElementRows* rows = db_->rowsOf(element.tag);
-    if (!rows && db_->failed() && !saving_) reportReadFailure(whatOf + element.tag + "\"");
+    if (!rows && db_->failed() && !saving_) {
+        unreadElements_.insert(element.tag);
+        reportReadFailure(whatOf + element.tag + "\"");
+    }
     noteUnreadableRows(rows, element.tag);
     return rows;
 }
@@ -1172,7 +1175,10 @@ std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool
         const auto made = writtenWhole_.find(&element);
         const bool whole = made != writtenWhole_.end() && made->second.lock().get() == &element;
         const bool childrenWaiting = !element.elementsLoaded && !(kept && kept->childIds.empty());
-        bool waiting = element.isInDatabase && !whole && (childrenWaiting || !element.attributesLoaded);
+        // An element whose table is missing had nothing read, whatever its marks say.
+        const bool tableMissing = element.isInDatabase && &element != &document &&
+                                  !db_->hasTable(ProjectDatabase::tableName(element.tag));
+        bool waiting = element.isInDatabase && !whole && (childrenWaiting || !element.attributesLoaded || tableMissing);
         for (const DataHolderPtr& holder : holdersInMemory(element)) {
             if (!waitsInStore(*holder)) continue;
             if (readRest || db_->keptRowsOf(holder->tableID())) holder->loadValue();
@@ -1188,18 +1194,73 @@ std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool
     return names;
 }
 
-void SqliteStore::letGo(Document& document)
+std::function<void()> SqliteStore::letGo(Document& document, bool leaveOutUnread)
 {
-    forEachElementInMemory(document, [](Element& element) {
+    struct ElementMarks {
+        std::weak_ptr<Atom> element;
+        bool isInDatabase;
+        bool attributesLoaded;
+    };
+    struct HolderMarks {
+        DataHolderPtr holder;
+        bool isInDatabase;
+        bool dataLoaded;
+    };
+    struct TakenOut {
+        ElementPtr parent;
+        std::int32_t at;
+        ElementPtr child;
+    };
+    struct Before {
+        std::shared_ptr<ElementStore> store;
+        std::vector<ElementMarks> elements;
+        std::vector<HolderMarks> holders;
+        std::vector<std::pair<AttributePtr, bool>> attributes;
+        VornArrayPtr deleted;
+        VornArrayPtr relocated;
+        std::vector<TakenOut> takenOut;
+    };
+    auto before = std::make_shared<Before>();
+    before->store = document.masterDatabase;
+    before->deleted = document.deletedElements;
+    before->relocated = document.relocatedElements;
+    SqliteStore* store = of(document);
+    // An element none of whose rows could be read (its table is missing or cannot be
+    // read) is taken out with what is below it.
+    auto unread = [&](Element& element) {
+        return leaveOutUnread && store && element.isInDatabase && &element != &document &&
+               (!element.attributesLoaded || store->unreadElements_.contains(element.tag) ||
+                !store->db_->hasTable(ProjectDatabase::tableName(element.tag)));
+    };
+    std::vector<ElementPtr> toTakeOut;
+    forEachElementInMemory(document, [&](Element& element) {
+        before->elements.push_back({element.selfAsWeakRef(), element.isInDatabase, element.attributesLoaded});
+        if (unread(element))
+            if (auto self = std::dynamic_pointer_cast<Element>(element.selfAsWeakRef().lock())) toTakeOut.push_back(self);
         element.isInDatabase = false;
         element.attributesLoaded = true;
         for (const DataHolderPtr& holder : holdersInMemory(element)) {
+            before->holders.push_back({holder, holder->isInDatabase, holder->dataLoaded});
             // A value never read is gone with the store.
             if (waitsInStore(*holder)) holder->dataLoaded = true;
             holder->isInDatabase = false;
         }
-        element.forEachMadeAttributeNode([](const AttributePtr& attribute) { attribute->isInDatabase = false; });
+        element.forEachMadeAttributeNode([&](const AttributePtr& attribute) {
+            before->attributes.emplace_back(attribute, attribute->isInDatabase);
+            attribute->isInDatabase = false;
+        });
     });
+    for (const ElementPtr& child : toTakeOut) {
+        const ElementPtr parent = child->parentElement();
+        if (!parent) continue;
+        const VornArrayPtr list = parent->childElements();
+        for (std::int32_t i = 0; i < list->count(); ++i)
+            if (list->item(i).object().get() == child.get()) {
+                before->takenOut.push_back({parent, i, child});
+                list->remove(i);
+                break;
+            }
+    }
     // Removed and moved elements have no rows to take away in a new store.
     if (document.deletedElements) {
         auto kept = std::make_shared<VornAppCore::VornArray>();
@@ -1209,6 +1270,24 @@ void SqliteStore::letGo(Document& document)
     }
     document.relocatedElements = std::make_shared<VornAppCore::VornArray>();
     document.masterDatabase.reset();
+    return [&document, before] {
+        document.masterDatabase = before->store;
+        document.deletedElements = before->deleted;
+        document.relocatedElements = before->relocated;
+        for (auto it = before->takenOut.rbegin(); it != before->takenOut.rend(); ++it)
+            it->parent->childElements()->insertAtIndex(Variant(it->child), it->at);
+        for (const auto& marks : before->elements)
+            if (auto atom = marks.element.lock()) {
+                auto& element = static_cast<Element&>(*atom);
+                element.isInDatabase = marks.isInDatabase;
+                element.attributesLoaded = marks.attributesLoaded;
+            }
+        for (const auto& marks : before->holders) {
+            marks.holder->isInDatabase = marks.isInDatabase;
+            marks.holder->dataLoaded = marks.dataLoaded;
+        }
+        for (const auto& [attribute, isInDatabase] : before->attributes) attribute->isInDatabase = isInDatabase;
+    };
 }
 
 }  // namespace VornDocCore

@@ -75,8 +75,12 @@ public:
     // Lets the document go from its store, which no longer holds what the document
     // knew of it: everything in memory counts as never stored, so that a save into a
     // new store writes all of it, and nothing more is read (what was still only in the
-    // store is left out). The document's masterDatabase is dropped.
-    static void letGo(Document& document);
+    // store is left out). With leaveOutUnread, an element none of whose rows could be
+    // read (its table is missing or unreadable) is taken out of the tree rather than
+    // saved as an empty shell. The document's masterDatabase is dropped. Answers what
+    // puts the document back as it was (its store, its marks, the elements taken out),
+    // for a save into a new store that fails.
+    static std::function<void()> letGo(Document& document, bool leaveOutUnread = false);
 
     bool saving() const { return saving_; }
     // The elements the last save went through (written, or compared with their rows),
@@ -228,6 +232,8 @@ private:
     std::vector<std::function<void()>> journal_;
     std::unordered_set<std::string> reportedReads_;
     std::string damage_;
+    // The elements whose rows a read failed to give (by id as read).
+    std::unordered_set<std::string> unreadElements_;
     bool childRowsChecked_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "model/element_tables.h"
 #include "answering_notifier.h"
 #include "recording_notifier.h"
+#include "foundation/large_memory.h"
 #include "store_test_support.h"
 
 using namespace storetest;
@@ -329,6 +330,48 @@ TEST(HostilePackage, AStoreTooLargeForTheMemoryLeftIsRefusedAndVornGoesOn)
                 std::_Exit(!opened && told && nextOpened ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "is too large for the memory available");
+    }
+}
+
+// The same where the system promises memory it may not have (overcommit, a memory
+// group): the memory for the store's bytes is entered before the read fills it, and a
+// system without it refuses there, which opening tells; a fault later would end Vorn.
+TEST(HostilePackage, AStoreWhoseMemoryTheSystemCannotEnterIsRefusedAndVornGoesOn)
+{
+    TempDir dir;
+    const fs::path small = savedSmallTree(dir.path / "Small.vornproject", "xml");
+    struct Adviser {
+        vorn::MemoryAdviser before = vorn::setMemoryAdviser([](void*, std::size_t, int) {
+            errno = ENOMEM;
+            return -1;
+        });
+        ~Adviser() { vorn::setMemoryAdviser(before); }
+    };
+    for (const auto& kind : storeKinds) {
+        if (std::string(kind.storeName) == "database.db") continue;
+        SCOPED_TRACE(kind.storeName);
+        const fs::path package = dir.path / (std::string("Big-") + kind.storeName + ".vornproject");
+        {
+            auto doc = smalltree::smallTree();
+            doc->root()->setAttributeValuePrimitive("comment", Variant(std::string(std::size_t(3) << 20, 'x')));
+            fs::create_directories(package);
+            doc->file = package;
+            doc->projectSaveType = kind.saveType;
+            ASSERT_TRUE(saveProject(*doc));
+        }
+        vorn_test::RecordingNotifier notifier;
+        {
+            Adviser noMemory;
+            auto doc = std::make_shared<Document>();
+            EXPECT_FALSE(loadProject(*doc, package));
+            EXPECT_FALSE(doc->saveable);
+        }
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], package.string())) << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], "memory")) << notifier.messages[0];
+        auto next = std::make_shared<Document>();
+        EXPECT_TRUE(loadProject(*next, small));
+        EXPECT_TRUE(loadProject(*std::make_shared<Document>(), package));
     }
 }
 

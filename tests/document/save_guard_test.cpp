@@ -14,7 +14,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "answering_notifier.h"
 #include "model/element_tables.h"
@@ -292,6 +294,65 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsNeverSavedOverAndTheWorkIsKeptElsewh
             doc.reset();
             EXPECT_EQ(storeDump(store), written);
         }
+}
+
+// An older copy of the store written back into the very file (a backup restored in
+// place): a commit in the log's form changes only the pages of the values, so neither
+// the file's size nor its header nor its first page tell it. The save writes nothing
+// into it, and the file reopens as the copy restored, not half that and half the project.
+TEST(SaveGuard, AnOlderCopyRestoredIntoTheSQLiteStoreIsNeverSavedInto)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path& store, const fs::path& older)> restore;
+    } restores[] = {
+        {"copied over it",
+         [](const fs::path& store, const fs::path& older) {
+             std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(older);
+             return readFile(store) == readFile(older);
+         }},
+        {"restored by the sqlite3 shell",
+         [](const fs::path& store, const fs::path& older) {
+             const std::string command = "sqlite3 '" + store.string() + "' \".restore '" + older.string() + "'\"";
+             return std::system(command.c_str()) == 0;
+         }},
+    };
+    for (const auto& r : restores) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        const fs::path older = dir.path / "older.db";
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        doc->loadAllDescendants();
+        auto circle = doc->root()->elementByName("Circle");
+        auto shape = doc->root()->elementByName("Shape <&> \"quoted\"");
+        ASSERT_TRUE(circle && shape);
+        auto setBoth = [&](const char* text) {
+            circle->setAttributeValue("comment", Variant(text));
+            shape->setAttributeValue("comment", Variant(text));
+            ASSERT_TRUE(saveProject(*doc)) << text;
+        };
+        setBoth("first");
+        fs::copy_file(store, older);
+        setBoth("second");
+        // Restored a moment later, as any restore is: the file's times move.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(r.restore(store, older));
+        const std::string restored = storeDump(store);
+        circle->setAttributeValue("comment", Variant("third"));
+
+        EXPECT_FALSE(saveProject(*doc));
+        ASSERT_EQ(notifier.questions.size(), 1u);
+        EXPECT_TRUE(contains(notifier.questions[0].message, "another program")) << notifier.questions[0].message;
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_EQ(storeDump(store), restored);
+        doc.reset();
+        auto again = opened(package);
+        for (const char* name : {"Circle", "Shape <&> \"quoted\""})
+            EXPECT_EQ(again->root()->elementByName(name)->attributeValue("comment").text(), "first") << name;
+    }
 }
 
 // Answered at once, the save puts the project into the package chosen.
@@ -649,6 +710,64 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
     }
 }
 
+// Save Elsewhere of an SQLite project whose store is damaged (the page of a table
+// overwritten): what could not be read is left out of the new package rather than
+// written as an empty element, named, and the new project is marked as partial. A save
+// there that fails leaves the project where it was, reading its store as before, and
+// takes the new package away.
+TEST(SaveGuard, SaveElsewhereOfADamagedSQLiteStoreLeavesOutAndNamesWhatCouldNotBeRead)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        int page = 0;
+        int pageSize = 0;
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READONLY);
+            page = db.execAndGet("select rootpage from sqlite_master where name = 'E_class_base'").getInt();
+            pageSize = db.execAndGet("PRAGMA page_size").getInt();
+        }
+        std::fstream file(package / "database.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\x5a');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    addChild(*doc, doc->root(), "Late", "class");
+    if (whySaveIsRefused(*doc).empty()) EXPECT_FALSE(saveProject(*doc));
+    ASSERT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
+    const int children = doc->root()->childElementCount();
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    {
+        FullDisk full;
+        EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+    }
+    EXPECT_EQ(doc->file, package);
+    EXPECT_NE(SqliteStore::of(*doc), nullptr);
+    EXPECT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
+    EXPECT_TRUE(doc->hasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+    EXPECT_EQ(doc->root()->childElementCount(), children);
+    EXPECT_TRUE(doc->attributeValue(partialProjectAttribute).isNil());
+    // The store is still read: the method below a class not opened yet comes from it.
+    EXPECT_EQ(doc->root()->elementByName("Circle")->elementByName("area")->attributeValue("code").text(), methodCode);
+
+    notifier.messages.clear();
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_TRUE(contains(notifier.messages[0], "\"class_base\"")) << notifier.messages[0];
+    doc.reset();
+    notifier.messages.clear();
+    auto saved = opened(elsewhere);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "only part of a project")) << notifier.messages[0];
+    EXPECT_TRUE(contains(notifier.messages[0], "\"class_base\"")) << notifier.messages[0];
+    EXPECT_EQ(saved->getElementByID("class_base"), nullptr);
+    EXPECT_EQ(classesIn(elsewhere), (std::vector<std::string>{"Circle", "Late"}));
+    EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+}
+
 // A Save Elsewhere whose save fails (the XML store cannot keep a NUL byte) leaves a
 // project of a file store where it was: its package, its lock, its unsaved changes; the
 // new package is taken away.
@@ -687,6 +806,51 @@ TEST(SaveGuard, ASaveElsewhereThatFailsLeavesAFileStoreProjectWhereItWas)
         EXPECT_TRUE(holds(classesIn(elsewhere), "Good"));
         doc.reset();
         EXPECT_EQ(fs::exists(lockFile), heldElsewhere) << "the lock of the package left stayed taken";
+    }
+}
+
+// Save Elsewhere onto a disk that fills: nothing of the new package stays at the place
+// chosen (no empty folder, no lock naming this Vorn), and the project is where it was.
+TEST(SaveGuard, ASaveElsewhereOntoAFullDiskLeavesNothingAtThePlaceChosen)
+{
+    for (const StoreKind& kind : everyStore) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        addChild(*doc, doc->root(), "Late", "class");
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        {
+            FullDisk full;
+            EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere))) << "something was left at the place chosen";
+        EXPECT_EQ(doc->file, package);
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(holds(classesIn(package), "Late"));
+        if (std::string(kind.storeName) == "database.db") continue;
+        // The same when the package went while the project was open and the save asks
+        // where to put it.
+        fs::remove_all(package);
+        addChild(*doc, doc->root(), "Later", "class");
+        ChooserReset reset;
+        setSaveLocationChooser([&] { return elsewhere; });
+        for (const char* answer : {"Save Elsewhere\u2026", "Make Package Again"}) {
+            SCOPED_TRACE(answer);
+            notifier.answers = {answer};
+            {
+                FullDisk full;
+                EXPECT_FALSE(saveProject(*doc));
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere))) << "something was left at the place chosen";
+            EXPECT_FALSE(fs::exists(fs::symlink_status(package))) << "something was left at the package's place";
+            EXPECT_EQ(doc->file, package);
+            EXPECT_TRUE(doc->hasUnsavedChanges());
+        }
     }
 }
 

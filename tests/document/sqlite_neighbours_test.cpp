@@ -35,26 +35,73 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The POSIX locks this process holds on the file, as the kernel lists them. Reading
-// the list opens only /proc/locks, never the file.
-int locksHeldOn(const fs::path& file)
+// The bytes of the file this process holds locked, as another process sees them: for
+// each byte from first to last, whether this process holds it for reading, for writing
+// or not at all, told as ranges ("read 1073741826-1073742335"). A child process asks
+// the system about each byte (F_GETLK), so the answer is the same however the kernel
+// happens to merge or split the ranges it keeps, and nothing in this process opens the
+// file (closing a handle would drop every lock the process holds on it).
+std::string lockedBytesOf(const fs::path& file, off_t first, off_t last)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return -1;
-    std::ifstream list("/proc/locks");
-    const std::string pid = std::to_string(::getpid());
-    const std::string inode = ":" + std::to_string(info.st_ino);
-    int n = 0;
-    for (std::string line; std::getline(list, line);) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, holder, where;
-        fields >> number >> kind >> mode >> access >> holder >> where;
-        if (kind == "POSIX" && holder == pid && where.size() > inode.size() &&
-            where.compare(where.size() - inode.size(), inode.size(), inode) == 0)
-            ++n;
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string told;
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        char held = 0;  // 0, 'r' or 'w'
+        off_t from = first;
+        auto tell = [&](off_t end) {
+            if (held) told += std::string(held == 'r' ? "read " : "write ") + std::to_string(from) + "-" +
+                              std::to_string(end - 1) + "\n";
+        };
+        for (off_t at = first; fd >= 0 && at <= last + 1; ++at) {
+            char now = 0;
+            if (at <= last) {
+                struct flock probe {};
+                probe.l_type = F_WRLCK;
+                probe.l_whence = SEEK_SET;
+                probe.l_start = at;
+                probe.l_len = 1;
+                if (::fcntl(fd, F_GETLK, &probe) != 0) {
+                    told = "probe failed";
+                    break;
+                }
+                if (probe.l_type != F_UNLCK && probe.l_pid == parent) now = probe.l_type == F_RDLCK ? 'r' : 'w';
+            }
+            if (now != held) {
+                tell(at);
+                held = now;
+                from = at;
+            }
+        }
+        if (fd < 0) told = "not opened";
+        const ssize_t written = ::write(channel[1], told.data(), told.size());
+        ::_exit(written == static_cast<ssize_t>(told.size()) ? 0 : 1);
     }
-    return n;
+    ::close(channel[1]);
+    std::string told;
+    char piece[256];
+    for (ssize_t n; (n = ::read(channel[0], piece, sizeof piece)) > 0;) told.append(piece, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the probe did not finish";
+    return told;
 }
+
+// The bytes SQLite locks between transactions: in the database file the shared range
+// (after the pending and reserved bytes, which only a transaction takes, and only for
+// a moment); in the log's index its eight locks and the one that tells whether it is
+// in use.
+constexpr off_t kPendingByte = 0x40000000;
+std::string lockedBytesOfStore(const fs::path& store)
+{
+    return lockedBytesOf(store, kPendingByte + 2, kPendingByte + 511);
+}
+std::string lockedBytesOfIndex(const fs::path& index) { return lockedBytesOf(index, 120, 128); }
 
 // Another program reading the store, as the sqlite3 shell or a backup tool does: a
 // process of its own opens the file, reads every table's name, and closes it. True when
@@ -90,17 +137,17 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     // What a plain connection in the log's form holds between its transactions, on the
     // file and on the log's index beside it.
     const fs::path index = package / "database.db-shm";
-    int plain = 0;
-    int plainIndex = 0;
+    std::string plain;
+    std::string plainIndex;
     {
         SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
         ProjectDatabase::useWritingSettings(db);
         db.exec("select count(*) from sqlite_master");
-        plain = locksHeldOn(store);
-        plainIndex = locksHeldOn(index);
+        plain = lockedBytesOfStore(store);
+        plainIndex = lockedBytesOfIndex(index);
     }
-    ASSERT_GT(plain, 0);
-    ASSERT_GT(plainIndex, 0);
+    ASSERT_EQ(plain, "read " + std::to_string(kPendingByte + 2) + "-" + std::to_string(kPendingByte + 511) + "\n");
+    ASSERT_FALSE(plainIndex.empty());
     auto doc = opened(package);
     // The check of the whole file reads it through a connection of its own while it
     // runs: counted once it has ended, the locks are the project's connection's alone.
@@ -108,8 +155,8 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     for (const char* name : {"One", "Two"}) {
         addChild(*doc, doc->root(), name, "class");
         ASSERT_TRUE(saveProject(*doc)) << name;
-        EXPECT_EQ(locksHeldOn(store), plain) << "after saving " << name;
-        EXPECT_EQ(locksHeldOn(index), plainIndex) << "after saving " << name;
+        EXPECT_EQ(lockedBytesOfStore(store), plain) << "after saving " << name;
+        EXPECT_EQ(lockedBytesOfIndex(index), plainIndex) << "after saving " << name;
     }
     // A copy of the open package (a template made from it) reads the store through the
     // connection.
@@ -117,8 +164,8 @@ TEST(SqliteNeighbours, ASaveOrACopyOfThePackageKeepsTheConnectionsOwnLockOnTheSt
     ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(vorn::FileItem(package), vorn::FileItem(dir.path),
                                                            "Copy.vornproject", &report))
         << report;
-    EXPECT_EQ(locksHeldOn(store), plain) << "after the copy";
-    EXPECT_EQ(locksHeldOn(index), plainIndex) << "after the copy";
+    EXPECT_EQ(lockedBytesOfStore(store), plain) << "after the copy";
+    EXPECT_EQ(lockedBytesOfIndex(index), plainIndex) << "after the copy";
     EXPECT_FALSE(fs::exists(dir.path / "Copy.vornproject" / "database.db-shm"));
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
     doc.reset();
@@ -181,8 +228,12 @@ TEST(SqliteNeighbours, TouchingTheStoreFileIsNoChange)
         const fs::path store = package / "database.db";
         AnsweringNotifier notifier;
         auto doc = opened(package);
-        addChild(*doc, doc->root(), "Before", "class");
-        ASSERT_TRUE(saveProject(*doc));
+        // Several saves, each noted page by page as what the file holds.
+        for (const char* name : {"Before", "Between"}) {
+            addChild(*doc, doc->root(), name, "class");
+            doc->root()->elementByName("Circle")->setAttributeValue("comment", Variant(std::string(3000, *name)));
+            ASSERT_TRUE(saveProject(*doc));
+        }
         if (!t.touch(store, dir.path)) {
             // A file system may refuse user attributes; nothing to try there.
             EXPECT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
@@ -231,6 +282,51 @@ TEST(SqliteNeighbours, AHardLinkedStoreIsGivenAFileOfItsOwnBeforeItIsWritten)
     EXPECT_TRUE(holds(names, "Mine too"));
     EXPECT_TRUE(holds(names, "Circle"));
     EXPECT_EQ(integrityOf(package / "database.db"), "ok");
+}
+
+// The file of its own that a hard-linked store is given keeps what the shared file's
+// owner gave it: its group, its mode for the group and others, its extended
+// attributes. A copy a crash left half made beside it is swept away at the next opening.
+TEST(SqliteNeighbours, AHardLinkedStoresOwnFileKeepsItsGroupModeAndAttributesAndNoLeftoverStays)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    const fs::path other = dir.path / "other.db";
+    fs::rename(store, other);
+    ASSERT_EQ(::link(other.c_str(), store.c_str()), 0);
+    // A group other than the saving user's own, where the system lets the file have one.
+    gid_t group = ::getegid();
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+        if (g != group) group = g;
+    if (::geteuid() == 0) group = ::getegid() == 1 ? 2 : 1;
+    ASSERT_EQ(::chown(other.c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod(other.c_str(), 0664), 0);
+    const bool attributes = ::setxattr(other.c_str(), "user.shared", "team", 4, 0) == 0;
+    const fs::path leftover = package / ".database.db.a1B2c3.tmp";
+    vorn_test::writeFile(leftover, "half a copy");
+
+    AnsweringNotifier notifier;
+    {
+        auto doc = opened(package);
+        EXPECT_FALSE(fs::exists(leftover)) << "the leftover of a crash stayed";
+        addChild(*doc, doc->root(), "Mine", "class");
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    struct stat own {};
+    ASSERT_EQ(::stat(store.c_str(), &own), 0);
+    EXPECT_EQ(own.st_nlink, 1u);
+    EXPECT_EQ(own.st_gid, group);
+    EXPECT_EQ(own.st_mode & 07777, 0664u);
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(store.c_str(), "user.shared", value, sizeof value), 4);
+        EXPECT_EQ(std::string(value), "team");
+    }
+    EXPECT_TRUE(holds(classesIn(package), "Mine"));
 }
 
 namespace {
@@ -295,6 +391,12 @@ const std::vector<Shape>& damagedShapes()
         {"a table without row ids",
          relaid("(id String primary key, type String , style String, dataType String, data Blob) without rowid"),
          "class_1"},
+        {"a number where a text is kept",
+         statement("update \"E_class_base\" set data = 1.5e300 where cast(id as text) = 'name'"), "class_base"},
+        {"a number in a row's style", statement("update \"E_class_1\" set style = 7 where cast(id as text) = 'blank'"),
+         "class_1"},
+        {"a name kept as bytes holding a NUL byte",
+         statement("update \"E_class_1\" set data = x'43690072636c65' where cast(id as text) = 'name'"), "class_1"},
         {"a type column holding other values",
          statement("insert into \"E_root_1\" values ('name', 42, '', 'String', 'x')"), "root_1"},
         {"a generated column",

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "foundation/large_memory.h"
 #include "temp_folder.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -155,4 +158,28 @@ TEST(FileItemNames, VisibleUnlessTheNameBeginsWithADot)
     EXPECT_FALSE(FileItem("/x/.value").visible());
     EXPECT_FALSE(FileItem("/x/.DS_Store").visible());
 }
+
+// A system that has not the memory a big file's text needs says so when the memory is
+// entered: the read is refused with a message, rather than the process ended by the
+// kernel at the first page the copy touches.
+TEST_F(FileItemTest, AFileTheMemoryCannotHoldIsRefusedWithAMessage)
+{
+    writeFile(root / "big", std::string(std::size_t(3) << 20, 'x'));
+    struct Adviser {
+        vorn::MemoryAdviser before = vorn::setMemoryAdviser([](void*, std::size_t, int) {
+            errno = ENOMEM;
+            return -1;
+        });
+        ~Adviser() { vorn::setMemoryAdviser(before); }
+    };
+    {
+        Adviser noMemory;
+        std::string error;
+        EXPECT_FALSE(FileItem(root / "big").readAll(&error).has_value());
+        EXPECT_NE(error.find((root / "big").string()), std::string::npos) << error;
+        EXPECT_NE(error.find("not enough memory"), std::string::npos) << error;
+    }
+    EXPECT_EQ(FileItem(root / "big").readAll()->size(), std::size_t(3) << 20);
+}
+
 } }  // namespace
