@@ -19,8 +19,10 @@
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/designer/class_layout_editor.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
+#include "ui/editors/value_supers.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
@@ -376,4 +378,98 @@ TEST(EditorsFollowTheModel, AClickOnTheMemberListsHighlightedRowPicksIt)
     EXPECT_EQ(browser->selectedElement, button);
     EXPECT_FALSE(browser->SmallToolbarNote->isVisible());
     program.grab("member_list_reclick");
+}
+
+TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUndoAndRedo)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "Special")->addSuperClass(Variant("MainView"), false);
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr view = program.named("MainView");
+    const ElementPtr special = program.named("Special");
+    ASSERT_TRUE(view && special);
+    // A second subclass links to the class itself rather than by name.
+    const ElementPtr fancy = addElement(*program.window->mainDocument, program.window->mainDocument->root(), "class",
+                                        "Fancy");
+    fancy->addSuperClass(Variant(view), false);
+    program.tree().refreshElement(program.window->mainDocument->root());
+    settle();
+
+    struct Shown {
+        ElementPtr subclass;
+        const char* what;
+    };
+    // The Super cell of the inspector showing the subclass.
+    auto superCell = [&](const ElementPtr& subclass) {
+        program.clickRow(subclass);
+        InspectorWindow* inspector = InspectorWindow::existing();
+        if (!inspector) return std::string("no inspector");
+        const auto lists = inspector->ElementEditorList1->findChildren<ValueSupers*>();
+        if (lists.size() != 1 || lists[0]->Listbox2->rowCount() != 1)
+            return "supers lists: " + std::to_string(lists.size()) +
+                   (lists.empty() ? std::string() : ", rows: " + std::to_string(lists[0]->Listbox2->rowCount()));
+        return lists[0]->Listbox2->cell(0, 1).toStdString();
+    };
+    for (const Shown& shown : {Shown{special, "by name"}, Shown{fancy, "to the class"}}) {
+        ASSERT_EQ(superCell(shown.subclass), "MainView") << shown.what;
+        // The rename is made while the subclass is shown, as Undo and Redo are.
+        view->setAttributeValue("name", Variant(std::string("MainPane")));
+        settle();
+        const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+        ASSERT_EQ(lists.size(), 1u);
+        SimpleSuperList& supers = *lists[0]->Listbox2;
+        EXPECT_EQ(supers.cell(0, 1).toStdString(), "MainPane") << shown.what << " after the rename";
+        for (const char* item : {"EditUndo", "EditRedo", "EditUndo"}) {
+            program.trigger(item);
+            const std::string expected = view->name();
+            EXPECT_EQ(supers.cell(0, 1).toStdString(), expected) << shown.what << " after " << item;
+        }
+        ASSERT_EQ(view->name(), "MainView");
+    }
+    InspectorWindow::existing()->grab().save("supers_follow_rename.png");
+}
+
+TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "SubclassOfTheView")->addSuperClass(Variant("MainView"), false);
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr view = program.named("MainView");
+    const ElementPtr subclass = program.named("SubclassOfTheView");
+    ASSERT_TRUE(view && subclass);
+    program.clickRow(subclass, true);
+    ClassBrowser* browser = program.classTab(subclass);
+    ASSERT_TRUE(browser);
+    ClassLayoutEditor* layout = browser->findChild<ClassLayoutEditor*>();
+    ASSERT_TRUE(layout);
+    // The view narrower than its caption.
+    layout->setBounds(layout->Left(), layout->Top(), 90, 60);
+    auto caption = [&] {
+        program.window->grab();
+        return layout->lastCaptionText().toStdString();
+    };
+    ASSERT_EQ(layout->lastLook(), 8);
+    const std::string whole = "SubclassOfTheView (MainView)";
+    const std::string shown = caption();
+    // Cut at its end, marked as cut, and inside the view.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - std::string("\u2026").size()), 0), 0u) << shown;
+    EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+    EXPECT_TRUE(QRect(0, 0, layout->Width(), layout->Height()).contains(layout->lastCaption())) << shown;
+
+    // Wide enough, the caption follows the superclass's rename, its undo and its redo.
+    layout->setBounds(layout->Left(), layout->Top(), 400, 200);
+    EXPECT_EQ(caption(), whole);
+    view->setAttributeValue("name", Variant(std::string("MainPane")));
+    settle();
+    EXPECT_EQ(caption(), "SubclassOfTheView (MainPane)");
+    program.trigger("EditUndo");
+    EXPECT_EQ(caption(), whole);
+    program.trigger("EditRedo");
+    EXPECT_EQ(caption(), "SubclassOfTheView (MainPane)");
+    program.grab("layout_caption_follows");
 }
