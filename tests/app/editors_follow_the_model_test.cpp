@@ -473,3 +473,78 @@ TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsT
     EXPECT_EQ(caption(), "SubclassOfTheView (MainPane)");
     program.grab("layout_caption_follows");
 }
+
+TEST(EditorsFollowTheModel, TheMemberListsHighlightThePageAndTheTitleNameOneMember)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        const ElementPtr greeter = addElement(doc, root, "class", "Greeter");
+        addElement(doc, greeter, "method", "first");
+        addElement(doc, greeter, "method", "second");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr greeter = program.named("Greeter");
+    const ElementPtr first = program.named("Greeter.first");
+    const ElementPtr second = program.named("Greeter.second");
+    ASSERT_TRUE(greeter && first && second);
+    program.clickRow(greeter, true);
+    ClassBrowser* browser = program.classTab(greeter);
+    ASSERT_TRUE(browser);
+    HierarchicalListBox& members = *browser->ClassListBox;
+    auto rowOf = [&](const ElementPtr& e) {
+        for (int row = 0; row < members.rowCount(); ++row)
+            if (members.rowTag(row).as<Element>() == e && !members.isFolder(row)) return row;
+        return -1;
+    };
+    auto centre = [&](int row) { return members.visualItemRect(members.itemAt(row)).center(); };
+    // What the highlighted row, the page and the title name; "" when they agree. With no
+    // row highlighted, the class itself is what is shown.
+    auto disagreement = [&]() -> std::string {
+        const int row = members.listIndex();
+        const ElementPtr highlighted = row >= 0 ? members.rowTag(row).as<Element>() : greeter;
+        NodeValueEditor* page = browser->pageEditor();
+        const ElementPtr paged = page ? page->representedElement() : browser->currentPage() == 4 ? greeter : nullptr;
+        const std::string title = program.window->windowTitle().toStdString();
+        const std::string named = highlighted ? highlighted->name() : "nothing";
+        if (highlighted != paged || title.find("(" + named + ")") == std::string::npos)
+            return "highlighted " + named + ", page " + (paged ? paged->name() : "none") + ", title " + title;
+        return {};
+    };
+    ASSERT_TRUE(browser->revealMember(first));
+    QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, centre(rowOf(first)));
+    settle();
+    ASSERT_EQ(disagreement(), "");
+
+    // A double click on a result row opens the method with its line selected.
+    program.window->mainDocument->invoke_selectElement(second, true, 2);
+    settle();
+    EXPECT_EQ(disagreement(), "") << "after opening a result";
+    EXPECT_EQ(browser->pageEditor() ? browser->pageEditor()->representedElement() : nullptr, second);
+
+    // Drags from a member, the button held all the way: to the folder above it, and past
+    // the last row.
+    int folder = -1;
+    for (int row = 0; row < members.rowCount(); ++row)
+        if (members.isFolder(row) && members.cell(row, 0) == "Methods") folder = row;
+    ASSERT_GE(folder, 0);
+    struct Drag {
+        const char* to;
+        QPoint at;
+    };
+    for (const Drag& drag : {Drag{"the folder", centre(folder)},
+                             Drag{"past the last row", QPoint(40, members.viewport()->height() - 5)}}) {
+        QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, centre(rowOf(first)));
+        settle();
+        const QPoint from = centre(rowOf(first));
+        QTest::mousePress(members.viewport(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (drag.at - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, members.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(members.viewport(), &move);
+        }
+        QTest::mouseRelease(members.viewport(), Qt::LeftButton, {}, drag.at);
+        settle();
+        EXPECT_EQ(disagreement(), "") << "after a drag to " << drag.to;
+    }
+    program.grab("member_list_agrees");
+}

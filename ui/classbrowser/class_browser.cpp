@@ -211,8 +211,12 @@ void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, con
 
 void ClassBrowser::openingNodeAsSecondary(const NodePtr& node, std::int32_t index)
 {
-    if (const ElementPtr element = std::dynamic_pointer_cast<VornDocCore::Element>(node))
+    // The member's row is highlighted too, without picking it again (which would show its
+    // page afresh, without the line asked for).
+    if (const ElementPtr element = std::dynamic_pointer_cast<VornDocCore::Element>(node)) {
+        highlightShownMember(element);
         activateElement(element, index);
+    }
 }
 
 void ClassBrowser::ClassLayoutScrollViewCC1_elementSelected(const ElementPtr& element)
