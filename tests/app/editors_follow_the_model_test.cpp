@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
 #include "ui/designer/class_layout_editor.h"
@@ -547,4 +549,142 @@ TEST(EditorsFollowTheModel, TheMemberListsHighlightThePageAndTheTitleNameOneMemb
         EXPECT_EQ(disagreement(), "") << "after a drag to " << drag.to;
     }
     program.grab("member_list_agrees");
+}
+
+TEST(EditorsFollowTheModel, CutCopyAndPasteOfAMethodMoveOrCopyItOneUndoEach)
+{
+    vorn::elementClipboard::clear();
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, addElement(doc, root, "class", "Sender"), "method", "greet");
+        addElement(doc, root, "class", "Receiver");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr sender = program.named("Sender");
+    const ElementPtr receiver = program.named("Receiver");
+    const ElementPtr greet = program.named("Sender.greet");
+    ASSERT_TRUE(sender && receiver && greet);
+    const VornDocCore::Document& doc = *program.window->mainDocument;
+    auto enabled = [&](const char* item) {
+        program.app->updateEditCommands();
+        return program.app->menuItem(item)->isEnabled();
+    };
+    // The method picked in its class's member list, as a user clicks it.
+    auto pickMethod = [&](const ElementPtr& method) {
+        program.clickRow(method->parentElement(), true);
+        ClassBrowser* browser = program.classTab(method->parentElement());
+        ASSERT_TRUE(browser && browser->revealMember(method));
+        HierarchicalListBox& members = *browser->ClassListBox;
+        int row = -1;
+        for (int r = 0; r < members.rowCount(); ++r)
+            if (members.rowTag(r).as<Element>() == method && !members.isFolder(r)) row = r;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, members.visualItemRect(members.itemAt(row)).center());
+        members.setFocus();
+        settle();
+        ASSERT_EQ(program.window->selectedElement, method);
+    };
+    auto names = [](const ElementPtr& owner) {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; i < owner->childElementCount(); ++i) found.push_back(owner->childElement(i)->name());
+        return found;
+    };
+
+    // Nothing to paste yet; the project itself is neither cut nor copied.
+    program.clickRow(program.window->mainDocument->root());
+    program.tree().Listbox1->setFocus();
+    EXPECT_FALSE(enabled("EditCut"));
+    EXPECT_FALSE(enabled("EditCopy"));
+    EXPECT_FALSE(enabled("EditPaste"));
+
+    // Copy, then Paste into the other class and into its own: two copies, the second
+    // under a name of its own.
+    pickMethod(greet);
+    ASSERT_TRUE(enabled("EditCopy"));
+    program.trigger("EditCopy");
+    program.clickRow(receiver);
+    program.tree().Listbox1->setFocus();
+    ASSERT_TRUE(enabled("EditPaste"));
+    const int before = doc.undoStack().count();
+    program.trigger("EditPaste");
+    EXPECT_EQ(names(receiver), std::vector<std::string>{"greet"});
+    EXPECT_NE(receiver->childElement(0), greet);
+    EXPECT_EQ(names(sender), std::vector<std::string>{"greet"});
+    EXPECT_EQ(doc.undoStack().count(), before + 1);
+    pickMethod(greet);
+    program.trigger("EditPaste");
+    EXPECT_EQ(names(sender), (std::vector<std::string>{"greet", "greet1"}));
+    program.trigger("EditUndo");
+    program.trigger("EditUndo");
+    EXPECT_EQ(names(sender), std::vector<std::string>{"greet"});
+    EXPECT_TRUE(names(receiver).empty());
+
+    // Cut, then Paste into the other class: the method itself moves, one step each.
+    pickMethod(greet);
+    program.trigger("EditCut");
+    EXPECT_TRUE(names(sender).empty());
+    EXPECT_EQ(doc.undoStack().count(), before + 1);
+    program.clickRow(receiver);
+    program.tree().Listbox1->setFocus();
+    program.trigger("EditPaste");
+    ASSERT_EQ(names(receiver), std::vector<std::string>{"greet"});
+    EXPECT_EQ(receiver->childElement(0), greet);
+    EXPECT_EQ(doc.undoStack().count(), before + 2);
+    program.grab("method_cut_and_pasted");
+    program.trigger("EditUndo");
+    EXPECT_TRUE(names(receiver).empty());
+    program.trigger("EditUndo");
+    EXPECT_EQ(names(sender), std::vector<std::string>{"greet"});
+    vorn::elementClipboard::clear();
+}
+
+TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAndOnlyThere)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, addElement(doc, root, "class", "Sender"), "method", "greet");
+        addElement(doc, root, "class", "Receiver");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr root = program.window->mainDocument->root();
+    const ElementPtr sender = program.named("Sender");
+    const ElementPtr receiver = program.named("Receiver");
+    const ElementPtr greet = program.named("Sender.greet");
+    ASSERT_TRUE(sender && receiver && greet);
+    program.clickRow(sender, true);
+    ClassBrowser* browser = program.classTab(sender);
+    ASSERT_TRUE(browser && browser->revealMember(greet));
+    HierarchicalListBox& members = *browser->ClassListBox;
+    int row = -1;
+    for (int r = 0; r < members.rowCount(); ++r)
+        if (members.rowTag(r).as<Element>() == greet && !members.isFolder(r)) row = r;
+    ASSERT_GE(row, 0);
+    // The data the list gives the drag of the method's row.
+    ASSERT_TRUE(members.dragEnabled() && members.handlers.dragOut);
+    std::unique_ptr<QMimeData> data(members.handlers.dragOut(row));
+    ASSERT_TRUE(data);
+
+    ListBox& tree = *program.tree().Listbox1;
+    auto at = [&](const ElementPtr& e) { return tree.visualItemRect(tree.itemAt(program.tree().rowOf(e))).center(); };
+    // Over a row that cannot take the method (the project, its own class) the drop is refused.
+    struct Over {
+        ElementPtr row;
+        bool accepted;
+    };
+    for (const Over& over : {Over{root, false}, Over{sender, false}, Over{receiver, true}}) {
+        QDragEnterEvent enter(at(over.row), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at(over.row), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        EXPECT_EQ(move.isAccepted(), over.accepted) << over.row->name();
+    }
+    const int before = program.window->mainDocument->undoStack().count();
+    QDropEvent drop(at(receiver), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    settle();
+    EXPECT_EQ(greet->parentElement(), receiver);
+    EXPECT_EQ(sender->childElementCount(), 0);
+    EXPECT_EQ(program.window->mainDocument->undoStack().count(), before + 1);
+    program.grab("method_dropped_on_class");
+    program.trigger("EditUndo");
+    EXPECT_EQ(greet->parentElement(), sender);
+    EXPECT_EQ(receiver->childElementCount(), 0);
 }
