@@ -664,8 +664,11 @@ bool App::newProject(const std::string& saveType)
         projectWidgets_.emplace_back(window);
     window->setVisible(true);
     if (saveType == "VornBinaryFormat" && hooks_.importBridgeSupport) {
-        // Any file may be chosen; cancelling leaves the new, empty project open.
-        const std::optional<std::string> file = dialogs().chooseOpenPath(window, "Bridge Support", {}, false);
+        // A file of that kind is shown first, yet any file may be chosen; cancelling leaves
+        // the new, empty project open.
+        const std::optional<std::string> file =
+            dialogs().chooseOpenPath(window, "Choose a Bridge Support File to Import",
+                                     {"Bridge Support Files (*.bridgesupport)", "All Files (*)"}, false);
         if (file) hooks_.importBridgeSupport(window, fs::path(*file));
     }
     return true;

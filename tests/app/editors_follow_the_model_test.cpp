@@ -405,6 +405,7 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
     };
     // The Super cell of the inspector showing the subclass.
     auto superCell = [&](const ElementPtr& subclass) {
+        if (!InspectorWindow::existing() || !InspectorWindow::existing()->isVisible()) program.trigger("WindowInspector");
         program.clickRow(subclass);
         InspectorWindow* inspector = InspectorWindow::existing();
         if (!inspector) return std::string("no inspector");

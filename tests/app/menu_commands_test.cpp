@@ -229,8 +229,14 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
          [&] {
              const fs::path made = program.scratch.top / "Bridged.vornproject";
              dialogs.paths = {made.string(), bridgeSupport};
+             dialogs.openDialogs.clear();
              program.trigger("FileNewProjectFromBridgeSupport");
              EXPECT_TRUE(fs::exists(made / "database.vbf"));
+             // The dialog says which file it wants, and shows those files first.
+             ASSERT_EQ(dialogs.openDialogs.size(), 1u);
+             EXPECT_NE(dialogs.openDialogs[0].first.find("Bridge Support File"), std::string::npos);
+             ASSERT_FALSE(dialogs.openDialogs[0].second.empty());
+             EXPECT_EQ(dialogs.openDialogs[0].second.front(), "Bridge Support Files (*.bridgesupport)");
              VornProjectWindow* window = windowOn(made);
              ASSERT_TRUE(window);
              EXPECT_TRUE(window->isVisible());

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 
 #include "foundation/ci_text.h"
@@ -284,11 +285,21 @@ void ElementBrowser::Listbox1_ExpandRow(int row)
     const ElementPtr element = rowElement(row);
     if (!element) return;
     element->setAttributeValue(ExpandedAttribute, Variant(true));
+    std::vector<ElementPtr> children;
     const std::int32_t count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const ElementPtr child = element->childElement(i);
-        if (child && listed(*child)) addRow(child);
+        if (child && listed(*child)) children.push_back(child);
     }
+    if (sortedByName) {
+        auto key = [](const ElementPtr& e) { return std::pair(vorn::lowerAscii(e->name()), vorn::lowerAscii(e->type())); };
+        std::stable_sort(children.begin(), children.end(),
+                         [&](const ElementPtr& a, const ElementPtr& b) { return key(a) < key(b); });
+        children.erase(std::unique(children.begin(), children.end(),
+                                   [&](const ElementPtr& a, const ElementPtr& b) { return key(a) == key(b); }),
+                       children.end());
+    }
+    for (const ElementPtr& child : children) addRow(child);
     // Its children are read now: the triangle shows whether the tree lists any.
     showTriangle(row, *element);
 }

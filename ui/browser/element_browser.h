@@ -72,6 +72,10 @@ public:
     // Split into acceptableMemberTypesMA when the view opens.
     std::string acceptableMemberTypes;
     VornAppCore::VornArrayPtr acceptableMemberTypesMA;
+    // Children listed by name (ignoring case) rather than in the model's order, an element
+    // of the same kind and name listed once: for a framework's long lists, which the user
+    // reads and never orders.
+    bool sortedByName = false;
 
     // Shows the document's project root (nullptr shows nothing).
     void showDocument(const VornDocCore::DocumentPtr& document);
