@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <algorithm>
@@ -688,4 +689,26 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     program.trigger("EditUndo");
     EXPECT_EQ(greet->parentElement(), sender);
     EXPECT_EQ(receiver->childElementCount(), 0);
+}
+
+TEST(EditorsFollowTheModel, ADoubleClickOnTheInspectorsSuperCellEditsIt)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "Special")->addSuperClass(Variant("MainView"), false);
+    });
+    ASSERT_TRUE(program.window);
+    if (!InspectorWindow::existing() || !InspectorWindow::existing()->isVisible()) program.trigger("WindowInspector");
+    program.clickRow(program.named("Special"));
+    const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+    ASSERT_EQ(lists.size(), 1u);
+    SimpleSuperList& supers = *lists[0]->Listbox2;
+    ASSERT_EQ(supers.rowCount(), 1);
+    const QRect cell = supers.visualRect(supers.indexFromItem(supers.itemAt(0), 1));
+    QTest::mouseClick(supers.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(supers.viewport(), Qt::LeftButton, {}, cell.center());
+    settle();
+    QLineEdit* field = supers.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field && field->isVisible());
+    EXPECT_EQ(field->text(), "MainView");
 }
