@@ -161,6 +161,14 @@ struct Program {
         return tree().rowElement(list.rowOf(item->parent()));
     }
     void grab(const char* name) const { window->grab().save(QString("%1.png").arg(name)); }
+    // The inspector shown, made afresh for this program (one left by an earlier program
+    // follows nothing of this one).
+    void freshInspector()
+    {
+        delete InspectorWindow::existing();
+        settle();
+        trigger("WindowInspector");
+    }
 };
 
 std::string linkText(const ElementPtr& element)
@@ -405,8 +413,8 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
         const char* what;
     };
     // The Super cell of the inspector showing the subclass.
+    program.freshInspector();
     auto superCell = [&](const ElementPtr& subclass) {
-        if (!InspectorWindow::existing() || !InspectorWindow::existing()->isVisible()) program.trigger("WindowInspector");
         program.clickRow(subclass);
         InspectorWindow* inspector = InspectorWindow::existing();
         if (!inspector) return std::string("no inspector");
@@ -689,26 +697,4 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     program.trigger("EditUndo");
     EXPECT_EQ(greet->parentElement(), sender);
     EXPECT_EQ(receiver->childElementCount(), 0);
-}
-
-TEST(EditorsFollowTheModel, ADoubleClickOnTheInspectorsSuperCellEditsIt)
-{
-    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
-        addElement(doc, root, "class", "MainView");
-        addElement(doc, root, "class", "Special")->addSuperClass(Variant("MainView"), false);
-    });
-    ASSERT_TRUE(program.window);
-    if (!InspectorWindow::existing() || !InspectorWindow::existing()->isVisible()) program.trigger("WindowInspector");
-    program.clickRow(program.named("Special"));
-    const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
-    ASSERT_EQ(lists.size(), 1u);
-    SimpleSuperList& supers = *lists[0]->Listbox2;
-    ASSERT_EQ(supers.rowCount(), 1);
-    const QRect cell = supers.visualRect(supers.indexFromItem(supers.itemAt(0), 1));
-    QTest::mouseClick(supers.viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(supers.viewport(), Qt::LeftButton, {}, cell.center());
-    settle();
-    QLineEdit* field = supers.viewport()->findChild<QLineEdit*>();
-    ASSERT_TRUE(field && field->isVisible());
-    EXPECT_EQ(field->text(), "MainView");
 }

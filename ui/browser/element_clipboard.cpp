@@ -84,8 +84,10 @@ bool cut(const ElementPtr& element)
 ElementPtr pasteTarget(const ElementPtr& picked)
 {
     const ElementPtr element = held().element;
-    if (!element) return nullptr;
-    for (ElementPtr place = picked; place; place = place->parentElement())
+    if (!element || !picked) return nullptr;
+    // An element of the copy's own kind picked takes the copy beside it, not inside it.
+    const ElementPtr start = equalsIgnoreCase(picked->type(), element->type()) ? picked->parentElement() : picked;
+    for (ElementPtr place = start; place; place = place->parentElement())
         if (canHold(place, element)) return place;
     return nullptr;
 }

@@ -2,7 +2,7 @@
 
 // The Edit menu's Cut, Copy and Paste for the elements of a project (methods, properties,
 // objects, classes, folders): what the window has picked is copied or cut, and pasted
-// into the picked element, or beside it when it cannot hold the copy. One clipboard for
+// into the picked element, or beside it when it cannot hold the copy or is of its kind. One clipboard for
 // the whole program, so a member cut in one project can be pasted into another.
 // - Copy keeps a copy of the element as it is now; each paste adds a new copy of it,
 //   named as the element was unless that name is taken where it lands (then a number

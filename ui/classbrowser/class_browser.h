@@ -23,6 +23,7 @@
 
 #include <QStackedWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ private:
     // Highlights the member's row as the page it shows, without picking it again.
     void highlightShownMember(const VornDocCore::ElementPtr& member);
     bool followingPage_ = false;
+    // The element the list last reported as picked.
+    std::weak_ptr<VornDocCore::Element> lastReported_;
     // The name field of the page in front, or nullptr.
     ValueTextEditor* nameField() const;
     void addViewSetter(const VornDocCore::ElementPtr& owner, const std::string& setter, const std::string& argument);

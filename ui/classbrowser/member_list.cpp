@@ -308,9 +308,14 @@ void ClassBrowser::ClassListBox_Change()
     const int row = ClassListBox->listIndex();
     if (row >= 0) element = rowElement(row);
     // No row highlighted (a drag past the last row clears it): the opened element itself
-    // is picked, so the window's title names what the page shows.
-    if (element && (row >= 0 || !rebuildingList))
-        if (const auto doc = element->mainDocument()) doc->invoke_selectElement(element, false, -1);
+    // is shown, and picked when a member was, so the window's title names what the page
+    // shows.
+    const bool tell = row >= 0 || (!rebuildingList && lastReported_.lock() != element);
+    if (element && tell)
+        if (const auto doc = element->mainDocument()) {
+            lastReported_ = element;
+            doc->invoke_selectElement(element, false, -1);
+        }
     activateElement(element, -1);
 }
 

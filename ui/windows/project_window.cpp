@@ -757,7 +757,7 @@ void VornProjectWindow::updateTitleBar()
     // Qt shows "[*]" as a star while the project has unsaved changes, and as nothing else.
     title += "[*]";
     if (selectedElement) title += " (" + selectedElement->name() + ")";
-    // The kind of store is no part of the title: every project is named alike.
+    if (!equalsIgnoreCase(mainDocument->projectSaveType, "xml")) title += " [" + mainDocument->projectSaveType + "]";
     // Edits of a project that cannot be saved where it is are kept only by Save Elsewhere.
     if (!VornDocCore::whySaveIsRefused(*mainDocument).empty()) title += " [read-only]";
     setWindowTitle(QString::fromStdString(title));

@@ -67,7 +67,7 @@ TEST(ProjectWindow, OpeningAPackageShowsItsTitleTreeAndTargets)
         const char* saveType;
         const char* title;
     };
-    for (const Case& c : {Case{"database", "Demo[*]"}, Case{"xml", "Demo[*]"}}) {
+    for (const Case& c : {Case{"database", "Demo[*] [database]"}, Case{"xml", "Demo[*]"}}) {
         SCOPED_TRACE(c.saveType);
         Environment env;
         Scratch scratch;
@@ -207,7 +207,7 @@ TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
         bool hasFile = true;
     };
     const Case cases[] = {
-        {"database", "AppDelegate", "Demo[*] (AppDelegate)"},
+        {"database", "AppDelegate", "Demo[*] (AppDelegate) [database]"},
         {"xml", "", "Demo[*]"},
         {"XML", "", "Demo[*]"},
         {"vornDocumentFormat", "Views", "Demo[*] (Views) [vornDocumentFormat]"},
