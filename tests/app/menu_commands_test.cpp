@@ -469,6 +469,7 @@ TEST(MenuItems, EditItemsActOnTheFocusedTextFieldOrOnThePickedElement)
     program.trigger("EditClear");
     EXPECT_EQ(field.text(), "");
     EXPECT_EQ(warnings.texts(), std::vector<std::string>{});
+    vorn::elementClipboard::clear();
 }
 
 TEST(ToolbarItems, EveryToolItemOfTheRealProjectWindowDoesItsCommandOrIsDisabled)

@@ -23,6 +23,8 @@ struct Held {
 Held& held()
 {
     static Held clipboard;
+    // What was copied from a project since closed went with it: nothing is left to paste.
+    if (clipboard.element && !clipboard.element->mainDocument()) clipboard = {};
     return clipboard;
 }
 
