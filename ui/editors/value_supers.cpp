@@ -35,11 +35,6 @@ SimpleSuperList::SimpleSuperList(QWidget* parent) : ListBox(parent)
     handlers.cellTextPaint = [this](QPainter& g, int row, int column, const QRect& rect) {
         return cellTextPaint(g, row, column, rect);
     };
-    // A double click on a row whose superclass is a name edits the name, as in other lists.
-    handlers.doubleClick = [this] {
-        const int row = listIndex();
-        if (row >= 0 && cellEditable(row, 1) && state() != QAbstractItemView::EditingState) editCell(row, 1);
-    };
 }
 
 void SimpleSuperList::editingStart()
