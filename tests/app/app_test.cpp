@@ -368,6 +368,9 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         {"WindowMenu", "HelpDeveloperReference", "Developer Reference", "Ctrl+Alt+?", true},
     };
     // Build, Analyze Project and Add Target have no command yet: they are shown disabled.
+    // The Edit items follow the focus, which nothing of this program holds.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    app.updateEditCommands();
     std::vector<QAction*> shown;
     for (QAction* menuAction : menuActions)
         for (QAction* action : menuAction->menu()->actions()) shown.push_back(action);
