@@ -175,6 +175,13 @@ App::App(Places places) : places_(std::move(places))
     // The menu bar exists before any window; its commands come here.
     MenuBar1& bar = MenuBar1::shared();
     connect(&bar, &MenuBar1::commandChosen, this, &App::dispatchMenuCommand);
+    connect(&bar, &MenuBar1::menuAboutToShow, this, &App::updateEditCommands);
+    connect(qApp, &QApplication::focusChanged, this, &App::updateEditCommands);
+    // A new pick changes what Cut, Copy and Paste would act on; the window takes the
+    // pick in before the next turn of the event loop.
+    addSelectionObserver([this](const VornDocCore::NodePtr&, std::int32_t) {
+        QMetaObject::invokeMethod(this, &App::updateEditCommands, Qt::QueuedConnection);
+    });
     editItems_.reset(new EditItems{ActionEditItem(bar.item("EditUndo")), ActionEditItem(bar.item("EditRedo"))});
     VornDocCore::setEditMenuItems(&editItems_->undo, &editItems_->redo);
 
@@ -600,8 +607,45 @@ std::vector<QWidget*> App::projectWidgets() const
     return windows;
 }
 
+void App::updateEditCommands()
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* window = qobject_cast<VornProjectWindow*>(lastActiveWidget_.data());
+    auto textHas = [&](const QString& name) {
+        bool selected = true;
+        bool editable = true;
+        if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            selected = line->hasSelectedText();
+            editable = !line->isReadOnly();
+        } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+            selected = text->textCursor().hasSelection();
+            editable = !text->isReadOnly();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+            selected = plain->textCursor().hasSelection();
+            editable = !plain->isReadOnly();
+        }
+        if (name == "EditCopy") return selected;
+        if (name == "EditCut") return selected && editable;
+        return editable;
+    };
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste"}) {
+        QAction* action = menuItem(name);
+        if (!action) continue;
+        bool enabled = false;
+        if (VornProjectWindow::isTextControl(focus)) enabled = textHas(QString::fromLatin1(name));
+        else if (window && window->isVisible()) enabled = window->editCommandEnabled(name);
+        action->setEnabled(enabled);
+    }
+}
+
 void App::dispatchMenuCommand(const QString& itemName)
 {
+    // The state a command leaves is shown at once: a paste may have nothing more to add.
+    struct Refresh {
+        App& app;
+        ~Refresh() { app.updateEditCommands(); }
+    } refresh{*this};
+
     if (QWidget* window = lastActiveWidget_; window && window->isVisible() && hooks_.handleCommand &&
                                              hooks_.handleCommand(window, itemName))
         return;
@@ -655,8 +699,11 @@ bool App::newProject(const std::string& saveType)
         projectWidgets_.emplace_back(window);
     window->setVisible(true);
     if (saveType == "VornBinaryFormat" && hooks_.importBridgeSupport) {
-        // Any file may be chosen; cancelling leaves the new, empty project open.
-        const std::optional<std::string> file = dialogs().chooseOpenPath(window, "Bridge Support", {}, false);
+        // A file of that kind is shown first, yet any file may be chosen; cancelling leaves
+        // the new, empty project open.
+        const std::optional<std::string> file =
+            dialogs().chooseOpenPath(window, "Choose a Bridge Support File to Import",
+                                     {"Bridge Support Files (*.bridgesupport)", "All Files (*)"}, false);
         if (file) hooks_.importBridgeSupport(window, fs::path(*file));
     }
     return true;

@@ -139,6 +139,9 @@ public:
     bool advancedEditingEnabled() const override;
     // Runs the command of the item: the last active project window first, then App.
     void dispatchMenuCommand(const QString& itemName);
+    // Enables Cut, Copy and Paste where they would act: on the focused text control, or
+    // on the element the last active project window has picked.
+    void updateEditCommands();
     // The project window that was active last (a palette or browser in front keeps it).
     QWidget* lastActiveProjectWidget() const { return lastActiveWidget_; }
     // The open project windows (framework projects get theirs when first opened).

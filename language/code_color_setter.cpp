@@ -23,12 +23,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool EditFieldCodeColorSetter::isKeyword(std::string_view word)
 {
-    static constexpr std::array<std::string_view, 40> keywords = {
+    static constexpr std::array<std::string_view, 42> keywords = {
         "as",   "for",    "to",     "next",   "while",  "wend",       "new",        "dim",
         "asWeak", "static", "super", "int",   "integer", "string",    "double",     "bool",
         "boolean", "not",   "false",  "true",  "nil",     "NULL",      "YES",        "NO",
         "then", "until",  "with",   "using",  "and",     "or",        "return",     "raiseevent",
         "self", "me",     "containerObject", "sub", "if", "else",     "end",        "elseif",
+        // The loop's other words, coloured as "to" is.
+        "downto", "step",
     };
     if (word.size() < 2 || word.size() > 15) return false;
     return std::any_of(keywords.begin(), keywords.end(),

@@ -54,7 +54,7 @@ public:
     // The colouring pass over the current range; the constructor runs it once.
     void applyColors();
 
-    // Whether word is one of the 40 words coloured as keywords (letter case ignored).
+    // Whether word is one of the 42 words coloured as keywords (letter case ignored).
     static bool isKeyword(std::string_view word);
 
 private:

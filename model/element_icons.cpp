@@ -71,6 +71,7 @@ std::string getSize16IconForElement(const ElementPtr& element)
     if (equalsIgnoreCase(kind, "property")) return "genericobject_small";
     if (isAny(kind, {"event", "method", "getter", "setter"})) return "study16";
     if (equalsIgnoreCase(kind, "target")) return "XcodeGenericTarget";
+    if (equalsIgnoreCase(kind, "protocol")) return "protocol_16";
     return "blue_box_small";
 }
 

@@ -76,8 +76,12 @@ public:
         saveAnswers.pop_front();
         return answer;
     }
-    std::optional<std::string> chooseOpenPath(QWidget*, const std::string&, const std::vector<std::string>&, bool) override
+    // The title and the name filters of every open dialog asked for.
+    std::vector<std::pair<std::string, std::vector<std::string>>> openDialogs;
+    std::optional<std::string> chooseOpenPath(QWidget*, const std::string& title, const std::vector<std::string>& filters,
+                                              bool) override
     {
+        openDialogs.emplace_back(title, filters);
         return next();
     }
     std::optional<std::string> chooseSavePath(QWidget*, const std::string&, const std::string&, const std::string&) override

@@ -351,9 +351,10 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         {"EditMenu", "EditUndo", "&Undo", "Ctrl+Z", false},
         {"EditMenu", "EditRedo", "&Redo", "Ctrl+Shift+Z", false},
         {"EditMenu", "UntitledMenu1", "-", "", true},
-        {"EditMenu", "EditCut", "Cu&t", "Ctrl+X", true},
-        {"EditMenu", "EditCopy", "&Copy", "Ctrl+C", true},
-        {"EditMenu", "EditPaste", "&Paste", "Ctrl+V", true},
+        // Nothing focused and no project: Cut, Copy and Paste have nothing to act on.
+        {"EditMenu", "EditCut", "Cu&t", "Ctrl+X", false},
+        {"EditMenu", "EditCopy", "&Copy", "Ctrl+C", false},
+        {"EditMenu", "EditPaste", "&Paste", "Ctrl+V", false},
         {"EditMenu", "EditClear", "&Delete", "", true},
         {"EditMenu", "UntitledMenu0", "-", "", true},
         {"EditMenu", "EditSelectAll", "Select &All", "Ctrl+A", true},
@@ -372,6 +373,9 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         {"WindowMenu", "HelpDeveloperReference", "Developer Reference", "Ctrl+Alt+?", true},
     };
     // Build, Analyze Project and Add Target have no command yet: they are shown disabled.
+    // The Edit items follow the focus, which nothing of this program holds.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    app.updateEditCommands();
     std::vector<QAction*> shown;
     for (QAction* menuAction : menuActions)
         for (QAction* action : menuAction->menu()->actions()) shown.push_back(action);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <algorithm>
 
@@ -17,10 +19,13 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/designer/class_layout_editor.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
+#include "ui/editors/value_supers.h"
 #include "ui/editors/value_text_editors.h"
 #include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
@@ -156,6 +161,14 @@ struct Program {
         return tree().rowElement(list.rowOf(item->parent()));
     }
     void grab(const char* name) const { window->grab().save(QString("%1.png").arg(name)); }
+    // The inspector shown, made afresh for this program (one left by an earlier program
+    // follows nothing of this one).
+    void freshInspector()
+    {
+        delete InspectorWindow::existing();
+        settle();
+        trigger("WindowInspector");
+    }
 };
 
 std::string linkText(const ElementPtr& element)
@@ -376,4 +389,312 @@ TEST(EditorsFollowTheModel, AClickOnTheMemberListsHighlightedRowPicksIt)
     EXPECT_EQ(browser->selectedElement, button);
     EXPECT_FALSE(browser->SmallToolbarNote->isVisible());
     program.grab("member_list_reclick");
+}
+
+TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUndoAndRedo)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "Special")->addSuperClass(Variant("MainView"), false);
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr view = program.named("MainView");
+    const ElementPtr special = program.named("Special");
+    ASSERT_TRUE(view && special);
+    // A second subclass links to the class itself rather than by name.
+    const ElementPtr fancy = addElement(*program.window->mainDocument, program.window->mainDocument->root(), "class",
+                                        "Fancy");
+    fancy->addSuperClass(Variant(view), false);
+    program.tree().refreshElement(program.window->mainDocument->root());
+    settle();
+
+    struct Shown {
+        ElementPtr subclass;
+        const char* what;
+    };
+    // The Super cell of the inspector showing the subclass.
+    program.freshInspector();
+    auto superCell = [&](const ElementPtr& subclass) {
+        program.clickRow(subclass);
+        InspectorWindow* inspector = InspectorWindow::existing();
+        if (!inspector) return std::string("no inspector");
+        const auto lists = inspector->ElementEditorList1->findChildren<ValueSupers*>();
+        if (lists.size() != 1 || lists[0]->Listbox2->rowCount() != 1)
+            return "supers lists: " + std::to_string(lists.size()) +
+                   (lists.empty() ? std::string() : ", rows: " + std::to_string(lists[0]->Listbox2->rowCount()));
+        return lists[0]->Listbox2->cell(0, 1).toStdString();
+    };
+    for (const Shown& shown : {Shown{special, "by name"}, Shown{fancy, "to the class"}}) {
+        ASSERT_EQ(superCell(shown.subclass), "MainView") << shown.what;
+        // The rename is made while the subclass is shown, as Undo and Redo are.
+        view->setAttributeValue("name", Variant(std::string("MainPane")));
+        settle();
+        const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+        ASSERT_EQ(lists.size(), 1u);
+        SimpleSuperList& supers = *lists[0]->Listbox2;
+        EXPECT_EQ(supers.cell(0, 1).toStdString(), "MainPane") << shown.what << " after the rename";
+        for (const char* item : {"EditUndo", "EditRedo", "EditUndo"}) {
+            program.trigger(item);
+            const std::string expected = view->name();
+            EXPECT_EQ(supers.cell(0, 1).toStdString(), expected) << shown.what << " after " << item;
+        }
+        ASSERT_EQ(view->name(), "MainView");
+    }
+    InspectorWindow::existing()->grab().save("supers_follow_rename.png");
+}
+
+TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "SubclassOfTheView")->addSuperClass(Variant("MainView"), false);
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr view = program.named("MainView");
+    const ElementPtr subclass = program.named("SubclassOfTheView");
+    ASSERT_TRUE(view && subclass);
+    program.clickRow(subclass, true);
+    ClassBrowser* browser = program.classTab(subclass);
+    ASSERT_TRUE(browser);
+    ClassLayoutEditor* layout = browser->findChild<ClassLayoutEditor*>();
+    ASSERT_TRUE(layout);
+    // The view narrower than its caption.
+    layout->setBounds(layout->Left(), layout->Top(), 90, 60);
+    auto caption = [&] {
+        program.window->grab();
+        return layout->lastCaptionText().toStdString();
+    };
+    ASSERT_EQ(layout->lastLook(), 8);
+    const std::string whole = "SubclassOfTheView (MainView)";
+    const std::string shown = caption();
+    // Cut at its end, marked as cut, and inside the view.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - std::string("\u2026").size()), 0), 0u) << shown;
+    EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+    EXPECT_TRUE(QRect(0, 0, layout->Width(), layout->Height()).contains(layout->lastCaption())) << shown;
+
+    // Wide enough, the caption follows the superclass's rename, its undo and its redo.
+    layout->setBounds(layout->Left(), layout->Top(), 400, 200);
+    EXPECT_EQ(caption(), whole);
+    view->setAttributeValue("name", Variant(std::string("MainPane")));
+    settle();
+    EXPECT_EQ(caption(), "SubclassOfTheView (MainPane)");
+    program.trigger("EditUndo");
+    EXPECT_EQ(caption(), whole);
+    program.trigger("EditRedo");
+    EXPECT_EQ(caption(), "SubclassOfTheView (MainPane)");
+    program.grab("layout_caption_follows");
+}
+
+TEST(EditorsFollowTheModel, TheMemberListsHighlightThePageAndTheTitleNameOneMember)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        const ElementPtr greeter = addElement(doc, root, "class", "Greeter");
+        addElement(doc, greeter, "method", "first");
+        addElement(doc, greeter, "method", "second");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr greeter = program.named("Greeter");
+    const ElementPtr first = program.named("Greeter.first");
+    const ElementPtr second = program.named("Greeter.second");
+    ASSERT_TRUE(greeter && first && second);
+    program.clickRow(greeter, true);
+    ClassBrowser* browser = program.classTab(greeter);
+    ASSERT_TRUE(browser);
+    HierarchicalListBox& members = *browser->ClassListBox;
+    auto rowOf = [&](const ElementPtr& e) {
+        for (int row = 0; row < members.rowCount(); ++row)
+            if (members.rowTag(row).as<Element>() == e && !members.isFolder(row)) return row;
+        return -1;
+    };
+    auto centre = [&](int row) { return members.visualItemRect(members.itemAt(row)).center(); };
+    // What the highlighted row, the page and the title name; "" when they agree. With no
+    // row highlighted, the class itself is what is shown.
+    auto disagreement = [&]() -> std::string {
+        const int row = members.listIndex();
+        const ElementPtr highlighted = row >= 0 ? members.rowTag(row).as<Element>() : greeter;
+        NodeValueEditor* page = browser->pageEditor();
+        const ElementPtr paged = page ? page->representedElement() : browser->currentPage() == 4 ? greeter : nullptr;
+        const std::string title = program.window->windowTitle().toStdString();
+        const std::string named = highlighted ? highlighted->name() : "nothing";
+        if (highlighted != paged || title.find("(" + named + ")") == std::string::npos)
+            return "highlighted " + named + ", page " + (paged ? paged->name() : "none") + ", title " + title;
+        return {};
+    };
+    ASSERT_TRUE(browser->revealMember(first));
+    QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, centre(rowOf(first)));
+    settle();
+    ASSERT_EQ(disagreement(), "");
+
+    // A double click on a result row opens the method with its line selected.
+    program.window->mainDocument->invoke_selectElement(second, true, 2);
+    settle();
+    EXPECT_EQ(disagreement(), "") << "after opening a result";
+    EXPECT_EQ(browser->pageEditor() ? browser->pageEditor()->representedElement() : nullptr, second);
+
+    // Drags from a member, the button held all the way: to the folder above it, and past
+    // the last row.
+    int folder = -1;
+    for (int row = 0; row < members.rowCount(); ++row)
+        if (members.isFolder(row) && members.cell(row, 0) == "Methods") folder = row;
+    ASSERT_GE(folder, 0);
+    struct Drag {
+        const char* to;
+        QPoint at;
+    };
+    for (const Drag& drag : {Drag{"the folder", centre(folder)},
+                             Drag{"past the last row", QPoint(40, members.viewport()->height() - 5)}}) {
+        QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, centre(rowOf(first)));
+        settle();
+        const QPoint from = centre(rowOf(first));
+        QTest::mousePress(members.viewport(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (drag.at - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, members.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(members.viewport(), &move);
+        }
+        QTest::mouseRelease(members.viewport(), Qt::LeftButton, {}, drag.at);
+        settle();
+        EXPECT_EQ(disagreement(), "") << "after a drag to " << drag.to;
+    }
+    program.grab("member_list_agrees");
+}
+
+TEST(EditorsFollowTheModel, CutCopyAndPasteOfAMethodMoveOrCopyItOneUndoEach)
+{
+    vorn::elementClipboard::clear();
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, addElement(doc, root, "class", "Sender"), "method", "greet");
+        addElement(doc, root, "class", "Receiver");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr sender = program.named("Sender");
+    const ElementPtr receiver = program.named("Receiver");
+    const ElementPtr greet = program.named("Sender.greet");
+    ASSERT_TRUE(sender && receiver && greet);
+    const VornDocCore::Document& doc = *program.window->mainDocument;
+    auto enabled = [&](const char* item) {
+        program.app->updateEditCommands();
+        return program.app->menuItem(item)->isEnabled();
+    };
+    // The method picked in its class's member list, as a user clicks it.
+    auto pickMethod = [&](const ElementPtr& method) {
+        program.clickRow(method->parentElement(), true);
+        ClassBrowser* browser = program.classTab(method->parentElement());
+        ASSERT_TRUE(browser && browser->revealMember(method));
+        HierarchicalListBox& members = *browser->ClassListBox;
+        int row = -1;
+        for (int r = 0; r < members.rowCount(); ++r)
+            if (members.rowTag(r).as<Element>() == method && !members.isFolder(r)) row = r;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(members.viewport(), Qt::LeftButton, {}, members.visualItemRect(members.itemAt(row)).center());
+        members.setFocus();
+        settle();
+        ASSERT_EQ(program.window->selectedElement, method);
+    };
+    auto names = [](const ElementPtr& owner) {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; i < owner->childElementCount(); ++i) found.push_back(owner->childElement(i)->name());
+        return found;
+    };
+
+    // Nothing to paste yet; the project itself is neither cut nor copied.
+    program.clickRow(program.window->mainDocument->root());
+    program.tree().Listbox1->setFocus();
+    EXPECT_FALSE(enabled("EditCut"));
+    EXPECT_FALSE(enabled("EditCopy"));
+    EXPECT_FALSE(enabled("EditPaste"));
+
+    // Copy, then Paste into the other class and into its own: two copies, the second
+    // under a name of its own.
+    pickMethod(greet);
+    ASSERT_TRUE(enabled("EditCopy"));
+    program.trigger("EditCopy");
+    program.clickRow(receiver);
+    program.tree().Listbox1->setFocus();
+    ASSERT_TRUE(enabled("EditPaste"));
+    const int before = doc.undoStack().count();
+    program.trigger("EditPaste");
+    EXPECT_EQ(names(receiver), std::vector<std::string>{"greet"});
+    EXPECT_NE(receiver->childElement(0), greet);
+    EXPECT_EQ(names(sender), std::vector<std::string>{"greet"});
+    EXPECT_EQ(doc.undoStack().count(), before + 1);
+    pickMethod(greet);
+    program.trigger("EditPaste");
+    EXPECT_EQ(names(sender), (std::vector<std::string>{"greet", "greet1"}));
+    program.trigger("EditUndo");
+    program.trigger("EditUndo");
+    EXPECT_EQ(names(sender), std::vector<std::string>{"greet"});
+    EXPECT_TRUE(names(receiver).empty());
+
+    // Cut, then Paste into the other class: the method itself moves, one step each.
+    pickMethod(greet);
+    program.trigger("EditCut");
+    EXPECT_TRUE(names(sender).empty());
+    EXPECT_EQ(doc.undoStack().count(), before + 1);
+    program.clickRow(receiver);
+    program.tree().Listbox1->setFocus();
+    program.trigger("EditPaste");
+    ASSERT_EQ(names(receiver), std::vector<std::string>{"greet"});
+    EXPECT_EQ(receiver->childElement(0), greet);
+    EXPECT_EQ(doc.undoStack().count(), before + 2);
+    program.grab("method_cut_and_pasted");
+    program.trigger("EditUndo");
+    EXPECT_TRUE(names(receiver).empty());
+    program.trigger("EditUndo");
+    EXPECT_EQ(names(sender), std::vector<std::string>{"greet"});
+    vorn::elementClipboard::clear();
+}
+
+TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAndOnlyThere)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, addElement(doc, root, "class", "Sender"), "method", "greet");
+        addElement(doc, root, "class", "Receiver");
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr root = program.window->mainDocument->root();
+    const ElementPtr sender = program.named("Sender");
+    const ElementPtr receiver = program.named("Receiver");
+    const ElementPtr greet = program.named("Sender.greet");
+    ASSERT_TRUE(sender && receiver && greet);
+    program.clickRow(sender, true);
+    ClassBrowser* browser = program.classTab(sender);
+    ASSERT_TRUE(browser && browser->revealMember(greet));
+    HierarchicalListBox& members = *browser->ClassListBox;
+    int row = -1;
+    for (int r = 0; r < members.rowCount(); ++r)
+        if (members.rowTag(r).as<Element>() == greet && !members.isFolder(r)) row = r;
+    ASSERT_GE(row, 0);
+    // The data the list gives the drag of the method's row.
+    ASSERT_TRUE(members.dragEnabled() && members.handlers.dragOut);
+    std::unique_ptr<QMimeData> data(members.handlers.dragOut(row));
+    ASSERT_TRUE(data);
+
+    ListBox& tree = *program.tree().Listbox1;
+    auto at = [&](const ElementPtr& e) { return tree.visualItemRect(tree.itemAt(program.tree().rowOf(e))).center(); };
+    // Over a row that cannot take the method (the project, its own class) the drop is refused.
+    struct Over {
+        ElementPtr row;
+        bool accepted;
+    };
+    for (const Over& over : {Over{root, false}, Over{sender, false}, Over{receiver, true}}) {
+        QDragEnterEvent enter(at(over.row), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at(over.row), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        EXPECT_EQ(move.isAccepted(), over.accepted) << over.row->name();
+    }
+    const int before = program.window->mainDocument->undoStack().count();
+    QDropEvent drop(at(receiver), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    settle();
+    EXPECT_EQ(greet->parentElement(), receiver);
+    EXPECT_EQ(sender->childElementCount(), 0);
+    EXPECT_EQ(program.window->mainDocument->undoStack().count(), before + 1);
+    program.grab("method_dropped_on_class");
+    program.trigger("EditUndo");
+    EXPECT_EQ(greet->parentElement(), sender);
+    EXPECT_EQ(receiver->childElementCount(), 0);
 }

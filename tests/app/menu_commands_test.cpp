@@ -27,6 +27,7 @@
 #include "document/project_package.h"
 #include "model/element.h"
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_clipboard.h"
 #include "ui/browser/results_view.h"
 #include "ui/editors/list_box.h"
 #include "ui/views/tabs_cell.h"
@@ -229,8 +230,14 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
          [&] {
              const fs::path made = program.scratch.top / "Bridged.vornproject";
              dialogs.paths = {made.string(), bridgeSupport};
+             dialogs.openDialogs.clear();
              program.trigger("FileNewProjectFromBridgeSupport");
              EXPECT_TRUE(fs::exists(made / "database.vbf"));
+             // The dialog says which file it wants, and shows those files first.
+             ASSERT_EQ(dialogs.openDialogs.size(), 1u);
+             EXPECT_NE(dialogs.openDialogs[0].first.find("Bridge Support File"), std::string::npos);
+             ASSERT_FALSE(dialogs.openDialogs[0].second.empty());
+             EXPECT_EQ(dialogs.openDialogs[0].second.front(), "Bridge Support Files (*.bridgesupport)");
              VornProjectWindow* window = windowOn(made);
              ASSERT_TRUE(window);
              EXPECT_TRUE(window->isVisible());
@@ -382,7 +389,11 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
         ASSERT_TRUE(action);
         const bool textItem = std::string_view(item.name).rfind("Edit", 0) == 0 && !item.check;
         if (textItem) {
-            EXPECT_TRUE(action->isEnabled());
+            // With the project itself picked and nothing copied, Cut, Copy and Paste have
+            // nothing to act on.
+            const bool elementItem = item.name == std::string("EditCut") || item.name == std::string("EditCopy") ||
+                                     item.name == std::string("EditPaste");
+            EXPECT_EQ(action->isEnabled(), !elementItem);
             continue;
         }
         // Undo is enabled by the document once there is something to undo: its check makes
@@ -396,8 +407,9 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
     EXPECT_EQ(warnings.texts(), std::vector<std::string>{});
 }
 
-TEST(MenuItems, EditItemsActOnTheFocusedTextFieldAndOnlyDeleteReachesTheElementTree)
+TEST(MenuItems, EditItemsActOnTheFocusedTextFieldOrOnThePickedElement)
 {
+    vorn::elementClipboard::clear();
     QtWarnings warnings;
     RealProgram program;
     VornProjectWindow* project = program.openWithProjectPicked("Demo");
@@ -418,11 +430,24 @@ TEST(MenuItems, EditItemsActOnTheFocusedTextFieldAndOnlyDeleteReachesTheElementT
         }
     ASSERT_TRUE(picked);
     ASSERT_EQ(QApplication::focusWidget(), project->ElementBrowser1->Listbox1);
+    activate(project);
+    browser.Listbox1->setFocus();
     QApplication::clipboard()->setText("kept");
-    for (const char* item : {"EditCut", "EditCopy", "EditPaste", "EditSelectAll"}) program.trigger(item);
+    // Copy and Paste act on the picked class: a copy of it is added beside it, and Undo
+    // takes that back; the text on the clipboard stays.
+    program.trigger("EditCopy");
+    program.trigger("EditPaste");
+    EXPECT_EQ(root->childElementCount(), count + 1)
+        << "copy " << program.app->menuItem("EditCopy")->isEnabled() << " paste "
+        << program.app->menuItem("EditPaste")->isEnabled() << " picked " << project->selectedElement->name() << " "
+        << vorn::elementClipboard::canCopy(picked);
+    program.trigger("EditUndo");
+    program.trigger("EditSelectAll");
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     EXPECT_EQ(root->childElementCount(), count);
     EXPECT_TRUE(program.dialogs.questions.empty());
+    browser.Listbox1->setListIndex(browser.rowOf(picked));
+    settle();
     program.trigger("EditClear");
     ASSERT_EQ(program.dialogs.questions.size(), 1u);
     EXPECT_NE(program.dialogs.questions[0].find(picked->name()), std::string::npos);
@@ -444,6 +469,7 @@ TEST(MenuItems, EditItemsActOnTheFocusedTextFieldAndOnlyDeleteReachesTheElementT
     program.trigger("EditClear");
     EXPECT_EQ(field.text(), "");
     EXPECT_EQ(warnings.texts(), std::vector<std::string>{});
+    vorn::elementClipboard::clear();
 }
 
 TEST(ToolbarItems, EveryToolItemOfTheRealProjectWindowDoesItsCommandOrIsDisabled)

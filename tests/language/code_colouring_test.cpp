@@ -52,6 +52,9 @@ const std::vector<Case> cases = {
     {"KeywordsInAnyCase", "IF Then WEND", "IF:K Then:K WEND:K"},
     {"IntrinsicTypes", "integer NSNumber SEL IBAction NSString", "integer:K NSNumber:K SEL:K IBAction:K NSString:P"},
     {"LabelTakesTheColon", "with: 3", "with::L 3:N"},
+    // Every word of a loop's head and every type word, as the user writes them.
+    {"TypesAndLoopWords", "Dim t As Double\rFor i = 9 DownTo 1 Step 2",
+     "Dim:K t:P As:K Double:K For:K i:P =:P 9:N DownTo:K 1:N Step:K 2:N"},
     {"BlankBeforeTheColon", "with : 3", "with:K ::P 3:N"},
     {"Directives", "@selector(x) @end @", "@selector:D (:P x:P ):P @end:D @:D"},
     {"NumberThenWord", "3abc 1.5e3", "3:N abc:P 1.5e3:N"},
@@ -86,11 +89,11 @@ TEST(CodeColouring, RunsAreByteRangesFromZero)
               (std::vector<ColouredRun>{{0, 2, CodeColours::plain}, {3, 2, CodeColours::keyword}}));
 }
 
-TEST(CodeColouring, KeywordTableHoldsTheFortyWords)
+TEST(CodeColouring, KeywordTableHoldsTheFortyWordsAndTheLoopsOtherWords)
 {
-    for (const char* word : {"asWeak", "containerObject", "RAISEEVENT", "null", "elseif", "sub", "until"})
+    for (const char* word : {"asWeak", "containerObject", "RAISEEVENT", "null", "elseif", "sub", "until", "DownTo", "step"})
         EXPECT_TRUE(EditFieldCodeColorSetter::isKeyword(word)) << word;
-    for (const char* word : {"a", "wend2", "class", "isa", "step"})
+    for (const char* word : {"a", "wend2", "class", "isa", "stepped"})
         EXPECT_FALSE(EditFieldCodeColorSetter::isKeyword(word)) << word;
 }
 

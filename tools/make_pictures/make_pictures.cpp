@@ -413,6 +413,17 @@ int main(int argc, char** argv) {
             p.setBrush(Qt::white);
             p.drawEllipse(QPointF(8, 8), 2, 2);
         }));
+    // A protocol: a promise of methods rather than a class, drawn as a violet tile holding
+    // angle brackets.
+    put("protocol_16.png", icon(16, [](QPainter& p, double) {
+            p.setPen(outline(QColor(90, 50, 140), 0.9));
+            p.setBrush(vertical(2, 14, QColor(190, 160, 235), QColor(130, 85, 200)));
+            p.drawRoundedRect(QRectF(1.5, 2, 13, 12), 3, 3);
+            p.setPen(outline(Qt::white, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF({QPointF(6.5, 5), QPointF(3.8, 8), QPointF(6.5, 11)}));
+            p.drawPolyline(QPolygonF({QPointF(9.5, 5), QPointF(12.2, 8), QPointF(9.5, 11)}));
+        }));
     put("study16.png", icon(16, [](QPainter& p, double) {
             document(p, QColor(255, 255, 250));
             p.setPen(outline(QColor(60, 110, 190), 1));

@@ -1,4 +1,5 @@
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_clipboard.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 
 #include "foundation/ci_text.h"
@@ -115,6 +117,7 @@ ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(paren
     h.collapseRow = [this](int row) { Listbox1_CollapseRow(row); };
     h.dragReorderRows = [this](int position, int parentRow) { return Listbox1_DragReorderRows(position, parentRow); };
     h.dropObject = [this](const QMimeData* data, int row) { return Listbox1_DropObject(data, row); };
+    h.acceptsDrop = [this](const QMimeData* data, int row) { return acceptsDrop(data, row); };
     h.cellTextPaint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return Listbox1_CellTextPaint(g, row, column, cell);
     };
@@ -282,11 +285,21 @@ void ElementBrowser::Listbox1_ExpandRow(int row)
     const ElementPtr element = rowElement(row);
     if (!element) return;
     element->setAttributeValue(ExpandedAttribute, Variant(true));
+    std::vector<ElementPtr> children;
     const std::int32_t count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const ElementPtr child = element->childElement(i);
-        if (child && listed(*child)) addRow(child);
+        if (child && listed(*child)) children.push_back(child);
     }
+    if (sortedByName) {
+        auto key = [](const ElementPtr& e) { return std::pair(vorn::lowerAscii(e->name()), vorn::lowerAscii(e->type())); };
+        std::stable_sort(children.begin(), children.end(),
+                         [&](const ElementPtr& a, const ElementPtr& b) { return key(a) < key(b); });
+        children.erase(std::unique(children.begin(), children.end(),
+                                   [&](const ElementPtr& a, const ElementPtr& b) { return key(a) == key(b); }),
+                       children.end());
+    }
+    for (const ElementPtr& child : children) addRow(child);
     // Its children are read now: the triangle shows whether the tree lists any.
     showTriangle(row, *element);
 }
@@ -390,8 +403,37 @@ bool ElementBrowser::Listbox1_DragReorderRows(int /*newPosition*/, int parentRow
     return false;
 }
 
-bool ElementBrowser::Listbox1_DropObject(const QMimeData* data, int /*row*/)
+ElementPtr ElementBrowser::droppedMember(const QMimeData* data, int row) const
 {
+    if (!data || !data->hasFormat(QString::fromLatin1(vorn::elementClipboard::memberDragType))) return nullptr;
+    const ElementPtr member = vorn::appServices().draggedItem();
+    const ElementPtr target = rowElement(row);
+    if (!member || !target || member->id() != data->data(QString::fromLatin1(vorn::elementClipboard::memberDragType)).toStdString())
+        return nullptr;
+    // Into another class of the same project: its own class is where it is already.
+    if (member->mainDocument() != target->mainDocument() || member->parentElement() == target) return nullptr;
+    return vorn::elementClipboard::canHold(target, member) ? member : nullptr;
+}
+
+bool ElementBrowser::acceptsDrop(const QMimeData* data, int row) const
+{
+    // Files are taken anywhere; a member only where it may go.
+    if (data && data->hasFormat(QString::fromLatin1(vorn::elementClipboard::memberDragType)))
+        return droppedMember(data, row) != nullptr;
+    return true;
+}
+
+bool ElementBrowser::Listbox1_DropObject(const QMimeData* data, int row)
+{
+    if (const ElementPtr member = droppedMember(data, row)) {
+        // A member dropped on a class moves there, as one undo step.
+        const ElementPtr target = rowElement(row);
+        const int before = refreshes_;
+        target->addChildElement(member, true);
+        refreshAfterChange(target, before);
+        vorn::appServices().setDraggedItem(nullptr);
+        return true;
+    }
     // Only the first item of a drag is taken, and only when it is a file or folder.
     if (!data || !data->hasUrls() || data->urls().isEmpty()) return false;
     const QUrl first = data->urls().first();

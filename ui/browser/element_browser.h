@@ -72,6 +72,10 @@ public:
     // Split into acceptableMemberTypesMA when the view opens.
     std::string acceptableMemberTypes;
     VornAppCore::VornArrayPtr acceptableMemberTypesMA;
+    // Children listed by name (ignoring case) rather than in the model's order, an element
+    // of the same kind and name listed once: for a framework's long lists, which the user
+    // reads and never orders.
+    bool sortedByName = false;
 
     // Shows the document's project root (nullptr shows nothing).
     void showDocument(const VornDocCore::DocumentPtr& document);
@@ -109,6 +113,9 @@ public:
     void Listbox1_CollapseRow(int row);
     bool Listbox1_DragReorderRows(int newPosition, int parentRow);
     bool Listbox1_DropObject(const QMimeData* data, int row);
+    // Whether data dragged here may be dropped on the row: a member dragged out of a class
+    // browser, only on another class (or object) of its project.
+    bool acceptsDrop(const QMimeData* data, int row) const;
     bool Listbox1_CellTextPaint(QPainter& g, int row, int column, const QRect& cell);
     bool Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
 
@@ -120,6 +127,8 @@ protected:
 
 private:
     void reportSelection(const VornDocCore::ElementPtr& element, bool open);
+    // The member a drop of data on the row would move there, or nullptr.
+    VornDocCore::ElementPtr droppedMember(const QMimeData* data, int row) const;
     bool listed(VornDocCore::Element& child) const;
     // A folder row shows its triangle only while its element has children the tree lists;
     // a stored element whose children were not read yet, while it has any.

@@ -55,7 +55,7 @@ bool askAndRemoveElement(QWidget* window, const ElementPtr& element)
     if (!removableElement(element)) return false;
     Dialogs::Question question;
     question.message = "Are you sure you want to delete the Element '" + element->name() + "'?";
-    question.detail = "If you don't save, your changes will be lost.";
+    question.detail = "It is taken out of the project with everything it holds. Edit > Undo puts it back.";
     question.buttons = {"Delete", "Cancel"};
     question.defaultButton = 1;
     question.cancelButton = 1;

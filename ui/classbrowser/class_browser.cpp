@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <initializer_list>
 
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "ui/app_services.h"
+#include "ui/browser/element_clipboard.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/designer/class_layout_scroll_view.h"
@@ -63,7 +66,8 @@ void ClassBrowser::buildForm()
     ClassListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ClassListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ClassListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    ClassListBox->setDragEnabled(false);
+    // A member is dragged out to another class in the element browser.
+    ClassListBox->setDragEnabled(true);
     ClassListBox->setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont listFont = ClassListBox->font();
     listFont.setPixelSize(11);
@@ -109,6 +113,15 @@ void ClassBrowser::buildForm()
     // without a pick, and the window may have picked another element since.
     ClassListBox->handlers.clickHighlighted = [this] { ClassListBox_Change(); };
     ClassListBox->handlers.rowText = &ClassBrowser::memberRowText;
+    ClassListBox->handlers.dragOut = [this](int row) -> QMimeData* {
+        const VornDocCore::ElementPtr member = rowElement(row);
+        // The folders stand for the opened element, which stays where it is.
+        if (!member || member == representedNode || !vorn::elementClipboard::canCut(member)) return nullptr;
+        vorn::appServices().setDraggedItem(member);
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(vorn::elementClipboard::memberDragType), QByteArray::fromStdString(member->id()));
+        return data;
+    };
     ClassLayoutScrollViewCC1->onElementSelected = [this](const ElementPtr& element) {
         ClassLayoutScrollViewCC1_elementSelected(element);
     };
@@ -211,8 +224,12 @@ void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, con
 
 void ClassBrowser::openingNodeAsSecondary(const NodePtr& node, std::int32_t index)
 {
-    if (const ElementPtr element = std::dynamic_pointer_cast<VornDocCore::Element>(node))
+    // The member's row is highlighted too, without picking it again (which would show its
+    // page afresh, without the line asked for).
+    if (const ElementPtr element = std::dynamic_pointer_cast<VornDocCore::Element>(node)) {
+        highlightShownMember(element);
         activateElement(element, index);
+    }
 }
 
 void ClassBrowser::ClassLayoutScrollViewCC1_elementSelected(const ElementPtr& element)

@@ -23,6 +23,7 @@
 
 #include <QStackedWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,14 @@ private:
     // The row of element among the children of parentRow, expanding parentRow first; -1
     // when it has none.
     int childRow(int parentRow, const VornDocCore::ElementPtr& element);
+    // The row of a member of the opened element, the rows on its way expanded; -1 when it
+    // has none.
+    int memberRow(const VornDocCore::ElementPtr& member);
+    // Highlights the member's row as the page it shows, without picking it again.
+    void highlightShownMember(const VornDocCore::ElementPtr& member);
+    bool followingPage_ = false;
+    // The element the list last reported as picked.
+    std::weak_ptr<VornDocCore::Element> lastReported_;
     // The name field of the page in front, or nullptr.
     ValueTextEditor* nameField() const;
     void addViewSetter(const VornDocCore::ElementPtr& owner, const std::string& setter, const std::string& argument);

@@ -302,13 +302,20 @@ void ClassBrowser::ClassListBox_CollapseRow(int row)
 
 void ClassBrowser::ClassListBox_Change()
 {
+    // The highlight moved to the page shown already.
+    if (followingPage_) return;
     ElementPtr element = representedElement();
     const int row = ClassListBox->listIndex();
-    if (row >= 0) {
-        element = rowElement(row);
-        if (element)
-            if (const auto doc = element->mainDocument()) doc->invoke_selectElement(element, false, -1);
-    }
+    if (row >= 0) element = rowElement(row);
+    // No row highlighted (a drag past the last row clears it): the opened element itself
+    // is shown, and picked when a member was, so the window's title names what the page
+    // shows.
+    const bool tell = row >= 0 || (!rebuildingList && lastReported_.lock() != element);
+    if (element && tell)
+        if (const auto doc = element->mainDocument()) {
+            lastReported_ = element;
+            doc->invoke_selectElement(element, false, -1);
+        }
     activateElement(element, -1);
 }
 
@@ -334,10 +341,10 @@ int ClassBrowser::childRow(int parentRow, const ElementPtr& element)
     return -1;
 }
 
-bool ClassBrowser::revealMember(const ElementPtr& member)
+int ClassBrowser::memberRow(const ElementPtr& member)
 {
     const ElementPtr opened = representedElement();
-    if (!member || !opened || member == opened) return false;
+    if (!member || !opened || member == opened) return -1;
     // The members from the opened element's child down to the member itself.
     std::vector<ElementPtr> path;
     ElementPtr step = member;
@@ -352,9 +359,24 @@ bool ClassBrowser::revealMember(const ElementPtr& member)
             row = r;
     for (const ElementPtr& element : path) {
         row = childRow(row, element);
-        if (row < 0) return false;
+        if (row < 0) return -1;
     }
+    return row;
+}
 
+void ClassBrowser::highlightShownMember(const ElementPtr& member)
+{
+    const int row = memberRow(member);
+    if (row < 0) return;
+    QScopedValueRollback<bool> following(followingPage_, true);
+    ClassListBox->setListIndex(row);
+    ClassListBox->scrollToItem(ClassListBox->itemAt(row));
+}
+
+bool ClassBrowser::revealMember(const ElementPtr& member)
+{
+    const int row = memberRow(member);
+    if (row < 0) return false;
     const ElementPtr worksOn = selectedElement;
     ClassListBox->setListIndex(row);
     ClassListBox->scrollToItem(ClassListBox->itemAt(row));

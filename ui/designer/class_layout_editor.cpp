@@ -10,6 +10,7 @@
 
 #include "foundation/ci_text.h"
 #include "model/data_holder.h"
+#include "model/attribute.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/quiet_build.h"
@@ -98,12 +99,7 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
     tag = Variant(element);
     allSupers = std::make_shared<VornAppCore::VornArray>();
     element->superTreeBuild(*allSupers, "", document->activeTarget());
-    firstSuperClass.clear();
-    if (allSupers->count() > 0)
-        if (auto link = allSupers->item(0).as<VornDocCore::superClassAssociation>()) {
-            if (link->value.isText()) firstSuperClass = link->value.text();
-            else if (auto cls = elementOf(link->value)) firstSuperClass = cls->name();
-        }
+    readFirstSuperClass();
     if (overlay) setOverlay();
     releaseArguments();
     editingNodes = std::make_shared<VornAppCore::VornArray>();
@@ -290,9 +286,35 @@ void ClassLayoutEditor::nodeChanged(const NodePtr& node, const std::string& what
         }
         return;
     }
+    // The caption names the class and its first superclass as they are now: a rename of
+    // either (its undo and redo included) gives the element new links or a new name.
+    if (forMe && equalsIgnoreCase(what, "attributeValueChanged"))
+        if (const auto attribute = value1.as<VornDocCore::Attribute>()) {
+            const std::string& name = attribute->tag;
+            if (equalsIgnoreCase(name, "supers") || equalsIgnoreCase(name, "superBase")) {
+                if (const auto document = representedElement()->mainDocument()) {
+                    allSupers = std::make_shared<VornAppCore::VornArray>();
+                    representedElement()->superTreeBuild(*allSupers, "", document->activeTarget());
+                    readFirstSuperClass();
+                }
+                update();
+            } else if (equalsIgnoreCase(name, "name")) {
+                update();
+            }
+        }
     if (!forMe && equalsIgnoreCase(what, "valueChanged")) {
         const ElementPtr arg = std::dynamic_pointer_cast<Element>(node);
         if (arg && equalsIgnoreCase(arg->type(), "argument")) loadValueSetters();
+    }
+}
+
+void ClassLayoutEditor::readFirstSuperClass()
+{
+    firstSuperClass.clear();
+    if (!allSupers || allSupers->count() == 0) return;
+    if (auto link = allSupers->item(0).as<VornDocCore::superClassAssociation>()) {
+        if (link->value.isText()) firstSuperClass = link->value.text();
+        else if (auto cls = elementOf(link->value)) firstSuperClass = cls->name();
     }
 }
 
@@ -646,15 +668,21 @@ void ClassLayoutEditor::paint(QPainter& g)
     };
     // The caption keeps clear of the views nested in this one: drawn under them it would
     // be cut by them and would show through where they leave room.
+    // A caption wider than the view is cut at its end, where an ellipsis says so.
     auto label = [&] {
-        const QString text = QString::fromStdString(element->name() + " (" + firstSuperClass + ")");
+        // A superclass linked as an element is named as it is called now.
+        readFirstSuperClass();
         const QFontMetrics m(g.font());
+        const QString text = m.elidedText(QString::fromStdString(element->name() + " (" + firstSuperClass + ")"),
+                                          Qt::ElideRight, std::max(0, W - 4));
         lastCaptionSize_ = QSize(m.horizontalAdvance(text), m.height());
         lastCaption_ = captionPlace(lastCaptionSize_);
+        lastCaptionText_ = lastCaption_.isEmpty() ? QString() : text;
         if (!lastCaption_.isEmpty()) g.drawText(lastCaption_.left(), lastCaption_.top() + m.ascent(), text);
     };
     lastLook_ = lookRow();
     lastCaption_ = QRect();
+    lastCaptionText_.clear();
     switch (lastLook_) {
     case 10: frameRect(g, QColor(255, 0, 0), 0, 0, W, H); break;
     case 3:

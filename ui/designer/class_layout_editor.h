@@ -99,6 +99,8 @@ public:
     // Where the paint drew the placeholder's caption last, in the editor's coordinates;
     // empty when it drew none.
     QRect lastCaption() const { return lastCaption_; }
+    // The caption's text as the paint drew it last (cut to fit, marked by an ellipsis).
+    QString lastCaptionText() const { return lastCaptionText_; }
 
 protected:
     void Event_openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
@@ -135,9 +137,12 @@ private:
     QRect captionPlace(const QSize& size) const;
     // Draws the caption again when the views nested in this one leave it another place.
     void captionMayMove();
+    // firstSuperClass from allSupers: the first link's name.
+    void readFirstSuperClass();
     void moveCaption();
 
     int lastLook_ = 0;
+    QString lastCaptionText_;
     QRect lastCaption_;
     QSize lastCaptionSize_;
     // Set while a read applies its rectangle: the editor does not write it back.

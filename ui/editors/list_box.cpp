@@ -1,5 +1,6 @@
 #include "ui/editors/list_box.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -634,7 +635,16 @@ bool ListBox::dragReorderRowsEvent(int newPosition, int parentRow)
 
 void ListBox::startDrag(Qt::DropActions supportedActions)
 {
-    if (enableDragReorder) QTreeWidget::startDrag(supportedActions);
+    if (enableDragReorder) {
+        QTreeWidget::startDrag(supportedActions);
+        return;
+    }
+    const int row = listIndex();
+    QMimeData* data = row >= 0 && handlers.dragOut ? handlers.dragOut(row) : nullptr;
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
 }
 
 QStringList ListBox::mimeTypes() const { return {QString::fromLatin1(rowDragFormat)}; }
@@ -658,6 +668,15 @@ void ListBox::dragEnterEvent(QDragEnterEvent* event)
 void ListBox::dragMoveEvent(QDragMoveEvent* event)
 {
     QTreeWidget::dragMoveEvent(event);
+    if (event->source() != this && handlers.acceptsDrop) {
+        const int row = rowOf(QTreeWidget::itemAt(event->position().toPoint()));
+        if (!handlers.acceptsDrop(event->mimeData(), row)) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        return;
+    }
     if (event->source() == this || handlers.dropObject) event->accept();
 }
 
@@ -667,7 +686,8 @@ void ListBox::dropEvent(QDropEvent* event)
     QTreeWidgetItem* target = QTreeWidget::itemAt(pos);
     const int targetRow = rowOf(target);
     if (event->source() != this) {
-        const bool taken = handlers.dropObject && handlers.dropObject(event->mimeData(), targetRow);
+        const bool refused = handlers.acceptsDrop && !handlers.acceptsDrop(event->mimeData(), targetRow);
+        const bool taken = !refused && handlers.dropObject && handlers.dropObject(event->mimeData(), targetRow);
         if (taken) event->acceptProposedAction();
         else event->ignore();
         return;

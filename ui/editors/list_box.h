@@ -52,6 +52,12 @@ struct ListBoxHandlers {
     std::function<bool(int newPosition, int parentRow)> dragReorderRows;
     // Files or other data dropped on a row (-1: below the rows). Answer true when taken.
     std::function<bool(const QMimeData* data, int row)> dropObject;
+    // Whether data from elsewhere may be dropped on a row: a list that answers false
+    // refuses the drop while it is dragged there, so the pointer shows it.
+    std::function<bool(const QMimeData* data, int row)> acceptsDrop;
+    // The data of a row dragged out of the list to another view (nullptr: the row is not
+    // dragged). Used while enableDragReorder is off.
+    std::function<QMimeData*(int row)> dragOut;
     // Answer true when the cell's background (or text) was drawn by the handler.
     std::function<bool(QPainter& g, int row, int column, const QRect& rect)> cellBackgroundPaint;
     std::function<bool(QPainter& g, int row, int column, const QRect& rect)> cellTextPaint;

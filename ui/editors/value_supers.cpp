@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "foundation/ci_text.h"
+#include "model/attribute.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
@@ -140,7 +141,30 @@ ValueSupers::ValueSupers(QWidget* parent) : NodeValueEditor(parent)
 
 void ValueSupers::openingNode(const VornDocCore::NodePtr&, std::int32_t)
 {
-    if (!protectFromChange) Listbox2->loadNode(representedElement());
+    if (protectFromChange) return;
+    Listbox2->loadNode(representedElement());
+    for (const auto& kept : watched_)
+        if (const ElementPtr superclass = kept.lock()) superclass->editors().removeObject(this);
+    watched_.clear();
+    for (int row = 0; row < Listbox2->rowCount(); ++row)
+        if (const ElementPtr superclass = Listbox2->cellTag(row, 1).as<Element>();
+            superclass && superclass != representedNode) {
+            superclass->editors().addUniqueObject(this);
+            watched_.push_back(superclass);
+        }
+}
+
+void ValueSupers::nodeChanged(const VornDocCore::NodePtr& node, const std::string& kind, const Variant& value1,
+                              const Variant&, const Variant&)
+{
+    if (!vorn::equalsIgnoreCase(kind, "attributeValueChanged") || !node) return;
+    const auto attribute = value1.as<VornDocCore::Attribute>();
+    if (!attribute) return;
+    // The element's own links replaced, or a superclass it shows renamed.
+    const bool links = node == representedNode && (vorn::equalsIgnoreCase(attribute->tag, "supers") ||
+                                                   vorn::equalsIgnoreCase(attribute->tag, "superBase"));
+    const bool renamed = node != representedNode && vorn::equalsIgnoreCase(attribute->tag, "name");
+    if (links || renamed) reloadNode();
 }
 
 void ValueSupers::BevelButton2_Action()

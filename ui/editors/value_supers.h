@@ -9,10 +9,15 @@
 // - ValueSupers: the list with "Add" (a new weak link by name, with an empty name to type
 //   into) and "-" (takes the selected row's link out of supers; nothing without a
 //   selection). Links change in place: no undo step and no notice.
+//   The list follows what it shows: a new list of links (a rename of a superclass
+//   named by a link, its undo and redo) and a rename of a superclass shown as an
+//   element reload it.
 
 #include <QPushButton>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/editors/list_box.h"
 #include "ui/editors/node_value_editor.h"
@@ -53,4 +58,10 @@ public:
 
 protected:
     void openingNode(const VornDocCore::NodePtr& node, std::int32_t index) override;
+    void nodeChanged(const VornDocCore::NodePtr& node, const std::string& kind, const vorn::Variant& value1,
+                     const vorn::Variant& value2, const vorn::Variant& value3) override;
+
+private:
+    // The superclasses shown as elements, whose renames the list hears of.
+    std::vector<std::weak_ptr<VornDocCore::Element>> watched_;
 };

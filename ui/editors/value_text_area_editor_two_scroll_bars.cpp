@@ -128,7 +128,7 @@ ValueTextAreaEditorTwoScrollBars::ValueTextAreaEditorTwoScrollBars(QWidget* pare
     Placard1->setGeometry(0, 205, 300, 25);
     setEdgeLocks(Placard1, true, false, true, true);
 
-    StaticText1 = new QLabel(QStringLiteral("0"), Placard1);
+    StaticText1 = new QLabel(Placard1);
     StaticText1->setObjectName("StaticText1");
     StaticText1->setGeometry(3, 2, 294, 20);
     StaticText1->setFont(vorn::editors::systemFont11());
@@ -294,17 +294,18 @@ void ValueTextAreaEditorTwoScrollBars::TextArea1_SelChange()
     // The insertion point moved by anything but typing (a click, an arrow key, a line
     // selected from the results): the next keystroke starts a new step of Undo.
     if (!TextArea1->typing()) typing_.end();
-    // An empty selection has no first character; it shows the code 0.
+    // The code of the first character selected; an empty selection has none to show.
     const QString selected = TextArea1->textCursor().selectedText();
-    char32_t code = 0;
-    if (!selected.isEmpty()) {
-        const QList<uint> ucs = selected.left(2).toUcs4();
-        code = ucs.isEmpty() ? 0 : ucs.first();
-        // Qt shows a line break inside a selection as a paragraph separator; the text
-        // stored holds a line feed there.
-        if (code == 0x2029) code = '\n';
+    if (selected.isEmpty()) {
+        StaticText1->setText(QString());
+        return;
     }
-    StaticText1->setText(QStringLiteral("ASCII :") + QString::number(code));
+    const QList<uint> ucs = selected.left(2).toUcs4();
+    char32_t code = ucs.isEmpty() ? 0 : ucs.first();
+    // Qt shows a line break inside a selection as a paragraph separator; the text
+    // stored holds a line feed there.
+    if (code == 0x2029) code = '\n';
+    StaticText1->setText(QStringLiteral("Character code: ") + QString::number(code));
 }
 
 void ValueTextAreaEditorTwoScrollBars::selectLine(int line)

@@ -127,6 +127,7 @@ QMenuBar* MenuBar1::makeMenuBar(QWidget* window) const
     for (const MenuEntry& menuEntry : menuTable()) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(menuEntry.caption));
         menu->setObjectName(QString::fromUtf8(menuEntry.name));
+        connect(menu, &QMenu::aboutToShow, this, &MenuBar1::menuAboutToShow);
         const auto& table = menuItemTable();
         for (std::size_t i = 0; i < table.size(); ++i)
             if (std::string_view(table[i].menuName) == menuEntry.name) menu->addAction(items_[i]);

@@ -56,6 +56,8 @@ public:
 signals:
     // An item other than a separator was chosen; name is the item's name.
     void commandChosen(const QString& name);
+    // A menu of one of the bars is about to open.
+    void menuAboutToShow();
 
 private:
     MenuBar1();

@@ -154,6 +154,7 @@ HelpWindow::HelpWindow()
     PagePanel1->addWidget(HTMLViewer1);
     ElementBrowser1 = new ElementBrowser(PagePanel1);
     ElementBrowser1->acceptableMemberTypes.clear();
+    ElementBrowser1->sortedByName = true;
     PagePanel1->addWidget(ElementBrowser1);
     PagePanel1->setCurrentIndex(0);
 

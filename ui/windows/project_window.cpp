@@ -1,5 +1,6 @@
 #include "ui/windows/project_window.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,7 @@
 #include "model/undo_redo.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_browser.h"
+#include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/browser/results_view.h"
 #include "ui/editors/node_value_editor.h"
@@ -772,8 +774,10 @@ bool VornProjectWindow::menuCommand(std::string_view name)
     if (equalsIgnoreCase(name, "FileSave")) return _FileSave_Action();
     if (equalsIgnoreCase(name, "ProjectRun")) return _ProjectRun_Action();
 
-    // The text commands act on the text control that has the focus.
+    // The text commands act on the text control that has the focus; without one, Cut,
+    // Copy and Paste act on the element picked.
     QWidget* focus = QApplication::focusWidget();
+    if (!isTextControl(focus) && elementEditCommand(name)) return true;
     if (!focus || focus->window() != this) return false;
     auto apply = [&](auto* edit) {
         if (equalsIgnoreCase(name, "EditCut")) edit->cut();
@@ -810,6 +814,39 @@ bool VornProjectWindow::menuCommand(std::string_view name)
         return true;
     }
     return false;
+}
+
+bool VornProjectWindow::isTextControl(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+bool VornProjectWindow::editCommandEnabled(std::string_view name) const
+{
+    namespace clipboard = vorn::elementClipboard;
+    if (equalsIgnoreCase(name, "EditCut")) return clipboard::canCut(selectedElement);
+    if (equalsIgnoreCase(name, "EditCopy")) return clipboard::canCopy(selectedElement);
+    if (equalsIgnoreCase(name, "EditPaste")) return clipboard::pasteTarget(selectedElement) != nullptr;
+    return false;
+}
+
+bool VornProjectWindow::elementEditCommand(std::string_view name)
+{
+    namespace clipboard = vorn::elementClipboard;
+    const bool cut = equalsIgnoreCase(name, "EditCut");
+    if (!cut && !equalsIgnoreCase(name, "EditCopy") && !equalsIgnoreCase(name, "EditPaste")) return false;
+    const ElementPtr picked = selectedElement;
+    if (equalsIgnoreCase(name, "EditCopy")) {
+        clipboard::copy(picked);
+    } else if (cut) {
+        const ElementPtr parent = picked ? picked->parentElement() : nullptr;
+        // The parent is picked in its place, as after Delete.
+        if (clipboard::cut(picked) && parent) mainDocument->invoke_selectElement(parent, false, -1);
+    } else if (const ElementPtr pasted = clipboard::paste(picked)) {
+        mainDocument->invoke_selectElement(pasted, false, -1);
+    }
+    return true;
 }
 
 bool VornProjectWindow::_EditUndo_Action()

@@ -115,12 +115,18 @@ public:
     // sends the commands of its shared menu bar here while this window is the last
     // active project window.
     bool menuCommand(std::string_view name);
+    // Whether Cut, Copy or Paste (by item name) would act on the element picked now.
+    bool editCommandEnabled(std::string_view name) const;
+    // Whether the widget is one the text commands act on.
+    static bool isTextControl(const QWidget* widget);
     // The handlers of the four items the window answers itself; each answers true (the
     // command is handled), except a save that did not write the project: it answers false,
     // the unsaved changes stay and whoever was about to close the window keeps it open
     // (the store has told the user which file and why). Invokable, so the application can
     // find them by item name.
     Q_INVOKABLE bool _EditUndo_Action();
+    // Cut, Copy or Paste of the element picked; false for other items.
+    bool elementEditCommand(std::string_view name);
     Q_INVOKABLE bool _EditRedo_Action();
     Q_INVOKABLE bool _FileSave_Action();
     Q_INVOKABLE bool _ProjectRun_Action();

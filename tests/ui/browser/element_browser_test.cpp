@@ -594,7 +594,7 @@ TEST(ElementBrowserKeyboard, DeleteAndBackspaceRemoveTheSelectedElementAfterAski
         ASSERT_EQ(dialogs.questions.size(), 1u);
         const vorn::Dialogs::Question& q = dialogs.questions[0];
         EXPECT_EQ(q.message, c.question);
-        EXPECT_EQ(q.detail, "If you don't save, your changes will be lost.");
+        EXPECT_EQ(q.detail, "It is taken out of the project with everything it holds. Edit > Undo puts it back.");
         EXPECT_EQ(q.buttons, (std::vector<std::string>{"Delete", "Cancel"}));
         EXPECT_EQ(q.defaultButton, 1);
         EXPECT_EQ(rows(*w.browser), rowsBefore);

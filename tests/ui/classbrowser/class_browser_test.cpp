@@ -351,7 +351,7 @@ TEST_F(ClassBrowserTest, ValueChangedOfTheOpenedElementReopensIt)
     EXPECT_EQ(browser.selectedElement, cls);
 }
 
-TEST_F(ClassBrowserTest, ASecondaryNodeOpensItsPageWithoutChangingTheList)
+TEST_F(ClassBrowserTest, ASecondaryNodeOpensItsPageAndHighlightsItsRow)
 {
     auto draw = member(cls, "draw", "method");
     valueChild(draw, "code", "line 1\nline 2\nline 3\n");
@@ -360,7 +360,8 @@ TEST_F(ClassBrowserTest, ASecondaryNodeOpensItsPageWithoutChangingTheList)
     EXPECT_EQ(browser.currentPage(), 1);
     EXPECT_EQ(browser.selectedElement, draw);
     EXPECT_EQ(browser.EventMethodEditor1->representedNode, draw);
-    EXPECT_EQ(browser.ClassListBox->listIndex(), -1);
+    ASSERT_GE(browser.ClassListBox->listIndex(), 0);
+    EXPECT_EQ(browser.ClassListBox->rowTag(browser.ClassListBox->listIndex()).as<VornDocCore::Element>(), draw);
     EXPECT_EQ(browser.representedNode, cls);
     // The opened element itself brings the designer forward; a non-element does nothing.
     browser.openNodeAsSecondary(cls, -1);

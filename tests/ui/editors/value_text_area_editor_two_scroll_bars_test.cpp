@@ -211,12 +211,12 @@ TEST_F(CodeEditor, ByteRangesLandOnTheRightCharactersInTextWithAccents)
 
 TEST_F(CodeEditor, PlacardShowsTheCodeOfTheFirstSelectedCharacter)
 {
-    EXPECT_EQ(ValueTextAreaEditorTwoScrollBars().StaticText1->text(), "0");
+    EXPECT_EQ(ValueTextAreaEditorTwoScrollBars().StaticText1->text(), "");
     load("A b\xC3\xA9");
     struct Case {
         int from, to;
         QString shown;
-    } cases[] = {{0, 1, "ASCII :65"}, {1, 3, "ASCII :32"}, {3, 4, "ASCII :233"}, {2, 2, "ASCII :0"}};
+    } cases[] = {{0, 1, "Character code: 65"}, {1, 3, "Character code: 32"}, {3, 4, "Character code: 233"}, {2, 2, ""}};
     for (const auto& c : cases) {
         QTextCursor cursor = editor->TextArea1->textCursor();
         cursor.setPosition(c.from);
@@ -365,7 +365,7 @@ TEST_F(CodeEditor, SelectLineCountsFromOne)
         editor->selectLine(line);
         EXPECT_EQ(editor->TextArea1->textCursor().selectedText(), "two");
     }
-    EXPECT_EQ(editor->StaticText1->text(), "ASCII :116");
+    EXPECT_EQ(editor->StaticText1->text(), "Character code: 116");
 }
 
 // The line a posted error names is selected without its line break, so the fix typed

@@ -988,7 +988,7 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
     const fs::path made = scratch.path / "Projects" / "Sample.vornproject";
 
     // Then the description to import is chosen.
-    const std::string openDialog = window("^Bridge Support$");
+    const std::string openDialog = window("^Choose a Bridge Support File to Import$");
     ASSERT_FALSE(openDialog.empty()) << state();
     EXPECT_TRUE(fs::exists(made / "database.vbf"));
     keys(openDialog, {"ctrl+a"});

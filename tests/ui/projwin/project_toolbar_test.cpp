@@ -317,7 +317,7 @@ TEST(ProjectWindowToolbar, RemoveAsksFirstWithCancelAsTheDefault)
     ASSERT_EQ(demo.env.dialogs.questions.size(), 1u);
     const vorn::Dialogs::Question& q = demo.env.dialogs.questions[0];
     EXPECT_EQ(q.message, "Are you sure you want to delete the Element 'Views'?");
-    EXPECT_EQ(q.detail, "If you don't save, your changes will be lost.");
+    EXPECT_EQ(q.detail, "It is taken out of the project with everything it holds. Edit > Undo puts it back.");
     ASSERT_EQ(q.buttons.size(), 2u);
     EXPECT_EQ(q.buttons[q.defaultButton], "Cancel");
     EXPECT_EQ(q.buttons[q.cancelButton], "Cancel");

@@ -9,6 +9,7 @@
 
 #include "document/framework_catalogue.h"
 #include "foundation/vorn_array.h"
+#include "model/element_icons.h"
 #include "model/super_class_association.h"
 #include "tests/foundation/temp_folder.h"
 #include "tests/language/language_fixture.h"
@@ -161,6 +162,46 @@ TEST_F(DeveloperReferenceTest, ArticlesAreListedOnceByTitleAndOnlyWhenTheyOpen)
     for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
         if (window.ArticlesBox->cell(row, 0) == "Tour") window.ArticlesBox->setExpanded(row, true);
     EXPECT_EQ(window.ArticlesBox->rowCount(), 5);
+}
+
+TEST_F(DeveloperReferenceTest, AFrameworksElementsAreListedByNameOnceEachWithProtocolsPictured)
+{
+    auto framework = std::make_shared<VornDocCore::Document>();
+    auto root = framework->newElement();
+    framework->addChildElementPrimitive(root);
+    root->setAttributeValuePrimitive("name", vorn::Variant("AppKit"));
+    root->setAttributeValuePrimitive("type", vorn::Variant("Project"));
+    struct Child {
+        const char* name;
+        const char* type;
+    };
+    for (const Child& c : {Child{"NSView", "class"}, Child{"NSAccessibilityElement", "class"},
+                           Child{"NSAccessibilityButton", "protocol"}, Child{"NSAccessibilityElement", "protocol"},
+                           Child{"NSAccessibilityElement", "class"}, Child{"nsApplication", "class"}}) {
+        auto child = framework->newElement();
+        child->setAttributeValuePrimitive("name", vorn::Variant(c.name));
+        child->setAttributeValuePrimitive("type", vorn::Variant(c.type));
+        root->addChildElementPrimitive(child);
+    }
+    VornDocCore::frameworks->append(vorn::Variant(std::static_pointer_cast<VornDocCore::Element>(framework)));
+
+    HelpWindow& window = *HelpWindow::shared();
+    for (int row = 0; row < window.ArticlesBox->rowCount(); ++row)
+        if (window.ArticlesBox->cell(row, 0) == "AppKit") window.ArticlesBox->setListIndex(row);
+    ElementBrowser& tree = *window.ElementBrowser1;
+    ASSERT_EQ(tree.rowElement(0), root);
+    tree.Listbox1->setExpanded(0, true);
+    std::vector<std::string> listed;
+    for (int row = 1; row < tree.Listbox1->rowCount(); ++row)
+        listed.push_back(tree.rowElement(row)->name() + " " + tree.rowElement(row)->type());
+    EXPECT_EQ(listed, (std::vector<std::string>{"NSAccessibilityButton protocol", "NSAccessibilityElement class",
+                                                "NSAccessibilityElement protocol", "nsApplication class",
+                                                "NSView class"}));
+    // A protocol has a picture of its own, which the application ships.
+    const std::string picture = VornDocCore::getSize16IconForElement(tree.rowElement(1));
+    EXPECT_EQ(picture, "protocol_16");
+    EXPECT_TRUE(fs::exists(fs::path(VORN_PICTURES_DIR) / (picture + ".png")));
+    window.grab().save("reference_framework_sorted.png");
 }
 
 TEST_F(DeveloperReferenceTest, AnArticleTooLargeToShowAtOnceIsRefusedByName)
