@@ -466,6 +466,7 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
 {
     if (!attribute) throw NilObjectException("Element.addAttribute");
     // A second node for a name takes the first one's place.
+    noteNameChange(attribute->tag);
     AttributeSlot* slot = findAttributeSlot(attribute->tag);
     if (!slot) slot = &appendAttributeSlot(attribute->tag);
     slot->value = Variant(attribute);
@@ -483,6 +484,7 @@ void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute
 
 void Element::addStoredAttribute(const AttributeName* name, Variant value)
 {
+    if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
     AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
         // Most stored values are new to the element: the slot is made holding the value.
@@ -499,6 +501,7 @@ void Element::addStoredAttribute(const AttributeName* name, Variant value)
 
 void Element::addStoredAttribute(const AttributeName* name)
 {
+    if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
     AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
         appendSlot(name);
@@ -514,6 +517,7 @@ void Element::addStoredAttribute(const AttributeName* name)
 
 bool Element::removeAttributePrimitive(const std::string& attributeName)
 {
+    noteNameChange(attributeName);
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (!slot) return false;
     attributes_.erase(attributes_.begin() + (slot - attributes_.data()));
@@ -584,6 +588,7 @@ void Element::setAttributeValue(const std::string& attributeName, const Variant&
     loadAttributes();
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
+    noteNameChange(attributeName);
     // The change is recorded and told with the node: it is made now.
     AttributePtr attribute;
     if (slot) {
@@ -601,6 +606,7 @@ void Element::setAttributeValuePrimitive(const std::string& attributeName, const
     loadAttributes();
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
+    noteNameChange(attributeName);
     if (!slot) slot = &addNewAttributeSlot(attributeName);
     if (slot->made()) {
         madeNode(*slot)->keepValue(value);
@@ -628,6 +634,7 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
     // when the index is first used; there is no entry to move yet.
     auto parentEl = unindexedMember_ ? nullptr : parentElement();
     if (equalsIgnoreCase(attributeName, "name")) {
+        noteNameChange(attributeName);
         // Handlers follow their definition's name.
         renameHandlers(newValue.toString());
         if (parentEl) {
@@ -646,6 +653,15 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
     }
     auto attribute = attributeByName(attributeName);
     informEditorsOfChange("attributeValueChanged", Variant(attribute), oldValue, newValue);
+}
+
+void Element::noteNameChange(std::string_view attributeName)
+{
+    if (!equalsIgnoreCase(attributeName, "name")) return;
+    const auto doc = mainDocument();
+    if (!doc || doc.get() == this) return;
+    const AtomPtr p = parent();
+    if (p && p == doc->root()) doc->topLevelNames.forget();
 }
 
 // ---------------------------------------------------------------- children

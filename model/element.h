@@ -357,6 +357,10 @@ private:
     friend class Document;
 
     AttributePtr createAttribute(const std::string& name);
+    // Tells the document that a child of its project root may have a new name, so
+    // that its index of the top level is made again (any attribute but "name" is
+    // ignored).
+    void noteNameChange(std::string_view attributeName);
     // Tells the document's store of a change made without a changed mark.
     void noteQuietChange();
     AttributeSlot* findAttributeSlot(std::string_view name);
