@@ -93,10 +93,31 @@ BENCHMARK(BM_PugixmlParseOfTheChain)->Arg(25)->Arg(200)->Unit(benchmark::kMillis
 // or a framework class, which is not in the project at all.
 enum class LinkKind { PlainName, MemberPath, FrameworkClass };
 
+// The frameworks Vorn ships, loaded as the program loads them at launch, as the
+// value text of a project's "includedFrameworks" (each one's path).
+std::string includedFrameworks()
+{
+    static const std::string text = [] {
+        installFrameworkCatalogue();
+        loadFrameworks(vorn::FileItem(std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks"), nullptr);
+        std::string list = "eleArray{";
+        for (const vorn::Variant& item : *frameworks)
+            if (auto framework = item.as<Document>())
+                if (auto root = framework->root()) {
+                    const std::string path = root->attributeValue("frameworkPath").toString();
+                    list += "[" + std::to_string(path.size()) + " " + path + "]";
+                }
+        return list + "}";
+    }();
+    return text;
+}
+
 std::string linkedProject(int count, LinkKind kind)
 {
     std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
                        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
+    if (kind == LinkKind::FrameworkClass)
+        text += "<a id=\"includedFrameworks\"><v t=\"c\">" + includedFrameworks() + "</v></a>";
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n + "</v></a>";
@@ -119,13 +140,18 @@ void openLinkedProject(benchmark::State& state, LinkKind kind)
         auto doc = std::make_shared<Document>();
         const auto result = VornXMLProjectImporter::importXMLProjectText(text, "linked.xml", *doc);
         state.PauseTiming();
-        if (!result.loaded || !result.problem.empty()) state.SkipWithError("the project did not open whole");
-        // The last class's link found what it names.
+        // The project opened whole, and the last class's link found what it names.
         auto last = doc->getElementByID("C" + std::to_string(count - 1));
-        if (!last || !last->superClassBaseNode() || !last->superClassBaseNode()->resolve())
-            state.SkipWithError("the last class's link was not resolved");
+        const char* fault = !result.loaded || !result.problem.empty() ? "the project did not open whole"
+                            : !last || !last->superClassBaseNode() || !last->superClassBaseNode()->resolve()
+                                ? "the last class's link was not resolved"
+                                : nullptr;
         doc->dirtyAtoms->clear();
         doc.reset();
+        if (fault) {
+            state.SkipWithError(fault);
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["perClass"] =
@@ -140,13 +166,6 @@ BENCHMARK(BM_OpenClassesLinkedByMemberPath)->Arg(2000)->Arg(20000)->Unit(benchma
 
 void BM_OpenClassesInheritingAFrameworkClass(benchmark::State& state)
 {
-    // The frameworks Vorn ships, as the program loads them at launch.
-    static const bool loaded = [] {
-        installFrameworkCatalogue();
-        loadFrameworks(vorn::FileItem(std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks"), nullptr);
-        return true;
-    }();
-    (void)loaded;
     openLinkedProject(state, LinkKind::FrameworkClass);
 }
 BENCHMARK(BM_OpenClassesInheritingAFrameworkClass)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
