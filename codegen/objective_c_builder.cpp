@@ -373,7 +373,7 @@ std::string firstLinkedName(const ElementPtr& element)
 {
     std::vector<VornDocCore::superClassAssociationPtr> links;
     if (element->attributeHas("supers"))
-        for (const Variant& v : *element->supers())
+        for (const Variant& v : *element->listForReading("supers"))
             if (auto link = v.as<VornDocCore::superClassAssociation>()) links.push_back(link);
     if (element->attributeHas("superBase"))
         if (auto base = element->superClassBaseNode()) links.push_back(base);

@@ -157,7 +157,7 @@ bool isKindOf(const ElementPtr& cls, const ElementPtr& base)
             if (c->name() == baseName) return true;
         }
         // A class without a superclass is written as one of the root class.
-        if (c->supers()->count() == 0 && !c->superClassBaseNode())
+        if (c->supersForEditing()->count() == 0 && !c->superClassBaseNode())
             return frameworkBase && c->mainDocument() == project && base->name() == "NSObject";
         c = c->firstSuperForTarget(nullptr);
     }
@@ -1231,7 +1231,7 @@ void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass,
             if (c->name() != "NSObject") return;
             break;
         }
-        if (c->supers()->count() == 0 && !c->superClassBaseNode()) break;
+        if (c->supersForEditing()->count() == 0 && !c->superClassBaseNode()) break;
         c = c->firstSuperForTarget(nullptr);
         if (!c) return;
     }

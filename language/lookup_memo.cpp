@@ -274,7 +274,7 @@ VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
     if (!classMethod && !sameWord(kind, "method")) return nullptr;
     VornDocCore::ElementPtr owner = method->parentElement();
     // A class without a superclass overrides nothing.
-    if (!inDocument(owner) || (owner->supers()->count() == 0 && !owner->superClassBaseNode())) return nullptr;
+    if (!inDocument(owner) || (owner->listForReading("supers")->count() == 0 && !owner->superClassBaseNode())) return nullptr;
     VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
     // Only a method of the project: a framework method is described by its selector.
     if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;

@@ -265,10 +265,10 @@ VornArrayPtr Element::listForReading(const char* key)
     return none;
 }
 
-ElementArrayPtr Element::supers() { return listAttribute<ElementArray>("supers", false); }
-ElementArrayPtr Element::superPrototypeNodes() { return listAttribute<ElementArray>("superPrototypeNodes", false); }
+ElementArrayPtr Element::supersForEditing() { return listAttribute<ElementArray>("supers", false); }
+ElementArrayPtr Element::superPrototypeNodesForEditing() { return listAttribute<ElementArray>("superPrototypeNodes", false); }
 
-VornArrayPtr Element::platforms()
+VornArrayPtr Element::platformsForEditing()
 {
     // Accepts any list, but a new one is an element list.
     loadAttributes();
@@ -279,12 +279,12 @@ VornArrayPtr Element::platforms()
     return list;
 }
 
-VornArrayPtr Element::architectures() { return listAttribute<VornArray>("architectures", true); }
-VornArrayPtr Element::disabledClasses() { return listAttribute<VornArray>("disabledClasses", true); }
-VornArrayPtr Element::copyIntoResources() { return listAttribute<VornArray>("copyIntoResources", true); }
-VornArrayPtr Element::importedFrameworks() { return listAttribute<VornArray>("frameworks", true); }
-VornArrayPtr Element::includedFrameworks() { return listAttribute<VornArray>("includedFrameworks", true); }
-VornArrayPtr Element::copyInFrameworks() { return listAttribute<VornArray>("copyInFrameworks", true); }
+VornArrayPtr Element::architecturesForEditing() { return listAttribute<VornArray>("architectures", true); }
+VornArrayPtr Element::disabledClassesForEditing() { return listAttribute<VornArray>("disabledClasses", true); }
+VornArrayPtr Element::copyIntoResourcesForEditing() { return listAttribute<VornArray>("copyIntoResources", true); }
+VornArrayPtr Element::importedFrameworksForEditing() { return listAttribute<VornArray>("frameworks", true); }
+VornArrayPtr Element::includedFrameworksForEditing() { return listAttribute<VornArray>("includedFrameworks", true); }
+VornArrayPtr Element::copyInFrameworksForEditing() { return listAttribute<VornArray>("copyInFrameworks", true); }
 
 Variant Element::memberIndex()
 {
@@ -1144,12 +1144,21 @@ void Element::loadAttributes()
     if (doc && doc->masterDatabase) doc->masterDatabase->loadAttributes(*this);
     loadAttributesDignify();
     // Read on demand, the element's links are resolved against the whole project,
-    // which the store reads as the resolution asks for it.
-    if (doc) {
-        const std::vector<std::string> cut = cutSuperclassLoops();
-        for (const std::string& what : cut)
-            vorn::userNotifier().showMessage("The project \"" + doc->file.string() + "\" is damaged: " + what +
-                                             ". The link was taken out; the next save stores the class without it.");
+    // which the store reads as the resolution asks for it: once no other resolution
+    // is under way (this element may be read in the middle of one).
+    if (doc && (attributeHas("superBase") || attributeHas("supers"))) {
+        std::weak_ptr<Element> self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
+        whenNoResolutionIsUnderWay([self] {
+            auto e = self.lock();
+            auto doc = e ? e->mainDocument() : nullptr;
+            if (!doc) return;
+            std::vector<std::string> kept;
+            const std::string project = "The project \"" + doc->file.string() + "\" is damaged: ";
+            for (const std::string& what : e->cutSuperclassLoops(&kept))
+                vorn::userNotifier().showMessage(project + what +
+                                                 ". The link was taken out; the next save stores the class without it.");
+            for (const std::string& what : kept) vorn::userNotifier().showMessage(project + what + ".");
+        });
     }
 }
 

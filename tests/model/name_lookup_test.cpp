@@ -108,7 +108,7 @@ TEST_F(Lookup, PathsLookInTheProjectThenFrameworkRootsThenGlobalFrameworks)
     (void)appKitView;
 
     // A framework the target does not include contributes no global members.
-    root->includedFrameworks()->removeAll();
+    root->includedFrameworksForEditing()->removeAll();
     EXPECT_EQ(root->resolveMemberPath("NSObject", 0, "class"), nullptr);
 }
 

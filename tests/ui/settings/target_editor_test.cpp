@@ -175,12 +175,12 @@ TEST_F(TargetForm, FrameworkListsOfferTheCataloguesFrameworksTheProjectEnables)
 
     // A framework the project enables later joins the link list at the next platform or
     // architecture change, keeping the check marks; the copy list waits for a new form.
-    project.root->includedFrameworks()->append(Variant("/SDK/Hidden.framework"));
+    project.root->includedFrameworksForEditing()->append(Variant("/SDK/Hidden.framework"));
     choose(form.ValuePopupEditor3->PopupMenu1, "Mac OS X");
     EXPECT_EQ(rowTexts(link), (std::vector<std::string>{"Foundation", "Hidden", "AppKit"}));
     EXPECT_EQ(checks(link), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(copy->rowCount(), 2);
-    project.root->includedFrameworks()->removeObject(Variant("/SDK/Hidden.framework"));
+    project.root->includedFrameworksForEditing()->removeObject(Variant("/SDK/Hidden.framework"));
     form.ValueListBoxIncludeInArray2->Listbox1->userToggleCheck(1, 1);
     EXPECT_EQ(rowTexts(link), (std::vector<std::string>{"Foundation", "AppKit"}));
 }
