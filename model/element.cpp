@@ -1157,7 +1157,8 @@ void Element::loadAttributes()
             for (const std::string& what : e->cutSuperclassLoops(&kept))
                 vorn::userNotifier().showMessage(project + what +
                                                  ". The link was taken out; the next save stores the class without it.");
-            for (const std::string& what : kept) vorn::userNotifier().showMessage(project + what + ".");
+            for (const std::string& what : kept)
+                vorn::userNotifier().showMessage("In the project \"" + doc->file.string() + "\", " + what + ".");
         });
     }
 }

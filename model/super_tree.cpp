@@ -241,7 +241,7 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
     return cut;
 }
 
-std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document)
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed)
 {
     // The elements holding a link by name are found without loading or making anything.
     std::vector<ElementPtr> linked;
@@ -287,7 +287,7 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document)
         }
     }
     for (auto& [owner, links] : out) takeOut(*owner, links);
-    nameThoseStillLeadingBack(doubtful, problems);
+    nameThoseStillLeadingBack(doubtful, keptButNamed);
     return problems;
 }
 

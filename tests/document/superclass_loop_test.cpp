@@ -419,11 +419,10 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
             for (const std::string& m : notifier.messages) all += m + "\n";
             EXPECT_TRUE(contains(all, "the superclass link \"C.X\" of the element B_Inner leads back to itself")) << all;
             EXPECT_FALSE(contains(all, "\"A.Inner\" of the element C leads back")) << all;
-            // C's link still finds nothing only through itself: it is kept, and named
-            // (the file stores' one message counts it after the first problem).
-            EXPECT_TRUE(contains(all, "the superclass link \"A.Inner\" of the element C finds nothing") ||
-                        contains(all, "leads back to itself. 1 more problem(s) besides."))
-                << all;
+            // C's link still finds nothing only through itself: it is kept, and named,
+            // apart from the damage (the store holds it whole).
+            EXPECT_TRUE(contains(all, "the superclass link \"A.Inner\" of the element C finds nothing")) << all;
+            EXPECT_FALSE(contains(all, "more problem")) << all;
             EXPECT_TRUE(contains(all, package.string())) << all;
             doc->dirtyAtoms->clear();
         }
