@@ -85,7 +85,7 @@ void ValueImportedFrameworks::openingNode(const VornDocCore::NodePtr& node, std:
     auto list = node ? node->value()->data().as<VornArray>() : nullptr;
     auto root = projectRoot();
     if (!list || !root) return;
-    const auto enabled = root->listForReading("includedFrameworks");
+    const auto enabled = root->includedFrameworksForEditing();
     const QIcon icon(vorn::resources::framework_16());
     const std::int32_t count = list->count();
     for (std::int32_t i = 0; i < count; ++i) {

@@ -77,7 +77,9 @@ TEST_F(TargetForm, OpeningABareTargetGivesItEveryAttributeWithoutAnUndoStep)
         EXPECT_TRUE(project.target->attributeHas(name)) << name;
     for (const char* list : {"disabledClasses", "architectures", "platforms", "copyIntoResources"})
         EXPECT_TRUE(stored(list).as<VornArray>()) << list;
-    EXPECT_TRUE(project.root->attributeHas("includedFrameworks"));
+    // The target's choice of frameworks only reads the project's list: the project
+    // is given none.
+    EXPECT_FALSE(project.root->attributeHas("includedFrameworks"));
     EXPECT_EQ(project.undoSteps(), 0);
 
     // An empty product type is shown as an extra empty row; no platform is chosen.
