@@ -80,12 +80,12 @@ struct Project {
         VornDocCore::loadFrameworks(vorn::FileItem(shippedFrameworks()), nullptr);
 
         root = add(document, "Project", "Project");
-        root->architectures()->append(vorn::Variant("x86_64"));
-        root->platforms()->append(vorn::Variant("Mac OS X"));
+        root->architecturesForEditing()->append(vorn::Variant("x86_64"));
+        root->platformsForEditing()->append(vorn::Variant("Mac OS X"));
         for (const vorn::Variant& item : *VornDocCore::frameworks)
             if (auto framework = item.as<VornDocCore::Document>())
                 if (auto frameworkRoot = framework->root())
-                    root->includedFrameworks()->append(frameworkRoot->attributeValue("frameworkPath"));
+                    root->includedFrameworksForEditing()->append(frameworkRoot->attributeValue("frameworkPath"));
 
         counter = add(root, "class", "Counter");
         member("method", "reset", "", "");

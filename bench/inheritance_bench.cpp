@@ -56,7 +56,7 @@ struct Hierarchy {
             if (i >= perLevel) {
                 auto link = std::make_shared<superClassAssociation>(Variant(classes[i - perLevel]), "weak");
                 link->controllingClass = cls;
-                cls->supers()->append(Variant(link));
+                cls->supersForEditing()->append(Variant(link));
             }
             classes.push_back(cls);
         }

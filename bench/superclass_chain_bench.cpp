@@ -12,9 +12,11 @@
 
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "document/framework_catalogue.h"
 #include "document/xml_project_reader.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -82,5 +84,120 @@ void BM_PugixmlParseOfTheChain(benchmark::State& state)
     state.counters["classes"] = count;
 }
 BENCHMARK(BM_PugixmlParseOfTheChain)->Arg(25)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Projects of many classes, each linking its superclass by name, opened from XML:
+// opening resolves every link by name to cut those that lead back to themselves, so
+// each link must be a look-up, not a walk over the project's top level. Class Ci
+// takes C(i/2) as its base (a tree, so no resolution leads through many others), by
+// its plain name, by a member path ("C7.X", into the class X that every class holds),
+// or a framework class, which is not in the project at all.
+enum class LinkKind { PlainName, MemberPath, FrameworkClass };
+
+// The frameworks Vorn ships, loaded as the program loads them at launch, as the
+// value text of a project's "includedFrameworks" (each one's path).
+std::string includedFrameworks()
+{
+    static const std::string text = [] {
+        installFrameworkCatalogue();
+        loadFrameworks(vorn::FileItem(std::filesystem::path(VORN_SOURCE_DIR) / "resources" / "frameworks"), nullptr);
+        std::string list = "eleArray{";
+        for (const vorn::Variant& item : *frameworks)
+            if (auto framework = item.as<Document>())
+                if (auto root = framework->root()) {
+                    const std::string path = root->attributeValue("frameworkPath").toString();
+                    list += "[" + std::to_string(path.size()) + " " + path + "]";
+                }
+        return list + "}";
+    }();
+    return text;
+}
+
+std::string linkedProject(int count, LinkKind kind)
+{
+    std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+                       "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
+    if (kind == LinkKind::FrameworkClass)
+        text += "<a id=\"includedFrameworks\"><v t=\"c\">" + includedFrameworks() + "</v></a>";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n + "</v></a>";
+        std::string base;
+        if (kind == LinkKind::FrameworkClass) base = "NSObject";
+        else if (i > 0) base = "C" + std::to_string(i / 2) + (kind == LinkKind::MemberPath ? ".X" : "");
+        if (!base.empty())
+            text += "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(base.size()) + " " + base +
+                    "]}</v></a>";
+        text += "<e id=\"X" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>X</v></a></e></e>";
+    }
+    return text + "</e></e>";
+}
+
+void openLinkedProject(benchmark::State& state, LinkKind kind)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = linkedProject(count, kind);
+    for (auto _ : state) {
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(text, "linked.xml", *doc);
+        state.PauseTiming();
+        // The project opened whole, and the last class's link found what it names.
+        auto last = doc->getElementByID("C" + std::to_string(count - 1));
+        const char* fault = !result.loaded || !result.problem.empty() ? "the project did not open whole"
+                            : !last || !last->superClassBaseNode() || !last->superClassBaseNode()->resolve()
+                                ? "the last class's link was not resolved"
+                                : nullptr;
+        doc->dirtyAtoms->clear();
+        doc.reset();
+        if (fault) {
+            state.SkipWithError(fault);
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["perClass"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_OpenClassesLinkedByName(benchmark::State& state) { openLinkedProject(state, LinkKind::PlainName); }
+BENCHMARK(BM_OpenClassesLinkedByName)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenClassesLinkedByMemberPath(benchmark::State& state) { openLinkedProject(state, LinkKind::MemberPath); }
+BENCHMARK(BM_OpenClassesLinkedByMemberPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenClassesInheritingAFrameworkClass(benchmark::State& state)
+{
+    openLinkedProject(state, LinkKind::FrameworkClass);
+}
+BENCHMARK(BM_OpenClassesInheritingAFrameworkClass)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The project window's "Class" beside a chain of classes, each taking the next by
+// name as its base: naming the new class must not make every class's inherited
+// members (which a chain makes cost the cube of its length).
+void BM_AddClassBesideAChainOfSuperclasses(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = chainText(count, false, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
+        if (!result.loaded || !result.problem.empty()) state.SkipWithError("the chain did not open whole");
+        auto root = doc->root();
+        doc->recordUndoRedo = true;
+        state.ResumeTiming();
+        // What the toolbar's "Class" does with the project selected.
+        ElementPtr cls = doc->newElement();
+        cls->setName(root->getUnusedName("Class", true, 1));
+        cls->setType("class");
+        cls->setRole("");
+        root->addChildElement(cls, true);
+        state.PauseTiming();
+        if (cls->name() != "Class1") state.SkipWithError("the new class was not named Class1");
+        doc->dirtyAtoms->clear();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddClassBesideAChainOfSuperclasses)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

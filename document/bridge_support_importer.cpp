@@ -113,8 +113,8 @@ bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornApp
         return false;
     }
 
-    root->architectures();
-    root->platforms();
+    root->architecturesForEditing();
+    root->platformsForEditing();
     if (!skipInfo) {
         auto info = getFrameworkInfoForBridgeSupportFile(file);
         root->setName(info->value(Variant("name")).toString());

@@ -103,8 +103,8 @@ void loadFrameworkBundle(const FileItem& item, VornAppCore::StatusResponder* sin
         const std::string name = FolderItemExtends::nameWithOutExtension(item);
         ElementPtr root = document->root();
         root->setAttributeValuePrimitive("name", Variant(name));
-        root->architectures()->append(Variant("all"));
-        root->platforms()->append(Variant("all"));
+        root->architecturesForEditing()->append(Variant("all"));
+        root->platformsForEditing()->append(Variant("all"));
         root->setAttributeValue("scope", Variant("g"));
         root->setAttributeValue("frameworkPath", Variant(shellPath(item.path())));
         root->setAttributeValue("frameworkType", Variant("ObjC"));

@@ -28,7 +28,7 @@ constexpr std::string_view genericClassMacro = "GS_GENERIC_CLASS";
 // same name ignoring case) is there already.
 void addWeakSuperByName(const ElementPtr& element, const std::string& superName)
 {
-    auto supers = element->supers();
+    auto supers = element->supersForEditing();
     for (const Variant& item : *supers)
         if (auto link = item.as<superClassAssociation>())
             if (equalsIgnoreCase(link->powerManner, "weak") && link->value.isText() &&

@@ -15,6 +15,7 @@
 #include "document/document_read_flags.h"
 #include "document/store_file_bytes.h"
 #include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -118,10 +119,13 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
 StoreImportResult storeOpened(Document& document, const std::string& fileName, std::string firstProblem,
                               int problemCount)
 {
-    for (std::string& loop : cutSuperclassLoopsAfterReading(document)) {
+    std::vector<std::string> kept;
+    for (std::string& loop : cutSuperclassLoopsAfterReading(document, kept)) {
         if (firstProblem.empty()) firstProblem = std::move(loop);
         ++problemCount;
     }
+    for (const std::string& what : kept)
+        vorn::userNotifier().showMessage("In the project store \"" + fileName + "\", " + what + ".");
     StoreImportResult result;
     result.loaded = true;
     if (!firstProblem.empty()) result.problem = storeDamageMessage(fileName, firstProblem, problemCount);

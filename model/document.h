@@ -17,6 +17,7 @@
 #include "foundation/vorn_array.h"
 #include "model/element.h"
 #include "model/store_file_identity.h"
+#include "model/top_level_names.h"
 
 namespace VornDocCore {
 
@@ -61,6 +62,8 @@ public:
     // The package's lock while this document has the project open for editing; it
     // goes with the document.
     std::shared_ptr<vorn::Object> packageLock;
+    // The children of the project root by name, for links that name a class.
+    TopLevelNames topLevelNames;
 
     // ---- registry and factories
     ElementPtr newElement();

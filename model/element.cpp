@@ -255,10 +255,10 @@ VornArrayPtr Element::listForReading(const char* key)
     return none;
 }
 
-ElementArrayPtr Element::supers() { return listAttribute<ElementArray>("supers", false); }
-ElementArrayPtr Element::superPrototypeNodes() { return listAttribute<ElementArray>("superPrototypeNodes", false); }
+ElementArrayPtr Element::supersForEditing() { return listAttribute<ElementArray>("supers", false); }
+ElementArrayPtr Element::superPrototypeNodesForEditing() { return listAttribute<ElementArray>("superPrototypeNodes", false); }
 
-VornArrayPtr Element::platforms()
+VornArrayPtr Element::platformsForEditing()
 {
     // Accepts any list, but a new one is an element list.
     loadAttributes();
@@ -269,12 +269,12 @@ VornArrayPtr Element::platforms()
     return list;
 }
 
-VornArrayPtr Element::architectures() { return listAttribute<VornArray>("architectures", true); }
-VornArrayPtr Element::disabledClasses() { return listAttribute<VornArray>("disabledClasses", true); }
-VornArrayPtr Element::copyIntoResources() { return listAttribute<VornArray>("copyIntoResources", true); }
-VornArrayPtr Element::importedFrameworks() { return listAttribute<VornArray>("frameworks", true); }
-VornArrayPtr Element::includedFrameworks() { return listAttribute<VornArray>("includedFrameworks", true); }
-VornArrayPtr Element::copyInFrameworks() { return listAttribute<VornArray>("copyInFrameworks", true); }
+VornArrayPtr Element::architecturesForEditing() { return listAttribute<VornArray>("architectures", true); }
+VornArrayPtr Element::disabledClassesForEditing() { return listAttribute<VornArray>("disabledClasses", true); }
+VornArrayPtr Element::copyIntoResourcesForEditing() { return listAttribute<VornArray>("copyIntoResources", true); }
+VornArrayPtr Element::importedFrameworksForEditing() { return listAttribute<VornArray>("frameworks", true); }
+VornArrayPtr Element::includedFrameworksForEditing() { return listAttribute<VornArray>("includedFrameworks", true); }
+VornArrayPtr Element::copyInFrameworksForEditing() { return listAttribute<VornArray>("copyInFrameworks", true); }
 
 Variant Element::memberIndex()
 {
@@ -456,6 +456,7 @@ void Element::addAttributePrimitive(const AttributePtr& attribute)
 {
     if (!attribute) throw NilObjectException("Element.addAttribute");
     // A second node for a name takes the first one's place.
+    noteNameChange(attribute->tag);
     AttributeSlot* slot = findAttributeSlot(attribute->tag);
     if (!slot) slot = &appendAttributeSlot(attribute->tag);
     slot->value = Variant(attribute);
@@ -473,6 +474,7 @@ void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute
 
 void Element::addStoredAttribute(const AttributeName* name, Variant value)
 {
+    if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
     AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
         // Most stored values are new to the element: the slot is made holding the value.
@@ -489,6 +491,7 @@ void Element::addStoredAttribute(const AttributeName* name, Variant value)
 
 void Element::addStoredAttribute(const AttributeName* name)
 {
+    if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
     AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
         appendSlot(name);
@@ -504,6 +507,7 @@ void Element::addStoredAttribute(const AttributeName* name)
 
 bool Element::removeAttributePrimitive(const std::string& attributeName)
 {
+    noteNameChange(attributeName);
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (!slot) return false;
     attributes_.erase(attributes_.begin() + (slot - attributes_.data()));
@@ -574,6 +578,7 @@ void Element::setAttributeValue(const std::string& attributeName, const Variant&
     loadAttributes();
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
+    noteNameChange(attributeName);
     // The change is recorded and told with the node: it is made now.
     AttributePtr attribute;
     if (slot) {
@@ -591,6 +596,7 @@ void Element::setAttributeValuePrimitive(const std::string& attributeName, const
     loadAttributes();
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (equalsIgnoreCase(attributeName, "id")) tag = value.toString();
+    noteNameChange(attributeName);
     if (!slot) slot = &addNewAttributeSlot(attributeName);
     if (slot->made()) {
         madeNode(*slot)->keepValue(value);
@@ -618,6 +624,7 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
     // when the index is first used; there is no entry to move yet.
     auto parentEl = unindexedMember_ ? nullptr : parentElement();
     if (equalsIgnoreCase(attributeName, "name")) {
+        noteNameChange(attributeName);
         // Handlers follow their definition's name.
         renameHandlers(newValue.toString());
         if (parentEl) {
@@ -636,6 +643,15 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
     }
     auto attribute = attributeByName(attributeName);
     informEditorsOfChange("attributeValueChanged", Variant(attribute), oldValue, newValue);
+}
+
+void Element::noteNameChange(std::string_view attributeName)
+{
+    if (!equalsIgnoreCase(attributeName, "name")) return;
+    const auto doc = mainDocument();
+    if (!doc || doc.get() == this) return;
+    const AtomPtr p = parent();
+    if (p && p == doc->root()) doc->topLevelNames.forget();
 }
 
 // ---------------------------------------------------------------- children
@@ -1118,12 +1134,22 @@ void Element::loadAttributes()
     if (doc && doc->masterDatabase) doc->masterDatabase->loadAttributes(*this);
     loadAttributesDignify();
     // Read on demand, the element's links are resolved against the whole project,
-    // which the store reads as the resolution asks for it.
-    if (doc) {
-        const std::vector<std::string> cut = cutSuperclassLoops();
-        for (const std::string& what : cut)
-            vorn::userNotifier().showMessage("The project \"" + doc->file.string() + "\" is damaged: " + what +
-                                             ". The link was taken out; the next save stores the class without it.");
+    // which the store reads as the resolution asks for it: once no other resolution
+    // is under way (this element may be read in the middle of one).
+    if (doc && (attributeHas("superBase") || attributeHas("supers"))) {
+        std::weak_ptr<Element> self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
+        whenNoResolutionIsUnderWay([self] {
+            auto e = self.lock();
+            auto doc = e ? e->mainDocument() : nullptr;
+            if (!doc) return;
+            std::vector<std::string> kept;
+            const std::string project = "The project \"" + doc->file.string() + "\" is damaged: ";
+            for (const std::string& what : e->cutSuperclassLoops(&kept))
+                vorn::userNotifier().showMessage(project + what +
+                                                 ". The link was taken out; the next save stores the class without it.");
+            for (const std::string& what : kept)
+                vorn::userNotifier().showMessage("In the project \"" + doc->file.string() + "\", " + what + ".");
+        });
     }
 }
 

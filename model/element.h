@@ -100,8 +100,12 @@ public:
     // The base superclass link ("superBase"); a bare element found there is wrapped
     // in a "strong" link, which is stored back.
     superClassAssociationPtr superClassBaseNode();
-    ElementArrayPtr supers();
-    ElementArrayPtr superPrototypeNodes();
+    // The getters named "ForEditing" answer the list an attribute holds, making an
+    // empty one (and replacing a value of another kind) when it holds none: only an
+    // edit that is about to change the list asks them. Every read goes through
+    // storedList or listForReading below, which change nothing.
+    ElementArrayPtr supersForEditing();
+    ElementArrayPtr superPrototypeNodesForEditing();
     // The element held in "definition", or nullptr.
     ElementPtr definition();
     void setDefinition(const ElementPtr& v);
@@ -114,22 +118,22 @@ public:
     void setObjectiveCname(const std::string& v);
     bool disconnectedFromDefinition();
     void setDisconnectedFromDefinition(bool v);
-    VornArrayPtr platforms();
+    VornArrayPtr platformsForEditing();
     std::string id();
     void setId(const std::string& v);
-    VornArrayPtr architectures();
-    VornArrayPtr disabledClasses();
-    VornArrayPtr copyIntoResources();
-    VornArrayPtr importedFrameworks();
-    VornArrayPtr includedFrameworks();
+    VornArrayPtr architecturesForEditing();
+    VornArrayPtr disabledClassesForEditing();
+    VornArrayPtr copyIntoResourcesForEditing();
+    VornArrayPtr importedFrameworksForEditing();
+    VornArrayPtr includedFrameworksForEditing();
     std::string prototypeRole();
     void setPrototypeRole(const std::string& v);
     bool prototypeEcho();
     void setPrototypeEcho(bool v);
-    VornArrayPtr copyInFrameworks();
+    VornArrayPtr copyInFrameworksForEditing();
     // The list an attribute holds, for reading only: nullptr when it holds none or a
-    // value of another kind. Unlike the list getters above, which make the list they
-    // answer, it makes and replaces nothing, so a value that a damaged store gave in a
+    // value of another kind. Unlike the "ForEditing" getters above, which make the
+    // list they answer, it makes and replaces nothing, so a value that a damaged store gave in a
     // list's place stays as it was read and is saved again as it was.
     VornArrayPtr storedList(const char* key);
     // The same, with an empty list in place of nullptr: one list that every reader
@@ -264,10 +268,13 @@ public:
     void setSuperClassBaseNode(const Variant& value);
     void removeSuperClass(const Variant& value);
     std::string superClassBaseNodeID();
-    // Takes every superclass link by name that cannot be resolved without itself out
-    // of the element's base link and "supers", as maintenance (no undo step, marked
-    // for the next save); answers a sentence part naming each one taken out.
-    std::vector<std::string> cutSuperclassLoops();
+    // Takes every superclass link by name that cannot be resolved without itself,
+    // and comes first on the loop it leads back through, out of the element's base
+    // link and "supers", as maintenance (no undo step, marked for the next save);
+    // answers a sentence part naming each one taken out. A link that still finds
+    // nothing only through itself once those are out, or whose resolution went too
+    // deep to end, is kept, and named in keptButNamed when given.
+    std::vector<std::string> cutSuperclassLoops(std::vector<std::string>* keptButNamed = nullptr);
     void addSuperPrototype(const ElementPtr& prototype, bool skipListing);
     void removeSuperPrototype(const ElementPtr& prototype);
 
@@ -358,6 +365,10 @@ private:
     friend class Document;
 
     AttributePtr createAttribute(const std::string& name);
+    // Tells the document that a child of its project root may have a new name, so
+    // that its index of the top level is made again (any attribute but "name" is
+    // ignored).
+    void noteNameChange(std::string_view attributeName);
     // Tells the document's store of a change made without a changed mark.
     void noteQuietChange();
     AttributeSlot* findAttributeSlot(std::string_view name);

@@ -155,8 +155,9 @@ void Element::loadAttributesDignify()
     auto self = selfOf(*this);
     if (!self) return;
     QuietMaintenance quiet(mainDocument());
-    if (holds(*this, linkKeys().supers)) {
-        auto list = supers();
+    // A bare class in "supers" becomes a link to it, in the list as stored; a value
+    // that is not a list stays as it was read.
+    if (auto list = holds(*this, linkKeys().supers) ? storedList("supers") : nullptr) {
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto bare = list->item(i).as<Element>()) {
@@ -175,13 +176,13 @@ void Element::loadAttributesDignify()
     if (holds(*this, linkKeys().superBase))
         if (auto base = superClassBaseNode()) registerWith(base);
     if (holds(*this, linkKeys().supers)) {
-        auto list = supers();
+        auto list = listForReading("supers");
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto link = list->item(i).as<superClassAssociation>()) registerWith(link);
     }
     if (holds(*this, linkKeys().superPrototypeNodes)) {
-        auto list = superPrototypeNodes();
+        auto list = listForReading("superPrototypeNodes");
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto p = list->item(i).as<Element>()) {
@@ -640,11 +641,12 @@ void renameLinksToClass(Element& renamed, const std::string& oldName, const std:
         if (holds(*e, linkKeys().superBase))
             if (auto copy = following(e, e->attributeValue("superBase"))) e->setAttributeValue("superBase", Variant(copy));
         if (!holds(*e, linkKeys().supers)) continue;
-        const auto list = e->supers();
-        ElementArrayPtr changed;
+        const auto list = e->storedList("supers");
+        if (!list) continue;
+        VornArrayPtr changed;
         for (std::int32_t i = 0, n = list->count(); i < n; ++i)
             if (auto copy = following(e, list->item(i))) {
-                if (!changed) changed = list->cloneObject(false).as<ElementArray>();
+                if (!changed) changed = list->cloneObject(false).as<VornArray>();
                 if (changed) changed->replaceItemAtIndex(Variant(copy), i);
             }
         if (changed) e->setAttributeValue("supers", Variant(changed));

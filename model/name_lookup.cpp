@@ -152,10 +152,14 @@ std::string Element::getUnusedName(const std::string& base, bool inModule, std::
     // The names in use, folded once; then the first free candidate from n upwards.
     std::unordered_set<std::string> taken;
     if (inModule) {
+        // The module's members as they stand, with the module's own inherited ones
+        // made: the inherited members of the classes inside it carry no name of the
+        // module, so they are not made for this (a chain of superclasses would make
+        // every class's).
         auto module = moduleNode();
-        const std::int32_t count = module->moduleChildCount();
-        for (std::int32_t i = 0; i < count; ++i)
-            if (auto m = module->moduleChild(i)) taken.insert(vorn::lowerAscii(m->name()));
+        module->loadElements();
+        for (const Variant& item : *module->moduleMembersAsRead())
+            if (auto m = item.as<Element>()) taken.insert(vorn::lowerAscii(m->name()));
     } else {
         const std::int32_t count = childElementCount();
         for (std::int32_t i = 0; i < count; ++i)
@@ -220,13 +224,12 @@ ElementPtr Element::resolveMemberPathEntry(const std::string& entryName, const s
     auto doc = VORN_UNITY_ID::documentOf(*this, "resolveMemberPathEntry");
     ElementPtr target = doc->activeTarget();
 
-    // 1. The project's own top level.
+    // 1. The project's own top level, through its index by name.
     if (auto root = doc->root()) {
-        const VornArrayPtr children = root->childElementsFor(entryName);
-        const std::int32_t n = children->count();
-        for (std::int32_t i = 0; i < n; ++i) {
-            auto c = children->item(i).as<Element>();
-            if (!c || !equalsIgnoreCase(c->name(), entryName)) continue;
+        // Makes whatever the root's inherited members would add under the name first.
+        root->childElementsFor(entryName);
+        for (const ElementPtr& c : doc->topLevelNames.named(*root, entryName)) {
+            if (!equalsIgnoreCase(c->name(), entryName)) continue;
             if (!resolveMatchesLookingFor(c->type(), lookingFor)) continue;
             if (VornCodeCore::acceptedByTarget(c, target, true)) return c;
         }

@@ -1,6 +1,8 @@
 #include "model/super_class_association.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ci_text.h"
@@ -17,10 +19,11 @@ namespace {
 // time in proportion to itself.
 constexpr std::size_t kMostNestedResolutions = 64;
 
-// The passes of this thread: how many stand, which one is the present one, and the
-// links being resolved, outermost first, each with the outermost place among them
-// that its resolution has met again (directly or through an answer that depends on
-// it).
+// The passes of this thread: how many stand, which one is the present one, the
+// outermost resolution under way (its round), and the links being resolved,
+// outermost first, each with the outermost place among them that its resolution has
+// met again (directly or through an answer that depends on it; none: kNowhere).
+constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 struct Resolving {
     superClassAssociation* link;
     std::size_t reachesBackTo;
@@ -28,9 +31,49 @@ struct Resolving {
 struct Passes {
     int open = 0;
     std::uint64_t present = 0;
+    std::uint64_t round = 0;
+    bool cutShortInRound = false;
     std::vector<Resolving> underWay;
+    // Loop checks waiting for the resolutions under way to end.
+    std::vector<std::function<void()>> waiting;
+    bool runningWaiting = false;
 };
 thread_local Passes passes;
+
+// How links are ordered to choose the one taken out of a loop: by the id of the class
+// holding each (ignoring case), then by the link's text.
+std::pair<std::string, std::string> orderOf(const superClassAssociation& link)
+{
+    auto owner = link.controllingClass.lock();
+    return {owner ? vorn::lowerAscii(owner->tag) : std::string(), link.value.toString()};
+}
+
+// Whether link comes first among the links under way from place on: the loop it
+// has just met again.
+bool firstAmong(const superClassAssociation& link, std::size_t place)
+{
+    const auto own = orderOf(link);
+    for (std::size_t i = place; i < passes.underWay.size(); ++i)
+        if (passes.underWay[i].link != &link && orderOf(*passes.underWay[i].link) < own) return false;
+    return true;
+}
+
+void runWaitingChecks()
+{
+    if (passes.runningWaiting) return;
+    passes.runningWaiting = true;
+    while (!passes.waiting.empty() && passes.open == 0) {
+        auto check = std::move(passes.waiting.front());
+        passes.waiting.erase(passes.waiting.begin());
+        try {
+            check();
+        } catch (...) {
+            // A check that cannot finish (an element gone with its document) leaves the
+            // links as they are.
+        }
+    }
+    passes.runningWaiting = false;
+}
 
 // The resolution under way has met the one at place: its answer depends on that one.
 void dependsOn(std::size_t place)
@@ -46,7 +89,19 @@ SuperClassResolutionPass::SuperClassResolutionPass()
     if (passes.open++ == 0) ++passes.present;
 }
 
-SuperClassResolutionPass::~SuperClassResolutionPass() { --passes.open; }
+SuperClassResolutionPass::~SuperClassResolutionPass()
+{
+    if (--passes.open == 0 && !passes.waiting.empty()) runWaitingChecks();
+}
+
+void whenNoResolutionIsUnderWay(std::function<void()> check)
+{
+    if (passes.open == 0 && passes.underWay.empty() && !passes.runningWaiting) {
+        check();
+        return;
+    }
+    passes.waiting.push_back(std::move(check));
+}
 
 superClassAssociation::superClassAssociation() : lastSync(std::chrono::system_clock::now()) {}
 
@@ -89,29 +144,44 @@ ElementPtr superClassAssociation::resolve()
         // resolution that began it then knows it cannot be resolved without itself.
         if (resolving_) {
             metAgain_ = true;
+            if (!firstOnLoop_) firstOnLoop_ = firstAmong(*this, nesting_);
             dependsOn(nesting_);
             return nullptr;
         }
         SuperClassResolutionPass pass;
+        if (passes.underWay.empty()) {
+            ++passes.round;
+            passes.cutShortInRound = false;
+        }
         if (answeredInPass_ == passes.present && answeredFor_ == owner.get()) {
-            if (!dependsOn_) return resolve_.lock();
-            // Found while a link further out was met again: the answer holds while
-            // that link is still being resolved.
-            if (dependsOnNesting_ < passes.underWay.size() &&
-                passes.underWay[dependsOnNesting_].link == dependsOn_) {
-                dependsOn(dependsOnNesting_);
-                return resolve_.lock();
+            if (standsAlone_) return resolve_.lock();
+            if (answeredInRound_ == passes.round) {
+                if (!dependsOn_) return resolve_.lock();
+                // Found while a link further out was met again: the answer holds while
+                // that link is still being resolved.
+                if (dependsOnNesting_ < passes.underWay.size() &&
+                    passes.underWay[dependsOnNesting_].link == dependsOn_) {
+                    dependsOn(dependsOnNesting_);
+                    return resolve_.lock();
+                }
             }
         }
-        if (passes.underWay.size() >= kMostNestedResolutions) return nullptr;
+        if (passes.underWay.size() >= kMostNestedResolutions) {
+            // The answer of every resolution under way now depends on how deep the
+            // outermost one began: none of them holds beyond it.
+            passes.cutShortInRound = true;
+            dependsOn(0);
+            return nullptr;
+        }
         struct UnderWay {
             superClassAssociation& link;
             explicit UnderWay(superClassAssociation& l) : link(l)
             {
                 link.resolving_ = true;
                 link.metAgain_ = false;
+                link.firstOnLoop_ = false;
                 link.nesting_ = passes.underWay.size();
-                passes.underWay.push_back({&link, link.nesting_});
+                passes.underWay.push_back({&link, kNowhere});
             }
             ~UnderWay()
             {
@@ -126,8 +196,11 @@ ElementPtr superClassAssociation::resolve()
         leadsBack_ = metAgain_ && !found;
         resolve_ = found;
         answeredInPass_ = passes.present;
+        answeredInRound_ = passes.round;
         answeredFor_ = owner.get();
         const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
+        standsAlone_ = !metAgain_ && reachesBackTo == kNowhere;
+        cutShort_ = passes.cutShortInRound && !standsAlone_;
         dependsOn_ = reachesBackTo < nesting_ ? passes.underWay[reachesBackTo].link : nullptr;
         dependsOnNesting_ = reachesBackTo;
         return found;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,14 @@ public:
     // back through the link itself (a path into a class whose members are looked up
     // through this very link): such a link cannot be resolved at all.
     bool leadsBackToItself() const { return leadsBack_; }
+    // Whether, besides, the link comes first among the links of a loop it leads back
+    // through (ordered by the id of the class holding each, then by the text): the
+    // one to take out of that loop, whatever order the links were read or resolved
+    // in, so that every store gives a project the same verdict.
+    bool firstOnItsLoop() const { return leadsBack_ && firstOnLoop_; }
+    // Whether the last resolution, begun with no other under way, went deeper than
+    // links may nest and so answered nothing without coming to an end.
+    bool cutShort() const { return cutShort_; }
     // A new link with manner, value, architecture and controlling class copied.
     Variant CloneObject(bool deep);
     Variant cloneObject(bool deep) override { return CloneObject(deep); }
@@ -54,6 +63,13 @@ private:
     bool resolving_ = false;
     bool metAgain_ = false;
     bool leadsBack_ = false;
+    bool firstOnLoop_ = false;
+    bool cutShort_ = false;
+    // Met no link under way, itself included, nor the depth limit: the answer holds
+    // for every later resolution of the pass, whatever is under way then.
+    bool standsAlone_ = false;
+    // The outermost resolution (begun with none under way) that gave the answer.
+    std::uint64_t answeredInRound_ = 0;
     // Where the link stands among the resolutions under way while it is resolved.
     std::size_t nesting_ = 0;
     // The resolution pass that last answered the link, and for which class; the
@@ -71,7 +87,9 @@ private:
 // paths cost one resolution each instead of one per way of reaching them. Every
 // resolution that no pass surrounds is a pass of its own; a reader that resolves
 // every link of a project it has read holds one for all of them. Within a pass the
-// project is only read, never edited: an answer found stays the answer.
+// project is only read, never edited: an answer found stays the answer. An answer
+// that met a link still under way (a loop) holds only within the outermost
+// resolution that found it, so that no order of asking hides a loop from a link.
 class SuperClassResolutionPass {
 public:
     SuperClassResolutionPass();
@@ -79,6 +97,12 @@ public:
     SuperClassResolutionPass(const SuperClassResolutionPass&) = delete;
     SuperClassResolutionPass& operator=(const SuperClassResolutionPass&) = delete;
 };
+
+// Runs check at once when no resolution by name is under way, else once the
+// outermost one has ended: an element read in the middle of a resolution (a store
+// that reads lazily) has its links checked for loops only then, so that the check
+// neither meets nor disturbs the links under way.
+void whenNoResolutionIsUnderWay(std::function<void()> check);
 
 using superClassAssociationPtr = std::shared_ptr<superClassAssociation>;
 

@@ -1,5 +1,6 @@
 #include "model/super_tree.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,7 +47,7 @@ std::vector<superClassAssociationPtr> ownLinks(Element& e)
     if (holds(e, "superBase"))
         if (auto base = e.superClassBaseNode()) links.push_back(base);
     if (holds(e, "supers")) {
-        auto list = e.supers();
+        auto list = e.listForReading("supers");
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto link = list->item(i).as<superClassAssociation>()) links.push_back(link);
@@ -92,7 +93,7 @@ void Element::addSuperClass(const Variant& value, bool asBase)
             setAttributeValue("superBase", Variant(link));
         } else {
             // The list changes in place: an edit without an undo step.
-            supers()->append(Variant(link));
+            supersForEditing()->append(Variant(link));
             if (auto doc = mainDocument()) doc->noteEditWithoutUndoStep();
         }
     }
@@ -108,7 +109,8 @@ void Element::removeSuperClass(const Variant& value)
 {
     // Links compare by manner, value and architecture, so an equal link made anew
     // takes out the stored one.
-    auto list = supers();
+    auto list = storedList("supers");
+    if (!list) return;
     const std::int32_t before = list->count();
     list->removeObject(Variant(linkFor(value)));
     if (list->count() != before)
@@ -142,40 +144,104 @@ bool holdsALinkByName(const Element& e)
 
 }  // namespace
 
-std::vector<std::string> Element::cutSuperclassLoops()
+namespace {
+
+// The links by name an element holds in memory (its base link first), each told
+// which class owns it.
+std::vector<superClassAssociationPtr> linksByName(Element& e)
+{
+    std::vector<superClassAssociationPtr> links;
+    auto self = selfOf(e);
+    auto take = [&](const Variant& v) {
+        if (auto link = v.as<superClassAssociation>(); link && link->value.isText()) {
+            link->controllingClass = self;
+            links.push_back(std::move(link));
+        }
+    };
+    if (holds(e, "superBase"))
+        if (const Variant* base = e.attributeValueInMemory("superBase")) take(*base);
+    if (holds(e, "supers"))
+        if (const Variant* list = e.attributeValueInMemory("supers"))
+            if (auto items = list->as<VornArray>())
+                for (const Variant& item : *items) take(item);
+    return links;
+}
+
+std::string linkPart(const superClassAssociation& link, const Element& owner)
+{
+    return "the superclass link \"" + std::string(link.value.text()) + "\" of the element " + owner.tag;
+}
+
+// Takes the links of cut out of e, as maintenance: the base link is emptied, so that
+// every store writes it so, and "supers" keeps the others in their order.
+void takeOut(Element& e, const std::unordered_set<const superClassAssociation*>& cut)
+{
+    Document::Quiet quiet(e.mainDocument());
+    if (const Variant* base = e.attributeValueInMemory("superBase"))
+        if (cut.count(base->as<superClassAssociation>().get())) e.setAttributeValuePrimitive("superBase", Variant(""));
+    if (const Variant* list = e.attributeValueInMemory("supers"))
+        if (auto links = list->as<VornArray>()) {
+            auto kept = std::make_shared<ElementArray>();
+            for (const Variant& item : *links)
+                if (!cut.count(item.as<superClassAssociation>().get())) kept->append(item);
+            if (kept->count() != links->count()) e.setAttributeValuePrimitive("supers", Variant(kept));
+        }
+}
+
+}  // namespace
+
+namespace {
+
+std::string tooDeepPart(const superClassAssociation& link, const Element& owner)
+{
+    return linkPart(link, owner) + " leads through more than 64 links, too many to follow; it was kept as it is";
+}
+
+// Links that led back through themselves without being the one taken out of their
+// loop, asked again once the cuts are made: those that still find nothing only
+// through themselves are named, and kept as they are.
+void nameThoseStillLeadingBack(const std::vector<std::pair<Element*, superClassAssociationPtr>>& doubtful,
+                               std::vector<std::string>& named)
+{
+    for (const auto& [owner, link] : doubtful) {
+        link->resolve();
+        if (link->leadsBackToItself())
+            named.push_back(linkPart(*link, *owner) +
+                            " finds nothing: its search leads back through itself; it was kept as it is");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* keptButNamed)
 {
     std::vector<std::string> cut;
     // Only links by name are resolved through member paths.
     if (!holdsALinkByName(*this)) return cut;
-    auto self = selfOf(*this);
-    auto loops = [&](const superClassAssociationPtr& link) {
-        if (!link || !link->value.isText()) return false;
-        link->controllingClass = self;
+    // Each link is judged by a resolution of its own, begun with none under way, and
+    // all before any is taken out: the verdict is the project's, not the order's.
+    std::unordered_set<const superClassAssociation*> out;
+    std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
+    std::vector<std::string> named;
+    for (const superClassAssociationPtr& link : linksByName(*this)) {
         link->resolve();
-        if (!link->leadsBackToItself()) return false;
-        cut.push_back("the superclass link \"" + std::string(link->value.text()) + "\" of the element " + tag +
-                      " leads back to itself");
-        return true;
-    };
-    Document::Quiet quiet(mainDocument());
-    if (holds(*this, "superBase"))
-        if (const Variant* base = attributeValueInMemory("superBase"); base && loops(base->as<superClassAssociation>()))
-            setAttributeValuePrimitive("superBase", Variant(""));  // emptied, so that every store writes it so
-    if (holds(*this, "supers"))
-        if (const Variant* list = attributeValueInMemory("supers"))
-            if (auto links = list->as<VornArray>()) {
-                // Resolved first, taken out after: a resolution may read the list.
-                const std::vector<Variant> items(links->begin(), links->end());
-                auto kept = std::make_shared<ElementArray>();
-                for (const Variant& item : items)
-                    if (!loops(item.as<superClassAssociation>())) kept->append(item);
-                if (kept->count() != static_cast<std::int32_t>(items.size()))
-                    setAttributeValuePrimitive("supers", Variant(kept));
-            }
+        if (link->firstOnItsLoop()) {
+            out.insert(link.get());
+            cut.push_back(linkPart(*link, *this) + " leads back to itself");
+        } else if (link->leadsBackToItself()) {
+            doubtful.emplace_back(this, link);
+        } else if (link->cutShort()) {
+            named.push_back(tooDeepPart(*link, *this));
+        }
+    }
+    if (!out.empty()) takeOut(*this, out);
+    nameThoseStillLeadingBack(doubtful, named);
+    if (keptButNamed)
+        for (std::string& what : named) keptButNamed->push_back(std::move(what));
     return cut;
 }
 
-std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document)
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed)
 {
     // The elements holding a link by name are found without loading or making anything.
     std::vector<ElementPtr> linked;
@@ -183,12 +249,46 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document)
         auto e = v.as<Element>();
         if (e && e->mainDocument() && holdsALinkByName(*e)) linked.push_back(std::move(e));
     });
-    std::vector<std::string> cut;
-    // One pass for all: a link that many others lead through is resolved once.
-    SuperClassResolutionPass pass;
+    struct Judged {
+        Element* owner;
+        superClassAssociationPtr link;
+    };
+    std::vector<Judged> pending;
     for (const ElementPtr& e : linked)
-        for (std::string& what : e->cutSuperclassLoops()) cut.push_back(std::move(what));
-    return cut;
+        for (superClassAssociationPtr& link : linksByName(*e)) pending.push_back({e.get(), std::move(link)});
+
+    std::vector<std::string> problems;
+    std::unordered_map<Element*, std::unordered_set<const superClassAssociation*>> out;
+    std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
+    {
+        // One pass for all: an answer that met no loop is found once and shared, so a
+        // link that many others lead through is resolved once.
+        SuperClassResolutionPass pass;
+        // A resolution that went too deep is tried again once others have found the
+        // answers it leads through; what is still too deep when no more come is named.
+        while (!pending.empty()) {
+            std::vector<Judged> again;
+            for (Judged& j : pending) {
+                j.link->resolve();
+                if (j.link->firstOnItsLoop()) {
+                    out[j.owner].insert(j.link.get());
+                    problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
+                } else if (j.link->leadsBackToItself()) {
+                    doubtful.emplace_back(j.owner, j.link);
+                } else if (j.link->cutShort()) {
+                    again.push_back(std::move(j));
+                }
+            }
+            if (again.size() == pending.size()) {
+                for (const Judged& j : again) problems.push_back(tooDeepPart(*j.link, *j.owner));
+                break;
+            }
+            pending = std::move(again);
+        }
+    }
+    for (auto& [owner, links] : out) takeOut(*owner, links);
+    nameThoseStillLeadingBack(doubtful, keptButNamed);
+    return problems;
 }
 
 void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
@@ -202,8 +302,9 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
     // So is a prototype that an element above this one already takes: this element
     // is then a copy that the prototype's own chain would copy again.
     for (ElementPtr e = parentElement(); e; e = e->parentElement())
-        if (holds(*e, "superPrototypeNodes") && e->superPrototypeNodes()->hasObject(Variant(prototype))) return;
-    auto list = superPrototypeNodes();
+        if (holds(*e, "superPrototypeNodes") && e->listForReading("superPrototypeNodes")->hasObject(Variant(prototype)))
+            return;
+    auto list = superPrototypeNodesForEditing();
     if (list->hasObject(Variant(prototype))) return;
     if (!skipListing) {
         list->append(Variant(prototype));
@@ -226,7 +327,7 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
             copy->setName(c->name());
             addChildElement(copy, true);
         }
-        auto prototypesOfChild = c->superPrototypeNodes();
+        auto prototypesOfChild = c->listForReading("superPrototypeNodes");
         const std::int32_t m = prototypesOfChild->count();
         for (std::int32_t j = 0; j < m; ++j)
             if (auto p = prototypesOfChild->item(j).as<Element>()) copy->addSuperPrototype(p, false);
@@ -236,8 +337,8 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
 void Element::removeSuperPrototype(const ElementPtr& prototype)
 {
     if (!prototype) return;
-    auto list = superPrototypeNodes();
-    if (!list->hasObject(Variant(prototype))) return;
+    auto list = storedList("superPrototypeNodes");
+    if (!list || !list->hasObject(Variant(prototype))) return;
     list->removeObject(Variant(prototype));
     if (prototype->hasSubPrototypeNodes()) prototype->subPrototypeNodes()->removeObject(Variant(selfOf(*this)));
 }
@@ -251,7 +352,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
     struct Frame {
         ElementPtr element;
         std::int32_t next;
-        ElementArrayPtr supers;
+        VornArrayPtr supers;
         std::int32_t count;
     };
     std::vector<Frame> stack;
@@ -262,7 +363,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         if (f.next == -1) {
             f.next = 0;
             if (holds(e, "supers")) {
-                f.supers = e.supers();
+                f.supers = e.listForReading("supers");
                 f.count = f.supers->count();
             }
             if (holds(e, "superBase"))
@@ -329,7 +430,7 @@ std::int32_t weightOf(Element& e, const std::string& strength, std::unordered_se
 {
     std::int32_t sum = 0;
     if (!holds(e, "supers")) return 0;
-    auto links = e.supers();
+    auto links = e.listForReading("supers");
     const std::int32_t n = links->count();
     for (std::int32_t i = 0; i < n; ++i) {
         auto link = links->item(i).as<superClassAssociation>();
@@ -358,7 +459,7 @@ std::int32_t Element::superTreeWeight(const std::string& strength, const Element
 
 ElementPtr Element::getSuperOfType(const std::string& platformName)
 {
-    auto links = supers();
+    auto links = listForReading("supers");
     const std::int32_t n = links->count();
     for (std::int32_t i = 0; i < n; ++i)
         if (auto link = links->item(i).as<superClassAssociation>())

@@ -11,7 +11,9 @@ namespace VornDocCore {
 
 // After a store has been read whole: every element in memory that holds a
 // superclass link by name has the links that cannot be resolved without themselves
-// taken out (Element::cutSuperclassLoops); answers what was taken out.
-std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document);
+// taken out (Element::cutSuperclassLoops); answers what was taken out, and links that
+// went too deep to follow, as damage. Links kept that still find nothing only through
+// themselves are named in keptButNamed, for a notice: the store holds them whole.
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed);
 
 }  // namespace VornDocCore

@@ -80,9 +80,9 @@ namespace VornDocCore {
 
 using vorn::Variant;
 
-void Element::platformAdd(const std::string& platform) { platforms()->addUniqueObject(Variant(platform)); }
+void Element::platformAdd(const std::string& platform) { platformsForEditing()->addUniqueObject(Variant(platform)); }
 
-void Element::platformRemove(const std::string& platform) { platforms()->removeObject(Variant(platform)); }
+void Element::platformRemove(const std::string& platform) { platformsForEditing()->removeObject(Variant(platform)); }
 
 bool Element::platformHas(const std::string& platform)
 {
@@ -136,7 +136,7 @@ ElementPtr Element::firstSuperForTarget(const ElementPtr& target)
         if (!doc) throw vorn::NilObjectException("Element.firstSuperForTarget (the element belongs to no document)");
         t = doc->activeTarget();
     }
-    auto links = supers();
+    auto links = listForReading("supers");
     const std::int32_t n = links->count();
     for (std::int32_t i = 0; i < n; ++i) {
         auto link = links->item(i).as<superClassAssociation>();

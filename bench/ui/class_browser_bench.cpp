@@ -58,7 +58,7 @@ struct Project {
         root->setAttributeValuePrimitive("name", Variant("Project"));
         root->setAttributeValuePrimitive("type", Variant("project"));
         doc->addChildElementPrimitive(root);
-        root->architectures()->append(Variant("all"));
+        root->architecturesForEditing()->append(Variant("all"));
         add(root, "NSObject", "class");
         cls = add(root, "Big", "class");
         cls->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSObject"), "weak")), true);

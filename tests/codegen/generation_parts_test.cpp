@@ -182,7 +182,7 @@ TEST_F(NamingExample, ExplicitAndExcludedNames)
 
 TEST_F(NamingExample, DisabledClassesLeaveWithEverythingInside)
 {
-    target->disabledClasses()->append(Variant(special->id()));
+    target->disabledClassesForEditing()->append(Variant(special->id()));
     ObjectiveCBuilder one(target);
     EXPECT_EQ(collected(one), (std::vector<std::string>{"Project", "Project_UI_MainWindow",
                                                         "Project_UI_MainWindow_okButton"}));

@@ -360,7 +360,7 @@ TEST_F(Generation, ASuperclassThatCannotBeFoundIsPostedAgainstItsElementAndNothi
         {"subclass of a class the target leaves out",
          [](ProjectBase& p) {
              auto base = p.addClass(p.root, "Base", p.nsObject);
-             p.target->disabledClasses()->append(Variant(base->id()));
+             p.target->disabledClassesForEditing()->append(Variant(base->id()));
              return p.addClass(p.root, "Special", base);
          },
          "Base"},
@@ -387,7 +387,7 @@ TEST_F(Generation, ASuperclassThatCannotBeFoundIsPostedAgainstItsElementAndNothi
     plain.add(plain.root, "class", "Plain");
     plain.frameworks->removeAll();
     plain.add(plain.root, "class", "Named")->addSuperClass(Variant("NSObject"), true);
-    plain.add(plain.root, "class", "Unfilled")->supers()->append(Variant(std::make_shared<VornDocCore::superClassAssociation>()));
+    plain.add(plain.root, "class", "Unfilled")->supersForEditing()->append(Variant(std::make_shared<VornDocCore::superClassAssociation>()));
     VornCodeCore::ObjectiveCBuilder builder(plain.target);
     builder.buildSourceFiles(scratch.path / "plain", true);
     EXPECT_TRUE(plain.doc->postings.empty());

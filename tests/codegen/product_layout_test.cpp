@@ -61,7 +61,7 @@ TEST_F(ProductLayout, IOSProductsKeepEverythingInTheProductFolder)
     auto folder = element("Art", "folder");
     root->addChildElementPrimitive(folder);
     fileElement(folder, "icon", picture);
-    target->copyIntoResources()->append(Variant(folder->id()));
+    target->copyIntoResourcesForEditing()->append(Variant(folder->id()));
 
     compiler->compile(target, true);
     ASSERT_TRUE(doc->postings.empty());
@@ -112,8 +112,8 @@ TEST_F(ProductLayout, ResourcesAreTheFilesOfTheChosenElementsDirectChildren)
     auto sounds = fileElement(folder, "sounds", art / "sounds");
     fileElement(sounds, "deep", art / "deep.txt");  // a grandchild: not copied
     folder->addChildElementPrimitive(element("no file", "class"));
-    target->copyIntoResources()->append(Variant("no-such-id"));
-    target->copyIntoResources()->append(Variant(folder->id()));
+    target->copyIntoResourcesForEditing()->append(Variant("no-such-id"));
+    target->copyIntoResourcesForEditing()->append(Variant(folder->id()));
 
     compiler->compile(target, true);
     EXPECT_TRUE(doc->postings.empty());
@@ -135,10 +135,10 @@ TEST_F(ProductLayout, FrameworksAreCopiedWhenBothProjectAndTargetChooseThem)
     }
     VornDocCore::frameworks->append(Variant(std::make_shared<Document>()));  // no root
     auto path = [&](const char* bundle) { return Variant(VornDocCore::shellPath(bundles / bundle)); };
-    root->includedFrameworks()->append(path("Both.framework"));
-    root->includedFrameworks()->append(path("ProjectOnly.framework"));
-    target->copyInFrameworks()->append(path("Both.framework"));
-    target->copyInFrameworks()->append(path("TargetOnly.framework"));
+    root->includedFrameworksForEditing()->append(path("Both.framework"));
+    root->includedFrameworksForEditing()->append(path("ProjectOnly.framework"));
+    target->copyInFrameworksForEditing()->append(path("Both.framework"));
+    target->copyInFrameworksForEditing()->append(path("TargetOnly.framework"));
 
     compiler->compile(target, true);
     EXPECT_TRUE(doc->postings.empty());

@@ -185,8 +185,8 @@ TEST_F(FrameworkCatalogue, AFolderLoadsBundleBridgeSupportAndProjectInNameOrder)
     EXPECT_EQ(root->attributeValue("frameworkPath").toString(), shellPath(folder / "Alpha.framework"));
     EXPECT_EQ(root->attributeValue("frameworkType").toString(), "ObjC");
     EXPECT_EQ(root->scope(), "g");
-    EXPECT_TRUE(listHas(root->platforms(), "all"));
-    EXPECT_TRUE(listHas(root->architectures(), "all"));
+    EXPECT_TRUE(listHas(root->platformsForEditing(), "all"));
+    EXPECT_TRUE(listHas(root->architecturesForEditing(), "all"));
     EXPECT_EQ(alpha->file, folder / "Alpha.framework");
     EXPECT_FALSE(alpha->saveable);
     EXPECT_EQ(alpha->projectSaveType, "xml");

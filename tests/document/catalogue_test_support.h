@@ -69,7 +69,7 @@ protected:
 inline std::string describe(const ElementPtr& e)
 {
     std::string s = e->id() + " " + e->type() + " " + e->name();
-    auto supers = e->supers();
+    auto supers = e->supersForEditing();
     if (supers->count() > 0) {
         s += " <";
         for (std::int32_t i = 0; i < supers->count(); ++i) {

@@ -143,7 +143,7 @@ TEST(ChangedState, ABuiltElementIsOneStepAndUndoingItLeavesNoChange)
 // strongly; "Loose" has a weak handler nobody supplies any more.
 void buildInheritingProject(Document& doc, const ElementPtr& root)
 {
-    root->architectures()->append(Variant("All"));
+    root->architecturesForEditing()->append(Variant("All"));
     auto k = addChild(doc, root, "K", "class");
     for (const char* name : {"run", "stop"}) {
         auto m = addChild(doc, k, name, "method");

@@ -37,7 +37,7 @@ TEST(InheritanceReopen, OpeningASQLiteProjectResynchronisesWeakHandlersWithTheir
         ASSERT_TRUE(createNewDocumentAt(*doc, package));
         auto root = doc->root();
         root->setAttributeValuePrimitive("architectures", Variant(std::make_shared<VornAppCore::VornArray>()));
-        root->architectures()->append(Variant("All"));
+        root->architecturesForEditing()->append(Variant("All"));
         auto k = addChild(*doc, root, "K", "class");
         auto run = addChild(*doc, k, "run", "method");
         run->setRole("definition");

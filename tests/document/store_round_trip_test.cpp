@@ -242,6 +242,8 @@ TEST(StoreRoundTrip, ATextWhereAListBelongsIsOpenedLookedUpThroughAndSavedAgainA
         addChild(*doc, root, "Base", "class");
         auto sub = addChild(*doc, root, "Sub", "class");
         sub->setAttributeValuePrimitive("superBase", Variant(std::make_shared<superClassAssociation>(Variant("Base"), "strong")));
+        // So may a class's further links.
+        sub->setAttributeValuePrimitive("supers", Variant("array{[6 supers]}"));
         const auto package = dir.path / "L.vornproject";
         ASSERT_TRUE(savedAs(*doc, package, type));
         const std::string expected = dumpRoot(*doc);
@@ -251,9 +253,16 @@ TEST(StoreRoundTrip, ATextWhereAListBelongsIsOpenedLookedUpThroughAndSavedAgainA
         reopened->root()->loadAllMembers();
         // The target's lists read as empty, so the target accepts no class: the link
         // finds nothing, and the values it read stay.
-        auto link = reopened->getElementByID(sub->tag)->superClassBaseNode();
+        auto reopenedSub = reopened->getElementByID(sub->tag);
+        auto link = reopenedSub->superClassBaseNode();
         ASSERT_TRUE(link);
         EXPECT_EQ(link->resolve(), nullptr);
+        // The walks over the class's links read "supers" and change nothing.
+        EXPECT_FALSE(reopenedSub->inheritsClassWithName("Base"));
+        EXPECT_EQ(reopenedSub->superTreeWeight("", nullptr), 0);
+        EXPECT_EQ(reopenedSub->getSuperOfType("Mac OS X"), nullptr);
+        EXPECT_EQ(reopenedSub->firstSuperForTarget(nullptr), nullptr);
+        EXPECT_EQ(encode(reopenedSub->attributeValueIfAny("supers")), "s:array{[6 supers]}");
         for (const char* name : listNames)
             EXPECT_EQ(encode(reopened->root()->attributeValueIfAny(name)), std::string("s:array{[3 ") + name + "]}")
                 << name;

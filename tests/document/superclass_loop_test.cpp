@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "document/project_package.h"
 #include "model/super_tree.h"
 #include "store_test_support.h"
@@ -149,8 +152,8 @@ TEST(SuperclassLoop, EveryStoreOpensWithTheLoopTakenOutAndNamedAndTheRestWholeEd
         // The rest stands as stored: a link through T that does not lead back, a link
         // by reference, and the methods with their code.
         EXPECT_EQ(linkText(*u, "superBase"), "T.Y");
-        ASSERT_EQ(v->supers()->count(), 1);
-        EXPECT_EQ(v->supers()->item(0).as<superClassAssociation>()->resolve(), t);
+        ASSERT_EQ(v->supersForEditing()->count(), 1);
+        EXPECT_EQ(v->supersForEditing()->item(0).as<superClassAssociation>()->resolve(), t);
         EXPECT_EQ(codeOf(*t, "run"), "x = 1\rReturn x\r");
         EXPECT_EQ(codeOf(*v, "go"), "Return 2\r");
         EXPECT_TRUE(v->inheritsClassWithName("T"));
@@ -192,7 +195,7 @@ TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheO
     EXPECT_TRUE(contains(result.problem, "leads back to itself")) << result.problem;
     EXPECT_FALSE(contains(result.problem, "more problem")) << result.problem;
     auto a = doc->getElementByID("A"), b = doc->getElementByID("B");
-    const int linksLeft = a->supers()->count() + (b->attributeValueIfAny("superBase").isNil() ? 0 : 1);
+    const int linksLeft = a->supersForEditing()->count() + (b->attributeValueIfAny("superBase").isNil() ? 0 : 1);
     EXPECT_EQ(linksLeft, 1);
     doc->dirtyAtoms->clear();
 }
@@ -333,4 +336,94 @@ TEST(SuperclassLoop, AMemberWhoseSuperclassIsItsOwnClassIsHandedOnOnceAndNotInsi
         EXPECT_EQ(handler->childElementCount(), 0);
         doc->dirtyAtoms->clear();
     }
+}
+
+namespace {
+
+// A takes "B.Inner" as its base, B's supers hold C, B's class Inner takes "C.X" and C
+// takes "A.Inner": looking up A's link goes through B's supers into C, whose link
+// looks through A's own. Made in memory and saved in the store saveType.
+void saveLoopThroughMemberPaths(const fs::path& package, const char* saveType)
+{
+    auto doc = std::make_shared<Document>();
+    doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
+    doc->tag = "vornProjectRoot_";
+    auto root = doc->newElementWithCustomID("R");
+    doc->addChildElementPrimitive(root);
+    root->setAttributeValuePrimitive("type", Variant("Project"));
+    root->setAttributeValuePrimitive("name", Variant("Loop"));
+    auto architectures = std::make_shared<ElementArray>();
+    architectures->append(Variant("all"));
+    root->setAttributeValuePrimitive("architectures", Variant(architectures));
+    auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
+        auto e = doc->newElementWithCustomID(id);
+        parent->addChildElementPrimitive(e);
+        e->setAttributeValuePrimitive("type", Variant("class"));
+        e->setAttributeValuePrimitive("name", Variant(name));
+        return e;
+    };
+    add(root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Inner")));
+    auto b = add(root, "B", "B");
+    auto supers = std::make_shared<ElementArray>();
+    supers->append(Variant(linkNamed("C")));
+    b->setAttributeValuePrimitive("supers", Variant(supers));
+    add(b, "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
+    add(root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Inner")));
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = saveType;
+    ASSERT_TRUE(saveProject(*doc)) << saveType;
+    doc->dirtyAtoms->clear();
+}
+
+// The texts of an element's links by name: its base link, then "supers".
+std::string linkTexts(Element& e)
+{
+    std::string texts = linkText(e, "superBase");
+    if (auto list = e.storedList("supers"))
+        for (const Variant& item : *list)
+            if (auto link = item.as<superClassAssociation>()) texts += " " + link->value.toString();
+    return texts;
+}
+
+}  // namespace
+
+TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryOrderOfReading)
+{
+    // The classes, in the orders the user may open them: the project window lists the
+    // top level, and the class browser opens one class before another.
+    const std::vector<std::vector<std::string>> orders = {{"A", "B", "B.Inner", "C"}, {"C", "B.Inner", "B", "A"}};
+    for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"})
+        for (const auto& order : orders) {
+            SCOPED_TRACE(std::string(store) + " from " + order.front());
+            TempDir dir;
+            const fs::path package = dir.path / "Loop.vornproject";
+            saveLoopThroughMemberPaths(package, store);
+
+            RecordingNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*doc, package));
+            std::map<std::string, std::string> links;
+            for (const std::string& path : order) {
+                ElementPtr e = doc->root();
+                std::stringstream segments(path);
+                for (std::string segment; e && std::getline(segments, segment, '.');) e = e->elementByName(segment);
+                ASSERT_TRUE(e) << path;
+                links[path] = linkTexts(*e);
+            }
+            // Inner's link comes first on the loop it leads back through (Inner, C, A,
+            // Inner): it is taken out; the others are kept as stored.
+            EXPECT_EQ(links, (std::map<std::string, std::string>{
+                                 {"A", "B.Inner"}, {"B", "(none) C"}, {"B.Inner", "(none)"}, {"C", "A.Inner"}}));
+            std::string all;
+            for (const std::string& m : notifier.messages) all += m + "\n";
+            EXPECT_TRUE(contains(all, "the superclass link \"C.X\" of the element B_Inner leads back to itself")) << all;
+            EXPECT_FALSE(contains(all, "\"A.Inner\" of the element C leads back")) << all;
+            // C's link still finds nothing only through itself: it is kept, and named,
+            // apart from the damage (the store holds it whole).
+            EXPECT_TRUE(contains(all, "the superclass link \"A.Inner\" of the element C finds nothing")) << all;
+            EXPECT_FALSE(contains(all, "more problem")) << all;
+            EXPECT_TRUE(contains(all, package.string())) << all;
+            doc->dirtyAtoms->clear();
+        }
 }

@@ -89,11 +89,11 @@ struct FixtureProject {
         loadShippedFrameworks();
         root = element("Project", "Project");
         document->addChildElementPrimitive(root);
-        root->architectures()->append(vorn::Variant("x86_64"));
-        root->platforms()->append(vorn::Variant("Mac OS X"));
+        root->architecturesForEditing()->append(vorn::Variant("x86_64"));
+        root->platformsForEditing()->append(vorn::Variant("Mac OS X"));
         for (const char* name : {"Foundation", "AppKit"})
             if (auto framework = frameworkRoot(name))
-                root->includedFrameworks()->append(framework->attributeValue("frameworkPath"));
+                root->includedFrameworksForEditing()->append(framework->attributeValue("frameworkPath"));
 
         counter = addTo(root, "class", "Counter");
         member(counter, "method", "reset", "", "");

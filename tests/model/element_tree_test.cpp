@@ -174,17 +174,17 @@ TEST_F(Tree, PropertiesMakeTheirListsAndIndexQuietly)
 {
     auto e = element("E", "e");
     const auto steps = doc->undoStack().count();
-    EXPECT_TRUE(std::dynamic_pointer_cast<ElementArray>(e->platforms()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<ElementArray>(e->supers()));
-    EXPECT_FALSE(std::dynamic_pointer_cast<ElementArray>(e->architectures()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ElementArray>(e->platformsForEditing()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ElementArray>(e->supersForEditing()));
+    EXPECT_FALSE(std::dynamic_pointer_cast<ElementArray>(e->architecturesForEditing()));
     EXPECT_EQ(e->memberIndex().toInt32(), 0);
     EXPECT_EQ(doc->undoStack().count(), steps);
 
     auto plain = std::make_shared<VornAppCore::VornArray>();
     e->setAttributeValuePrimitive("platforms", Variant(plain));
-    EXPECT_EQ(e->platforms(), plain);  // any list is accepted
+    EXPECT_EQ(e->platformsForEditing(), plain);  // any list is accepted
     e->setAttributeValuePrimitive("supers", Variant(plain));
-    EXPECT_NE(std::static_pointer_cast<VornAppCore::VornArray>(e->supers()), plain);  // only an element list
+    EXPECT_NE(std::static_pointer_cast<VornAppCore::VornArray>(e->supersForEditing()), plain);  // only an element list
 
     auto base = element("B", "Base", "class");
     e->setAttributeValuePrimitive("superBase", Variant(base));
@@ -321,7 +321,7 @@ TEST(Lifetime, DroppingTheDocumentFreesTheWholeTreeEvenWithCircles)
         cls->handlerNodes()->append(Variant(handler));
         auto link = std::make_shared<superClassAssociation>(Variant(cls), "strong");
         link->controllingClass = sub;
-        sub->supers()->append(Variant(link));
+        sub->supersForEditing()->append(Variant(link));
         cls->subClassNodes()->append(Variant(sub));
         cls->setAttributeValue("self", Variant(cls));
         weakDoc = f.doc;

@@ -64,8 +64,8 @@ TEST_F(Inheritance, AddingAStrongSuperHandsItsMembersOnOnceAndRepeatingItChanges
     x->addSuperClass(Variant(base), false);
 
     EXPECT_EQ(handlersOf(x), (Names{"run", "size"}));
-    EXPECT_EQ(x->supers()->count(), 1);
-    auto link = x->supers()->item(0).as<superClassAssociation>();
+    EXPECT_EQ(x->supersForEditing()->count(), 1);
+    auto link = x->supersForEditing()->item(0).as<superClassAssociation>();
     EXPECT_EQ(link->powerManner, "strong");
     EXPECT_EQ(link->controllingClass.lock(), x);
     EXPECT_EQ(base->subClassNodes()->count(), 1);
@@ -75,7 +75,7 @@ TEST_F(Inheritance, AWeakLinkStoresTheLinkAndHandsNothingOnUntilTheChildrenAreFi
 {
     auto view = newClass("View");
     view->addSuperClass(Variant(weakLink("NSObject")), false);
-    EXPECT_EQ(view->supers()->count(), 1);
+    EXPECT_EQ(view->supersForEditing()->count(), 1);
     EXPECT_EQ(nsObject->subClassNodes()->count(), 0);
     EXPECT_EQ(handlersOf(view), Names{});
 
@@ -125,7 +125,7 @@ TEST_F(Inheritance, WeakHandlersDisconnectWhenTheirDefinitionGoesAndReconnectWhe
 
     // Without the link every weak handler stays disconnected.
     view->removeSuperClass(Variant(weakLink("NSObject")));
-    EXPECT_EQ(view->supers()->count(), 0);
+    EXPECT_EQ(view->supersForEditing()->count(), 0);
     view->InheritanceRefresh(false);
     EXPECT_EQ(handlersOf(view),
               (Names{"init weak disconnected", "summary weak disconnected", "description weak disconnected"}));
@@ -313,7 +313,7 @@ TEST_F(Inheritance, LoadingRebuildsBackLinksOnceHoweverOftenItRuns)
         strongHandler->loadAttributesDignify();
         weakHandler->loadAttributesDignify();
     }
-    auto link = x->supers()->item(0).as<superClassAssociation>();
+    auto link = x->supersForEditing()->item(0).as<superClassAssociation>();
     ASSERT_TRUE(link);
     EXPECT_EQ(link->powerManner, "strong");
     EXPECT_EQ(link->controllingClass.lock(), x);
@@ -362,7 +362,7 @@ TEST_F(Inheritance, GetSuperOfTypeTriesTheFurtherLinksBeforeTheBase)
     a->setSuperClassBaseNode(Variant(c));
     a->addSuperClass(Variant(b), false);
     EXPECT_EQ(a->getSuperOfType("Mac OS X"), b);
-    b->platforms()->append(Variant("Apple iOS"));
+    b->platformsForEditing()->append(Variant("Apple iOS"));
     EXPECT_EQ(a->getSuperOfType("Mac OS X"), c);
     EXPECT_EQ(newClass("Lonely")->getSuperOfType("Mac OS X"), nullptr);
 }
@@ -374,14 +374,14 @@ TEST_F(Inheritance, AClassIsNeverMadeItsOwnSuperclass)
     auto a = newClass("A"), b = newClass("B"), c = newClass("C");
     addMember(a, "run", "method");
     a->addSuperClass(Variant(a), false);
-    EXPECT_EQ(a->supers()->count(), 0);
+    EXPECT_EQ(a->supersForEditing()->count(), 0);
     EXPECT_EQ(a->subClassNodes()->count(), 0);
 
     b->addSuperClass(Variant(a), false);
     c->addSuperClass(Variant(b), false);
     a->addSuperClass(Variant(c), false);
     a->setSuperClassBaseNode(Variant(std::make_shared<superClassAssociation>(Variant(c), "weak")));
-    EXPECT_EQ(a->supers()->count(), 0);
+    EXPECT_EQ(a->supersForEditing()->count(), 0);
     EXPECT_FALSE(a->attributeHas("superBase") && a->superClassBaseNode());
     EXPECT_EQ(handlersOf(a), Names{});
 }
@@ -396,9 +396,9 @@ TEST_F(Inheritance, LinksInACircleFromAStoreEndEveryWalkAndLeaveTheClassAsItWas)
     auto link = [](const ElementPtr& to, const char* manner) {
         return Variant(std::make_shared<superClassAssociation>(Variant(to), manner));
     };
-    a->supers()->append(link(b, "strong"));
-    b->supers()->append(link(a, "strong"));
-    c->supers()->append(link(c, "weak"));
+    a->supersForEditing()->append(link(b, "strong"));
+    b->supersForEditing()->append(link(a, "strong"));
+    c->supersForEditing()->append(link(c, "weak"));
     for (const auto& e : {a, b, c}) e->loadAttributesDignify();
 
     VornArray list;
@@ -431,12 +431,12 @@ TEST_F(Inheritance, PrototypesCopyTheirInheritableChildrenOnceEvenWhenTheirChain
     a->setAttributeValuePrimitive("prototypeRole", Variant("inheritable-copy"));
     addMember(p, "B", "object", "");
     // A lists its own prototype's owner as a prototype: the chain closes on itself.
-    a->superPrototypeNodes()->append(Variant(p));
+    a->superPrototypeNodesForEditing()->append(Variant(p));
 
     x->addSuperPrototype(p, false);
     x->addSuperPrototype(p, false);
 
-    EXPECT_TRUE(x->superPrototypeNodes()->hasObject(Variant(p)));
+    EXPECT_TRUE(x->superPrototypeNodesForEditing()->hasObject(Variant(p)));
     EXPECT_TRUE(p->subPrototypeNodes()->hasObject(Variant(x)));
     std::vector<std::string> copies;
     for (const auto& v : *x->childElements())
@@ -446,7 +446,7 @@ TEST_F(Inheritance, PrototypesCopyTheirInheritableChildrenOnceEvenWhenTheirChain
     EXPECT_LE(copy->childElementCount(), 1);
 
     x->removeSuperPrototype(p);
-    EXPECT_FALSE(x->superPrototypeNodes()->hasObject(Variant(p)));
+    EXPECT_FALSE(x->superPrototypeNodesForEditing()->hasObject(Variant(p)));
     EXPECT_FALSE(p->subPrototypeNodes()->hasObject(Variant(x)));
     EXPECT_EQ(x->elementByName("A"), copy);  // copies stay
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "inheritance_fixture.h"
 
@@ -107,7 +108,7 @@ TEST_F(Lookup, PathsLookInTheProjectThenFrameworkRootsThenGlobalFrameworks)
     (void)appKitView;
 
     // A framework the target does not include contributes no global members.
-    root->includedFrameworks()->removeAll();
+    root->includedFrameworksForEditing()->removeAll();
     EXPECT_EQ(root->resolveMemberPath("NSObject", 0, "class"), nullptr);
 }
 
@@ -175,3 +176,49 @@ TEST_F(Lookup, UnusedNamesCountUpPastEveryTakenNameIgnoringCase)
 }
 
 }  // namespace
+
+TEST_F(Lookup, ALinkByNameFollowsTheTopLevelThroughEveryEditUndoAndRedo)
+{
+    auto sub = child(root, "Sub", "class");
+    auto folder = child(root, "Folder", "folder");
+    auto first = child(root, "Other", "class");
+    auto second = child(root, "Third", "class");
+    auto fresh = doc->newElementWithCustomID("fresh");
+    fresh->setAttributeValuePrimitive("name", Variant("Base"));
+    fresh->setAttributeValuePrimitive("type", Variant("class"));
+    auto link = std::make_shared<superClassAssociation>(Variant("Base"), "strong");
+    link->controllingClass = sub;
+    auto framework = std::make_shared<superClassAssociation>(Variant("nsobject"), "strong");
+    framework->controllingClass = sub;
+    EXPECT_EQ(link->resolve(), nullptr);
+    EXPECT_EQ(framework->resolve(), nsObject);
+
+    doc->recordUndoRedo = true;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        ElementPtr found;
+    };
+    const std::vector<Step> steps = {
+        {"a class renamed to the name", [&] { first->setName("BASE"); }, first},
+        {"undone", [&] { doc->invoke_Undo(); }, nullptr},
+        {"redone", [&] { doc->invoke_Redo(); }, first},
+        {"a second class of the name, after the first", [&] { second->setName("base"); }, first},
+        {"the first moved after the second", [&] { root->moveElementAfterElement(first, second); }, second},
+        {"the second moved into a folder", [&] { folder->addChildElement(second, true); }, first},
+        {"the move undone", [&] { doc->invoke_Undo(); }, second},
+        {"the second removed", [&] { root->removeChildElement(second, true); }, first},
+        {"the removal undone", [&] { doc->invoke_Undo(); }, second},
+        {"the second renamed quietly", [&] { second->setAttributeValuePrimitive("name", Variant("Fourth")); }, first},
+        {"the first renamed away", [&] { first->setName("Fifth"); }, nullptr},
+        {"a new class of the name added", [&] { root->addChildElement(fresh, true); }, fresh},
+        {"the addition undone", [&] { doc->invoke_Undo(); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(link->resolve(), step.found);
+        EXPECT_EQ(framework->resolve(), nsObject);
+    }
+    doc->recordUndoRedo = false;
+}

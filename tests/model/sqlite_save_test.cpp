@@ -330,7 +330,7 @@ TEST(SqliteSave, AnEmptyListHasNoRowUntilItGrowsInPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto makeList = [&c](SavedProject& p) { c.element(p)->importedFrameworks(); };
+        auto makeList = [&c](SavedProject& p) { c.element(p)->importedFrameworksForEditing(); };
         SavedProject project(c.beforeFirstSave ? std::function<void(SavedProject&)>(makeList) : nullptr);
         if (!c.beforeFirstSave) makeList(project);
         ASSERT_TRUE(project.store->saveDocument(*project.doc));
@@ -339,7 +339,7 @@ TEST(SqliteSave, AnEmptyListHasNoRowUntilItGrowsInPlace)
             ASSERT_TRUE(project.store->saveDocument(*project.doc));
             EXPECT_EQ(writes.seen, std::vector<std::string>{});
         }
-        c.element(project)->importedFrameworks()->append(Variant("/Library/Frameworks/A.framework"));
+        c.element(project)->importedFrameworksForEditing()->append(Variant("/Library/Frameworks/A.framework"));
         ASSERT_TRUE(project.store->saveDocument(*project.doc));
         auto db = project.reopened();
         EXPECT_EQ(storedData(*db, c.element(project), "frameworks"), "array{[31 /Library/Frameworks/A.framework]}");
@@ -355,9 +355,9 @@ TEST(SqliteSave, LookingAtEveryElementOfAnOpenedProjectGivesASaveNothingToWrite)
     // an attribute an element lacks makes it, empty.
     std::function<void(Element&)> look = [&look](Element& element) {
         element.name(), element.role(), element.type(), element.scope(), element.objectiveCname(), element.id();
-        element.supers(), element.superPrototypeNodes(), element.platforms(), element.architectures();
-        element.importedFrameworks(), element.includedFrameworks(), element.copyInFrameworks();
-        element.copyIntoResources(), element.disabledClasses(), element.memberIndex(), element.prototypeRole();
+        element.supersForEditing(), element.superPrototypeNodesForEditing(), element.platformsForEditing(), element.architecturesForEditing();
+        element.importedFrameworksForEditing(), element.includedFrameworksForEditing(), element.copyInFrameworksForEditing();
+        element.copyIntoResourcesForEditing(), element.disabledClassesForEditing(), element.memberIndex(), element.prototypeRole();
         element.attributeValue("comment");
         const std::int32_t n = element.childElementCount();
         for (std::int32_t i = 0; i < n; ++i)

@@ -77,11 +77,11 @@ TEST_F(Acceptance, DisconnectedHandlersAndDisabledClasses)
 {
     auto cls = quietChild(*doc, root, "cls", "C", "class");
     auto t = target({}, {"i386"});
-    t->disabledClasses()->append(Variant("CLS"));
+    t->disabledClassesForEditing()->append(Variant("CLS"));
     EXPECT_FALSE(VornCodeCore::acceptedByTarget(cls, t, true));
     EXPECT_TRUE(VornCodeCore::acceptedByTarget(cls, t, false));
 
-    t->disabledClasses()->append(Variant(root->id()));
+    t->disabledClassesForEditing()->append(Variant(root->id()));
     EXPECT_FALSE(VornCodeCore::acceptedByTarget(root, t, false));
 
     auto m = quietChild(*doc, cls, "m", "m", "method");
@@ -96,7 +96,7 @@ TEST_F(Acceptance, AFrameworkIsAcceptedOnlyWhenTheTargetIncludesItsPath)
     auto fwRoot = fw->root();
     auto t = target({}, {"i386"});
     EXPECT_FALSE(VornCodeCore::frameworkIsAcceptedByTarget(fwRoot, t));
-    t->includedFrameworks()->append(Variant("/f/fwkit.FRAMEWORK"));
+    t->includedFrameworksForEditing()->append(Variant("/f/fwkit.FRAMEWORK"));
     EXPECT_TRUE(VornCodeCore::frameworkIsAcceptedByTarget(fwRoot, t));
     fwRoot->setAttributeValuePrimitive("architectures", Variant(listOf({"none"})));
     EXPECT_FALSE(VornCodeCore::frameworkIsAcceptedByTarget(fwRoot, t));
@@ -142,7 +142,7 @@ TEST_F(Acceptance, PlatformListEdits)
     auto e = quietChild(*doc, root, "e", "E", "method");
     e->platformAdd("Mac OS X");
     e->platformAdd("MAC OS X");
-    EXPECT_EQ(e->platforms()->count(), 1);
+    EXPECT_EQ(e->platformsForEditing()->count(), 1);
 
     struct MRow {
         std::vector<const char*> given;
@@ -157,7 +157,7 @@ TEST_F(Acceptance, PlatformListEdits)
     EXPECT_TRUE(e->platformsAreForTarget(t));
     e->platformRemove("Apple iOS");
     e->platformRemove("mac os x");
-    EXPECT_EQ(e->platforms()->count(), 0);
+    EXPECT_EQ(e->platformsForEditing()->count(), 0);
     EXPECT_TRUE(e->platformMatches(VornArray()));
 }
 
@@ -170,9 +170,9 @@ TEST_F(Acceptance, FirstSuperForTargetPrefersAnAcceptedFurtherSuperToTheBase)
     a->addSuperClass(Variant(b), false);
     EXPECT_EQ(a->firstSuperForTarget(nullptr), b);
     auto t = target({}, {"i386"});
-    t->disabledClasses()->append(Variant("b"));
+    t->disabledClassesForEditing()->append(Variant("b"));
     EXPECT_EQ(a->firstSuperForTarget(t), c);
-    t->disabledClasses()->append(Variant("c"));
+    t->disabledClassesForEditing()->append(Variant("c"));
     EXPECT_EQ(a->firstSuperForTarget(t), nullptr);
 }
 

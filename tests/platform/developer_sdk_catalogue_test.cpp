@@ -42,7 +42,7 @@ protected:
 
 std::string firstSuperName(const VornDocCore::ElementPtr& e)
 {
-    auto supers = e->supers();
+    auto supers = e->supersForEditing();
     if (supers->count() == 0) return "";
     auto link = supers->item(0).as<VornDocCore::superClassAssociation>();
     return link ? link->value.toString() : "?";

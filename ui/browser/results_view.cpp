@@ -329,7 +329,7 @@ void ResultsView::Shell1_completed()
             return;
         }
 
-    auto platforms = target->platforms();
+    auto platforms = target->listForReading("platforms");
     const std::string platform = platforms->count() > 0 ? platforms->item(0).toString() : std::string();
     if (vorn::equalsIgnoreCase(platform, "Apple iOS"))
         launchIOSProduct(compiler, product);

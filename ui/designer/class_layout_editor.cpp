@@ -238,7 +238,7 @@ void ClassLayoutEditor::loadValueSetters()
     // A target that lists no architecture builds nothing and accepts no setter (a project
     // made from a BridgeSupport file has none): it prefers no setter to another, and the
     // design shows each view by all of its own.
-    const bool buildsNothing = target->architectures()->count() == 0;
+    const bool buildsNothing = target->listForReading("architectures")->count() == 0;
     for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
         const ElementPtr setter = element->childElement(i);
         if (!setter || !equalsIgnoreCase(setter->type(), "valueSetter")) continue;

@@ -20,12 +20,12 @@ namespace {
 void createListProperty(Element& element, const std::string& name)
 {
     using vorn::equalsIgnoreCase;
-    if (equalsIgnoreCase(name, "disabledClasses")) element.disabledClasses();
-    else if (equalsIgnoreCase(name, "architectures")) element.architectures();
-    else if (equalsIgnoreCase(name, "platforms")) element.platforms();
-    else if (equalsIgnoreCase(name, "copyIntoResources")) element.copyIntoResources();
-    else if (equalsIgnoreCase(name, "frameworks")) element.importedFrameworks();
-    else if (equalsIgnoreCase(name, "includedFrameworks")) element.includedFrameworks();
+    if (equalsIgnoreCase(name, "disabledClasses")) element.disabledClassesForEditing();
+    else if (equalsIgnoreCase(name, "architectures")) element.architecturesForEditing();
+    else if (equalsIgnoreCase(name, "platforms")) element.platformsForEditing();
+    else if (equalsIgnoreCase(name, "copyIntoResources")) element.copyIntoResourcesForEditing();
+    else if (equalsIgnoreCase(name, "frameworks")) element.importedFrameworksForEditing();
+    else if (equalsIgnoreCase(name, "includedFrameworks")) element.includedFrameworksForEditing();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void SimpleSuperList::loadNode(const ElementPtr& element)
     if (!vorn::equalsIgnoreCase(typeOfSuper, "class") && !typeOfSuper.empty() &&
         !vorn::equalsIgnoreCase(typeOfSuper, "all"))
         return;
-    const auto supers = element->supers();
+    const auto supers = element->listForReading("supers");
     const std::int32_t count = supers->count();
     for (std::int32_t i = 0; i < count; ++i) {
         const auto link = supers->item(i).as<superClassAssociation>();

@@ -67,7 +67,7 @@ std::vector<ChoiceRow> enabledFrameworkRows(const VornDocCore::NodePtr& node)
     auto document = node->mainDocument();
     auto projectRoot = document ? document->root() : nullptr;
     if (!projectRoot) return rows;
-    const auto enabled = projectRoot->includedFrameworks();
+    const auto enabled = projectRoot->listForReading("includedFrameworks");
     const auto catalogue = VornDocCore::frameworks;
     if (!catalogue) return rows;
     const std::int32_t count = catalogue->count();

@@ -85,7 +85,7 @@ void ValueImportedFrameworks::openingNode(const VornDocCore::NodePtr& node, std:
     auto list = node ? node->value()->data().as<VornArray>() : nullptr;
     auto root = projectRoot();
     if (!list || !root) return;
-    const auto enabled = root->includedFrameworks();
+    const auto enabled = root->includedFrameworksForEditing();
     const QIcon icon(vorn::resources::framework_16());
     const std::int32_t count = list->count();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -116,7 +116,7 @@ void ValueImportedFrameworks::saveEnabledDisabledSettings(bool recordUndo)
         if (Listbox1->cellCheck(row, 2)) list->append(Listbox1->cellTag(row, 0));
     if (recordUndo) {
         root->setAttributeValue("includedFrameworks", Variant(list));
-    } else if (!sameTexts(*root->includedFrameworks(), *list)) {
+    } else if (!sameTexts(*root->listForReading("includedFrameworks"), *list)) {
         root->setAttributeValuePrimitive("includedFrameworks", Variant(list));
     }
 }

@@ -288,7 +288,7 @@ std::string superName(const ElementPtr& element)
 {
     auto link = element->superClassBaseNode();
     if (!link) {
-        auto supers = element->supers();
+        auto supers = element->listForReading("supers");
         if (supers) link = supers->firstitem().as<VornDocCore::superClassAssociation>();
     }
     if (!link || !link->value.isText()) return {};

@@ -899,12 +899,12 @@ TEST(ElementBrowser, AFileDropAddsOneFileElementUnderTheSelectionThatUndoTakesBa
 TEST(ElementBrowser, DisconnectedHandlersAreRedAndPlatformsGetBadges)
 {
     Project p;
-    p.root->platforms()->append(Variant("Mac OS X"));
+    p.root->platformsForEditing()->append(Variant("Mac OS X"));
     p.app->setDisconnectedFromDefinition(true);
-    p.inner->platforms()->append(Variant("Mac OS X"));
-    p.inner->platforms()->append(Variant("Apple iOS"));
-    p.proto->platforms()->append(Variant("Apple iOS"));
-    p.demo->platforms()->append(Variant("Linux"));
+    p.inner->platformsForEditing()->append(Variant("Mac OS X"));
+    p.inner->platformsForEditing()->append(Variant("Apple iOS"));
+    p.proto->platformsForEditing()->append(Variant("Apple iOS"));
+    p.demo->platformsForEditing()->append(Variant("Linux"));
 
     const ElementRowPaint app = elementRowPaint(p.app, 300, 44, 22);
     ASSERT_TRUE(app.textColour);
@@ -929,9 +929,9 @@ TEST(ElementBrowser, DisconnectedHandlersAreRedAndPlatformsGetBadges)
 TEST(ElementBrowser, RowsAreDrawnWithTheirIconsBadgesAndRedText)
 {
     Project p;
-    p.root->platforms()->append(Variant("Mac OS X"));
-    p.root->platforms()->append(Variant("Apple iOS"));
-    p.demo->platforms()->append(Variant("Apple iOS"));
+    p.root->platformsForEditing()->append(Variant("Mac OS X"));
+    p.root->platformsForEditing()->append(Variant("Apple iOS"));
+    p.demo->platformsForEditing()->append(Variant("Apple iOS"));
     p.app->setDisconnectedFromDefinition(true);
     auto b = makeBrowser(ProjectKinds);
     b->showDocument(p.doc);

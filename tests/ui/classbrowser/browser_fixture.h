@@ -58,7 +58,7 @@ struct BrowserFixture : ::testing::Test {
         root = element("root_1", "Project", "project");
         doc->addChildElementPrimitive(root);
         // Classes of every architecture, so that names resolve without a target.
-        root->architectures()->append(Variant("all"));
+        root->architecturesForEditing()->append(Variant("all"));
         ElementPtr nsObject = classNamed("NSObject", "");
         classNamed("NSView", "NSObject");
         classNamed("NSWindow", "NSObject");
@@ -132,7 +132,7 @@ struct BrowserFixture : ::testing::Test {
         for (const char* key : {"isGroup", "instance", "assignment", "setterScheme"})
             if (e->attributeHas(key) && !e->attributeValue(key).isNil()) line += std::string(" ") + key + "=" + e->attributeValue(key).toString();
         if (e->valueIfAny() && !e->value()->data().isNil()) line += " value=" + e->value()->data().toString();
-        for (const Variant& s : *e->supers())
+        for (const Variant& s : *e->supersForEditing())
             if (auto link = s.as<superClassAssociation>()) line += " super=" + link->value.toString() + "/" + link->powerManner;
         line += "\n";
         const std::int32_t n = e->childElementCount();

@@ -71,8 +71,8 @@ struct ClassTree : EditorFixture {
 
 TEST_F(ClassTree, ExcludeListShowsClassesTickedUnlessDisabled)
 {
-    target->disabledClasses()->append(Variant("disc_1"));
-    target->disabledClasses()->append(Variant("gone_1"));  // a deleted class
+    target->disabledClassesForEditing()->append(Variant("disc_1"));
+    target->disabledClassesForEditing()->append(Variant("gone_1"));  // a deleted class
     auto* list = new ValueListBoxExcludeClass(&window);
     list->openNode(target->attributeByName("disabledClasses"));
     EXPECT_EQ(rows(*list), (QStringList{"Project [x]", "  VCircle [x]", "    Disc [ ]"}));
@@ -137,7 +137,7 @@ TEST_F(ClassTree, OnlyOneSelectionLeavesTheListAloneButTellsTheHost)
     list->onlyOneSelection = true;
     int changes = 0;
     list->onValueChanged = [&] { ++changes; };
-    target->disabledClasses();
+    target->disabledClassesForEditing();
     list->openNode(target->attributeByName("disabledClasses"));
     ASSERT_TRUE(list->Listbox1->cellCheck(0, 1));
     list->Listbox1->userToggleCheck(0, 1);

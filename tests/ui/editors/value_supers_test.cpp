@@ -37,7 +37,7 @@ struct Supers : EditorFixture {
         return out;
     }
 
-    superClassAssociationPtr link(int i) { return cls->supers()->item(i).as<superClassAssociation>(); }
+    superClassAssociationPtr link(int i) { return cls->supersForEditing()->item(i).as<superClassAssociation>(); }
 
     void showWindow()
     {
@@ -64,7 +64,7 @@ TEST_F(Supers, AddThenTypingANameMakesAWeakLinkTheRefreshResolves)
     QTest::keyClicks(field, "NSObject");
     QTest::keyClick(field, Qt::Key_Return);
     QCoreApplication::processEvents();
-    ASSERT_EQ(cls->supers()->count(), 1);
+    ASSERT_EQ(cls->supersForEditing()->count(), 1);
     EXPECT_EQ(link(0)->value, Variant("NSObject"));
     EXPECT_EQ(link(0)->powerManner, "weak");
     EXPECT_EQ(link(0)->resolve_.lock(), nsobject);  // the owning class refreshed
@@ -78,7 +78,7 @@ TEST_F(Supers, LinksByElementAreBlueUnderlinedAndNotEditable)
 {
     cls->addSuperClass(Variant(shape), false);
     auto byName = std::make_shared<superClassAssociation>(Variant("Unresolved"), "weak");
-    cls->supers()->append(Variant(byName));
+    cls->supersForEditing()->append(Variant(byName));
     supers->openNode(cls);
     EXPECT_EQ(rows(), (QStringList{"strong|Shape", "weak|Unresolved"}));
     EXPECT_FALSE(supers->Listbox2->cellEditable(0, 1));
@@ -108,11 +108,11 @@ TEST_F(Supers, LinksByElementAreBlueUnderlinedAndNotEditable)
 TEST_F(Supers, MinusTakesOutTheSelectedRowsOwnLink)
 {
     cls->addSuperClass(Variant(shape), false);
-    cls->supers()->append(Variant(std::make_shared<superClassAssociation>(Variant("Gadget"), "weak")));
+    cls->supersForEditing()->append(Variant(std::make_shared<superClassAssociation>(Variant("Gadget"), "weak")));
     supers->openNode(cls);
     // Nothing selected: nothing happens.
     supers->BevelButton3_Action();
-    EXPECT_EQ(cls->supers()->count(), 2);
+    EXPECT_EQ(cls->supersForEditing()->count(), 2);
     // A weak link by name goes as surely as a strong link by element.
     supers->Listbox2->setListIndex(1);
     supers->BevelButton3_Action();
@@ -120,7 +120,7 @@ TEST_F(Supers, MinusTakesOutTheSelectedRowsOwnLink)
     supers->Listbox2->setListIndex(0);
     supers->BevelButton3_Action();
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_EQ(cls->supers()->count(), 0);
+    EXPECT_EQ(cls->supersForEditing()->count(), 0);
 }
 
 TEST_F(Supers, UnboundOrNonElementNodesShowNothing)
@@ -128,7 +128,7 @@ TEST_F(Supers, UnboundOrNonElementNodesShowNothing)
     supers->openNode(cls->attributeByName("name"));
     EXPECT_TRUE(rows().isEmpty());
     supers->BevelButton2_Action();
-    EXPECT_EQ(cls->supers()->count(), 0);
+    EXPECT_EQ(cls->supersForEditing()->count(), 0);
 }
 
 }  // namespace

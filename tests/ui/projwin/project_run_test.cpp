@@ -181,8 +181,8 @@ TEST_F(ProjectRun, ATargetMadeWithTheToolbarRunsAtOnce)
     const ElementPtr target = root->elementByName("Target1");
     ASSERT_TRUE(target);
     EXPECT_EQ(target->attributeValue("productName").toString(), "Greeter");
-    ASSERT_EQ(target->platforms()->count(), 1);
-    EXPECT_EQ(target->platforms()->item(0).toString(), "Mac OS X");
+    ASSERT_EQ(target->platformsForEditing()->count(), 1);
+    EXPECT_EQ(target->platformsForEditing()->item(0).toString(), "Mac OS X");
     // One step of Undo takes the whole target back.
     window->mainDocument->invoke_Undo();
     EXPECT_FALSE(root->elementByName("Target1"));

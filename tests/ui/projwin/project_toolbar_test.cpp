@@ -70,7 +70,7 @@ std::string dump(const ElementPtr& e, int depth = 0)
         if (e->attributeHas(key) && !e->attributeValue(key).isNil())
             line += std::string(" ") + key + "=" + e->attributeValue(key).toString();
     if (e->valueIfAny() && !e->value()->data().isNil()) line += " value=" + e->value()->data().toString();
-    for (const Variant& s : *e->supers())
+    for (const Variant& s : *e->supersForEditing())
         if (auto link = s.as<VornDocCore::superClassAssociation>())
             line += " super=" + link->value.toString() + "/" + link->powerManner;
     line += "\n";
@@ -151,8 +151,8 @@ TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
     EXPECT_EQ(cls->type(), "class");
     EXPECT_EQ(cls->role(), "class");
     EXPECT_FALSE(cls->isGroup());
-    ASSERT_EQ(cls->supers()->count(), 1);
-    auto link = cls->supers()->item(0).as<VornDocCore::superClassAssociation>();
+    ASSERT_EQ(cls->supersForEditing()->count(), 1);
+    auto link = cls->supersForEditing()->item(0).as<VornDocCore::superClassAssociation>();
     ASSERT_TRUE(link);
     EXPECT_EQ(link->powerManner, "weak");
     EXPECT_TRUE(link->value.isText());

@@ -74,7 +74,7 @@ TEST_F(ImportedFrameworks, ADamagedEntryIsSkippedAndTheStoredListKeepsEveryPath)
     editor.openNode(project.root->attributeByName("frameworks"), -1);
     ASSERT_EQ(editor.Listbox1->rowCount(), 2);
     EXPECT_EQ(editor.Listbox1->cell(1, 0), "B.framework");
-    EXPECT_EQ(project.root->importedFrameworks()->count(), 3);
+    EXPECT_EQ(project.root->importedFrameworksForEditing()->count(), 3);
     EXPECT_EQ(included(), (std::vector<std::string>{"/B.framework"}));
 }
 

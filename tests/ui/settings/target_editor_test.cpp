@@ -78,7 +78,9 @@ TEST_F(TargetForm, OpeningABareTargetGivesItEveryAttributeWithoutAnUndoStep)
         EXPECT_TRUE(project.target->attributeHas(name)) << name;
     for (const char* list : {"disabledClasses", "architectures", "platforms", "copyIntoResources"})
         EXPECT_TRUE(stored(list).as<VornArray>()) << list;
-    EXPECT_TRUE(project.root->attributeHas("includedFrameworks"));
+    // The target's choice of frameworks only reads the project's list: the project
+    // is given none.
+    EXPECT_FALSE(project.root->attributeHas("includedFrameworks"));
     EXPECT_EQ(project.undoSteps(), 0);
 
     // An empty product type is shown as an extra empty row; no platform is chosen.
@@ -176,12 +178,12 @@ TEST_F(TargetForm, FrameworkListsOfferTheCataloguesFrameworksTheProjectEnables)
 
     // A framework the project enables later joins the link list at the next platform or
     // architecture change, keeping the check marks; the copy list waits for a new form.
-    project.root->includedFrameworks()->append(Variant("/SDK/Hidden.framework"));
+    project.root->includedFrameworksForEditing()->append(Variant("/SDK/Hidden.framework"));
     choose(form.ValuePopupEditor3->PopupMenu1, "Mac OS X");
     EXPECT_EQ(rowTexts(link), (std::vector<std::string>{"Foundation", "Hidden", "AppKit"}));
     EXPECT_EQ(checks(link), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(copy->rowCount(), 2);
-    project.root->includedFrameworks()->removeObject(Variant("/SDK/Hidden.framework"));
+    project.root->includedFrameworksForEditing()->removeObject(Variant("/SDK/Hidden.framework"));
     form.ValueListBoxIncludeInArray2->Listbox1->userToggleCheck(1, 1);
     EXPECT_EQ(rowTexts(link), (std::vector<std::string>{"Foundation", "AppKit"}));
 }

@@ -132,7 +132,7 @@ TEST_F(ShippedTemplates, EveryTemplateOpensWithoutAMessageAndItsTargetLinksFrame
         }
         ASSERT_TRUE(target);
         // Opening the project loaded the frameworks it imports: each linked one is in the catalogue.
-        for (const Variant& path : *target->includedFrameworks())
+        for (const Variant& path : *target->includedFrameworksForEditing())
             EXPECT_TRUE(VornDocCore::isFrameworkLoaded(vorn::FileItem(VornCodeCore::pathFromShellPath(path.toString()))))
                 << path.toString();
     }

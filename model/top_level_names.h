@@ -1,0 +1,44 @@
+#pragma once
+
+// The project's top level by name: the root's children under each folded name, in
+// their order, so that a superclass link by name is one look-up instead of a walk
+// over every class of the project. Made when first asked for; a change of the root's
+// child list (an add, a removal, a move, their undo and redo: the list tells its
+// tracker) or of a top-level child's name (Document::topLevelNameChanged) has it made
+// again at the next question, so an answer never comes from an older tree.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/model_fwd.h"
+
+namespace VornDocCore {
+
+class TopLevelNames {
+public:
+    TopLevelNames();
+    ~TopLevelNames();
+    TopLevelNames(const TopLevelNames&) = delete;
+    TopLevelNames& operator=(const TopLevelNames&) = delete;
+
+    // The children of root named name (ignoring case), in child order; empty when
+    // none is.
+    std::vector<ElementPtr> named(Element& root, std::string_view name);
+    // A top-level child's name changed: the next question makes the index again.
+    void forget();
+
+private:
+    class ListWatch;
+    void build(Element& root);
+
+    std::shared_ptr<ListWatch> watch_;
+    const Element* root_ = nullptr;
+    const void* list_ = nullptr;
+    // Held weakly: the index keeps no removed element alive.
+    std::unordered_map<std::string, std::vector<std::weak_ptr<Element>>> byName_;
+};
+
+}  // namespace VornDocCore
