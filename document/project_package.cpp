@@ -654,24 +654,28 @@ bool saveProject(Document& document)
     // before, and the project goes on there.
     const bool gone = document.inPackageFolder && !document.file.empty() && !FileItem(document.file).isFolder();
     if (!gone || SqliteStore::of(document)) return saveProjectWhereItIs(document);
-    const struct {
-        std::filesystem::path file;
-        StoreFileIdentity storeFile;
-        std::string readOnlyReason;
-        bool saveable;
-        std::shared_ptr<vorn::Object> lock;
-    } was{document.file, document.storeFile, document.readOnlyReason, document.saveable, document.packageLock};
+    const PackageBinding was = PackageBinding::of(document);
     if (saveProjectWhereItIs(document)) return true;
     if (document.file != was.file || FileItem(document.file).isFolder()) {
         std::error_code ec;
         if (FileItem(document.file).isFolder()) std::filesystem::remove_all(document.file, ec);
-        document.packageLock = was.lock;
-        document.file = was.file;
-        document.storeFile = was.storeFile;
-        document.readOnlyReason = was.readOnlyReason;
-        document.saveable = was.saveable;
+        was.restore(document);
     }
     return false;
+}
+
+PackageBinding PackageBinding::of(const Document& document)
+{
+    return {document.file, document.storeFile, document.readOnlyReason, document.saveable, document.packageLock};
+}
+
+void PackageBinding::restore(Document& document) const
+{
+    document.packageLock = lock;
+    document.file = file;
+    document.storeFile = storeFile;
+    document.readOnlyReason = readOnlyReason;
+    document.saveable = saveable;
 }
 
 void setupNewAsDocument(Document& document)

@@ -9,10 +9,12 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "document/store_import.h"
+#include "foundation/variant.h"
 #include "model/model_fwd.h"
 #include "model/store_file_identity.h"
 
@@ -50,6 +52,19 @@ bool loadProject(Document& document, const std::filesystem::path& package);
 // Writes the package in the store of projectSaveType. False when nothing or not
 // everything was written (the user has been told; the project stays dirty).
 bool saveProject(Document& document);
+// Where a document stands: its package, the store file it last read or wrote, whether
+// it may be saved, and the lock of its package (kept alive while this is held). A save
+// into a new or remade package that fails puts the document back where it stood.
+struct PackageBinding {
+    std::filesystem::path file;
+    StoreFileIdentity storeFile;
+    std::string readOnlyReason;
+    bool saveable = true;
+    std::shared_ptr<vorn::Object> lock;
+
+    static PackageBinding of(const Document& document);
+    void restore(Document& document) const;
+};
 // Makes the package folder, a new project in it, saves it and reports it loaded. setUp,
 // when given, fills the new project quietly before the first save.
 bool createNewDocumentAt(Document& document, const std::filesystem::path& package,

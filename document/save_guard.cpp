@@ -241,24 +241,14 @@ bool saveToNewPackage(Document& document, const std::filesystem::path& place)
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(place, ec));
     const std::string& type = document.projectSaveType;
     const bool fileStore = !SqliteStore::of(document) && !type.empty() && !vorn::equalsIgnoreCase(type, "database");
-    const struct {
-        std::filesystem::path file;
-        StoreFileIdentity storeFile;
-        std::string readOnlyReason;
-        bool saveable;
-        // Kept alive until the save is done, the lock of the package stays taken.
-        std::shared_ptr<vorn::Object> lock;
-    } was{document.file, document.storeFile, document.readOnlyReason, document.saveable, document.packageLock};
+    // Held until the save is done, the lock of the package stays taken.
+    const PackageBinding was = PackageBinding::of(document);
     std::function<void()> putBack;
     if (!moveToNewPackage(document, place, &putBack)) return false;
     const bool saved = saveProject(document);
     if (saved || (!fileStore && !putBack)) return saved;
     if (putBack) putBack();
-    document.packageLock = was.lock;
-    document.file = was.file;
-    document.storeFile = was.storeFile;
-    document.readOnlyReason = was.readOnlyReason;
-    document.saveable = was.saveable;
+    was.restore(document);
     removeMadeFolder(place, existed);
     return false;
 }

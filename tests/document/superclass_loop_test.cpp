@@ -7,6 +7,7 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "document/project_package.h"
 #include "model/super_tree.h"
@@ -55,19 +56,28 @@ superClassAssociationPtr linkNamed(const char* path)
     return std::make_shared<superClassAssociation>(Variant(path), "strong");
 }
 
-// The same project through the model, saved as an SQLite store.
-void saveLoopAsSQLite(const fs::path& package)
+// An empty project named "Loop" for every architecture, its root element given rootId.
+std::pair<std::shared_ptr<Document>, ElementPtr> loopProject(const char* rootId)
 {
     auto doc = std::make_shared<Document>();
     doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
     doc->tag = "vornProjectRoot_";
-    auto root = doc->newElementWithCustomID("root_1");
+    auto root = doc->newElementWithCustomID(rootId);
     doc->addChildElementPrimitive(root);
     root->setAttributeValuePrimitive("type", Variant("Project"));
     root->setAttributeValuePrimitive("name", Variant("Loop"));
     auto architectures = std::make_shared<ElementArray>();
     architectures->append(Variant("all"));
     root->setAttributeValuePrimitive("architectures", Variant(architectures));
+    return {doc, root};
+}
+
+// The same project through the model, saved as an SQLite store.
+void saveLoopAsSQLite(const fs::path& package)
+{
+    const auto made = loopProject("root_1");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
     auto add = [&](const ElementPtr& parent, const char* id, const char* type, const char* name) {
         auto e = doc->newElementWithCustomID(id);
         parent->addChildElementPrimitive(e);
@@ -345,16 +355,9 @@ namespace {
 // looks through A's own. Made in memory and saved in the store saveType.
 void saveLoopThroughMemberPaths(const fs::path& package, const char* saveType)
 {
-    auto doc = std::make_shared<Document>();
-    doc->setAttributeValuePrimitive("id", Variant("vornProjectRoot_"));
-    doc->tag = "vornProjectRoot_";
-    auto root = doc->newElementWithCustomID("R");
-    doc->addChildElementPrimitive(root);
-    root->setAttributeValuePrimitive("type", Variant("Project"));
-    root->setAttributeValuePrimitive("name", Variant("Loop"));
-    auto architectures = std::make_shared<ElementArray>();
-    architectures->append(Variant("all"));
-    root->setAttributeValuePrimitive("architectures", Variant(architectures));
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
     auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
         auto e = doc->newElementWithCustomID(id);
         parent->addChildElementPrimitive(e);

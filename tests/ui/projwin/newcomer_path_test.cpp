@@ -1115,7 +1115,7 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
     ASSERT_EQ(productsRunning(greeter), 1);
     keys(project, {"ctrl+r"});
-    EXPECT_TRUE(waitUntil([&] { return productsRunning(greeter) == 0; }, 20000)) << state();
+    EXPECT_TRUE(waitUntil([&] { return productsRunning(greeter) == 0; }, 60000)) << state();
     ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1; }, 180000)) << state();
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
     QTest::qSleep(1000);

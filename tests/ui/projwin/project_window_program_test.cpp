@@ -113,6 +113,18 @@ struct ProgramOnDisplay : ::testing::Test {
         const std::vector<vorn_test::ShownWindow> shown = vorn_test::windowsTitled(title, environment);
         return shown.empty() ? QString() : shown.front().id;
     }
+    // Waits until both palettes are shown and gives their ids; false when one is not
+    // shown within ms.
+    bool palettesShown(QString& inspector, QString& library, int ms)
+    {
+        return waitUntil(
+            [&] {
+                inspector = shownId("^Inspector$");
+                library = shownId("^Library \\(Cocoa");
+                return !inspector.isEmpty() && !library.isEmpty();
+            },
+            ms);
+    }
     // A picture of the whole display, taken by this test program in a process of its own.
     void screenshot(const std::string& name)
     {
@@ -353,14 +365,7 @@ TEST_F(ProgramOnDisplay, TheAboutBoxComesUpAboveThePalettesAndEscapeClosesIt)
     // The inspector floats beside the window from the start; the library is asked for.
     type(id, {"ctrl+shift+l"});
     QString inspector, library;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            inspector = shownId("^Inspector$");
-            library = shownId("^Library \\(Cocoa");
-            return !inspector.isEmpty() && !library.isEmpty();
-        },
-        30000))
-        << windows();
+    ASSERT_TRUE(palettesShown(inspector, library, 30000)) << windows();
     // Window > About Vorn Project, the last item of the Window menu, chosen by keyboard.
     type(id, {"alt+f", "Right", "Right", "Right", "Right", "Up", "Return"});
     QString about;
@@ -481,14 +486,7 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
     }
     type(projects.back(), {"ctrl+shift+l"});
     QString inspector, library;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            inspector = shownId("^Inspector$");
-            library = shownId("^Library \\(Cocoa");
-            return !inspector.isEmpty() && !library.isEmpty();
-        },
-        60000))
-        << windows();
+    ASSERT_TRUE(palettesShown(inspector, library, 60000)) << windows();
     QTest::qWait(2000);
     screenshot("program_three_project_windows");
 
