@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -160,7 +161,11 @@ struct Program {
         if (!item || !item->parent()) return nullptr;
         return tree().rowElement(list.rowOf(item->parent()));
     }
-    void grab(const char* name) const { window->grab().save(QString("%1.png").arg(name)); }
+    void grab(const char* name) const
+    {
+        QDir().mkpath(VORN_RENDER_DIR);
+        window->grab().save(QString("%1/%2.png").arg(VORN_RENDER_DIR, name));
+    }
     // The inspector shown, made afresh for this program (one left by an earlier program
     // follows nothing of this one).
     void freshInspector()
@@ -440,7 +445,8 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
         }
         ASSERT_EQ(view->name(), "MainView");
     }
-    InspectorWindow::existing()->grab().save("supers_follow_rename.png");
+    QDir().mkpath(VORN_RENDER_DIR);
+    InspectorWindow::existing()->grab().save(QString(VORN_RENDER_DIR) + "/supers_follow_rename.png");
 }
 
 TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)

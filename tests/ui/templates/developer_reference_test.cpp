@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <regex>
@@ -201,7 +202,8 @@ TEST_F(DeveloperReferenceTest, AFrameworksElementsAreListedByNameOnceEachWithPro
     const std::string picture = VornDocCore::getSize16IconForElement(tree.rowElement(1));
     EXPECT_EQ(picture, "protocol_16");
     EXPECT_TRUE(fs::exists(fs::path(VORN_PICTURES_DIR) / (picture + ".png")));
-    window.grab().save("reference_framework_sorted.png");
+    QDir().mkpath(VORN_RENDER_DIR);
+    window.grab().save(QString(VORN_RENDER_DIR) + "/reference_framework_sorted.png");
 }
 
 TEST_F(DeveloperReferenceTest, AnArticleTooLargeToShowAtOnceIsRefusedByName)
