@@ -966,6 +966,9 @@ void App::keepFramedWindowOnScreen(QWidget* window)
     const QRect frame = window->frameGeometry();
     if (frame == window->geometry()) return;  // not framed yet
     window->setProperty(framedOnce, true);
+    // A maximised or full-screen window is the window manager's to place: a request of ours
+    // now would become the place and size it restores the window to.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect screen = availableAreaOf(*window);
     if (screen.isEmpty()) return;
     const QMargins decoration(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),

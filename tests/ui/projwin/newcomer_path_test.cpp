@@ -369,6 +369,24 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         run("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
     }
+    // Whether the window manager shows the window maximised.
+    bool maximised(const std::string& id)
+    {
+        return run("xprop", {"-id", QString::fromStdString(id), "_NET_WM_STATE"}).find("_NET_WM_STATE_MAXIMIZED_HORZ") !=
+               std::string::npos;
+    }
+    // A double click on the title bar at x, which the window manager answers by maximising or
+    // restoring the window. Under load its two clicks can reach the manager too far apart to
+    // be one double click: then it is given again.
+    bool toggleMaximised(const std::string& id, int x)
+    {
+        const bool wasMaximised = maximised(id);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            doubleClick(QPoint(x, vorn_test::framedWindow(QString::fromStdString(id), environment).top() + 8));
+            if (waitUntil([&] { return maximised(id) != wasMaximised; }, 8000)) return true;
+        }
+        return false;
+    }
     void clickAt(QPoint at)
     {
         run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
@@ -1207,16 +1225,21 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
         QTest::qSleep(1000);
         const QRect inside(frame.x, frame.y, frame.width, frame.height);
         const QImage before = screenshot("settings_before").copy(inside);
-        const QRect titleBar = framed(project);
-        doubleClick(QPoint(titleBar.center().x(), titleBar.top() + 8));
-        ASSERT_TRUE(waitUntil([&] { return geometry(project).width > frame.width; }, 10000)) << state();
+        const int titleX = framed(project).center().x();
+        ASSERT_TRUE(toggleMaximised(project, titleX)) << "the project window was not maximised\n" << state();
+        ASSERT_TRUE(waitUntil([&] { return geometry(project).width > frame.width; }, 10000))
+            << describe(framed(project)) << "\n" << state();
         QTest::qSleep(1000);
         keep(screenshot("settings_maximised"), screenArea, "settings_maximised");
-        doubleClick(QPoint(titleBar.center().x(), framed(project).top() + 8));
-        ASSERT_TRUE(waitUntil([&] { return geometry(project).width == frame.width; }, 10000)) << state();
+        ASSERT_TRUE(toggleMaximised(project, titleX)) << "the project window was not restored\n" << state();
+        auto shown = [&] {
+            const Rect now = geometry(project);
+            return QRect(now.x, now.y, now.width, now.height);
+        };
+        waitUntil([&] { return shown() == inside; }, 10000);
         QTest::qSleep(1000);
-        const Rect restored = geometry(project);
-        EXPECT_EQ(QRect(restored.x, restored.y, restored.width, restored.height), inside) << state();
+        EXPECT_EQ(shown(), inside) << run("xprop", {"-id", QString::fromStdString(project), "WM_NORMAL_HINTS", "_NET_WM_STATE"})
+                                   << state();
         const QImage after = screenshot("settings_restored").copy(inside);
         EXPECT_LT(differingShare(before, after), 0.01)
             << "the settings tab looks otherwise after the restore (see fifth_hour_" << lastPictureNumber()
