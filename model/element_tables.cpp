@@ -1139,11 +1139,13 @@ void ProjectDatabase::startWholeFileCheck()
     stopWholeFileCheck_ = stop;
     wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop]() -> WholeFileVerdict {
         // The check is background work: it gives way to the user's own, the reading of
-        // the project just opened first of all, by running at the lowest priority a
-        // program may give itself. A save that needs the verdict before the check is
-        // done does not wait for it at that priority: it checks the file itself.
+        // the project just opened first of all, by running at a low priority. Not the
+        // lowest: closing the project waits for a stopped check to let go of the file,
+        // and at the lowest priority a busy machine can keep it from noticing the stop
+        // for seconds. A save that needs the verdict before the check is done does not
+        // wait for it: it checks the file itself.
 #ifdef __linux__
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 #endif
         try {
             // The file was found a regular file a moment ago; one that is no longer
