@@ -542,6 +542,12 @@ const Variant* Element::attributeValueInMemory(const std::string& attributeName)
     return slot ? &slotValueInMemory(*slot) : nullptr;
 }
 
+const Variant* Element::attributeValueInMemory(const AttributeName* name) const
+{
+    const AttributeSlot* slot = const_cast<Element*>(this)->slotOfName(name);
+    return slot ? &slotValueInMemory(*slot) : nullptr;
+}
+
 std::size_t Element::attributeCount() const { return attributes_.size(); }
 
 void Element::forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const

@@ -139,7 +139,10 @@ bool namesALink(const Variant* v)
 
 bool holdsALinkByName(const Element& e)
 {
-    return namesALink(e.attributeValueInMemory("superBase")) || namesALink(e.attributeValueInMemory("supers"));
+    // Asked of every element after a read: the two names are interned once.
+    static const AttributeName* const superBase = internAttributeName("superBase");
+    static const AttributeName* const supers = internAttributeName("supers");
+    return namesALink(e.attributeValueInMemory(superBase)) || namesALink(e.attributeValueInMemory(supers));
 }
 
 }  // namespace
@@ -245,9 +248,11 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
 {
     // The elements holding a link by name are found without loading or making anything.
     std::vector<ElementPtr> linked;
+    // Most elements hold no link: each is looked at where the registry keeps it, and
+    // only one that holds a link is shared.
     document.elementsByID->forEach([&](const Variant&, const Variant& v) {
-        auto e = v.as<Element>();
-        if (e && e->mainDocument() && holdsALinkByName(*e)) linked.push_back(std::move(e));
+        const auto* e = dynamic_cast<const Element*>(v.object().get());
+        if (e && holdsALinkByName(*e) && e->mainDocument()) linked.push_back(v.as<Element>());
     });
     struct Judged {
         Element* owner;
