@@ -229,6 +229,31 @@ const char* findQuoteOrLess(const char* p, const char* end, char quote)
     return p;
 }
 
+// Whether a value's text holds an "&" or a NUL byte, the two things that make it
+// more than a copy of its bytes; most values hold neither, and are looked at once.
+bool holdsAmpersandOrNul(std::string_view raw)
+{
+    const char* const p = raw.data();
+    const std::size_t n = raw.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i ampersand = _mm_set1_epi8('&');
+        const __m128i nul = _mm_setzero_si128();
+        const auto hits = [&](const char* at) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, ampersand), _mm_cmpeq_epi8(chunk, nul)));
+        };
+        for (std::size_t i = 0; i + 16 <= n; i += 16)
+            if (hits(p + i)) return true;
+        // The last sixteen bytes, which may overlap those already looked at.
+        return hits(p + n - 16) != 0;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == '&' || p[i] == '\0') return true;
+    return false;
+}
+
 // Writes code in UTF-8 at out; answers the end of what it wrote.
 char* putUtf8(char* out, std::uint32_t code)
 {
@@ -725,8 +750,9 @@ public:
         if (top.kind != Frame::Value || top.valueSeen) return;
         top.valueSeen = true;
         // Mended as damage, so that what opens can be saved.
+        const bool moreThanItsBytes = holdsAmpersandOrNul(raw);
         std::string mended;
-        if (std::memchr(raw.data(), '\0', raw.size())) {
+        if (moreThanItsBytes && std::memchr(raw.data(), '\0', raw.size())) {
             std::string problem;
             raw = storeValueWithoutNul(raw, top.coded,
                                        top.attributeOwner ? "the attribute \"" + top.attributeName->spelling +
@@ -737,7 +763,8 @@ public:
         }
         // The text is kept in the document's arena, beside the elements it belongs to.
         auto read = [&] {
-            return isCData ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
+            return isCData || !moreThanItsBytes ? Variant::textIn(document_.arena(), raw)
+                                                : unescapedIn(document_.arena(), raw);
         };
         if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
             // The usual case, the value made in the place it is kept.
