@@ -117,10 +117,11 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
 }
 
 StoreImportResult storeOpened(Document& document, const std::string& fileName, std::string firstProblem,
-                              int problemCount)
+                              int problemCount, const std::vector<ElementPtr>* mayHoldLinks)
 {
     std::vector<std::string> kept;
-    for (std::string& loop : cutSuperclassLoopsAfterReading(document, kept)) {
+    for (std::string& loop : mayHoldLinks ? cutSuperclassLoopsAfterReading(document, *mayHoldLinks, kept)
+                                          : cutSuperclassLoopsAfterReading(document, kept)) {
         if (firstProblem.empty()) firstProblem = std::move(loop);
         ++problemCount;
     }
@@ -201,7 +202,9 @@ const char* skipSpace(const char* p)
     return p;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+// Asked at every end tag and attribute looked up: kept inline, where the compiler
+// would otherwise call it.
+[[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     // Names are short: compared here rather than through a call.
@@ -716,6 +719,7 @@ public:
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
+            if (done.reachesOut) mayHoldLinks_.push_back(done.element);
             attributesPerElement_ = std::min<std::size_t>(element.attributeCount(), kMostAttributesReserved);
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
@@ -852,6 +856,9 @@ public:
     const XmlWalker* failedCheck() const { return failedCheck_ ? &check_ : nullptr; }
     const std::string& problem() const { return problem_; }
     int problemCount() const { return problemCount_; }
+    // The elements read with a superclass link record, the only ones of the read
+    // that can hold a link by name.
+    const std::vector<ElementPtr>& mayHoldLinks() const { return mayHoldLinks_; }
 
 private:
     // What an open XML element is to the read.
@@ -870,6 +877,8 @@ private:
         bool reachesOut = false;
         // An element record: it holds a link (superclasses, super prototypes, definition).
         bool linked = false;
+        // Reading an element: how many attribute records it has had so far.
+        std::uint16_t attributesRead = 0;
         // Reading: the nesting depth of the node's records.
         int depth = 0;
         // Reading: the node its records go into; Value: the node the value is for.
@@ -958,7 +967,16 @@ private:
         // attribute is entered with its value, or empty when its record closes
         // without one.
         const std::string_view* id = attributes.raw("id");
-        const AttributeName* name = attributeNameOf(id ? *id : std::string_view());
+        const std::string_view raw = id ? *id : std::string_view();
+        // The elements of a store list their attributes in the same order: the name
+        // the last element had at this place is tried first.
+        const std::size_t place = parent.attributesRead;
+        if (parent.attributesRead < UINT16_MAX) ++parent.attributesRead;
+        const AttributeName* name = place < namesAtPlace_.size() ? namesAtPlace_[place] : nullptr;
+        if (!name || name->spelling != raw) {
+            name = attributeNameOf(raw);
+            if (place < namesAtPlace_.size()) namesAtPlace_[place] = name;
+        }
         if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
             note(problem + " (in " + where(parent) + ")");
             return;
@@ -1032,12 +1050,15 @@ private:
     const AttributeName* superPrototypesName_;
     const AttributeName* definitionName_;
     AttributeNameCache names_;
+    // The name of the attribute record read at each place of the element read last.
+    std::array<const AttributeName*, 32> namesAtPlace_{};
     // The number of attributes of the element read last, up to a few dozen: room made
     // for the next one after an element of thousands would stand unused.
     static constexpr std::size_t kMostAttributesReserved = 32;
     std::size_t attributesPerElement_ = 0;
     std::vector<Frame> frames_;
     std::vector<DocumentValue> documentValues_;
+    std::vector<ElementPtr> mayHoldLinks_;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<Variant, Variant>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.
@@ -1061,7 +1082,9 @@ std::string notWellFormed(const std::string& fileName, const XmlWalker& walker)
            std::to_string(walker.faultOffset()) + ". Nothing was opened.";
 }
 
-ImportResult finish(Document& document, const std::string& fileName, const Reader& reader)
+// heldNothing: the document held nothing before the read, so every element that can
+// hold a link by name is one the reader gave a link record.
+ImportResult finish(Document& document, const std::string& fileName, const Reader& reader, bool heldNothing)
 {
     ImportResult result;
     ElementPtr root = document.root();
@@ -1070,7 +1093,8 @@ ImportResult finish(Document& document, const std::string& fileName, const Reade
         return result;
     }
     root->setAttributeValuePrimitive("scope", Variant("g"));
-    return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount());
+    return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount(),
+                                    heldNothing ? &reader.mayHoldLinks() : nullptr);
 }
 
 } }  // namespace
@@ -1083,12 +1107,13 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
     document.arena()->expect(text.size() / 2 * 5);
     VornDocCore::DocumentReadFlags flags(document);
     VORN_UNITY_ID::XmlWalker walker(text);
-    if (VORN_UNITY_ID::holdsNothing(document)) {
+    const bool heldNothing = VORN_UNITY_ID::holdsNothing(document);
+    if (heldNothing) {
         // Built as the text is checked: one walk instead of two.
         VORN_UNITY_ID::Reader reader(document, progressSink, VORN_UNITY_ID::Reader::findRecord, text);
         if (walker.walk(reader)) {
             reader.enterDocumentValues();
-            return VORN_UNITY_ID::finish(document, fileName, reader);
+            return VORN_UNITY_ID::finish(document, fileName, reader, heldNothing);
         }
         if (!reader.metWrapper()) {
             reader.takeBack();
@@ -1105,7 +1130,7 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
     }
     VORN_UNITY_ID::Reader reader(document, progressSink, finder.record, text);
     walker.walk(reader);
-    return VORN_UNITY_ID::finish(document, fileName, reader);
+    return VORN_UNITY_ID::finish(document, fileName, reader, heldNothing);
 }
 
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,

@@ -655,7 +655,8 @@ void Element::noteNameChange(std::string_view attributeName)
 {
     if (!equalsIgnoreCase(attributeName, "name")) return;
     const auto doc = mainDocument();
-    if (!doc || doc.get() == this) return;
+    // An index not made (a store being read) has nothing to forget.
+    if (!doc || doc.get() == this || !doc->topLevelNames.current()) return;
     const AtomPtr p = parent();
     if (p && p == doc->root()) doc->topLevelNames.forget();
 }
