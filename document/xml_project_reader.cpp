@@ -998,7 +998,11 @@ private:
             note("an element record stands inside " + where(parent));
             return;
         }
-        const std::string id = attributes.value("id");
+        // The id is read into the same buffer for every element record.
+        std::string& id = idOfRecord_;
+        if (const std::string_view* raw = attributes.raw("id"); !raw) id.clear();
+        else if (raw->find('&') == std::string_view::npos) id.assign(*raw);
+        else id = unescaped(*raw);
         const std::size_t known = document_.elementsByID->count();
         const std::string idProblem = storeElementIdProblem(id);
         ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id) : nullptr;
@@ -1059,6 +1063,7 @@ private:
     std::vector<Frame> frames_;
     std::vector<DocumentValue> documentValues_;
     std::vector<ElementPtr> mayHoldLinks_;
+    std::string idOfRecord_;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<Variant, Variant>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.
