@@ -542,6 +542,12 @@ const Variant* Element::attributeValueInMemory(const std::string& attributeName)
     return slot ? &slotValueInMemory(*slot) : nullptr;
 }
 
+const Variant* Element::attributeValueInMemory(const AttributeName* name) const
+{
+    const AttributeSlot* slot = const_cast<Element*>(this)->slotOfName(name);
+    return slot ? &slotValueInMemory(*slot) : nullptr;
+}
+
 std::size_t Element::attributeCount() const { return attributes_.size(); }
 
 void Element::forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const
@@ -649,7 +655,8 @@ void Element::noteNameChange(std::string_view attributeName)
 {
     if (!equalsIgnoreCase(attributeName, "name")) return;
     const auto doc = mainDocument();
-    if (!doc || doc.get() == this) return;
+    // An index not made (a store being read) has nothing to forget.
+    if (!doc || doc.get() == this || !doc->topLevelNames.current()) return;
     const AtomPtr p = parent();
     if (p && p == doc->root()) doc->topLevelNames.forget();
 }

@@ -196,6 +196,8 @@ public:
     // The value in memory, without loading or making anything; nullptr when there is
     // no such attribute.
     const Variant* attributeValueInMemory(const std::string& name) const;
+    // The same for a name already interned, for callers that ask about every element.
+    const Variant* attributeValueInMemory(const AttributeName* name) const;
     std::size_t attributeCount() const;
     // Makes room for n attributes in all, for a caller that knows how many it will enter.
     void reserveAttributes(std::size_t n) { attributes_.reserve(n); }

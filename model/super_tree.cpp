@@ -1,5 +1,7 @@
 #include "model/super_tree.h"
 
+#include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -139,7 +141,10 @@ bool namesALink(const Variant* v)
 
 bool holdsALinkByName(const Element& e)
 {
-    return namesALink(e.attributeValueInMemory("superBase")) || namesALink(e.attributeValueInMemory("supers"));
+    // Asked of every element after a read: the two names are interned once.
+    static const AttributeName* const superBase = internAttributeName("superBase");
+    static const AttributeName* const supers = internAttributeName("supers");
+    return namesALink(e.attributeValueInMemory(superBase)) || namesALink(e.attributeValueInMemory(supers));
 }
 
 }  // namespace
@@ -241,14 +246,11 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
     return cut;
 }
 
-std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed)
+namespace {
+
+// Cuts the loops of the links by name that the elements given hold, in their order.
+std::vector<std::string> cutLoopsOf(const std::vector<ElementPtr>& linked, std::vector<std::string>& keptButNamed)
 {
-    // The elements holding a link by name are found without loading or making anything.
-    std::vector<ElementPtr> linked;
-    document.elementsByID->forEach([&](const Variant&, const Variant& v) {
-        auto e = v.as<Element>();
-        if (e && e->mainDocument() && holdsALinkByName(*e)) linked.push_back(std::move(e));
-    });
     struct Judged {
         Element* owner;
         superClassAssociationPtr link;
@@ -289,6 +291,42 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
     for (auto& [owner, links] : out) takeOut(*owner, links);
     nameThoseStillLeadingBack(doubtful, keptButNamed);
     return problems;
+}
+
+}  // namespace
+
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed)
+{
+    // The elements holding a link by name are found without loading or making anything.
+    std::vector<ElementPtr> linked;
+    // Most elements hold no link: each is looked at where the registry keeps it, and
+    // only one that holds a link is shared.
+    document.elementsByID->forEach([&](const Variant&, const Variant& v) {
+        const auto* e = dynamic_cast<const Element*>(v.object().get());
+        if (e && holdsALinkByName(*e) && e->mainDocument()) linked.push_back(v.as<Element>());
+    });
+    return cutLoopsOf(linked, keptButNamed);
+}
+
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, const std::vector<ElementPtr>& mayHoldLinks,
+                                                        std::vector<std::string>& keptButNamed)
+{
+    // Each is taken where the registry holds it under its id, and in the registry's
+    // order (that of its places), so that the damage is named as a look at the whole
+    // registry names it.
+    std::vector<std::pair<const Variant*, ElementPtr>> linked;
+    for (const ElementPtr& e : mayHoldLinks) {
+        const Variant* entry = e ? document.elementsByID->find(Variant(e->tag)) : nullptr;
+        if (entry && entry->object().get() == e.get() && holdsALinkByName(*e) && e->mainDocument())
+            linked.emplace_back(entry, e);
+    }
+    std::sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    linked.erase(std::unique(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 linked.end());
+    std::vector<ElementPtr> inOrder;
+    inOrder.reserve(linked.size());
+    for (auto& [entry, e] : linked) inOrder.push_back(std::move(e));
+    return cutLoopsOf(inOrder, keptButNamed);
 }
 
 void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)

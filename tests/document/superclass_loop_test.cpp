@@ -189,6 +189,42 @@ TEST(SuperclassLoop, EveryStoreOpensWithTheLoopTakenOutAndNamedAndTheRestWholeEd
     }
 }
 
+TEST(SuperclassLoop, TwoLoopsAreNamedInTheOrderTheProjectKnowsItsElementsWhateverTheOrderOfTheirRecords)
+{
+    // Class A refers to class Q before Q's record comes, so the project knows Q before
+    // P; P and Q each take a base through themselves. The first problem named is Q's,
+    // as for a project whose every element is looked at in the order it is known.
+    const std::string text =
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>"
+        "<e id=\"class_A\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>A</v></a>"
+        "<a id=\"friend\"><v t=\"c\">eleRef{[7 class_Q]}</v></a></e>"
+        "<e id=\"class_P\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>P</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[3 P.X]}</v></a></e>"
+        "<e id=\"class_Q\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>Q</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[3 Q.X]}</v></a></e>"
+        "</e></e>";
+    TempDir dir;
+    const fs::path package = dir.path / "Loops.vornproject";
+    fs::create_directories(package);
+    writeFile(package / "database.xml", text);
+
+    RecordingNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*doc, package));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages.front(),
+                         "is damaged: the superclass link \"Q.X\" of the element class_Q leads back to itself. 1 more"))
+        << notifier.messages.front();
+    ASSERT_TRUE(doc->root());
+    for (const char* name : {"P", "Q"}) {
+        auto cls = doc->root()->elementByName(name);
+        ASSERT_TRUE(cls) << name;
+        EXPECT_EQ(linkText(*cls, "superBase"), "(none)") << name;
+    }
+    doc->dirtyAtoms->clear();
+}
+
 TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheOther)
 {
     // A takes "B.X" and B takes "A.Y": taking out either link ends the loop.
