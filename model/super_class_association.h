@@ -60,6 +60,9 @@ public:
     bool equals(const vorn::Object& other) const override;
 
 private:
+    // One resolution of a link by name within the round under way (or a new round).
+    ElementPtr resolveInRound(const ElementPtr& owner);
+
     bool resolving_ = false;
     bool metAgain_ = false;
     bool leadsBack_ = false;
@@ -80,6 +83,11 @@ private:
     const Element* answeredFor_ = nullptr;
     const superClassAssociation* dependsOn_ = nullptr;
     std::size_t dependsOnNesting_ = 0;
+    // Waiting for a link its round could not follow for the depth, resolved first.
+    bool waitingBelow_ = false;
+    // The pass in which a round of its own could not make the answer stand alone: it
+    // is not resolved first again in that pass.
+    std::uint64_t givenUpInPass_ = 0;
 };
 
 // One pass of resolving links by name: while one stands, each link is resolved once
