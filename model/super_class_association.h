@@ -51,7 +51,9 @@ public:
     // in, so that every store gives a project the same verdict.
     bool firstOnItsLoop() const { return leadsBack_ && firstOnLoop_; }
     // Whether the last resolution, begun with no other under way, went deeper than
-    // links may nest and so answered nothing without coming to an end.
+    // links may nest and so answered nothing without coming to an end, even with the
+    // links it could not follow resolved first (they lead around a loop too long to
+    // follow).
     bool cutShort() const { return cutShort_; }
     // A new link with manner, value, architecture and controlling class copied.
     Variant CloneObject(bool deep);
