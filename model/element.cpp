@@ -263,7 +263,13 @@ VornArrayPtr Element::platformsForEditing()
     // Accepts any list, but a new one is an element list.
     loadAttributes();
     if (slotOfName(accessorNames().platforms))
-        if (auto list = storedAttributeValue(accessorNames().platforms).as<VornArray>()) return list;
+        if (auto list = storedAttributeValue(accessorNames().platforms).as<VornArray>()) {
+            if (!dynamic_cast<const SharedElementArray*>(list.get())) return list;
+            // Held alike by other elements: this one's edit goes into a copy of its own.
+            VornArrayPtr own = list->cloneObject(false).as<VornArray>();
+            setAttributeValuePrimitive("platforms", Variant(own));
+            return own;
+        }
     VornArrayPtr list = makeList(true);
     setAttributeValuePrimitive("platforms", Variant(list));
     return list;

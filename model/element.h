@@ -297,6 +297,10 @@ public:
     // stores write only what is in memory.
     void loadAllDescendants();
     void propagateMembersToElement(const ElementPtr& target, const std::string& strength);
+    // The platforms a weak handler of this module (or of a member inside it) takes:
+    // one list held alike by all of them, made again when the module's own platforms
+    // change.
+    VornArrayPtr platformsForHandlers();
     void propagateDefinitionAdd(const ElementPtr& member, const std::string& strength);
     virtual void InheritanceRefresh(bool onlyIfChanged);
     virtual void inheritanceHandle(const ElementPtr& member, const std::string& powerManner);
@@ -445,6 +449,9 @@ private:
         vorn::DictionaryPtr temporaryAtts;
         std::unique_ptr<CollectionGrid> moduleElementGrid;
         std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;
+        // The platforms that the weak handlers made from this module hold, one list
+        // for all of them while the module's own platforms stay as they are.
+        VornArrayPtr handlerPlatforms;
         // The attributes by name, used only by an element holding many.
         FoldedNameIndex slotIndex;
         std::string actionOnSave;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -246,17 +247,20 @@ TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheO
     doc->dirtyAtoms->clear();
 }
 
-TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsOpensWithItsResolutionsCutShort)
+TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsToNothingOpensWholeAndFindsNothingWithoutGoingTooDeep)
 {
     // Each class takes a class of the next one as its base: resolving the first link
-    // leads through every other one.
+    // leads through every other one, and the last names a class that is not there.
     constexpr int classes = 100;
     const std::string text = linkedThroughMembers(classes, false);
     auto doc = std::make_shared<Document>();
     const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
     ASSERT_TRUE(result.loaded);
     EXPECT_EQ(doc->root()->childElementCount(), classes);
-    EXPECT_EQ(doc->getElementByID("C0")->superClassBaseNode()->resolve(), nullptr);
+    auto first = doc->getElementByID("C0")->superClassBaseNode();
+    EXPECT_EQ(first->resolve(), nullptr);
+    EXPECT_FALSE(first->cutShort());
+    EXPECT_FALSE(contains(result.problem, "too many to follow")) << result.problem;
     doc->dirtyAtoms->clear();
 }
 
@@ -465,4 +469,97 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
             EXPECT_TRUE(contains(all, package.string())) << all;
             doc->dirtyAtoms->clear();
         }
+}
+
+namespace {
+
+// Classes C0 … C<count - 1>, each with a class X of its own, each but the last taking
+// the X of the next class as its base ("C1.X"); made in memory and saved in the store
+// saveType.
+void saveForwardChain(const fs::path& package, const char* saveType, int count)
+{
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        auto c = doc->newElementWithCustomID("C" + n);
+        root->addChildElementPrimitive(c);
+        c->setAttributeValuePrimitive("type", Variant("class"));
+        c->setAttributeValuePrimitive("name", Variant("C" + n));
+        if (i + 1 < count)
+            c->setAttributeValuePrimitive(
+                "superBase", Variant(std::make_shared<superClassAssociation>(
+                                 Variant("C" + std::to_string(i + 1) + ".X"), "strong")));
+        auto x = doc->newElementWithCustomID("X" + n);
+        c->addChildElementPrimitive(x);
+        x->setAttributeValuePrimitive("type", Variant("class"));
+        x->setAttributeValuePrimitive("name", Variant("X"));
+    }
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = saveType;
+    ASSERT_TRUE(saveProject(*doc)) << saveType;
+    doc->dirtyAtoms->clear();
+}
+
+}  // namespace
+
+TEST(SuperclassLoop, AForwardChainLongerThanLinksMayNestResolvesWholeFromEveryStoreInEveryOrderOfReading)
+{
+    // Each link leads through every link after it, far past how deep resolutions may
+    // nest: no link of it is damage, whichever class is read first.
+    constexpr int classes = 200;
+    for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"})
+        for (const bool nearEndFirst : {true, false}) {
+            SCOPED_TRACE(std::string(store) + (nearEndFirst ? " from C0" : " from the far end"));
+            TempDir dir;
+            const fs::path package = dir.path / "Chain.vornproject";
+            saveForwardChain(package, store, classes);
+
+            RecordingNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*doc, package));
+            // Each resolved by itself, as a class browser asks for one class's base.
+            std::vector<int> asked = {0, 1, 63, 64, 65, 130, classes - 2};
+            if (!nearEndFirst) std::reverse(asked.begin(), asked.end());
+            for (const int i : asked) {
+                const std::string n = std::to_string(i);
+                ElementPtr c = doc->root()->elementByName("C" + n);
+                ASSERT_TRUE(c) << n;
+                auto link = c->superClassBaseNode();
+                ASSERT_TRUE(link) << n;
+                ElementPtr found = link->resolve();
+                ASSERT_TRUE(found) << n;
+                EXPECT_EQ(found->id(), "X" + std::to_string(i + 1));
+                EXPECT_FALSE(link->cutShort()) << n;
+                std::vector<std::string> named;
+                EXPECT_EQ(c->cutSuperclassLoops(&named), std::vector<std::string>()) << n;
+                EXPECT_EQ(named, std::vector<std::string>()) << n;
+            }
+            std::string all;
+            for (const std::string& m : notifier.messages) all += m + "\n";
+            EXPECT_EQ(all, "");
+            doc->dirtyAtoms->clear();
+        }
+}
+
+TEST(SuperclassLoop, ALoopLongerThanLinksMayNestIsNamedAsTooDeepAndKeptWhole)
+{
+    // Each class takes "X" of the next and has none of its own; the last takes "C0.X".
+    // Around the loop is deeper than resolutions may nest, from whichever link.
+    for (const int classes : {100, 300}) {
+        SCOPED_TRACE(classes);
+        auto doc = std::make_shared<Document>();
+        const auto result =
+            VornXMLProjectImporter::importXMLProjectText(linkedThroughMembers(classes, true), "loop.xml", *doc);
+        ASSERT_TRUE(result.loaded);
+        EXPECT_TRUE(contains(result.problem, "the superclass link \"C1.X\" of the element C0 leads through more than 64 "
+                                             "links, too many to follow; it was kept as it is"))
+            << result.problem;
+        EXPECT_FALSE(contains(result.problem, "leads back to itself")) << result.problem;
+        for (int i = 0; i < classes; ++i)
+            EXPECT_TRUE(doc->getElementByID("C" + std::to_string(i))->superClassBaseNode()) << i;
+        doc->dirtyAtoms->clear();
+    }
 }
