@@ -272,8 +272,7 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsNeverSavedOverAndTheWorkIsKeptElsewh
 
             // Kept in a new package, which holds what was in memory, in a store of its kind.
             const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
-            ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
-            ASSERT_TRUE(saveProject(*doc));
+            ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
             EXPECT_FALSE(doc->hasUnsavedChanges());
             EXPECT_TRUE(fs::exists(elsewhere / "database.db"));
             notifier.messages.clear();
@@ -679,7 +678,7 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
         if (!c.trigger) {
             {
                 FullDisk full;
-                EXPECT_FALSE(moveToNewPackage(*doc, elsewhere));
+                EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
             }
             ASSERT_EQ(notifier.messages.size(), 1u);
             EXPECT_TRUE(contains(notifier.messages[0], elsewhere.string())) << notifier.messages[0];
@@ -690,8 +689,7 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
             EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
         }
 
-        ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
-        ASSERT_TRUE(saveProject(*doc));
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
         EXPECT_TRUE(whySaveIsRefused(*doc).empty());
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(elsewhere / "database.db")));
         EXPECT_FALSE(fs::exists(elsewhere / "database.xml"));
