@@ -688,6 +688,8 @@ bool createNewDocumentAt(Document& document, const std::filesystem::path& packag
     setupNewAsDocument(document);
     if (setUp) setUp(document);
     const bool ok = saveAsNewPackage(document, package);
+    // Nothing was made: the project has never been saved.
+    if (!ok && !FileItem(package).isFolder()) document.file.clear();
     document.elementsLoaded = true;
     document.attributesLoaded = true;
     document.invoke_documentLoaded();

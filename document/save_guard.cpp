@@ -338,10 +338,13 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
             storeLeft = store->replaceDatabase(std::move(copy));
         }
     }
-    // Whatever the save made goes with the folder; the project is where it was.
+    // Whatever the save made goes with the folder (a store it opened there among it); the
+    // project is where it was.
+    const auto storeBefore = document.masterDatabase;
     auto stayWhereItWas = [&] {
         if (storeLeft) store->replaceDatabase(std::move(storeLeft)).reset();
         if (putBack) putBack();
+        else document.masterDatabase = storeBefore;
         was.restore(document);
         if (wasChanged && !document.hasUnsavedChanges()) document.noteEditWithoutUndoStep();
         return false;
@@ -359,11 +362,11 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     if (!making.placed()) {
         const std::string told = "Could not save the project as \"" + place.string() +
                                  "\": the package made for it could not be put there (" + problem + ")";
-        // The new store's connection holds this save, which the store left does not: the
-        // package made stays whole, and the project goes on there.
-        if (storeLeft) {
+        // An SQLite store the project goes on with holds this save, which no store it had
+        // does: the package made stays whole, and the project goes on there.
+        if (saved && !putBack) {
             making.keep();
-            storeLeft->closeAfterCopy();
+            if (storeLeft) storeLeft->closeAfterCopy();
             vorn::userNotifier().showMessage(told + ". The project is saved in \"" + making.folder().string() +
                                              "\"; move that folder where you want it.");
             return true;

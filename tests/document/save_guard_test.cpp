@@ -29,6 +29,7 @@
 namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::AnsweringNotifier;
+using vorn_test::namesIn;
 using vorn_test::readFile;
 
 namespace {
@@ -830,9 +831,8 @@ TEST(SaveGuard, ASaveElsewhereOntoAFullDiskLeavesNothingAtThePlaceChosen)
         EXPECT_TRUE(doc->hasUnsavedChanges());
         EXPECT_TRUE(saveProject(*doc));
         EXPECT_TRUE(holds(classesIn(package), "Late"));
-        if (std::string(kind.storeName) == "database.db") continue;
         // The same when the package went while the project was open and the save asks
-        // where to put it.
+        // where to put it (an SQLite project's connection still reads its store).
         fs::remove_all(package);
         addChild(*doc, doc->root(), "Later", "class");
         ChooserReset reset;
@@ -848,6 +848,46 @@ TEST(SaveGuard, ASaveElsewhereOntoAFullDiskLeavesNothingAtThePlaceChosen)
             EXPECT_FALSE(fs::exists(fs::symlink_status(package))) << "something was left at the package's place";
             EXPECT_EQ(doc->file, package);
             EXPECT_TRUE(doc->hasUnsavedChanges());
+        }
+        EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{}));
+        // With room on the disk again, the package is made again with all of the project.
+        notifier.answers = {"Make Package Again"};
+        ASSERT_TRUE(saveProject(*doc));
+        const auto names = classesIn(package);
+        EXPECT_TRUE(holds(names, "Circle") && holds(names, "Late") && holds(names, "Later"));
+        EXPECT_EQ(methodCodeIn(package), methodCode);
+    }
+}
+
+// A new project's first save onto a full disk, made by the New Project command or by
+// the first save of a project never saved: nothing is left at the place chosen, nor
+// beside it, and the project is still one never saved.
+TEST(SaveGuard, ANewProjectsFirstSaveOntoAFullDiskLeavesNothingAtThePlaceChosen)
+{
+    for (const StoreKind& kind : everyStore) {
+        for (const bool command : {true, false}) {
+            SCOPED_TRACE(std::string(kind.saveType) + (command ? ", New Project" : ", first save"));
+            TempDir dir;
+            const fs::path place = dir.path / "New.vornproject";
+            AnsweringNotifier notifier;
+            ChooserReset reset;
+            setSaveLocationChooser([&] { return place; });
+            auto doc = std::make_shared<Document>();
+            doc->projectSaveType = kind.saveType;
+            if (!command) setupNewAsDocument(*doc);
+            {
+                FullDisk full;
+                EXPECT_FALSE(command ? createNewDocumentAt(*doc, place) : saveProject(*doc));
+            }
+            EXPECT_FALSE(notifier.messages.empty());
+            EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{})) << "something was left at the place chosen";
+            EXPECT_TRUE(doc->file.empty());
+            EXPECT_EQ(SqliteStore::of(*doc), nullptr);
+            addChild(*doc, doc->root(), "Later", "class");
+            ASSERT_TRUE(saveProject(*doc));
+            EXPECT_EQ(doc->file, place);
+            EXPECT_EQ(classesIn(place), std::vector<std::string>{"Later"});
+            EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"New.vornproject"});
         }
     }
 }
