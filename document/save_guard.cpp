@@ -300,6 +300,8 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     // Held until the package is in place, the lock of the package left stays taken.
     const PackageBinding was = PackageBinding::of(document);
     const bool wasChanged = document.hasUnsavedChanges();
+    const bool wasInPackageFolder = document.inPackageFolder;
+    const bool hadFileStoreFolder = document.hasFileStoreFolder;
     std::function<void()> putBack;
     // An SQLite project stays one: its store goes whole into the package being made, on a
     // connection of its own, and the connection it had stays open until the package is in
@@ -346,6 +348,8 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         if (putBack) putBack();
         else document.masterDatabase = storeBefore;
         was.restore(document);
+        document.inPackageFolder = wasInPackageFolder;
+        document.hasFileStoreFolder = hadFileStoreFolder;
         if (wasChanged && !document.hasUnsavedChanges()) document.noteEditWithoutUndoStep();
         return false;
     };
