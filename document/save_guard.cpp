@@ -80,7 +80,18 @@ void removeLeftoverPackagesBeingMade(const std::filesystem::path& place)
         const std::string name = it->path().filename().string();
         std::error_code kind;
         if (!name.starts_with(prefix) || !it->is_directory(kind) || it->is_symlink(kind)) continue;
-        if (makingEnded(it->path() / makingMarkerName)) std::filesystem::remove_all(it->path(), kind);
+        if (makingEnded(it->path() / makingMarkerName)) {
+            std::filesystem::remove_all(it->path(), kind);
+            continue;
+        }
+        // A making ended before its marker had its name leaves a folder holding nothing
+        // else (a making that just began there fails, and says so, rather than being
+        // left to someone else's sweep).
+        const std::filesystem::path candidate = it->path() / (std::string(makingMarkerName) + ".tmp");
+        if (!std::filesystem::exists(std::filesystem::symlink_status(it->path() / makingMarkerName, kind)) &&
+            makingEnded(candidate))
+            ::unlink(candidate.c_str());
+        ::rmdir(it->path().c_str());
     }
     // A making ended between putting its package in place and taking its marker away.
     if (makingEnded(place / makingMarkerName)) ::unlink((place / makingMarkerName).c_str());

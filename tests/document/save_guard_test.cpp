@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -889,6 +891,39 @@ TEST(SaveGuard, ANewProjectsFirstSaveOntoAFullDiskLeavesNothingAtThePlaceChosen)
             EXPECT_EQ(classesIn(place), std::vector<std::string>{"Later"});
             EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"New.vornproject"});
         }
+    }
+}
+
+// What makings of a package cut short left beside its place (a whole folder being made,
+// one cut short before its marker had its name) is taken away by the next opening or
+// making there; a making still going on (its marker locked) is left alone.
+TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsNot)
+{
+    for (const bool byOpening : {true, false}) {
+        SCOPED_TRACE(byOpening ? "opening" : "making");
+        TempDir dir;
+        const fs::path place = dir.path / "P.vornproject";
+        const fs::path source = savedSmallTree(dir.path / "Source.vornproject", "xml");
+        if (byOpening) savedSmallTree(place, "xml");
+        const fs::path ended = dir.path / ".P.vornproject.making-ended";
+        const fs::path early = dir.path / ".P.vornproject.making-early";
+        const fs::path going = dir.path / ".P.vornproject.making-going";
+        for (const fs::path& folder : {ended, going}) {
+            fs::create_directories(folder / "Contents");
+            vorn_test::writeFile(folder / ".vornmaking", "");
+        }
+        fs::create_directories(early);
+        vorn_test::writeFile(early / ".vornmaking.tmp", "");
+        const int held = ::open((going / ".vornmaking").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        AnsweringNotifier notifier;
+        auto doc = opened(byOpening ? place : source);
+        if (!byOpening) ASSERT_TRUE(saveToNewPackage(*doc, place));
+        EXPECT_FALSE(fs::exists(ended));
+        EXPECT_FALSE(fs::exists(early));
+        EXPECT_TRUE(fs::exists(going / "Contents"));
+        ::close(held);
     }
 }
 
