@@ -1173,6 +1173,9 @@ void Element::readChildren()
     elementsLoaded = true;
     if (isInDatabase) {
         auto doc = mainDocument();
+        // The links of the children read are judged once all of them are there: a link
+        // to a sibling not read yet would otherwise find nothing.
+        SuperClassResolutionPass whileReading;
         if (doc && doc->masterDatabase) doc->masterDatabase->loadElements(*this);
     }
     attachFileStoreElements(*this);

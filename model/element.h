@@ -224,6 +224,10 @@ public:
     std::int32_t childElementCount();
     bool attributesMatch(const vorn::DictionaryPtr& attributes);
     ElementPtr moduleNode();
+    // The members of this element's module index, read from the stores where they
+    // wait, without making anything inherited on the way (what moduleChildCount
+    // reads, less the refreshes).
+    VornArrayPtr moduleMembersAsRead();
     ElementPtr parentElement() const;
     ElementPtr childByDefinitionNode(const ElementPtr& definitionNode);
     void removeChildElementForRelocation(const ElementPtr& child);
@@ -408,10 +412,6 @@ private:
     // The member that the first making of this element's inherited members would
     // hand on first under name, when no child answers to it; nothing is made.
     ElementPtr inheritedMemberNamed(const std::string& name);
-    // The members of this element's module index, read from the stores where they
-    // wait, without making anything inherited on the way (what moduleChildCount
-    // reads, less the refreshes).
-    VornArrayPtr moduleMembersAsRead();
     const Variant& storedAttributeValue(std::string_view key);
     // The same for a name already interned: the accessors that the inheritance walks
     // ask many times per handler find the slot without interning their key anew.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element_array.h"
+#include "model/super_link_names.h"
 #include "model/target_acceptance.h"
 
 namespace VornDocCore {
@@ -202,6 +204,22 @@ std::string tooDeepPart(const superClassAssociation& link, const Element& owner)
     return linkPart(link, owner) + " leads through more than 64 links, too many to follow; it was kept as it is";
 }
 
+// A link by a member path that finds nothing, though the project holds what it names
+// out of its lookup's reach (left out by the active target, or held only by a
+// subclass), names something missing where it looks: it is named, and kept as it is,
+// whether or not its lookup met itself on the way. True when it was named.
+bool nameIfOutOfReach(LinksOutOfReach* reach, const superClassAssociation& link, const Element& owner,
+                      std::vector<std::string>& named)
+{
+    if (!reach || !link.value.isText() || link.value.text().find('.') == std::string_view::npos ||
+        !reach->namesSomethingLeftOut(link))
+        return false;
+    named.push_back(linkPart(link, owner) +
+                    " finds nothing: what it names is left out by the active target or held only by a subclass; it "
+                    "was kept as it is");
+    return true;
+}
+
 // Links that led back through themselves without being the one taken out of their
 // loop, asked again once the cuts are made: those that still find nothing only
 // through themselves are named, and kept as they are.
@@ -228,15 +246,22 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
     std::unordered_set<const superClassAssociation*> out;
     std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
     std::vector<std::string> named;
+    const DocumentPtr document = mainDocument();
+    std::optional<LinksOutOfReach> reach;
+    if (document) reach.emplace(*document);
     for (const superClassAssociationPtr& link : linksByName(*this)) {
-        link->resolve();
+        const bool found = link->resolve() != nullptr;
         if (link->firstOnItsLoop()) {
+            // What the project holds out of the lookup's reach is not a loop.
+            if (nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named)) continue;
             out.insert(link.get());
             cut.push_back(linkPart(*link, *this) + " leads back to itself");
         } else if (link->leadsBackToItself()) {
             doubtful.emplace_back(this, link);
         } else if (link->cutShort()) {
             named.push_back(tooDeepPart(*link, *this));
+        } else if (!found) {
+            nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named);
         }
     }
     if (!out.empty()) takeOut(*this, out);
@@ -262,6 +287,7 @@ std::vector<std::string> cutLoopsOf(const std::vector<ElementPtr>& linked, std::
     std::vector<std::string> problems;
     std::unordered_map<Element*, std::unordered_set<const superClassAssociation*>> out;
     std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
+    LinksOutOfReach reach(document);
     {
         // One pass for all: an answer that met no loop is found once and shared, so a
         // link that many others lead through is resolved once.
@@ -271,14 +297,17 @@ std::vector<std::string> cutLoopsOf(const std::vector<ElementPtr>& linked, std::
         while (!pending.empty()) {
             std::vector<Judged> again;
             for (Judged& j : pending) {
-                j.link->resolve();
+                const bool found = j.link->resolve() != nullptr;
                 if (j.link->firstOnItsLoop()) {
+                    if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
                     out[j.owner].insert(j.link.get());
                     problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
                 } else if (j.link->leadsBackToItself()) {
                     doubtful.emplace_back(j.owner, j.link);
                 } else if (j.link->cutShort()) {
                     again.push_back(std::move(j));
+                } else if (!found) {
+                    nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
                 }
             }
             if (again.size() == pending.size()) {

@@ -563,3 +563,75 @@ TEST(SuperclassLoop, ALoopLongerThanLinksMayNestIsNamedAsTooDeepAndKeptWhole)
         doc->dirtyAtoms->clear();
     }
 }
+
+namespace {
+
+// A takes "B.Inner" as its base and B takes "A": looking up Inner in B goes through A's
+// own link. A class Inner is there all the same, out of the lookup's reach: held only by
+// D, a subclass of B, or held by A for another platform than the active target's.
+void saveLinkNamingSomethingOutOfReach(const fs::path& package, const char* saveType, bool throughSubclass)
+{
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
+    auto platforms = [](const char* platform) {
+        auto list = std::make_shared<ElementArray>();
+        list->append(Variant(platform));
+        return Variant(list);
+    };
+    root->setAttributeValuePrimitive("platforms", platforms("Mac OS X"));
+    auto add = [&](const ElementPtr& parent, const char* id, const char* name, const char* base) {
+        auto e = doc->newElementWithCustomID(id);
+        parent->addChildElementPrimitive(e);
+        e->setAttributeValuePrimitive("type", Variant("class"));
+        e->setAttributeValuePrimitive("name", Variant(name));
+        if (base) e->setAttributeValuePrimitive("superBase", Variant(linkNamed(base)));
+        return e;
+    };
+    auto a = add(root, "A", "A", "B.Inner");
+    add(root, "B", "B", "A");
+    if (throughSubclass)
+        add(add(root, "D", "D", "B"), "D_Inner", "Inner", nullptr);
+    else
+        add(a, "A_Inner", "Inner", nullptr)->setAttributeValuePrimitive("platforms", platforms("Apple iOS"));
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = saveType;
+    ASSERT_TRUE(saveProject(*doc)) << saveType;
+    doc->dirtyAtoms->clear();
+}
+
+}  // namespace
+
+// A link that finds nothing because what it names is out of its lookup's reach (held
+// only by a subclass, or left out by the active target) names something missing, not a
+// loop: it keeps its text through opening and saving in every store, and is named.
+TEST(SuperclassLoop, ALinkNamingSomethingOutOfItsLookupsReachIsKeptAndNamedInEveryStore)
+{
+    for (const bool throughSubclass : {true, false})
+        for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+            SCOPED_TRACE(std::string(store) + (throughSubclass ? ", held by a subclass" : ", left out by the target"));
+            TempDir dir;
+            const fs::path package = dir.path / "Reach.vornproject";
+            saveLinkNamingSomethingOutOfReach(package, store, throughSubclass);
+            for (int opening = 0; opening < 2; ++opening) {
+                RecordingNotifier notifier;
+                auto doc = std::make_shared<Document>();
+                ASSERT_TRUE(loadProject(*doc, package));
+                auto a = doc->root() ? doc->root()->elementByName("A") : nullptr;
+                ASSERT_TRUE(a);
+                EXPECT_EQ(linkText(*a, "superBase"), "B.Inner");
+                std::string all;
+                for (const std::string& m : notifier.messages) all += m + "\n";
+                EXPECT_TRUE(contains(all, "the superclass link \"B.Inner\" of the element A finds nothing")) << all;
+                EXPECT_TRUE(contains(all, "left out by the active target or held only by a subclass")) << all;
+                EXPECT_FALSE(contains(all, "leads back")) << all;
+                EXPECT_FALSE(contains(all, "damaged")) << all;
+                EXPECT_FALSE(fs::exists(package / (std::string(storeFileName(store)) + ".damaged")));
+                // Saved with an edit, the link stays as it was.
+                a->setAttributeValue("comment", Variant("edited " + std::to_string(opening)));
+                ASSERT_TRUE(saveProject(*doc));
+                doc->dirtyAtoms->clear();
+            }
+        }
+}
