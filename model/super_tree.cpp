@@ -274,7 +274,8 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
 namespace {
 
 // Cuts the loops of the links by name that the elements given hold, in their order.
-std::vector<std::string> cutLoopsOf(const std::vector<ElementPtr>& linked, std::vector<std::string>& keptButNamed)
+std::vector<std::string> cutLoopsOf(Document& document, const std::vector<ElementPtr>& linked,
+                                    std::vector<std::string>& keptButNamed)
 {
     struct Judged {
         Element* owner;
@@ -334,7 +335,7 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
         const auto* e = dynamic_cast<const Element*>(v.object().get());
         if (e && holdsALinkByName(*e) && e->mainDocument()) linked.push_back(v.as<Element>());
     });
-    return cutLoopsOf(linked, keptButNamed);
+    return cutLoopsOf(document, linked, keptButNamed);
 }
 
 std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, const std::vector<ElementPtr>& mayHoldLinks,
@@ -355,7 +356,7 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, cons
     std::vector<ElementPtr> inOrder;
     inOrder.reserve(linked.size());
     for (auto& [entry, e] : linked) inOrder.push_back(std::move(e));
-    return cutLoopsOf(inOrder, keptButNamed);
+    return cutLoopsOf(document, inOrder, keptButNamed);
 }
 
 void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
