@@ -52,6 +52,18 @@ namespace {
 
 App* runningApp = nullptr;
 
+// Brings the keyboard into the palette, on its first field when it had none.
+void giveKeyboard(QWidget* palette)
+{
+    palette->activateWindow();
+    if (palette->focusWidget() && palette->isAncestorOf(palette->focusWidget())) return;
+    for (QWidget* next = palette->nextInFocusChain(); next && next != palette; next = next->nextInFocusChain())
+        if (next->isVisibleTo(palette) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 // The width the inspector palette has; its default left edge keeps it at the screen's
 // right-hand side.
 constexpr int inspectorWidth = 315;
@@ -765,7 +777,11 @@ bool App::_WindowInspector_Action()
 
 bool App::_WindowLibrary_Action()
 {
+    // Shown the first time, the palette takes the keyboard as the toggle gives it.
+    const bool first = !libraryPlaced_;
     showLibrary();
+    if (QWidget* library = first && palettes_.library ? palettes_.library() : nullptr; library && library->isVisible())
+        giveKeyboard(library);
     return true;
 }
 
@@ -817,21 +833,25 @@ void App::showAboutBox()
     about->activateWindow();
 }
 
-namespace {
-// A palette's command hides it only when it is on the screen; hidden or minimised, the
-// palette comes back restored and raised.
-void toggle(QWidget* window)
+void App::toggle(QWidget* palette)
 {
-    if (!window) return;
-    if (window->isVisible() && !window->isMinimized()) {
-        window->hide();
+    if (!palette) return;
+    // The palette in front with the keyboard is put away, and the keyboard goes back to
+    // the project window; from anywhere else the command brings it in front with the
+    // keyboard in it, so that a palette is reached without the mouse.
+    if (palette->isVisible() && !palette->isMinimized() && palette->isActiveWindow()) {
+        palette->hide();
+        if (QWidget* window = lastActiveWidget_; window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
         return;
     }
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
+    palette->setWindowState(palette->windowState() & ~Qt::WindowMinimized);
+    palette->show();
+    palette->raise();
+    giveKeyboard(palette);
 }
-}  // namespace
 
 void App::showInspector()
 {
