@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -839,7 +840,8 @@ void App::toggle(QWidget* palette)
     // The palette in front with the keyboard is put away, and the keyboard goes back to
     // the project window; from anywhere else the command brings it in front with the
     // keyboard in it, so that a palette is reached without the mouse.
-    if (palette->isVisible() && !palette->isMinimized() && palette->isActiveWindow()) {
+    const QWindow* handle = palette->windowHandle();
+    if (palette->isVisible() && !palette->isMinimized() && handle && handle->isActive()) {
         palette->hide();
         if (QWidget* window = lastActiveWidget_; window && window->isVisible()) {
             window->raise();

@@ -913,7 +913,9 @@ TEST(Palettes, WindowLibraryOpensThePaletteBesideTheActiveProjectWindowOnce)
     EXPECT_FALSE(library.frameGeometry().intersects(scene.project->frameGeometry()));
     EXPECT_TRUE(screen.contains(library.frameGeometry()));
 
-    // Where the user leaves it, it comes back.
+    // Shown, it has the keyboard: the command again puts it away, and where the user leaves
+    // it, it comes back.
+    settle();
     scene.app.menuItem("WindowLibrary")->trigger();
     EXPECT_FALSE(library.isVisible());
     library.move(screen.left() + 5, screen.top() + 5);
@@ -993,7 +995,11 @@ TEST(Palettes, ThePalettesComeBackAtTheNextStartAsTheyWereAtTheQuit)
             palettes.library.resize(269, 300);
             palettes.inspector.move(screen.left() + 400, screen.top() + 30);
             palettes.inspector.resize(315, 420);
-            if (!libraryShown) app.menuItem("WindowLibrary")->trigger();
+            // The command hides the palette that has the keyboard.
+            if (!libraryShown) {
+                makeActive(&palettes.library);
+                app.menuItem("WindowLibrary")->trigger();
+            }
             app.Event_Close();
         }
         // (Closing the windows with Vorn still running would quit it once more.)

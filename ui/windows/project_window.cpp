@@ -769,8 +769,8 @@ void VornProjectWindow::updateTitleBar()
         file.empty() ? std::string("Untitled") : FolderItemExtends::nameWithOutExtension(vorn::FileItem(file));
     // Qt shows "[*]" as a star while the project has unsaved changes, and as nothing else.
     title += "[*]";
+    // One form whatever store holds the project: its name and the element picked.
     if (selectedElement) title += " (" + selectedElement->name() + ")";
-    if (!equalsIgnoreCase(mainDocument->projectSaveType, "xml")) title += " [" + mainDocument->projectSaveType + "]";
     // Edits of a project that cannot be saved where it is are kept only by Save Elsewhere.
     if (!VornDocCore::whySaveIsRefused(*mainDocument).empty()) title += " [read-only]";
     setWindowTitle(QString::fromStdString(title));
