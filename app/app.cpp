@@ -944,11 +944,19 @@ void App::placeOnFirstShow(QWidget* window)
     const QMargins decoration = decorationAround(*window);
     // A window that placed itself (the template browser) keeps its place where that is
     // free; the others are centred, as near as the palettes leave room.
-    const QSize frame = window->size().grownBy(decoration);
+    QSize frame = window->size().grownBy(decoration);
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
     const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
     QRect place = clearOfPalettes(frame, screen, palettes, preferred);
+    // A project window too wide to stand beside the palettes (the inspector at the
+    // screen's right edge) is made narrower where that leaves it two thirds of its width:
+    // its forms scroll, and the palette covers none of it.
+    if (hooks_.isProjectWindow && hooks_.isProjectWindow(window)) {
+        const int least = std::max(window->minimumWidth() + decoration.left() + decoration.right(), frame.width() * 2 / 3);
+        place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
+        frame = place.size();
+    }
     // A window that would open where another of ours stands steps down and right by a
     // title bar's height, as desktops cascade their windows: neither hides the other.
     const int step = std::max(decoration.top(), 20);

@@ -508,6 +508,10 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
         EXPECT_TRUE(screen.contains(frameOf(palette))) << describe(frameOf(palette)) << "\n" << windows();
     EXPECT_FALSE(frameOf(library).intersects(frameOf(inspector)))
         << describe(frameOf(library)) << " " << describe(frameOf(inspector));
+    // The first window, at its default size, stands clear of the inspector at the
+    // screen's right edge: narrower, its frameworks' Add button uncovered.
+    EXPECT_FALSE(frameOf(projects[0]).intersects(frameOf(inspector)))
+        << describe(frameOf(projects[0])) << " " << describe(frameOf(inspector));
 }
 
 } }  // namespace
