@@ -181,6 +181,7 @@ TEST(Keyboard, EachPalettesShortcutBringsItWithTheKeyboardAndEscapeOrTheShortcut
         EXPECT_TRUE(palette->isActiveWindow());
         ASSERT_TRUE(focused());
         ASSERT_EQ(focused()->window(), palette) << describe(focused());
+        if (p.byEscape) palette->grab().save(QString(VORN_RENDER_DIR) + "/keyboard_" + p.name + ".png");
         // Tab walks the palette's own fields.
         const std::vector<QWidget*> round = walk(Qt::Key_Tab);
         for (QWidget* field : round) EXPECT_EQ(field->window(), palette) << describe(field);
