@@ -933,7 +933,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         keys(third, {"ctrl+shift+i"});
         EXPECT_FALSE(windowsNamed("^Inspector$", 10000).empty()) << state();
         screenshot("inspector_back");
-        keys(third, {"ctrl+shift+l"});
+        // The library's command, pressed in the library, puts it away.
+        keys(libraryNow, {"ctrl+shift+l"});
         ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Library ", 0).empty(); }, 10000)) << state();
     }
     // ---- (the minimise ends here)
