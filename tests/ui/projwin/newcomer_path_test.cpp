@@ -1097,6 +1097,16 @@ int productsRunning(const fs::path& file)
     return running;
 }
 
+// Whether the process has ended: it is gone, or a zombie its parent has not reaped yet.
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t name = line.rfind(')');
+    return name == std::string::npos || line.compare(name + 2, 1, "Z") == 0;
+}
+
 // Where a picture of the window shows the same as another, ignoring a few pixels that
 // differ (a blinking caret): the share of pixels that differ.
 double differingShare(const QImage& a, const QImage& b)
@@ -1133,9 +1143,13 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     keys(project, {"ctrl+r"});
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
     ASSERT_EQ(productsRunning(greeter), 1);
+    const pid_t first = processRunning(greeter);
     keys(project, {"ctrl+r"});
-    EXPECT_TRUE(waitUntil([&] { return productsRunning(greeter) == 0; }, 60000)) << state();
-    ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1; }, 180000)) << state();
+    // Told by its process id: the next product may start before a look at the processes
+    // finds none running.
+    EXPECT_TRUE(waitUntil([&] { return ended(first); }, 60000)) << state();
+    ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1 && processRunning(greeter) != first; }, 180000))
+        << state();
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
     QTest::qSleep(1000);
     EXPECT_EQ(productsRunning(greeter), 1) << state();
