@@ -25,6 +25,7 @@
 #include "ui/windows/element_editor_list.h"
 #include "ui/windows/inspector_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 using VornDocCore::ElementPtr;
 
@@ -288,3 +289,4 @@ TEST(Inspector, AFrameworkClassIsShownForReadingAndAProjectClassForEditing)
     VornDocCore::frameworks->removeObject(vorn::Variant(std::static_pointer_cast<VornDocCore::Document>(framework)));
     discardUnsavedChanges();
 }
+} }  // namespace
