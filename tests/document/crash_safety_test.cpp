@@ -11,6 +11,7 @@
 #include "document/project_package.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -277,3 +278,4 @@ TEST(SQLiteStoreFile, WhileAProjectIsOpenEverySaveIsInTheFileAndClosingLeavesThe
     EXPECT_EQ(fileFormatVersions(package / "database.db"), std::make_pair(1, 1));
     EXPECT_EQ(rootGeneration(package), "g2");
 }
+} }  // namespace

@@ -13,6 +13,7 @@
 #include "model/super_tree.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::readFile;
 using vorn_test::writeFile;
@@ -430,3 +431,4 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
             doc->dirtyAtoms->clear();
         }
 }
+} }  // namespace
