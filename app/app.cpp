@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -51,6 +52,18 @@ namespace fs = std::filesystem;
 namespace {
 
 App* runningApp = nullptr;
+
+// Brings the keyboard into the palette, on its first field when it had none.
+void giveKeyboard(QWidget* palette)
+{
+    palette->activateWindow();
+    if (palette->focusWidget() && palette->isAncestorOf(palette->focusWidget())) return;
+    for (QWidget* next = palette->nextInFocusChain(); next && next != palette; next = next->nextInFocusChain())
+        if (next->isVisibleTo(palette) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
 
 // The width the inspector palette has; its default left edge keeps it at the screen's
 // right-hand side.
@@ -765,7 +778,11 @@ bool App::_WindowInspector_Action()
 
 bool App::_WindowLibrary_Action()
 {
+    // Shown the first time, the palette takes the keyboard as the toggle gives it.
+    const bool first = !libraryPlaced_;
     showLibrary();
+    if (QWidget* library = first && palettes_.library ? palettes_.library() : nullptr; library && library->isVisible())
+        giveKeyboard(library);
     return true;
 }
 
@@ -817,21 +834,26 @@ void App::showAboutBox()
     about->activateWindow();
 }
 
-namespace {
-// A palette's command hides it only when it is on the screen; hidden or minimised, the
-// palette comes back restored and raised.
-void toggle(QWidget* window)
+void App::toggle(QWidget* palette)
 {
-    if (!window) return;
-    if (window->isVisible() && !window->isMinimized()) {
-        window->hide();
+    if (!palette) return;
+    // The palette in front with the keyboard is put away, and the keyboard goes back to
+    // the project window; from anywhere else the command brings it in front with the
+    // keyboard in it, so that a palette is reached without the mouse.
+    const QWindow* handle = palette->windowHandle();
+    if (palette->isVisible() && !palette->isMinimized() && handle && handle->isActive()) {
+        palette->hide();
+        if (QWidget* window = lastActiveWidget_; window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
         return;
     }
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
+    palette->setWindowState(palette->windowState() & ~Qt::WindowMinimized);
+    palette->show();
+    palette->raise();
+    giveKeyboard(palette);
 }
-}  // namespace
 
 void App::showInspector()
 {
@@ -922,11 +944,19 @@ void App::placeOnFirstShow(QWidget* window)
     const QMargins decoration = decorationAround(*window);
     // A window that placed itself (the template browser) keeps its place where that is
     // free; the others are centred, as near as the palettes leave room.
-    const QSize frame = window->size().grownBy(decoration);
+    QSize frame = window->size().grownBy(decoration);
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
     const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
     QRect place = clearOfPalettes(frame, screen, palettes, preferred);
+    // A project window too wide to stand beside the palettes (the inspector at the
+    // screen's right edge) is made narrower where that leaves it two thirds of its width:
+    // its forms scroll, and the palette covers none of it.
+    if (hooks_.isProjectWindow && hooks_.isProjectWindow(window)) {
+        const int least = std::max(window->minimumWidth() + decoration.left() + decoration.right(), frame.width() * 2 / 3);
+        place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
+        frame = place.size();
+    }
     // A window that would open where another of ours stands steps down and right by a
     // title bar's height, as desktops cascade their windows: neither hides the other.
     const int step = std::max(decoration.top(), 20);

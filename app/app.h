@@ -202,6 +202,8 @@ private:
     // A window of ours shown for the first time opens wholly on its screen and clear of
     // the palettes where the screen has room (the palettes place themselves).
     void placeOnFirstShow(QWidget* window);
+    // The command of a palette's Window menu item (see the definition).
+    void toggle(QWidget* palette);
     // Once the window manager has framed a window, its frame is kept on the screen: the
     // frame it drew may be larger than the one the window was placed by.
     void keepFramedWindowOnScreen(QWidget* window);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 namespace vorn {
@@ -91,6 +92,29 @@ QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector
             }
         }
     return best;
+}
+
+QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& screen,
+                               const std::vector<QRect>& palettes, const QPoint& preferred)
+{
+    auto coversNone = [&](const QRect& place) {
+        return std::none_of(palettes.begin(), palettes.end(), [&](const QRect& p) { return place.intersects(p); });
+    };
+    const QRect asItIs = clearOfPalettes(frame, screen, palettes, preferred);
+    if (coversNone(asItIs)) return asItIs;
+    // The widths the palettes leave: from any edge of the screen or of a palette to another.
+    std::vector<int> edges = {screen.left(), screen.right() + 1};
+    for (const QRect& palette : palettes) edges.insert(edges.end(), {palette.left(), palette.right() + 1});
+    std::vector<int> widths;
+    for (const int from : edges)
+        for (const int to : edges)
+            if (to - from >= leastWidth && to - from < frame.width()) widths.push_back(to - from);
+    std::sort(widths.begin(), widths.end(), std::greater<>());
+    for (const int width : widths) {
+        const QRect place = clearOfPalettes(QSize(width, frame.height()), screen, palettes, preferred);
+        if (coversNone(place)) return place;
+    }
+    return asItIs;
 }
 
 }  // namespace vorn

@@ -35,4 +35,11 @@ QRect keptOnScreen(const QRect& frame, const QRect& screen);
 QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector<QRect>& palettes,
                       const QPoint& preferred);
 
+// As clearOfPalettes, for a window that may be made narrower, down to leastWidth: where
+// no place at its width leaves every palette free, it takes the widest width that fits
+// beside them (between two of them, or between one and the screen's edge), when that is
+// at least leastWidth; else it keeps its width, placed as clearOfPalettes places it.
+QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& screen,
+                               const std::vector<QRect>& palettes, const QPoint& preferred);
+
 }  // namespace vorn

@@ -2,7 +2,7 @@
 // paths: each class of a chain takes the class X of its neighbour as its base
 // ("C1.X"), so resolving one link leads through the links beyond it. Opening reads
 // the store and resolves every link by name, to cut those that lead back to
-// themselves. Measured for chains of 25 to 200 classes pointing forward (each to the
+// themselves. Measured for chains of 25 to 2,000 classes pointing forward (each to the
 // next class) and backward (each to the one before, which is read first), beside the
 // same chains by plain names ("C1"), whose links lead through nothing, and pugixml's
 // parse of the same text. A chain through member paths should cost a fixed multiple
@@ -68,7 +68,7 @@ void BM_OpenChain(benchmark::State& state)
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OpenChain)
-    ->ArgsProduct({{0, 1}, {1, 0}, {25, 50, 100, 200}})
+    ->ArgsProduct({{0, 1}, {1, 0}, {25, 50, 100, 200, 2000}})
     ->ArgNames({"backward", "throughMembers", "classes"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

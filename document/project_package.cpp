@@ -395,6 +395,7 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         const FileItem vbf = folder.child("database.vbf");
         const FileItem vdf = folder.child("database.vdf");
         removeLeftoverTemporaryFiles(package);
+        removeLeftoverPackagesBeingMade(package);
         const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
         bool useDatabase = db.exists();
         if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;
@@ -511,17 +512,6 @@ namespace {
 
 bool saveProjectWhereItIs(Document& document)
 {
-    if (document.file.empty()) {
-        std::filesystem::path chosen;
-        if (saveLocationChooser()) chosen = saveLocationChooser()();
-        if (chosen.empty()) return false;
-        std::string error;
-        if (!FileItem(chosen).createAsFolder(&error)) {
-            vorn::userNotifier().showMessage(error + ". Nothing was written.");
-            return false;
-        }
-        document.file = chosen;
-    }
     const std::string& type = document.projectSaveType;
     const bool toSQLite = type.empty() || equalsIgnoreCase(type, "database");
     if (!document.readOnlyReason.empty()) {
@@ -529,15 +519,14 @@ bool saveProjectWhereItIs(Document& document)
                                          document.readOnlyReason + ".");
         return false;
     }
-    // A package that has gone is never replaced by a store file at its place. An
-    // SQLite store open on a file that went with it is copied whole into the package
-    // made for it.
-    if (document.inPackageFolder && !FileItem(document.file).isFolder() &&
-        (!findPackageForSave(document, saveLocationChooser()) || (toSQLite && !moveSQLiteStoreToPackage(document))))
-        return false;
     // The SQLite store's file is checked before anything is written into the package:
     // saved elsewhere, the project has another package from here on.
-    if (toSQLite && document.saveable && !maySaveSQLiteStore(document, saveLocationChooser())) return false;
+    if (toSQLite && document.saveable)
+        switch (maySaveSQLiteStore(document, saveLocationChooser())) {
+        case SQLiteStoreCheck::SaveThere: break;
+        case SQLiteStoreCheck::Refused: return false;
+        case SQLiteStoreCheck::SavedElsewhere: return true;
+        }
     const FileItem folder(document.file);
     const bool isPackage = folder.isFolder();
     auto target = [&](const char* name) { return isPackage ? folder.child(name).path() : document.file; };
@@ -647,21 +636,18 @@ bool saveProjectWhereItIs(Document& document)
 
 bool saveProject(Document& document)
 {
-    // A package that went while the project was open is made again, here or elsewhere,
-    // by the save itself. A save that then fails (a full disk) takes away what it made
-    // and leaves the project bound where it was: nothing half made stays under a
-    // package's name. An SQLite project's store was copied into the new package whole
-    // before, and the project goes on there.
-    const bool gone = document.inPackageFolder && !document.file.empty() && !FileItem(document.file).isFolder();
-    if (!gone || SqliteStore::of(document)) return saveProjectWhereItIs(document);
-    const PackageBinding was = PackageBinding::of(document);
-    if (saveProjectWhereItIs(document)) return true;
-    if (document.file != was.file || FileItem(document.file).isFolder()) {
-        std::error_code ec;
-        if (FileItem(document.file).isFolder()) std::filesystem::remove_all(document.file, ec);
-        was.restore(document);
+    // A project never saved is made a package at the place the user chooses.
+    if (document.file.empty()) {
+        const std::filesystem::path chosen = chooseSaveLocation();
+        return !chosen.empty() && saveAsNewPackage(document, chosen);
     }
-    return false;
+    // A package that went while the project was open is made again, here or elsewhere,
+    // by the save itself, never replaced by a store file at its place. (A project that
+    // may not be saved is refused as ever.)
+    const bool gone = document.inPackageFolder && !FileItem(document.file).isFolder();
+    if (!gone || !document.readOnlyReason.empty()) return saveProjectWhereItIs(document);
+    const std::filesystem::path place = placeForGonePackage(document, saveLocationChooser());
+    return !place.empty() && saveIntoPackageMadeAgain(document, place);
 }
 
 PackageBinding PackageBinding::of(const Document& document)
@@ -697,16 +683,13 @@ void setupNewAsDocument(Document& document)
 bool createNewDocumentAt(Document& document, const std::filesystem::path& package,
                          const std::function<void(Document&)>& setUp)
 {
-    std::string error;
-    if (!FileItem(package).createAsFolder(&error)) {
-        vorn::userNotifier().showMessage("Could not make the project \"" + package.string() + "\": " + error);
-        return false;
-    }
     document.file = package;
     document.attributesLoaded = true;
     setupNewAsDocument(document);
     if (setUp) setUp(document);
-    const bool ok = saveProject(document);
+    const bool ok = saveAsNewPackage(document, package);
+    // Nothing was made: the project has never been saved.
+    if (!ok && !FileItem(package).isFolder()) document.file.clear();
     document.elementsLoaded = true;
     document.attributesLoaded = true;
     document.invoke_documentLoaded();

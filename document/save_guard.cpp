@@ -1,8 +1,12 @@
 #include "document/save_guard.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,70 +15,180 @@
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
+#include "foundation/uuid_v4.h"
 #include "model/document.h"
+#include "model/file_store.h"
 #include "model/sqlite_store.h"
 
 namespace VornDocCore {
 
 namespace {
 
-// Makes the package folder at place, which must be missing or an empty folder unless it
-// is the document's own place. False, told, when it cannot.
-bool makePackageFolder(const Document& document, const std::filesystem::path& place)
+// Whether a new package may be made at place: nothing is there, or an empty folder, or
+// it is the document's own place, gone. Told when not.
+bool placeIsFree(const Document& document, const std::filesystem::path& place)
 {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(place, ec);
     const bool emptyFolder = std::filesystem::is_directory(status) && std::filesystem::is_empty(place, ec);
-    if (place != document.file && std::filesystem::exists(status) && !emptyFolder) {
-        vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
-                                         "\": something of that name is there already. Nothing was written.");
-        return false;
-    }
-    std::string error;
-    if (!vorn::FileItem(place).createAsFolder(&error)) {
-        vorn::userNotifier().showMessage(error + ". Nothing was written.");
+    if (std::filesystem::exists(status) && !emptyFolder) {
+        vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() + "\": " +
+                                         (place == document.file ? std::string("something else is there now")
+                                                                 : std::string("something of that name is there already")) +
+                                         ". Nothing was written.");
         return false;
     }
     return true;
 }
 
-void bindToPackage(Document& document, const std::filesystem::path& place)
+constexpr const char* makingMarkerName = ".vornmaking";
+
+// What the folders being made beside place are named: ".<name>.making-<random>".
+std::string makingPrefix(const std::filesystem::path& place) { return "." + place.filename().string() + ".making-"; }
+
+std::filesystem::path folderOf(const std::filesystem::path& place)
 {
-    document.file = place;
-    // Whatever the document knew of a store file there is gone with the package.
-    document.storeFile = {};
+    return place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
 }
 
-// Makes the package folder at place and binds the document to it.
-bool makePackageAt(Document& document, const std::filesystem::path& place)
+void syncFolder(const std::filesystem::path& folder)
 {
-    if (!makePackageFolder(document, place)) return false;
-    bindToPackage(document, place);
-    return true;
+    if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
-// Takes away what a Save Elsewhere that failed put into the package folder it made
-// (or found empty).
-void removeMadeFolder(const std::filesystem::path& place, bool existed)
+// Whether the marker of a making is there and no process holds it: the making that
+// put it there ended before its package was put in place.
+bool makingEnded(const std::filesystem::path& marker)
 {
+    const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ended = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return ended;
+}
+
+}  // namespace
+
+void removeLeftoverPackagesBeingMade(const std::filesystem::path& place)
+{
+    const std::string prefix = makingPrefix(place);
     std::error_code ec;
-    if (!existed) {
-        std::filesystem::remove_all(place, ec);
-        return;
+    for (std::filesystem::directory_iterator it(folderOf(place), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!name.starts_with(prefix) || !it->is_directory(kind) || it->is_symlink(kind)) continue;
+        if (makingEnded(it->path() / makingMarkerName)) {
+            std::filesystem::remove_all(it->path(), kind);
+            continue;
+        }
+        // A making ended before its marker had its name leaves a folder holding nothing
+        // else (a making that just began there fails, and says so, rather than being
+        // left to someone else's sweep).
+        const std::filesystem::path candidate = it->path() / (std::string(makingMarkerName) + ".tmp");
+        if (!std::filesystem::exists(std::filesystem::symlink_status(it->path() / makingMarkerName, kind)) &&
+            makingEnded(candidate))
+            ::unlink(candidate.c_str());
+        ::rmdir(it->path().c_str());
     }
-    for (std::filesystem::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code each;
-        std::filesystem::remove_all(it->path(), each);
-    }
+    // A making ended between putting its package in place and taking its marker away.
+    if (makingEnded(place / makingMarkerName)) ::unlink((place / makingMarkerName).c_str());
 }
 
-// Makes the package folder at place and takes the document's lock along to it.
-bool movePackageTo(Document& document, const std::filesystem::path& place)
-{
-    if (!makePackageAt(document, place)) return false;
-    moveLockToDocumentPackage(document);
-    return true;
-}
+namespace {
+
+// A package folder made for a save beside its place, in the same folder under a hidden
+// name, and renamed into place once the save made it whole: at the place chosen there is
+// then nothing or a whole package, whenever the making is cut short. While it is made
+// it holds a marker that its making keeps locked; a folder whose marker no process holds
+// any more is what a making cut short left, and the next making or opening at that place
+// takes it away. A making that ends without putting its folder in place takes it away.
+class PackageBeingMade {
+public:
+    ~PackageBeingMade()
+    {
+        if (!folder_.empty() && !placed_ && !kept_) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder_, ec);
+        }
+        if (marker_ >= 0) ::close(marker_);
+    }
+
+    bool start(const std::filesystem::path& place, std::string& error)
+    {
+        place_ = place;
+        removeLeftoverPackagesBeingMade(place);
+        const std::filesystem::path folder = folderOf(place);
+        for (int tries = 0; folder_.empty(); ++tries) {
+            std::string name = UUID_V4::getNewUUIDString_V4();
+            name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+            const std::filesystem::path candidate = folder / (makingPrefix(place) + name.substr(0, 12));
+            if (::mkdir(candidate.c_str(), 0777) == 0) {
+                folder_ = candidate;
+            } else if (errno != EEXIST || tries > 10) {
+                error = "no folder could be made in \"" + folder.string() + "\" (" + std::strerror(errno) + ")";
+                return false;
+            }
+        }
+        // The marker is locked before it has its name, so that no sweep ever finds it free
+        // while this making goes on.
+        const std::filesystem::path candidate = folder_ / (std::string(makingMarkerName) + ".tmp");
+        marker_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (marker_ < 0 || ::flock(marker_, LOCK_EX) != 0 ||
+            ::rename(candidate.c_str(), (folder_ / makingMarkerName).c_str()) != 0) {
+            error = "no folder could be made in \"" + folder.string() + "\" (" + std::strerror(errno) + ")";
+            return false;
+        }
+        return true;
+    }
+
+    const std::filesystem::path& folder() const { return folder_; }
+    bool placed() const { return placed_; }
+
+    // Renames the folder, made whole, to its place; an empty folder there is taken over,
+    // anything else there is left as it is.
+    bool putInPlace(std::string& problem)
+    {
+        for (const char* inside : {"Contents", "fileStores"}) syncFolder(folder_ / inside);
+        syncFolder(folder_);
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(place_, ec);
+        int renamed = -1;
+        if (std::filesystem::is_directory(status))
+            renamed = ::rename(folder_.c_str(), place_.c_str());
+        else
+            renamed = ::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, place_.c_str(), RENAME_NOREPLACE);
+        // A file system that cannot rename without replacing is asked whether the place
+        // is still free first.
+        if (renamed != 0 && errno == EINVAL && !std::filesystem::exists(std::filesystem::symlink_status(place_, ec)))
+            renamed = ::rename(folder_.c_str(), place_.c_str());
+        if (renamed != 0) {
+            problem = errno == EEXIST || errno == ENOTEMPTY ? std::string("something else was put there meanwhile")
+                                                            : std::string(std::strerror(errno));
+            return false;
+        }
+        placed_ = true;
+        syncFolder(folderOf(place_));
+        ::unlink((place_ / makingMarkerName).c_str());
+        return true;
+    }
+
+    // The folder stays as it was made, no longer taken for a leftover.
+    void keep()
+    {
+        kept_ = true;
+        ::unlink((folder_ / makingMarkerName).c_str());
+    }
+
+private:
+    std::filesystem::path place_;
+    std::filesystem::path folder_;
+    int marker_ = -1;
+    bool placed_ = false;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -95,7 +209,8 @@ std::string whyUnreachable(const std::filesystem::path& path)
     return std::strerror(error);
 }
 
-bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+std::filesystem::path placeForGonePackage(const Document& document,
+                                          const std::function<std::filesystem::path()>& chooseLocation)
 {
     enum { Cancel, MakeAgain, SaveElsewhere };
     vorn::UserNotifier::Question question;
@@ -107,9 +222,8 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
         question.buttons = {"Cancel", "Save Elsewhere\u2026"};
         question.defaultButton = SaveThere;
         question.cancelButton = CancelSave;
-        if (vorn::userNotifier().ask(question) != SaveThere) return false;
-        const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
-        return !place.empty() && movePackageTo(document, place);
+        if (vorn::userNotifier().ask(question) != SaveThere) return {};
+        return chooseLocation ? chooseLocation() : std::filesystem::path();
     }
     question.message = "The project package \"" + document.file.string() + "\" is no longer there.";
     question.detail = "It was deleted or moved while the project was open. Save the project elsewhere, or make "
@@ -117,16 +231,11 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
     question.buttons = {"Cancel", "Make Package Again", "Save Elsewhere\u2026"};
     question.defaultButton = SaveElsewhere;
     question.cancelButton = Cancel;
-    std::filesystem::path place;
     switch (vorn::userNotifier().ask(question)) {
-    case MakeAgain: place = document.file; break;
-    case SaveElsewhere:
-        place = chooseLocation ? chooseLocation() : std::filesystem::path();
-        if (place.empty()) return false;
-        break;
-    default: return false;
+    case MakeAgain: return document.file;
+    case SaveElsewhere: return chooseLocation ? chooseLocation() : std::filesystem::path();
+    default: return {};
     }
-    return movePackageTo(document, place);
 }
 
 std::string whySaveIsRefused(const Document& document)
@@ -178,21 +287,41 @@ std::function<void()> markPartial(Document& document, const std::string& why)
 
 }  // namespace
 
-bool moveToNewPackage(Document& document, const std::filesystem::path& place)
-{
-    return moveToNewPackage(document, place, nullptr);
-}
+namespace {
 
-bool moveToNewPackage(Document& document, const std::filesystem::path& place, std::function<void()>* putBack)
+// Saves the document into a new package at place, made beside it (see PackageBeingMade).
+// Elsewhere (Save Elsewhere, Export Partial): the project leaves a place it could not be
+// saved in, so it is no longer read-only, a damaged SQLite store is left (what of it reads
+// goes into a new store, the rest is named and the project marked partial), and the new
+// package is locked for this Vorn. Otherwise (a new project, a package made again) the
+// project is saved as it is. A failure takes away what was made and leaves the project
+// where it was: its package, its lock, its store, its unsaved changes.
+bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen, bool elsewhere)
 {
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(place, ec));
-    if (!makePackageFolder(document, place)) return false;
-    // An SQLite project stays one: its store goes whole into the new package before the
-    // project does, so that a copy that fails leaves the project where it was.
-    if (SqliteStore* store = SqliteStore::of(document)) {
+    // "…/P.vornproject/" names the package "P.vornproject".
+    const std::filesystem::path place = chosen.has_filename() ? chosen : chosen.parent_path();
+    if (!placeIsFree(document, place)) return false;
+    PackageBeingMade making;
+    std::string problem;
+    if (!making.start(place, problem)) {
+        vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() + "\": " + problem +
+                                         ". Nothing was written.");
+        return false;
+    }
+    // Held until the package is in place, the lock of the package left stays taken.
+    const PackageBinding was = PackageBinding::of(document);
+    const bool wasChanged = document.hasUnsavedChanges();
+    const bool wasInPackageFolder = document.inPackageFolder;
+    const bool hadFileStoreFolder = document.hasFileStoreFolder;
+    std::function<void()> putBack;
+    // An SQLite project stays one: its store goes whole into the package being made, on a
+    // connection of its own, and the connection it had stays open until the package is in
+    // place, so that a failure leaves the project on the store it had.
+    std::unique_ptr<ProjectDatabase> storeLeft;
+    SqliteStore* store = SqliteStore::of(document);
+    if (store) {
         ProjectDatabase& database = store->database();
-        if (!store->damage().empty() || !database.damageFoundOnOpening().empty()) {
+        if (elsewhere && (!store->damage().empty() || !database.damageFoundOnOpening().empty())) {
             // What is damaged is not copied: the project as it reads goes into a new
             // store. What could not be read is not in it, and the project says so.
             const std::vector<std::string> lost = store->partsStillInStore(document, true);
@@ -207,50 +336,97 @@ bool moveToNewPackage(Document& document, const std::filesystem::path& place, st
                                                  "\" without what could not be read from its damaged store: " +
                                                  names + ". The new project is marked as partial.");
             }
-            if (putBack)
-                *putBack = [storeBack, markBack] {
-                    if (markBack) markBack();
-                    storeBack();
-                };
+            putBack = [storeBack, markBack] {
+                if (markBack) markBack();
+                storeBack();
+            };
         } else {
-            const std::filesystem::path target = place / "database.db";
-            std::string problem;
-            if (!database.continueAsCopyAt(target, problem)) {
-                removeMadeFolder(place, existed);
+            auto copy = database.copyAsNewConnection(making.folder() / "database.db", problem);
+            if (!copy) {
                 vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
                                                  "\": its store could not be copied there (" + problem +
                                                  "). The project is still where it was; nothing was written.");
                 return false;
             }
+            storeLeft = store->replaceDatabase(std::move(copy));
         }
     }
-    const bool heldHere = document.packageLock != nullptr;
-    bindToPackage(document, place);
-    document.readOnlyReason.clear();
-    document.saveable = true;
-    if (heldHere)
+    // Whatever the save made goes with the folder (a store it opened there among it); the
+    // project is where it was.
+    const auto storeBefore = document.masterDatabase;
+    auto stayWhereItWas = [&] {
+        if (storeLeft) store->replaceDatabase(std::move(storeLeft)).reset();
+        if (putBack) putBack();
+        else document.masterDatabase = storeBefore;
+        was.restore(document);
+        document.inPackageFolder = wasInPackageFolder;
+        document.hasFileStoreFolder = hadFileStoreFolder;
+        if (wasChanged && !document.hasUnsavedChanges()) document.noteEditWithoutUndoStep();
+        return false;
+    };
+    document.file = making.folder();
+    document.storeFile = {};
+    if (elsewhere) {
+        document.readOnlyReason.clear();
+        document.saveable = true;
+    }
+    if (!saveProject(document)) return stayWhereItWas();
+    auto rename = [&](std::string& why) { return making.putInPlace(why); };
+    SqliteStore* saved = SqliteStore::of(document);
+    const bool placed = saved ? saved->database().moveWithFolder(place / "database.db", rename, problem) : rename(problem);
+    if (!making.placed()) {
+        const std::string told = "Could not save the project as \"" + place.string() +
+                                 "\": the package made for it could not be put there (" + problem + ")";
+        // An SQLite store the project goes on with holds this save, which no store it had
+        // does: the package made stays whole, and the project goes on there.
+        if (saved && !putBack) {
+            making.keep();
+            if (storeLeft) storeLeft->closeAfterCopy();
+            vorn::userNotifier().showMessage(told + ". The project is saved in \"" + making.folder().string() +
+                                             "\"; move that folder where you want it.");
+            return true;
+        }
+        vorn::userNotifier().showMessage(told + ". The project is still where it was.");
+        return stayWhereItWas();
+    }
+    document.file = place;
+    if (!document.storeFile.path.empty()) document.storeFile.path = place / document.storeFile.path.filename();
+    document.hasFileStoreFolder = packageHasFileStoreFolder(place);
+    if (storeLeft) storeLeft->closeAfterCopy();
+    if (!placed)
+        vorn::userNotifier().showMessage("The project store \"" + (place / "database.db").string() +
+                                         "\" could not be opened again after its package was put in place (" +
+                                         problem + "). Close the project and open it again.");
+    if (was.lock)
         moveLockToDocumentPackage(document);
-    else
+    else if (elsewhere)
         lockPackageForEditing(document, place);
     return true;
 }
 
+}  // namespace
+
 bool saveToNewPackage(Document& document, const std::filesystem::path& place)
 {
+    return saveIntoNewPackage(document, place, true);
+}
+
+bool saveIntoPackageMadeAgain(Document& document, const std::filesystem::path& place)
+{
+    return saveIntoNewPackage(document, place, false);
+}
+
+bool saveAsNewPackage(Document& document, const std::filesystem::path& place)
+{
     std::error_code ec;
-    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(place, ec));
-    const std::string& type = document.projectSaveType;
-    const bool fileStore = !SqliteStore::of(document) && !type.empty() && !vorn::equalsIgnoreCase(type, "database");
-    // Held until the save is done, the lock of the package stays taken.
-    const PackageBinding was = PackageBinding::of(document);
-    std::function<void()> putBack;
-    if (!moveToNewPackage(document, place, &putBack)) return false;
-    const bool saved = saveProject(document);
-    if (saved || (!fileStore && !putBack)) return saved;
-    if (putBack) putBack();
-    was.restore(document);
-    removeMadeFolder(place, existed);
-    return false;
+    // A folder chosen that already holds other files cannot be made beside: the project
+    // is saved into it as it is.
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(place, ec)) &&
+        !std::filesystem::is_empty(place, ec) && !ec) {
+        document.file = place;
+        return saveProject(document);
+    }
+    return saveIntoNewPackage(document, place, false);
 }
 
 bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
@@ -274,18 +450,6 @@ bool mayWriteStoreFile(const Document& document, const std::filesystem::path& ta
     question.defaultButton = Cancel;
     question.cancelButton = Cancel;
     return vorn::userNotifier().ask(question) == SaveAnyway;
-}
-
-bool moveSQLiteStoreToPackage(Document& document)
-{
-    SqliteStore* store = SqliteStore::of(document);
-    if (!store) return true;
-    const std::filesystem::path target = document.file / "database.db";
-    std::string problem;
-    if (store->database().continueAsCopyAt(target, problem)) return true;
-    vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() + "\": " + problem +
-                                     ". Nothing was written.");
-    return false;
 }
 
 namespace {
@@ -326,21 +490,23 @@ bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::pa
     question.cancelButton = Cancel;
     if (vorn::userNotifier().ask(question) != Keep) return false;
     const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
-    return !place.empty() && moveToNewPackage(document, place);
+    return !place.empty() && saveIntoNewPackage(document, place, true);
 }
 
 }  // namespace
 
-bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+SQLiteStoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
 {
+    using Check = SQLiteStoreCheck;
     SqliteStore* store = SqliteStore::of(document);
-    if (!store) return true;
+    if (!store) return Check::SaveThere;
     ProjectDatabase& database = store->database();
     const std::filesystem::path file = database.file();
     using FileOnDisk = ProjectDatabase::FileOnDisk;
     const FileOnDisk onDisk = database.fileOnDisk();
-    if (onDisk == FileOnDisk::AsLeft) return true;
-    if (onDisk == FileOnDisk::ChangedInPlace) return keepWorkOfStoreWrittenInPlace(document, file, chooseLocation);
+    if (onDisk == FileOnDisk::AsLeft) return Check::SaveThere;
+    if (onDisk == FileOnDisk::ChangedInPlace)
+        return keepWorkOfStoreWrittenInPlace(document, file, chooseLocation) ? Check::SavedElsewhere : Check::Refused;
     const bool gone = onDisk == FileOnDisk::Gone;
     enum { Cancel, SaveElsewhere, SaveHere };
     vorn::UserNotifier::Question question;
@@ -357,16 +523,16 @@ bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem:
     switch (vorn::userNotifier().ask(question)) {
     case SaveHere: {
         std::string problem;
-        if (database.continueAsCopyAt(file, problem)) return true;
+        if (database.continueAsCopyAt(file, problem)) return Check::SaveThere;
         vorn::userNotifier().showMessage("Could not save the project store \"" + file.string() + "\": " + problem +
                                          ". Nothing was written.");
-        return false;
+        return Check::Refused;
     }
     case SaveElsewhere: {
         const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
-        return !place.empty() && movePackageTo(document, place) && moveSQLiteStoreToPackage(document);
+        return !place.empty() && saveIntoNewPackage(document, place, false) ? Check::SavedElsewhere : Check::Refused;
     }
-    default: return false;
+    default: return Check::Refused;
     }
 }
 

@@ -21,10 +21,10 @@ std::string whyUnreachable(const std::filesystem::path& path);
 // open): says so and offers to save the project elsewhere (chooseLocation, the save
 // dialog; an empty answer cancels) or to make the package again at its place. A
 // package that cannot be reached (a folder on its way may not be searched) is said to
-// be so, and only saving elsewhere is offered. True
-// when the document's `file` is a package folder again, ready for the save; false
-// when the user cancelled or no folder could be made (the user has been told).
-bool findPackageForSave(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
+// be so, and only saving elsewhere is offered. Answers the place where the package is
+// to be made; empty when the user cancelled.
+std::filesystem::path placeForGonePackage(const Document& document,
+                                          const std::function<std::filesystem::path()>& chooseLocation);
 
 // Why a save of the project where it is would be refused, as the end of a sentence
 // ("its folder is read-only"): it was opened read-only (another Vorn holds it, or what
@@ -33,25 +33,31 @@ bool findPackageForSave(Document& document, const std::function<std::filesystem:
 // has gone (a save asks about that itself).
 std::string whySaveIsRefused(const Document& document);
 
-// Binds a project that cannot be saved where it is to a new package at place (missing,
-// or an empty folder), made there for the save: from then on the project is no longer
-// read-only and its package is the new one, locked for this Vorn. A project kept in an
-// SQLite store keeps one: its store is copied whole into the new package first (a
-// damaged one is not copied: what of it reads goes into a new store at the save).
-// False when place is taken or cannot be made, or the store cannot be copied (the
-// user has been told): the project is then where it was.
-bool moveToNewPackage(Document& document, const std::filesystem::path& place);
-// The same; for a project that leaves its damaged SQLite store (whose unread parts are
-// left out and named, the project marked as partial), putBack is given what puts the
-// project back on that store as it was, should the save in the new package fail.
-bool moveToNewPackage(Document& document, const std::filesystem::path& place, std::function<void()>* putBack);
+// Every package a save makes (Save Elsewhere, Export Partial, a new project's first save,
+// a package made again after it went) is made beside its place, in a hidden folder of
+// the same folder, and renamed into place once whole: at its name there is nothing or a
+// whole package, whenever the making is cut short. A making that fails takes away what
+// it made and leaves the project where it was: its package, its lock, its store, its
+// unsaved changes. A project kept in an SQLite store keeps one: its store is copied
+// whole into the package being made and the project goes on with the copy, at the
+// package's place once it is there.
 
-// Save Elsewhere: moves the project to a new package at place (as moveToNewPackage)
-// and saves it there. When that save fails, a project of a file store, or of a damaged
-// SQLite store, goes back where it was (its package, its lock, its unsaved changes, its
-// store) and the new package is taken away; another SQLite project stays in the new
-// package, which holds its whole store.
+// Save Elsewhere (and Export Partial): saves the project, which cannot be saved where it
+// is, as a new package at place (missing, or an empty folder); from then on the project
+// is no longer read-only and its package is the new one, locked for this Vorn. A damaged
+// SQLite store is not copied: what of it reads goes into a new store, what could not be
+// read is left out and named, and the project is marked partial. False when place is
+// taken or nothing could be made or saved there (the user has been told).
 bool saveToNewPackage(Document& document, const std::filesystem::path& place);
+// The first save of a new project (or of one never saved) as the package place. A
+// folder that already holds other files is saved into as it is.
+bool saveAsNewPackage(Document& document, const std::filesystem::path& place);
+// Saves a project whose package went (see placeForGonePackage) as a package made again
+// at place, as it is.
+bool saveIntoPackageMadeAgain(Document& document, const std::filesystem::path& place);
+// Takes away what a making of a package at place that was cut short (the program
+// ended) left beside it; a making still going on is left alone.
+void removeLeftoverPackagesBeingMade(const std::filesystem::path& place);
 
 // The project attribute that marks a project saved with only part of what it held
 // (the rest could no longer be read): says what is not in it. Told at opening.
@@ -66,16 +72,17 @@ bool mayWriteStoreFile(const Document& document, const std::filesystem::path& ta
 // The same for the SQLite store of the document, whose connection reads the parts of
 // the project not opened yet from its file. Its file gone or replaced by another (the
 // connection still has the one it had): asks whether to save it there again, over
-// the other file, or elsewhere (chooseLocation), and copies the whole store there
-// first. Its file written in place by another program: nothing this connection knows
-// of it holds any more and nothing is written over it; the project is let go of the
-// store and can no longer be saved there, and the user is offered to keep what is in
-// memory in a new package (chooseLocation): the whole project when all of it is in
-// memory, otherwise what is open, marked partial, naming what is lost. False when
-// nothing may be written (the user has been told or cancelled).
-bool maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
-// Puts the document's open SQLite store whole into the package folder the document
-// now names (made again, or chosen, after its package went). False, told, when not.
-bool moveSQLiteStoreToPackage(Document& document);
+// the other file, or elsewhere (chooseLocation), where the whole project is saved as
+// a new package. Its file written in place by another program: nothing this
+// connection knows of it holds any more and nothing is written over it; the project is
+// let go of the store and can no longer be saved there, and the user is offered to
+// keep what is in memory in a new package (chooseLocation): the whole project when all
+// of it is in memory, otherwise what is open, marked partial, naming what is lost.
+enum class SQLiteStoreCheck {
+    SaveThere,       // the save goes ahead into the store
+    Refused,         // nothing may be written (the user has been told or cancelled)
+    SavedElsewhere,  // the project was saved as a new package, and is there now
+};
+SQLiteStoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
 
 }  // namespace VornDocCore

@@ -117,10 +117,11 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
 }
 
 StoreImportResult storeOpened(Document& document, const std::string& fileName, std::string firstProblem,
-                              int problemCount)
+                              int problemCount, const std::vector<ElementPtr>* mayHoldLinks)
 {
     std::vector<std::string> kept;
-    for (std::string& loop : cutSuperclassLoopsAfterReading(document, kept)) {
+    for (std::string& loop : mayHoldLinks ? cutSuperclassLoopsAfterReading(document, *mayHoldLinks, kept)
+                                          : cutSuperclassLoopsAfterReading(document, kept)) {
         if (firstProblem.empty()) firstProblem = std::move(loop);
         ++problemCount;
     }
@@ -201,7 +202,9 @@ const char* skipSpace(const char* p)
     return p;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+// Asked at every end tag and attribute looked up: kept inline, where the compiler
+// would otherwise call it.
+[[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     // Names are short: compared here rather than through a call.
@@ -227,6 +230,31 @@ const char* findQuoteOrLess(const char* p, const char* end, char quote)
 #endif
     while (p < end && *p != quote && *p != '<') ++p;
     return p;
+}
+
+// Whether a value's text holds an "&" or a NUL byte, the two things that make it
+// more than a copy of its bytes; most values hold neither, and are looked at once.
+bool holdsAmpersandOrNul(std::string_view raw)
+{
+    const char* const p = raw.data();
+    const std::size_t n = raw.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i ampersand = _mm_set1_epi8('&');
+        const __m128i nul = _mm_setzero_si128();
+        const auto hits = [&](const char* at) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, ampersand), _mm_cmpeq_epi8(chunk, nul)));
+        };
+        for (std::size_t i = 0; i + 16 <= n; i += 16)
+            if (hits(p + i)) return true;
+        // The last sixteen bytes, which may overlap those already looked at.
+        return hits(p + n - 16) != 0;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == '&' || p[i] == '\0') return true;
+    return false;
 }
 
 // Writes code in UTF-8 at out; answers the end of what it wrote.
@@ -691,6 +719,7 @@ public:
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
+            if (done.reachesOut) mayHoldLinks_.push_back(done.element);
             attributesPerElement_ = std::min<std::size_t>(element.attributeCount(), kMostAttributesReserved);
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
@@ -725,8 +754,9 @@ public:
         if (top.kind != Frame::Value || top.valueSeen) return;
         top.valueSeen = true;
         // Mended as damage, so that what opens can be saved.
+        const bool moreThanItsBytes = holdsAmpersandOrNul(raw);
         std::string mended;
-        if (std::memchr(raw.data(), '\0', raw.size())) {
+        if (moreThanItsBytes && std::memchr(raw.data(), '\0', raw.size())) {
             std::string problem;
             raw = storeValueWithoutNul(raw, top.coded,
                                        top.attributeOwner ? "the attribute \"" + top.attributeName->spelling +
@@ -737,7 +767,8 @@ public:
         }
         // The text is kept in the document's arena, beside the elements it belongs to.
         auto read = [&] {
-            return isCData ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
+            return isCData || !moreThanItsBytes ? Variant::textIn(document_.arena(), raw)
+                                                : unescapedIn(document_.arena(), raw);
         };
         if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
             // The usual case, the value made in the place it is kept.
@@ -825,6 +856,9 @@ public:
     const XmlWalker* failedCheck() const { return failedCheck_ ? &check_ : nullptr; }
     const std::string& problem() const { return problem_; }
     int problemCount() const { return problemCount_; }
+    // The elements read with a superclass link record, the only ones of the read
+    // that can hold a link by name.
+    const std::vector<ElementPtr>& mayHoldLinks() const { return mayHoldLinks_; }
 
 private:
     // What an open XML element is to the read.
@@ -843,6 +877,8 @@ private:
         bool reachesOut = false;
         // An element record: it holds a link (superclasses, super prototypes, definition).
         bool linked = false;
+        // Reading an element: how many attribute records it has had so far.
+        std::uint16_t attributesRead = 0;
         // Reading: the nesting depth of the node's records.
         int depth = 0;
         // Reading: the node its records go into; Value: the node the value is for.
@@ -931,7 +967,16 @@ private:
         // attribute is entered with its value, or empty when its record closes
         // without one.
         const std::string_view* id = attributes.raw("id");
-        const AttributeName* name = attributeNameOf(id ? *id : std::string_view());
+        const std::string_view raw = id ? *id : std::string_view();
+        // The elements of a store list their attributes in the same order: the name
+        // the last element had at this place is tried first.
+        const std::size_t place = parent.attributesRead;
+        if (parent.attributesRead < UINT16_MAX) ++parent.attributesRead;
+        const AttributeName* name = place < namesAtPlace_.size() ? namesAtPlace_[place] : nullptr;
+        if (!name || name->spelling != raw) {
+            name = attributeNameOf(raw);
+            if (place < namesAtPlace_.size()) namesAtPlace_[place] = name;
+        }
         if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
             note(problem + " (in " + where(parent) + ")");
             return;
@@ -953,7 +998,11 @@ private:
             note("an element record stands inside " + where(parent));
             return;
         }
-        const std::string id = attributes.value("id");
+        // The id is read into the same buffer for every element record.
+        std::string& id = idOfRecord_;
+        if (const std::string_view* raw = attributes.raw("id"); !raw) id.clear();
+        else if (raw->find('&') == std::string_view::npos) id.assign(*raw);
+        else id = unescaped(*raw);
         const std::size_t known = document_.elementsByID->count();
         const std::string idProblem = storeElementIdProblem(id);
         ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id) : nullptr;
@@ -1005,12 +1054,16 @@ private:
     const AttributeName* superPrototypesName_;
     const AttributeName* definitionName_;
     AttributeNameCache names_;
+    // The name of the attribute record read at each place of the element read last.
+    std::array<const AttributeName*, 32> namesAtPlace_{};
     // The number of attributes of the element read last, up to a few dozen: room made
     // for the next one after an element of thousands would stand unused.
     static constexpr std::size_t kMostAttributesReserved = 32;
     std::size_t attributesPerElement_ = 0;
     std::vector<Frame> frames_;
     std::vector<DocumentValue> documentValues_;
+    std::vector<ElementPtr> mayHoldLinks_;
+    std::string idOfRecord_;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<Variant, Variant>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.
@@ -1034,7 +1087,9 @@ std::string notWellFormed(const std::string& fileName, const XmlWalker& walker)
            std::to_string(walker.faultOffset()) + ". Nothing was opened.";
 }
 
-ImportResult finish(Document& document, const std::string& fileName, const Reader& reader)
+// heldNothing: the document held nothing before the read, so every element that can
+// hold a link by name is one the reader gave a link record.
+ImportResult finish(Document& document, const std::string& fileName, const Reader& reader, bool heldNothing)
 {
     ImportResult result;
     ElementPtr root = document.root();
@@ -1043,7 +1098,8 @@ ImportResult finish(Document& document, const std::string& fileName, const Reade
         return result;
     }
     root->setAttributeValuePrimitive("scope", Variant("g"));
-    return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount());
+    return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount(),
+                                    heldNothing ? &reader.mayHoldLinks() : nullptr);
 }
 
 } }  // namespace
@@ -1056,12 +1112,13 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
     document.arena()->expect(text.size() / 2 * 5);
     VornDocCore::DocumentReadFlags flags(document);
     VORN_UNITY_ID::XmlWalker walker(text);
-    if (VORN_UNITY_ID::holdsNothing(document)) {
+    const bool heldNothing = VORN_UNITY_ID::holdsNothing(document);
+    if (heldNothing) {
         // Built as the text is checked: one walk instead of two.
         VORN_UNITY_ID::Reader reader(document, progressSink, VORN_UNITY_ID::Reader::findRecord, text);
         if (walker.walk(reader)) {
             reader.enterDocumentValues();
-            return VORN_UNITY_ID::finish(document, fileName, reader);
+            return VORN_UNITY_ID::finish(document, fileName, reader, heldNothing);
         }
         if (!reader.metWrapper()) {
             reader.takeBack();
@@ -1078,7 +1135,7 @@ ImportResult importXMLProjectText(std::string_view text, const std::string& file
     }
     VORN_UNITY_ID::Reader reader(document, progressSink, finder.record, text);
     walker.walk(reader);
-    return VORN_UNITY_ID::finish(document, fileName, reader);
+    return VORN_UNITY_ID::finish(document, fileName, reader, heldNothing);
 }
 
 ImportResult importXMLProject(const std::filesystem::path& file, Document& document,

@@ -81,9 +81,11 @@ std::string storeDamageMessage(const std::string& fileName, const std::string& f
 
 // A read that opened the project into document, with the damage report when the
 // reader met problems. Superclass links that cannot be resolved without themselves
-// are taken out of the tree read, as damage.
+// are taken out of the tree read, as damage. A reader that knows which elements may
+// hold such a link, the document having held nothing before, names them in
+// mayHoldLinks; otherwise every element is looked at.
 StoreImportResult storeOpened(Document& document, const std::string& fileName, std::string firstProblem,
-                              int problemCount);
+                              int problemCount, const std::vector<ElementPtr>* mayHoldLinks = nullptr);
 
 }  // namespace VornDocCore
 

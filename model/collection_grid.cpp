@@ -6,22 +6,51 @@ using VornAppCore::VornArray;
 using vorn::Dictionary;
 using vorn::Variant;
 
+namespace {
+
+// A list the grid made. Under a name only one member holds, the grid keeps the
+// member itself, and makes the list when a second one comes, when one leaves or when
+// the list is asked for: most names of a module (its inherited members above all)
+// name one member, and each would otherwise cost a list of its own.
+class GridList final : public VornArray {};
+
+// The list held under a name, made from the member held there alone.
+VornArray& listAt(Variant& held)
+{
+    if (auto* list = held.isObject() ? dynamic_cast<GridList*>(held.object().get()) : nullptr) return *list;
+    auto made = std::make_shared<GridList>();
+    made->append(held);
+    VornArray& list = *made;
+    held = Variant(std::move(made));
+    return list;
+}
+
+Dictionary* namesIn(const Dictionary& byCategory, const std::string& category)
+{
+    const Variant* found = byCategory.find(Variant(category));
+    return found && found->isObject() ? dynamic_cast<Dictionary*>(found->object().get()) : nullptr;
+}
+
+}  // namespace
+
 CollectionGrid::CollectionGrid() : ByCategory(std::make_shared<Dictionary>()) {}
 
 VornAppCore::VornArrayPtr CollectionGrid::getAllInCategoryWithName(const std::string& category,
                                                                     const std::string& name) const
 {
-    if (auto names = ByCategory->value(Variant(category)).as<Dictionary>())
-        if (auto list = names->value(Variant(name)).as<VornArray>()) return list;
+    if (Dictionary* names = namesIn(*ByCategory, category))
+        if (Variant* held = names->find(Variant(name))) {
+            listAt(*held);
+            return held->as<VornArray>();
+        }
     return std::make_shared<VornArray>();
 }
 
 void CollectionGrid::removeFromCategoryANameWithValue(const std::string& category, const std::string& name,
                                                       const Variant& value)
 {
-    auto names = ByCategory->value(Variant(category)).as<Dictionary>();
-    if (!names) return;
-    if (auto list = names->value(Variant(name)).as<VornArray>()) list->removeObject(value);
+    if (Dictionary* names = namesIn(*ByCategory, category))
+        if (Variant* held = names->find(Variant(name))) listAt(*held).removeObject(value);
 }
 
 void CollectionGrid::addToCategoryANameWithValue(const std::string& category, const std::string& name,
@@ -29,22 +58,25 @@ void CollectionGrid::addToCategoryANameWithValue(const std::string& category, co
 {
     // Found in place, without taking shares of the lists on the way.
     Variant categoryKey(category);
-    const Variant* found = ByCategory->find(categoryKey);
-    auto* names = found ? dynamic_cast<Dictionary*>(found->object().get()) : nullptr;
+    Dictionary* names = namesIn(*ByCategory, category);
     if (!names) {
         auto made = std::make_shared<Dictionary>();
         names = made.get();
         ByCategory->setValue(std::move(categoryKey), Variant(std::move(made)));
     }
     Variant nameKey(name);
-    found = names->find(nameKey);
-    auto* list = found ? dynamic_cast<VornArray*>(found->object().get()) : nullptr;
-    if (!list) {
-        auto made = std::make_shared<VornArray>();
-        list = made.get();
-        names->setValue(std::move(nameKey), Variant(std::move(made)));
+    if (Variant* held = names->find(nameKey)) {
+        listAt(*held).append(value);
+        return;
     }
-    list->append(value);
+    // A list given as the value is no member held alone.
+    if (value.as<VornArray>()) {
+        auto made = std::make_shared<GridList>();
+        made->append(value);
+        names->setValue(std::move(nameKey), Variant(std::move(made)));
+        return;
+    }
+    names->setValue(std::move(nameKey), value);
 }
 
 }  // namespace VornDocCore

@@ -15,7 +15,8 @@ class CollectionGrid {
 public:
     CollectionGrid();
 
-    // category -> (name -> VornArray of values)
+    // category -> (name -> the list of values; a value held alone until its list is
+    // needed)
     vorn::DictionaryPtr ByCategory;
 
     // The list under (category, name), or a new empty list the grid does not hold.

@@ -263,7 +263,13 @@ VornArrayPtr Element::platformsForEditing()
     // Accepts any list, but a new one is an element list.
     loadAttributes();
     if (slotOfName(accessorNames().platforms))
-        if (auto list = storedAttributeValue(accessorNames().platforms).as<VornArray>()) return list;
+        if (auto list = storedAttributeValue(accessorNames().platforms).as<VornArray>()) {
+            if (!dynamic_cast<const SharedElementArray*>(list.get())) return list;
+            // Held alike by other elements: this one's edit goes into a copy of its own.
+            VornArrayPtr own = list->cloneObject(false).as<VornArray>();
+            setAttributeValuePrimitive("platforms", Variant(own));
+            return own;
+        }
     VornArrayPtr list = makeList(true);
     setAttributeValuePrimitive("platforms", Variant(list));
     return list;
@@ -542,6 +548,12 @@ const Variant* Element::attributeValueInMemory(const std::string& attributeName)
     return slot ? &slotValueInMemory(*slot) : nullptr;
 }
 
+const Variant* Element::attributeValueInMemory(const AttributeName* name) const
+{
+    const AttributeSlot* slot = const_cast<Element*>(this)->slotOfName(name);
+    return slot ? &slotValueInMemory(*slot) : nullptr;
+}
+
 std::size_t Element::attributeCount() const { return attributes_.size(); }
 
 void Element::forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const
@@ -649,7 +661,8 @@ void Element::noteNameChange(std::string_view attributeName)
 {
     if (!equalsIgnoreCase(attributeName, "name")) return;
     const auto doc = mainDocument();
-    if (!doc || doc.get() == this) return;
+    // An index not made (a store being read) has nothing to forget.
+    if (!doc || doc.get() == this || !doc->topLevelNames.current()) return;
     const AtomPtr p = parent();
     if (p && p == doc->root()) doc->topLevelNames.forget();
 }
@@ -1160,6 +1173,9 @@ void Element::readChildren()
     elementsLoaded = true;
     if (isInDatabase) {
         auto doc = mainDocument();
+        // The links of the children read are judged once all of them are there: a link
+        // to a sibling not read yet would otherwise find nothing.
+        SuperClassResolutionPass whileReading;
         if (doc && doc->masterDatabase) doc->masterDatabase->loadElements(*this);
     }
     attachFileStoreElements(*this);

@@ -196,6 +196,8 @@ public:
     // The value in memory, without loading or making anything; nullptr when there is
     // no such attribute.
     const Variant* attributeValueInMemory(const std::string& name) const;
+    // The same for a name already interned, for callers that ask about every element.
+    const Variant* attributeValueInMemory(const AttributeName* name) const;
     std::size_t attributeCount() const;
     // Makes room for n attributes in all, for a caller that knows how many it will enter.
     void reserveAttributes(std::size_t n) { attributes_.reserve(n); }
@@ -222,6 +224,10 @@ public:
     std::int32_t childElementCount();
     bool attributesMatch(const vorn::DictionaryPtr& attributes);
     ElementPtr moduleNode();
+    // The members of this element's module index, read from the stores where they
+    // wait, without making anything inherited on the way (what moduleChildCount
+    // reads, less the refreshes).
+    VornArrayPtr moduleMembersAsRead();
     ElementPtr parentElement() const;
     ElementPtr childByDefinitionNode(const ElementPtr& definitionNode);
     void removeChildElementForRelocation(const ElementPtr& child);
@@ -295,6 +301,10 @@ public:
     // stores write only what is in memory.
     void loadAllDescendants();
     void propagateMembersToElement(const ElementPtr& target, const std::string& strength);
+    // The platforms a weak handler of this module (or of a member inside it) takes:
+    // one list held alike by all of them, made again when the module's own platforms
+    // change.
+    VornArrayPtr platformsForHandlers();
     void propagateDefinitionAdd(const ElementPtr& member, const std::string& strength);
     virtual void InheritanceRefresh(bool onlyIfChanged);
     virtual void inheritanceHandle(const ElementPtr& member, const std::string& powerManner);
@@ -402,10 +412,6 @@ private:
     // The member that the first making of this element's inherited members would
     // hand on first under name, when no child answers to it; nothing is made.
     ElementPtr inheritedMemberNamed(const std::string& name);
-    // The members of this element's module index, read from the stores where they
-    // wait, without making anything inherited on the way (what moduleChildCount
-    // reads, less the refreshes).
-    VornArrayPtr moduleMembersAsRead();
     const Variant& storedAttributeValue(std::string_view key);
     // The same for a name already interned: the accessors that the inheritance walks
     // ask many times per handler find the slot without interning their key anew.
@@ -443,6 +449,9 @@ private:
         vorn::DictionaryPtr temporaryAtts;
         std::unique_ptr<CollectionGrid> moduleElementGrid;
         std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;
+        // The platforms that the weak handlers made from this module hold, one list
+        // for all of them while the module's own platforms stay as they are.
+        VornArrayPtr handlerPlatforms;
         // The attributes by name, used only by an element holding many.
         FoldedNameIndex slotIndex;
         std::string actionOnSave;

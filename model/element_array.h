@@ -16,4 +16,10 @@ protected:
 
 using ElementArrayPtr = std::shared_ptr<ElementArray>;
 
+// An element list that many elements hold alike as their value of one attribute (the
+// platforms of every inherited copy of one class's members): it is never changed in
+// place; an element about to change its own takes a copy first. Its copy is a plain
+// element list.
+class SharedElementArray final : public ElementArray {};
+
 }  // namespace VornDocCore

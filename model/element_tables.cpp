@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -686,14 +687,8 @@ bool ProjectDatabase::ownFileBeforeWriting()
     return false;
 }
 
-bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
+bool ProjectDatabase::writeCopyAt(const std::filesystem::path& target, std::string& problem)
 {
-    if (inTransaction_) {
-        problem = "the store is in use";
-        return false;
-    }
-    // The check of the file as it was opened holds for the copy: its verdict is kept.
-    takeWholeFileVerdict();
     std::string temporary = (target.parent_path() / ".database.db.XXXXXX.tmp").string();
     const int fd = ::mkstemps(temporary.data(), 4);
     if (fd < 0) {
@@ -739,19 +734,18 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
         ::fsync(folder);
         ::close(folder);
     }
-    // The connection on the file it had goes without touching that file. Its log and
-    // index, wholly in the copy, are taken away from beside whatever file is at its old
-    // place now.
-    const bool samePlace = file_.lexically_normal() == target.lexically_normal();
-    closeLeavingFileAlone(samePlace || leaveFileAlone_);
-    file_ = target;
+    return true;
+}
+
+bool ProjectDatabase::openForWriting(const std::filesystem::path& file, std::string& problem)
+{
+    file_ = file;
     writingSettingsUsed_ = false;
     leaveFileAlone_ = false;
     try {
-        db_ = std::make_unique<SQLite::Database>(target.string(), SQLite::OPEN_READWRITE);
+        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
     } catch (const SQLite::Exception& e) {
-        // The copy is whole at its place; this connection can only be given up.
-        problem = "the copy could not be opened (" + sqliteProblemInWords(e.getErrorCode()) + ")";
+        problem = "the file could not be opened (" + sqliteProblemInWords(e.getErrorCode()) + ")";
         db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
         readOnly_ = true;
         unusable_ = problem;
@@ -764,6 +758,82 @@ bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std:
     noteFileLeft();
     noteHeld();
     return true;
+}
+
+bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
+{
+    if (inTransaction_) {
+        problem = "the store is in use";
+        return false;
+    }
+    // The check of the file as it was opened holds for the copy: its verdict is kept.
+    takeWholeFileVerdict();
+    if (!writeCopyAt(target, problem)) return false;
+    // The connection on the file it had goes without touching that file. Its log and
+    // index, wholly in the copy, are taken away from beside whatever file is at its old
+    // place now.
+    const bool samePlace = file_.lexically_normal() == target.lexically_normal();
+    closeLeavingFileAlone(samePlace || leaveFileAlone_);
+    // The copy is whole at its place; a connection that cannot open it can only be given up.
+    if (openForWriting(target, problem)) return true;
+    problem = "the copy could not be opened (" + problem.substr(problem.find('(') + 1);
+    return false;
+}
+
+std::unique_ptr<ProjectDatabase> ProjectDatabase::copyAsNewConnection(const std::filesystem::path& target,
+                                                                     std::string& problem)
+{
+    if (inTransaction_) {
+        problem = "the store is in use";
+        return nullptr;
+    }
+    takeWholeFileVerdict();
+    if (!writeCopyAt(target, problem)) return nullptr;
+    std::unique_ptr<ProjectDatabase> copy(new ProjectDatabase(target));
+    // What was found of the file as it was opened holds for the copy.
+    copy->wholeFileUnchecked_ = wholeFileUnchecked_;
+    copy->wholeFileVerdict_ = wholeFileVerdict_;
+    copy->pagesDamaged_ = pagesDamaged_;
+    copy->damageOnOpening_ = damageOnOpening_;
+    if (!copy->openForWriting(target, problem)) {
+        problem = "the copy could not be opened (" + problem.substr(problem.find('(') + 1);
+        copy.reset();
+        ::unlink(target.c_str());
+        return nullptr;
+    }
+    return copy;
+}
+
+void ProjectDatabase::closeAfterCopy()
+{
+    vorn::letGoOfFile(std::exchange(holdToken_, 0));
+    stopWholeFileCheck();
+    if (db_ && inTransaction_) db_->tryExec("rollback");
+    inTransaction_ = false;
+    // Its log and index belong to the file it had; the file itself is left as it is.
+    if (db_) closeLeavingFileAlone(leaveFileAlone_);
+}
+
+bool ProjectDatabase::moveWithFolder(const std::filesystem::path& target,
+                                     const std::function<bool(std::string&)>& move, std::string& problem)
+{
+    if (inTransaction_) {
+        problem = "the store is in use";
+        return false;
+    }
+    // The file is closed whole, with nothing beside it, so that it moves alone; the
+    // connection then opens it again at its new place (or at its old one, should the
+    // move fail).
+    vorn::letGoOfFile(std::exchange(holdToken_, 0));
+    stopWholeFileCheck();
+    statements_.clear();
+    statementOrder_.clear();
+    returnToSelfContainedFile();
+    db_.reset();
+    const bool moved = move(problem);
+    std::string reopening;
+    if (!openForWriting(moved ? target : file_, reopening) && moved) problem = reopening;
+    return moved && unusable_.empty();
 }
 
 std::string ProjectDatabase::quotedTableName(std::string_view elementId)
@@ -1139,11 +1209,13 @@ void ProjectDatabase::startWholeFileCheck()
     stopWholeFileCheck_ = stop;
     wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop]() -> WholeFileVerdict {
         // The check is background work: it gives way to the user's own, the reading of
-        // the project just opened first of all, by running at the lowest priority a
-        // program may give itself. A save that needs the verdict before the check is
-        // done does not wait for it at that priority: it checks the file itself.
+        // the project just opened first of all, by running at a low priority. Not the
+        // lowest: closing the project waits for a stopped check to let go of the file,
+        // and at the lowest priority a busy machine can keep it from noticing the stop
+        // for seconds. A save that needs the verdict before the check is done does not
+        // wait for it: it checks the file itself.
 #ifdef __linux__
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 #endif
         try {
             // The file was found a regular file a moment ago; one that is no longer

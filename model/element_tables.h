@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <list>
 #include <memory>
@@ -121,6 +122,19 @@ public:
     // also when this connection only read. False with
     // the problem when it cannot; the connection then stays on the file it had.
     bool continueAsCopyAt(const std::filesystem::path& target, std::string& problem);
+    // The same copy, for a package being made: a second connection on it is answered
+    // and this one stays as it is, so that the project can go back to it should the
+    // making fail. nullptr with the problem when the copy cannot be made.
+    std::unique_ptr<ProjectDatabase> copyAsNewConnection(const std::filesystem::path& target, std::string& problem);
+    // Closes a connection whose copy the project went on with: nothing is written into
+    // its file.
+    void closeAfterCopy();
+    // The file moves with its folder (a package made beside its place and renamed into
+    // it): the connection closes, leaving the file whole with nothing beside it, move
+    // renames, and the connection opens the file again at target, or at its old place
+    // when move fails. False with the problem when the file is not open at target.
+    bool moveWithFolder(const std::filesystem::path& target, const std::function<bool(std::string&)>& move,
+                        std::string& problem);
 
     // An element's table is named "E_" followed by its id.
     static constexpr std::string_view kTablePrefix = "E_";
@@ -239,6 +253,11 @@ private:
     // Before a save writes: a file with more than one name is first copied into a file
     // of its own at file(). False (and failed()) when no copy could be made.
     bool ownFileBeforeWriting();
+    // Writes a whole copy of the database at target, beside it first and renamed into
+    // place, keeping what the file had that its owner can give.
+    bool writeCopyAt(const std::filesystem::path& target, std::string& problem);
+    // Opens the connection for writing on file, from now on its file.
+    bool openForWriting(const std::filesystem::path& file, std::string& problem);
     // Copies the database as this connection reads it, whole, into the file target.
     bool copyInto(const std::filesystem::path& target, std::string& problem);
     // Notes file() as held by this connection, so that a copy of it is made through

@@ -380,10 +380,7 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
         member->handlerNodes()->append(Variant(h));
     } else {
         member->propagateMembersToElement(h, "weak");
-        const VornArrayPtr modulePlatforms = member->moduleNode()->storedList("platforms");
-        auto platformsCopy = modulePlatforms ? modulePlatforms->cloneObject(false).as<VornArray>() : nullptr;
-        h->setAttributeValuePrimitive("platforms",
-                                      Variant(platformsCopy ? platformsCopy : std::make_shared<ElementArray>()));
+        h->setAttributeValuePrimitive("platforms", Variant(member->moduleNode()->platformsForHandlers()));
     }
     if (holds(*member, linkKeys().superBase))
         if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
@@ -395,6 +392,38 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     if (VornArrayPtr subClasses = strong && rare_ ? rare_->subClassNodes : nullptr)
         for (const Variant& v : *subClasses)
             if (auto x = v.as<Element>()) subClassesNext.push_back(std::move(x));
+}
+
+namespace {
+
+// Whether two lists hold the same items, texts compared exactly.
+bool sameItems(const VornArray& a, const VornArray& b)
+{
+    const std::int32_t n = a.count();
+    if (b.count() != n) return false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Variant x = a.item(i), y = b.item(i);
+        if (x.isText() != y.isText() || (x.isText() ? x.text() != y.text() : !(x == y))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+VornArrayPtr Element::platformsForHandlers()
+{
+    const VornArrayPtr own = storedList("platforms");
+    // A list of another kind than an element list is copied for each, as it is.
+    if (own && !dynamic_cast<const ElementArray*>(own.get())) return own->cloneObject(false).as<VornArray>();
+    // Most members have no platforms of their own: their handlers share one empty list.
+    static const VornArrayPtr none = std::make_shared<SharedElementArray>();
+    if (!own || own->count() == 0) return none;
+    VornArrayPtr& shared = rare().handlerPlatforms;
+    if (shared && sameItems(*shared, *own)) return shared;
+    auto made = std::make_shared<SharedElementArray>();
+    for (const Variant& item : *own) made->append(VornAppCore::cloneIfCloneable(item));
+    shared = made;
+    return shared;
 }
 
 bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect)

@@ -36,6 +36,13 @@ public:
     static SqliteStore* of(const Document& document);
 
     ProjectDatabase& database() { return *db_; }
+    // Goes on with another connection on a copy of the same store (a package being
+    // made); answers the one it had, which putting it back returns to.
+    std::unique_ptr<ProjectDatabase> replaceDatabase(std::unique_ptr<ProjectDatabase> other)
+    {
+        std::swap(db_, other);
+        return other;
+    }
 
     bool hasTable(const std::string& tableName) override;
     void loadAttributes(Element& element) override;

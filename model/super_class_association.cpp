@@ -33,6 +33,8 @@ struct Passes {
     std::uint64_t present = 0;
     std::uint64_t round = 0;
     bool cutShortInRound = false;
+    // The first link the present round could not follow for the depth.
+    std::weak_ptr<vorn::Object> refused;
     std::vector<Resolving> underWay;
     // Loop checks waiting for the resolutions under way to end.
     std::vector<std::function<void()>> waiting;
@@ -134,78 +136,119 @@ ElementPtr superClassAssociation::resolve()
 {
     if (type.empty()) type = "class";
     if (value.isObject()) return value.as<Element>();
-    if (value.isText()) {
-        auto owner = controllingClass.lock();
-        if (!owner) {
-            vorn::userNotifier().showMessage("Controlling Class Nil.");
-            return nullptr;
-        }
-        // Met again while it is being resolved, the link answers nothing; the
-        // resolution that began it then knows it cannot be resolved without itself.
-        if (resolving_) {
-            metAgain_ = true;
-            if (!firstOnLoop_) firstOnLoop_ = firstAmong(*this, nesting_);
-            dependsOn(nesting_);
-            return nullptr;
-        }
-        SuperClassResolutionPass pass;
-        if (passes.underWay.empty()) {
-            ++passes.round;
-            passes.cutShortInRound = false;
-        }
-        if (answeredInPass_ == passes.present && answeredFor_ == owner.get()) {
-            if (standsAlone_) return resolve_.lock();
-            if (answeredInRound_ == passes.round) {
-                if (!dependsOn_) return resolve_.lock();
-                // Found while a link further out was met again: the answer holds while
-                // that link is still being resolved.
-                if (dependsOnNesting_ < passes.underWay.size() &&
-                    passes.underWay[dependsOnNesting_].link == dependsOn_) {
-                    dependsOn(dependsOnNesting_);
-                    return resolve_.lock();
-                }
-            }
-        }
-        if (passes.underWay.size() >= kMostNestedResolutions) {
-            // The answer of every resolution under way now depends on how deep the
-            // outermost one began: none of them holds beyond it.
-            passes.cutShortInRound = true;
-            dependsOn(0);
-            return nullptr;
-        }
-        struct UnderWay {
-            superClassAssociation& link;
-            explicit UnderWay(superClassAssociation& l) : link(l)
-            {
-                link.resolving_ = true;
-                link.metAgain_ = false;
-                link.firstOnLoop_ = false;
-                link.nesting_ = passes.underWay.size();
-                passes.underWay.push_back({&link, kNowhere});
-            }
-            ~UnderWay()
-            {
-                link.resolving_ = false;
-                const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
-                passes.underWay.pop_back();
-                // What depends on a link further out, so does the resolution that asked.
-                if (reachesBackTo < link.nesting_) dependsOn(reachesBackTo);
-            }
-        } underWay(*this);
-        ElementPtr found = owner->resolveMemberPath(std::string(value.text()), 0, type);
-        leadsBack_ = metAgain_ && !found;
-        resolve_ = found;
-        answeredInPass_ = passes.present;
-        answeredInRound_ = passes.round;
-        answeredFor_ = owner.get();
-        const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
-        standsAlone_ = !metAgain_ && reachesBackTo == kNowhere;
-        cutShort_ = passes.cutShortInRound && !standsAlone_;
-        dependsOn_ = reachesBackTo < nesting_ ? passes.underWay[reachesBackTo].link : nullptr;
-        dependsOnNesting_ = reachesBackTo;
-        return found;
+    if (!value.isText()) return nullptr;
+    auto owner = controllingClass.lock();
+    if (!owner) {
+        vorn::userNotifier().showMessage("Controlling Class Nil.");
+        return nullptr;
     }
-    return nullptr;
+    if (resolving_ || !passes.underWay.empty()) return resolveInRound(owner);
+
+    // Begun with none under way: a chain of links longer than they may nest is
+    // resolved from its far end. When the round goes too deep, the link it could not
+    // follow is resolved first, in a round of its own, and the round is tried again;
+    // what that link found then stands for the rest of the pass. A link whose own
+    // round cannot stand alone (it is on a loop, or reaches one too long to follow) is
+    // not tried again in the pass, so the depth limit, where it is still reached, is
+    // reached once per link.
+    SuperClassResolutionPass pass;
+    struct Waiting {
+        superClassAssociation& outermost;
+        // The links to resolve first, the last one next.
+        std::vector<std::shared_ptr<superClassAssociation>> first;
+        explicit Waiting(superClassAssociation& l) : outermost(l) { outermost.waitingBelow_ = true; }
+        ~Waiting()
+        {
+            outermost.waitingBelow_ = false;
+            for (const auto& link : first) link->waitingBelow_ = false;
+        }
+    } waiting(*this);
+    auto& first = waiting.first;
+    for (;;) {
+        superClassAssociation& link = first.empty() ? *this : *first.back();
+        auto linkOwner = link.controllingClass.lock();
+        ElementPtr found = linkOwner ? link.resolveInRound(linkOwner) : nullptr;
+        if (link.cutShort_)
+            if (auto refused = std::static_pointer_cast<superClassAssociation>(passes.refused.lock());
+                refused && !refused->waitingBelow_ && refused->givenUpInPass_ != passes.present) {
+                refused->waitingBelow_ = true;
+                first.push_back(std::move(refused));
+                continue;
+            }
+        if (!link.standsAlone_) link.givenUpInPass_ = passes.present;
+        if (first.empty()) return found;
+        first.back()->waitingBelow_ = false;
+        first.pop_back();
+    }
+}
+
+ElementPtr superClassAssociation::resolveInRound(const ElementPtr& owner)
+{
+    // Met again while it is being resolved, the link answers nothing; the
+    // resolution that began it then knows it cannot be resolved without itself.
+    if (resolving_) {
+        metAgain_ = true;
+        if (!firstOnLoop_) firstOnLoop_ = firstAmong(*this, nesting_);
+        dependsOn(nesting_);
+        return nullptr;
+    }
+    SuperClassResolutionPass pass;
+    if (passes.underWay.empty()) {
+        ++passes.round;
+        passes.cutShortInRound = false;
+        passes.refused.reset();
+    }
+    if (answeredInPass_ == passes.present && answeredFor_ == owner.get()) {
+        if (standsAlone_) return resolve_.lock();
+        if (answeredInRound_ == passes.round) {
+            if (!dependsOn_) return resolve_.lock();
+            // Found while a link further out was met again: the answer holds while
+            // that link is still being resolved.
+            if (dependsOnNesting_ < passes.underWay.size() && passes.underWay[dependsOnNesting_].link == dependsOn_) {
+                dependsOn(dependsOnNesting_);
+                return resolve_.lock();
+            }
+        }
+    }
+    if (passes.underWay.size() >= kMostNestedResolutions) {
+        // The answer of every resolution under way now depends on how deep the
+        // outermost one began: none of them holds beyond it.
+        if (!passes.cutShortInRound) passes.refused = weak_from_this();
+        passes.cutShortInRound = true;
+        dependsOn(0);
+        return nullptr;
+    }
+    struct UnderWay {
+        superClassAssociation& link;
+        explicit UnderWay(superClassAssociation& l) : link(l)
+        {
+            link.resolving_ = true;
+            link.metAgain_ = false;
+            link.firstOnLoop_ = false;
+            link.nesting_ = passes.underWay.size();
+            passes.underWay.push_back({&link, kNowhere});
+        }
+        ~UnderWay()
+        {
+            link.resolving_ = false;
+            const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
+            passes.underWay.pop_back();
+            // What depends on a link further out, so does the resolution that asked.
+            if (reachesBackTo < link.nesting_) dependsOn(reachesBackTo);
+        }
+    } underWay(*this);
+    ElementPtr found = owner->resolveMemberPath(std::string(value.text()), 0, type);
+    leadsBack_ = metAgain_ && !found;
+    resolve_ = found;
+    answeredInPass_ = passes.present;
+    answeredInRound_ = passes.round;
+    answeredFor_ = owner.get();
+    const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
+    standsAlone_ = !metAgain_ && reachesBackTo == kNowhere;
+    cutShort_ = passes.cutShortInRound && !standsAlone_;
+    dependsOn_ = reachesBackTo < nesting_ ? passes.underWay[reachesBackTo].link : nullptr;
+    dependsOnNesting_ = reachesBackTo;
+    return found;
 }
 
 Variant superClassAssociation::CloneObject(bool /*deep*/)

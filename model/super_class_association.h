@@ -51,7 +51,9 @@ public:
     // in, so that every store gives a project the same verdict.
     bool firstOnItsLoop() const { return leadsBack_ && firstOnLoop_; }
     // Whether the last resolution, begun with no other under way, went deeper than
-    // links may nest and so answered nothing without coming to an end.
+    // links may nest and so answered nothing without coming to an end, even with the
+    // links it could not follow resolved first (they lead around a loop too long to
+    // follow).
     bool cutShort() const { return cutShort_; }
     // A new link with manner, value, architecture and controlling class copied.
     Variant CloneObject(bool deep);
@@ -60,6 +62,9 @@ public:
     bool equals(const vorn::Object& other) const override;
 
 private:
+    // One resolution of a link by name within the round under way (or a new round).
+    ElementPtr resolveInRound(const ElementPtr& owner);
+
     bool resolving_ = false;
     bool metAgain_ = false;
     bool leadsBack_ = false;
@@ -80,6 +85,11 @@ private:
     const Element* answeredFor_ = nullptr;
     const superClassAssociation* dependsOn_ = nullptr;
     std::size_t dependsOnNesting_ = 0;
+    // Waiting for a link its round could not follow for the depth, resolved first.
+    bool waitingBelow_ = false;
+    // The pass in which a round of its own could not make the answer stand alone: it
+    // is not resolved first again in that pass.
+    std::uint64_t givenUpInPass_ = 0;
 };
 
 // One pass of resolving links by name: while one stands, each link is resolved once

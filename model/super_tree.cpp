@@ -1,5 +1,8 @@
 #include "model/super_tree.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element_array.h"
+#include "model/super_link_names.h"
 #include "model/target_acceptance.h"
 
 namespace VornDocCore {
@@ -145,7 +149,10 @@ bool namesALink(const Variant* v)
 
 bool holdsALinkByName(const Element& e)
 {
-    return namesALink(e.attributeValueInMemory("superBase")) || namesALink(e.attributeValueInMemory("supers"));
+    // Asked of every element after a read: the two names are interned once.
+    static const AttributeName* const superBase = internAttributeName("superBase");
+    static const AttributeName* const supers = internAttributeName("supers");
+    return namesALink(e.attributeValueInMemory(superBase)) || namesALink(e.attributeValueInMemory(supers));
 }
 
 }  // namespace
@@ -203,6 +210,22 @@ std::string tooDeepPart(const superClassAssociation& link, const Element& owner)
     return linkPart(link, owner) + " leads through more than 64 links, too many to follow; it was kept as it is";
 }
 
+// A link by a member path that finds nothing, though the project holds what it names
+// out of its lookup's reach (left out by the active target, or held only by a
+// subclass), names something missing where it looks: it is named, and kept as it is,
+// whether or not its lookup met itself on the way. True when it was named.
+bool nameIfOutOfReach(LinksOutOfReach* reach, const superClassAssociation& link, const Element& owner,
+                      std::vector<std::string>& named)
+{
+    if (!reach || !link.value.isText() || link.value.text().find('.') == std::string_view::npos ||
+        !reach->namesSomethingLeftOut(link))
+        return false;
+    named.push_back(linkPart(link, owner) +
+                    " finds nothing: what it names is left out by the active target or held only by a subclass; it "
+                    "was kept as it is");
+    return true;
+}
+
 // Links that led back through themselves without being the one taken out of their
 // loop, asked again once the cuts are made: those that still find nothing only
 // through themselves are named, and kept as they are.
@@ -229,15 +252,22 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
     std::unordered_set<const superClassAssociation*> out;
     std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
     std::vector<std::string> named;
+    const DocumentPtr document = mainDocument();
+    std::optional<LinksOutOfReach> reach;
+    if (document) reach.emplace(*document);
     for (const superClassAssociationPtr& link : linksByName(*this)) {
-        link->resolve();
+        const bool found = link->resolve() != nullptr;
         if (link->firstOnItsLoop()) {
+            // What the project holds out of the lookup's reach is not a loop.
+            if (nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named)) continue;
             out.insert(link.get());
             cut.push_back(linkPart(*link, *this) + " leads back to itself");
         } else if (link->leadsBackToItself()) {
             doubtful.emplace_back(this, link);
         } else if (link->cutShort()) {
             named.push_back(tooDeepPart(*link, *this));
+        } else if (!found) {
+            nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named);
         }
     }
     if (!out.empty()) takeOut(*this, out);
@@ -247,14 +277,12 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
     return cut;
 }
 
-std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed)
+namespace {
+
+// Cuts the loops of the links by name that the elements given hold, in their order.
+std::vector<std::string> cutLoopsOf(Document& document, const std::vector<ElementPtr>& linked,
+                                    std::vector<std::string>& keptButNamed)
 {
-    // The elements holding a link by name are found without loading or making anything.
-    std::vector<ElementPtr> linked;
-    document.elementsByID->forEach([&](const Variant&, const Variant& v) {
-        auto e = v.as<Element>();
-        if (e && e->mainDocument() && holdsALinkByName(*e)) linked.push_back(std::move(e));
-    });
     struct Judged {
         Element* owner;
         superClassAssociationPtr link;
@@ -266,6 +294,7 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
     std::vector<std::string> problems;
     std::unordered_map<Element*, std::unordered_set<const superClassAssociation*>> out;
     std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
+    LinksOutOfReach reach(document);
     {
         // One pass for all: an answer that met no loop is found once and shared, so a
         // link that many others lead through is resolved once.
@@ -275,14 +304,17 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
         while (!pending.empty()) {
             std::vector<Judged> again;
             for (Judged& j : pending) {
-                j.link->resolve();
+                const bool found = j.link->resolve() != nullptr;
                 if (j.link->firstOnItsLoop()) {
+                    if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
                     out[j.owner].insert(j.link.get());
                     problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
                 } else if (j.link->leadsBackToItself()) {
                     doubtful.emplace_back(j.owner, j.link);
                 } else if (j.link->cutShort()) {
                     again.push_back(std::move(j));
+                } else if (!found) {
+                    nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
                 }
             }
             if (again.size() == pending.size()) {
@@ -295,6 +327,42 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
     for (auto& [owner, links] : out) takeOut(*owner, links);
     nameThoseStillLeadingBack(doubtful, keptButNamed);
     return problems;
+}
+
+}  // namespace
+
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed)
+{
+    // The elements holding a link by name are found without loading or making anything.
+    std::vector<ElementPtr> linked;
+    // Most elements hold no link: each is looked at where the registry keeps it, and
+    // only one that holds a link is shared.
+    document.elementsByID->forEach([&](const Variant&, const Variant& v) {
+        const auto* e = dynamic_cast<const Element*>(v.object().get());
+        if (e && holdsALinkByName(*e) && e->mainDocument()) linked.push_back(v.as<Element>());
+    });
+    return cutLoopsOf(document, linked, keptButNamed);
+}
+
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, const std::vector<ElementPtr>& mayHoldLinks,
+                                                        std::vector<std::string>& keptButNamed)
+{
+    // Each is taken where the registry holds it under its id, and in the registry's
+    // order (that of its places), so that the damage is named as a look at the whole
+    // registry names it.
+    std::vector<std::pair<const Variant*, ElementPtr>> linked;
+    for (const ElementPtr& e : mayHoldLinks) {
+        const Variant* entry = e ? document.elementsByID->find(Variant(e->tag)) : nullptr;
+        if (entry && entry->object().get() == e.get() && holdsALinkByName(*e) && e->mainDocument())
+            linked.emplace_back(entry, e);
+    }
+    std::sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    linked.erase(std::unique(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 linked.end());
+    std::vector<ElementPtr> inOrder;
+    inOrder.reserve(linked.size());
+    for (auto& [entry, e] : linked) inOrder.push_back(std::move(e));
+    return cutLoopsOf(document, inOrder, keptButNamed);
 }
 
 void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)

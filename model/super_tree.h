@@ -15,5 +15,10 @@ namespace VornDocCore {
 // went too deep to follow, as damage. Links kept that still find nothing only through
 // themselves are named in keptButNamed, for a notice: the store holds them whole.
 std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed);
+// The same after a read that knows which elements may hold such a link (those it gave
+// a "superBase" or "supers" record), when the document held nothing before it: only
+// they are looked at, in the registry's order, with the same verdict.
+std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, const std::vector<ElementPtr>& mayHoldLinks,
+                                                        std::vector<std::string>& keptButNamed);
 
 }  // namespace VornDocCore

@@ -21,6 +21,8 @@ TopLevelNames::~TopLevelNames() { watch_->current = false; }
 
 void TopLevelNames::forget() { watch_->current = false; }
 
+bool TopLevelNames::current() const { return watch_->current; }
+
 void TopLevelNames::build(Element& root)
 {
     byName_.clear();

@@ -29,6 +29,8 @@ public:
     std::vector<ElementPtr> named(Element& root, std::string_view name);
     // A top-level child's name changed: the next question makes the index again.
     void forget();
+    // Whether the index stands made, so that a change could make it old.
+    bool current() const;
 
 private:
     class ListWatch;

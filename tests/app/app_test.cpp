@@ -843,6 +843,38 @@ TEST(Palettes, TheLibraryKeepsClearOfTheInspectorWhereThereIsRoom)
     }
 }
 
+TEST(Palettes, AProjectWindowTooWideToStandBesideThePalettesIsMadeNarrowerWhereThatLeavesEnough)
+{
+    // The project window's default frame, and the inspector at its default place, the
+    // screen's right edge, on screens of three widths.
+    const QSize project(1172, 860);
+    const int least = project.width() * 2 / 3;
+    struct Case {
+        const char* label;
+        QRect screen;
+        std::vector<QRect> palettes;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"1,400 pixels: narrower, beside the inspector", {0, 0, 1400, 1000}, {{1080, 100, 320, 540}},
+         {0, 70, 1080, 860}},
+        {"1,600 pixels: its own width, beside the inspector", {0, 0, 1600, 1000}, {{1275, 100, 325, 540}},
+         {103, 70, 1172, 860}},
+        {"between the library and the inspector", {0, 0, 1600, 1000}, {{0, 100, 279, 580}, {1275, 100, 325, 540}},
+         {279, 70, 996, 860}},
+        {"1,024 pixels: no room for two thirds, over the least of the inspector", {0, 0, 1024, 768},
+         {{704, 100, 320, 540}}, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QRect centred(QPoint(), project);
+        centred.moveCenter(c.screen.center());
+        const QRect placed = vorn::clearOfPalettesNarrowing(project, least, c.screen, c.palettes, centred.topLeft());
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(c.screen.contains(placed));
+    }
+}
+
 TEST(Palettes, OtherWindowsOpenOnTheScreenClearOfThePalettesWhereThereIsRoom)
 {
     const QRect screen(0, 0, 1600, 1000);
@@ -920,7 +952,9 @@ TEST(Palettes, WindowLibraryOpensThePaletteBesideTheActiveProjectWindowOnce)
     EXPECT_FALSE(library.frameGeometry().intersects(scene.project->frameGeometry()));
     EXPECT_TRUE(screen.contains(library.frameGeometry()));
 
-    // Where the user leaves it, it comes back.
+    // Shown, it has the keyboard: the command again puts it away, and where the user leaves
+    // it, it comes back.
+    settle();
     scene.app.menuItem("WindowLibrary")->trigger();
     EXPECT_FALSE(library.isVisible());
     library.move(screen.left() + 5, screen.top() + 5);
@@ -1000,7 +1034,11 @@ TEST(Palettes, ThePalettesComeBackAtTheNextStartAsTheyWereAtTheQuit)
             palettes.library.resize(269, 300);
             palettes.inspector.move(screen.left() + 400, screen.top() + 30);
             palettes.inspector.resize(315, 420);
-            if (!libraryShown) app.menuItem("WindowLibrary")->trigger();
+            // The command hides the palette that has the keyboard.
+            if (!libraryShown) {
+                makeActive(&palettes.library);
+                app.menuItem("WindowLibrary")->trigger();
+            }
             app.Event_Close();
         }
         // (Closing the windows with Vorn still running would quit it once more.)

@@ -83,8 +83,8 @@ TEST(Palettes, MinimisingAProjectWindowLeavesThemAndOneCommandBringsEitherBack)
     EXPECT_TRUE(project->isMinimized());
     for (const auto& [item, palette] : palettes) EXPECT_TRUE(onScreen(palette)) << item;
 
-    // From whatever state it is in, the palette's command brings it on the screen, and
-    // hides it only when it is there.
+    // From whatever state it is in, the palette's command brings it on the screen in front
+    // with the keyboard, and hides it only when it is there already.
     struct State {
         const char* what;
         std::function<void(QWidget*)> put;
@@ -94,7 +94,8 @@ TEST(Palettes, MinimisingAProjectWindowLeavesThemAndOneCommandBringsEitherBack)
         {"minimised", [](QWidget* p) { p->showMinimized(); }, true},
         {"hidden", [](QWidget* p) { p->hide(); }, true},
         {"minimised, then hidden", [](QWidget* p) { p->showMinimized(); p->hide(); }, true},
-        {"on the screen", [](QWidget* p) { p->showNormal(); }, false},
+        {"on the screen behind the project window", [&](QWidget* p) { p->showNormal(); activate(project); }, true},
+        {"in front with the keyboard", [](QWidget* p) { activate(p); }, false},
     };
     for (const auto& [item, palette] : palettes)
         for (const State& state : states) {
@@ -104,6 +105,7 @@ TEST(Palettes, MinimisingAProjectWindowLeavesThemAndOneCommandBringsEitherBack)
             program.trigger(item);
             settle();
             EXPECT_EQ(onScreen(palette), state.onScreenAfter);
+            EXPECT_EQ(QGuiApplication::focusWindow() == palette->windowHandle(), state.onScreenAfter);
             EXPECT_FALSE(palette->isMinimized());
         }
     // Brought back with the project window, they float over it again.
@@ -287,6 +289,35 @@ TEST(Inspector, AFrameworkClassIsShownForReadingAndAProjectClassForEditing)
         EXPECT_EQ(c.element->name(), c.editable ? "Renamed" : c.name);
     }
     VornDocCore::frameworks->removeObject(vorn::Variant(std::static_pointer_cast<VornDocCore::Document>(framework)));
+    discardUnsavedChanges();
+}
+
+TEST(ProjectWindows, EveryProjectsTitleIsItsNameWhicheverStoreHoldsIt)
+{
+    RealProgram program;
+    // Opened from a package, and made new in each of the three stores.
+    VornProjectWindow* opened = program.open("Opened");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->windowTitle().toStdString(), "Opened[*]");
+    struct Made {
+        const char* item;
+        const char* name;
+    };
+    for (const Made& made : {Made{"FileNew", "Plain"}, Made{"FileNewProjectSQLite", "Lite"},
+                             Made{"FileNewProjectFromBridgeSupport", "Bridged"}}) {
+        SCOPED_TRACE(made.item);
+        program.dialogs.paths = {(program.scratch.top / (std::string(made.name) + ".vornproject")).string()};
+        program.trigger(made.item);
+        settle();
+        VornProjectWindow* window = nullptr;
+        for (VornProjectWindow* open : program.app->projectWindows())
+            if (open->mainDocument->file.stem() == made.name) window = open;
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle().toStdString(), std::string(made.name) + "[*]");
+        pick(*window, window->mainDocument->root());
+        EXPECT_EQ(window->windowTitle().toStdString(), std::string(made.name) + "[*] (" +
+                                                           window->mainDocument->root()->name() + ")");
+    }
     discardUnsavedChanges();
 }
 } }  // namespace

@@ -165,14 +165,21 @@ TEST(MenuShortcuts, WithAPaletteInFrontTheyActOnTheProjectWindowBehindIt)
     QTest::keyClick(inspector, Qt::Key_S, Qt::ControlModifier);
     EXPECT_NE(storeOf(package), before);
 
-    // The palettes' own items toggle them from either palette.
+    // The palettes' own items work from either palette: each brings its palette in front
+    // with the keyboard, and puts it away from there.
     QTest::keyClick(inspector, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
     Library* library = Library::existing();
     ASSERT_TRUE(library);
     EXPECT_TRUE(library->isVisible());
-    activate(library);
+    EXPECT_EQ(QGuiApplication::focusWindow(), library->windowHandle());
     QTest::keyClick(library, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(QGuiApplication::focusWindow(), inspector->windowHandle());
+    QTest::keyClick(inspector, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(inspector->isVisible());
+    activate(library);
     QTest::keyClick(library, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(library->isVisible());
     EXPECT_TRUE(program.dialogs.messages.empty());
@@ -345,9 +352,13 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
          }},
         {"WindowInspector",
          [&] {
-             const bool shown = InspectorWindow::existing()->isVisible();
+             // In front with the keyboard, then put away.
              program.trigger("WindowInspector");
-             EXPECT_NE(InspectorWindow::existing()->isVisible(), shown);
+             settle();
+             EXPECT_TRUE(InspectorWindow::existing()->isVisible());
+             EXPECT_EQ(QGuiApplication::focusWindow(), InspectorWindow::existing()->windowHandle());
+             program.trigger("WindowInspector");
+             EXPECT_FALSE(InspectorWindow::existing()->isVisible());
          }},
         {"WindowLibrary",
          [&] {

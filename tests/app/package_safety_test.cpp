@@ -235,7 +235,7 @@ TEST(LocksFromAnotherHost, AreOfferedForTakeOverAtOpeningAndAtCreate)
         EXPECT_EQ(dialogs.questions[0].message, "The project \"Synced.vornproject\" is open in another Vorn: " +
                                                     holder + ".");
         EXPECT_EQ(dialogs.questions[0].buttons, (std::vector<std::string>{"Take Over", "Open Read-Only"}));
-        EXPECT_EQ(window->windowTitle().toStdString(), "Synced[*] [database]");
+        EXPECT_EQ(window->windowTitle().toStdString(), "Synced[*]");
         addChild(*window->mainDocument, "Late", "class");
         EXPECT_TRUE(window->_FileSave_Action());
         EXPECT_EQ(classesIn(package), (std::vector<std::string>{"Kept", "Late"}));
@@ -315,7 +315,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             vorn::App app(scratch.places());
             VornProjectWindow* window = startedWith(app, package);
             ASSERT_NE(window, nullptr);
-            EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [database] [read-only]");
+            EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [read-only]");
             addChild(*window->mainDocument, "Late", "class");
             makeActive(window);
             const std::size_t asked = dialogs.questions.size();
@@ -340,7 +340,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_EQ(window->mainDocument->file, copy);
             EXPECT_EQ(classesIn(copy), (std::vector<std::string>{"Kept", "Late"}));
             EXPECT_FALSE(window->hasUnsavedChanges());
-            EXPECT_EQ(window->windowTitle().toStdString(), "Copy[*] [database]");
+            EXPECT_EQ(window->windowTitle().toStdString(), "Copy[*]");
             EXPECT_TRUE(fs::exists(copy / "database.db"));
             EXPECT_FALSE(fs::exists(copy / "database.xml"));
             EXPECT_TRUE(fs::exists(copy / VornDocCore::packageLockFileName));
@@ -386,7 +386,7 @@ TEST(StoreWrittenInPlace, SaveAndQuitKeepTheWorkElsewhere)
             << dialogs.questions[0].message;
         EXPECT_EQ(dialogs.questions[0].buttons, (std::vector<std::string>{"Cancel", "Save Elsewhere\u2026"}));
         EXPECT_TRUE(window->hasUnsavedChanges());
-        EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [database] [read-only]");
+        EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [read-only]");
         EXPECT_EQ(Scratch::read(store), bytes);
 
         dialogs.saveAnswers = {vorn::Dialogs::Choice::Save};

@@ -116,14 +116,14 @@ TEST(PickedElement, AClickOnTheHighlightedRowPicksItsElementAgainAndTheInspector
     settle();
     ASSERT_EQ(window->selectedElement, count);
     ASSERT_EQ(inspected(), count);
-    EXPECT_EQ(window->windowTitle(), "Demo[*] (count) [database]");
+    EXPECT_EQ(window->windowTitle(), "Demo[*] (count)");
     EXPECT_FALSE(window->Toolbar11->addClass->isEnabled());
 
     // The class's row is still highlighted; a click on it picks the class.
     ASSERT_EQ(window->ElementBrowser1->Listbox1->listIndex(), window->ElementBrowser1->rowOf(greeter));
     clickRow(*window, greeter);
     EXPECT_EQ(window->selectedElement, greeter);
-    EXPECT_EQ(window->windowTitle(), "Demo[*] (Greeter) [database]");
+    EXPECT_EQ(window->windowTitle(), "Demo[*] (Greeter)");
     EXPECT_TRUE(window->Toolbar11->addClass->isEnabled());
     ASSERT_EQ(inspected(), greeter);
 
@@ -140,7 +140,7 @@ TEST(PickedElement, AClickOnTheHighlightedRowPicksItsElementAgainAndTheInspector
     settle();
     EXPECT_EQ(greeter->name(), "Welcomer");
     EXPECT_EQ(count->name(), "count");
-    EXPECT_EQ(window->windowTitle(), "Demo[*] (Welcomer) [database]");
+    EXPECT_EQ(window->windowTitle(), "Demo[*] (Welcomer)");
     discardAndCloseEverything();
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "document/project_package.h"
+#include "document/save_guard.h"
 #include "store_test_support.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -175,6 +176,84 @@ TEST_P(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
         }
         previous = stored;
         previousClasses = classes;
+    }
+}
+
+namespace {
+
+pid_t startSavingElsewhere(const std::filesystem::path& package, const std::filesystem::path& place,
+                           const std::string& generation)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto doc = std::make_shared<Document>();
+        bool ok = loadProject(*doc, package);
+        growAndStamp(*doc, generation);
+        ok = ok && saveToNewPackage(*doc, place);
+        _exit(ok ? 0 : 1);
+    }
+    return pid;
+}
+
+}  // namespace
+
+// Save Elsewhere or Export Partial killed at any moment: the place chosen holds nothing
+// or the whole new package; what the making left beside it is hidden, never a package,
+// and the next making there takes it away.
+TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceChosen)
+{
+    TempDir dir;
+    const auto package = dir.path / "Big.vornproject";
+    {
+        auto doc = std::make_shared<Document>();
+        doc->projectSaveType = GetParam();
+        ASSERT_TRUE(createNewDocumentAt(*doc, package));
+        growAndStamp(*doc, "g0");
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const pid_t pid = startSavingElsewhere(package, dir.path / "Whole.vornproject", "g1");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto fullRun = std::chrono::steady_clock::now() - started;
+    int classes = 0;
+    ASSERT_EQ(storedGeneration(dir.path / "Whole.vornproject", classes), "g1");
+
+    std::mt19937 random(std::random_device{}());
+    for (int round = 2; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string generation = "g" + std::to_string(round);
+        const auto place = dir.path / ("Elsewhere" + std::to_string(round) + ".vornproject");
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(fullRun) *
+                           std::uniform_real_distribution<double>(0.1, 1.0)(random);
+        const pid_t pid = startSavingElsewhere(package, place, generation);
+        std::this_thread::sleep_for(delay);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".vornproject")) continue;
+            EXPECT_TRUE(name.starts_with(".")) << name;
+        }
+        if (std::filesystem::exists(std::filesystem::symlink_status(place))) {
+            EXPECT_EQ(storedGeneration(place, classes), generation);
+            EXPECT_EQ(classes, 2 * kClasses);
+            EXPECT_TRUE(temporaryFiles(place).empty());
+            continue;
+        }
+        // The next making at that place finds it free, and nothing is left beside it.
+        RecordingNotifier notes;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_TRUE(saveToNewPackage(*doc, place)) << (notes.messages.empty() ? "" : notes.messages.back());
+        doc.reset();
+        EXPECT_EQ(storedGeneration(place, classes), "g0");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            EXPECT_TRUE(entry.path().filename().string().ends_with(".vornproject")) << entry.path();
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@
 namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::AnsweringNotifier;
+using vorn_test::namesIn;
 using vorn_test::readFile;
 
 namespace {
@@ -272,8 +275,7 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsNeverSavedOverAndTheWorkIsKeptElsewh
 
             // Kept in a new package, which holds what was in memory, in a store of its kind.
             const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
-            ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
-            ASSERT_TRUE(saveProject(*doc));
+            ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
             EXPECT_FALSE(doc->hasUnsavedChanges());
             EXPECT_TRUE(fs::exists(elsewhere / "database.db"));
             notifier.messages.clear();
@@ -679,7 +681,7 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
         if (!c.trigger) {
             {
                 FullDisk full;
-                EXPECT_FALSE(moveToNewPackage(*doc, elsewhere));
+                EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
             }
             ASSERT_EQ(notifier.messages.size(), 1u);
             EXPECT_TRUE(contains(notifier.messages[0], elsewhere.string())) << notifier.messages[0];
@@ -690,8 +692,7 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
             EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
         }
 
-        ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
-        ASSERT_TRUE(saveProject(*doc));
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
         EXPECT_TRUE(whySaveIsRefused(*doc).empty());
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(elsewhere / "database.db")));
         EXPECT_FALSE(fs::exists(elsewhere / "database.xml"));
@@ -832,9 +833,8 @@ TEST(SaveGuard, ASaveElsewhereOntoAFullDiskLeavesNothingAtThePlaceChosen)
         EXPECT_TRUE(doc->hasUnsavedChanges());
         EXPECT_TRUE(saveProject(*doc));
         EXPECT_TRUE(holds(classesIn(package), "Late"));
-        if (std::string(kind.storeName) == "database.db") continue;
         // The same when the package went while the project was open and the save asks
-        // where to put it.
+        // where to put it (an SQLite project's connection still reads its store).
         fs::remove_all(package);
         addChild(*doc, doc->root(), "Later", "class");
         ChooserReset reset;
@@ -851,6 +851,79 @@ TEST(SaveGuard, ASaveElsewhereOntoAFullDiskLeavesNothingAtThePlaceChosen)
             EXPECT_EQ(doc->file, package);
             EXPECT_TRUE(doc->hasUnsavedChanges());
         }
+        EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{}));
+        // With room on the disk again, the package is made again with all of the project.
+        notifier.answers = {"Make Package Again"};
+        ASSERT_TRUE(saveProject(*doc));
+        const auto names = classesIn(package);
+        EXPECT_TRUE(holds(names, "Circle") && holds(names, "Late") && holds(names, "Later"));
+        EXPECT_EQ(methodCodeIn(package), methodCode);
+    }
+}
+
+// A new project's first save onto a full disk, made by the New Project command or by
+// the first save of a project never saved: nothing is left at the place chosen, nor
+// beside it, and the project is still one never saved.
+TEST(SaveGuard, ANewProjectsFirstSaveOntoAFullDiskLeavesNothingAtThePlaceChosen)
+{
+    for (const StoreKind& kind : everyStore) {
+        for (const bool command : {true, false}) {
+            SCOPED_TRACE(std::string(kind.saveType) + (command ? ", New Project" : ", first save"));
+            TempDir dir;
+            const fs::path place = dir.path / "New.vornproject";
+            AnsweringNotifier notifier;
+            ChooserReset reset;
+            setSaveLocationChooser([&] { return place; });
+            auto doc = std::make_shared<Document>();
+            doc->projectSaveType = kind.saveType;
+            if (!command) setupNewAsDocument(*doc);
+            {
+                FullDisk full;
+                EXPECT_FALSE(command ? createNewDocumentAt(*doc, place) : saveProject(*doc));
+            }
+            EXPECT_FALSE(notifier.messages.empty());
+            EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{})) << "something was left at the place chosen";
+            EXPECT_TRUE(doc->file.empty());
+            EXPECT_EQ(SqliteStore::of(*doc), nullptr);
+            addChild(*doc, doc->root(), "Later", "class");
+            ASSERT_TRUE(saveProject(*doc));
+            EXPECT_EQ(doc->file, place);
+            EXPECT_EQ(classesIn(place), std::vector<std::string>{"Later"});
+            EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"New.vornproject"});
+        }
+    }
+}
+
+// What makings of a package cut short left beside its place (a whole folder being made,
+// one cut short before its marker had its name) is taken away by the next opening or
+// making there; a making still going on (its marker locked) is left alone.
+TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsNot)
+{
+    for (const bool byOpening : {true, false}) {
+        SCOPED_TRACE(byOpening ? "opening" : "making");
+        TempDir dir;
+        const fs::path place = dir.path / "P.vornproject";
+        const fs::path source = savedSmallTree(dir.path / "Source.vornproject", "xml");
+        if (byOpening) savedSmallTree(place, "xml");
+        const fs::path ended = dir.path / ".P.vornproject.making-ended";
+        const fs::path early = dir.path / ".P.vornproject.making-early";
+        const fs::path going = dir.path / ".P.vornproject.making-going";
+        for (const fs::path& folder : {ended, going}) {
+            fs::create_directories(folder / "Contents");
+            vorn_test::writeFile(folder / ".vornmaking", "");
+        }
+        fs::create_directories(early);
+        vorn_test::writeFile(early / ".vornmaking.tmp", "");
+        const int held = ::open((going / ".vornmaking").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        AnsweringNotifier notifier;
+        auto doc = opened(byOpening ? place : source);
+        if (!byOpening) ASSERT_TRUE(saveToNewPackage(*doc, place));
+        EXPECT_FALSE(fs::exists(ended));
+        EXPECT_FALSE(fs::exists(early));
+        EXPECT_TRUE(fs::exists(going / "Contents"));
+        ::close(held);
     }
 }
 

@@ -456,9 +456,8 @@ TEST(SqliteNeighbours, AStoreNoVornWritesOpensReadOnlyAndSavesElsewhere)
         EXPECT_TRUE(doc->hasUnsavedChanges());
 
         const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
-        ASSERT_TRUE(moveToNewPackage(*doc, elsewhere));
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
         EXPECT_TRUE(whySaveIsRefused(*doc).empty()) << whySaveIsRefused(*doc);
-        EXPECT_TRUE(saveProject(*doc));
         doc.reset();
         EXPECT_EQ(readFile(store), bytes);
         auto saved = opened(elsewhere);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -190,6 +191,42 @@ TEST(SuperclassLoop, EveryStoreOpensWithTheLoopTakenOutAndNamedAndTheRestWholeEd
     }
 }
 
+TEST(SuperclassLoop, TwoLoopsAreNamedInTheOrderTheProjectKnowsItsElementsWhateverTheOrderOfTheirRecords)
+{
+    // Class A refers to class Q before Q's record comes, so the project knows Q before
+    // P; P and Q each take a base through themselves. The first problem named is Q's,
+    // as for a project whose every element is looked at in the order it is known.
+    const std::string text =
+        "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
+        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>"
+        "<e id=\"class_A\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>A</v></a>"
+        "<a id=\"friend\"><v t=\"c\">eleRef{[7 class_Q]}</v></a></e>"
+        "<e id=\"class_P\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>P</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[3 P.X]}</v></a></e>"
+        "<e id=\"class_Q\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>Q</v></a>"
+        "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[3 Q.X]}</v></a></e>"
+        "</e></e>";
+    TempDir dir;
+    const fs::path package = dir.path / "Loops.vornproject";
+    fs::create_directories(package);
+    writeFile(package / "database.xml", text);
+
+    RecordingNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*doc, package));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages.front(),
+                         "is damaged: the superclass link \"Q.X\" of the element class_Q leads back to itself. 1 more"))
+        << notifier.messages.front();
+    ASSERT_TRUE(doc->root());
+    for (const char* name : {"P", "Q"}) {
+        auto cls = doc->root()->elementByName(name);
+        ASSERT_TRUE(cls) << name;
+        EXPECT_EQ(linkText(*cls, "superBase"), "(none)") << name;
+    }
+    doc->dirtyAtoms->clear();
+}
+
 TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheOther)
 {
     // A takes "B.X" and B takes "A.Y": taking out either link ends the loop.
@@ -211,17 +248,20 @@ TEST(SuperclassLoop, LinksThatLeadBackOnlyThroughEachOtherLoseOneLinkAndKeepTheO
     doc->dirtyAtoms->clear();
 }
 
-TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsOpensWithItsResolutionsCutShort)
+TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsToNothingOpensWholeAndFindsNothingWithoutGoingTooDeep)
 {
     // Each class takes a class of the next one as its base: resolving the first link
-    // leads through every other one.
+    // leads through every other one, and the last names a class that is not there.
     constexpr int classes = 100;
     const std::string text = linkedThroughMembers(classes, false);
     auto doc = std::make_shared<Document>();
     const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
     ASSERT_TRUE(result.loaded);
     EXPECT_EQ(doc->root()->childElementCount(), classes);
-    EXPECT_EQ(doc->getElementByID("C0")->superClassBaseNode()->resolve(), nullptr);
+    auto first = doc->getElementByID("C0")->superClassBaseNode();
+    EXPECT_EQ(first->resolve(), nullptr);
+    EXPECT_FALSE(first->cutShort());
+    EXPECT_FALSE(contains(result.problem, "too many to follow")) << result.problem;
     doc->dirtyAtoms->clear();
 }
 
@@ -429,6 +469,171 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
             EXPECT_FALSE(contains(all, "more problem")) << all;
             EXPECT_TRUE(contains(all, package.string())) << all;
             doc->dirtyAtoms->clear();
+        }
+}
+
+namespace {
+
+// Classes C0 … C<count - 1>, each with a class X of its own, each but the last taking
+// the X of the next class as its base ("C1.X"); made in memory and saved in the store
+// saveType.
+void saveForwardChain(const fs::path& package, const char* saveType, int count)
+{
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        auto c = doc->newElementWithCustomID("C" + n);
+        root->addChildElementPrimitive(c);
+        c->setAttributeValuePrimitive("type", Variant("class"));
+        c->setAttributeValuePrimitive("name", Variant("C" + n));
+        if (i + 1 < count)
+            c->setAttributeValuePrimitive(
+                "superBase", Variant(std::make_shared<superClassAssociation>(
+                                 Variant("C" + std::to_string(i + 1) + ".X"), "strong")));
+        auto x = doc->newElementWithCustomID("X" + n);
+        c->addChildElementPrimitive(x);
+        x->setAttributeValuePrimitive("type", Variant("class"));
+        x->setAttributeValuePrimitive("name", Variant("X"));
+    }
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = saveType;
+    ASSERT_TRUE(saveProject(*doc)) << saveType;
+    doc->dirtyAtoms->clear();
+}
+
+}  // namespace
+
+TEST(SuperclassLoop, AForwardChainLongerThanLinksMayNestResolvesWholeFromEveryStoreInEveryOrderOfReading)
+{
+    // Each link leads through every link after it, far past how deep resolutions may
+    // nest: no link of it is damage, whichever class is read first.
+    constexpr int classes = 200;
+    for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"})
+        for (const bool nearEndFirst : {true, false}) {
+            SCOPED_TRACE(std::string(store) + (nearEndFirst ? " from C0" : " from the far end"));
+            TempDir dir;
+            const fs::path package = dir.path / "Chain.vornproject";
+            saveForwardChain(package, store, classes);
+
+            RecordingNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*doc, package));
+            // Each resolved by itself, as a class browser asks for one class's base.
+            std::vector<int> asked = {0, 1, 63, 64, 65, 130, classes - 2};
+            if (!nearEndFirst) std::reverse(asked.begin(), asked.end());
+            for (const int i : asked) {
+                const std::string n = std::to_string(i);
+                ElementPtr c = doc->root()->elementByName("C" + n);
+                ASSERT_TRUE(c) << n;
+                auto link = c->superClassBaseNode();
+                ASSERT_TRUE(link) << n;
+                ElementPtr found = link->resolve();
+                ASSERT_TRUE(found) << n;
+                EXPECT_EQ(found->id(), "X" + std::to_string(i + 1));
+                EXPECT_FALSE(link->cutShort()) << n;
+                std::vector<std::string> named;
+                EXPECT_EQ(c->cutSuperclassLoops(&named), std::vector<std::string>()) << n;
+                EXPECT_EQ(named, std::vector<std::string>()) << n;
+            }
+            std::string all;
+            for (const std::string& m : notifier.messages) all += m + "\n";
+            EXPECT_EQ(all, "");
+            doc->dirtyAtoms->clear();
+        }
+}
+
+TEST(SuperclassLoop, ALoopLongerThanLinksMayNestIsNamedAsTooDeepAndKeptWhole)
+{
+    // Each class takes "X" of the next and has none of its own; the last takes "C0.X".
+    // Around the loop is deeper than resolutions may nest, from whichever link.
+    for (const int classes : {100, 300}) {
+        SCOPED_TRACE(classes);
+        auto doc = std::make_shared<Document>();
+        const auto result =
+            VornXMLProjectImporter::importXMLProjectText(linkedThroughMembers(classes, true), "loop.xml", *doc);
+        ASSERT_TRUE(result.loaded);
+        EXPECT_TRUE(contains(result.problem, "the superclass link \"C1.X\" of the element C0 leads through more than 64 "
+                                             "links, too many to follow; it was kept as it is"))
+            << result.problem;
+        EXPECT_FALSE(contains(result.problem, "leads back to itself")) << result.problem;
+        for (int i = 0; i < classes; ++i)
+            EXPECT_TRUE(doc->getElementByID("C" + std::to_string(i))->superClassBaseNode()) << i;
+        doc->dirtyAtoms->clear();
+    }
+}
+
+namespace {
+
+// A takes "B.Inner" as its base and B takes "A": looking up Inner in B goes through A's
+// own link. A class Inner is there all the same, out of the lookup's reach: held only by
+// D, a subclass of B, or held by A for another platform than the active target's.
+void saveLinkNamingSomethingOutOfReach(const fs::path& package, const char* saveType, bool throughSubclass)
+{
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
+    auto platforms = [](const char* platform) {
+        auto list = std::make_shared<ElementArray>();
+        list->append(Variant(platform));
+        return Variant(list);
+    };
+    root->setAttributeValuePrimitive("platforms", platforms("Mac OS X"));
+    auto add = [&](const ElementPtr& parent, const char* id, const char* name, const char* base) {
+        auto e = doc->newElementWithCustomID(id);
+        parent->addChildElementPrimitive(e);
+        e->setAttributeValuePrimitive("type", Variant("class"));
+        e->setAttributeValuePrimitive("name", Variant(name));
+        if (base) e->setAttributeValuePrimitive("superBase", Variant(linkNamed(base)));
+        return e;
+    };
+    auto a = add(root, "A", "A", "B.Inner");
+    add(root, "B", "B", "A");
+    if (throughSubclass)
+        add(add(root, "D", "D", "B"), "D_Inner", "Inner", nullptr);
+    else
+        add(a, "A_Inner", "Inner", nullptr)->setAttributeValuePrimitive("platforms", platforms("Apple iOS"));
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = saveType;
+    ASSERT_TRUE(saveProject(*doc)) << saveType;
+    doc->dirtyAtoms->clear();
+}
+
+}  // namespace
+
+// A link that finds nothing because what it names is out of its lookup's reach (held
+// only by a subclass, or left out by the active target) names something missing, not a
+// loop: it keeps its text through opening and saving in every store, and is named.
+TEST(SuperclassLoop, ALinkNamingSomethingOutOfItsLookupsReachIsKeptAndNamedInEveryStore)
+{
+    for (const bool throughSubclass : {true, false})
+        for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+            SCOPED_TRACE(std::string(store) + (throughSubclass ? ", held by a subclass" : ", left out by the target"));
+            TempDir dir;
+            const fs::path package = dir.path / "Reach.vornproject";
+            saveLinkNamingSomethingOutOfReach(package, store, throughSubclass);
+            for (int opening = 0; opening < 2; ++opening) {
+                RecordingNotifier notifier;
+                auto doc = std::make_shared<Document>();
+                ASSERT_TRUE(loadProject(*doc, package));
+                auto a = doc->root() ? doc->root()->elementByName("A") : nullptr;
+                ASSERT_TRUE(a);
+                EXPECT_EQ(linkText(*a, "superBase"), "B.Inner");
+                std::string all;
+                for (const std::string& m : notifier.messages) all += m + "\n";
+                EXPECT_TRUE(contains(all, "the superclass link \"B.Inner\" of the element A finds nothing")) << all;
+                EXPECT_TRUE(contains(all, "left out by the active target or held only by a subclass")) << all;
+                EXPECT_FALSE(contains(all, "leads back")) << all;
+                EXPECT_FALSE(contains(all, "damaged")) << all;
+                EXPECT_FALSE(fs::exists(package / (std::string(storeFileName(store)) + ".damaged")));
+                // Saved with an edit, the link stays as it was.
+                a->setAttributeValue("comment", Variant("edited " + std::to_string(opening)));
+                ASSERT_TRUE(saveProject(*doc));
+                doc->dirtyAtoms->clear();
+            }
         }
 }
 } }  // namespace

@@ -411,6 +411,16 @@ TEST(Grid, MissingKeysAnswerUnheldListsAndKeysIgnoreCase)
     grid.removeFromCategoryANameWithValue("method", "run", Variant("m"));
     EXPECT_EQ(left->count(), 0);  // the list stays in the grid
     grid.removeFromCategoryANameWithValue("nothing", "here", Variant("m"));
+    // A name held by one member answers a list that shows the members added later.
+    grid.addToCategoryANameWithValue("property", "size", Variant("first"));
+    auto one = grid.getAllInCategoryWithName("property", "size");
+    ASSERT_EQ(one->count(), 1);
+    EXPECT_EQ(one->item(0).toString(), "first");
+    grid.addToCategoryANameWithValue("property", "size", Variant("second"));
+    EXPECT_EQ(one->count(), 2);
+    grid.addToCategoryANameWithValue("property", "weight", Variant("alone"));
+    grid.removeFromCategoryANameWithValue("property", "weight", Variant("alone"));
+    EXPECT_EQ(grid.getAllInCategoryWithName("property", "weight")->count(), 0);
 }
 
 }  // namespace

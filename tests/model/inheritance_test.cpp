@@ -90,6 +90,44 @@ TEST_F(Inheritance, AWeakLinkStoresTheLinkAndHandsNothingOnUntilTheChildrenAreFi
     EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak"}));
 }
 
+TEST_F(Inheritance, WeakHandlersOfOneMemberHoldItsPlatformsAsOneListAndAnEditChangesOnlyTheEditedOne)
+{
+    auto platformsOf = [](const ElementPtr& e) {
+        Names names;
+        for (const Variant& v : *e->listForReading("platforms")) names.push_back(v.toString());
+        return names;
+    };
+    auto subclass = [&](const std::string& name) {
+        auto cls = newClass(name);
+        cls->addSuperClass(Variant(weakLink("NSObject")), false);
+        cls->InheritanceRefresh(false);
+        return cls;
+    };
+    nsInit->platformsForEditing()->append(Variant("Mac OS X"));
+    auto view = subclass("View"), window = subclass("Window");
+    auto viewInit = handlerNamed(view, "init"), windowInit = handlerNamed(window, "init");
+    ASSERT_TRUE(viewInit && windowInit);
+    EXPECT_EQ(platformsOf(viewInit), Names{"Mac OS X"});
+    // One list for every handler of a member, not a copy each; so too for members
+    // without platforms of their own.
+    EXPECT_EQ(viewInit->listForReading("platforms"), windowInit->listForReading("platforms"));
+    EXPECT_EQ(handlerNamed(view, "description")->listForReading("platforms"),
+              handlerNamed(window, "description")->listForReading("platforms"));
+
+    viewInit->platformAdd("iOS");
+    EXPECT_EQ(platformsOf(viewInit), (Names{"Mac OS X", "iOS"}));
+    EXPECT_EQ(platformsOf(windowInit), Names{"Mac OS X"});
+    EXPECT_EQ(platformsOf(nsInit), Names{"Mac OS X"});
+    handlerNamed(view, "description")->platformAdd("iOS");
+    EXPECT_EQ(platformsOf(handlerNamed(window, "description")), Names{});
+
+    // The member's own platforms changed: handlers made later take the new ones, those
+    // made before keep theirs.
+    nsInit->platformAdd("Linux");
+    EXPECT_EQ(platformsOf(handlerNamed(subclass("Panel"), "init")), (Names{"Mac OS X", "Linux"}));
+    EXPECT_EQ(platformsOf(windowInit), Names{"Mac OS X"});
+}
+
 TEST_F(Inheritance, ASyncAsksEveryChildWhetherItIsWeakAndGivesNoneTheAttribute)
 {
     auto view = newClass("View");

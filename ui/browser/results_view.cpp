@@ -21,6 +21,7 @@
 #include "model/element.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/qt_process_runner.h"
+#include "ui/views/focus_frame.h"
 
 using VornDocCore::ElementPtr;
 using vorn::Variant;
@@ -78,6 +79,8 @@ ResultsView::ResultsView(QWidget* parent) : View(parent)
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The rows draw no focus of their own: the frame shows the table has the keyboard.
+    vorn::showFocusFrame(Listbox1);
     QFont listFont = Listbox1->font();
     listFont.setPixelSize(11);
     Listbox1->setFont(listFont);

@@ -1,5 +1,6 @@
 #include "ui/settings/value_imported_frameworks.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <QResizeEvent>
@@ -14,6 +15,7 @@
 #include "model/data_holder.h"
 #include "model/element.h"
 #include "model/node.h"
+#include "platform/developer_root.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
@@ -31,6 +33,24 @@ bool sameTexts(const VornArray& a, const VornArray& b)
     for (std::int32_t i = 0; i < a.count(); ++i)
         if (a.item(i).toString() != b.item(i).toString()) return false;
     return true;
+}
+
+// The folder holding the framework, said as a user reads it: the SDK it belongs to, a
+// folder of the developer root or of the home folder, or else the folder's path.
+std::string placeOf(const std::filesystem::path& framework)
+{
+    const std::filesystem::path folder = framework.parent_path();
+    for (std::filesystem::path up = folder; !up.empty() && up != up.root_path(); up = up.parent_path())
+        if (vorn::equalsIgnoreCase(up.extension().string(), ".sdk")) return up.stem().string() + " SDK";
+    auto inside = [&](const std::filesystem::path& base, const std::string& shownAs) -> std::string {
+        if (base.empty()) return {};
+        const std::filesystem::path relative = folder.lexically_relative(base.lexically_normal());
+        if (relative.empty() || *relative.begin() == "..") return {};
+        return relative == "." ? shownAs : shownAs + "/" + relative.generic_string();
+    };
+    if (std::string developer = inside(vorn::developerRoot(), "Developer"); !developer.empty()) return developer;
+    if (std::string home = inside(QDir::homePath().toStdString(), "~"); !home.empty()) return home;
+    return folder.string();
 }
 
 }  // namespace
@@ -93,13 +113,18 @@ void ValueImportedFrameworks::openingNode(const VornDocCore::NodePtr& node, std:
         // An entry that is no path text is left in the stored list and not shown:
         // dropping the whole list for it would lose every other framework at the save.
         if (!entry.isText() || entry.toString().empty()) continue;
+        // Shown by its name and where it comes from; the path as stored stays in the list,
+        // and its tip gives the whole path.
         const std::string text = entry.toString();
-        const vorn::FileItem item(VornDocCore::fromShellForm(text));
-        const int row = Listbox1->addRow(QStringList{QString::fromStdString(item.name()),
-                                                     QString::fromStdString(text), QString()});
+        const std::filesystem::path path = VornDocCore::fromShellForm(text);
+        const vorn::FileItem item(path);
+        const int row = Listbox1->addRow(
+            QStringList{QString::fromStdString(FolderItemExtends::nameWithOutExtension(item)),
+                        QString::fromStdString(placeOf(path.lexically_normal())), QString()});
         if (QTreeWidgetItem* item = Listbox1->itemAt(row)) item->setSizeHint(0, QSize(0, 22));
         Listbox1->setCellTag(row, 0, Variant(text));
-        Listbox1->setCellHelpTag(row, 0, QString::fromStdString(text));
+        Listbox1->setCellHelpTag(row, 0, QString::fromStdString(path.string()));
+        Listbox1->setCellHelpTag(row, 1, QString::fromStdString(path.string()));
         Listbox1->setRowPicture(row, icon);
         if (enabled->hasObject(entry)) Listbox1->setCellCheck(row, 2, true);
     }

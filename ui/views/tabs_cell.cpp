@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ui/pictures/app_pictures.h"
+#include "ui/views/focus_frame.h"
 
 namespace res = vorn::resources;
 
@@ -103,6 +105,23 @@ TabsCell::TabsCell(QWidget* parent) : Control(parent) {
     Canvas1 = new Canvas(this);
     Canvas1->setBounds(0, 0, 300, 30);
     setEdgeLocks(Canvas1, true, true, true, true);
+    // Tab reaches the strip while it holds tabs, as it reaches a tab bar; a click on a tab
+    // leaves the keyboard where it was.
+    setFocusPolicy(Qt::NoFocus);
+    vorn::showFocusFrame(this);
+}
+
+void TabsCell::keyPressEvent(QKeyEvent* event) {
+    int to = -1;
+    switch (event->key()) {
+    case Qt::Key_Left: to = selectedIndex_ - 1; break;
+    case Qt::Key_Right: to = selectedIndex_ + 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = int(tabs.size()) - 1; break;
+    default: Control::keyPressEvent(event); return;
+    }
+    if (to >= 0 && to < tabs.size()) cellTabAction(tabs[to]);
+    event->accept();
 }
 
 QMenu* TabsCell::tabListMenu()
@@ -143,6 +162,7 @@ void TabsCell::addTab(const QString& title, bool closable, const QPixmap& icon, 
     tab->closeAction = [this](SingleTabCell* t) { cellTabClosed(t); };
     tab->selectAction = [this](SingleTabCell* t) { cellTabAction(t); };
     tabs.append(tab);
+    setFocusPolicy(Qt::TabFocus);
     tab->embedWithin(Canvas1, 0, 0, 100, 22);
     if (tabs.size() == 1) setSelectedIndex(0);
     // A new tab lands in front; the highlighted tab keeps its caps over both neighbours.
@@ -212,6 +232,10 @@ void TabsCell::cellTabClosed(SingleTabCell* tab) {
     const qsizetype a = tabs.indexOf(tab);
     if (a < 0) return;
     tabs.removeAt(a);
+    if (tabs.isEmpty()) {
+        if (hasFocus()) focusNextChild();
+        setFocusPolicy(Qt::NoFocus);
+    }
     tab->closeControl();
     if (cellTabClosedDelegate) cellTabClosedDelegate(tab);
     arrangeTabs();

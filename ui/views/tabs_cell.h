@@ -85,6 +85,9 @@ protected:
 
     void controlResized() override;
     void controlPaint(QPainter& g) override;
+    // With the keyboard on the strip, Left and Right pick the neighbouring tab, Home and
+    // End the first and the last.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showTabList();

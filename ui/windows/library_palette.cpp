@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDrag>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
@@ -27,6 +28,8 @@
 #include "ui/platform/qt_picture_loader.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/windows/application_folders.h"
+#include "ui/windows/project_window.h"
+#include "ui/views/focus_frame.h"
 
 using VornDocCore::ElementPtr;
 using vorn::Variant;
@@ -84,6 +87,19 @@ void FloatingPalette::showEvent(QShowEvent* event)
     });
 }
 
+void FloatingPalette::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (VornProjectWindow* window = vorn::appServices().lastActiveProjectWindow(); window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool FloatingPalette::Event_CancelClose(bool appQuitting)
 {
     if (appQuitting) return false;
@@ -134,6 +150,12 @@ public:
         painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
         painter->setFont(option.font);
         palette_->Listbox1_CellBackgroundPaint(*painter, index.row(), 0, option.rect.size());
+        // The row the arrow keys stand on, while the list has the keyboard.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Highlight), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(1, 1, option.rect.width() - 2, option.rect.height() - 2));
+        }
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
@@ -216,7 +238,9 @@ Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
     list->setGeometry(0, 0, 269, 546);
     list->setFont(vorn::editors::systemFont11());
     list->setFrameShape(QFrame::NoFrame);
-    list->setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches the list (Window > Library); the arrows walk its rows.
+    list->setFocusPolicy(Qt::StrongFocus);
+    vorn::showFocusFrame(list);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -72,6 +72,9 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Escape gives the keyboard back to the project window the user worked in last; the
+    // palette stays where it is.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::string prefix_;

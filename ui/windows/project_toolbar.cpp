@@ -1,12 +1,16 @@
 #include "ui/windows/project_toolbar.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QSizePolicy>
 #include <QWidgetAction>
 
 #include "foundation/ci_text.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/views/focus_frame.h"
 
 namespace {
 
@@ -75,4 +79,29 @@ void Toolbar1::removeFirstItem()
 {
     const QList<QAction*> items = actions();
     if (!items.isEmpty()) removeAction(items.first());
+}
+
+void Toolbar1::actionEvent(QActionEvent* event)
+{
+    QToolBar::actionEvent(event);
+    if (event->type() != QEvent::ActionAdded) return;
+    // The bar's buttons take no focus of their own accord; the keyboard reaches them here.
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(event->action()))) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+        vorn::showFocusFrame(button);
+    }
+}
+
+bool Toolbar1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
 }

@@ -3,7 +3,8 @@
 // Toolbar1: the toolbar of a project window. It only declares and builds its sixteen
 // items, in a fixed order, each reachable by its name even after the window has taken it
 // off the bar; the window decides which items show, which are enabled and what a click
-// does (it hears clicks through QToolBar::actionTriggered).
+// does (it hears clicks through QToolBar::actionTriggered). Tab reaches every enabled
+// command of the bar, and Space or Return presses the one that has the keyboard.
 
 #include <QToolBar>
 #include <string_view>
@@ -36,4 +37,8 @@ public:
     QAction* item(std::string_view name) const;
     // Takes the item at the first place off the bar; it stays an item of the toolbar.
     void removeFirstItem();
+
+protected:
+    void actionEvent(QActionEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextEdit>
@@ -51,6 +52,7 @@
 #include "ui/platform/popup_menu_extends.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/views/control.h"
+#include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
 #include "ui/windows/project_toolbar.h"
 #include "ui/windows/project_window_editors.h"
@@ -259,8 +261,6 @@ void VornProjectWindow::CreateControls()
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setEdgeLocks(StatusText, true, false, true, true);
 
-    setTabOrder(ElementBrowser1, ViewTabView1);
-    setTabOrder(ViewTabView1, targetPopupMenu);
     setCentralWidget(area);
     setContentSize(formWidth, formHeight);
 
@@ -273,6 +273,19 @@ void VornProjectWindow::CreateControls()
     };
     ViewTabView1->embedWithin(area);
     Toolbar11_Open();
+
+    // Tab walks the panes as they stand: the toolbar's commands from left to right, the
+    // target popup, the element tree, the tab strip, then the page of the tab shown.
+    QWidget* previous = nullptr;
+    auto follow = [&](QWidget* next) {
+        if (!next) return;
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QAction* item : Toolbar11->actions()) follow(qobject_cast<QToolButton*>(Toolbar11->widgetForAction(item)));
+    follow(targetPopupMenu);
+    follow(ElementBrowser1->Listbox1);
+    follow(ViewTabView1->tabs);
 
     area->onResized = [this] { setupAreas(); };
     connect(Toolbar11, &QToolBar::actionTriggered, this,
@@ -756,8 +769,8 @@ void VornProjectWindow::updateTitleBar()
         file.empty() ? std::string("Untitled") : FolderItemExtends::nameWithOutExtension(vorn::FileItem(file));
     // Qt shows "[*]" as a star while the project has unsaved changes, and as nothing else.
     title += "[*]";
+    // One form whatever store holds the project: its name and the element picked.
     if (selectedElement) title += " (" + selectedElement->name() + ")";
-    if (!equalsIgnoreCase(mainDocument->projectSaveType, "xml")) title += " [" + mainDocument->projectSaveType + "]";
     // Edits of a project that cannot be saved where it is are kept only by Save Elsewhere.
     if (!VornDocCore::whySaveIsRefused(*mainDocument).empty()) title += " [read-only]";
     setWindowTitle(QString::fromStdString(title));

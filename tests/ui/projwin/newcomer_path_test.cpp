@@ -474,7 +474,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     type(saveDialog, QString::fromStdString(package().string()));
     keys(saveDialog, {"Return"});
 
-    const std::string project = window("^Greeter \\[database\\]$");
+    const std::string project = window("^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
     EXPECT_TRUE(fs::exists(package() / "database.db"));
     focus(project);
@@ -650,7 +650,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         keys(templates, {"Tab", "space"});
         ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Templates$", 0).empty(); }, 10000)) << state();
         // The project is still open for editing, its title naming no read-only.
-        EXPECT_FALSE(windowsNamed("^Greeter .*\\[database\\]$", 0).empty()) << state();
+        EXPECT_FALSE(windowsNamed("^Greeter( \\(.*\\))?$", 0).empty()) << state();
     }
 
     // Run: the product is built and launched, its window showing the button and the field;
@@ -733,7 +733,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     // picked.
     vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
     ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string reopened = window("^Greeter \\[database\\]$");
+    const std::string reopened = window("^Greeter$");
     ASSERT_FALSE(reopened.empty()) << state();
     focus(reopened);
     const Rect frameAgain = geometry(reopened);
@@ -788,7 +788,7 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     clickAt(listed);
     QTest::qSleep(500);
     doubleClick(listed);
-    const std::string third = window("^Greeter \\[database\\]$");
+    const std::string third = window("^Greeter$");
     ASSERT_FALSE(third.empty()) << state();
     EXPECT_TRUE(windowsNamed("^Open$", 0).empty()) << state();
     focus(third);
@@ -951,7 +951,8 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
         keys(third, {"ctrl+shift+i"});
         EXPECT_FALSE(windowsNamed("^Inspector$", 10000).empty()) << state();
         screenshot("inspector_back");
-        keys(third, {"ctrl+shift+l"});
+        // The library's command, pressed in the library, puts it away.
+        keys(libraryNow, {"ctrl+shift+l"});
         ASSERT_TRUE(waitUntil([&] { return windowsNamed("^Library ", 0).empty(); }, 10000)) << state();
     }
     // ---- (the minimise ends here)
@@ -1015,7 +1016,7 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
 
     // The new project's window shows what was imported: the project named after the file,
     // its class and its other entries.
-    const std::string project = window("^Sample.*\\[VornBinaryFormat\\]$");
+    const std::string project = window("^Sample[^ ]*( \\(.*\\))?$");
     ASSERT_FALSE(project.empty()) << state();
     const Rect frame = geometry(project);
     const QRect tree = treeOf(frame);
@@ -1051,7 +1052,7 @@ TEST_F(NewcomerAtTheDisplay, TheFirstClickOnTheTriangleOfAReopenedSQLiteProjectO
     vorn.setProcessChannelMode(QProcess::MergedChannels);
     vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
     ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Greeter \\[database\\]$");
+    const std::string project = window("^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
     focus(project);
     const QRect tree = treeOf(geometry(project));
@@ -1123,7 +1124,7 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     vorn.setProcessChannelMode(QProcess::MergedChannels);
     vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
     ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Greeter \\[database\\]$");
+    const std::string project = window("^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
 
     // ---- Two Runs of one project: the first product ends when the second Run starts.
@@ -1186,7 +1187,7 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
         another.start(QString::fromStdString(program.string()), {QString::fromStdString(third.string())});
         ASSERT_TRUE(another.waitForFinished(60000));
     }
-    const std::string thirdWindow = window("^Third \\[database\\]$");
+    const std::string thirdWindow = window("^Third$");
     ASSERT_FALSE(thirdWindow.empty()) << state();
     keys(thirdWindow, {"ctrl+shift+l"});
     const std::string library = window("^Library ");

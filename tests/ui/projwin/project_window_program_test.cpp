@@ -84,7 +84,7 @@ struct ProgramOnDisplay : ::testing::Test {
         std::string id;
         waitUntil(
             [&] {
-                id = runTool("xdotool", {"search", "--name", "^Greeter \\[database\\]$"}, environment);
+                id = runTool("xdotool", {"search", "--name", "^Greeter$"}, environment);
                 return !id.empty();
             },
             60000);
@@ -226,11 +226,11 @@ TEST_F(ProgramOnDisplay, ASecondVornHandsItsPackageToTheFirstAndExits)
         return std::count(found.begin(), found.end(), '\n');
     };
     second(scratch.path / "Second.vornproject");
-    EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Second \\[database\\]$") == 1; }, 60000)) << windows();
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Second$") == 1; }, 60000)) << windows();
     // The package already open comes forward in its one window.
     second(package());
     QTest::qWait(1000);
-    EXPECT_EQ(windowsNamed("^Greeter \\[database\\]$"), 1) << windows();
+    EXPECT_EQ(windowsNamed("^Greeter$"), 1) << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
     screenshot("program_second_vorn_handed_over");
 }
@@ -430,7 +430,7 @@ TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
             inspector = shownId("^Inspector$");
             library = shownId("^Library \\(Cocoa");
             reference = shownId("^Developer References$");
-            second = shownId("^Second \\[database\\]$");
+            second = shownId("^Second$");
             return !inspector.isEmpty() && !library.isEmpty() && !reference.isEmpty() && !second.isEmpty();
         },
         60000))
@@ -480,7 +480,7 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
                     {QString::fromStdString((scratch.path / (std::string(name) + ".vornproject")).string())});
         ASSERT_TRUE(again.waitForFinished(60000));
         QString id;
-        ASSERT_TRUE(waitUntil([&] { return !(id = shownId(QString("^%1 \\[database\\]$").arg(name))).isEmpty(); }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return !(id = shownId(QString("^%1$").arg(name))).isEmpty(); }, 60000))
             << windows();
         projects.push_back(id);
     }
@@ -508,6 +508,10 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
         EXPECT_TRUE(screen.contains(frameOf(palette))) << describe(frameOf(palette)) << "\n" << windows();
     EXPECT_FALSE(frameOf(library).intersects(frameOf(inspector)))
         << describe(frameOf(library)) << " " << describe(frameOf(inspector));
+    // The first window, at its default size, stands clear of the inspector at the
+    // screen's right edge: narrower, its frameworks' Add button uncovered.
+    EXPECT_FALSE(frameOf(projects[0]).intersects(frameOf(inspector)))
+        << describe(frameOf(projects[0])) << " " << describe(frameOf(inspector));
 }
 
 } }  // namespace

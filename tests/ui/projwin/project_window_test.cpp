@@ -68,7 +68,7 @@ TEST(ProjectWindow, OpeningAPackageShowsItsTitleTreeAndTargets)
         const char* saveType;
         const char* title;
     };
-    for (const Case& c : {Case{"database", "Demo[*] [database]"}, Case{"xml", "Demo[*]"}}) {
+    for (const Case& c : {Case{"database", "Demo[*]"}, Case{"xml", "Demo[*]"}}) {
         SCOPED_TRACE(c.saveType);
         Environment env;
         Scratch scratch;
@@ -198,7 +198,7 @@ TEST(ProjectWindow, TheStatusLineAndProgressBarFollowTheDocumentsReports)
     }
 }
 
-TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
+TEST(ProjectWindow, TheTitleNamesTheProjectAndTheSelectionInOneFormForEveryStore)
 {
     OpenDemo demo;
     ASSERT_TRUE(demo.window);
@@ -208,10 +208,12 @@ TEST(ProjectWindow, TheTitleNamesTheProjectTheSelectionAndTheStore)
         bool hasFile = true;
     };
     const Case cases[] = {
-        {"database", "AppDelegate", "Demo[*] (AppDelegate) [database]"},
+        {"database", "AppDelegate", "Demo[*] (AppDelegate)"},
+        {"database", "", "Demo[*]"},
         {"xml", "", "Demo[*]"},
-        {"XML", "", "Demo[*]"},
-        {"vornDocumentFormat", "Views", "Demo[*] (Views) [vornDocumentFormat]"},
+        {"XML", "AppDelegate", "Demo[*] (AppDelegate)"},
+        {"VornBinaryFormat", "", "Demo[*]"},
+        {"vornDocumentFormat", "Views", "Demo[*] (Views)"},
         {"xml", "Mac", "Untitled[*] (Mac)", false},
     };
     const auto package = doc.file;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTest>
 #include <filesystem>
 
 #include "document/sdk_catalogue.h"
+#include "foundation/vorn_array.h"
 #include "model/attribute.h"
+#include "platform/developer_root.h"
 #include "settings_fixture.h"
 #include "tests/foundation/temp_folder.h"
 #include "tests/ui/qt_app.h"
@@ -49,13 +52,50 @@ TEST_F(ImportedFrameworks, FillsARowPerEntryAndChecksTheEnabledOnesWithoutAnUndo
     open({"/Library/Frameworks/Sparkle.framework", "/Users/Ann/My\\ Kit.framework"},
          {"/Users/Ann/My\\ Kit.framework"});
     ASSERT_EQ(editor.Listbox1->rowCount(), 2);
-    EXPECT_EQ(editor.Listbox1->cell(0, 0), "Sparkle.framework");
-    EXPECT_EQ(editor.Listbox1->cell(1, 0), "My Kit.framework");
-    EXPECT_EQ(editor.Listbox1->cell(1, 1), "/Users/Ann/My\\ Kit.framework");
+    EXPECT_EQ(editor.Listbox1->cell(0, 0), "Sparkle");
+    EXPECT_EQ(editor.Listbox1->cell(1, 0), "My Kit");
     EXPECT_EQ(editor.Listbox1->cellTag(1, 0).toString(), "/Users/Ann/My\\ Kit.framework");
     EXPECT_EQ(checks(), (std::vector<bool>{false, true}));
     EXPECT_EQ(included(), (std::vector<std::string>{"/Users/Ann/My\\ Kit.framework"}));
     EXPECT_EQ(project.undoSteps(), 0);
+}
+
+TEST_F(ImportedFrameworks, EachIsShownByItsNameAndWhereItComesFromWithTheWholePathInItsTip)
+{
+    const fs::path root = scratch.path / "Developer";
+    vorn::setDeveloperRoot(root);
+    const std::string home = QDir::homePath().toStdString();
+    struct Case {
+        std::string stored, name, place, path;
+    };
+    const Case cases[] = {
+        {VornDocCore::shellPath(root / "SDKs/GNUstep.sdk/System/Library/Frameworks/AppKit.framework"), "AppKit",
+         "GNUstep SDK", (root / "SDKs/GNUstep.sdk/System/Library/Frameworks/AppKit.framework").string()},
+        {VornDocCore::shellPath(root / "Library/Frameworks/Tools Kit.framework"), "Tools Kit",
+         "Developer/Library/Frameworks", (root / "Library/Frameworks/Tools Kit.framework").string()},
+        {VornDocCore::shellPath(fs::path(home) / "Frameworks/Mine.framework"), "Mine", "~/Frameworks",
+         home + "/Frameworks/Mine.framework"},
+        {"/Library/Frameworks/Sparkle.framework", "Sparkle", "/Library/Frameworks",
+         "/Library/Frameworks/Sparkle.framework"},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) paths.push_back(c.stored);
+    auto list = std::make_shared<VornAppCore::VornArray>();
+    for (const std::string& p : paths) list->append(Variant(p));
+    project.root->setAttributeValuePrimitive("frameworks", Variant(list));
+    editor.openNode(project.root->attributeByName("frameworks"), -1);
+    ASSERT_EQ(editor.Listbox1->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(editor.Listbox1->cell(row, 0).toStdString(), c.name);
+        EXPECT_EQ(editor.Listbox1->cell(row, 1).toStdString(), c.place);
+        EXPECT_EQ(editor.Listbox1->cellHelpTag(row, 1).toStdString(), c.path);
+    }
+    // What the project stores is the paths as they were.
+    EXPECT_EQ(stored(), paths);
+    EXPECT_EQ(project.undoSteps(), 0);
+    vorn::setDeveloperRoot({});
 }
 
 TEST_F(ImportedFrameworks, OpeningDropsAnEnabledPathThatIsNoLongerImportedSilently)
@@ -74,7 +114,7 @@ TEST_F(ImportedFrameworks, ADamagedEntryIsSkippedAndTheStoredListKeepsEveryPath)
     project.root->setAttributeValuePrimitive("includedFrameworks", Variant(listOf({"/B.framework"})));
     editor.openNode(project.root->attributeByName("frameworks"), -1);
     ASSERT_EQ(editor.Listbox1->rowCount(), 2);
-    EXPECT_EQ(editor.Listbox1->cell(1, 0), "B.framework");
+    EXPECT_EQ(editor.Listbox1->cell(1, 0), "B");
     EXPECT_EQ(project.root->importedFrameworksForEditing()->count(), 3);
     EXPECT_EQ(included(), (std::vector<std::string>{"/B.framework"}));
 }
@@ -101,7 +141,7 @@ TEST_F(ImportedFrameworks, AddTellsFoldersApartByExtension)
     editor.BevelButton1_Action();
     ASSERT_EQ(stored(), (std::vector<std::string>{VornDocCore::shellPath(kit)}));
     ASSERT_EQ(editor.Listbox1->rowCount(), 1);
-    EXPECT_EQ(editor.Listbox1->cell(0, 0), "Kit.FRAMEWORK");
+    EXPECT_EQ(editor.Listbox1->cell(0, 0), "Kit");
     EXPECT_FALSE(editor.Listbox1->cellCheck(0, 2));
     EXPECT_TRUE(dialogs.messages.empty());
     // The path joins the list in place: no undo step.

@@ -84,7 +84,7 @@ TEST_F(ProjectForm, TheImportedFrameworksFieldIsBoundToTheProjectsFrameworks)
     open();
     ListBox* list = form.ValueImportedFrameworks1->Listbox1;
     ASSERT_EQ(list->rowCount(), 1);
-    EXPECT_EQ(list->cell(0, 0), "Kit.framework");
+    EXPECT_EQ(list->cell(0, 0), "Kit");
     list->userToggleCheck(0, 2);
     EXPECT_EQ(stored("includedFrameworks"), (std::vector<std::string>{"/SDK/Kit.framework"}));
 
