@@ -19,7 +19,11 @@ using vorn::equalsIgnoreCase;
 
 namespace {
 
+// Other sources of the model have helpers named as selfOf and holds: these two stay in a
+// namespace of this source's own, where a batch of the unity build cannot meet them.
+namespace VORN_UNITY_ID {
 ElementPtr selfOf(const Element& e) { return std::static_pointer_cast<Element>(e.selfAsWeakRef().lock()); }
+}  // namespace VORN_UNITY_ID
 
 superClassAssociationPtr linkFor(const Variant& value)
 {
@@ -33,11 +37,13 @@ superClassAssociationPtr linkFor(const Variant& value)
 // Whether the element holds the attribute, its stored attributes read first. The
 // walks ask this before reading a link list, so that walking a class does not
 // leave empty link lists behind in it.
+namespace VORN_UNITY_ID {
 bool holds(Element& e, const char* key)
 {
     e.loadAttributes();
     return e.attributeHas(key);
 }
+}  // namespace VORN_UNITY_ID
 
 bool qualifies(const superClassAssociation& link, const std::string& strength)
 {
@@ -48,9 +54,9 @@ bool qualifies(const superClassAssociation& link, const std::string& strength)
 std::vector<superClassAssociationPtr> ownLinks(Element& e)
 {
     std::vector<superClassAssociationPtr> links;
-    if (holds(e, "superBase"))
+    if (VORN_UNITY_ID::holds(e, "superBase"))
         if (auto base = e.superClassBaseNode()) links.push_back(base);
-    if (holds(e, "supers")) {
+    if (VORN_UNITY_ID::holds(e, "supers")) {
         auto list = e.listForReading("supers");
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
@@ -83,7 +89,7 @@ bool reaches(const ElementPtr& from, const Element* target)
 
 void Element::addSuperClass(const Variant& value, bool asBase)
 {
-    auto self = selfOf(*this);
+    auto self = VORN_UNITY_ID::selfOf(*this);
     auto link = linkFor(value);
     link->controllingClass = self;
     ElementPtr super = link->resolve();
@@ -158,16 +164,16 @@ namespace {
 std::vector<superClassAssociationPtr> linksByName(Element& e)
 {
     std::vector<superClassAssociationPtr> links;
-    auto self = selfOf(e);
+    auto self = VORN_UNITY_ID::selfOf(e);
     auto take = [&](const Variant& v) {
         if (auto link = v.as<superClassAssociation>(); link && link->value.isText()) {
             link->controllingClass = self;
             links.push_back(std::move(link));
         }
     };
-    if (holds(e, "superBase"))
+    if (VORN_UNITY_ID::holds(e, "superBase"))
         if (const Variant* base = e.attributeValueInMemory("superBase")) take(*base);
-    if (holds(e, "supers"))
+    if (VORN_UNITY_ID::holds(e, "supers"))
         if (const Variant* list = e.attributeValueInMemory("supers"))
             if (auto items = list->as<VornArray>())
                 for (const Variant& item : *items) take(item);
@@ -365,12 +371,13 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
     // Prototype chains that close on themselves: copies are made level by level, so
     // a prototype that lies above this element (or is the element) would copy
     // itself into its own copies without end; such a prototype is refused.
-    auto self = selfOf(*this);
+    auto self = VORN_UNITY_ID::selfOf(*this);
     if (isSelfOrAncestor(prototype.get())) return;
     // So is a prototype that an element above this one already takes: this element
     // is then a copy that the prototype's own chain would copy again.
     for (ElementPtr e = parentElement(); e; e = e->parentElement())
-        if (holds(*e, "superPrototypeNodes") && e->listForReading("superPrototypeNodes")->hasObject(Variant(prototype)))
+        if (VORN_UNITY_ID::holds(*e, "superPrototypeNodes") &&
+            e->listForReading("superPrototypeNodes")->hasObject(Variant(prototype)))
             return;
     auto list = superPrototypeNodesForEditing();
     if (list->hasObject(Variant(prototype))) return;
@@ -408,7 +415,7 @@ void Element::removeSuperPrototype(const ElementPtr& prototype)
     auto list = storedList("superPrototypeNodes");
     if (!list || !list->hasObject(Variant(prototype))) return;
     list->removeObject(Variant(prototype));
-    if (prototype->hasSubPrototypeNodes()) prototype->subPrototypeNodes()->removeObject(Variant(selfOf(*this)));
+    if (prototype->hasSubPrototypeNodes()) prototype->subPrototypeNodes()->removeObject(Variant(VORN_UNITY_ID::selfOf(*this)));
 }
 
 // ---------------------------------------------------------------- queries
@@ -424,17 +431,17 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         std::int32_t count;
     };
     std::vector<Frame> stack;
-    stack.push_back({selfOf(*this), -1, nullptr, 0});
+    stack.push_back({VORN_UNITY_ID::selfOf(*this), -1, nullptr, 0});
     while (!stack.empty()) {
         Frame& f = stack.back();
         Element& e = *f.element;
         if (f.next == -1) {
             f.next = 0;
-            if (holds(e, "supers")) {
+            if (VORN_UNITY_ID::holds(e, "supers")) {
                 f.supers = e.listForReading("supers");
                 f.count = f.supers->count();
             }
-            if (holds(e, "superBase"))
+            if (VORN_UNITY_ID::holds(e, "superBase"))
                 if (auto base = e.superClassBaseNode(); base && qualifies(*base, strength))
                     if (!list.hasObjectAddUnique(Variant(base))) {
                         base->controllingClass = f.element;
@@ -462,7 +469,7 @@ bool Element::inheritsClass(const ElementPtr& cls, const std::string& strength, 
 {
     // Each class of the tree is asked once, so links in a circle end the search.
     std::unordered_set<const Element*> asked{this};
-    std::vector<ElementPtr> pending{selfOf(*this)};
+    std::vector<ElementPtr> pending{VORN_UNITY_ID::selfOf(*this)};
     while (!pending.empty()) {
         ElementPtr e = std::move(pending.back());
         pending.pop_back();
@@ -497,7 +504,7 @@ bool treeHoldsClass(Element& e, bool byId, const std::string& wanted)
 std::int32_t weightOf(Element& e, const std::string& strength, std::unordered_set<const Element*>& path)
 {
     std::int32_t sum = 0;
-    if (!holds(e, "supers")) return 0;
+    if (!VORN_UNITY_ID::holds(e, "supers")) return 0;
     auto links = e.listForReading("supers");
     const std::int32_t n = links->count();
     for (std::int32_t i = 0; i < n; ++i) {

@@ -30,20 +30,20 @@
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
 
-using namespace app_test;
-
 namespace {
 
 // A project window as the application sees one; its commands are found by their names.
+// The meta-object code names the class by the namespace it has where the file compiles
+// alone, so the class stays out of the file's own block.
 class FakeProjectWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FakeProjectWindow(fs::path package) : package(std::move(package))
+    explicit FakeProjectWindow(std::filesystem::path package) : package(std::move(package))
     {
         setAttribute(Qt::WA_DeleteOnClose);
         resize(300, 200);
     }
-    fs::path package;
+    std::filesystem::path package;
     bool unsaved = false;
     int runs = 0;
     int saves = 0;
@@ -59,6 +59,13 @@ public:
         return true;
     }
 };
+
+}  // namespace
+
+namespace { namespace VORN_UNITY_ID {
+using namespace app_test;
+
+namespace {
 
 FakeProjectWindow* fakeOf(QWidget* window) { return qobject_cast<FakeProjectWindow*>(window); }
 
@@ -1073,5 +1080,6 @@ TEST(Palettes, AStoredInspectorPositionOffEveryScreenIsBroughtOntoOne)
         closeEverything();
     }
 }
+} }  // namespace
 
 #include "app_test.moc"

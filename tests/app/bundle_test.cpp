@@ -8,6 +8,7 @@
 #include "model/document.h"
 #include "ui/windows/status_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 
 TEST(Bundle, TheBuildLaysOutVornAppWithItsResourcesAndTheDeveloperFolderBesideIt)
@@ -78,3 +79,4 @@ TEST(DesktopServices, ASaveWithoutAPackageAsksForOneWithTheSaveDialog)
     auto reopened = std::make_shared<VornDocCore::Document>();
     EXPECT_TRUE(VornDocCore::loadProject(*reopened, scratch.top / "Kept.vornproject"));
 }
+} }  // namespace

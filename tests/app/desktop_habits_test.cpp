@@ -25,6 +25,7 @@
 #include "ui/windows/element_editor_list.h"
 #include "ui/windows/inspector_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 using VornDocCore::ElementPtr;
 
@@ -319,3 +320,4 @@ TEST(ProjectWindows, EveryProjectsTitleIsItsNameWhicheverStoreHoldsIt)
     }
     discardUnsavedChanges();
 }
+} }  // namespace

@@ -35,6 +35,7 @@
 #include "ui/windows/inspector_window.h"
 #include "ui/windows/project_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 using VornDocCore::Element;
 using VornDocCore::ElementPtr;
@@ -704,3 +705,4 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     EXPECT_EQ(greet->parentElement(), sender);
     EXPECT_EQ(receiver->childElementCount(), 0);
 }
+} }  // namespace

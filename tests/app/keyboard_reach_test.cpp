@@ -29,6 +29,8 @@
 #include "ui/windows/inspector_window.h"
 #include "ui/windows/project_toolbar.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 using namespace app_test;
 
 namespace {
@@ -233,3 +235,4 @@ TEST(Keyboard, TheToolbarsCommandTheTabStripAndTheResultsTableShowTheKeyboard)
     }
     window.grab().save(QString(VORN_RENDER_DIR) + "/keyboard_project_window.png");
 }
+} }  // namespace

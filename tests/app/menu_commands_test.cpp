@@ -40,6 +40,7 @@
 #include "ui/windows/project_window.h"
 #include "ui/windows/template_browser.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 
 namespace {
@@ -538,3 +539,4 @@ TEST(ToolbarItems, EveryToolItemOfTheRealProjectWindowDoesItsCommandOrIsDisabled
     EXPECT_EQ(program.dialogs.messages, std::vector<std::string>{});
     EXPECT_EQ(warnings.texts(), std::vector<std::string>{});
 }
+} }  // namespace

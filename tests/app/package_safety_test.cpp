@@ -23,6 +23,7 @@
 #include "ui/windows/project_window.h"
 #include "ui/windows/template_browser.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 
 namespace {
@@ -434,3 +435,4 @@ TEST(RunOnAGonePackage, AsksAsSaveDoesAndMakesNothingUnlessTold)
     EXPECT_FALSE(window->hasUnsavedChanges());
     closeEverything();
 }
+} }  // namespace

@@ -6,6 +6,7 @@
 #include "app/preferences.h"
 #include "app_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace app_test;
 using vorn::PalettePlacement;
 
@@ -138,3 +139,4 @@ TEST(Preferences, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_TRUE(vorn::writePreferencesFile(scratch.preferences, dictionary, &error)) << error;
     EXPECT_EQ(vorn::readPreferencesFile(scratch.preferences).dictionary->value(vorn::Variant("b")).toString(), "2");
 }
+} }  // namespace

@@ -13,6 +13,8 @@
 #include "app/single_instance.h"
 #include "app_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 // Runs the event loop until done says so, for at most ten seconds.
@@ -90,3 +92,4 @@ TEST(SingleInstance, ThePackagesOfACommandLineAreItsArgumentsByteForByteMadeAbso
                                                       here / "Sub/P.vornproject", here / "Q.vornproject"};
     EXPECT_EQ(vorn::SingleInstance::packagesFromArguments(7, argv), expected);
 }
+} }  // namespace

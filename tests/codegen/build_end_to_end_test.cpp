@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "build_fixtures.h"
+#include "codegen/objective_c_builder.h"
+#include "codegen/source_templates.h"
 #include "compiler_tools.h"
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
+#include "generation_fixture.h"
 #include "platform/developer_root.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using generation_test::onPath;
 namespace fs = std::filesystem;
@@ -159,10 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Tools, BuildEndToEnd, ::testing::Values("gcc", "clang")
 
 // ---- the generator's own sources, built and run
 
-#include "codegen/objective_c_builder.h"
-#include "codegen/source_templates.h"
-#include "generation_fixture.h"
-
 namespace {
 
 // A superclass and a subclass with initial values, the subclass's depending on the
@@ -273,3 +273,4 @@ INSTANTIATE_TEST_SUITE_P(Tools, GeneratedBuild, ::testing::Values("gcc", "clang"
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+} }  // namespace

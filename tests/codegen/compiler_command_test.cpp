@@ -5,6 +5,7 @@
 #include "document/sdk_catalogue.h"
 #include "platform/developer_root.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Args = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -239,3 +240,4 @@ TEST_F(CompilerCommand, EveryProblemOfTheTargetsSettingsIsPostedAtOnce)
 }
 
 }  // namespace
+} }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/developer_root.h"
 #include "tests/corpus/programs.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using generation_test::onPath;
 
@@ -205,3 +206,4 @@ TEST_P(Corpus, RefusedProgramsGetTheirErrorOnTheirOwnLine)
 INSTANTIATE_TEST_SUITE_P(Tools, Corpus, ::testing::Values("gcc", "clang"), [](const auto& info) { return info.param; });
 
 }  // namespace
+} }  // namespace

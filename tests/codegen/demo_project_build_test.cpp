@@ -17,6 +17,7 @@
 #include "generation_fixture.h"
 #include "platform/developer_root.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using generation_test::ElementPtr;
 using generation_test::onPath;
@@ -157,3 +158,4 @@ INSTANTIATE_TEST_SUITE_P(Tools, DemoProjectBuild, ::testing::Values("gcc", "clan
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+} }  // namespace

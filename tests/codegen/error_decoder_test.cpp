@@ -3,6 +3,7 @@
 #include "build_fixtures.h"
 #include "codegen/compiler_error_decoder.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 namespace fs = std::filesystem;
 
@@ -347,3 +348,4 @@ TEST_F(ErrorDecoder, AShellWithoutCompilerNeitherDecodesNorCompletes)
 }
 
 }  // namespace
+} }  // namespace

@@ -11,6 +11,7 @@
 #include "codegen/source_templates.h"
 #include "generation_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace generation_test;
 using namespace VornCodeCore;
 namespace fs = std::filesystem;
@@ -606,3 +607,4 @@ TEST_F(SourcesFolder, TemplatesAreReadOnceByteForByte)
 }
 
 }  // namespace
+} }  // namespace

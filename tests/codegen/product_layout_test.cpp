@@ -7,6 +7,7 @@
 #include "document/framework_catalogue.h"
 #include "document/sdk_catalogue.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 namespace fs = std::filesystem;
 using Tree = std::set<std::string>;
@@ -147,3 +148,4 @@ TEST_F(ProductLayout, FrameworksAreCopiedWhenBothProjectAndTargetChooseThem)
 }
 
 }  // namespace
+} }  // namespace

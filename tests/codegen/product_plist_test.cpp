@@ -4,6 +4,7 @@
 #include "build_fixtures.h"
 #include "codegen/product_plist.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using VornCodeCore::Infoplist;
 using Lines = std::vector<std::string>;
@@ -104,3 +105,4 @@ TEST_F(ProductPlist, ValuesAreEscapedSoTheListStaysWellFormed)
 }
 
 }  // namespace
+} }  // namespace

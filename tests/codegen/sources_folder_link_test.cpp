@@ -7,6 +7,7 @@
 #include "codegen/source_templates.h"
 #include "generation_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace generation_test;
 using namespace VornCodeCore;
 namespace fs = std::filesystem;
@@ -59,3 +60,4 @@ TEST_F(LinkedSources, ALinkInsideARealSourcesFolderIsRemovedWithoutTouchingItsFi
 }
 
 }  // namespace
+} }  // namespace

@@ -26,6 +26,7 @@
 #include "tests/codegen/compiler_tools.h"
 #include "tests/language/project_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -630,3 +631,4 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
 }
 
 }  // namespace
+} }  // namespace

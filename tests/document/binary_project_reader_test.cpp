@@ -11,6 +11,7 @@
 #include "model/binary_store.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -202,3 +203,4 @@ TEST(BinaryProjectReader, EveryTruncationAndRandomBitFlipsLoadOrAreRefusedCleanl
 }
 
 }  // namespace
+} }  // namespace

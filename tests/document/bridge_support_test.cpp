@@ -11,6 +11,7 @@
 #include "foundation/file_item.h"
 #include "tests/foundation/temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace cataloguetest;
 
 namespace {
@@ -331,3 +332,4 @@ TEST(ShippedFrameworkDescriptions, ListOnlyMessagesTheirHeadersDeclare)
         EXPECT_GT(listed, 0);
     }
 }
+} }  // namespace

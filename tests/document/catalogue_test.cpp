@@ -5,6 +5,7 @@
 #include "foundation/vorn_array.h"
 #include "model/inheritance.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace cataloguetest;
 
 namespace {
@@ -364,3 +365,4 @@ TEST_F(FrameworkCatalogue, AFrameworkProjectThatCannotBeOpenedIsNotCatalogued)
     EXPECT_EQ(opened, std::vector<std::filesystem::path>{folder / "Zeta.vornproject"});
     EXPECT_EQ(primitiveFramework, framework(0));
 }
+} }  // namespace

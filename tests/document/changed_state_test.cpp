@@ -13,6 +13,7 @@
 #include "package_contents.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -205,3 +206,4 @@ TEST(ChangedState, LookingAroundAReopenedProjectChangesNothingAndTheNextSaveWrit
 }
 
 }  // namespace
+} }  // namespace

@@ -12,6 +12,7 @@
 #include "document/save_guard.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -356,3 +357,4 @@ TEST(SQLiteStoreFile, WhileAProjectIsOpenEverySaveIsInTheFileAndClosingLeavesThe
     EXPECT_EQ(fileFormatVersions(package / "database.db"), std::make_pair(1, 1));
     EXPECT_EQ(rootGeneration(package), "g2");
 }
+} }  // namespace

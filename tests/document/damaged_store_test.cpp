@@ -9,6 +9,7 @@
 #include "foundation/binary_stream.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::readFile;
 using vorn_test::writeFile;
@@ -288,3 +289,4 @@ TEST(DamagedStore, WhenNoCopyCanBeKeptTheProjectOpensButCannotBeSaved)
 }
 
 }  // namespace
+} }  // namespace

@@ -5,6 +5,7 @@
 #include "document/framework_header_cache.h"
 #include "document/objc_header_importer.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace cataloguetest;
 namespace fs = std::filesystem;
 
@@ -229,3 +230,4 @@ TEST_F(FrameworkHeaderCacheTest, AFolderOpenedOnceStampsItsEntriesAsTheirWholePa
     const HeaderFolderStamps none(kit.dir.path / "NoSuchFolder");
     EXPECT_FALSE(none.stampOf(kit.dir.path / "NoSuchFolder" / "H01.h").has_value());
 }
+} }  // namespace

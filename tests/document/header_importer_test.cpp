@@ -4,6 +4,7 @@
 
 #include "document/objc_header_importer.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace cataloguetest;
 
 namespace {
@@ -219,3 +220,4 @@ TEST_F(HeaderImport, ArbitraryBytesAreScannedToTheEndWithoutHarm)
         }
     }
 }
+} }  // namespace

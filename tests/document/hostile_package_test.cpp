@@ -19,6 +19,7 @@
 #include "foundation/large_memory.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::namesIn;
 using vorn_test::readFile;
@@ -432,3 +433,4 @@ TEST(HostilePackage, AnSQLiteStoreKeptInUTF16IsToldAsSuchAndLeftAsItIs)
     EXPECT_EQ(readFile(store), bytes);
     EXPECT_FALSE(fs::exists(package / "database.db.damaged"));
 }
+} }  // namespace

@@ -4,6 +4,7 @@
 #include "foundation/ci_text.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -79,3 +80,4 @@ TEST(InheritanceReopen, OpeningASQLiteProjectResynchronisesWeakHandlersWithTheir
 }
 
 }  // namespace
+} }  // namespace

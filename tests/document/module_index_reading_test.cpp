@@ -9,6 +9,7 @@
 #include "model/xml_store.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -193,3 +194,4 @@ TEST(ModuleIndex, ChildrenAppendedAfterTheIndexWasMadeEnterItAtItsNextUse)
 }
 
 }  // namespace
+} }  // namespace

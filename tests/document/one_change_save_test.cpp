@@ -13,6 +13,7 @@
 #include "package_contents.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -218,3 +219,4 @@ TEST(SqliteReading, ValuesAreReadIntoTheirElementsAndASaveRewritesOnlyWhatChange
 }
 
 }  // namespace
+} }  // namespace

@@ -15,6 +15,7 @@
 #include "document/project_package.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::AnsweringNotifier;
 using vorn_test::readFile;
@@ -308,3 +309,4 @@ TEST(PackageLock, AProjectOpenedWhereNoLockCanBeWrittenSaysSo)
             EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
     }
 }
+} }  // namespace

@@ -7,6 +7,7 @@
 #include "document/project_package.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -100,3 +101,4 @@ TEST(PackageSetup, ALazilyOpenedSQLiteProjectSavedIntoAnotherStoreKeepsEveryValu
 }
 
 }  // namespace
+} }  // namespace

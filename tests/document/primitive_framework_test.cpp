@@ -11,6 +11,7 @@
 
 #include "model/inheritance.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace cataloguetest;
 
 namespace {
@@ -217,3 +218,4 @@ TEST_F(PrimitiveFramework, TheShippedFolderGivesFoundationAppKitAndCocoaAsObject
         EXPECT_TRUE(foundation->getElementByID("_fw_NSString"));
     }
 }
+} }  // namespace

@@ -11,6 +11,7 @@
 #include "document/property_list.h"
 #include "foundation/vorn_array.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 using vorn::Dictionary;
 using vorn::Variant;
@@ -216,3 +217,4 @@ TEST(PropertyList, DictsNestedBeyondTheLimitArePassedOverInReadingAndWriting)
     EXPECT_EQ(written, maxPropertyListNesting);
     EXPECT_EQ(convertXMLNodeToDictionary(out.document_element())->count(), 1u);
 }
+} }  // namespace

@@ -27,6 +27,7 @@
 #include "model/sqlite_store.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::AnsweringNotifier;
 using vorn_test::readFile;
@@ -507,3 +508,4 @@ TEST(SqliteNeighbours, WhatSQLiteRefusesIsToldInVornsWords)
         for (const char* text : sqliteTexts) EXPECT_FALSE(contains(db->lastError(), text)) << db->lastError();
     }
 }
+} }  // namespace

@@ -12,6 +12,7 @@
 #include "model/value_text_writer.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 
 namespace {
@@ -383,3 +384,4 @@ TEST(StoreRoundTrip, ADamagedStoreIsNeitherOpenedNorWrittenOver)
 }
 
 }  // namespace
+} }  // namespace

@@ -14,6 +14,7 @@
 #include "model/super_tree.h"
 #include "store_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
 using vorn_test::readFile;
 using vorn_test::writeFile;
@@ -635,3 +636,4 @@ TEST(SuperclassLoop, ALinkNamingSomethingOutOfItsLookupsReachIsKeptAndNamedInEve
             }
         }
 }
+} }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn;
 
 namespace {
@@ -113,3 +114,4 @@ TEST(BinaryInputStream, OpensAFileOrNamesTheProblem)
     EXPECT_NE(error.find("folder"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
+} }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 
 namespace {
@@ -104,3 +105,4 @@ TEST(DelimiterSets, BuildingAgainReplacesTheSetsAndOldHoldersKeepTheirs)
     EXPECT_NE(held->serial(), wordDelimiter->serial());
     EXPECT_TRUE(held->hasKey(","));
 }
+} }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace VORN_UNITY_ID {
 using vorn::Dictionary;
 using vorn::Variant;
 
@@ -55,3 +56,4 @@ TEST(DictionaryExtends, ObjectValuesAreSharedNotCopied)
     DictionaryExtends::addValuesFrom(target, source);
     EXPECT_EQ(target.value("ID_1").object().get(), element.get());
 }
+} }  // namespace

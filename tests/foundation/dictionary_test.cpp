@@ -9,6 +9,7 @@
 
 #include "foundation/ci_text.h"
 
+namespace { namespace VORN_UNITY_ID {
 using vorn::Dictionary;
 using vorn::Variant;
 
@@ -157,3 +158,4 @@ TEST(Dictionary, KeysThatHashToZeroAreFoundAndRemovedAsAnyOther)
         EXPECT_EQ(values.size(), d.count());
     }
 }
+} }  // namespace

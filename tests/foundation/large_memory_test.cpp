@@ -4,6 +4,7 @@
 
 #include "foundation/large_memory.h"
 
+namespace { namespace VORN_UNITY_ID {
 using vorn::freeHugePagesIn;
 
 TEST(LargeMemory, CountsTheWholeHugePagesTheFreeListsHold)
@@ -30,3 +31,4 @@ TEST(LargeMemory, CountsTheWholeHugePagesTheFreeListsHold)
     // With pages of 64 KB a huge page of 2 MB is a block of order 5.
     EXPECT_EQ(freeHugePagesIn("Node 0, zone Normal 9 9 9 9 9 3 1\n", 65536), 3u + 2u);
 }
+} }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace VORN_UNITY_ID {
 using namespace StringOperations;
 
 TEST(StringOperations, SingleAllSpacesFoldsOnlyRunsOfSpaces)
@@ -112,3 +113,4 @@ TEST(ByteTextFunctions, FieldsIncludeEmptyOnesAndMatchSeparatorsByteForByte)
         EXPECT_EQ(vorn::nthField(c.s, c.sep, 0), "") << c.s;
     }
 }
+} }  // namespace

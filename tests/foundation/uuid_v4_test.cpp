@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace { namespace VORN_UNITY_ID {
+
 TEST(UUID_V4, AnswersThirtySixLowerCaseCharactersWithUnderscoresBetweenTheGroups)
 {
     std::string id = UUID_V4::getNewUUIDString_V4();
@@ -58,3 +60,4 @@ TEST(UUID_V4, AChildProcessMakesOtherIdentifiersThanItsParent)
     ASSERT_EQ(got, fromChild.size());
     EXPECT_NE(fromChild, UUID_V4::getNewUUIDString_V4());
 }
+} }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/ci_text.h"
 
+namespace { namespace VORN_UNITY_ID {
 using vorn::Object;
 using vorn::Variant;
 
@@ -165,3 +166,4 @@ TEST(Variant, AnOrdinaryTextIsTakenOverByTheTextFormOfATemporary)
     // Long texts are read as numbers as short ones are.
     EXPECT_DOUBLE_EQ(Variant(std::string(300, ' ') + "2.5").toDouble(), 2.5);
 }
+} }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace { namespace VORN_UNITY_ID {
 using VornAppCore::VornArray;
 using vorn::Variant;
 
@@ -140,3 +141,4 @@ TEST(VornArray, SubclassWithoutCloneHandlerClonesToPlainList)
     ASSERT_TRUE(copy);
     EXPECT_EQ(dynamic_cast<RecordingArray*>(copy.get()), nullptr);
 }
+} }  // namespace

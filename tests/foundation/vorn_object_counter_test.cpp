@@ -4,6 +4,7 @@
 
 #include "foundation/vorn_array.h"
 
+namespace { namespace VORN_UNITY_ID {
 using VornAppCore::VornObjectCounter;
 using vorn::Variant;
 
@@ -91,3 +92,4 @@ TEST(VornObjectCounter, TextConstructorMakesAnEmptyUsableBagAndNoTracker)
     bag.removeAll();
     EXPECT_EQ(bag.toString(), "");
 }
+} }  // namespace

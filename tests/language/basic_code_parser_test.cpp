@@ -4,6 +4,7 @@
 
 #include "language_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -346,3 +347,4 @@ INSTANTIATE_TEST_SUITE_P(OtherBasics, Translation, testing::ValuesIn(habits),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+} }  // namespace

@@ -7,6 +7,7 @@
 #include "language/paramater_member.h"
 #include "language_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace BasicLanguage;
 using namespace vorn_test;
 
@@ -147,3 +148,4 @@ TEST(ParamaterMember, MethodHeadsAreByteExact)
     for (const auto& [text, head] : cases)
         EXPECT_EQ(convertBasicParamatersToObjectiveC(text, project.counter, nullptr), head) << text;
 }
+} }  // namespace

@@ -7,6 +7,7 @@
 #include "language/code_color_setter.h"
 #include "language_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornCodeCore;
 using vorn_test::visible;
 
@@ -119,3 +120,4 @@ TEST(CodeColouring, ArbitraryBytesAndRangesStayInsideTheText)
 }
 
 }  // namespace
+} }  // namespace

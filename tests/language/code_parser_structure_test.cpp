@@ -7,6 +7,7 @@
 
 #include "language_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornCodeCore;
 using namespace vorn_test;
 
@@ -256,3 +257,4 @@ TEST(CodeParser, RandomTextAlwaysTerminates)
         root->getBasic();
     }
 }
+} }  // namespace

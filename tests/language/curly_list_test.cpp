@@ -7,6 +7,7 @@
 
 #include "project_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -91,3 +92,4 @@ TEST(CurlyLists, TranslatingTwiceGivesTheSameTextAndRefusesOnce)
 }
 
 }  // namespace
+} }  // namespace

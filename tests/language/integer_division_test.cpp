@@ -6,6 +6,7 @@
 
 #include "project_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -77,3 +78,4 @@ INSTANTIATE_TEST_SUITE_P(Places, IntegerDivision, testing::ValuesIn(divisions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+} }  // namespace

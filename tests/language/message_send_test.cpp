@@ -6,6 +6,7 @@
 #include "language/function_symbol_parts.h"
 #include "project_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -525,3 +526,4 @@ TEST(MessageSend, LookupMemoScopeSharesAnswersAcrossTranslations)
 }
 
 }  // namespace
+} }  // namespace

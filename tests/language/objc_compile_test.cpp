@@ -6,6 +6,7 @@
 #include "project_fixture.h"
 #include "tests/codegen/compiler_tools.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -86,3 +87,4 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
 }
 
 }  // namespace
+} }  // namespace

@@ -5,6 +5,7 @@
 
 #include "project_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -62,3 +63,4 @@ TEST(OtherBasics, TheProjectsOwnNamesAreCalledAsTheyStand)
 }
 
 }  // namespace
+} }  // namespace

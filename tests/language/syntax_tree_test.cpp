@@ -9,6 +9,7 @@
 #include "language/function_symbol.h"
 #include "language_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornCodeCore;
 using namespace vorn_test;
 
@@ -137,3 +138,4 @@ TEST(CompileAble, DroppingATreeWhoseNameStandsForItsOwnDeclarationFreesIt)
     }
     EXPECT_TRUE(watched.expired());
 }
+} }  // namespace

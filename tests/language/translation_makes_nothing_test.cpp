@@ -17,6 +17,8 @@
 #include "project_fixture.h"
 #include "tests/foundation/temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 using namespace vorn_test;
@@ -163,3 +165,4 @@ INSTANTIATE_TEST_SUITE_P(Stores, TranslationOfAReopenedProject, testing::Values(
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "xml" ? "XML" : "SQLite";
                          });
+} }  // namespace

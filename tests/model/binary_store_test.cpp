@@ -15,6 +15,8 @@
 #include "model/value_text_writer.h"
 #include "tests/foundation/temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 using namespace VornDocCore;
@@ -162,3 +164,4 @@ TEST_F(BinaryStore, AFailedWriteLeavesThePreviousFileByteForByte)
 }
 
 }  // namespace
+} }  // namespace

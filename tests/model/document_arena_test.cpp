@@ -14,6 +14,7 @@
 #include "model/document_arena.h"
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -185,3 +186,5 @@ TEST(DocumentArenaLifetime, AnElementHeldAfterItsDocumentClosedStaysSoundAndEnds
 }
 
 }  // namespace
+} }  // namespace
+#undef VORN_TEST_ASAN

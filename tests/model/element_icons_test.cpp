@@ -3,6 +3,7 @@
 #include "inheritance_fixture.h"
 #include "model/element_icons.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -81,3 +82,4 @@ TEST_F(Icons, ClassesAndObjectsShowTheirNearestKnownSuperclass)
 }
 
 }  // namespace
+} }  // namespace

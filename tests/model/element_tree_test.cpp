@@ -2,6 +2,7 @@
 
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Ids = std::vector<std::string>;
 
@@ -423,3 +424,4 @@ TEST(Grid, MissingKeysAnswerUnheldListsAndKeysIgnoreCase)
 }
 
 }  // namespace
+} }  // namespace

@@ -8,6 +8,7 @@
 
 #include "model/folded_name_index.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 
 namespace {
@@ -82,3 +83,4 @@ TEST(FoldedNameIndex, AListChangedOtherThanAtItsEndIsFoundAsItIsNow)
 }
 
 }  // namespace
+} }  // namespace

@@ -2,6 +2,7 @@
 
 #include "inheritance_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Names = std::vector<std::string>;
 
@@ -490,3 +491,4 @@ TEST_F(Inheritance, PrototypesCopyTheirInheritableChildrenOnceEvenWhenTheirChain
 }
 
 }  // namespace
+} }  // namespace

@@ -2,6 +2,7 @@
 
 #include "inheritance_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Names = std::vector<std::string>;
 
@@ -115,3 +116,4 @@ TEST_F(InheritanceUndo, HandlersMadeWhileBrowsingLeaveTheUndoMenuWithTheUsersLas
 }
 
 }  // namespace
+} }  // namespace

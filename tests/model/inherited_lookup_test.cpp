@@ -2,6 +2,7 @@
 
 #include "inheritance_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -126,3 +127,4 @@ TEST_F(InheritedLookUp, AMemberPathMakesHandlersOnlyWhereOneAnswersToASegment)
 }
 
 }  // namespace
+} }  // namespace

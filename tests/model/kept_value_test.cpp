@@ -7,6 +7,7 @@
 #include "model/data_holder.h"
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -105,3 +106,4 @@ TEST(OptionalPathTest, ReadsAndCopiesAsAPath)
 }
 
 }  // namespace
+} }  // namespace

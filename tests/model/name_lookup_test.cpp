@@ -3,6 +3,7 @@
 
 #include "inheritance_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -222,3 +223,4 @@ TEST_F(Lookup, ALinkByNameFollowsTheTopLevelThroughEveryEditUndoAndRedo)
     }
     doc->recordUndoRedo = false;
 }
+} }  // namespace

@@ -2,6 +2,7 @@
 
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Log = std::vector<std::string>;
 
@@ -258,3 +259,4 @@ TEST(EditorList, AnEditorLeavingDuringANoticeDoesNotDisturbTheLoop)
 }
 
 }  // namespace
+} }  // namespace

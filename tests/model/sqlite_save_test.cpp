@@ -19,6 +19,7 @@
 #include "model_fakes.h"
 #include "tests/foundation/temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -546,3 +547,4 @@ TEST(SqliteSave, TheFirstSaveOfAnOpenedProjectReadsNoRowItAlreadyHolds)
 }
 
 }  // namespace
+} }  // namespace

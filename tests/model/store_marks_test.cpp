@@ -11,6 +11,7 @@
 #include "model_fakes.h"
 #include "tests/foundation/temp_folder.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -128,3 +129,4 @@ TEST(StoreMarks, ASQLiteSaveClearsTheMarksOfTheValueHoldersItWrote)
 }
 
 }  // namespace
+} }  // namespace

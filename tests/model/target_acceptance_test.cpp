@@ -2,6 +2,7 @@
 
 #include "inheritance_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 
 namespace {
@@ -177,3 +178,4 @@ TEST_F(Acceptance, FirstSuperForTargetPrefersAnAcceptedFurtherSuperToTheBase)
 }
 
 }  // namespace
+} }  // namespace

@@ -7,6 +7,7 @@
 
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Ids = std::vector<std::string>;
 
@@ -184,3 +185,4 @@ TEST_F(UndoHistory, UndoingEveryStepAndRedoingThemAllGivesBackTheSameTrees)
 }
 
 }  // namespace
+} }  // namespace

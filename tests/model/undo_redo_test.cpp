@@ -7,6 +7,7 @@
 #include "model/undo_group.h"
 #include "model_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
 using Titles = std::vector<std::string>;
 
@@ -324,3 +325,4 @@ TEST_F(UndoRedoSteps, AGroupOfEditsIsOneStepNamedForTheGesture)
 }
 
 }  // namespace
+} }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/model/model_fakes.h"
 #include "tests/model/value_text_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 using vorn::Variant;
 using valuetext::newDocument;
@@ -218,3 +219,4 @@ TEST(ValueTextDirectReading, APairWithOneValueMakesNothingOfIt)
 }
 
 }  // namespace
+} }  // namespace

@@ -12,6 +12,7 @@
 #include "model/value_text_evaluator.h"
 #include "value_text_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using VornAppCore::VornObjectCounter;
@@ -79,3 +80,4 @@ TEST(CountedBag, ACountAtThe32BitLimitStaysThereAndReadsBackPositive)
 }
 
 }  // namespace
+} }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/model/model_fakes.h"
 #include "tests/model/value_text_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace VornDocCore;
 using VornAppCore::VornArray;
 using vorn::Variant;
@@ -388,3 +389,4 @@ TEST(readValueText, ReportsTheFirstProblemAndKeepsWhatItRead)
     ASSERT_TRUE(damaged.value.as<VornArray>());
     EXPECT_EQ(damaged.value.as<VornArray>()->count(), 2);
 }
+} }  // namespace

@@ -18,6 +18,8 @@
 #include "tests/foundation/temp_folder.h"
 #include "tests/model/reference_xml_writer.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 using smalltree::smallTree;
@@ -155,3 +157,4 @@ TEST(XMLStore, AttributeNamesAndIdsKeepTabsLineBreaksAndMarkup)
 }
 
 }  // namespace
+} }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/process_runner.h"
 #include "platform_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn::ProcessCommand;
 using vorn::SynchronousProcessRunner;
@@ -224,3 +225,4 @@ TEST(CompilerDriver, ClangCallsClangOrGccWhenTheMachineHasNoClang)
         EXPECT_NE(version.output.find(c.versionText), std::string::npos) << version.output;
     }
 }
+} }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform_test_support.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn::testing::TempFolder;
 
@@ -78,3 +79,4 @@ TEST(DeveloperRoot, AnOverrideMovesTheToolsAndTheSdkFolders)
     vorn::setDeveloperRoot({});
     EXPECT_EQ(vorn::developerRoot(), vorn::chooseDeveloperRoot("/Developer/", vorn::programFolder()));
 }
+} }  // namespace

@@ -11,6 +11,7 @@
 #include "platform_test_support.h"
 #include "tests/platform/process_contract_cases.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace std::chrono_literals;
 using vorn::OutputChannel;
 using vorn::ProcessCommand;
@@ -207,3 +208,4 @@ TEST(SynchronousProcessRunner, AnExceptionFromAHandlerEndsTheProgramAndReachesTh
     EXPECT_FALSE(runner.isRunning());
     EXPECT_EQ(runner.run(ProcessCommand{"/bin/echo", {"again"}}).output, "again\n");
 }
+} }  // namespace

@@ -3,6 +3,8 @@
 #include "model/document.h"
 #include "ui/app_services.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 // Stands in for a window: the plain services only keep its address.
@@ -55,3 +57,4 @@ TEST(AppServices, InstalledServicesAnswerUntilRemoved)
 }
 
 }  // namespace
+} }  // namespace

@@ -5,6 +5,8 @@
 #include "ui/views/small_toolbar.h"
 #include "ui/views/vorn_aqua_button.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 struct Clicked {
@@ -205,3 +207,4 @@ TEST(SmallToolbar, BottomLineOnTheLastRow) {
     EXPECT_EQ(shot.pixelColor(99, 21), QColor(0x3F, 0x3F, 0x3F));
     EXPECT_NE(shot.pixelColor(50, 20), QColor(0x3F, 0x3F, 0x3F));
 }
+} }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/views/view_shells.h"
 #include "ui/windows/element_editor_list.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace settings_test;
 
 namespace {
@@ -137,3 +138,4 @@ TEST_F(EditorList, ClosedViewsLeaveTheirNodesAtOnceAndAViewAddedLaterJoinsTheEnd
 }
 
 }  // namespace
+} }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/views/view_shells.h"
 #include "ui/views/vorn_aqua_button.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace res = vorn::resources;
 
 namespace {
@@ -174,3 +175,4 @@ TEST(Render, SheetOfTheApplicationsPictures) {
     QDir().mkpath(VORN_RENDER_DIR);
     EXPECT_TRUE(sheet.save(QDir(VORN_RENDER_DIR).filePath("pictures_sheet.png")));
 }
+} }  // namespace

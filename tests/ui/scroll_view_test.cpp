@@ -9,6 +9,8 @@
 #include "ui/views/cell.h"
 #include "ui/views/view_shells.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 struct Scroller {
@@ -203,3 +205,4 @@ TEST(ViewScrollView, TheWheelOverTheContentMovesTheShownBars) {
         EXPECT_EQ(s.view.scrollArea->Left(), -c.valueX);
     }
 }
+} }  // namespace

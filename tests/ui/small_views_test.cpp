@@ -10,6 +10,8 @@
 #include "ui/views/view_forum_row.h"
 #include "ui/views/view_shells.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 QPixmap picture(int w, int h) {
@@ -203,3 +205,4 @@ TEST(AppPictures, MissingPictureIsLookedForAgainLater) {
     vorn::resources::clearPictureCacheForTesting();
     QDir(folder).removeRecursively();
 }
+} }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/views/view_shells.h"
 #include "ui/views/view_tab_view.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 int capWidth() { return vorn::resources::IW_ActiveTabLeftCap().width(); }
@@ -309,3 +311,4 @@ TEST(ViewTabView, TabsPastTheRightEdgeScrollTheNewestIntoViewAndAllStayInTheList
     EXPECT_FALSE(tabs.tabs->tabList->isVisible());
     EXPECT_EQ(tabs.tabs->tabs[0]->Left(), 0);
 }
+} }  // namespace

@@ -11,6 +11,8 @@
 #include "qt_app.h"
 #include "ui/views/rect_control_extends.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 // A view that records its events in order and can claim mouse presses.
@@ -370,3 +372,4 @@ TEST(RectControlExtends, SumsLeftAndTopUpToTheWindow) {
     EXPECT_EQ(RectControlExtends::actualTop(nullptr), 0);
     EXPECT_EQ(RectControlExtends::actualWindow(nullptr), nullptr);
 }
+} }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using VornDocCore::Document;
 using VornDocCore::ElementPtr;
@@ -983,3 +984,4 @@ TEST(ElementBrowser, RowsAreDrawnWithTheirIconsBadgesAndRedText)
         }
     EXPECT_GT(red, 10);
 }
+} }  // namespace

@@ -10,7 +10,7 @@
 #include "ui/views/vorn_aqua_button.h"
 
 namespace classbrowser_test {
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 struct AddMemberBarTest : BrowserFixture {
     ClassBrowser browser;
@@ -408,5 +408,5 @@ TEST_F(AddMemberBarTest, ANewMemberBelowTheFoldIsScrolledIntoViewAndTypingRename
     EXPECT_EQ(browser.selectedElement, cls);
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace classbrowser_test

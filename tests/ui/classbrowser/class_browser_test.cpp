@@ -20,7 +20,7 @@
 #include <QTextCursor>
 
 namespace classbrowser_test {
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 struct ClassBrowserTest : BrowserFixture {
     ClassBrowser browser;
@@ -500,5 +500,5 @@ TEST_F(ClassBrowserTest, EveryPageRendersInTheBrowser)
     }
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace classbrowser_test

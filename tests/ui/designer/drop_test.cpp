@@ -11,7 +11,7 @@
 #include "ui/app_services.h"
 
 namespace designer_test {
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // A palette document of its own with one button object, as the library palette holds.
 struct Palette : DesignProject {
@@ -214,5 +214,5 @@ TEST_F(Drops, DragWithoutRowSizeKeepsTheObjectsOwnSize)
     EXPECT_EQ(text(frameArgument(cls->childElement(1))), "NSMakeRect(10,138,96,32)");
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace designer_test

@@ -11,8 +11,7 @@
 #include "ui/views/cell.h"
 
 namespace designer_test {
-namespace {
-
+namespace { namespace VORN_UNITY_ID {
 using Editors = DesignerFixture;
 
 TEST_F(Editors, TreeMirrorsTheObjectsAttachedWithAddSubviewEachFollowedByItsOverlay)
@@ -469,5 +468,5 @@ TEST_F(Editors, ReopenedViewShowsItsCaptionBelowTheViewsNowAlongItsTop)
     EXPECT_GT(top()->lastCaption().top(), lowest);
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace designer_test

@@ -8,8 +8,7 @@
 #include "tests/foundation/temp_folder.h"
 
 namespace designer_test {
-namespace {
-
+namespace { namespace VORN_UNITY_ID {
 using Surface = DesignerFixture;
 
 TEST_F(Surface, OpeningAnElementBeforeTheViewHasOpenedDoesNothing)
@@ -71,5 +70,5 @@ TEST_F(Surface, WindowStyleBandIsTranslucentWithAnOpaqueOutline)
     EXPECT_EQ(QColor(p.pixel(W - 10, H - 10)).rgb() & 0xFFFFFF, QColor(119, 143, 198).rgb() & 0xFFFFFF);
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace designer_test

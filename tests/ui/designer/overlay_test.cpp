@@ -10,7 +10,7 @@
 #include "ui/views/cell.h"
 
 namespace designer_test {
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 struct Overlays : DesignerFixture {
     ElementPtr cls = makeClass("Panel", "NSView");
@@ -313,5 +313,5 @@ TEST_F(Overlays, DoubleClickOnANestedViewGivesItTheOnlyEditingFocus)
     EXPECT_EQ(QColor(img.pixel(edge - QPoint(1, 0))), QColor(235, 200, 0));
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace designer_test

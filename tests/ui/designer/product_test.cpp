@@ -27,8 +27,7 @@
 #include "tests/codegen/generation_fixture.h"
 
 namespace designer_test {
-namespace {
-
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using generation_test::onPath;
 
@@ -432,5 +431,5 @@ TEST_F(ResizedTemplate, ProductShowsEveryViewWhereTheDesignerShowedItAfterTheWin
     EXPECT_EQ(darkPixels(screen, QRect(shownButton.left(), shownButton.top() - 8, shownButton.width(), 6)), 0);
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace designer_test

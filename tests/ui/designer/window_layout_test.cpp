@@ -12,7 +12,7 @@
 
 
 namespace designer_test {
-namespace {
+namespace { namespace VORN_UNITY_ID {
 
 // The library rows dropped on the designer.
 struct Library : DesignProject {
@@ -340,5 +340,5 @@ TEST_F(WindowLayout, UndoAllThenRedoAllGivesBackEveryTextAndPlace)
     }
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace designer_test

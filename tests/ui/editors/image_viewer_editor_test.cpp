@@ -4,6 +4,7 @@
 #include "ui/platform/qt_picture_loader.h"
 #include "ui/views/view_image_view.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 
 namespace {
@@ -48,3 +49,4 @@ TEST_F(EditorFixture, PictureViewerFitsThePictureAndFollowsTheValue)
 }
 
 }  // namespace
+} }  // namespace

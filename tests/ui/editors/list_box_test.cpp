@@ -8,6 +8,8 @@
 
 #include "../qt_app.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 struct Actions {
@@ -283,3 +285,4 @@ TEST(ListBox, DraggingTaggedRowsWritesNoValuesOutAndWarnsOfNothing)
     EXPECT_TRUE(data->hasFormat(ListBox::rowDragFormat));
     EXPECT_TRUE(list.model()->mimeTypes().contains(ListBox::rowDragFormat));
 }
+} }  // namespace

@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "model/element_array.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 
 namespace {
@@ -242,3 +243,4 @@ TEST_F(Binding, EditorLeavingDuringANoticeBreaksNothing)
 }
 
 }  // namespace
+} }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 #include "ui/editors/value_text_editors.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 
 namespace {
@@ -76,3 +77,4 @@ TEST_F(EditorFixture, DestroyedEditorsLeaveNoRegistrationAndWriteNothing)
 }
 
 }  // namespace
+} }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/vorn_array.h"
 #include "ui/editors/list_box.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 using VornAppCore::VornArray;
 
@@ -138,3 +139,4 @@ TEST_F(ArrayCheckList, AClickOnTheCheckBoxWritesOnce)
 }
 
 }  // namespace
+} }  // namespace

@@ -6,6 +6,7 @@
 #include "editor_fixture.h"
 #include "foundation/vorn_array.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 using VornAppCore::VornArray;
 
@@ -148,3 +149,4 @@ TEST_F(Popup, RowsAddedBeforeOpeningAreGoneAndAUserPickWrites)
 }
 
 }  // namespace
+} }  // namespace

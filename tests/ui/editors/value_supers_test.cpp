@@ -8,6 +8,7 @@
 #include "model/element_array.h"
 #include "model/super_class_association.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 
 namespace {
@@ -132,3 +133,4 @@ TEST_F(Supers, UnboundOrNonElementNodesShowNothing)
 }
 
 }  // namespace
+} }  // namespace

@@ -11,6 +11,7 @@
 #include "model/text_edit_step.h"
 #include "ui/editors/editor_controls.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 
 namespace {
@@ -416,3 +417,4 @@ TEST_F(CodeEditor, AShortMethodShowsAWhiteAreaInsideBothScrollBars)
 }
 
 }  // namespace
+} }  // namespace

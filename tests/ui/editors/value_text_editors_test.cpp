@@ -9,6 +9,7 @@
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace editors_test;
 
 namespace {
@@ -328,3 +329,4 @@ TEST_F(TextEditors, UndoShortcutsAreLeftToTheEditMenu)
 }
 
 }  // namespace
+} }  // namespace

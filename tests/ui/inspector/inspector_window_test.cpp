@@ -25,6 +25,7 @@
 #include "ui/windows/element_editor_list.h"
 #include "ui/windows/inspector_window.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace settings_test;
 namespace fs = std::filesystem;
 
@@ -306,3 +307,4 @@ TEST_F(Inspector, RendersTheSectionsOfAnObject)
 }
 
 }  // namespace
+} }  // namespace

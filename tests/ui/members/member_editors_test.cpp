@@ -23,8 +23,7 @@
 #include "ui/members/value_setter_small.h"
 
 namespace classbrowser_test {
-namespace {
-
+namespace { namespace VORN_UNITY_ID {
 using MemberEditorsTest = BrowserFixture;
 
 // Opens the element in the form and shows the form in front, with the keyboard.
@@ -581,5 +580,5 @@ TEST_F(MemberEditorsTest, HandlerRowBindsValueAndApplyValueWithItsHelpTag)
     EXPECT_EQ(row.ValueBooleanEditor1->x(), checkX + 40);
 }
 
-}  // namespace
+} }  // namespace
 }  // namespace classbrowser_test

@@ -15,6 +15,8 @@
 #include "ui/classbrowser/class_browser.h"
 #include "ui/members/event_method_editor.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,3 +98,4 @@ TEST_F(TypedMethodBuild, ATypedBodyIsSavedGeneratedAndCompiled)
 }
 
 }  // namespace
+} }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/windows/help_window.h"
 #include "ui/windows/library_palette.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using VornDocCore::Document;
 using VornDocCore::ElementPtr;
@@ -339,3 +340,4 @@ TEST_F(LibraryPalette, TheShippedPaletteListsTheCommonControlsEachWithItsFrameSe
 }
 
 }  // namespace
+} }  // namespace

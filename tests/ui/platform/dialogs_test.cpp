@@ -29,6 +29,8 @@
 #include "ui/platform/message_box_notifier.h"
 #include "ui/platform/package_open_dialog.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 // Once a file dialog is up, notes whether it lets the user change files and closes it.
@@ -411,3 +413,4 @@ TEST(Dialogs, TheSaveDialogTakesANameTypedWithThePackageExtensionAsTheName)
     }
     QDir(folder).removeRecursively();
 }
+} }  // namespace

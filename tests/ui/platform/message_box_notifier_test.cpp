@@ -10,6 +10,8 @@
 
 #include "../qt_app.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 struct SeenBox {
@@ -99,3 +101,4 @@ TEST(MessageBoxNotifier, AMessageStaysWhenTheWindowUnderItDeletesItself)
     EXPECT_FALSE(windowAlive);
     EXPECT_TRUE(seenAfterTheWindowWent);
 }
+} }  // namespace

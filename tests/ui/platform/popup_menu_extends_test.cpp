@@ -6,6 +6,8 @@
 
 #include "../qt_app.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 class NamedThing : public vorn::Object {
@@ -111,3 +113,4 @@ TEST(PopUpMenuExtends, SelectedTagComparesEachRowsTagAsText)
     PopUpMenuExtends::setRowTag(menu, 3, vorn::Variant());
     EXPECT_TRUE(PopUpMenuExtends::selectedTag(menu).isNil());
 }
+} }  // namespace

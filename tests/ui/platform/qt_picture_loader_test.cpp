@@ -7,6 +7,8 @@
 
 #include "../qt_app.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 // Three by two pixels, each of its own colour, so that a wrong orientation or size shows.
@@ -93,3 +95,4 @@ TEST(QtPictureLoader, IsThePictureLoaderOfTheCoreOnceInstalled)
     const vorn::Variant held(picture);
     EXPECT_TRUE(samePixels(vorn::imageOf(held.as<vorn::Picture>().get()), sample()));
 }
+} }  // namespace

@@ -19,6 +19,7 @@
 #include "../qt_app.h"
 #include "tests/platform/process_contract_cases.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace std::chrono_literals;
 using vorn::OutputChannel;
 using vorn::ProcessCommand;
@@ -293,3 +294,4 @@ TEST(QtProcessRunner, DestroyingTheRunnerKillsTheProgramWithoutCallingTheHandler
     EXPECT_FALSE(processExists(pid));
     EXPECT_EQ(calls, 0);
 }
+} }  // namespace

@@ -6,6 +6,8 @@
 
 #include "../qt_app.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 // Sets an environment variable for the life of the object.
@@ -62,3 +64,4 @@ TEST(SpecialFolders, FollowTheUsersSettingsAndAreMadeWhenMissing)
         EXPECT_TRUE(std::filesystem::is_directory(homePath / c.desktop));
     }
 }
+} }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/settings/value_imported_frameworks.h"
 #include "ui/views/view_shells.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using vorn::Variant;
 
@@ -124,3 +125,4 @@ TEST(FormsInTheProjectWindow, FitTheWindowOrScrollAtEverySizeAndTakeTheirLayoutB
     EXPECT_EQ(controlPlaces(*settings), settingsLayout);
     EXPECT_EQ(unreachablePart(*settings), "");
 }
+} }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/ui/qt_app.h"
 #include "tests/ui/virtual_display.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using generation_test::onPath;
 using vorn_test::runTool;
@@ -205,3 +206,4 @@ TEST(HostileStart, EveryStartShowsTheMessageAndThenAWindow)
     for (const std::string& problem : noDisplay) ASSERT_EQ(problem, "");
     for (int n = 0; n < starts; ++n) EXPECT_EQ(failures[n], "") << "start " << n + 1 << " of " << starts;
 }
+} }  // namespace

@@ -33,6 +33,7 @@
 #include "ui/views/view_shells.h"
 #include "ui/views/view_tab_view.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using vorn::Variant;
 
@@ -336,3 +337,4 @@ INSTANTIATE_TEST_SUITE_P(EveryProjectInEachStore, LookingAround,
                          caseName);
 
 }  // namespace
+} }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/browser/results_view.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
 using generation_test::listOf;
 using vorn::Variant;
@@ -147,3 +148,4 @@ TEST(ProjectWindowBuildStatus, ABuildTheCompilerRefusesTellsItFailed)
 }
 
 }  // namespace
+} }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/editors/list_box.h"
 #include "ui/settings/value_imported_frameworks.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace settings_test;
 namespace fs = std::filesystem;
 
@@ -183,3 +184,4 @@ TEST_F(ImportedFrameworks, RemoveTakesOutTheFirstEqualEntryAndItsEnabledPath)
 }
 
 }  // namespace
+} }  // namespace

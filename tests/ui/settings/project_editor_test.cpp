@@ -11,6 +11,7 @@
 #include "ui/editors/value_list_box_include_in_array.h"
 #include "ui/settings/value_imported_frameworks.h"
 
+namespace { namespace VORN_UNITY_ID {
 using namespace settings_test;
 namespace fs = std::filesystem;
 
@@ -95,3 +96,4 @@ TEST_F(ProjectForm, TheImportedFrameworksFieldIsBoundToTheProjectsFrameworks)
 }
 
 }  // namespace
+} }  // namespace

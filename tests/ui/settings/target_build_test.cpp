@@ -34,6 +34,7 @@
 #include "ui/editors/value_text_editors.h"
 #include "ui/settings/target_editor.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using generation_test::onPath;
 using generation_test::RecordingDocument;
@@ -159,3 +160,4 @@ TEST(TargetBuild, ATargetEditedInTheFormBuildsWithItsNameInfoValuesAndCopiedReso
 }
 
 }  // namespace
+} }  // namespace

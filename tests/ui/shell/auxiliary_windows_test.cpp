@@ -16,6 +16,8 @@
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/status_window.h"
 
+namespace { namespace VORN_UNITY_ID {
+
 namespace {
 
 void settle()
@@ -221,3 +223,4 @@ TEST(AboutWindow, EscapeAndCtrlWCloseItAsTheyCloseADialog)
         settle();
     }
 }
+} }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/windows/help_window.h"
 #include "window_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn_test::readFile;
 using vorn_test::writeFile;
@@ -286,3 +287,4 @@ TEST_F(DeveloperReferenceTest, TheShippedArticlesAreListedAndEveryBasicSampleInT
 }
 
 }  // namespace
+} }  // namespace

@@ -27,6 +27,7 @@
 #include "tests/codegen/compiler_tools.h"
 #include "tests/codegen/generation_fixture.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using generation_test::RecordingDocument;
 using generation_test::onPath;
@@ -200,3 +201,4 @@ TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
 }
 
 }  // namespace
+} }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/windows/template_browser.h"
 #include "window_fakes.h"
 
+namespace { namespace VORN_UNITY_ID {
 namespace fs = std::filesystem;
 using vorn_test::readFile;
 using vorn_test::writeFile;
@@ -332,3 +333,4 @@ TEST_F(TemplateBrowserTest, ATemplatesDescriptionIsShownWhenItsRowIsPicked)
 }
 
 }  // namespace
+} }  // namespace
