@@ -70,6 +70,25 @@ std::string storedGeneration(const std::filesystem::path& package, int& classes)
     return generation;
 }
 
+// A saved package in the store given, grown so that a save of it takes a while.
+void makeBigPackage(const std::filesystem::path& package, const std::string& saveType)
+{
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = saveType;
+    ASSERT_TRUE(createNewDocumentAt(*doc, package));
+    growAndStamp(*doc, "g0");
+    ASSERT_TRUE(saveProject(*doc));
+}
+
+// Kills the child after the delay and waits for it to be gone.
+void killAfter(pid_t pid, std::chrono::duration<double, std::micro> delay)
+{
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
 pid_t startSaving(const std::filesystem::path& package, const std::string& generation)
 {
     const pid_t pid = fork();
@@ -133,13 +152,7 @@ TEST_P(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
 {
     TempDir dir;
     const auto package = dir.path / "Big.vornproject";
-    {
-        auto doc = std::make_shared<Document>();
-        doc->projectSaveType = GetParam();
-        ASSERT_TRUE(createNewDocumentAt(*doc, package));
-        growAndStamp(*doc, "g0");
-        ASSERT_TRUE(saveProject(*doc));
-    }
+    ASSERT_NO_FATAL_FAILURE(makeBigPackage(package, GetParam()));
     // How long an undisturbed save takes, to spread the kills over it.
     const auto started = std::chrono::steady_clock::now();
     {
@@ -161,10 +174,7 @@ TEST_P(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewProjectWhole)
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(fullRun) *
                            std::uniform_real_distribution<double>(0.2, 1.0)(random);
         const pid_t pid = startSaving(package, generation);
-        std::this_thread::sleep_for(delay);
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        killAfter(pid, delay);
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string stored = storedGeneration(package, classes);
         EXPECT_TRUE(temporaryFiles(package).empty());
@@ -204,13 +214,7 @@ TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceCh
 {
     TempDir dir;
     const auto package = dir.path / "Big.vornproject";
-    {
-        auto doc = std::make_shared<Document>();
-        doc->projectSaveType = GetParam();
-        ASSERT_TRUE(createNewDocumentAt(*doc, package));
-        growAndStamp(*doc, "g0");
-        ASSERT_TRUE(saveProject(*doc));
-    }
+    ASSERT_NO_FATAL_FAILURE(makeBigPackage(package, GetParam()));
     const auto started = std::chrono::steady_clock::now();
     {
         const pid_t pid = startSavingElsewhere(package, dir.path / "Whole.vornproject", "g1");
@@ -230,10 +234,7 @@ TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceCh
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(fullRun) *
                            std::uniform_real_distribution<double>(0.1, 1.0)(random);
         const pid_t pid = startSavingElsewhere(package, place, generation);
-        std::this_thread::sleep_for(delay);
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        killAfter(pid, delay);
         for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
             const std::string name = entry.path().filename().string();
             if (name.ends_with(".vornproject")) continue;

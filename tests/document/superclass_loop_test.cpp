@@ -74,6 +74,16 @@ std::pair<std::shared_ptr<Document>, ElementPtr> loopProject(const char* rootId)
     return {doc, root};
 }
 
+// Saves the project made in memory as a package in the store saveType, nothing left to save.
+void saveInto(Document& doc, const fs::path& package, const char* saveType)
+{
+    fs::create_directories(package);
+    doc.file = package;
+    doc.projectSaveType = saveType;
+    ASSERT_TRUE(saveProject(doc)) << saveType;
+    doc.dirtyAtoms->clear();
+}
+
 // The same project through the model, saved as an SQLite store.
 void saveLoopAsSQLite(const fs::path& package)
 {
@@ -413,11 +423,7 @@ void saveLoopThroughMemberPaths(const fs::path& package, const char* saveType)
     b->setAttributeValuePrimitive("supers", Variant(supers));
     add(b, "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
     add(root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Inner")));
-    fs::create_directories(package);
-    doc->file = package;
-    doc->projectSaveType = saveType;
-    ASSERT_TRUE(saveProject(*doc)) << saveType;
-    doc->dirtyAtoms->clear();
+    saveInto(*doc, package, saveType);
 }
 
 // The texts of an element's links by name: its base link, then "supers".
@@ -497,11 +503,7 @@ void saveForwardChain(const fs::path& package, const char* saveType, int count)
         x->setAttributeValuePrimitive("type", Variant("class"));
         x->setAttributeValuePrimitive("name", Variant("X"));
     }
-    fs::create_directories(package);
-    doc->file = package;
-    doc->projectSaveType = saveType;
-    ASSERT_TRUE(saveProject(*doc)) << saveType;
-    doc->dirtyAtoms->clear();
+    saveInto(*doc, package, saveType);
 }
 
 }  // namespace
@@ -595,11 +597,7 @@ void saveLinkNamingSomethingOutOfReach(const fs::path& package, const char* save
         add(add(root, "D", "D", "B"), "D_Inner", "Inner", nullptr);
     else
         add(a, "A_Inner", "Inner", nullptr)->setAttributeValuePrimitive("platforms", platforms("Apple iOS"));
-    fs::create_directories(package);
-    doc->file = package;
-    doc->projectSaveType = saveType;
-    ASSERT_TRUE(saveProject(*doc)) << saveType;
-    doc->dirtyAtoms->clear();
+    saveInto(*doc, package, saveType);
 }
 
 }  // namespace
