@@ -366,6 +366,8 @@ TEST_F(ProgramOnDisplay, TheAboutBoxComesUpAboveThePalettesAndEscapeClosesIt)
     type(id, {"ctrl+shift+l"});
     QString inspector, library;
     ASSERT_TRUE(palettesShown(inspector, library, 30000)) << windows();
+    // The library takes the keyboard as it comes: the menu keys below wait until it has.
+    QTest::qWait(1000);
     // Window > About Vorn Project, the last item of the Window menu, chosen by keyboard.
     type(id, {"alt+f", "Right", "Right", "Right", "Right", "Up", "Return"});
     QString about;
@@ -412,9 +414,11 @@ TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
     const std::string window = startVorn();
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     const QString first = QString::fromStdString(window);
-    // Window > Library, then Help > Developer Reference, the Help menu's one item.
-    type(first, {"ctrl+shift+l"});
+    // Help > Developer Reference, the Help menu's one item, then Window > Library (last:
+    // the library takes the keyboard when it comes, which keys typed after it would miss).
     type(first, {"alt+f", "Right", "Right", "Right", "Right", "Right", "Up", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return !shownId("^Developer References$").isEmpty(); }, 60000)) << windows();
+    type(first, {"ctrl+shift+l"});
     // A second project, handed over by a second Vorn, opens in a window of its own.
     ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
         vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
