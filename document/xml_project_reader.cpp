@@ -196,7 +196,8 @@ const char* skipName(const char* p, const char* end)
     }
 }
 
-const char* skipSpace(const char* p)
+// Blanks from p on; asked before and after every tag, and kept inline.
+[[gnu::always_inline]] inline const char* skipSpace(const char* p)
 {
     while (isSpace(*p)) ++p;
     return p;
@@ -411,14 +412,23 @@ public:
             const char second = p + 1 < end ? p[1] : '\0';
             if (second == '/') {
                 p += 2;
-                const char* nameStart = p;
-                p = skipName(p, end);
-                const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-                p = skipSpace(p);
-                if (p >= end || *p != '>') return failed("an end tag is not closed", start);
-                ++p;
-                if (open_.empty() || !sameName(open_.back(), name))
-                    return failed("the end tag </" + std::string(name) + "> does not match its start tag", start);
+                // Most end tags hold the name of the element last opened and a ">" at
+                // once: the name is compared in place rather than scanned first.
+                const std::string_view expected = open_.empty() ? std::string_view() : open_.back();
+                const std::size_t room = static_cast<std::size_t>(end - p);
+                if (!expected.empty() && room > expected.size() && p[expected.size()] == '>' &&
+                    sameName(std::string_view(p, expected.size()), expected)) {
+                    p += expected.size() + 1;
+                } else {
+                    const char* nameStart = p;
+                    p = skipName(p, end);
+                    const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
+                    p = skipSpace(p);
+                    if (p >= end || *p != '>') return failed("an end tag is not closed", start);
+                    ++p;
+                    if (open_.empty() || !sameName(open_.back(), name))
+                        return failed("the end tag </" + std::string(name) + "> does not match its start tag", start);
+                }
                 open_.pop_back();
                 justOpened = false;
                 if (!handler.close()) return stop();
@@ -637,13 +647,16 @@ public:
           definitionName_(internAttributeName("definition"))
     {
         frames_.reserve(64);
+        heldElements_.reserve(64);
         if (oneWalk_ && document.dirtyAtoms)
             document.dirtyAtoms->forEach([&](const Variant& atom, const Variant& mark) { dirtyBefore_.emplace_back(atom, mark); });
         if (oneWalk_)
             document.forEachAttribute([&](const std::string& name, const Variant&) { attributesBefore_.push_back(name); });
     }
 
-    bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
+    // open and close are met at every tag: they are kept inline in the walk, where a
+    // call would cost more than most of what they do.
+    [[gnu::always_inline]] bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
     {
         if (recordRead_ && !notedAfterRecord_) {
             notedAfterRecord_ = true;
@@ -707,7 +720,7 @@ public:
         return true;
     }
 
-    bool close()
+    [[gnu::always_inline]] bool close()
     {
         Frame& done = frames_.back();
         if (done.kind == Frame::Reading && done.attributeOwner && !done.valueGiven) {
@@ -719,14 +732,16 @@ public:
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
-            if (done.reachesOut) mayHoldLinks_.push_back(done.element);
+            const ElementPtr held = std::move(heldElements_.back());
+            heldElements_.pop_back();
+            if (done.reachesOut) mayHoldLinks_.push_back(held);
             attributesPerElement_ = std::min<std::size_t>(element.attributeCount(), kMostAttributesReserved);
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
             // a link among them there is nothing for its links to register.
             if (done.linked || !oneWalk_) element.loadAttributesDignify();
             // Linked when its record opened; the placement refused cycles.
-            done.owner->appendStoredChild(done.element, document_);
+            done.owner->appendStoredChild(held, document_);
         }
         if (done.kind == Frame::Reading && done.node == &document_) recordRead_ = true;
         const bool recordOfReading = done.recordOfReading;
@@ -816,6 +831,7 @@ public:
     {
         documentValues_.clear();
         frames_.clear();
+        heldElements_.clear();
         std::vector<ElementPtr> made;
         document_.elementsByID->forEach([&](const Variant&, const Variant& v) {
             if (auto element = v.as<Element>()) made.push_back(std::move(element));
@@ -889,9 +905,10 @@ private:
         const AttributeName* attributeName = nullptr;
         // Reading: the node as an element (the only place for attribute and element records).
         Element* asElement = nullptr;
-        // An element record: the element, attached to owner when its record closes.
+        // An element record: the element, attached to owner when its record closes,
+        // and held meanwhile in heldElements_.
         Element* owner = nullptr;
-        ElementPtr element;
+        Element* element = nullptr;
     };
 
     struct DocumentValue {
@@ -1020,7 +1037,7 @@ private:
         if (madeNow) element->reserveAttributes(attributesPerElement_);
         // The owner is held by its frame (or is the document): its link is made from
         // that share rather than asked of the owner.
-        if (parent.element) element->setParentLink(std::weak_ptr<Atom>(parent.element), owner);
+        if (parent.element) element->setParentLink(std::weak_ptr<Atom>(heldElements_.back()), owner);
         else element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_.enter(*element);
         next.kind = Frame::Reading;
@@ -1029,7 +1046,8 @@ private:
         next.owner = owner;
         next.depth = parent.depth + 1;
         next.reportEach = true;
-        next.element = std::move(element);
+        next.element = element.get();
+        heldElements_.push_back(std::move(element));
     }
 
     Document& document_;
@@ -1061,6 +1079,8 @@ private:
     static constexpr std::size_t kMostAttributesReserved = 32;
     std::size_t attributesPerElement_ = 0;
     std::vector<Frame> frames_;
+    // The elements of the element records open, innermost last: the frames point to them.
+    std::vector<ElementPtr> heldElements_;
     std::vector<DocumentValue> documentValues_;
     std::vector<ElementPtr> mayHoldLinks_;
     std::string idOfRecord_;
