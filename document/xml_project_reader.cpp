@@ -149,7 +149,8 @@ inline Record recordKind(std::string_view n)
 {
     // The store writes the one-letter names; they are told apart by their letter.
     if (n.size() == 1) {
-        switch (vorn::foldAscii(n[0])) {
+        // Setting the 0x20 bit folds the case of these three letters, and of no other byte onto them.
+        switch (n[0] | 0x20) {
         case 'e': return Record::Element;
         case 'a': return Record::Attribute;
         case 'v': return Record::Value;
@@ -208,9 +209,23 @@ const char* skipName(const char* p, const char* end)
 [[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    // Names are short: compared here rather than through a call.
-    if (a.size() <= 16) {
-        for (std::size_t i = 0; i < a.size(); ++i)
+    // Names are short: up to sixteen bytes are compared here as two words that may
+    // overlap, rather than byte by byte or through a call.
+    const std::size_t n = a.size();
+    if (n <= 16) {
+        const auto word = [](const char* p) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        const auto half = [](const char* p) {
+            std::uint32_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n >= 8) return word(a.data()) == word(b.data()) && word(a.data() + n - 8) == word(b.data() + n - 8);
+        if (n >= 4) return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
+        for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i]) return false;
         return true;
     }
@@ -341,6 +356,44 @@ Variant unescapedIn(std::pmr::memory_resource* memory, std::string_view raw)
     return Variant::textIn(memory, raw.size(), [&](char* out) { return unescapeInto(raw, out); });
 }
 
+// A stack met at every tag: its push and pop are a few instructions, kept inline.
+// Its places are only ever added; a place taken again is made anew.
+template <class T>
+class Stack {
+public:
+    bool empty() const { return top_ == items_.data(); }
+    std::size_t size() const { return static_cast<std::size_t>(top_ - items_.data()); }
+    T& back() { return top_[-1]; }
+    const T& back() const { return top_[-1]; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    T& push()
+    {
+        if (top_ == limit_) grow();
+        *top_ = T();
+        return *top_++;
+    }
+    void push(const T& item)
+    {
+        if (top_ == limit_) grow();
+        *top_++ = item;
+    }
+    void pop() { --top_; }
+    void clear() { top_ = items_.data(); }
+
+private:
+    [[gnu::noinline]] void grow()
+    {
+        const std::size_t used = size();
+        items_.resize(items_.size() * 2 + 16);
+        top_ = items_.data() + used;
+        limit_ = items_.data() + items_.size();
+    }
+
+    std::vector<T> items_;
+    T* top_ = nullptr;
+    T* limit_ = nullptr;
+};
+
 // The attributes of a start tag as they stand in the text.
 struct TagAttributes {
     std::vector<std::pair<std::string_view, std::string_view>> items;
@@ -429,7 +482,7 @@ public:
                     if (open_.empty() || !sameName(open_.back(), name))
                         return failed("the end tag </" + std::string(name) + "> does not match its start tag", start);
                 }
-                open_.pop_back();
+                open_.pop();
                 justOpened = false;
                 if (!handler.close()) return stop();
                 continue;
@@ -487,7 +540,7 @@ public:
                 justOpened = false;
                 if (!handler.close()) return stop();
             } else {
-                open_.push_back(name);
+                open_.push(name);
                 justOpened = true;
             }
         }
@@ -571,7 +624,7 @@ private:
 
     std::string_view text_;
     // The names of the elements open at the place of the walk, outermost first.
-    std::vector<std::string_view> open_;
+    Stack<std::string_view> open_;
     TagAttributes attributes_;
     std::string fault_;
     std::size_t faultOffset_ = 0;
@@ -646,7 +699,6 @@ public:
           superPrototypesName_(internAttributeName("superprototypenodes")),
           definitionName_(internAttributeName("definition"))
     {
-        frames_.reserve(64);
         heldElements_.reserve(64);
         if (oneWalk_ && document.dirtyAtoms)
             document.dirtyAtoms->forEach([&](const Variant& atom, const Variant& mark) { dirtyBefore_.emplace_back(atom, mark); });
@@ -670,7 +722,7 @@ public:
             readRecord_ = true;
             // The document record's children are records of the document; no
             // progress is reported for them.
-            Frame& record = frames_.emplace_back();
+            Frame& record = frames_.push();
             record.kind = Frame::Reading;
             record.node = &document_;
             record.asElement = &document_;
@@ -678,12 +730,12 @@ public:
             return true;
         }
         if (frames_.empty()) {
-            frames_.emplace_back();
+            frames_.push();
             return true;
         }
         Frame& top = frames_.back();
         if (top.kind == Frame::Passed) {
-            frames_.emplace_back();
+            frames_.push();
             return true;
         }
         if (top.kind == Frame::Value) {
@@ -691,12 +743,12 @@ public:
                 top.valueSeen = true;
                 note("the value record in " + where(top) + " holds no text");
             }
-            frames_.emplace_back();
+            frames_.push();
             return true;
         }
         // A record of the node of the top frame, made in place.
         const std::size_t parentIndex = frames_.size() - 1;
-        frames_.emplace_back();
+        frames_.push();
         Frame& parent = frames_[parentIndex];
         Frame& next = frames_.back();
         next.recordOfReading = true;
@@ -745,7 +797,7 @@ public:
         }
         if (done.kind == Frame::Reading && done.node == &document_) recordRead_ = true;
         const bool recordOfReading = done.recordOfReading;
-        frames_.pop_back();
+        frames_.pop();
         if (recordOfReading && sink_ && !frames_.empty() && frames_.back().reportEach) {
             static const std::string noTitle;
             static const std::string opening = "Opening Document\xE2\x80\xA6";
@@ -966,13 +1018,6 @@ private:
         return false;
     }
 
-    // The interned entry of an attribute record's name.
-    const AttributeName* attributeNameOf(std::string_view raw)
-    {
-        if (raw.find('&') != std::string_view::npos) return internAttributeName(unescaped(raw));
-        return names_.intern(raw);
-    }
-
     void readAttribute(Frame& parent, const TagAttributes& attributes, Frame& next)
     {
         Element* owner = parent.asElement;
@@ -990,13 +1035,16 @@ private:
         const std::size_t place = parent.attributesRead;
         if (parent.attributesRead < UINT16_MAX) ++parent.attributesRead;
         const AttributeName* name = place < namesAtPlace_.size() ? namesAtPlace_[place] : nullptr;
-        if (!name || name->spelling != raw) {
-            name = attributeNameOf(raw);
-            if (place < namesAtPlace_.size()) namesAtPlace_[place] = name;
-        }
-        if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
-            note(problem + " (in " + where(parent) + ")");
-            return;
+        if (!name || !sameName(name->spelling, raw)) {
+            const bool escaped = raw.find('&') != std::string_view::npos;
+            name = escaped ? internAttributeName(unescaped(raw)) : names_.intern(raw);
+            if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
+                note(problem + " (in " + where(parent) + ")");
+                return;
+            }
+            // Remembered only when its text is its spelling (no reference in it) and it
+            // can be entered: a name met there again is then taken as it is.
+            if (!escaped && place < namesAtPlace_.size()) namesAtPlace_[place] = name;
         }
         next.attributeName = name;
         const AttributeName* folded = next.attributeName->folded;
@@ -1078,7 +1126,7 @@ private:
     // for the next one after an element of thousands would stand unused.
     static constexpr std::size_t kMostAttributesReserved = 32;
     std::size_t attributesPerElement_ = 0;
-    std::vector<Frame> frames_;
+    Stack<Frame> frames_;
     // The elements of the element records open, innermost last: the frames point to them.
     std::vector<ElementPtr> heldElements_;
     std::vector<DocumentValue> documentValues_;
