@@ -366,7 +366,7 @@ public:
     T& back() { return top_[-1]; }
     const T& back() const { return top_[-1]; }
     T& operator[](std::size_t i) { return items_[i]; }
-    T& push()
+    [[gnu::always_inline]] T& push()
     {
         if (top_ == limit_) grow();
         *top_ = T();
@@ -777,13 +777,19 @@ public:
         Frame& done = frames_.back();
         if (done.kind == Frame::Reading && done.attributeOwner && !done.valueGiven) {
             // An attribute record without a value: the attribute is entered empty.
-            if (done.attributeOwner == &document_ && oneWalk_) documentValues_.push_back({done.attributeName, {}, false});
-            else done.attributeOwner->addStoredAttribute(done.attributeName);
+            if (done.attributeOwner == &document_ && oneWalk_) {
+                documentValues_.push_back({done.attributeName, {}, false});
+            } else {
+                markNew(*done.attributeOwner, done.attributeName);
+                done.attributeOwner->addStoredAttribute(done.attributeName);
+            }
         }
         if (done.kind == Frame::Reading && done.element) {
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
+            // Whatever comes next, the marks are no longer the element's whose records are read.
+            markedOwner_ = nullptr;
             const ElementPtr held = std::move(heldElements_.back());
             heldElements_.pop_back();
             if (done.reachesOut) mayHoldLinks_.push_back(held);
@@ -822,25 +828,27 @@ public:
         top.valueSeen = true;
         // Mended as damage, so that what opens can be saved.
         const bool moreThanItsBytes = holdsAmpersandOrNul(raw);
-        std::string mended;
         if (moreThanItsBytes && std::memchr(raw.data(), '\0', raw.size())) {
             std::string problem;
             raw = storeValueWithoutNul(raw, top.coded,
                                        top.attributeOwner ? "the attribute \"" + top.attributeName->spelling +
                                                                 "\" of element " + top.attributeOwner->tag
                                                           : "the value of " + where(top),
-                                       mended, problem);
+                                       mended_, problem);
             note(problem);
         }
         // The text is kept in the document's arena, beside the elements it belongs to.
+        const bool asItStands = isCData || !moreThanItsBytes;
         auto read = [&] {
-            return isCData || !moreThanItsBytes ? Variant::textIn(document_.arena(), raw)
-                                                : unescapedIn(document_.arena(), raw);
+            return asItStands ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
         };
         if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
             // The usual case, the value made in the place it is kept.
             frames_[frames_.size() - 2].valueGiven = true;
-            top.attributeOwner->addStoredAttribute(top.attributeName, read());
+            Element& owner = *top.attributeOwner;
+            const bool isNew = markNew(owner, top.attributeName);
+            if (asItStands) owner.addStoredText(top.attributeName, raw, isNew);
+            else owner.addStoredAttribute(top.attributeName, read());
             return;
         }
         Variant value = read();
@@ -852,10 +860,12 @@ public:
         if (top.attributeOwner) {
             // The frame below is the attribute record's.
             frames_[frames_.size() - 2].valueGiven = true;
-            if (top.attributeOwner == &document_ && oneWalk_)
+            if (top.attributeOwner == &document_ && oneWalk_) {
                 documentValues_.push_back({top.attributeName, std::move(value), true});
-            else
+            } else {
+                markNew(*top.attributeOwner, top.attributeName);
                 top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
+            }
         } else if (top.node == &document_ && oneWalk_) {
             documentValues_.push_back({nullptr, std::move(value), true});
         } else {
@@ -1009,6 +1019,20 @@ private:
         return false;
     }
 
+    // Whether the element whose records are read holds no attribute of the name yet,
+    // as its marks tell; the name is marked from now on. Every attribute entered in
+    // that element is marked, so an unmarked name is one it does not hold. False for
+    // any other element, whose names are looked for.
+    bool markNew(const Element& owner, const AttributeName* name)
+    {
+        if (&owner != markedOwner_) return false;
+        const std::uint32_t n = name->folded->number;
+        if (n >= markedAt_.size()) markedAt_.resize(n + 64, 0);
+        if (markedAt_[n] == markGeneration_) return false;
+        markedAt_[n] = markGeneration_;
+        return true;
+    }
+
     bool checkWhole()
     {
         checkedWhole_ = true;
@@ -1070,7 +1094,9 @@ private:
         else id = unescaped(*raw);
         const std::size_t known = document_.elementsByID->count();
         const std::string idProblem = storeElementIdProblem(id);
-        ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id) : nullptr;
+        // The elements of a store are alike: an element made now gets room for as many
+        // attributes as the last one read had, instead of its list growing as they come.
+        ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id, attributesPerElement_) : nullptr;
         // A registry that grew made the element just now, with the id as its tag.
         const bool madeNow = document_.elementsByID->count() > known;
         const std::string refused = element ? placement_.refusal(*element, id, madeNow) : idProblem;
@@ -1080,9 +1106,13 @@ private:
         }
         element->isInDatabase = false;
         if (!madeNow && element->tag != id) element->tag = id;
-        // The elements of a store are alike: room for as many attributes as the last
-        // one read had is made at once, instead of the list growing as they come.
-        if (madeNow) element->reserveAttributes(attributesPerElement_);
+        // An element made now holds its id alone: the names its records give it are
+        // marked as they come.
+        markedOwner_ = madeNow ? element.get() : nullptr;
+        if (madeNow) {
+            ++markGeneration_;
+            markNew(*element, idName_);
+        }
         // The owner is held by its frame (or is the document): its link is made from
         // that share rather than asked of the owner.
         if (parent.element) element->setParentLink(std::weak_ptr<Atom>(heldElements_.back()), owner);
@@ -1132,6 +1162,15 @@ private:
     std::vector<DocumentValue> documentValues_;
     std::vector<ElementPtr> mayHoldLinks_;
     std::string idOfRecord_;
+    // The text of a value mended of its NUL bytes.
+    std::string mended_;
+    const AttributeName* idName_ = internAttributeName("id");
+    // The element made by this read whose attribute records are read now, and the
+    // marks of the names it holds: a name's folded entry's number leads to the
+    // generation that marked it, one generation for each such element.
+    const Element* markedOwner_ = nullptr;
+    std::uint32_t markGeneration_ = 0;
+    std::vector<std::uint32_t> markedAt_;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<Variant, Variant>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.

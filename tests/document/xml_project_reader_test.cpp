@@ -282,6 +282,8 @@ TEST(XMLProjectReader, EachElementTakesTheAttributeNamesItsOwnRecordsSpell)
          attribute("p", "4") + attribute("Q", "5") + attribute("q", "6"), {"p=1", "Q=3"}, {"p=4", "Q=6"}},
         {"the id given as an attribute record", attribute("p", "1"), attribute("id", "S2") + attribute("p", "2"),
          {"p=1"}, {"p=2"}},
+        {"a name repeated after a child's records", attribute("p", "1") + "<e id=\"C\">" + attribute("q", "2") + "</e>" + attribute("P", "3"),
+         attribute("q", "4") + "<e id=\"D\"/>" + attribute("q", "5") + attribute("p", "6"), {"p=3"}, {"q=5", "p=6"}},
     };
     const auto attributesOf = [](Element& e) {
         std::vector<std::string> found;
