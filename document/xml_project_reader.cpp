@@ -1023,14 +1023,21 @@ private:
     // as its marks tell; the name is marked from now on. Every attribute entered in
     // that element is marked, so an unmarked name is one it does not hold. False for
     // any other element, whose names are looked for.
-    bool markNew(const Element& owner, const AttributeName* name)
+    [[gnu::always_inline]] bool markNew(const Element& owner, const AttributeName* name)
     {
         if (&owner != markedOwner_) return false;
         const std::uint32_t n = name->folded->number;
-        if (n >= markedAt_.size()) markedAt_.resize(n + 64, 0);
-        if (markedAt_[n] == markGeneration_) return false;
-        markedAt_[n] = markGeneration_;
+        if (n >= markCount_) growMarks(n);
+        std::uint32_t& mark = markedAt_[n];
+        if (mark == markGeneration_) return false;
+        mark = markGeneration_;
         return true;
+    }
+
+    [[gnu::noinline]] void growMarks(std::uint32_t number)
+    {
+        markedAt_.resize(std::size_t(number) + 64, 0);
+        markCount_ = markedAt_.size();
     }
 
     bool checkWhole()
@@ -1171,6 +1178,7 @@ private:
     const Element* markedOwner_ = nullptr;
     std::uint32_t markGeneration_ = 0;
     std::vector<std::uint32_t> markedAt_;
+    std::size_t markCount_ = 0;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<Variant, Variant>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.
