@@ -1036,7 +1036,7 @@ private:
 
     [[gnu::noinline]] void growMarks(std::uint32_t number)
     {
-        markedAt_.resize(std::size_t(number) + 64, 0);
+        markedAt_.resize(std::max(std::size_t(number) + 64, markedAt_.size() * 2), 0);
         markCount_ = markedAt_.size();
     }
 
