@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "document/package_lock.h"
 #include "document/project_package.h"
@@ -16,6 +19,7 @@
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "foundation/uuid_v4.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/file_store.h"
 #include "model/sqlite_store.h"
@@ -289,6 +293,120 @@ std::function<void()> markPartial(Document& document, const std::string& why)
 
 namespace {
 
+// The file elements the project has in memory: in its tree, or removed since the last
+// save (their items leave the file store at the next one).
+void forEachFileElementInMemory(Document& document, const std::function<void(Element&)>& f)
+{
+    std::vector<ElementPtr> pending;
+    auto takeChildren = [&](Element& element) {
+        for (const vorn::Variant& item : *element.childElements())
+            if (auto child = item.as<Element>()) pending.push_back(std::move(child));
+    };
+    takeChildren(document);
+    if (document.deletedElements)
+        for (const vorn::Variant& item : *document.deletedElements)
+            if (auto element = item.as<Element>(); element && element->isInFileStore) f(*element);
+    while (!pending.empty()) {
+        const ElementPtr element = std::move(pending.back());
+        pending.pop_back();
+        if (element->isInFileStore) f(*element);
+        else takeChildren(*element);
+    }
+}
+
+// Where the file elements in memory, and their values, find their items: kept before a
+// save into a package being made, and given back should the making fail.
+class FileElementPlaces {
+public:
+    explicit FileElementPlaces(Document& document)
+    {
+        forEachFileElementInMemory(document, [&](Element& element) {
+            const DataHolderPtr& holder = element.valueIfAny();
+            places_.push_back({std::static_pointer_cast<Element>(element.selfAsWeakRef().lock()), element.file,
+                               element.fileSavedLocation, element.actionOnSave(),
+                               holder ? holder->file.get() : std::filesystem::path(),
+                               holder ? holder->fileSavedLocation.get() : std::filesystem::path()});
+        });
+    }
+
+    void restore() const
+    {
+        for (const Place& place : places_) {
+            if (!place.element) continue;
+            place.element->file = place.file;
+            place.element->fileSavedLocation = place.saved;
+            place.element->setActionOnSave(place.action);
+            if (const DataHolderPtr& holder = place.element->valueIfAny()) {
+                holder->file = place.valueFile;
+                holder->fileSavedLocation = place.valueSaved;
+            }
+        }
+    }
+
+private:
+    struct Place {
+        ElementPtr element;
+        std::filesystem::path file, saved;
+        std::string action;
+        std::filesystem::path valueFile, valueSaved;
+    };
+    std::vector<Place> places_;
+};
+
+// path, when it lies in from, at the same place in to.
+std::optional<std::filesystem::path> movedAlong(const std::filesystem::path& path, const std::filesystem::path& from,
+                                                const std::filesystem::path& to)
+{
+    if (path.empty() || from.empty()) return std::nullopt;
+    auto [inFrom, inPath] = std::mismatch(from.begin(), from.end(), path.begin(), path.end());
+    if (inFrom != from.end()) return std::nullopt;
+    std::filesystem::path moved = to;
+    for (; inPath != path.end(); ++inPath) moved /= *inPath;
+    return moved;
+}
+
+// The file elements in memory whose items lie in the folder from find them in to from
+// now on (a package renamed into place, the file stores copied into a new package).
+void relocateFileElements(Document& document, const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    auto relocate = [&](Atom& atom) {
+        if (auto moved = movedAlong(atom.file, from, to)) atom.file = std::move(*moved);
+        if (auto moved = movedAlong(atom.fileSavedLocation, from, to)) atom.fileSavedLocation = std::move(*moved);
+    };
+    forEachFileElementInMemory(document, [&](Element& element) {
+        relocate(element);
+        if (const DataHolderPtr& holder = element.valueIfAny()) relocate(*holder);
+    });
+}
+
+// Copies the folder from, whole, to into (which must not be there): folders, files and
+// links as links, never followed. What is none of these (a pipe, a device) is no item
+// of a file store and is passed over.
+bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::path& into, std::string& problem)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto failed = [&](const fs::path& item) {
+        problem = "\"" + item.string() + "\" could not be copied (" + ec.message() + ")";
+        return false;
+    };
+    if (!fs::create_directory(into, ec) || ec) return failed(from);
+    for (fs::recursive_directory_iterator it(from, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path target = into / it->path().lexically_relative(from);
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) return failed(it->path());
+        if (fs::is_symlink(status))
+            fs::copy_symlink(it->path(), target, ec);
+        else if (fs::is_directory(status))
+            fs::create_directory(target, ec);
+        else if (fs::is_regular_file(status))
+            fs::copy_file(it->path(), target, ec);
+        if (ec) return failed(it->path());
+    }
+    return !ec || failed(from);
+}
+
 // Saves the document into a new package at place, made beside it (see PackageBeingMade).
 // Elsewhere (Save Elsewhere, Export Partial): the project leaves a place it could not be
 // saved in, so it is no longer read-only, a damaged SQLite store is left (what of it reads
@@ -354,7 +472,12 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     // Whatever the save made goes with the folder (a store it opened there among it); the
     // project is where it was.
     const auto storeBefore = document.masterDatabase;
+    std::optional<FileElementPlaces> filesWere;
+    std::filesystem::path storesLeft;
     auto stayWhereItWas = [&] {
+        // What was read from the file stores copied is read from those left again.
+        if (!storesLeft.empty()) relocateFileElements(document, making.folder() / "fileStores", storesLeft);
+        if (filesWere) filesWere->restore();
         if (storeLeft) store->replaceDatabase(std::move(storeLeft)).reset();
         if (putBack) putBack();
         else document.masterDatabase = storeBefore;
@@ -364,6 +487,25 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         if (wasChanged && !document.hasUnsavedChanges()) document.noteEditWithoutUndoStep();
         return false;
     };
+    // The items of the project's file store go along into the new package, whether or
+    // not their elements were opened; the package left keeps its own.
+    filesWere.emplace(document);
+    std::error_code ec;
+    if (!was.file.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(was.file, ec)) &&
+        !std::filesystem::equivalent(was.file, place, ec)) {
+        storesLeft = vorn::FileItem(was.file).child("fileStores").path();
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(storesLeft, ec))) {
+            if (!copyFolderWhole(storesLeft, making.folder() / "fileStores", problem)) {
+                vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
+                                                 "\": its file store could not be copied there: " + problem +
+                                                 ". The project is still where it was; nothing was written.");
+                return stayWhereItWas();
+            }
+            relocateFileElements(document, storesLeft, making.folder() / "fileStores");
+        } else {
+            storesLeft.clear();
+        }
+    }
     document.file = making.folder();
     document.storeFile = {};
     if (elsewhere) {
@@ -390,6 +532,7 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         return stayWhereItWas();
     }
     document.file = place;
+    relocateFileElements(document, making.folder(), place);
     if (!document.storeFile.path.empty()) document.storeFile.path = place / document.storeFile.path.filename();
     document.hasFileStoreFolder = packageHasFileStoreFolder(place);
     if (storeLeft) storeLeft->closeAfterCopy();

@@ -26,6 +26,7 @@
 #include "document/project_package.h"
 #include "document/save_guard.h"
 #include "foundation/atomic_file.h"
+#include "model/file_store.h"
 #include "store_test_support.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -924,6 +925,122 @@ TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsN
         EXPECT_FALSE(fs::exists(early));
         EXPECT_TRUE(fs::exists(going / "Contents"));
         ::close(held);
+    }
+}
+
+// The item a file element of a project stands for, in the file store of its parent.
+fs::path storedItem(const fs::path& package, const std::string& parentId, const char* name)
+{
+    return package / "fileStores" / parentId / "elements" / name;
+}
+
+// A file dropped from outside onto a new class of the project, as the element browser
+// drops one: the save copies it into the package.
+ElementPtr dropFile(Document& doc, const char* className, const fs::path& file)
+{
+    auto parent = addChild(doc, doc.root(), className, "class");
+    auto item = openFileAsElement(file, parent, std::static_pointer_cast<Document>(doc.selfAsWeakRef().lock()));
+    item->setActionOnSave("copyIn");
+    parent->addChildElement(item, true);
+    return item;
+}
+
+// Save Elsewhere takes the files of the project's file store along into the new
+// package, whether or not their elements were opened, and leaves them in the package
+// left: another Vorn may have that one open. A Save Elsewhere that fails leaves them
+// where they were, and the project reads them there. Once saved elsewhere, the project
+// reads and writes them in the new package.
+TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWas)
+{
+    for (const char* store : {"xml", "database"}) {
+        for (const bool classOpened : {false, true}) {
+            SCOPED_TRACE(std::string(store) + (classOpened ? ", the item's class opened" : ", nothing opened"));
+            TempDir dir;
+            const fs::path package = dir.path / "F.vornproject";
+            vorn_test::writeFile(dir.path / "notes.txt", "hello");
+            std::string classId;
+            {
+                AnsweringNotifier notifier;
+                auto doc = std::make_shared<Document>();
+                doc->projectSaveType = store;
+                ASSERT_TRUE(createNewDocumentAt(*doc, package));
+                classId = dropFile(*doc, "Notes", dir.path / "notes.txt")->parentElement()->tag;
+                ASSERT_TRUE(saveProject(*doc));
+                ASSERT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+            }
+            const fs::path item = storedItem(package, classId, "notes.txt");
+            ASSERT_EQ(readFile(item), "hello");
+            vorn_test::writeFile(package / packageLockFileName,
+                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                                     package.string() + "\ntoken: theirs\n");
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            lockPackageForEditing(*doc, package);
+            ASSERT_TRUE(loadProject(*doc, package));
+            ASSERT_FALSE(whySaveIsRefused(*doc).empty());
+            auto notes = doc->root()->elementByName("Notes");
+            ASSERT_TRUE(notes);
+            if (classOpened) ASSERT_EQ(notes->childElementCount(), 1);
+            addChild(*doc, doc->root(), "Late", "class");
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            {
+                FullDisk full;
+                EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+            }
+            EXPECT_EQ(readFile(item), "hello") << "the item of the package left is gone";
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+            if (classOpened) EXPECT_EQ(notes->childElement(0)->value()->data().toString(), "hello");
+
+            notifier.messages.clear();
+            ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+            EXPECT_EQ(readFile(item), "hello") << "the item of the package left is gone";
+            const fs::path copied = storedItem(elsewhere, classId, "notes.txt");
+            EXPECT_EQ(readFile(copied), "hello");
+            // Edited there, the item is written in the new package alone.
+            ASSERT_EQ(notes->childElementCount(), 1);
+            auto file = notes->childElement(0);
+            EXPECT_EQ(file->value()->data().toString(), "hello");
+            file->value()->setData(Variant("edited"));
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+            EXPECT_EQ(readFile(copied), "edited");
+            EXPECT_EQ(readFile(item), "hello");
+            doc.reset();
+            auto again = opened(elsewhere);
+            auto back = again->root()->elementByName("Notes");
+            ASSERT_TRUE(back);
+            ASSERT_EQ(back->childElementCount(), 1);
+            EXPECT_EQ(back->childElement(0)->value()->data().toString(), "edited");
+        }
+    }
+}
+
+// The first save of a project never saved, with a file dropped into it: the package is
+// made beside its place and put there whole; the project then reads and writes the file
+// in the package at its place.
+TEST(SaveGuard, AFileDroppedIntoAProjectNeverSavedIsFoundInItsPackageAfterTheFirstSave)
+{
+    for (const char* store : {"xml", "database"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        vorn_test::writeFile(dir.path / "notes.txt", "hello");
+        const fs::path place = dir.path / "N.vornproject";
+        AnsweringNotifier notifier;
+        ChooserReset reset;
+        setSaveLocationChooser([&] { return place; });
+        auto doc = std::make_shared<Document>();
+        doc->projectSaveType = store;
+        setupNewAsDocument(*doc);
+        auto file = dropFile(*doc, "Notes", dir.path / "notes.txt");
+        ASSERT_TRUE(saveProject(*doc));
+        const fs::path item = storedItem(place, file->parentElement()->tag, "notes.txt");
+        EXPECT_EQ(readFile(item), "hello");
+        EXPECT_EQ(file->file.get(), item);
+        file->value()->setData(Variant("edited"));
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        EXPECT_EQ(readFile(item), "edited");
+        EXPECT_EQ(readFile(dir.path / "notes.txt"), "hello");
     }
 }
 
