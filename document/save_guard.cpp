@@ -436,6 +436,8 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     // connection of its own, and the connection it had stays open until the package is in
     // place, so that a failure leaves the project on the store it had.
     std::unique_ptr<ProjectDatabase> storeLeft;
+    // Told once the package is in place: what of a damaged store it lacks.
+    std::string toldOncePlaced;
     SqliteStore* store = SqliteStore::of(document);
     if (store) {
         ProjectDatabase& database = store->database();
@@ -450,9 +452,9 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
                 markBack = markPartial(document, "It was saved from \"" + document.file.filename().string() +
                                                      "\", whose store is damaged; what could not be read of " +
                                                      names + " is not in it.");
-                vorn::userNotifier().showMessage("The project is saved as \"" + place.string() +
-                                                 "\" without what could not be read from its damaged store: " +
-                                                 names + ". The new project is marked as partial.");
+                toldOncePlaced = "The project is saved as \"" + place.string() +
+                                 "\" without what could not be read from its damaged store: " + names +
+                                 ". The new project is marked as partial.";
             }
             putBack = [storeBack, markBack] {
                 if (markBack) markBack();
@@ -540,6 +542,7 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         vorn::userNotifier().showMessage("The project store \"" + (place / "database.db").string() +
                                          "\" could not be opened again after its package was put in place (" +
                                          problem + "). Close the project and open it again.");
+    if (!toldOncePlaced.empty()) vorn::userNotifier().showMessage(toldOncePlaced);
     if (was.lock)
         moveLockToDocumentPackage(document);
     else if (elsewhere)

@@ -741,10 +741,13 @@ TEST(SaveGuard, SaveElsewhereOfADamagedSQLiteStoreLeavesOutAndNamesWhatCouldNotB
     ASSERT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
     const int children = doc->root()->childElementCount();
     const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    notifier.messages.clear();
     {
         FullDisk full;
         EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
     }
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "Could not save")) << notifier.messages[0];
     EXPECT_EQ(doc->file, package);
     EXPECT_NE(SqliteStore::of(*doc), nullptr);
     EXPECT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
