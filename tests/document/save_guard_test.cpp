@@ -1047,6 +1047,84 @@ TEST(SaveGuard, AFileDroppedIntoAProjectNeverSavedIsFoundInItsPackageAfterTheFir
     }
 }
 
+// A project at whose place another program puts something once the save into the
+// package being made for it is done, before that package is put in place.
+struct ProjectRacedToItsPlace : Document {
+    fs::path place;
+    void unsavedChangesMayHaveChanged() override
+    {
+        if (place.empty() || !file.filename().string().starts_with("." + place.filename().string() + ".making-"))
+            return;
+        fs::create_directories(place);
+        vorn_test::writeFile(place / "theirs.txt", "theirs");
+    }
+};
+
+// Something put at the place chosen while the package was being made: nothing at the
+// place is touched. A project of a file store stays where it was; an SQLite project,
+// whose new store alone holds the save, goes on in the package made, whole, which the
+// user is told by its path and which no later sweep takes away.
+TEST(SaveGuard, SomethingPutAtThePlaceWhileThePackageIsMadeIsLeftAloneAndNothingIsLost)
+{
+    for (const char* store : {"xml", "database"}) {
+        for (const bool firstSave : {false, true}) {
+            SCOPED_TRACE(std::string(store) + (firstSave ? ", a new project's first save" : ", Save Elsewhere"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", store);
+            const fs::path place = dir.path / "Elsewhere.vornproject";
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<ProjectRacedToItsPlace>();
+            if (firstSave) {
+                doc->projectSaveType = store;
+                setupNewAsDocument(*doc);
+            } else {
+                vorn_test::writeFile(package / packageLockFileName,
+                                     "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                                         package.string() + "\ntoken: theirs\n");
+                lockPackageForEditing(*doc, package);
+                ASSERT_TRUE(loadProject(*doc, package));
+            }
+            addChild(*doc, doc->root(), "Late", "class");
+            const fs::path packageStore = package / (std::string(store) == "xml" ? "database.xml" : "database.db");
+            const std::string packageBefore = readFile(packageStore);
+            doc->place = place;
+            notifier.messages.clear();
+            const bool saved = firstSave ? saveAsNewPackage(*doc, place) : saveToNewPackage(*doc, place);
+            doc->place.clear();
+            EXPECT_EQ(namesIn(place), std::vector<std::string>{"theirs.txt"});
+            EXPECT_EQ(readFile(place / "theirs.txt"), "theirs");
+            EXPECT_EQ(readFile(packageStore), packageBefore);
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            const std::string& told = notifier.messages[0];
+            EXPECT_TRUE(contains(told, place.string())) << told;
+            EXPECT_TRUE(contains(told, "something else was put there meanwhile")) << told;
+            if (std::string(store) == "xml") {
+                EXPECT_FALSE(saved);
+                EXPECT_TRUE(contains(told, "still where it was")) << told;
+                EXPECT_EQ(doc->file, firstSave ? fs::path() : package);
+                EXPECT_TRUE(doc->hasUnsavedChanges());
+                EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"Elsewhere.vornproject", "P.vornproject"}));
+                continue;
+            }
+            // The package made stays, holding the whole project, and the project goes on there.
+            EXPECT_TRUE(saved);
+            const fs::path made = doc->file;
+            EXPECT_TRUE(made.filename().string().starts_with(".Elsewhere.vornproject.making-")) << made;
+            EXPECT_TRUE(contains(told, "\"" + made.string() + "\"")) << told;
+            EXPECT_FALSE(doc->hasUnsavedChanges());
+            EXPECT_FALSE(fs::exists(made / ".vornmaking"));
+            removeLeftoverPackagesBeingMade(place);
+            addChild(*doc, doc->root(), "Later", "class");
+            EXPECT_TRUE(saveProject(*doc));
+            doc.reset();
+            const auto names = classesIn(made);
+            EXPECT_TRUE(holds(names, "Late") && holds(names, "Later")) << names.size();
+            if (!firstSave) EXPECT_EQ(methodCodeIn(made), methodCode);
+            EXPECT_EQ(readFile(packageStore), packageBefore);
+        }
+    }
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
