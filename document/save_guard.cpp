@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -47,8 +48,22 @@ bool placeIsFree(const Document& document, const std::filesystem::path& place)
 
 constexpr const char* makingMarkerName = ".vornmaking";
 
-// What the folders being made beside place are named: ".<name>.making-<random>".
-std::string makingPrefix(const std::filesystem::path& place) { return "." + place.filename().string() + ".making-"; }
+// What the folders being made beside place are named: ".<name>.making-<random>", with
+// as much of the name as leaves room in a name the system allows for the rest (cut
+// between letters).
+constexpr std::size_t kMakingRandomLength = 12;
+std::string makingPrefix(const std::filesystem::path& place)
+{
+    constexpr std::string_view kMaking = ".making-";
+    std::string name = place.filename().string();
+    const std::size_t room = NAME_MAX - 1 - kMaking.size() - kMakingRandomLength;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return "." + name + std::string(kMaking);
+}
 
 std::filesystem::path folderOf(const std::filesystem::path& place)
 {
@@ -128,7 +143,7 @@ public:
         for (int tries = 0; folder_.empty(); ++tries) {
             std::string name = UUID_V4::getNewUUIDString_V4();
             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-            const std::filesystem::path candidate = folder / (makingPrefix(place) + name.substr(0, 12));
+            const std::filesystem::path candidate = folder / (makingPrefix(place) + name.substr(0, kMakingRandomLength));
             if (::mkdir(candidate.c_str(), 0777) == 0) {
                 folder_ = candidate;
             } else if (errno != EEXIST || tries > 10) {

@@ -1125,6 +1125,43 @@ TEST(SaveGuard, SomethingPutAtThePlaceWhileThePackageIsMadeIsLeftAloneAndNothing
     }
 }
 
+// The folder in which a package is being made, as the save into it sees it.
+struct ProjectNotingWhereItIsMade : Document {
+    fs::path madeIn;
+    void unsavedChangesMayHaveChanged() override
+    {
+        if (file.filename().string().starts_with(".")) madeIn = file;
+    }
+};
+
+// A package whose name is as long as a name may be (in letters of three bytes each) is
+// made beside its place like any other, and what a making of it cut short left is swept.
+TEST(SaveGuard, APackageWithTheLongestNameAllowedIsMadeAndItsLeftoversSwept)
+{
+    std::string name;
+    for (int i = 0; i < 81; ++i) name += "\u8a9e";
+    name += ".vornproject";
+    ASSERT_EQ(name.size(), 255u);
+    for (const StoreKind& kind : everyStore) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path place = dir.path / name;
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<ProjectNotingWhereItIsMade>();
+        doc->projectSaveType = kind.saveType;
+        ASSERT_TRUE(createNewDocumentAt(*doc, place)) << (notifier.messages.empty() ? "" : notifier.messages[0]);
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{name});
+        EXPECT_TRUE(fs::is_regular_file(place / kind.storeName));
+        // A making of the same name cut short, its marker held by no one.
+        ASSERT_FALSE(doc->madeIn.empty());
+        fs::create_directories(doc->madeIn / "Contents");
+        vorn_test::writeFile(doc->madeIn / ".vornmaking", "");
+        removeLeftoverPackagesBeingMade(place);
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{name});
+    }
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
