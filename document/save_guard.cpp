@@ -530,6 +530,14 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         document.saveable = true;
     }
     if (!saveProject(document)) return stayWhereItWas();
+    // The package the project goes on in is locked for this Vorn, as the one it left was
+    // (or, saved elsewhere, as one opened for editing is).
+    auto lockWhereItIs = [&] {
+        if (was.lock)
+            moveLockToDocumentPackage(document);
+        else if (elsewhere)
+            lockPackageForEditing(document, document.file);
+    };
     auto rename = [&](std::string& why) { return making.putInPlace(why); };
     SqliteStore* saved = SqliteStore::of(document);
     const bool placed = saved ? saved->database().moveWithFolder(place / "database.db", rename, problem) : rename(problem);
@@ -543,6 +551,7 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
             if (storeLeft) storeLeft->closeAfterCopy();
             vorn::userNotifier().showMessage(told + ". The project is saved in \"" + making.folder().string() +
                                              "\"; move that folder where you want it.");
+            lockWhereItIs();
             return true;
         }
         vorn::userNotifier().showMessage(told + ". The project is still where it was.");
@@ -558,10 +567,7 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
                                          "\" could not be opened again after its package was put in place (" +
                                          problem + "). Close the project and open it again.");
     if (!toldOncePlaced.empty()) vorn::userNotifier().showMessage(toldOncePlaced);
-    if (was.lock)
-        moveLockToDocumentPackage(document);
-    else if (elsewhere)
-        lockPackageForEditing(document, place);
+    lockWhereItIs();
     return true;
 }
 

@@ -1113,6 +1113,11 @@ TEST(SaveGuard, SomethingPutAtThePlaceWhileThePackageIsMadeIsLeftAloneAndNothing
             EXPECT_TRUE(contains(told, "\"" + made.string() + "\"")) << told;
             EXPECT_FALSE(doc->hasUnsavedChanges());
             EXPECT_FALSE(fs::exists(made / ".vornmaking"));
+            if (!firstSave) {
+                ASSERT_TRUE(packageLockHolder(made));
+                EXPECT_EQ(packageLockHolder(made)->process, ::getpid());
+                EXPECT_EQ(packageLockHolder(package)->token, "theirs");
+            }
             removeLeftoverPackagesBeingMade(place);
             addChild(*doc, doc->root(), "Later", "class");
             EXPECT_TRUE(saveProject(*doc));
