@@ -424,10 +424,10 @@ bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::p
 
 // Saves the document into a new package at place, made beside it (see PackageBeingMade).
 // Elsewhere (Save Elsewhere, Export Partial): the project leaves a place it could not be
-// saved in, so it is no longer read-only, a damaged SQLite store is left (what of it reads
-// goes into a new store, the rest is named and the project marked partial), and the new
-// package is locked for this Vorn. Otherwise (a new project, a package made again) the
-// project is saved as it is. A failure takes away what was made and leaves the project
+// saved in, so it is no longer read-only, and the new package is locked for this Vorn.
+// Otherwise (a new project, a package made again) the project is saved as it is. Either
+// way a damaged SQLite store is left: what of it reads goes into a new store, the rest is
+// named and the project marked partial. A failure takes away what was made and leaves the project
 // where it was: its package, its lock, its store, its unsaved changes.
 bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen, bool elsewhere)
 {
@@ -456,7 +456,10 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     SqliteStore* store = SqliteStore::of(document);
     if (store) {
         ProjectDatabase& database = store->database();
-        if (elsewhere && (!store->damage().empty() || !database.damageFoundOnOpening().empty())) {
+        // Damage no read has met yet is looked for here, in the store the project leaves,
+        // and told as that store's: a copy of it would only refuse the save, this one and
+        // every later one.
+        if (store->findDamage() || !database.damageFoundOnOpening().empty()) {
             // What is damaged is not copied: the project as it reads goes into a new
             // store. What could not be read is not in it, and the project says so.
             const std::vector<std::string> lost = store->partsStillInStore(document, true);

@@ -53,7 +53,7 @@ bool saveToNewPackage(Document& document, const std::filesystem::path& place);
 // folder that already holds other files is saved into as it is.
 bool saveAsNewPackage(Document& document, const std::filesystem::path& place);
 // Saves a project whose package went (see placeForGonePackage) as a package made again
-// at place, as it is.
+// at place, as it is (a damaged SQLite store as Save Elsewhere saves one).
 bool saveIntoPackageMadeAgain(Document& document, const std::filesystem::path& place);
 // Takes away what a making of a package at place that was cut short (the program
 // ended) left beside it; a making still going on is left alone.

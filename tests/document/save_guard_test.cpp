@@ -1167,6 +1167,68 @@ TEST(SaveGuard, APackageWithTheLongestNameAllowedIsMadeAndItsLeftoversSwept)
     }
 }
 
+// An SQLite project whose store holds damage no read has met yet (a row of a method
+// not opened holds a number), saved in a new package: Save Elsewhere of a project held
+// by another Vorn, and the saves that ask where to put a project whose package or
+// store went. The damage is found in the store the project has and named there, and
+// the project is saved at once without what could not be read, as when the damage was
+// known: never a save that fails on a copy, nor one that can never succeed.
+TEST(SaveGuard, ASaveIntoANewPackageFindsDamageNotMetYetInTheStoreItLeaves)
+{
+    const struct {
+        const char* name;
+        const char* answer;  // empty: Save Elsewhere of a project held by another Vorn
+        bool storeOnly;      // the store went, not its package
+    } cases[] = {
+        {"held by another Vorn", "", false},
+        {"package gone, made again", "Make Package Again", false},
+        {"package gone, saved elsewhere", "Save Elsewhere\u2026", false},
+        {"store gone, saved elsewhere", "Save Elsewhere\u2026", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+            db.exec("insert into " + ProjectDatabase::quotedTableName("__0") +
+                    " (id, type, style, dataType, data) values ('stray', 'attribute', '', '', 42)");
+        }
+        const bool held = std::string(c.answer).empty();
+        if (held)
+            vorn_test::writeFile(package / packageLockFileName,
+                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                                     package.string() + "\ntoken: theirs\n");
+        AnsweringNotifier notifier;
+        ChooserReset reset;
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        setSaveLocationChooser([&] { return elsewhere; });
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        addChild(*doc, doc->root(), "Late", "class");
+        if (!held) {
+            if (c.storeOnly)
+                fs::remove(package / "database.db");
+            else
+                fs::remove_all(package);
+            notifier.answers = {c.answer};
+        }
+        const fs::path place = std::string(c.answer) == "Make Package Again" ? package : elsewhere;
+        ASSERT_TRUE(held ? saveToNewPackage(*doc, elsewhere) : saveProject(*doc));
+        EXPECT_EQ(doc->file, place);
+        ASSERT_FALSE(notifier.messages.empty());
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + (package / "database.db").string() + "\" is damaged"))
+            << notifier.messages[0];
+        for (const std::string& told : notifier.messages) EXPECT_FALSE(contains(told, ".making-")) << told;
+        doc.reset();
+        const auto names = classesIn(place);
+        EXPECT_TRUE(holds(names, "Late") && holds(names, "Circle"));
+        EXPECT_EQ(methodCodeIn(place), methodCode);
+    }
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
