@@ -1020,7 +1020,8 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
 
 // The first save of a project never saved, with a file dropped into it: the package is
 // made beside its place and put there whole; the project then reads and writes the file
-// in the package at its place.
+// in the package at its place. A first save that fails leaves the file where the user
+// dropped it from, to be copied in by the next.
 TEST(SaveGuard, AFileDroppedIntoAProjectNeverSavedIsFoundInItsPackageAfterTheFirstSave)
 {
     for (const char* store : {"xml", "database"}) {
@@ -1035,6 +1036,13 @@ TEST(SaveGuard, AFileDroppedIntoAProjectNeverSavedIsFoundInItsPackageAfterTheFir
         doc->projectSaveType = store;
         setupNewAsDocument(*doc);
         auto file = dropFile(*doc, "Notes", dir.path / "notes.txt");
+        {
+            FullDisk full;
+            EXPECT_FALSE(saveProject(*doc));
+        }
+        EXPECT_EQ(file->file.get(), dir.path / "notes.txt");
+        EXPECT_EQ(file->actionOnSave(), "copyIn");
+        notifier.messages.clear();
         ASSERT_TRUE(saveProject(*doc));
         const fs::path item = storedItem(place, file->parentElement()->tag, "notes.txt");
         EXPECT_EQ(readFile(item), "hello");
