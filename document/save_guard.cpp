@@ -396,8 +396,10 @@ void relocateFileElements(Document& document, const std::filesystem::path& from,
 
 // Copies the folder from, whole, to into (which must not be there): folders, files and
 // links as links, never followed. What is none of these (a pipe, a device) is no item
-// of a file store and is passed over.
-bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::path& into, std::string& problem)
+// of a file store and is passed over, and so is the folder made (a package saved
+// inside its own file store).
+bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::path& into,
+                     const std::filesystem::path& made, std::string& problem)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -411,6 +413,11 @@ bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::p
         const fs::path target = into / it->path().lexically_relative(from);
         const fs::file_status status = it->symlink_status(ec);
         if (ec) return failed(it->path());
+        std::error_code same;
+        if (fs::is_directory(status) && fs::equivalent(it->path(), made, same)) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (fs::is_symlink(status))
             fs::copy_symlink(it->path(), target, ec);
         else if (fs::is_directory(status))
@@ -515,7 +522,7 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         !std::filesystem::equivalent(was.file, place, ec)) {
         storesLeft = vorn::FileItem(was.file).child("fileStores").path();
         if (std::filesystem::is_directory(std::filesystem::symlink_status(storesLeft, ec))) {
-            if (!copyFolderWhole(storesLeft, making.folder() / "fileStores", problem)) {
+            if (!copyFolderWhole(storesLeft, making.folder() / "fileStores", making.folder(), problem)) {
                 vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
                                                  "\": its file store could not be copied there: " + problem +
                                                  ". The project is still where it was; nothing was written.");

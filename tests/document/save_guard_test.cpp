@@ -1018,6 +1018,25 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
     }
 }
 
+// A package saved elsewhere inside its own file store takes along the store as it was,
+// not the package being made in it.
+TEST(SaveGuard, SaveElsewhereIntoTheProjectsOwnFileStoreTakesAlongOnlyWhatWasThere)
+{
+    TempDir dir;
+    const fs::path package = dir.path / "F.vornproject";
+    vorn_test::writeFile(dir.path / "notes.txt", "hello");
+    AnsweringNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "xml";
+    ASSERT_TRUE(createNewDocumentAt(*doc, package));
+    const std::string classId = dropFile(*doc, "Notes", dir.path / "notes.txt")->parentElement()->tag;
+    ASSERT_TRUE(saveProject(*doc));
+    const fs::path inside = package / "fileStores" / classId / "Inside.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, inside)) << (notifier.messages.empty() ? "" : notifier.messages.back());
+    EXPECT_EQ(namesIn(inside / "fileStores" / classId), (std::vector<std::string>{"attributes", "elements", "value"}));
+    EXPECT_EQ(readFile(storedItem(inside, classId, "notes.txt")), "hello");
+}
+
 // The first save of a project never saved, with a file dropped into it: the package is
 // made beside its place and put there whole; the project then reads and writes the file
 // in the package at its place. A first save that fails leaves the file where the user
