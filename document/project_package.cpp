@@ -394,7 +394,9 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         const FileItem xml = folder.child("database.xml");
         const FileItem vbf = folder.child("database.vbf");
         const FileItem vdf = folder.child("database.vdf");
-        removeLeftoverTemporaryFiles(package);
+        // A package another Vorn holds may be in the middle of a save: the files it is
+        // writing are no leftovers. (Makings beside it say themselves whether they go on.)
+        if (document.readOnlyReason.empty()) removeLeftoverTemporaryFiles(package);
         removeLeftoverPackagesBeingMade(package);
         const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
         bool useDatabase = db.exists();

@@ -1256,6 +1256,31 @@ TEST(SaveGuard, ASaveIntoANewPackageFindsDamageNotMetYetInTheStoreItLeaves)
     }
 }
 
+// A package another Vorn holds may be in the middle of a save there: opened read-only
+// here, the files its save is writing are left alone (a package nobody holds has the
+// leftovers of a save cut short taken away when it opens).
+TEST(SaveGuard, OpeningAPackageAnotherVornHoldsLeavesTheFilesItsSaveIsWriting)
+{
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by another Vorn" : "held by no one");
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+        if (held)
+            vorn_test::writeFile(package / packageLockFileName,
+                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                                     package.string() + "\ntoken: theirs\n");
+        const std::vector<fs::path> beingWritten = {package / ".database.xml.a1B2c3.tmp",
+                                                    package / "Contents" / ".PkgInfo.d4E5f6.tmp"};
+        for (const fs::path& file : beingWritten) vorn_test::writeFile(file, "half");
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        EXPECT_EQ(whySaveIsRefused(*doc).empty(), !held);
+        for (const fs::path& file : beingWritten) EXPECT_EQ(fs::exists(file), held) << file;
+    }
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
