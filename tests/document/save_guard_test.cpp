@@ -1281,6 +1281,44 @@ TEST(SaveGuard, OpeningAPackageAnotherVornHoldsLeavesTheFilesItsSaveIsWriting)
     }
 }
 
+// Damage met in the store of a project saved elsewhere is kept beside that store, the
+// one the project has, never in the package it left.
+TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    vorn_test::writeFile(package / packageLockFileName,
+                         "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                             package.string() + "\ntoken: theirs\n");
+    AnsweringNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    lockPackageForEditing(*doc, package);
+    ASSERT_TRUE(loadProject(*doc, package));
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    const std::vector<std::string> left = namesIn(package);
+    // The page of the method's table overwritten, as a failing disk would.
+    const fs::path store = elsewhere / "database.db";
+    int page = 0;
+    int pageSize = 0;
+    {
+        SQLite::Database db(store.string(), SQLite::OPEN_READONLY);
+        page = db.execAndGet("select rootpage from sqlite_master where name = 'E___0'").getInt();
+        pageSize = db.execAndGet("PRAGMA page_size").getInt();
+    }
+    {
+        std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\x5a');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    notifier.messages.clear();
+    doc->loadAllDescendants();
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + ".damaged\"")) << notifier.messages[0];
+    EXPECT_EQ(namesIn(package), left);
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
