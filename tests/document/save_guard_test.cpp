@@ -62,6 +62,15 @@ struct ChooserReset {
     ~ChooserReset() { setSaveLocationChooser(nullptr); }
 };
 
+// Writes the lock of a Vorn on another computer into the package: opened here, the
+// project is read-only.
+void holdInAnotherVorn(const fs::path& package)
+{
+    vorn_test::writeFile(package / packageLockFileName,
+                         "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                             package.string() + "\ntoken: theirs\n");
+}
+
 }  // namespace
 
 // What an SQLite file holds, table by table, as text: the same whether a commit is
@@ -661,9 +670,7 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
             fs::rename(store, dir.path / "outside.db");
             fs::create_symlink(dir.path / "outside.db", store);
         } else {
-            vorn_test::writeFile(package / packageLockFileName,
-                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                                     package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
         }
         std::map<fs::path, std::string> before;
         for (const auto& entry : fs::recursive_directory_iterator(dir.path))
@@ -784,8 +791,7 @@ TEST(SaveGuard, ASaveElsewhereThatFailsLeavesAFileStoreProjectWhereItWas)
         const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
         const fs::path lockFile = package / packageLockFileName;
         if (heldElsewhere)
-            vorn_test::writeFile(lockFile, "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: "
-                                           "1\npackage: " + package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
         else
             fs::permissions(package / "database.xml", fs::perms::owner_read | fs::perms::group_read);
         AnsweringNotifier notifier;
@@ -973,9 +979,7 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
             }
             const fs::path item = storedItem(package, classId, "notes.txt");
             ASSERT_EQ(readFile(item), "hello");
-            vorn_test::writeFile(package / packageLockFileName,
-                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                                     package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
             AnsweringNotifier notifier;
             auto doc = std::make_shared<Document>();
             lockPackageForEditing(*doc, package);
@@ -1105,9 +1109,7 @@ TEST(SaveGuard, SomethingPutAtThePlaceWhileThePackageIsMadeIsLeftAloneAndNothing
                 doc->projectSaveType = store;
                 setupNewAsDocument(*doc);
             } else {
-                vorn_test::writeFile(package / packageLockFileName,
-                                     "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                                         package.string() + "\ntoken: theirs\n");
+                holdInAnotherVorn(package);
                 lockPackageForEditing(*doc, package);
                 ASSERT_TRUE(loadProject(*doc, package));
             }
@@ -1223,9 +1225,7 @@ TEST(SaveGuard, ASaveIntoANewPackageFindsDamageNotMetYetInTheStoreItLeaves)
         }
         const bool held = std::string(c.answer).empty();
         if (held)
-            vorn_test::writeFile(package / packageLockFileName,
-                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                                     package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
         AnsweringNotifier notifier;
         ChooserReset reset;
         const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
@@ -1266,9 +1266,7 @@ TEST(SaveGuard, OpeningAPackageAnotherVornHoldsLeavesTheFilesItsSaveIsWriting)
         TempDir dir;
         const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
         if (held)
-            vorn_test::writeFile(package / packageLockFileName,
-                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                                     package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
         const std::vector<fs::path> beingWritten = {package / ".database.xml.a1B2c3.tmp",
                                                     package / "Contents" / ".PkgInfo.d4E5f6.tmp"};
         for (const fs::path& file : beingWritten) vorn_test::writeFile(file, "half");
@@ -1287,9 +1285,7 @@ TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
 {
     TempDir dir;
     const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
-    vorn_test::writeFile(package / packageLockFileName,
-                         "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                             package.string() + "\ntoken: theirs\n");
+    holdInAnotherVorn(package);
     AnsweringNotifier notifier;
     auto doc = std::make_shared<Document>();
     lockPackageForEditing(*doc, package);
