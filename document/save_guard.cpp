@@ -434,8 +434,9 @@ bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::p
 // saved in, so it is no longer read-only, and the new package is locked for this Vorn.
 // Otherwise (a new project, a package made again) the project is saved as it is. Either
 // way a damaged SQLite store is left: what of it reads goes into a new store, the rest is
-// named and the project marked partial. A failure takes away what was made and leaves the project
-// where it was: its package, its lock, its store, its unsaved changes.
+// named and the project marked partial. The items of the project's file store are copied
+// along. A failure takes away what was made and leaves the project where it was: its
+// package, its lock, its store, its file items, its unsaved changes.
 bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen, bool elsewhere)
 {
     // "…/P.vornproject/" names the package "P.vornproject".

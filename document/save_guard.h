@@ -40,7 +40,8 @@ std::string whySaveIsRefused(const Document& document);
 // it made and leaves the project where it was: its package, its lock, its store, its
 // unsaved changes. A project kept in an SQLite store keeps one: its store is copied
 // whole into the package being made and the project goes on with the copy, at the
-// package's place once it is there.
+// package's place once it is there. The items of the file store of the package left go
+// along, copied; the package left keeps its own.
 
 // Save Elsewhere (and Export Partial): saves the project, which cannot be saved where it
 // is, as a new package at place (missing, or an empty folder); from then on the project
