@@ -1022,6 +1022,45 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
     }
 }
 
+// A file element removed before the project was saved elsewhere and brought back by
+// Undo after: its item is copied into the new package, and stays where it was in the
+// package left.
+TEST(SaveGuard, AFileElementBroughtBackAfterSaveElsewhereLeavesThePackageLeftAsItWas)
+{
+    for (const char* store : {"xml", "database"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        const fs::path package = dir.path / "F.vornproject";
+        vorn_test::writeFile(dir.path / "notes.txt", "hello");
+        AnsweringNotifier notifier;
+        {
+            auto made = std::make_shared<Document>();
+            made->projectSaveType = store;
+            ASSERT_TRUE(createNewDocumentAt(*made, package));
+            dropFile(*made, "Notes", dir.path / "notes.txt");
+            ASSERT_TRUE(saveProject(*made));
+        }
+        auto doc = opened(package);
+        auto notes = doc->root()->elementByName("Notes");
+        ASSERT_TRUE(notes && notes->childElementCount() == 1);
+        notes->removeChildElement(notes->childElement(0), true);
+        ASSERT_TRUE(saveProject(*doc));
+        const fs::path removed = package / "fileStores" / notes->tag / "removed" / "notes.txt";
+        ASSERT_EQ(readFile(removed), "hello");
+        const char* storeFile = std::string(store) == "xml" ? "database.xml" : "database.db";
+        fs::permissions(package / storeFile, fs::perms::owner_read);
+        ASSERT_FALSE(whySaveIsRefused(*doc).empty());
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+        doc->invoke_Undo();
+        ASSERT_EQ(notes->childElementCount(), 1);
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        EXPECT_EQ(readFile(removed), "hello") << "the item was taken out of the package left";
+        EXPECT_EQ(readFile(storedItem(elsewhere, notes->tag, "notes.txt")), "hello");
+    }
+}
+
 // A package saved elsewhere inside its own file store takes along the store as it was,
 // not the package being made in it.
 TEST(SaveGuard, SaveElsewhereIntoTheProjectsOwnFileStoreTakesAlongOnlyWhatWasThere)
