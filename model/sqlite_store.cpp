@@ -141,7 +141,7 @@ void SqliteStore::noteDamage(const std::string& problem)
     vorn::userNotifier().showMessage(message);
 }
 
-bool SqliteStore::refuseSaveOfDamage()
+bool SqliteStore::findDamage()
 {
     if (damage_.empty() && !childRowsChecked_) {
         const std::string dangling = db_->danglingChildRow();
@@ -149,7 +149,12 @@ bool SqliteStore::refuseSaveOfDamage()
         else if (!db_->failed()) childRowsChecked_ = true;
         db_->clearFailure();
     }
-    if (damage_.empty()) return false;
+    return !damage_.empty();
+}
+
+bool SqliteStore::refuseSaveOfDamage()
+{
+    if (!findDamage()) return false;
     vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() +
                                      "\": the database is damaged (" + damage_ +
                                      "). The project on disk is as it was at the last save.");
