@@ -721,8 +721,7 @@ void SqliteStore::writeValue(DataHolder& holder)
         });
         holder.dirty = false;
         // Only an entry already there is cleared: a holder never marked needs none.
-        if (self)
-            if (Variant* mark = doc->dirtyAtoms->find(Variant(std::static_pointer_cast<Atom>(self)))) *mark = Variant(false);
+        doc->dirtyAtoms->settle(holder);
     };
     if (value.isNil()) {
         // A stored value that was set to nil (an undone first assignment, a
@@ -978,11 +977,10 @@ void SqliteStore::noteChangedElements(Document& document)
     // An element marked only for attributes that reading made, empty, has no row to
     // add for them: it is passed over, unless something else leads the save to it.
     if (document.dirtyAtoms)
-        document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
-            if (!mark.toBool()) return;
+        document.dirtyAtoms->forEach([&](const AtomPtr& atom, bool mark) {
+            if (!mark) return;
             // Its entry stands: the flag tells how it came there.
-            const auto* atom = dynamic_cast<const Atom*>(key.object().get());
-            if (!atom || !atom->markedOnlyByReading) note(std::dynamic_pointer_cast<Atom>(key.object()));
+            if (!atom->markedOnlyByReading) note(atom);
         });
     // Stored elements changed quietly.
     quietAtSave_.clear();
