@@ -26,6 +26,7 @@
 #include "ui/windows/about_box.h"
 #include "ui/windows/help_window.h"
 #include "ui/windows/inspector_window.h"
+#include "ui/windows/library_palette.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
@@ -288,6 +289,37 @@ TEST(Startup, WithoutDeveloperToolsTellsTheUserAndQuitsBeforeAnythingElse)
     EXPECT_FALSE(fs::exists(scratch.preferences));
     EXPECT_EQ(app.preferences(), nullptr);
     EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+}
+
+TEST(Startup, AStartAfterAnEarlierVornEndedFindsNoneOfItsWindowsAndClosesPalettesAsAlways)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    {
+        // A Vorn that showed its palettes and the browser, then quit.
+        vorn::App earlier(scratch.places());
+        earlier.Event_Open();
+        earlier.menuItem("WindowLibrary")->trigger();
+        settle();
+        ASSERT_TRUE(InspectorWindow::existing() && Library::existing() && TemplateBrowser::existing());
+        EXPECT_TRUE(earlier.quit());
+    }
+    settle();
+    EXPECT_EQ(InspectorWindow::existing(), nullptr);
+    EXPECT_EQ(Library::existing(), nullptr);
+    EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+    EXPECT_EQ(SplashScreen::existing(), nullptr);
+
+    // The next Vorn is not quitting: closing its inspector puts it away, to come back as it was.
+    vorn::App app(scratch.places());
+    app.Event_Open();
+    QPointer<InspectorWindow> inspector = InspectorWindow::existing();
+    ASSERT_TRUE(inspector && inspector->isVisible());
+    inspector->close();
+    settle();
+    ASSERT_TRUE(inspector);
+    EXPECT_FALSE(inspector->isVisible());
+    closeEverything();
 }
 
 TEST(Startup, PackagesAskedForBeforeTheEndOpenAfterItOnceEach)

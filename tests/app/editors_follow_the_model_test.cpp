@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/undo_redo.h"
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
@@ -450,6 +452,36 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
     InspectorWindow::existing()->grab().save(QString(VORN_RENDER_DIR) + "/supers_follow_rename.png");
 }
 
+TEST(EditorsFollowTheModel, TheUndoItemKeepsItsAccessKeyAndShowsAnAmpersandOfANameAsItIs)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) { addElement(doc, root, "class", "Cat"); });
+    ASSERT_TRUE(program.window);
+    QAction* undo = program.app->menuItem("EditUndo");
+    QAction* redo = program.app->menuItem("EditRedo");
+    // A project with nothing to undo shows the item as the menu does before any project.
+    EXPECT_EQ(undo->text(), "&Undo");
+
+    // A class added under a name with an ampersand: the step's title names it.
+    const ElementPtr added = program.window->mainDocument->newElement();
+    added->setAttributeValuePrimitive("type", Variant("class"));
+    added->setAttributeValuePrimitive("name", Variant("Tom & Jerry"));
+    program.window->mainDocument->root()->addChildElement(added, true);
+    settle();
+    const auto step = program.window->mainDocument->undoStack().lastItem().as<VornDocCore::UndoRedo>();
+    ASSERT_TRUE(step);
+    ASSERT_NE(step->title().find("Tom & Jerry"), std::string::npos) << step->title();
+    // The menu shows the step's title whole, its first letter still the access key.
+    EXPECT_EQ(undo->text(), "&" + QString::fromStdString(step->title()).replace("&", "&&"));
+    EXPECT_EQ(undo->iconText(), QString::fromStdString(step->title()));
+
+    // With nothing left to undo the items read as they did at the start.
+    program.trigger("EditUndo");
+    EXPECT_EQ(undo->text(), "&Undo");
+    EXPECT_TRUE(redo->text().startsWith("&Redo")) << redo->text().toStdString();
+    program.trigger("EditRedo");
+    EXPECT_EQ(redo->text(), "&Redo");
+}
+
 TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)
 {
     Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
@@ -705,4 +737,6 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     EXPECT_EQ(greet->parentElement(), sender);
     EXPECT_EQ(receiver->childElementCount(), 0);
 }
+  // namespace
+
 } }  // namespace
