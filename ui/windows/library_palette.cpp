@@ -1,8 +1,10 @@
 #include "ui/windows/library_palette.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -56,6 +58,20 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
     // A palette floats over the windows the user works in, and belongs to none of them: a
     // window minimised takes no palette along.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FloatingPalette::floatAbove);
+}
+
+void FloatingPalette::widenForTitle()
+{
+    // Frames draw titles in a bold font of about the application's size; the frame's icon,
+    // its three buttons and the gaps between them take some six lines' height.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QString shown = windowTitle();
+    if (const QString name = QGuiApplication::applicationDisplayName(); !name.isEmpty())
+        shown += QString::fromUtf8(" \u2014 ") + name;
+    const int needed = metrics.horizontalAdvance(shown) + 6 * metrics.height();
+    if (width() < needed) resize(needed, height());
 }
 
 void FloatingPalette::floatAbove(QWindow* window)
@@ -224,6 +240,7 @@ Library* Library::existing() { return sharedPalette; }
 Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
 {
     setWindowTitle("Library (Cocoa, Not iOS, yet)");
+    widenForTitle();
     setMinimumSize(64, 64);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -235,7 +252,7 @@ Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
 
     auto* list = new PaletteList(this, this);
     Listbox1 = list;
-    list->setGeometry(0, 0, 269, 546);
+    list->setGeometry(rect());
     list->setFont(vorn::editors::systemFont11());
     list->setFrameShape(QFrame::NoFrame);
     // The keyboard reaches the list (Window > Library); the arrows walk its rows.
