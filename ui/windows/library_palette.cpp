@@ -62,15 +62,16 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
 
 void FloatingPalette::widenForTitle()
 {
-    // Frames draw titles in a bold font of about the application's size; the frame's icon,
-    // its three buttons and the gaps between them take some six lines' height.
+    // Frames draw titles in a bold font of about the application's size, some a fifth
+    // wider than ours; the frame's icon, its three buttons and the gaps between them take
+    // some six lines' height.
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics metrics(font);
     QString shown = windowTitle();
     if (const QString name = QGuiApplication::applicationDisplayName(); !name.isEmpty())
         shown += QString::fromUtf8(" \u2014 ") + name;
-    const int needed = metrics.horizontalAdvance(shown) + 6 * metrics.height();
+    const int needed = metrics.horizontalAdvance(shown) * 6 / 5 + 6 * metrics.height();
     if (width() < needed) resize(needed, height());
 }
 
