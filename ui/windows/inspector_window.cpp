@@ -111,7 +111,6 @@ InspectorWindow* InspectorWindow::existing() { return sharedInspector; }
 InspectorWindow::InspectorWindow() : FloatingPalette("InspectorWindow", 315, 510)
 {
     setWindowTitle("Inspector");
-    widenForTitle();
     setAttribute(Qt::WA_DeleteOnClose);
     // As wide as 315 at least; the user may widen it to read long values whole (an id, a
     // frame), and its sections, rows and fields follow.

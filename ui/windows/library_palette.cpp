@@ -1,10 +1,8 @@
 #include "ui/windows/library_palette.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -58,21 +56,6 @@ FloatingPalette::FloatingPalette(const char* preferencePrefix, int width, int he
     // A palette floats over the windows the user works in, and belongs to none of them: a
     // window minimised takes no palette along.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FloatingPalette::floatAbove);
-}
-
-void FloatingPalette::widenForTitle()
-{
-    // Frames draw titles in a bold font of about the application's size, some a fifth
-    // wider than ours; the frame's icon, its three buttons and the gaps between them take
-    // some six lines' height.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    QString shown = windowTitle();
-    if (const QString name = QGuiApplication::applicationDisplayName(); !name.isEmpty())
-        shown += QString::fromUtf8(" \u2014 ") + name;
-    const int needed = metrics.horizontalAdvance(shown) * 6 / 5 + 6 * metrics.height();
-    if (width() < needed) resize(needed, height());
 }
 
 void FloatingPalette::floatAbove(QWindow* window)
@@ -238,10 +221,13 @@ Library* Library::shared()
 
 Library* Library::existing() { return sharedPalette; }
 
-Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
+// As wide as a window manager's frame needs to show the whole title (the application's name
+// follows it there) in the bold title fonts desktops use, beside its icon and buttons; no
+// wider, so that it still stands beside a project window of the default width on a wide
+// screen.
+Library::Library() : FloatingPalette("LibraryWindow", 410, 546)
 {
     setWindowTitle("Library (Cocoa, Not iOS, yet)");
-    widenForTitle();
     setMinimumSize(64, 64);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -66,10 +66,6 @@ public:
 protected:
     FloatingPalette(const char* preferencePrefix, int width, int height);
 
-    // Widens the palette, if need be, so that a window manager's frame shows its whole
-    // title (with the application's name the window system adds) beside its buttons.
-    void widenForTitle();
-
     virtual int defaultLeft() const = 0;
     virtual bool defaultVisible() const { return true; }
     virtual int defaultHeight() const = 0;
