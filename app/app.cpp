@@ -68,6 +68,9 @@ void giveKeyboard(QWidget* palette)
 // The width the inspector palette has; its default left edge keeps it at the screen's
 // right-hand side.
 constexpr int inspectorWidth = 315;
+// The narrowest the library palette is made to stand beside a window: its pictures and
+// their names still show whole.
+constexpr int narrowestLibrary = 269;
 
 // Undo and Redo as the model drives them: the shared menu items.
 class ActionEditItem : public VornDocCore::EditMenuItem {
@@ -920,8 +923,17 @@ void App::placeLibrary(QWidget* library)
     QRect placed;
     if (!libraryPositionStored_ && window && window->isVisible() && window->screen()) {
         // Kept clear of the inspector, hidden too: the user may bring it back.
-        placed = paletteBesideWindow(frame, window->frameGeometry(), window->screen()->availableGeometry(),
-                                     inspector ? inspector->frameGeometry() : QRect());
+        const QRect windowFrame = window->frameGeometry();
+        const QRect screenArea = window->screen()->availableGeometry();
+        const QRect inspectorFrame = inspector ? inspector->frameGeometry() : QRect();
+        placed = paletteBesideWindow(frame, windowFrame, screenArea, inspectorFrame);
+        // Where it would cover the window at its own width, it stands beside the window
+        // narrower (its title then shortened by the frame), as long as its rows still show.
+        const int room = std::max(screenArea.right() - windowFrame.right(), windowFrame.left() - screenArea.left());
+        if (placed.intersects(windowFrame) && room < frame.width() && room >= narrowestLibrary + decoration.width()) {
+            const QRect narrower = paletteBesideWindow(QSize(room, frame.height()), windowFrame, screenArea, inspectorFrame);
+            if (!narrower.intersects(windowFrame)) placed = narrower;
+        }
     } else {
         const QPoint stored(libraryPlacement_.left, libraryPlacement_.top);
         const QScreen* screen = QGuiApplication::screenAt(stored);

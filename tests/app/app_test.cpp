@@ -1012,6 +1012,26 @@ TEST(Palettes, WindowLibraryLeavesTheInspectorFreeWhenThereIsRoom)
     closeEverything();
 }
 
+TEST(Palettes, AWideLibraryStandsBesideAWindowThatLeavesLessRoomNarrowerRatherThanOverIt)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    LibraryScene scene(scratch, 300);
+    scene.library.resize(410, 300);
+    // The window leaves 320 pixels at its right and none at its left.
+    const QRect screen = scene.screen;
+    scene.project->setGeometry(screen.left(), screen.top() + 20, screen.width() - 320, 200);
+    makeActive(scene.project);
+    scene.app.menuItem("WindowLibrary")->trigger();
+    ASSERT_TRUE(scene.library.isVisible());
+    const QRect frame = scene.library.frameGeometry();
+    EXPECT_FALSE(frame.intersects(scene.project->frameGeometry()));
+    EXPECT_TRUE(screen.contains(frame));
+    EXPECT_GE(scene.library.width(), 269);
+    EXPECT_LT(scene.library.width(), 410);
+    closeEverything();
+}
+
 TEST(Palettes, AStoredLibraryPositionHoldsButIsKeptOnTheScreen)
 {
     Scratch scratch;

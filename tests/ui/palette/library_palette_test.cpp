@@ -339,7 +339,7 @@ TEST_F(LibraryPalette, TheShippedPaletteListsTheCommonControlsEachWithItsFrameSe
     const QImage shot = palette->grab().toImage();
     fs::create_directories(VORN_RENDER_DIR);
     shot.save(QString(VORN_RENDER_DIR) + "/library_palette.png");
-    EXPECT_EQ(shot.size(), QSize(palette->width(), 546));
+    EXPECT_EQ(shot.size(), QSize(410, 546));
 }
 
 TEST_F(LibraryPalette, EachPaletteIsWideEnoughForAWindowFrameToShowItsWholeTitle)
