@@ -222,9 +222,8 @@ Library* Library::shared()
 Library* Library::existing() { return sharedPalette; }
 
 // As wide as a window manager's frame needs to show the whole title (the application's name
-// follows it there) in the bold title fonts desktops use, beside its icon and buttons; no
-// wider, so that it still stands beside a project window of the default width on a wide
-// screen.
+// follows it there) in the bold title fonts desktops use, beside its icon and buttons. Where
+// the room beside a project window is less, the application opens it there narrower.
 Library::Library() : FloatingPalette("LibraryWindow", 410, 546)
 {
     setWindowTitle("Library (Cocoa, Not iOS, yet)");
