@@ -274,7 +274,9 @@ void App::useProjectWindows()
             window->close();
             return nullptr;
         }
-        VornDocCore::lockPackageForEditing(*window->mainDocument, package);
+        // Locked where the project went: a package that could not be put at its place
+        // (something else was put there meanwhile) goes on in the folder it was made in.
+        VornDocCore::lockPackageForEditing(*window->mainDocument, window->mainDocument->file);
         return window;
     };
     hooks_.importBridgeSupport = [](QWidget* window, const fs::path& file) {
