@@ -68,14 +68,28 @@ void giveKeyboard(QWidget* palette)
 // The width the inspector palette has; its default left edge keeps it at the screen's
 // right-hand side.
 constexpr int inspectorWidth = 315;
+// The narrowest the library palette is made to stand beside a window: its pictures and
+// their names still show whole.
+constexpr int narrowestLibrary = 269;
 
 // Undo and Redo as the model drives them: the shared menu items.
 class ActionEditItem : public VornDocCore::EditMenuItem {
 public:
-    explicit ActionEditItem(QAction* action) : action_(action) {}
+    explicit ActionEditItem(QAction* action) : action_(action)
+    {
+        if (action)
+            for (const MenuItemEntry& entry : menuItemTable())
+                if (action->objectName() == QLatin1String(entry.name)) caption_ = QString::fromUtf8(entry.caption);
+    }
+    // The text is shown as it is, an ampersand in a name included; the item's own word
+    // ("Undo", "Redo") keeps the access key the menu gave it.
     void setText(const std::string& text) override
     {
-        if (action_) action_->setText(QString::fromStdString(text));
+        if (!action_) return;
+        QString shown = QString::fromStdString(text).replace('&', QStringLiteral("&&"));
+        const QString word = QString(caption_).remove('&');
+        if (!word.isEmpty() && shown.startsWith(word)) shown.replace(0, word.size(), caption_);
+        action_->setText(shown);
     }
     void setAutoEnable(bool) override {}
     void setEnabled(bool enabled) override
@@ -85,6 +99,7 @@ public:
 
 private:
     QPointer<QAction> action_;
+    QString caption_;  // as the menu names the item, with its access key
 };
 
 bool invokeCommandMethod(QWidget* window, const QString& itemName)
@@ -209,6 +224,21 @@ App::App(Places places) : places_(std::move(places))
 App::~App()
 {
     closeProjects();
+    // Vorn's own windows end with it: a later start in the same process begins as a first
+    // one does, with no palette, browser or reference of this one left standing.
+    std::vector<QPointer<QWidget>> windows = {SplashScreen::existing(), TemplateBrowser::existing(),
+                                              AboutWindow::existing()};
+    if (ownPalettes_)
+        windows.insert(windows.end(), {InspectorWindow::existing(), Library::existing(), HelpWindow::existing()});
+    for (const QPointer<QWidget>& window : windows)
+        if (window) {
+            // What this App does when one of them goes away is no longer asked for.
+            disconnect(window, nullptr, this, nullptr);
+            delete window.data();
+        }
+    FloatingPalette::setApplicationQuitting(false);
+    // The menu's items with them: checks, texts and states start afresh.
+    MenuBar1::destroyShared();
     if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
         VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
@@ -244,7 +274,9 @@ void App::useProjectWindows()
             window->close();
             return nullptr;
         }
-        VornDocCore::lockPackageForEditing(*window->mainDocument, package);
+        // Locked where the project went: a package that could not be put at its place
+        // (something else was put there meanwhile) goes on in the folder it was made in.
+        VornDocCore::lockPackageForEditing(*window->mainDocument, window->mainDocument->file);
         return window;
     };
     hooks_.importBridgeSupport = [](QWidget* window, const fs::path& file) {
@@ -893,8 +925,17 @@ void App::placeLibrary(QWidget* library)
     QRect placed;
     if (!libraryPositionStored_ && window && window->isVisible() && window->screen()) {
         // Kept clear of the inspector, hidden too: the user may bring it back.
-        placed = paletteBesideWindow(frame, window->frameGeometry(), window->screen()->availableGeometry(),
-                                     inspector ? inspector->frameGeometry() : QRect());
+        const QRect windowFrame = window->frameGeometry();
+        const QRect screenArea = window->screen()->availableGeometry();
+        const QRect inspectorFrame = inspector ? inspector->frameGeometry() : QRect();
+        placed = paletteBesideWindow(frame, windowFrame, screenArea, inspectorFrame);
+        // Where it would cover the window at its own width, it stands beside the window
+        // narrower (its title then shortened by the frame), as long as its rows still show.
+        const int room = std::max(screenArea.right() - windowFrame.right(), windowFrame.left() - screenArea.left());
+        if (placed.intersects(windowFrame) && room < frame.width() && room >= narrowestLibrary + decoration.width()) {
+            const QRect narrower = paletteBesideWindow(QSize(room, frame.height()), windowFrame, screenArea, inspectorFrame);
+            if (!narrower.intersects(windowFrame)) placed = narrower;
+        }
     } else {
         const QPoint stored(libraryPlacement_.left, libraryPlacement_.top);
         const QScreen* screen = QGuiApplication::screenAt(stored);

@@ -26,6 +26,7 @@
 #include "ui/windows/about_box.h"
 #include "ui/windows/help_window.h"
 #include "ui/windows/inspector_window.h"
+#include "ui/windows/library_palette.h"
 #include "ui/windows/project_window.h"
 #include "ui/windows/splash_screen.h"
 #include "ui/windows/template_browser.h"
@@ -288,6 +289,37 @@ TEST(Startup, WithoutDeveloperToolsTellsTheUserAndQuitsBeforeAnythingElse)
     EXPECT_FALSE(fs::exists(scratch.preferences));
     EXPECT_EQ(app.preferences(), nullptr);
     EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+}
+
+TEST(Startup, AStartAfterAnEarlierVornEndedFindsNoneOfItsWindowsAndClosesPalettesAsAlways)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    {
+        // A Vorn that showed its palettes and the browser, then quit.
+        vorn::App earlier(scratch.places());
+        earlier.Event_Open();
+        earlier.menuItem("WindowLibrary")->trigger();
+        settle();
+        ASSERT_TRUE(InspectorWindow::existing() && Library::existing() && TemplateBrowser::existing());
+        EXPECT_TRUE(earlier.quit());
+    }
+    settle();
+    EXPECT_EQ(InspectorWindow::existing(), nullptr);
+    EXPECT_EQ(Library::existing(), nullptr);
+    EXPECT_EQ(TemplateBrowser::existing(), nullptr);
+    EXPECT_EQ(SplashScreen::existing(), nullptr);
+
+    // The next Vorn is not quitting: closing its inspector puts it away, to come back as it was.
+    vorn::App app(scratch.places());
+    app.Event_Open();
+    QPointer<InspectorWindow> inspector = InspectorWindow::existing();
+    ASSERT_TRUE(inspector && inspector->isVisible());
+    inspector->close();
+    settle();
+    ASSERT_TRUE(inspector);
+    EXPECT_FALSE(inspector->isVisible());
+    closeEverything();
 }
 
 TEST(Startup, PackagesAskedForBeforeTheEndOpenAfterItOnceEach)
@@ -977,6 +1009,26 @@ TEST(Palettes, WindowLibraryLeavesTheInspectorFreeWhenThereIsRoom)
     ASSERT_TRUE(scene.library.isVisible());
     EXPECT_FALSE(scene.library.frameGeometry().intersects(scene.inspector.frameGeometry()));
     EXPECT_TRUE(scene.screen.contains(scene.library.frameGeometry()));
+    closeEverything();
+}
+
+TEST(Palettes, AWideLibraryStandsBesideAWindowThatLeavesLessRoomNarrowerRatherThanOverIt)
+{
+    Scratch scratch;
+    ScriptedDialogs dialogs;
+    LibraryScene scene(scratch, 300);
+    scene.library.resize(410, 300);
+    // The window leaves 320 pixels at its right and none at its left.
+    const QRect screen = scene.screen;
+    scene.project->setGeometry(screen.left(), screen.top() + 20, screen.width() - 320, 200);
+    makeActive(scene.project);
+    scene.app.menuItem("WindowLibrary")->trigger();
+    ASSERT_TRUE(scene.library.isVisible());
+    const QRect frame = scene.library.frameGeometry();
+    EXPECT_FALSE(frame.intersects(scene.project->frameGeometry()));
+    EXPECT_TRUE(screen.contains(frame));
+    EXPECT_GE(scene.library.width(), 269);
+    EXPECT_LT(scene.library.width(), 410);
     closeEverything();
 }
 

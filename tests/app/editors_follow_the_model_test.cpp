@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,6 +20,8 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/super_class_association.h"
+#include "model/undo_redo.h"
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
@@ -450,6 +453,86 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
     InspectorWindow::existing()->grab().save(QString(VORN_RENDER_DIR) + "/supers_follow_rename.png");
 }
 
+TEST(EditorsFollowTheModel, ADoubleClickOnTheInspectorsSuperCellOpensItForTypingANewName)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "OtherView");
+        addElement(doc, root, "class", "Special")->addSuperClass(Variant("MainView"), false);
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr special = program.named("Special");
+    program.freshInspector();
+    program.clickRow(special);
+    const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+    ASSERT_EQ(lists.size(), 1u);
+    ValueSupers& editor = *lists[0];
+    SimpleSuperList& supers = *editor.Listbox2;
+    // The link by name the class has, and one the user adds, whose name is still empty.
+    QTest::mouseClick(editor.BevelButton2, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(supers.rowCount(), 2);
+    const char* typed[] = {"OtherView", "MainView"};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QString before = supers.cell(row, 1);
+        const QPoint at = supers.visualRect(supers.indexFromItem(supers.itemAt(row), 1)).center();
+        // The mouse as a user gives it: press, release, press, release, well within the
+        // double-click interval.
+        QTest::mousePress(supers.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(supers.viewport(), Qt::LeftButton, {}, at, 40);
+        QTest::mousePress(supers.viewport(), Qt::LeftButton, {}, at, 60);
+        QTest::mouseRelease(supers.viewport(), Qt::LeftButton, {}, at, 40);
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            field = supers.viewport()->findChild<QLineEdit*>();
+            return field && field->isVisible();
+        }, 2000));
+        EXPECT_EQ(field->text(), before);
+        if (row == 1) {
+            QDir().mkpath(VORN_RENDER_DIR);
+            InspectorWindow::existing()->grab().save(QString(VORN_RENDER_DIR) + "/inspector_super_cell_edited.png");
+        }
+        field->selectAll();
+        QTest::keyClicks(field, typed[row]);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        const auto links = special->listForReading("supers");
+        ASSERT_EQ(links->count(), 2);
+        EXPECT_EQ(links->item(row).as<VornDocCore::superClassAssociation>()->value.toString(), typed[row]);
+    }
+}
+
+TEST(EditorsFollowTheModel, TheUndoItemKeepsItsAccessKeyAndShowsAnAmpersandOfANameAsItIs)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) { addElement(doc, root, "class", "Cat"); });
+    ASSERT_TRUE(program.window);
+    QAction* undo = program.app->menuItem("EditUndo");
+    QAction* redo = program.app->menuItem("EditRedo");
+    // A project with nothing to undo shows the item as the menu does before any project.
+    EXPECT_EQ(undo->text(), "&Undo");
+
+    // A class added under a name with an ampersand: the step's title names it.
+    const ElementPtr added = program.window->mainDocument->newElement();
+    added->setAttributeValuePrimitive("type", Variant("class"));
+    added->setAttributeValuePrimitive("name", Variant("Tom & Jerry"));
+    program.window->mainDocument->root()->addChildElement(added, true);
+    settle();
+    const auto step = program.window->mainDocument->undoStack().lastItem().as<VornDocCore::UndoRedo>();
+    ASSERT_TRUE(step);
+    ASSERT_NE(step->title().find("Tom & Jerry"), std::string::npos) << step->title();
+    // The menu shows the step's title whole, its first letter still the access key.
+    EXPECT_EQ(undo->text(), "&" + QString::fromStdString(step->title()).replace("&", "&&"));
+    EXPECT_EQ(undo->iconText(), QString::fromStdString(step->title()));
+
+    // With nothing left to undo the items read as they did at the start.
+    program.trigger("EditUndo");
+    EXPECT_EQ(undo->text(), "&Undo");
+    EXPECT_TRUE(redo->text().startsWith("&Redo")) << redo->text().toStdString();
+    program.trigger("EditRedo");
+    EXPECT_EQ(redo->text(), "&Redo");
+}
+
 TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)
 {
     Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
@@ -705,4 +788,6 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     EXPECT_EQ(greet->parentElement(), sender);
     EXPECT_EQ(receiver->childElementCount(), 0);
 }
+  // namespace
+
 } }  // namespace

@@ -221,7 +221,10 @@ Library* Library::shared()
 
 Library* Library::existing() { return sharedPalette; }
 
-Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
+// As wide as a window manager's frame needs to show the whole title (the application's name
+// follows it there) in the bold title fonts desktops use, beside its icon and buttons. Where
+// the room beside a project window is less, the application opens it there narrower.
+Library::Library() : FloatingPalette("LibraryWindow", 410, 546)
 {
     setWindowTitle("Library (Cocoa, Not iOS, yet)");
     setMinimumSize(64, 64);
@@ -235,7 +238,7 @@ Library::Library() : FloatingPalette("LibraryWindow", 269, 546)
 
     auto* list = new PaletteList(this, this);
     Listbox1 = list;
-    list->setGeometry(0, 0, 269, 546);
+    list->setGeometry(rect());
     list->setFont(vorn::editors::systemFont11());
     list->setFrameShape(QFrame::NoFrame);
     // The keyboard reaches the list (Window > Library); the arrows walk its rows.

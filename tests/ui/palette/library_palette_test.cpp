@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
@@ -24,6 +26,7 @@
 #include "ui/windows/about_box.h"
 #include "ui/windows/application_folders.h"
 #include "ui/windows/help_window.h"
+#include "ui/windows/inspector_window.h"
 #include "ui/windows/library_palette.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -336,7 +339,26 @@ TEST_F(LibraryPalette, TheShippedPaletteListsTheCommonControlsEachWithItsFrameSe
     const QImage shot = palette->grab().toImage();
     fs::create_directories(VORN_RENDER_DIR);
     shot.save(QString(VORN_RENDER_DIR) + "/library_palette.png");
-    EXPECT_EQ(shot.size(), QSize(269, 546));
+    EXPECT_EQ(shot.size(), QSize(410, 546));
+}
+
+TEST_F(LibraryPalette, EachPaletteIsWideEnoughForAWindowFrameToShowItsWholeTitle)
+{
+    // The title as the window system gets it (the application's name follows it), in a
+    // bold title font, beside the frame's icon and its three buttons.
+    const QPointer<Library> library = Library::shared();
+    const QPointer<InspectorWindow> inspector = InspectorWindow::sharedHidden();
+    for (QWidget* palette : {static_cast<QWidget*>(library.data()), static_cast<QWidget*>(inspector.data())}) {
+        SCOPED_TRACE(palette->windowTitle().toStdString());
+        QFont font = QApplication::font();
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const QString shown = palette->windowTitle() + QString::fromUtf8(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        EXPECT_GE(palette->width(), metrics.horizontalAdvance(shown) + 4 * metrics.height());
+    }
+    // The inspector keeps its own width, which its title needs no more than.
+    EXPECT_EQ(inspector->width(), 315);
+    delete inspector;
 }
 
 }  // namespace
