@@ -149,7 +149,8 @@ inline Record recordKind(std::string_view n)
 {
     // The store writes the one-letter names; they are told apart by their letter.
     if (n.size() == 1) {
-        switch (vorn::foldAscii(n[0])) {
+        // Setting the 0x20 bit folds the case of these three letters, and of no other byte onto them.
+        switch (n[0] | 0x20) {
         case 'e': return Record::Element;
         case 'a': return Record::Attribute;
         case 'v': return Record::Value;
@@ -196,7 +197,8 @@ const char* skipName(const char* p, const char* end)
     }
 }
 
-const char* skipSpace(const char* p)
+// Blanks from p on; asked before and after every tag, and kept inline.
+[[gnu::always_inline]] inline const char* skipSpace(const char* p)
 {
     while (isSpace(*p)) ++p;
     return p;
@@ -207,9 +209,23 @@ const char* skipSpace(const char* p)
 [[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    // Names are short: compared here rather than through a call.
-    if (a.size() <= 16) {
-        for (std::size_t i = 0; i < a.size(); ++i)
+    // Names are short: up to sixteen bytes are compared here as two words that may
+    // overlap, rather than byte by byte or through a call.
+    const std::size_t n = a.size();
+    if (n <= 16) {
+        const auto word = [](const char* p) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        const auto half = [](const char* p) {
+            std::uint32_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n >= 8) return word(a.data()) == word(b.data()) && word(a.data() + n - 8) == word(b.data() + n - 8);
+        if (n >= 4) return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
+        for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i]) return false;
         return true;
     }
@@ -340,6 +356,44 @@ Variant unescapedIn(std::pmr::memory_resource* memory, std::string_view raw)
     return Variant::textIn(memory, raw.size(), [&](char* out) { return unescapeInto(raw, out); });
 }
 
+// A stack met at every tag: its push and pop are a few instructions, kept inline.
+// Its places are only ever added; a place taken again is made anew.
+template <class T>
+class Stack {
+public:
+    bool empty() const { return top_ == items_.data(); }
+    std::size_t size() const { return static_cast<std::size_t>(top_ - items_.data()); }
+    T& back() { return top_[-1]; }
+    const T& back() const { return top_[-1]; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    [[gnu::always_inline]] T& push()
+    {
+        if (top_ == limit_) grow();
+        *top_ = T();
+        return *top_++;
+    }
+    void push(const T& item)
+    {
+        if (top_ == limit_) grow();
+        *top_++ = item;
+    }
+    void pop() { --top_; }
+    void clear() { top_ = items_.data(); }
+
+private:
+    [[gnu::noinline]] void grow()
+    {
+        const std::size_t used = size();
+        items_.resize(items_.size() * 2 + 16);
+        top_ = items_.data() + used;
+        limit_ = items_.data() + items_.size();
+    }
+
+    std::vector<T> items_;
+    T* top_ = nullptr;
+    T* limit_ = nullptr;
+};
+
 // The attributes of a start tag as they stand in the text.
 struct TagAttributes {
     std::vector<std::pair<std::string_view, std::string_view>> items;
@@ -411,15 +465,24 @@ public:
             const char second = p + 1 < end ? p[1] : '\0';
             if (second == '/') {
                 p += 2;
-                const char* nameStart = p;
-                p = skipName(p, end);
-                const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-                p = skipSpace(p);
-                if (p >= end || *p != '>') return failed("an end tag is not closed", start);
-                ++p;
-                if (open_.empty() || !sameName(open_.back(), name))
-                    return failed("the end tag </" + std::string(name) + "> does not match its start tag", start);
-                open_.pop_back();
+                // Most end tags hold the name of the element last opened and a ">" at
+                // once: the name is compared in place rather than scanned first.
+                const std::string_view expected = open_.empty() ? std::string_view() : open_.back();
+                const std::size_t room = static_cast<std::size_t>(end - p);
+                if (!expected.empty() && room > expected.size() && p[expected.size()] == '>' &&
+                    sameName(std::string_view(p, expected.size()), expected)) {
+                    p += expected.size() + 1;
+                } else {
+                    const char* nameStart = p;
+                    p = skipName(p, end);
+                    const std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
+                    p = skipSpace(p);
+                    if (p >= end || *p != '>') return failed("an end tag is not closed", start);
+                    ++p;
+                    if (open_.empty() || !sameName(open_.back(), name))
+                        return failed("the end tag </" + std::string(name) + "> does not match its start tag", start);
+                }
+                open_.pop();
                 justOpened = false;
                 if (!handler.close()) return stop();
                 continue;
@@ -477,7 +540,7 @@ public:
                 justOpened = false;
                 if (!handler.close()) return stop();
             } else {
-                open_.push_back(name);
+                open_.push(name);
                 justOpened = true;
             }
         }
@@ -561,7 +624,7 @@ private:
 
     std::string_view text_;
     // The names of the elements open at the place of the walk, outermost first.
-    std::vector<std::string_view> open_;
+    Stack<std::string_view> open_;
     TagAttributes attributes_;
     std::string fault_;
     std::size_t faultOffset_ = 0;
@@ -636,14 +699,16 @@ public:
           superPrototypesName_(internAttributeName("superprototypenodes")),
           definitionName_(internAttributeName("definition"))
     {
-        frames_.reserve(64);
+        heldElements_.reserve(64);
         if (oneWalk_ && document.dirtyAtoms)
             document.dirtyAtoms->forEach([&](const AtomPtr& atom, bool mark) { dirtyBefore_.emplace_back(atom, mark); });
         if (oneWalk_)
             document.forEachAttribute([&](const std::string& name, const Variant&) { attributesBefore_.push_back(name); });
     }
 
-    bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
+    // open and close are met at every tag: they are kept inline in the walk, where a
+    // call would cost more than most of what they do.
+    [[gnu::always_inline]] bool open(std::string_view name, const TagAttributes& attributes, std::size_t offset)
     {
         if (recordRead_ && !notedAfterRecord_) {
             notedAfterRecord_ = true;
@@ -657,7 +722,7 @@ public:
             readRecord_ = true;
             // The document record's children are records of the document; no
             // progress is reported for them.
-            Frame& record = frames_.emplace_back();
+            Frame& record = frames_.push();
             record.kind = Frame::Reading;
             record.node = &document_;
             record.asElement = &document_;
@@ -665,12 +730,12 @@ public:
             return true;
         }
         if (frames_.empty()) {
-            frames_.emplace_back();
+            frames_.push();
             return true;
         }
         Frame& top = frames_.back();
         if (top.kind == Frame::Passed) {
-            frames_.emplace_back();
+            frames_.push();
             return true;
         }
         if (top.kind == Frame::Value) {
@@ -678,12 +743,12 @@ public:
                 top.valueSeen = true;
                 note("the value record in " + where(top) + " holds no text");
             }
-            frames_.emplace_back();
+            frames_.push();
             return true;
         }
         // A record of the node of the top frame, made in place.
         const std::size_t parentIndex = frames_.size() - 1;
-        frames_.emplace_back();
+        frames_.push();
         Frame& parent = frames_[parentIndex];
         Frame& next = frames_.back();
         next.recordOfReading = true;
@@ -707,30 +772,38 @@ public:
         return true;
     }
 
-    bool close()
+    [[gnu::always_inline]] bool close()
     {
         Frame& done = frames_.back();
         if (done.kind == Frame::Reading && done.attributeOwner && !done.valueGiven) {
             // An attribute record without a value: the attribute is entered empty.
-            if (done.attributeOwner == &document_ && oneWalk_) documentValues_.push_back({done.attributeName, {}, false});
-            else done.attributeOwner->addStoredAttribute(done.attributeName);
+            if (done.attributeOwner == &document_ && oneWalk_) {
+                documentValues_.push_back({done.attributeName, {}, false});
+            } else {
+                markNew(*done.attributeOwner, done.attributeName);
+                done.attributeOwner->addStoredAttribute(done.attributeName);
+            }
         }
         if (done.kind == Frame::Reading && done.element) {
             if (done.reachesOut && oneWalk_ && !checkedWhole_ && namesALink(*done.element) && !checkWhole())
                 return false;
             Element& element = *done.element;
-            if (done.reachesOut) mayHoldLinks_.push_back(done.element);
+            // Whatever comes next, the marks are no longer the element's whose records are read.
+            markedOwner_ = nullptr;
+            const ElementPtr held = std::move(heldElements_.back());
+            heldElements_.pop_back();
+            if (done.reachesOut) mayHoldLinks_.push_back(held);
             attributesPerElement_ = std::min<std::size_t>(element.attributeCount(), kMostAttributesReserved);
             placement_.leave(element);
             // An element this read made holds only what its records gave it: without
             // a link among them there is nothing for its links to register.
             if (done.linked || !oneWalk_) element.loadAttributesDignify();
             // Linked when its record opened; the placement refused cycles.
-            done.owner->appendStoredChild(done.element, document_);
+            done.owner->appendStoredChild(held, document_);
         }
         if (done.kind == Frame::Reading && done.node == &document_) recordRead_ = true;
         const bool recordOfReading = done.recordOfReading;
-        frames_.pop_back();
+        frames_.pop();
         if (recordOfReading && sink_ && !frames_.empty() && frames_.back().reportEach) {
             static const std::string noTitle;
             static const std::string opening = "Opening Document\xE2\x80\xA6";
@@ -755,25 +828,27 @@ public:
         top.valueSeen = true;
         // Mended as damage, so that what opens can be saved.
         const bool moreThanItsBytes = holdsAmpersandOrNul(raw);
-        std::string mended;
         if (moreThanItsBytes && std::memchr(raw.data(), '\0', raw.size())) {
             std::string problem;
             raw = storeValueWithoutNul(raw, top.coded,
                                        top.attributeOwner ? "the attribute \"" + top.attributeName->spelling +
                                                                 "\" of element " + top.attributeOwner->tag
                                                           : "the value of " + where(top),
-                                       mended, problem);
+                                       mended_, problem);
             note(problem);
         }
         // The text is kept in the document's arena, beside the elements it belongs to.
+        const bool asItStands = isCData || !moreThanItsBytes;
         auto read = [&] {
-            return isCData || !moreThanItsBytes ? Variant::textIn(document_.arena(), raw)
-                                                : unescapedIn(document_.arena(), raw);
+            return asItStands ? Variant::textIn(document_.arena(), raw) : unescapedIn(document_.arena(), raw);
         };
         if (top.attributeOwner && !top.coded && !(oneWalk_ && top.attributeOwner == &document_)) {
             // The usual case, the value made in the place it is kept.
             frames_[frames_.size() - 2].valueGiven = true;
-            top.attributeOwner->addStoredAttribute(top.attributeName, read());
+            Element& owner = *top.attributeOwner;
+            const bool isNew = markNew(owner, top.attributeName);
+            if (asItStands) owner.addStoredText(top.attributeName, raw, isNew);
+            else owner.addStoredAttribute(top.attributeName, read());
             return;
         }
         Variant value = read();
@@ -785,10 +860,12 @@ public:
         if (top.attributeOwner) {
             // The frame below is the attribute record's.
             frames_[frames_.size() - 2].valueGiven = true;
-            if (top.attributeOwner == &document_ && oneWalk_)
+            if (top.attributeOwner == &document_ && oneWalk_) {
                 documentValues_.push_back({top.attributeName, std::move(value), true});
-            else
+            } else {
+                markNew(*top.attributeOwner, top.attributeName);
                 top.attributeOwner->addStoredAttribute(top.attributeName, std::move(value));
+            }
         } else if (top.node == &document_ && oneWalk_) {
             documentValues_.push_back({nullptr, std::move(value), true});
         } else {
@@ -816,6 +893,7 @@ public:
     {
         documentValues_.clear();
         frames_.clear();
+        heldElements_.clear();
         std::vector<ElementPtr> made;
         document_.elementsByID->forEach([&](const Variant&, const Variant& v) {
             if (auto element = v.as<Element>()) made.push_back(std::move(element));
@@ -889,9 +967,10 @@ private:
         const AttributeName* attributeName = nullptr;
         // Reading: the node as an element (the only place for attribute and element records).
         Element* asElement = nullptr;
-        // An element record: the element, attached to owner when its record closes.
+        // An element record: the element, attached to owner when its record closes,
+        // and held meanwhile in heldElements_.
         Element* owner = nullptr;
-        ElementPtr element;
+        Element* element = nullptr;
     };
 
     struct DocumentValue {
@@ -940,6 +1019,27 @@ private:
         return false;
     }
 
+    // Whether the element whose records are read holds no attribute of the name yet,
+    // as its marks tell; the name is marked from now on. Every attribute entered in
+    // that element is marked, so an unmarked name is one it does not hold. False for
+    // any other element, whose names are looked for.
+    [[gnu::always_inline]] bool markNew(const Element& owner, const AttributeName* name)
+    {
+        if (&owner != markedOwner_) return false;
+        const std::uint32_t n = name->folded->number;
+        if (n >= markCount_) growMarks(n);
+        std::uint32_t& mark = markedAt_[n];
+        if (mark == markGeneration_) return false;
+        mark = markGeneration_;
+        return true;
+    }
+
+    [[gnu::noinline]] void growMarks(std::uint32_t number)
+    {
+        markedAt_.resize(std::max(std::size_t(number) + 64, markedAt_.size() * 2), 0);
+        markCount_ = markedAt_.size();
+    }
+
     bool checkWhole()
     {
         checkedWhole_ = true;
@@ -947,13 +1047,6 @@ private:
         if (check_.walk(check)) return true;
         failedCheck_ = true;
         return false;
-    }
-
-    // The interned entry of an attribute record's name.
-    const AttributeName* attributeNameOf(std::string_view raw)
-    {
-        if (raw.find('&') != std::string_view::npos) return internAttributeName(unescaped(raw));
-        return names_.intern(raw);
     }
 
     void readAttribute(Frame& parent, const TagAttributes& attributes, Frame& next)
@@ -973,13 +1066,16 @@ private:
         const std::size_t place = parent.attributesRead;
         if (parent.attributesRead < UINT16_MAX) ++parent.attributesRead;
         const AttributeName* name = place < namesAtPlace_.size() ? namesAtPlace_[place] : nullptr;
-        if (!name || name->spelling != raw) {
-            name = attributeNameOf(raw);
-            if (place < namesAtPlace_.size()) namesAtPlace_[place] = name;
-        }
-        if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
-            note(problem + " (in " + where(parent) + ")");
-            return;
+        if (!name || !sameName(name->spelling, raw)) {
+            const bool escaped = raw.find('&') != std::string_view::npos;
+            name = escaped ? internAttributeName(unescaped(raw)) : names_.intern(raw);
+            if (const std::string problem = storeAttributeNameProblem(name->spelling); !problem.empty()) {
+                note(problem + " (in " + where(parent) + ")");
+                return;
+            }
+            // Remembered only when its text is its spelling (no reference in it) and it
+            // can be entered: a name met there again is then taken as it is.
+            if (!escaped && place < namesAtPlace_.size()) namesAtPlace_[place] = name;
         }
         next.attributeName = name;
         const AttributeName* folded = next.attributeName->folded;
@@ -1005,7 +1101,9 @@ private:
         else id = unescaped(*raw);
         const std::size_t known = document_.elementsByID->count();
         const std::string idProblem = storeElementIdProblem(id);
-        ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id) : nullptr;
+        // The elements of a store are alike: an element made now gets room for as many
+        // attributes as the last one read had, instead of its list growing as they come.
+        ElementPtr element = idProblem.empty() ? document_.getNewElementByID(id, attributesPerElement_) : nullptr;
         // A registry that grew made the element just now, with the id as its tag.
         const bool madeNow = document_.elementsByID->count() > known;
         const std::string refused = element ? placement_.refusal(*element, id, madeNow) : idProblem;
@@ -1015,12 +1113,16 @@ private:
         }
         element->isInDatabase = false;
         if (!madeNow && element->tag != id) element->tag = id;
-        // The elements of a store are alike: room for as many attributes as the last
-        // one read had is made at once, instead of the list growing as they come.
-        if (madeNow) element->reserveAttributes(attributesPerElement_);
+        // An element made now holds its id alone: the names its records give it are
+        // marked as they come.
+        markedOwner_ = madeNow ? element.get() : nullptr;
+        if (madeNow) {
+            ++markGeneration_;
+            markNew(*element, idName_);
+        }
         // The owner is held by its frame (or is the document): its link is made from
         // that share rather than asked of the owner.
-        if (parent.element) element->setParentLink(std::weak_ptr<Atom>(parent.element), owner);
+        if (parent.element) element->setParentLink(std::weak_ptr<Atom>(heldElements_.back()), owner);
         else element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_.enter(*element);
         next.kind = Frame::Reading;
@@ -1029,7 +1131,8 @@ private:
         next.owner = owner;
         next.depth = parent.depth + 1;
         next.reportEach = true;
-        next.element = std::move(element);
+        next.element = element.get();
+        heldElements_.push_back(std::move(element));
     }
 
     Document& document_;
@@ -1060,10 +1163,22 @@ private:
     // for the next one after an element of thousands would stand unused.
     static constexpr std::size_t kMostAttributesReserved = 32;
     std::size_t attributesPerElement_ = 0;
-    std::vector<Frame> frames_;
+    Stack<Frame> frames_;
+    // The elements of the element records open, innermost last: the frames point to them.
+    std::vector<ElementPtr> heldElements_;
     std::vector<DocumentValue> documentValues_;
     std::vector<ElementPtr> mayHoldLinks_;
     std::string idOfRecord_;
+    // The text of a value mended of its NUL bytes.
+    std::string mended_;
+    const AttributeName* idName_ = internAttributeName("id");
+    // The element made by this read whose attribute records are read now, and the
+    // marks of the names it holds: a name's folded entry's number leads to the
+    // generation that marked it, one generation for each such element.
+    const Element* markedOwner_ = nullptr;
+    std::uint32_t markGeneration_ = 0;
+    std::vector<std::uint32_t> markedAt_;
+    std::size_t markCount_ = 0;
     // A read in one walk: the document's changed atoms as they were before it.
     std::vector<std::pair<AtomPtr, bool>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.

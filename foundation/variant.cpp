@@ -157,9 +157,7 @@ Variant Variant::textIn(std::pmr::memory_resource* memory, std::string_view s)
     char* bytes = placeText(memory, s.size());
     if (!bytes) return Variant(s);
     std::memcpy(bytes, s.data(), s.size());
-    Variant v;
-    v.value_.emplace<PlacedText>(memory, bytes, s.size(), s.size());
-    return v;
+    return Variant(memory, bytes, s.size(), s.size());
 }
 
 const ObjectPtr Variant::noObject_;

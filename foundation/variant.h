@@ -167,6 +167,11 @@ private:
 
     using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectPtr, PlacedText>;
     static constexpr std::size_t kPlacedText = 6;
+    // A placed text made where the Variant is made, with nothing to visit first.
+    Variant(std::pmr::memory_resource* memory, char* bytes, std::size_t size, std::size_t room)
+        : value_(std::in_place_index<kPlacedText>, memory, bytes, size, room)
+    {
+    }
     static Storage fromObject(ObjectPtr o) { return o ? Storage(std::move(o)) : Storage(); }
     // What a copy holds: the same value, a placed text as an ordinary one.
     static Storage copyOf(const Storage& s);
@@ -180,16 +185,13 @@ private:
 template <class Write>
 Variant Variant::textIn(std::pmr::memory_resource* memory, std::size_t length, Write&& write)
 {
-    Variant v;
     if (char* bytes = placeText(memory, length)) {
         const std::size_t written = write(bytes);
-        v.value_.emplace<PlacedText>(memory, bytes, written, length);
-    } else {
-        std::string s(length, '\0');
-        s.resize(write(s.data()));
-        v.value_ = std::move(s);
+        return Variant(memory, bytes, written, length);
     }
-    return v;
+    std::string s(length, '\0');
+    s.resize(write(s.data()));
+    return Variant(std::move(s));
 }
 
 struct VariantHash {

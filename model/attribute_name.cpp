@@ -27,6 +27,7 @@ struct NameTable {
     {
         if (const AttributeName* known = find(spelling)) return known;
         AttributeName& entry = entries.emplace_back();
+        entry.number = static_cast<std::uint32_t>(entries.size() - 1);
         entry.spelling = std::string(spelling);
         bySpelling.emplace(entry.spelling, &entry);
         bool lower = true;

@@ -21,6 +21,9 @@ struct AttributeName {
     // The same name in lower case (ASCII); the entry itself when it is lower case.
     // Two spellings name the same attribute when their folded entries are the same.
     const AttributeName* folded = nullptr;
+    // The entries in the order they were made, from 0: a reader marks the names an
+    // element holds in a table of its own by this number.
+    std::uint32_t number = 0;
 };
 
 // The entry of a spelling: the same entry for the same bytes, for the whole life of
@@ -46,6 +49,11 @@ public:
     explicit AttributeSlot(const AttributeName* name) : bits_(reinterpret_cast<std::uintptr_t>(name)) {}
     AttributeSlot(const AttributeName* name, vorn::Variant&& v)
         : value(std::move(v)), bits_(reinterpret_cast<std::uintptr_t>(name))
+    {
+    }
+    // A text read from a store, made in place with its bytes in memory (Variant::textIn).
+    AttributeSlot(const AttributeName* name, std::pmr::memory_resource* memory, std::string_view text)
+        : value(vorn::Variant::textIn(memory, text)), bits_(reinterpret_cast<std::uintptr_t>(name))
     {
     }
 

@@ -199,11 +199,12 @@ ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
     return e;
 }
 
-ElementPtr Document::getNewElementByID(const std::string& elementId)
+ElementPtr Document::getNewElementByID(const std::string& elementId, std::size_t attributeRoom)
 {
     auto makeElement = [&] {
         auto e = makeBoundElement();
         e->tag = elementId;
+        if (attributeRoom > 0) e->reserveAttributes(attributeRoom);
         // A freshly made element stands for stored data, not for a change: its id is
         // entered without a changed mark.
         e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));

@@ -72,7 +72,8 @@ public:
     // attributeRoom: how many attributes the caller will give the element, the id
     // included, when it knows (0: unknown).
     ElementPtr newElementWithRelativeID(std::size_t attributeRoom = 0);
-    ElementPtr getNewElementByID(const std::string& id);
+    // attributeRoom as above, for an element made now.
+    ElementPtr getNewElementByID(const std::string& id, std::size_t attributeRoom = 0);
     ElementPtr getElementByID(const std::string& id) const;
     AttributePtr newAttribute();
     // The project root (first child), or nullptr.

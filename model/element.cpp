@@ -1,5 +1,6 @@
 #include "model/element.h"
 
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -493,6 +494,17 @@ void Element::addStoredAttribute(const AttributeName* name, Variant value)
     }
     slot->value = std::move(value);
     slot->setHasValue(true);
+}
+
+void Element::addStoredText(const AttributeName* name, std::string_view text, bool isNew)
+{
+    assert(!isNew || !slotNamed(name->folded));
+    if (!isNew) {
+        addStoredAttribute(name, Variant::textIn(arena(), text));
+        return;
+    }
+    if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
+    appendSlot(name, static_cast<std::pmr::memory_resource*>(arena()), text).setHasValue(true);
 }
 
 void Element::addStoredAttribute(const AttributeName* name)

@@ -180,6 +180,10 @@ public:
     // that meet the same names over and over.
     void addStoredAttribute(const AttributeName* name, Variant value);
     void addStoredAttribute(const AttributeName* name);
+    // The same for a text, made in its place in the element's arena. isNew: the
+    // reader knows the element holds no attribute of the name yet (in any letter
+    // case), so that none is looked for.
+    void addStoredText(const AttributeName* name, std::string_view text, bool isNew);
     // Takes the named attribute away without undo step, notice or changed mark;
     // false when there is none.
     bool removeAttributePrimitive(const std::string& name);

@@ -257,6 +257,55 @@ TEST(XMLProjectReader, TheXMLOfAHandWrittenStoreIsReadAsAnXMLParserReadsIt)
     }
 }
 
+// The elements of a store spell their attribute names alike, and the reader takes a
+// name met at the same place as the element before as the same name: only where both
+// records spell it alike, references and letter case included, and a name repeated
+// in one element still replaces its first value.
+TEST(XMLProjectReader, EachElementTakesTheAttributeNamesItsOwnRecordsSpell)
+{
+    const auto attribute = [](const char* name, const char* value) {
+        return "<a id=\"" + std::string(name) + "\"><v>" + value + "</v></a>";
+    };
+    const struct {
+        const char* name;
+        std::string first, second;
+        std::vector<std::string> wantedFirst, wantedSecond;  // "name=value", in order, "id" left out
+    } cases[] = {
+        {"a reference in the second name", attribute("x&amp;amp;y", "one"), attribute("x&amp;y", "two"),
+         {"x&amp;y=one"}, {"x&y=two"}},
+        {"a reference in the first name", attribute("x&amp;y", "one"), attribute("x&amp;amp;y", "two"),
+         {"x&y=one"}, {"x&amp;y=two"}},
+        {"a name repeated where the first element had another",
+         attribute("p", "1") + attribute("q", "2"), attribute("p", "3") + attribute("p", "4"),
+         {"p=1", "q=2"}, {"p=4"}},
+        {"a name repeated in another case", attribute("p", "1") + attribute("Q", "2") + attribute("q", "3"),
+         attribute("p", "4") + attribute("Q", "5") + attribute("q", "6"), {"p=1", "Q=3"}, {"p=4", "Q=6"}},
+        {"the id given as an attribute record", attribute("p", "1"), attribute("id", "S2") + attribute("p", "2"),
+         {"p=1"}, {"p=2"}},
+        {"a name repeated after a child's records", attribute("p", "1") + "<e id=\"C\">" + attribute("q", "2") + "</e>" + attribute("P", "3"),
+         attribute("q", "4") + "<e id=\"D\"/>" + attribute("q", "5") + attribute("p", "6"), {"p=3"}, {"q=5", "p=6"}},
+    };
+    const auto attributesOf = [](Element& e) {
+        std::vector<std::string> found;
+        e.forEachAttribute([&](const std::string& name, const Variant& value) {
+            if (name != "id") found.push_back(name + "=" + value.toString());
+        });
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = emptyDocument();
+        const auto result = read(*doc, "<e id=\"vornProjectRoot_\"><e id=\"R\"><e id=\"S1\">" + c.first +
+                                           "</e><e id=\"S2\">" + c.second + "</e></e></e>");
+        ASSERT_TRUE(result.loaded) << result.problem;
+        EXPECT_EQ(result.problem, "");
+        ASSERT_EQ(doc->root()->childElements()->count(), 2);
+        EXPECT_EQ(attributesOf(*doc->root()->childElement(0)), c.wantedFirst);
+        EXPECT_EQ(attributesOf(*doc->root()->childElement(1)), c.wantedSecond);
+        EXPECT_EQ(doc->root()->childElement(1)->attributeValue("id").toString(), "S2");
+    }
+}
+
 // The texts a read makes, the registry and the child lists are kept in the document's
 // arena: they go with it, and what is still held after it closed stays readable.
 TEST(XMLProjectReader, WhatAReadKeepsInTheArenaGoesWithTheDocumentOrStaysSoundWhileHeld)
