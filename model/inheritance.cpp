@@ -112,6 +112,18 @@ bool insideHandlerOf(Element& holder, const Element& member)
     return false;
 }
 
+// A strong link by name enters its class among the subclasses of the class it finds,
+// so that members added there later are handed on at once. Reading a store enters it
+// where the name is found then; a name found only once the whole project is read (a
+// class read later, or through a member path) is entered here. A class of another
+// document (a framework's) never holds the project's classes.
+void registerAsSubclass(const superClassAssociation& link, const ElementPtr& super, const Document& doc)
+{
+    if (!equalsIgnoreCase(link.powerManner, "strong") || super->mainDocument().get() != &doc) return;
+    if (auto owner = link.controllingClass.lock(); owner && owner != super)
+        super->subClassNodes()->addUniqueObject(Variant(owner));
+}
+
 class FillingHandler {
 public:
     explicit FillingHandler(const Element& member) { handlersBeingFilled.push_back(&member); }
@@ -307,6 +319,7 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
         if (!link) continue;
         if (auto s = link->resolve()) {
             link->lastSync = now;
+            if (link->value.isText()) registerAsSubclass(*link, s, *doc);
             s->propagateMembersToElement(self, link->powerManner);
         }
     }

@@ -95,5 +95,33 @@ TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgai
         }
 }
 
+struct StrongLinkByName : ::testing::Test, ProjectFixture {};
+
+// A strong link by name that a store's reading could not resolve yet (its class was
+// read later) leaves its class out of the superclass's subclasses; showing the class
+// enters it there, once, so that a member added later is handed on at once. A
+// framework's class never holds a project's classes.
+TEST_F(StrongLinkByName, ShowingTheClassEntersItAmongTheSubclassesOfTheProjectClassItNamesOnce)
+{
+    auto base = newClass("Base"), sub = newClass("Sub");
+    addMember(base, "first", "method");
+    for (const char* name : {"Base", "NSObject"}) {
+        auto link = std::make_shared<superClassAssociation>(Variant(name), "strong");
+        link->controllingClass = sub;
+        sub->supersForEditing()->append(Variant(link));
+    }
+    ASSERT_EQ(base->subClassNodes()->count(), 0);
+
+    sub->childElementCount();
+    sub->InheritanceRefresh(false);
+
+    EXPECT_EQ(handlersOf(sub), (Names{"first", "init", "description"}));
+    EXPECT_EQ(base->subClassNodes()->count(), 1);
+    EXPECT_TRUE(base->subClassNodes()->hasObject(Variant(sub)));
+    EXPECT_EQ(nsObject->subClassNodes()->count(), 0);
+    addMember(base, "run", "method");
+    EXPECT_EQ(handlersOf(sub), (Names{"first", "init", "description", "run"}));
+}
+
 }  // namespace
 } }  // namespace
