@@ -6,7 +6,9 @@
 // fast path that runs each time a loaded class's children are counted, also after
 // an edit of a class it does not inherit, for two project sizes to show that it
 // does not grow with the project. The first synchronisation counts the pages it met
-// for the first time ("minorFaults").
+// for the first time ("minorFaults"), the processor time it took, kernel time for
+// new pages included ("cpuMs"), and what the document's memory grew by for each
+// handler it made ("arenaBytesPerHandler").
 
 #include <benchmark/benchmark.h>
 
@@ -73,21 +75,31 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
 {
     std::size_t handlers = 0;
     double faults = 0;
+    double processor = 0;
+    double arenaGrowth = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Hierarchy h(static_cast<int>(state.range(0)));
         const double faultsBefore = vorn_bench::minorFaults();
+        const double arenaBefore = static_cast<double>(h.doc->arena()->bytesReserved());
+        const double processorBefore = vorn_bench::processorSeconds();
         state.ResumeTiming();
         h.refreshAll();
         state.PauseTiming();
+        processor += vorn_bench::processorSeconds() - processorBefore;
         faults += vorn_bench::minorFaults() - faultsBefore;
+        arenaGrowth += static_cast<double>(h.doc->arena()->bytesReserved()) - arenaBefore;
         handlers = 0;
         for (auto& cls : h.classes) handlers += cls->childElements()->count() - membersPerClass;
         state.ResumeTiming();
     }
+    const double iterations = static_cast<double>(state.iterations());
     state.counters["handlers"] = static_cast<double>(handlers);
     // The pages the synchronisation met for the first time, per iteration.
-    state.counters["minorFaults"] = faults / static_cast<double>(state.iterations());
+    state.counters["minorFaults"] = faults / iterations;
+    // Processor time per iteration, in milliseconds: the figure the ratio is read from.
+    state.counters["cpuMs"] = processor * 1e3 / iterations;
+    state.counters["arenaBytesPerHandler"] = handlers ? arenaGrowth / iterations / static_cast<double>(handlers) : 0;
 }
 BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -142,7 +142,7 @@ bool importBridgeSupport(const vorn::FileItem& file, Document& document, VornApp
     // Every element and id made above was marked as changed, for the next save. A
     // document that is never saved (a framework's) has no use for the marks, and for
     // a large framework they would hold a slot for every element and attribute.
-    if (!document.saveable) document.dirtyAtoms = std::make_shared<vorn::Dictionary>();
+    if (!document.saveable) document.dirtyAtoms->clear();
     return true;
 }
 

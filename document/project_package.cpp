@@ -394,7 +394,9 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         const FileItem xml = folder.child("database.xml");
         const FileItem vbf = folder.child("database.vbf");
         const FileItem vdf = folder.child("database.vdf");
-        removeLeftoverTemporaryFiles(package);
+        // A package another Vorn holds may be in the middle of a save: the files it is
+        // writing are no leftovers. (Makings beside it say themselves whether they go on.)
+        if (document.readOnlyReason.empty()) removeLeftoverTemporaryFiles(package);
         removeLeftoverPackagesBeingMade(package);
         const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
         bool useDatabase = db.exists();
@@ -431,13 +433,15 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
                 document.projectSaveType = "database";
                 document.masterDatabase = store;
                 // The copy is read through the store's own connection: no other handle of
-                // the file is opened while it is open.
-                store->keepDamagedFile = [file = db.path(), of = store.get()] {
+                // the file is opened while it is open. It is kept beside the file the
+                // connection has then, wherever the project went since it opened.
+                store->keepDamagedFile = [of = store.get()] {
                     std::string bytes;
                     std::string error;
                     const bool read = of->database().readWholeFile(bytes, error);
-                    return keptCopyNote(
-                        keepDamagedStore(file, read ? std::optional<std::string>(std::move(bytes)) : std::nullopt, error));
+                    return keptCopyNote(keepDamagedStore(of->database().file(),
+                                                         read ? std::optional<std::string>(std::move(bytes)) : std::nullopt,
+                                                         error));
                 };
                 store->tellDamageFoundOnOpening();
                 document.isInDatabase = !empty;

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "document/package_lock.h"
 #include "document/project_package.h"
@@ -16,6 +20,7 @@
 #include "foundation/file_item.h"
 #include "foundation/interfaces.h"
 #include "foundation/uuid_v4.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/file_store.h"
 #include "model/sqlite_store.h"
@@ -43,8 +48,22 @@ bool placeIsFree(const Document& document, const std::filesystem::path& place)
 
 constexpr const char* makingMarkerName = ".vornmaking";
 
-// What the folders being made beside place are named: ".<name>.making-<random>".
-std::string makingPrefix(const std::filesystem::path& place) { return "." + place.filename().string() + ".making-"; }
+// What the folders being made beside place are named: ".<name>.making-<random>", with
+// as much of the name as leaves room in a name the system allows for the rest (cut
+// between letters).
+constexpr std::size_t kMakingRandomLength = 12;
+std::string makingPrefix(const std::filesystem::path& place)
+{
+    constexpr std::string_view kMaking = ".making-";
+    std::string name = place.filename().string();
+    const std::size_t room = NAME_MAX - 1 - kMaking.size() - kMakingRandomLength;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return "." + name + std::string(kMaking);
+}
 
 std::filesystem::path folderOf(const std::filesystem::path& place)
 {
@@ -124,7 +143,7 @@ public:
         for (int tries = 0; folder_.empty(); ++tries) {
             std::string name = UUID_V4::getNewUUIDString_V4();
             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-            const std::filesystem::path candidate = folder / (makingPrefix(place) + name.substr(0, 12));
+            const std::filesystem::path candidate = folder / (makingPrefix(place) + name.substr(0, kMakingRandomLength));
             if (::mkdir(candidate.c_str(), 0777) == 0) {
                 folder_ = candidate;
             } else if (errno != EEXIST || tries > 10) {
@@ -289,13 +308,135 @@ std::function<void()> markPartial(Document& document, const std::string& why)
 
 namespace {
 
+// The file elements the project has in memory: in its tree, or removed since the last
+// save (their items leave the file store at the next one).
+void forEachFileElementInMemory(Document& document, const std::function<void(Element&)>& f)
+{
+    std::vector<ElementPtr> pending;
+    auto takeChildren = [&](Element& element) {
+        for (const vorn::Variant& item : *element.childElements())
+            if (auto child = item.as<Element>()) pending.push_back(std::move(child));
+    };
+    takeChildren(document);
+    if (document.deletedElements)
+        for (const vorn::Variant& item : *document.deletedElements)
+            if (auto element = item.as<Element>(); element && element->isInFileStore) f(*element);
+    while (!pending.empty()) {
+        const ElementPtr element = std::move(pending.back());
+        pending.pop_back();
+        if (element->isInFileStore) f(*element);
+        else takeChildren(*element);
+    }
+}
+
+// Where the file elements in memory, and their values, find their items: kept before a
+// save into a package being made, and given back should the making fail.
+class FileElementPlaces {
+public:
+    explicit FileElementPlaces(Document& document)
+    {
+        forEachFileElementInMemory(document, [&](Element& element) {
+            const DataHolderPtr& holder = element.valueIfAny();
+            places_.push_back({std::static_pointer_cast<Element>(element.selfAsWeakRef().lock()), element.file,
+                               element.fileSavedLocation, element.actionOnSave(),
+                               holder ? holder->file.get() : std::filesystem::path(),
+                               holder ? holder->fileSavedLocation.get() : std::filesystem::path()});
+        });
+    }
+
+    void restore() const
+    {
+        for (const Place& place : places_) {
+            if (!place.element) continue;
+            place.element->file = place.file;
+            place.element->fileSavedLocation = place.saved;
+            place.element->setActionOnSave(place.action);
+            if (const DataHolderPtr& holder = place.element->valueIfAny()) {
+                holder->file = place.valueFile;
+                holder->fileSavedLocation = place.valueSaved;
+            }
+        }
+    }
+
+private:
+    struct Place {
+        ElementPtr element;
+        std::filesystem::path file, saved;
+        std::string action;
+        std::filesystem::path valueFile, valueSaved;
+    };
+    std::vector<Place> places_;
+};
+
+// path, when it lies in from, at the same place in to.
+std::optional<std::filesystem::path> movedAlong(const std::filesystem::path& path, const std::filesystem::path& from,
+                                                const std::filesystem::path& to)
+{
+    if (path.empty() || from.empty()) return std::nullopt;
+    auto [inFrom, inPath] = std::mismatch(from.begin(), from.end(), path.begin(), path.end());
+    if (inFrom != from.end()) return std::nullopt;
+    std::filesystem::path moved = to;
+    for (; inPath != path.end(); ++inPath) moved /= *inPath;
+    return moved;
+}
+
+// The file elements in memory whose items lie in the folder from find them in to from
+// now on (a package renamed into place, the file stores copied into a new package).
+void relocateFileElements(Document& document, const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    auto relocate = [&](Atom& atom) {
+        if (auto moved = movedAlong(atom.file, from, to)) atom.file = std::move(*moved);
+        if (auto moved = movedAlong(atom.fileSavedLocation, from, to)) atom.fileSavedLocation = std::move(*moved);
+    };
+    forEachFileElementInMemory(document, [&](Element& element) {
+        relocate(element);
+        if (const DataHolderPtr& holder = element.valueIfAny()) relocate(*holder);
+    });
+}
+
+// Copies the folder from, whole, to into (which must not be there): folders, files and
+// links as links, never followed. What is none of these (a pipe, a device) is no item
+// of a file store and is passed over, and so is the folder made (a package saved
+// inside its own file store).
+bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::path& into,
+                     const std::filesystem::path& made, std::string& problem)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto failed = [&](const fs::path& item) {
+        problem = "\"" + item.string() + "\" could not be copied (" + ec.message() + ")";
+        return false;
+    };
+    if (!fs::create_directory(into, ec) || ec) return failed(from);
+    for (fs::recursive_directory_iterator it(from, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path target = into / it->path().lexically_relative(from);
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) return failed(it->path());
+        std::error_code same;
+        if (fs::is_directory(status) && fs::equivalent(it->path(), made, same)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (fs::is_symlink(status))
+            fs::copy_symlink(it->path(), target, ec);
+        else if (fs::is_directory(status))
+            fs::create_directory(target, ec);
+        else if (fs::is_regular_file(status))
+            fs::copy_file(it->path(), target, ec);
+        if (ec) return failed(it->path());
+    }
+    return !ec || failed(from);
+}
+
 // Saves the document into a new package at place, made beside it (see PackageBeingMade).
 // Elsewhere (Save Elsewhere, Export Partial): the project leaves a place it could not be
-// saved in, so it is no longer read-only, a damaged SQLite store is left (what of it reads
-// goes into a new store, the rest is named and the project marked partial), and the new
-// package is locked for this Vorn. Otherwise (a new project, a package made again) the
-// project is saved as it is. A failure takes away what was made and leaves the project
-// where it was: its package, its lock, its store, its unsaved changes.
+// saved in, so it is no longer read-only, and the new package is locked for this Vorn.
+// Otherwise (a new project, a package made again) the project is saved as it is. Either
+// way a damaged SQLite store is left: what of it reads goes into a new store, the rest is
+// named and the project marked partial. The items of the project's file store are copied
+// along. A failure takes away what was made and leaves the project where it was: its
+// package, its lock, its store, its file items, its unsaved changes.
 bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen, bool elsewhere)
 {
     // "…/P.vornproject/" names the package "P.vornproject".
@@ -318,10 +459,15 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     // connection of its own, and the connection it had stays open until the package is in
     // place, so that a failure leaves the project on the store it had.
     std::unique_ptr<ProjectDatabase> storeLeft;
+    // Told once the package is in place: what of a damaged store it lacks.
+    std::string toldOncePlaced;
     SqliteStore* store = SqliteStore::of(document);
     if (store) {
         ProjectDatabase& database = store->database();
-        if (elsewhere && (!store->damage().empty() || !database.damageFoundOnOpening().empty())) {
+        // Damage no read has met yet is looked for here, in the store the project leaves,
+        // and told as that store's: a copy of it would only refuse the save, this one and
+        // every later one.
+        if (store->findDamage() || !database.damageFoundOnOpening().empty()) {
             // What is damaged is not copied: the project as it reads goes into a new
             // store. What could not be read is not in it, and the project says so.
             const std::vector<std::string> lost = store->partsStillInStore(document, true);
@@ -332,9 +478,9 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
                 markBack = markPartial(document, "It was saved from \"" + document.file.filename().string() +
                                                      "\", whose store is damaged; what could not be read of " +
                                                      names + " is not in it.");
-                vorn::userNotifier().showMessage("The project is saved as \"" + place.string() +
-                                                 "\" without what could not be read from its damaged store: " +
-                                                 names + ". The new project is marked as partial.");
+                toldOncePlaced = "The project is saved as \"" + place.string() +
+                                 "\" without what could not be read from its damaged store: " + names +
+                                 ". The new project is marked as partial.";
             }
             putBack = [storeBack, markBack] {
                 if (markBack) markBack();
@@ -354,7 +500,12 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     // Whatever the save made goes with the folder (a store it opened there among it); the
     // project is where it was.
     const auto storeBefore = document.masterDatabase;
+    std::optional<FileElementPlaces> filesWere;
+    std::filesystem::path storesLeft;
     auto stayWhereItWas = [&] {
+        // What was read from the file stores copied is read from those left again.
+        if (!storesLeft.empty()) relocateFileElements(document, making.folder() / "fileStores", storesLeft);
+        if (filesWere) filesWere->restore();
         if (storeLeft) store->replaceDatabase(std::move(storeLeft)).reset();
         if (putBack) putBack();
         else document.masterDatabase = storeBefore;
@@ -364,6 +515,25 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         if (wasChanged && !document.hasUnsavedChanges()) document.noteEditWithoutUndoStep();
         return false;
     };
+    // The items of the project's file store go along into the new package, whether or
+    // not their elements were opened; the package left keeps its own.
+    filesWere.emplace(document);
+    std::error_code ec;
+    if (!was.file.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(was.file, ec)) &&
+        !std::filesystem::equivalent(was.file, place, ec)) {
+        storesLeft = vorn::FileItem(was.file).child("fileStores").path();
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(storesLeft, ec))) {
+            if (!copyFolderWhole(storesLeft, making.folder() / "fileStores", making.folder(), problem)) {
+                vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
+                                                 "\": its file store could not be copied there: " + problem +
+                                                 ". The project is still where it was; nothing was written.");
+                return stayWhereItWas();
+            }
+            relocateFileElements(document, storesLeft, making.folder() / "fileStores");
+        } else {
+            storesLeft.clear();
+        }
+    }
     document.file = making.folder();
     document.storeFile = {};
     if (elsewhere) {
@@ -371,6 +541,14 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         document.saveable = true;
     }
     if (!saveProject(document)) return stayWhereItWas();
+    // The package the project goes on in is locked for this Vorn, as the one it left was
+    // (or, saved elsewhere, as one opened for editing is).
+    auto lockWhereItIs = [&] {
+        if (was.lock)
+            moveLockToDocumentPackage(document);
+        else if (elsewhere)
+            lockPackageForEditing(document, document.file);
+    };
     auto rename = [&](std::string& why) { return making.putInPlace(why); };
     SqliteStore* saved = SqliteStore::of(document);
     const bool placed = saved ? saved->database().moveWithFolder(place / "database.db", rename, problem) : rename(problem);
@@ -384,12 +562,14 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
             if (storeLeft) storeLeft->closeAfterCopy();
             vorn::userNotifier().showMessage(told + ". The project is saved in \"" + making.folder().string() +
                                              "\"; move that folder where you want it.");
+            lockWhereItIs();
             return true;
         }
         vorn::userNotifier().showMessage(told + ". The project is still where it was.");
         return stayWhereItWas();
     }
     document.file = place;
+    relocateFileElements(document, making.folder(), place);
     if (!document.storeFile.path.empty()) document.storeFile.path = place / document.storeFile.path.filename();
     document.hasFileStoreFolder = packageHasFileStoreFolder(place);
     if (storeLeft) storeLeft->closeAfterCopy();
@@ -397,10 +577,8 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
         vorn::userNotifier().showMessage("The project store \"" + (place / "database.db").string() +
                                          "\" could not be opened again after its package was put in place (" +
                                          problem + "). Close the project and open it again.");
-    if (was.lock)
-        moveLockToDocumentPackage(document);
-    else if (elsewhere)
-        lockPackageForEditing(document, place);
+    if (!toldOncePlaced.empty()) vorn::userNotifier().showMessage(toldOncePlaced);
+    lockWhereItIs();
     return true;
 }
 

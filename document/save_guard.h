@@ -40,7 +40,8 @@ std::string whySaveIsRefused(const Document& document);
 // it made and leaves the project where it was: its package, its lock, its store, its
 // unsaved changes. A project kept in an SQLite store keeps one: its store is copied
 // whole into the package being made and the project goes on with the copy, at the
-// package's place once it is there.
+// package's place once it is there. The items of the file store of the package left go
+// along, copied; the package left keeps its own.
 
 // Save Elsewhere (and Export Partial): saves the project, which cannot be saved where it
 // is, as a new package at place (missing, or an empty folder); from then on the project
@@ -53,7 +54,7 @@ bool saveToNewPackage(Document& document, const std::filesystem::path& place);
 // folder that already holds other files is saved into as it is.
 bool saveAsNewPackage(Document& document, const std::filesystem::path& place);
 // Saves a project whose package went (see placeForGonePackage) as a package made again
-// at place, as it is.
+// at place, as it is (a damaged SQLite store as Save Elsewhere saves one).
 bool saveIntoPackageMadeAgain(Document& document, const std::filesystem::path& place);
 // Takes away what a making of a package at place that was cut short (the program
 // ended) left beside it; a making still going on is left alone.

@@ -638,7 +638,7 @@ public:
     {
         frames_.reserve(64);
         if (oneWalk_ && document.dirtyAtoms)
-            document.dirtyAtoms->forEach([&](const Variant& atom, const Variant& mark) { dirtyBefore_.emplace_back(atom, mark); });
+            document.dirtyAtoms->forEach([&](const AtomPtr& atom, bool mark) { dirtyBefore_.emplace_back(atom, mark); });
         if (oneWalk_)
             document.forEachAttribute([&](const std::string& name, const Variant&) { attributesBefore_.push_back(name); });
     }
@@ -845,7 +845,7 @@ public:
         // Asking an element for a link it lacks enters it among the changed atoms.
         if (document_.dirtyAtoms) {
             document_.dirtyAtoms->clear();
-            for (auto& [atom, mark] : dirtyBefore_) document_.dirtyAtoms->setValue(std::move(atom), std::move(mark));
+            for (const auto& [atom, mark] : dirtyBefore_) document_.dirtyAtoms->set(atom, mark);
         }
     }
 
@@ -1065,7 +1065,7 @@ private:
     std::vector<ElementPtr> mayHoldLinks_;
     std::string idOfRecord_;
     // A read in one walk: the document's changed atoms as they were before it.
-    std::vector<std::pair<Variant, Variant>> dirtyBefore_;
+    std::vector<std::pair<AtomPtr, bool>> dirtyBefore_;
     // A read in one walk: the names of the document's attributes before it.
     std::vector<std::string> attributesBefore_;
     std::string problem_;

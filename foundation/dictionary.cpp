@@ -4,7 +4,21 @@ namespace vorn {
 
 namespace {
 
-constexpr std::uint32_t kRemoved = static_cast<std::uint32_t>(-1);
+constexpr std::uint64_t kRemoved = static_cast<std::uint64_t>(-1);
+
+// An index place: the slot number plus one, under the high half of the key's hash.
+std::uint64_t indexPlace(std::size_t slot, std::size_t hash)
+{
+    return (static_cast<std::uint64_t>(hash) & 0xffffffff00000000ull) | static_cast<std::uint64_t>(slot + 1);
+}
+
+// Whether an index place may be that of a key of the given hash.
+bool mayHold(std::uint64_t place, std::size_t hash)
+{
+    return ((place ^ static_cast<std::uint64_t>(hash)) & 0xffffffff00000000ull) == 0;
+}
+
+std::size_t slotOf(std::uint64_t place) { return static_cast<std::size_t>(place & 0xffffffffull) - 1; }
 
 // Spreads a hash over every bit: pointers and small integers hash to themselves.
 std::size_t spread(std::size_t h)
@@ -42,11 +56,11 @@ std::size_t Dictionary::position(const Variant& key, std::size_t hash) const
     if (indexed_) {
         const std::size_t mask = index_.size() - 1;
         for (std::size_t i = spread(hash) & mask;; i = (i + 1) & mask) {
-            const std::uint32_t place = index_[i];
+            const std::uint64_t place = index_[i];
             if (place == 0) return kAbsent;
-            if (place == kRemoved) continue;
-            const Slot& slot = slots_[place - 1];
-            if (slot.hash == hash && slot.entry.first == key) return place - 1;
+            if (place == kRemoved || !mayHold(place, hash)) continue;
+            const Slot& slot = slots_[slotOf(place)];
+            if (slot.hash == hash && slot.entry.first == key) return slotOf(place);
         }
     }
     if (live_ == 0) return kAbsent;
@@ -119,7 +133,7 @@ bool Dictionary::remove(const Variant& key)
     if (indexed_) {
         const std::size_t mask = index_.size() - 1;
         for (std::size_t p = spread(hash) & mask;; p = (p + 1) & mask)
-            if (index_[p] == i + 1) {
+            if (index_[p] != kRemoved && index_[p] != 0 && slotOf(index_[p]) == i) {
                 index_[p] = kRemoved;
                 break;
             }
@@ -164,7 +178,7 @@ void Dictionary::indexSlot(std::size_t slot)
     std::size_t i = spread(slots_[slot].hash) & mask;
     while (index_[i] != 0 && index_[i] != kRemoved) i = (i + 1) & mask;
     if (index_[i] == 0) ++indexUsed_;
-    index_[i] = static_cast<std::uint32_t>(slot + 1);
+    index_[i] = indexPlace(slot, slots_[slot].hash);
 }
 
 void Dictionary::buildIndex(std::size_t capacity)

@@ -98,9 +98,12 @@ private:
 
     std::pmr::vector<Slot> slots_;
     // The index of a large dictionary: an open-addressed table of slot numbers plus
-    // one (0: free, kRemoved: a removed entry's place), probed by the stored hashes,
-    // so that keys are neither copied nor hashed again as it grows.
-    std::pmr::vector<std::uint32_t> index_;
+    // one (0: free, kRemoved: a removed entry's place) in the low half of each place,
+    // with the high half of the key's hash in the high half, probed by the stored
+    // hashes, so that keys are neither copied nor hashed again as it grows, and a
+    // probe passes over other keys without reading their slots (in a registry of a
+    // million elements each such read would be a miss of the processor's caches).
+    std::pmr::vector<std::uint64_t> index_;
     std::size_t indexUsed_ = 0;  // places of index_ that are not free
     std::size_t live_ = 0;
     // The slot last found or added through a changing call: a key set several times

@@ -5,6 +5,7 @@
 // (both weak, so a tree never owns itself) and its save flags. Its five store
 // operations raise events that the subclasses answer level by level.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -156,6 +157,10 @@ protected:
     bool isDocument_ = false;
 
 private:
+    friend class ChangedMarks;
+    // Where the atom stands in its document's changed-marks, plus one; 0 when never
+    // entered (ChangedMarks checks it against the entry there).
+    std::uint32_t changedMarkPlace_ = 0;
     std::weak_ptr<Document> mainDocument_;
     std::weak_ptr<Atom> parent_;
     // Where parent_ was last set to lead, when the setter knew it; nullptr otherwise.

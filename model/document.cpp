@@ -53,7 +53,7 @@ Document::Document() : Element(DocumentArena::create())
 {
     recordUndoRedo = false;
     isDocument_ = true;
-    dirtyAtoms = std::make_shared<vorn::Dictionary>();
+    dirtyAtoms = std::make_shared<ChangedMarks>(*this);
     elementsByID = std::make_shared<vorn::Dictionary>(arena());
     deletedElements = std::make_shared<VornArray>();
     relocatedElements = std::make_shared<VornArray>();
@@ -265,18 +265,17 @@ void Document::markDirty(const AtomPtr& atom, bool isDirty)
         // The document notes itself under a pointer that does not own it: the set is
         // part of the document, and an owning entry would keep it alive for ever.
         AtomPtr unowned(std::shared_ptr<void>(), atom.get());
-        dirtyAtoms->setValue(Variant(unowned), Variant(isDirty));
+        dirtyAtoms->set(unowned, isDirty);
         return;
     }
-    dirtyAtoms->setValue(Variant(atom), Variant(isDirty));
+    dirtyAtoms->set(atom, isDirty);
 }
 
 void Document::markDirtyByReading(const AtomPtr& element)
 {
     if (!element) return;
-    // A mark that stands already may stand for a change: it stays what it is. Keys
-    // compare by the object they lead to, the document's own unowned one too.
-    if (const Variant* mark = dirtyAtoms->find(Variant(element)); mark && mark->toBool()) return;
+    // A mark that stands already may stand for a change: it stays what it is.
+    if (dirtyAtoms->marked(*element)) return;
     markDirty(element, true);
     element->markedOnlyByReading = true;
 }
@@ -286,8 +285,7 @@ bool Document::markedOnlyByReading(const Atom& atom) const
     // The flag outlives the entry when the marks are cleared: it counts only for an
     // atom that stands in dirtyAtoms, which it entered through one of the two above.
     if (!atom.markedOnlyByReading) return false;
-    const Variant* mark = dirtyAtoms ? dirtyAtoms->find(Variant(atom.selfAsWeakRef().lock())) : nullptr;
-    return mark && mark->toBool();
+    return dirtyAtoms && dirtyAtoms->marked(atom);
 }
 
 // ---------------------------------------------------------------- changed state

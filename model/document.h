@@ -15,6 +15,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/interfaces.h"
 #include "foundation/vorn_array.h"
+#include "model/changed_marks.h"
 #include "model/element.h"
 #include "model/store_file_identity.h"
 #include "model/top_level_names.h"
@@ -30,8 +31,8 @@ public:
     Document();
     ~Document() override;
 
-    // Nodes changed since the last save: node -> Boolean.
-    vorn::DictionaryPtr dirtyAtoms;
+    // Atoms changed since the last save, each with its mark.
+    std::shared_ptr<ChangedMarks> dirtyAtoms;
     // The element registry: id -> element, ignoring case; entries are never removed.
     vorn::DictionaryPtr elementsByID;
     // Elements removed from their parent since the last SQLite save.

@@ -27,6 +27,17 @@ bool sameItem(const FileItem& a, const FileItem& b)
     return a.exists() && b.exists() && std::filesystem::equivalent(a.path(), b.path(), ec) && !ec;
 }
 
+// Whether the item lies in the package folder (its file store, or what the store took
+// out), whatever path names either.
+bool liesInPackage(const FileItem& item, const std::filesystem::path& package)
+{
+    std::error_code ec;
+    for (std::filesystem::path folder = item.path().parent_path();
+         folder.has_relative_path() && folder.has_filename(); folder = folder.parent_path())
+        if (std::filesystem::equivalent(folder, package, ec)) return true;
+    return false;
+}
+
 // How many places "removed" offers an item before giving up.
 constexpr int maxRemovedPlaces = 100;
 
@@ -300,6 +311,10 @@ void Element::saveToFileEvent()
                 report = "\"" + target.path().string() + "\" is already there";
                 placed = false;
             } else if (copyIn) {
+                placed = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report);
+            } else if (!inPlace && !liesInPackage(source, doc->file)) {
+                // The item of a package the project left (saved elsewhere since) stays
+                // there: another Vorn may have that one open.
                 placed = FolderItemExtends::CopyFileorFolderWithName(source, elements, itemName, &report);
             } else if (!inPlace) {
                 std::error_code ec;

@@ -141,7 +141,7 @@ void SqliteStore::noteDamage(const std::string& problem)
     vorn::userNotifier().showMessage(message);
 }
 
-bool SqliteStore::refuseSaveOfDamage()
+bool SqliteStore::findDamage()
 {
     if (damage_.empty() && !childRowsChecked_) {
         const std::string dangling = db_->danglingChildRow();
@@ -149,7 +149,12 @@ bool SqliteStore::refuseSaveOfDamage()
         else if (!db_->failed()) childRowsChecked_ = true;
         db_->clearFailure();
     }
-    if (damage_.empty()) return false;
+    return !damage_.empty();
+}
+
+bool SqliteStore::refuseSaveOfDamage()
+{
+    if (!findDamage()) return false;
     vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() +
                                      "\": the database is damaged (" + damage_ +
                                      "). The project on disk is as it was at the last save.");
@@ -716,8 +721,7 @@ void SqliteStore::writeValue(DataHolder& holder)
         });
         holder.dirty = false;
         // Only an entry already there is cleared: a holder never marked needs none.
-        if (self)
-            if (Variant* mark = doc->dirtyAtoms->find(Variant(std::static_pointer_cast<Atom>(self)))) *mark = Variant(false);
+        doc->dirtyAtoms->settle(holder);
     };
     if (value.isNil()) {
         // A stored value that was set to nil (an undone first assignment, a
@@ -973,11 +977,10 @@ void SqliteStore::noteChangedElements(Document& document)
     // An element marked only for attributes that reading made, empty, has no row to
     // add for them: it is passed over, unless something else leads the save to it.
     if (document.dirtyAtoms)
-        document.dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
-            if (!mark.toBool()) return;
+        document.dirtyAtoms->forEach([&](const AtomPtr& atom, bool mark) {
+            if (!mark) return;
             // Its entry stands: the flag tells how it came there.
-            const auto* atom = dynamic_cast<const Atom*>(key.object().get());
-            if (!atom || !atom->markedOnlyByReading) note(std::dynamic_pointer_cast<Atom>(key.object()));
+            if (!atom->markedOnlyByReading) note(atom);
         });
     // Stored elements changed quietly.
     quietAtSave_.clear();

@@ -70,6 +70,10 @@ public:
     // copy of the file and answers the sentence that tells where (or why not).
     std::function<std::string()> keepDamagedFile;
     const std::string& damage() const { return damage_; }
+    // Looks for damage that no read has met yet, as a save does before it writes (every
+    // element's table that a reference row names must be there and readable, and hold
+    // only element rows), and notes it. Whether the store is damaged.
+    bool findDamage();
     // Tells the damage the opening found (a trigger or view in the file), once
     // keepDamagedFile is set.
     void tellDamageFoundOnOpening();

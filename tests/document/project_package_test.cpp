@@ -602,7 +602,8 @@ TEST(ProjectPackage, AFailedSaveRollsBackTellsTheUserAndLeavesTheProjectDirty)
     EXPECT_EQ(tableCount(package), tablesBefore);
     EXPECT_EQ(rowsOf(package, "vornProjectRoot_"), rootRows);
     EXPECT_FALSE(fresh->isInDatabase);
-    EXPECT_TRUE(c->dirty || doc->dirtyAtoms->value(Variant(c->attributeByName("comment"))).toBool());
+    const auto comment = c->attributeByName("comment");
+    EXPECT_TRUE(c->dirty || (comment && doc->dirtyAtoms->marked(*comment)));
 
     // Once the cause is gone the same document saves everything.
     refuseRowsAddedTo(*doc, "");

@@ -26,6 +26,7 @@
 #include "document/project_package.h"
 #include "document/save_guard.h"
 #include "foundation/atomic_file.h"
+#include "model/file_store.h"
 #include "store_test_support.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -60,6 +61,15 @@ const StoreKind everyStore[] = {
 struct ChooserReset {
     ~ChooserReset() { setSaveLocationChooser(nullptr); }
 };
+
+// Writes the lock of a Vorn on another computer into the package: opened here, the
+// project is read-only.
+void holdInAnotherVorn(const fs::path& package)
+{
+    vorn_test::writeFile(package / packageLockFileName,
+                         "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
+                             package.string() + "\ntoken: theirs\n");
+}
 
 }  // namespace
 
@@ -660,9 +670,7 @@ TEST(SaveGuard, SaveElsewhereOfAReadOnlySQLiteProjectKeepsItsStoreKind)
             fs::rename(store, dir.path / "outside.db");
             fs::create_symlink(dir.path / "outside.db", store);
         } else {
-            vorn_test::writeFile(package / packageLockFileName,
-                                 "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: 1\npackage: " +
-                                     package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
         }
         std::map<fs::path, std::string> before;
         for (const auto& entry : fs::recursive_directory_iterator(dir.path))
@@ -740,10 +748,13 @@ TEST(SaveGuard, SaveElsewhereOfADamagedSQLiteStoreLeavesOutAndNamesWhatCouldNotB
     ASSERT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
     const int children = doc->root()->childElementCount();
     const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    notifier.messages.clear();
     {
         FullDisk full;
         EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
     }
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "Could not save")) << notifier.messages[0];
     EXPECT_EQ(doc->file, package);
     EXPECT_NE(SqliteStore::of(*doc), nullptr);
     EXPECT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
@@ -780,8 +791,7 @@ TEST(SaveGuard, ASaveElsewhereThatFailsLeavesAFileStoreProjectWhereItWas)
         const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
         const fs::path lockFile = package / packageLockFileName;
         if (heldElsewhere)
-            vorn_test::writeFile(lockFile, "Vorn package lock\nuser: someone\nhost: elsewhere.invalid\nprocess: "
-                                           "1\npackage: " + package.string() + "\ntoken: theirs\n");
+            holdInAnotherVorn(package);
         else
             fs::permissions(package / "database.xml", fs::perms::owner_read | fs::perms::group_read);
         AnsweringNotifier notifier;
@@ -925,6 +935,423 @@ TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsN
         EXPECT_TRUE(fs::exists(going / "Contents"));
         ::close(held);
     }
+}
+
+// The item a file element of a project stands for, in the file store of its parent.
+fs::path storedItem(const fs::path& package, const std::string& parentId, const char* name)
+{
+    return package / "fileStores" / parentId / "elements" / name;
+}
+
+// A file dropped from outside onto a new class of the project, as the element browser
+// drops one: the save copies it into the package.
+ElementPtr dropFile(Document& doc, const char* className, const fs::path& file)
+{
+    auto parent = addChild(doc, doc.root(), className, "class");
+    auto item = openFileAsElement(file, parent, std::static_pointer_cast<Document>(doc.selfAsWeakRef().lock()));
+    item->setActionOnSave("copyIn");
+    parent->addChildElement(item, true);
+    return item;
+}
+
+// Save Elsewhere takes the files of the project's file store along into the new
+// package, whether or not their elements were opened, and leaves them in the package
+// left: another Vorn may have that one open. A Save Elsewhere that fails leaves them
+// where they were, and the project reads them there. Once saved elsewhere, the project
+// reads and writes them in the new package.
+TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWas)
+{
+    for (const char* store : {"xml", "database"}) {
+        for (const bool classOpened : {false, true}) {
+            SCOPED_TRACE(std::string(store) + (classOpened ? ", the item's class opened" : ", nothing opened"));
+            TempDir dir;
+            const fs::path package = dir.path / "F.vornproject";
+            vorn_test::writeFile(dir.path / "notes.txt", "hello");
+            std::string classId;
+            {
+                AnsweringNotifier notifier;
+                auto doc = std::make_shared<Document>();
+                doc->projectSaveType = store;
+                ASSERT_TRUE(createNewDocumentAt(*doc, package));
+                classId = dropFile(*doc, "Notes", dir.path / "notes.txt")->parentElement()->tag;
+                ASSERT_TRUE(saveProject(*doc));
+                ASSERT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+            }
+            const fs::path item = storedItem(package, classId, "notes.txt");
+            ASSERT_EQ(readFile(item), "hello");
+            holdInAnotherVorn(package);
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            lockPackageForEditing(*doc, package);
+            ASSERT_TRUE(loadProject(*doc, package));
+            ASSERT_FALSE(whySaveIsRefused(*doc).empty());
+            auto notes = doc->root()->elementByName("Notes");
+            ASSERT_TRUE(notes);
+            if (classOpened) ASSERT_EQ(notes->childElementCount(), 1);
+            addChild(*doc, doc->root(), "Late", "class");
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            {
+                FullDisk full;
+                EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+            }
+            EXPECT_EQ(readFile(item), "hello") << "the item of the package left is gone";
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+            if (classOpened) EXPECT_EQ(notes->childElement(0)->value()->data().toString(), "hello");
+
+            notifier.messages.clear();
+            ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+            EXPECT_EQ(readFile(item), "hello") << "the item of the package left is gone";
+            const fs::path copied = storedItem(elsewhere, classId, "notes.txt");
+            EXPECT_EQ(readFile(copied), "hello");
+            // Edited there, the item is written in the new package alone.
+            ASSERT_EQ(notes->childElementCount(), 1);
+            auto file = notes->childElement(0);
+            EXPECT_EQ(file->value()->data().toString(), "hello");
+            file->value()->setData(Variant("edited"));
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+            EXPECT_EQ(readFile(copied), "edited");
+            EXPECT_EQ(readFile(item), "hello");
+            doc.reset();
+            auto again = opened(elsewhere);
+            auto back = again->root()->elementByName("Notes");
+            ASSERT_TRUE(back);
+            ASSERT_EQ(back->childElementCount(), 1);
+            EXPECT_EQ(back->childElement(0)->value()->data().toString(), "edited");
+        }
+    }
+}
+
+// A file element removed before the project was saved elsewhere and brought back by
+// Undo after: its item is copied into the new package, and stays where it was in the
+// package left.
+TEST(SaveGuard, AFileElementBroughtBackAfterSaveElsewhereLeavesThePackageLeftAsItWas)
+{
+    for (const char* store : {"xml", "database"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        const fs::path package = dir.path / "F.vornproject";
+        vorn_test::writeFile(dir.path / "notes.txt", "hello");
+        AnsweringNotifier notifier;
+        {
+            auto made = std::make_shared<Document>();
+            made->projectSaveType = store;
+            ASSERT_TRUE(createNewDocumentAt(*made, package));
+            dropFile(*made, "Notes", dir.path / "notes.txt");
+            ASSERT_TRUE(saveProject(*made));
+        }
+        auto doc = opened(package);
+        auto notes = doc->root()->elementByName("Notes");
+        ASSERT_TRUE(notes && notes->childElementCount() == 1);
+        notes->removeChildElement(notes->childElement(0), true);
+        ASSERT_TRUE(saveProject(*doc));
+        const fs::path removed = package / "fileStores" / notes->tag / "removed" / "notes.txt";
+        ASSERT_EQ(readFile(removed), "hello");
+        const char* storeFile = std::string(store) == "xml" ? "database.xml" : "database.db";
+        fs::permissions(package / storeFile, fs::perms::owner_read);
+        ASSERT_FALSE(whySaveIsRefused(*doc).empty());
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+        doc->invoke_Undo();
+        ASSERT_EQ(notes->childElementCount(), 1);
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        EXPECT_EQ(readFile(removed), "hello") << "the item was taken out of the package left";
+        EXPECT_EQ(readFile(storedItem(elsewhere, notes->tag, "notes.txt")), "hello");
+    }
+}
+
+// A package saved elsewhere inside its own file store takes along the store as it was,
+// not the package being made in it.
+TEST(SaveGuard, SaveElsewhereIntoTheProjectsOwnFileStoreTakesAlongOnlyWhatWasThere)
+{
+    TempDir dir;
+    const fs::path package = dir.path / "F.vornproject";
+    vorn_test::writeFile(dir.path / "notes.txt", "hello");
+    AnsweringNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "xml";
+    ASSERT_TRUE(createNewDocumentAt(*doc, package));
+    const std::string classId = dropFile(*doc, "Notes", dir.path / "notes.txt")->parentElement()->tag;
+    ASSERT_TRUE(saveProject(*doc));
+    const fs::path inside = package / "fileStores" / classId / "Inside.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, inside)) << (notifier.messages.empty() ? "" : notifier.messages.back());
+    EXPECT_EQ(namesIn(inside / "fileStores" / classId), (std::vector<std::string>{"attributes", "elements", "value"}));
+    EXPECT_EQ(readFile(storedItem(inside, classId, "notes.txt")), "hello");
+}
+
+// The first save of a project never saved, with a file dropped into it: the package is
+// made beside its place and put there whole; the project then reads and writes the file
+// in the package at its place. A first save that fails leaves the file where the user
+// dropped it from, to be copied in by the next.
+TEST(SaveGuard, AFileDroppedIntoAProjectNeverSavedIsFoundInItsPackageAfterTheFirstSave)
+{
+    for (const char* store : {"xml", "database"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        vorn_test::writeFile(dir.path / "notes.txt", "hello");
+        const fs::path place = dir.path / "N.vornproject";
+        AnsweringNotifier notifier;
+        ChooserReset reset;
+        setSaveLocationChooser([&] { return place; });
+        auto doc = std::make_shared<Document>();
+        doc->projectSaveType = store;
+        setupNewAsDocument(*doc);
+        auto file = dropFile(*doc, "Notes", dir.path / "notes.txt");
+        {
+            FullDisk full;
+            EXPECT_FALSE(saveProject(*doc));
+        }
+        EXPECT_EQ(file->file.get(), dir.path / "notes.txt");
+        EXPECT_EQ(file->actionOnSave(), "copyIn");
+        notifier.messages.clear();
+        ASSERT_TRUE(saveProject(*doc));
+        const fs::path item = storedItem(place, file->parentElement()->tag, "notes.txt");
+        EXPECT_EQ(readFile(item), "hello");
+        EXPECT_EQ(file->file.get(), item);
+        file->value()->setData(Variant("edited"));
+        EXPECT_TRUE(saveProject(*doc));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        EXPECT_EQ(readFile(item), "edited");
+        EXPECT_EQ(readFile(dir.path / "notes.txt"), "hello");
+    }
+}
+
+// A project at whose place another program puts something once the save into the
+// package being made for it is done, before that package is put in place.
+struct ProjectRacedToItsPlace : Document {
+    fs::path place;
+    void unsavedChangesMayHaveChanged() override
+    {
+        if (place.empty() || !file.filename().string().starts_with("." + place.filename().string() + ".making-"))
+            return;
+        fs::create_directories(place);
+        vorn_test::writeFile(place / "theirs.txt", "theirs");
+    }
+};
+
+// Something put at the place chosen while the package was being made: nothing at the
+// place is touched. A project of a file store stays where it was; an SQLite project,
+// whose new store alone holds the save, goes on in the package made, whole, which the
+// user is told by its path and which no later sweep takes away.
+TEST(SaveGuard, SomethingPutAtThePlaceWhileThePackageIsMadeIsLeftAloneAndNothingIsLost)
+{
+    for (const char* store : {"xml", "database"}) {
+        for (const bool firstSave : {false, true}) {
+            SCOPED_TRACE(std::string(store) + (firstSave ? ", a new project's first save" : ", Save Elsewhere"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", store);
+            const fs::path place = dir.path / "Elsewhere.vornproject";
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<ProjectRacedToItsPlace>();
+            if (firstSave) {
+                doc->projectSaveType = store;
+                setupNewAsDocument(*doc);
+            } else {
+                holdInAnotherVorn(package);
+                lockPackageForEditing(*doc, package);
+                ASSERT_TRUE(loadProject(*doc, package));
+            }
+            addChild(*doc, doc->root(), "Late", "class");
+            const fs::path packageStore = package / (std::string(store) == "xml" ? "database.xml" : "database.db");
+            const std::string packageBefore = readFile(packageStore);
+            doc->place = place;
+            notifier.messages.clear();
+            const bool saved = firstSave ? saveAsNewPackage(*doc, place) : saveToNewPackage(*doc, place);
+            doc->place.clear();
+            EXPECT_EQ(namesIn(place), std::vector<std::string>{"theirs.txt"});
+            EXPECT_EQ(readFile(place / "theirs.txt"), "theirs");
+            EXPECT_EQ(readFile(packageStore), packageBefore);
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            const std::string& told = notifier.messages[0];
+            EXPECT_TRUE(contains(told, place.string())) << told;
+            EXPECT_TRUE(contains(told, "something else was put there meanwhile")) << told;
+            if (std::string(store) == "xml") {
+                EXPECT_FALSE(saved);
+                EXPECT_TRUE(contains(told, "still where it was")) << told;
+                EXPECT_EQ(doc->file, firstSave ? fs::path() : package);
+                EXPECT_TRUE(doc->hasUnsavedChanges());
+                EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"Elsewhere.vornproject", "P.vornproject"}));
+                continue;
+            }
+            // The package made stays, holding the whole project, and the project goes on there.
+            EXPECT_TRUE(saved);
+            const fs::path made = doc->file;
+            EXPECT_TRUE(made.filename().string().starts_with(".Elsewhere.vornproject.making-")) << made;
+            EXPECT_TRUE(contains(told, "\"" + made.string() + "\"")) << told;
+            EXPECT_FALSE(doc->hasUnsavedChanges());
+            EXPECT_FALSE(fs::exists(made / ".vornmaking"));
+            if (!firstSave) {
+                ASSERT_TRUE(packageLockHolder(made));
+                EXPECT_EQ(packageLockHolder(made)->process, ::getpid());
+                EXPECT_EQ(packageLockHolder(package)->token, "theirs");
+            }
+            removeLeftoverPackagesBeingMade(place);
+            addChild(*doc, doc->root(), "Later", "class");
+            EXPECT_TRUE(saveProject(*doc));
+            doc.reset();
+            const auto names = classesIn(made);
+            EXPECT_TRUE(holds(names, "Late") && holds(names, "Later")) << names.size();
+            if (!firstSave) EXPECT_EQ(methodCodeIn(made), methodCode);
+            EXPECT_EQ(readFile(packageStore), packageBefore);
+        }
+    }
+}
+
+// The folder in which a package is being made, as the save into it sees it.
+struct ProjectNotingWhereItIsMade : Document {
+    fs::path madeIn;
+    void unsavedChangesMayHaveChanged() override
+    {
+        if (file.filename().string().starts_with(".")) madeIn = file;
+    }
+};
+
+// A package whose name is as long as a name may be (in letters of three bytes each) is
+// made beside its place like any other, and what a making of it cut short left is swept.
+TEST(SaveGuard, APackageWithTheLongestNameAllowedIsMadeAndItsLeftoversSwept)
+{
+    std::string name;
+    for (int i = 0; i < 81; ++i) name += "\u8a9e";
+    name += ".vornproject";
+    ASSERT_EQ(name.size(), 255u);
+    for (const StoreKind& kind : everyStore) {
+        SCOPED_TRACE(kind.saveType);
+        TempDir dir;
+        const fs::path place = dir.path / name;
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<ProjectNotingWhereItIsMade>();
+        doc->projectSaveType = kind.saveType;
+        ASSERT_TRUE(createNewDocumentAt(*doc, place)) << (notifier.messages.empty() ? "" : notifier.messages[0]);
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{name});
+        EXPECT_TRUE(fs::is_regular_file(place / kind.storeName));
+        // A making of the same name cut short, its marker held by no one.
+        ASSERT_FALSE(doc->madeIn.empty());
+        fs::create_directories(doc->madeIn / "Contents");
+        vorn_test::writeFile(doc->madeIn / ".vornmaking", "");
+        removeLeftoverPackagesBeingMade(place);
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{name});
+    }
+}
+
+// An SQLite project whose store holds damage no read has met yet (a row of a method
+// not opened holds a number), saved in a new package: Save Elsewhere of a project held
+// by another Vorn, and the saves that ask where to put a project whose package or
+// store went. The damage is found in the store the project has and named there, and
+// the project is saved at once without what could not be read, as when the damage was
+// known: never a save that fails on a copy, nor one that can never succeed.
+TEST(SaveGuard, ASaveIntoANewPackageFindsDamageNotMetYetInTheStoreItLeaves)
+{
+    const struct {
+        const char* name;
+        const char* answer;  // empty: Save Elsewhere of a project held by another Vorn
+        bool storeOnly;      // the store went, not its package
+    } cases[] = {
+        {"held by another Vorn", "", false},
+        {"package gone, made again", "Make Package Again", false},
+        {"package gone, saved elsewhere", "Save Elsewhere\u2026", false},
+        {"store gone, saved elsewhere", "Save Elsewhere\u2026", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+            db.exec("insert into " + ProjectDatabase::quotedTableName("__0") +
+                    " (id, type, style, dataType, data) values ('stray', 'attribute', '', '', 42)");
+        }
+        const bool held = std::string(c.answer).empty();
+        if (held)
+            holdInAnotherVorn(package);
+        AnsweringNotifier notifier;
+        ChooserReset reset;
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        setSaveLocationChooser([&] { return elsewhere; });
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        addChild(*doc, doc->root(), "Late", "class");
+        if (!held) {
+            if (c.storeOnly)
+                fs::remove(package / "database.db");
+            else
+                fs::remove_all(package);
+            notifier.answers = {c.answer};
+        }
+        const fs::path place = std::string(c.answer) == "Make Package Again" ? package : elsewhere;
+        ASSERT_TRUE(held ? saveToNewPackage(*doc, elsewhere) : saveProject(*doc));
+        EXPECT_EQ(doc->file, place);
+        ASSERT_FALSE(notifier.messages.empty());
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + (package / "database.db").string() + "\" is damaged"))
+            << notifier.messages[0];
+        for (const std::string& told : notifier.messages) EXPECT_FALSE(contains(told, ".making-")) << told;
+        doc.reset();
+        const auto names = classesIn(place);
+        EXPECT_TRUE(holds(names, "Late") && holds(names, "Circle"));
+        EXPECT_EQ(methodCodeIn(place), methodCode);
+    }
+}
+
+// A package another Vorn holds may be in the middle of a save there: opened read-only
+// here, the files its save is writing are left alone (a package nobody holds has the
+// leftovers of a save cut short taken away when it opens).
+TEST(SaveGuard, OpeningAPackageAnotherVornHoldsLeavesTheFilesItsSaveIsWriting)
+{
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by another Vorn" : "held by no one");
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "xml");
+        if (held)
+            holdInAnotherVorn(package);
+        const std::vector<fs::path> beingWritten = {package / ".database.xml.a1B2c3.tmp",
+                                                    package / "Contents" / ".PkgInfo.d4E5f6.tmp"};
+        for (const fs::path& file : beingWritten) vorn_test::writeFile(file, "half");
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        EXPECT_EQ(whySaveIsRefused(*doc).empty(), !held);
+        for (const fs::path& file : beingWritten) EXPECT_EQ(fs::exists(file), held) << file;
+    }
+}
+
+// Damage met in the store of a project saved elsewhere is kept beside that store, the
+// one the project has, never in the package it left.
+TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    holdInAnotherVorn(package);
+    AnsweringNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    lockPackageForEditing(*doc, package);
+    ASSERT_TRUE(loadProject(*doc, package));
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    const std::vector<std::string> left = namesIn(package);
+    // The page of the method's table overwritten, as a failing disk would.
+    const fs::path store = elsewhere / "database.db";
+    int page = 0;
+    int pageSize = 0;
+    {
+        SQLite::Database db(store.string(), SQLite::OPEN_READONLY);
+        page = db.execAndGet("select rootpage from sqlite_master where name = 'E___0'").getInt();
+        pageSize = db.execAndGet("PRAGMA page_size").getInt();
+    }
+    {
+        std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\x5a');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    notifier.messages.clear();
+    doc->loadAllDescendants();
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + ".damaged\"")) << notifier.messages[0];
+    EXPECT_EQ(namesIn(package), left);
 }
 
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)

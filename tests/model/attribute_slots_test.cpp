@@ -100,7 +100,7 @@ TEST_F(AttributeSlots, ReadingAMissingAttributeMakesItEmptyWithoutANode)
     EXPECT_TRUE(cls->attributeValue("color").isNil());
     EXPECT_TRUE(cls->attributeHas("COLOR"));
     EXPECT_FALSE(nodeMade(cls, "color"));
-    EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(cls))).toBool());
+    EXPECT_TRUE(doc->dirtyAtoms->marked(*cls));
     EXPECT_EQ(cls->attributeValueInMemory("nothing"), nullptr);
     EXPECT_TRUE(cls->attributeValueIfAny("nothing").isNil());
     EXPECT_FALSE(cls->attributeHas("nothing")) << "asking without making makes nothing";

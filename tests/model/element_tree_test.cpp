@@ -55,7 +55,7 @@ TEST_F(Tree, AddTellsEditorsThenWindowThenIndexes)
     EXPECT_EQ(folder->moduleNode(), cls);
     EXPECT_EQ(cls->moduleChildCount(), 2);
     EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("METHOD", "Run")->count(), 1);
-    EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(folder))).toBool());
+    EXPECT_TRUE(doc->dirtyAtoms->marked(*folder));
 
     // Renaming moves the index entry; changing the type too.
     method->setName("walk");
@@ -158,7 +158,7 @@ TEST_F(Tree, AttributesIgnoreCaseAndReadingCreates)
     doc->dirtyAtoms->clear();
     EXPECT_TRUE(e->attributeValue("x").isNil());
     EXPECT_TRUE(e->attributeHas("X"));
-    EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(e))).toBool());
+    EXPECT_TRUE(doc->dirtyAtoms->marked(*e));
     const auto count = e->attributeCount();
     e->setAttributeValue("Name", Variant("renamed"));
     EXPECT_EQ(e->attributeCount(), count);
@@ -256,7 +256,7 @@ TEST(Registry, ARelativeIdIsRecordedWhileRecordingAndAlwaysLeavesTheSameMarks)
             EXPECT_EQ(idStep->Subject.as<Attribute>(), e->lookUpAttribute("id"));
         }
         EXPECT_TRUE(e->dirty);
-        EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(e))).toBool());
+        EXPECT_TRUE(doc->dirtyAtoms->marked(*e));
         EXPECT_EQ(e->attributeCount(), 1u);
         EXPECT_EQ(e->attributeValue("ID").toString(), "__0");
         auto id = e->attributeByName("id");

@@ -182,7 +182,7 @@ TEST_F(Inheritance, MaintenanceRecordsNoUndoStepButMarksTheHandlersForSaving)
     EXPECT_EQ(doc->undoStack().count(), steps);
     EXPECT_TRUE(doc->recordUndoRedo);
     auto h = handlerNamed(view, "init");
-    EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(h))).toBool());
+    EXPECT_TRUE(doc->dirtyAtoms->marked(*h));
 }
 
 TEST_F(Inheritance, ANewMethodGetsItsTypeStructureAndKeepsItConnectedThroughLaterSyncs)

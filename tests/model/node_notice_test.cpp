@@ -108,7 +108,7 @@ TEST_F(Notices, ChangeOfLetterCaseAloneIsStillAChange)
     holder->dirty = false;
     cls->setAttributeValue("title", Variant("Hello"));
     EXPECT_TRUE(holder->dirty);
-    EXPECT_TRUE(doc->dirtyAtoms->value(Variant(std::static_pointer_cast<Atom>(holder))).toBool());
+    EXPECT_TRUE(doc->dirtyAtoms->marked(*holder));
 }
 
 TEST_F(Notices, PrimitiveAssignmentIsSilent)

@@ -18,7 +18,7 @@ namespace {
 
 bool markedDirty(Document& doc, const AtomPtr& atom)
 {
-    return doc.dirtyAtoms->value(Variant(atom)).toBool();
+    return atom && doc.dirtyAtoms->marked(*atom);
 }
 
 TEST(StoreMarks, ANewUnsavedSQLiteProjectMakesElementsByIdWithoutAStore)
@@ -92,6 +92,41 @@ TEST(StoreMarks, AMarkForAnAttributeMadeByReadingAloneGivesWayToAnyOtherMark)
     EXPECT_TRUE(doc->markedOnlyByReading(*doc));
 }
 
+TEST(StoreMarks, AnAtomMarkedInTwoDocumentsIsFoundInEachAndOnceInEach)
+{
+    // An element that moved to another project keeps its entry in the first one's
+    // marks; being marked there again and in its new project leaves one entry in each.
+    auto first = std::make_shared<Document>();
+    auto second = std::make_shared<Document>();
+    auto e = first->newElement();
+    auto other = first->newElement();
+    first->dirtyAtoms->clear();
+    second->dirtyAtoms->clear();
+    first->markDirty(other, false);
+    first->markDirty(e, true);
+    second->markDirty(e, true);
+    first->markDirty(e, false);
+    second->markDirty(e, true);
+    EXPECT_FALSE(first->dirtyAtoms->marked(*e));
+    EXPECT_TRUE(first->dirtyAtoms->contains(*e));
+    EXPECT_TRUE(second->dirtyAtoms->marked(*e));
+    EXPECT_EQ(first->dirtyAtoms->count(), 2u);
+    EXPECT_EQ(second->dirtyAtoms->count(), 1u);
+
+    // Cleared marks are gone; an atom marked after that is entered anew.
+    first->dirtyAtoms->clear();
+    EXPECT_FALSE(first->dirtyAtoms->contains(*e));
+    EXPECT_TRUE(second->dirtyAtoms->marked(*e));
+    first->dirtyAtoms->settle(*e);
+    EXPECT_TRUE(first->dirtyAtoms->empty());
+    first->markDirty(other, true);
+    first->markDirty(e, true);
+    first->dirtyAtoms->settle(*e);
+    std::vector<std::pair<Atom*, bool>> entries;
+    first->dirtyAtoms->forEach([&](const AtomPtr& atom, bool mark) { entries.emplace_back(atom.get(), mark); });
+    EXPECT_EQ(entries, (std::vector<std::pair<Atom*, bool>>{{other.get(), true}, {e.get(), false}}));
+}
+
 TEST(StoreMarks, ASQLiteSaveClearsTheMarksOfTheValueHoldersItWrote)
 {
     RecordingNotifier notifier;
@@ -118,9 +153,9 @@ TEST(StoreMarks, ASQLiteSaveClearsTheMarksOfTheValueHoldersItWrote)
     ASSERT_TRUE(store->saveDocument(*doc));
 
     std::vector<std::string> stillMarked;
-    doc->dirtyAtoms->forEach([&](const Variant& key, const Variant& mark) {
-        if (!mark.toBool()) return;
-        auto holder = key.as<DataHolder>();
+    doc->dirtyAtoms->forEach([&](const AtomPtr& atom, bool mark) {
+        if (!mark) return;
+        auto holder = std::dynamic_pointer_cast<DataHolder>(atom);
         if (holder) stillMarked.push_back(holder->tableID() + "/" + holder->rowID());
     });
     EXPECT_EQ(stillMarked, std::vector<std::string>{});
