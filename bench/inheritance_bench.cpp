@@ -3,11 +3,12 @@
 // above, every class defining 20 members. Measured: a full refresh of every class
 // once its handlers exist (what opening a project does for each class it
 // shows), the first synchronisation that makes the handlers, and the no-change
-// fast path that runs each time a loaded class's children are counted, for two
-// project sizes to show that it does not grow with the project. The first
-// synchronisation counts the pages it met for the first time ("minorFaults"), the
-// processor time it took, kernel time for new pages included ("cpuMs"), and what
-// the document's memory grew by for each handler it made ("arenaBytesPerHandler").
+// fast path that runs each time a loaded class's children are counted, also after
+// an edit of a class it does not inherit, for two project sizes to show that it
+// does not grow with the project. The first synchronisation counts the pages it met
+// for the first time ("minorFaults"), the processor time it took, kernel time for
+// new pages included ("cpuMs"), and what the document's memory grew by for each
+// handler it made ("arenaBytesPerHandler").
 
 #include <benchmark/benchmark.h>
 
@@ -133,5 +134,25 @@ void BM_ChildCountOfALoadedClass(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(deepest->childElementCount());
 }
 BENCHMARK(BM_ChildCountOfALoadedClass)->Arg(100)->Arg(1000);
+
+// The same count after the user added a member to a class that the deepest class does
+// not inherit: the first count finds that none of its supers changed, and every count
+// after it returns at the dates again, as before the edit.
+void BM_ChildCountAfterAnEditElsewhere(benchmark::State& state)
+{
+    Hierarchy h(static_cast<int>(state.range(0)));
+    h.refreshAll();
+    auto deepest = h.classes.back();
+    auto member = h.doc->newElement();
+    member->setAttributeValuePrimitive("name", Variant("added"));
+    member->setAttributeValuePrimitive("type", Variant("method"));
+    member->setAttributeValuePrimitive("role", Variant("definition"));
+    // A class of the deepest one's own level: no super of it.
+    h.classes[h.classes.size() - 2]->addChildElement(member, false);
+    for (auto _ : state) benchmark::DoNotOptimize(deepest->childElementCount());
+    if (deepest->childElements()->count() != membersPerClass * levels)
+        state.SkipWithError("the deepest class's members changed");
+}
+BENCHMARK(BM_ChildCountAfterAnEditElsewhere)->Arg(100)->Arg(1000);
 
 }  // namespace

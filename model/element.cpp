@@ -658,6 +658,12 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
         }
         // Links name a class by name: under its new name they must still find it.
         renameLinksToClass(*this, oldValue.toString(), newValue.toString());
+        // Weak handlers find their member by name.
+        if (parentEl && isInheritableRole(attributeValueIfAny("role").toString()))
+            noteInheritedMembersChanged(*parentEl->moduleNode());
+    } else if (equalsIgnoreCase(attributeName, "role")) {
+        if (parentEl && (isInheritableRole(oldValue.toString()) || isInheritableRole(newValue.toString())))
+            noteInheritedMembersChanged(*parentEl->moduleNode());
     } else if (equalsIgnoreCase(attributeName, "type")) {
         if (parentEl) {
             auto module = parentEl->moduleNode();
@@ -1004,7 +1010,9 @@ void Element::addModuleChild(const ElementPtr& member, bool quiet)
                 if (auto handler = handlers->item(i).as<Element>()) handler->inheritanceHandle(member, "strong");
         }
     }
-    if (member->role().empty() && !equalsIgnoreCase(member->type(), "class")) indicateNewSyncNeeded();
+    const std::string role = member->role();
+    if (role.empty() && !equalsIgnoreCase(member->type(), "class")) indicateNewSyncNeeded();
+    else if (!quiet && isInheritableRole(role)) noteInheritedMembersChanged(*this);
     addModuleChildPrimitive(member);
 }
 
@@ -1031,6 +1039,7 @@ void Element::addModuleChildPrimitive(const ElementPtr& member)
 void Element::removeModuleChild(const ElementPtr& member)
 {
     if (!member) throw NilObjectException("Element.removeModuleChild");
+    if (isInheritableRole(member->attributeValueIfAny("role").toString())) noteInheritedMembersChanged(*this);
     if (member->unindexedMember_) {
         // Never entered: leaving is only not being entered later.
         member->unindexedMember_ = false;

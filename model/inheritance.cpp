@@ -20,12 +20,6 @@ namespace {
 
 ElementPtr selfOf(const Element& e) { return std::static_pointer_cast<Element>(e.selfAsWeakRef().lock()); }
 
-bool isDefinitionRole(const std::string& role)
-{
-    return equalsIgnoreCase(role, "definition") || equalsIgnoreCase(role, "definitionForHandler") ||
-           equalsIgnoreCase(role, "definitionForDefinition");
-}
-
 // Inheritance maintenance is no edit of the user's: it records no undo step and
 // leaves the project unchanged for the Save question.
 using QuietMaintenance = Document::Quiet;
@@ -118,6 +112,18 @@ bool insideHandlerOf(Element& holder, const Element& member)
     return false;
 }
 
+// A strong link by name enters its class among the subclasses of the class it finds,
+// so that members added there later are handed on at once. Reading a store enters it
+// where the name is found then; a name found only once the whole project is read (a
+// class read later, or through a member path) is entered here. A class of another
+// document (a framework's) never holds the project's classes.
+void registerAsSubclass(const superClassAssociation& link, const ElementPtr& super, const Document& doc)
+{
+    if (!equalsIgnoreCase(link.powerManner, "strong") || super->mainDocument().get() != &doc) return;
+    if (auto owner = link.controllingClass.lock(); owner && owner != super)
+        super->subClassNodes()->addUniqueObject(Variant(owner));
+}
+
 class FillingHandler {
 public:
     explicit FillingHandler(const Element& member) { handlersBeingFilled.push_back(&member); }
@@ -137,6 +143,28 @@ bool takesHandlerFor(const std::string& holderRole, const std::string& memberRol
 }
 
 }  // namespace
+
+bool isInheritableRole(std::string_view role)
+{
+    return equalsIgnoreCase(role, "definition") || equalsIgnoreCase(role, "definitionForHandler") ||
+           equalsIgnoreCase(role, "definitionForDefinition");
+}
+
+void noteInheritedMembersChanged(Element& module)
+{
+    const DocumentPtr doc = module.mainDocument();
+    if (!doc) return;
+    const auto now = Element::Clock::now();
+    doc->significantChangeDate = now;
+    ElementPtr hold;
+    for (Element* e = &module; e && e != doc.get(); e = hold.get()) {
+        e->dateChangedForNewSync = now;
+        ElementPtr parent = e->parentElement();
+        hold = parent ? parent->moduleNode() : nullptr;
+        // The top of a tree is its own module.
+        if (hold.get() == e) break;
+    }
+}
 
 ElementPtr getElementTypeStructure(const std::string& type)
 {
@@ -237,11 +265,17 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
         superTreeBuild(links, onlyIfChanged ? "weak" : "", doc->activeTarget());
 
     if (onlyIfChanged) {
+        // Nothing to follow, or no weak super changed since the last synchronisation:
+        // the element stands as synchronised now, so that the next conditional refresh
+        // returns at the dates again until something changes after this.
         bool anyWeak = false;
         for (const Variant& v : links)
             if (auto link = v.as<superClassAssociation>(); link && equalsIgnoreCase(link->powerManner, "weak"))
                 anyWeak = true;
-        if (!anyWeak) return;
+        if (!anyWeak) {
+            superClassLastSync = Clock::now();
+            return;
+        }
         bool haveLatest = false;
         Clock::time_point latest{};
         for (const Variant& v : links)
@@ -250,7 +284,10 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
                     if (!haveLatest || s->dateChangedForNewSync > latest) latest = s->dateChangedForNewSync;
                     haveLatest = true;
                 }
-        if (haveLatest && !(latest > superClassLastSync)) return;
+        if (haveLatest && !(latest > superClassLastSync)) {
+            superClassLastSync = Clock::now();
+            return;
+        }
     }
 
     superClassLastSync = Clock::now();
@@ -282,6 +319,7 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
         if (!link) continue;
         if (auto s = link->resolve()) {
             link->lastSync = now;
+            if (link->value.isText()) registerAsSubclass(*link, s, *doc);
             s->propagateMembersToElement(self, link->powerManner);
         }
     }
@@ -309,7 +347,7 @@ void Element::propagateMembersToElement(const ElementPtr& target, const std::str
                 lastParent = p.get();
                 onlyDefinitions = equalsIgnoreCase(p->type(), "folder") || !p->isGroup();
             }
-            if (onlyDefinitions && !isDefinitionRole(m->role())) continue;
+            if (onlyDefinitions && !isInheritableRole(m->role())) continue;
         }
         target->inheritanceHandle(m, strength);
     }
@@ -429,7 +467,7 @@ VornArrayPtr Element::platformsForHandlers()
 bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string& strength, bool reconnect)
 {
     if (!member) throw vorn::NilObjectException("Element.hasHandlerThatMatches");
-    if (!isDefinitionRole(member->role()))
+    if (!isInheritableRole(member->role()))
         vorn::userNotifier().showMessage(
             "Error, tried to match a nod that is not a definition to a handler, this is invalid and probably impossible");
     const bool weak = equalsIgnoreCase(strength, "weak");

@@ -13,6 +13,7 @@
 // it makes or changes are marked for the next save like any other change.
 
 #include <string>
+#include <string_view>
 
 #include "model/element.h"
 
@@ -22,6 +23,17 @@ namespace VornDocCore {
 // the root of the built-in framework; nullptr for an empty kind, when no built-in
 // framework is loaded, or when it defines none.
 ElementPtr getElementTypeStructure(const std::string& type);
+
+// Whether a member of this role is handed on to the elements that inherit its module.
+bool isInheritableRole(std::string_view role);
+
+// Tells the elements that inherit a module weakly that its inheritable members
+// changed (one was added, removed or renamed by the user, or by Undo and Redo): the
+// next conditional refresh of each brings its handlers up to date. The modules
+// around this one are told too: a handler takes handlers for the members of the
+// member it stands for. Stamps the dates while a project is edited, as reading
+// stamps them.
+void noteInheritedMembersChanged(Element& module);
 
 // Gives the superclass links that named the class by its old name (objects of the
 // class, subclasses) its new name, as maintenance of the user's rename: the rename is

@@ -6,6 +6,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/inheritance.h"
 #include "model/undo_group.h"
 
 namespace VornDocCore {
@@ -82,6 +83,8 @@ UndoRedoPtr UndoRedo::execute()
         auto to = undo ? LocationStart : LocationEnd;
         from->removeChildElement(child, false);
         if (to->addChildElementPrimitiveSorted(child, undo ? IndexStart : IndexEnd)) {
+            if (isInheritableRole(child->attributeValueIfAny("role").toString()))
+                noteInheritedMembersChanged(*to->moduleNode());
             // The editors of the new parent learn of the child as they do of any addition.
             to->informEditorsOfChange("addedElement", Variant(child), Variant(), Variant());
             if (auto doc = to->mainDocument()) {

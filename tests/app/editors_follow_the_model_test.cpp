@@ -31,9 +31,11 @@
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_supers.h"
 #include "ui/editors/value_text_editors.h"
+#include "ui/views/small_toolbar.h"
 #include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
 #include "ui/views/view_tab_view.h"
+#include "ui/views/vorn_aqua_button.h"
 #include "ui/windows/element_editor_list.h"
 #include "ui/windows/inspector_window.h"
 #include "ui/windows/project_window.h"
@@ -788,6 +790,67 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     EXPECT_EQ(greet->parentElement(), sender);
     EXPECT_EQ(receiver->childElementCount(), 0);
 }
-  // namespace
 
+TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAndFollowsItsUndoAndRedo)
+{
+    // Leaf inherits Mid and Mid inherits Top, each linked by name as the superclass list
+    // links them; Leaf's "Event Handlers" folder is kept open.
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
+        addElement(doc, root, "class", "Top");
+        const auto byName = [](const char* name) {
+            return Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant(name), "weak"));
+        };
+        addElement(doc, root, "class", "Mid")->addSuperClass(byName("Top"), false);
+        const ElementPtr leaf = addElement(doc, root, "class", "Leaf");
+        leaf->addSuperClass(byName("Mid"), false);
+        leaf->setAttributeValuePrimitive("un.exp_cb_valuesetter_eventHandler", Variant(true));
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr top = program.named("Top");
+    const ElementPtr leaf = program.named("Leaf");
+    ASSERT_TRUE(top && leaf);
+    // The rows of Leaf's "Event Handlers" folder, its tab opened afresh as a user opens
+    // the class after the edit; a handler whose event went is marked.
+    auto eventHandlersOfLeaf = [&] {
+        program.window->ViewTabView1->closeTabsWhere([&](const Variant& tag) { return tag == Variant(leaf); });
+        settle();
+        program.clickRow(leaf, true);
+        std::vector<std::string> shown;
+        ClassBrowser* browser = program.classTab(leaf);
+        if (!browser) return std::vector<std::string>{"no tab"};
+        HierarchicalListBox& members = *browser->ClassListBox;
+        bool inFolder = false;
+        for (int row = 0; row < members.rowCount(); ++row) {
+            if (members.isFolder(row) && members.rowDepth(row) == 0) {
+                inFolder = members.cell(row, 0) == "Event Handlers";
+                continue;
+            }
+            if (!inFolder) continue;
+            const ElementPtr handler = members.rowTag(row).as<Element>();
+            shown.push_back(members.cell(row, 0).toStdString() +
+                            (handler && handler->disconnectedFromDefinition() ? " (disconnected)" : ""));
+        }
+        return shown;
+    };
+    using Shown = std::vector<std::string>;
+    ASSERT_EQ(eventHandlersOfLeaf(), Shown{});
+
+    // "Event" on Top's add-member bar.
+    program.clickRow(top, true);
+    ClassBrowser* topBrowser = program.classTab(top);
+    ASSERT_TRUE(topBrowser);
+    VornAquaButton* event = topBrowser->SmallToolbar1->buttonByCaption("Event");
+    ASSERT_TRUE(event);
+    event->push();
+    settle();
+    ASSERT_EQ(top->childElementCount(), 1);
+    const std::string added = top->childElement(0)->name();
+
+    EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
+    program.grab("subclass_lists_inherited_event");
+    program.trigger("EditUndo");
+    EXPECT_EQ(eventHandlersOfLeaf(), Shown{added + " (disconnected)"});
+    program.trigger("EditRedo");
+    EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
+}
 } }  // namespace

@@ -79,5 +79,70 @@ TEST(InheritanceReopen, OpeningASQLiteProjectResynchronisesWeakHandlersWithTheir
     EXPECT_TRUE(notifier.messages.empty());
 }
 
+// A chain of three classes linked by name, saved in each store and opened again:
+// Leaf's link names Mid (or the class X that Mid holds, "Mid.X"), Mid's names Top,
+// each the class written after it. Once Leaf has been shown, a member added to Top and
+// then renamed reaches Leaf the next time Leaf is shown, whatever the links' manner.
+TEST(InheritanceReopen, AMemberAddedToTheTopOfAChainLinkedByNameReachesItsDeepestClassInEveryStore)
+{
+    RecordingNotifier notifier;
+    using Names = std::vector<std::string>;
+    for (const char* store : {"database", "xml", "vornDocumentFormat", "VornBinaryFormat"})
+        for (const char* manner : {"strong", "weak"})
+            for (const bool throughMemberPaths : {false, true}) {
+                const std::string what =
+                    std::string(store) + ", " + manner + (throughMemberPaths ? ", member paths" : ", plain names");
+                SCOPED_TRACE(what);
+                TempDir dir;
+                const auto package = dir.path / "Chain.vornproject";
+                {
+                    auto doc = std::make_shared<Document>();
+                    doc->projectSaveType = store;
+                    ASSERT_TRUE(createNewDocumentAt(*doc, package));
+                    auto root = doc->root();
+                    root->setAttributeValuePrimitive("architectures", Variant(std::make_shared<VornAppCore::VornArray>()));
+                    root->architecturesForEditing()->append(Variant("All"));
+                    ElementPtr below;
+                    for (const char* name : {"Leaf", "Mid", "Top"}) {
+                        auto cls = addChild(*doc, root, name, "class");
+                        if (throughMemberPaths) cls = addChild(*doc, cls, "X", "class");
+                        if (below) {
+                            const std::string linked = std::string(name) + (throughMemberPaths ? ".X" : "");
+                            below->setSuperClassBaseNode(
+                                Variant(std::make_shared<superClassAssociation>(Variant(linked), manner)));
+                        }
+                        below = cls;
+                    }
+                    ASSERT_TRUE(saveProject(*doc));
+                }
+                auto doc = opened(package);
+                doc->recordUndoRedo = true;
+                auto classIn = [&](const char* name) {
+                    auto cls = byName(doc->root(), name);
+                    return cls && throughMemberPaths ? byName(cls, "X") : cls;
+                };
+                auto leaf = classIn("Leaf"), top = classIn("Top");
+                ASSERT_TRUE(leaf && top);
+                ASSERT_EQ(leaf->childElementCount(), 0);
+
+                auto run = doc->newElement();
+                run->setAttributeValuePrimitive("name", Variant("run"));
+                run->setAttributeValuePrimitive("type", Variant("event"));
+                run->setAttributeValuePrimitive("role", Variant("definition"));
+                top->addChildElement(run, true);
+                leaf->childElementCount();
+                EXPECT_EQ(handlersOf(leaf), Names{"run"});
+
+                run->setName("go");
+                leaf->childElementCount();
+                // A weak handler finds its member by name: the one of the old name stays,
+                // marked, beside a new one.
+                const Names renamed = std::string(manner) == "weak" ? Names{"run disconnected", "go"} : Names{"go"};
+                EXPECT_EQ(handlersOf(leaf), renamed);
+                doc->dirtyAtoms->clear();
+            }
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
 }  // namespace
 } }  // namespace

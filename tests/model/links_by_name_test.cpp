@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "inheritance_fixture.h"
+
+namespace { namespace VORN_UNITY_ID {
+using namespace vorn_test;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// Three classes that the user linked through the superclass list, by name: Leaf
+// inherits Mid, Mid inherits Top. Linked through member paths, each link names the
+// class X that the class above holds ("Mid.X"), and the chain runs X to X.
+struct WeakChain : ::testing::Test, ProjectFixture {
+    ElementPtr top, mid, leaf;
+    ElementPtr first;
+
+    // Each chain's names end in its own mark, so that chains made by one test do not
+    // meet.
+    void linkChain(bool throughMemberPaths, const std::string& mark)
+    {
+        top = newClass("Top" + mark);
+        mid = newClass("Mid" + mark);
+        leaf = newClass("Leaf" + mark);
+        if (throughMemberPaths) {
+            auto nested = [&](const ElementPtr& owner) {
+                auto x = doc->newElement();
+                owner->addChildElement(x, false);
+                x->setAttributeValuePrimitive("name", Variant("X"));
+                x->setAttributeValuePrimitive("type", Variant("class"));
+                return x;
+            };
+            top = nested(top);
+            mid = nested(mid);
+            leaf = nested(leaf);
+            mid->addSuperClass(Variant(weakLink("Top" + mark + ".X")), false);
+            leaf->addSuperClass(Variant(weakLink("Mid" + mark + ".X")), false);
+        } else {
+            mid->addSuperClass(Variant(weakLink("Top" + mark)), false);
+            leaf->addSuperClass(Variant(weakLink("Mid" + mark)), false);
+        }
+        first = addMember(top, "first", "method");
+        // Both are shown once before the edit: their inherited members are made.
+        leaf->childElementCount();
+        mid->childElementCount();
+    }
+
+    // What the class shows when its members are listed again.
+    Names shown(const ElementPtr& cls)
+    {
+        cls->childElementCount();
+        return handlersOf(cls);
+    }
+};
+
+// A member added to, removed from or renamed in the topmost class reaches the
+// classes that inherit it by name, the deepest one too, as soon as they are shown
+// again; so does taking the edit back and doing it again. A weak handler whose
+// member went stays, marked as no longer following it.
+TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgainAndSoDoUndoAndRedo)
+{
+    struct Row {
+        const char* edit;
+        Names after, undone;
+    };
+    const Row rows[] = {
+        {"add", {"first weak", "run weak"}, {"first weak", "run weak disconnected"}},
+        {"remove", {"first weak disconnected"}, {"first weak"}},
+        {"rename", {"first weak disconnected", "start weak"}, {"first weak", "start weak disconnected"}},
+    };
+    int chains = 0;
+    for (const bool throughMemberPaths : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.edit) + (throughMemberPaths ? " through member paths" : " by name"));
+            linkChain(throughMemberPaths, std::to_string(++chains));
+            ASSERT_EQ(shown(leaf), Names{"first weak"});
+            ASSERT_EQ(shown(mid), Names{"first weak"});
+            const auto steps = doc->undoStack().count();
+
+            const std::string edit = row.edit;
+            if (edit == "add") addMember(top, "run", "method");
+            else if (edit == "remove") top->removeChildElement(first, true);
+            else first->setName("start");
+
+            EXPECT_EQ(shown(leaf), row.after);
+            EXPECT_EQ(shown(mid), row.after);
+            doc->invoke_Undo();
+            EXPECT_EQ(shown(leaf), row.undone);
+            EXPECT_EQ(shown(mid), row.undone);
+            doc->invoke_Redo();
+            EXPECT_EQ(shown(leaf), row.after);
+            EXPECT_EQ(shown(mid), row.after);
+            // Nothing a refresh did is an edit of the user's.
+            EXPECT_EQ(doc->undoStack().count(), steps + 1);
+        }
+}
+
+struct StrongLinkByName : ::testing::Test, ProjectFixture {};
+
+// A strong link by name that a store's reading could not resolve yet (its class was
+// read later) leaves its class out of the superclass's subclasses; showing the class
+// enters it there, once, so that a member added later is handed on at once. A
+// framework's class never holds a project's classes.
+TEST_F(StrongLinkByName, ShowingTheClassEntersItAmongTheSubclassesOfTheProjectClassItNamesOnce)
+{
+    auto base = newClass("Base"), sub = newClass("Sub");
+    addMember(base, "first", "method");
+    for (const char* name : {"Base", "NSObject"}) {
+        auto link = std::make_shared<superClassAssociation>(Variant(name), "strong");
+        link->controllingClass = sub;
+        sub->supersForEditing()->append(Variant(link));
+    }
+    ASSERT_EQ(base->subClassNodes()->count(), 0);
+
+    sub->childElementCount();
+    sub->InheritanceRefresh(false);
+
+    EXPECT_EQ(handlersOf(sub), (Names{"first", "init", "description"}));
+    EXPECT_EQ(base->subClassNodes()->count(), 1);
+    EXPECT_TRUE(base->subClassNodes()->hasObject(Variant(sub)));
+    EXPECT_EQ(nsObject->subClassNodes()->count(), 0);
+    addMember(base, "run", "method");
+    EXPECT_EQ(handlersOf(sub), (Names{"first", "init", "description", "run"}));
+}
+
+}  // namespace
+} }  // namespace
