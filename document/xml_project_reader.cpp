@@ -17,6 +17,7 @@
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
 #include "model/attribute.h"
+#include "model/attribute_name.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -204,32 +205,10 @@ const char* skipName(const char* p, const char* end)
     return p;
 }
 
-// Asked at every end tag and attribute looked up: kept inline, where the compiler
-// would otherwise call it.
+// Asked at every end tag and attribute looked up: kept inline.
 [[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    // Names are short: up to sixteen bytes are compared here as two words that may
-    // overlap, rather than byte by byte or through a call.
-    const std::size_t n = a.size();
-    if (n <= 16) {
-        const auto word = [](const char* p) {
-            std::uint64_t w;
-            std::memcpy(&w, p, sizeof w);
-            return w;
-        };
-        const auto half = [](const char* p) {
-            std::uint32_t w;
-            std::memcpy(&w, p, sizeof w);
-            return w;
-        };
-        if (n >= 8) return word(a.data()) == word(b.data()) && word(a.data() + n - 8) == word(b.data() + n - 8);
-        if (n >= 4) return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
-        for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && sameNameBytes(a.data(), b.data(), a.size());
 }
 
 // The first quote or "<" in [p, end), or end.

@@ -45,28 +45,6 @@ NameTable& table()
     return *names;
 }
 
-// Whether n bytes at a and b are the same. Names are short: up to sixteen bytes are
-// compared as two words that may overlap, rather than byte by byte or through a call.
-bool sameShortBytes(const char* a, const char* b, std::size_t n)
-{
-    const auto word = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const auto half = [](const char* p) {
-        std::uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    if (n >= 8) return word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
-    if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 const AttributeName* internAttributeName(std::string_view spelling)
@@ -103,7 +81,7 @@ const AttributeName* AttributeNameCache::intern(std::string_view spelling)
             cached = internAttributeName(spelling);
             return cached;
         }
-        if (cached->spelling.size() == spelling.size() && sameShortBytes(cached->spelling.data(), spelling.data(), spelling.size()))
+        if (cached->spelling.size() == spelling.size() && sameNameBytes(cached->spelling.data(), spelling.data(), spelling.size()))
             return cached;
     }
     const AttributeName*& home = names_[hash % names_.size()];

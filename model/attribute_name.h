@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -79,5 +80,28 @@ private:
     std::uintptr_t bits_;
 };
 static_assert(alignof(AttributeName) >= 8, "the slot's flags need three free bits of a name's address");
+
+// Whether n bytes at a and b are the same. Names are short: up to sixteen bytes are
+// compared as two words that may overlap, rather than byte by byte or through a call.
+// Asked for every attribute and end tag read: kept inline.
+[[gnu::always_inline]] inline bool sameNameBytes(const char* a, const char* b, std::size_t n)
+{
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const auto half = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) return word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
+    if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 }  // namespace VornDocCore
