@@ -1146,7 +1146,10 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     const pid_t first = processRunning(greeter);
     keys(project, {"ctrl+r"});
     // Told by its process id: the next product may start before a look at the processes
-    // finds none running.
+    // finds none running. On a loaded machine the keys were once lost while the first
+    // Run was still settling: pressed again then (a third Run ends the second product
+    // the same way).
+    if (!waitUntil([&] { return ended(first); }, 30000)) keys(project, {"ctrl+r"});
     EXPECT_TRUE(waitUntil([&] { return ended(first); }, 60000)) << state();
     ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1 && processRunning(greeter) != first; }, 180000))
         << state();
