@@ -581,6 +581,16 @@ void Element::forEachAttributeNode(const std::function<void(const AttributePtr&)
     }
 }
 
+void Element::forEachAttributeNodeToSave(const std::function<bool(const AttributeSlot&)>& needsNode,
+                                         const std::function<void(const AttributePtr&, const AttributeName*)>& f)
+{
+    for (std::size_t i = 0; i < attributes_.size(); ++i) {
+        if (!attributes_[i].made() && !needsNode(attributes_[i])) continue;
+        attributeNode(attributes_[i]);
+        f(sharedNode(attributes_[i]), attributes_[i].name());
+    }
+}
+
 void Element::forEachMadeAttributeNode(const std::function<void(const AttributePtr&)>& f) const
 {
     for (const AttributeSlot& slot : attributes_)

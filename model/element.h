@@ -213,6 +213,13 @@ public:
     void forEachAttributeNode(const std::function<void(const AttributePtr&)>& f);
     // The attribute nodes that have been made, in order; nothing is made.
     void forEachMadeAttributeNode(const std::function<void(const AttributePtr&)>& f) const;
+    // Every attribute node a save goes through, in order, with the interned name of its
+    // record: each node made so far, and of the values still held in the element's
+    // records those for which needsNode answers true, their nodes made now. A value a
+    // store has as it is in memory needs no node to be passed over. f must not add or
+    // remove attributes.
+    void forEachAttributeNodeToSave(const std::function<bool(const AttributeSlot&)>& needsNode,
+                                    const std::function<void(const AttributePtr&, const AttributeName*)>& f);
     // The element's reaction to a change of one of its attributes.
     void attributeChanged(const std::string& name, const Variant& oldValue, const Variant& newValue);
 

@@ -92,6 +92,15 @@ constexpr std::uint64_t kURLRow = 0x6a09e667f3bcc909ull;
 
 }  // namespace
 
+bool SqliteStore::sameAsRow(const Variant& value, const RowRead* row)
+{
+    if (!row) return false;
+    // As a holder of the value compares it (holderNeedsWrite).
+    if (value.isText()) return rowHash(value.text(), false) == row->asRead;
+    const auto hash = rowHashOf(value);
+    return hash && *hash == row->asRead;
+}
+
 SqliteStore::RowRead SqliteStore::rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded)
 {
     if (equalsIgnoreCase(row.style, "URL")) return {folded, rowHash(row.data, false) ^ kURLRow, 0};
@@ -200,7 +209,7 @@ void SqliteStore::loadAttributes(Element& element)
     } restore{reading_, wasReading};
     // The values go into the element's records as the other readers put them there,
     // decoded, with no attribute node or value holder: those are made when asked for,
-    // and a save finds the rows they stand for by looking (adoptStoredRows).
+    // and a save finds the rows they stand for by looking (adoptStoredRow).
     // What the element held before: its id, entered when it was made, or values set
     // before its rows were read. Those keep their values; a node already made is
     // marked as stored.
@@ -523,13 +532,54 @@ void SqliteStore::writeElement(Element& element)
         if (!db_->failed() && !onlyNewChildren && (!childrenAsSaved || rowAdded)) keepChildOrder(element, list);
     }
     {
-        // Each attribute is written through its node, made now where it has none.
-        std::vector<AttributePtr> list;
-        list.reserve(element.attributeCount());
-        element.forEachAttributeNode([&](const AttributePtr& attribute) { list.push_back(attribute); });
-        if (storedBefore) adoptStoredRows(element, list);
-        for (const AttributePtr& attribute : list) {
+        // Each attribute is written through its node. A value still held in the
+        // element's records is as its row unless it differs from what the row held: it
+        // gets a node only to be written. A node made for a value read into the records
+        // has a holder that does not know its row: it is told here (adoptStoredRow).
+        struct ToWrite {
+            AttributePtr node;
+            // The place of its row among the rows known, when it was looked for and found.
+            std::optional<std::size_t> row;
+        };
+        std::vector<ToWrite> list;
+        RowsRead* rows = nullptr;
+        bool rowsAsked = false;
+        // What the store knows of the element's rows, asked for once, when needed.
+        const auto rowsNow = [&]() -> RowsRead* {
+            if (!rowsAsked) {
+                rowsAsked = true;
+                rows = storedBefore ? knownRowsOf(element) : nullptr;
+            }
+            return rows;
+        };
+        element.forEachAttributeNodeToSave(
+            [&](const AttributeSlot& slot) {
+                if (slot.dirty()) return true;
+                if (!slot.hasValue() || slot.value.isNil()) return false;
+                RowsRead* known = rowsNow();
+                return !known || !sameAsRow(slot.value, known->find(slot.name()->folded));
+            },
+            [&](const AttributePtr& attribute, const AttributeName* name) {
+                ToWrite entry{attribute, std::nullopt};
+                const DataHolderPtr& holder = attribute->valueIfAny();
+                const bool unknownRow = holder && !holder->isInDatabase && holder->file.empty();
+                if (!storedBefore || (!unknownRow && !rows)) {
+                    list.push_back(std::move(entry));
+                    return;
+                }
+                if (RowsRead* known = unknownRow ? rowsNow() : rows) {
+                    const AttributeName* folded =
+                        attribute->tag == name->spelling ? name->folded : internAttributeName(attribute->tag)->folded;
+                    if (const RowRead* found = known->find(folded)) {
+                        entry.row = static_cast<std::size_t>(found - known->rows.data());
+                        if (unknownRow) adoptStoredRow(element, holder, *found);
+                    }
+                }
+                list.push_back(std::move(entry));
+            });
+        for (const ToWrite& entry : list) {
             if (db_->failed()) return;
+            const AttributePtr& attribute = entry.node;
             if (!attribute->dirty && (!attribute->valueIfAny() || !holderNeedsWrite(*attribute->valueIfAny()))) continue;
             const bool wasDirty = attribute->dirty;
             journal([attribute, wasDirty, self] {
@@ -537,6 +587,8 @@ void SqliteStore::writeElement(Element& element)
                 if (wasDirty)
                     if (auto doc = self->mainDocument()) doc->markDirty(attribute, true);
             });
+            // Its row is found where it was found before.
+            if (entry.row) rows->next = *entry.row;
             attribute->saveToDatabase();
         }
     }
@@ -551,34 +603,21 @@ void SqliteStore::writeElement(Element& element)
         forget(childOrderPrints_, element);
 }
 
-void SqliteStore::adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes)
+void SqliteStore::adoptStoredRow(Element& element, const DataHolderPtr& holder, const RowRead& found)
 {
-    RowsRead* read = nullptr;
-    for (const AttributePtr& attribute : attributes) {
-        // A holder made for a value read into the element's records does not know its
-        // row: what the store knows of the element's rows tells whether there is one
-        // and what it held; failing that, the table, read once.
-        const DataHolderPtr& holder = attribute->valueIfAny();
-        if (!holder || holder->isInDatabase || !holder->file.empty()) continue;
-        if (!read && !(read = knownRowsOf(element))) return;
-        const AttributeName* folded = internAttributeName(attribute->tag)->folded;
-        const RowRead* at = read->find(folded);
-        if (!at) continue;
-        const RowRead found = *at;
-        journal([holder] { holder->isInDatabase = false; });
-        holder->isInDatabase = true;
-        rememberForThisSave(rowPrints_, *holder, found.asRead);
-        if (!found.coded) continue;
-        rememberForThisSave(codedPrints_, *holder, found.coded);
-        // The holder watches the object from now on.
-        auto [from, to] = storedObjects_.equal_range(&element);
-        for (auto it = from; it != to; ++it)
-            if (it->second.name == folded) {
-                journal([this, key = &element, object = it->second] { storedObjects_.emplace(key, object); });
-                storedObjects_.erase(it);
-                break;
-            }
-    }
+    journal([holder] { holder->isInDatabase = false; });
+    holder->isInDatabase = true;
+    rememberForThisSave(rowPrints_, *holder, found.asRead);
+    if (!found.coded) return;
+    rememberForThisSave(codedPrints_, *holder, found.coded);
+    // The holder watches the object from now on.
+    auto [from, to] = storedObjects_.equal_range(&element);
+    for (auto it = from; it != to; ++it)
+        if (it->second.name == found.name) {
+            journal([this, key = &element, object = it->second] { storedObjects_.emplace(key, object); });
+            storedObjects_.erase(it);
+            break;
+        }
 }
 
 SqliteStore::RowsRead& SqliteStore::rowsReadOf(Element& element)
@@ -595,10 +634,16 @@ SqliteStore::RowsRead& SqliteStore::rowsReadOf(Element& element)
     return entry;
 }
 
-SqliteStore::RowsRead* SqliteStore::knownRowsOf(Element& element)
+SqliteStore::RowsRead* SqliteStore::keptRowsOf(Element& element)
 {
     const auto entry = rowsRead_.find(&element);
-    if (entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef())) return &entry->second;
+    return entry != rowsRead_.end() && sameAtom(entry->second.element, element.selfAsWeakRef()) ? &entry->second
+                                                                                                : nullptr;
+}
+
+SqliteStore::RowsRead* SqliteStore::knownRowsOf(Element& element)
+{
+    if (RowsRead* kept = keptRowsOf(element)) return kept;
     const ElementRows* rows = db_->rowsOf(element.tag);
     if (!rows) return nullptr;
     // One row of a name, the first, as when the rows are read into the element.
@@ -649,14 +694,20 @@ void SqliteStore::noteAttributeRow(DataHolder& holder, const std::optional<RowRe
 
 SqliteStore::RowRead* SqliteStore::RowsRead::find(const AttributeName* folded)
 {
+    // A save asks for the rows in the order the element holds its attributes, which is
+    // the order they were read in: the row after the last one found is asked first.
+    if (next < rows.size() && rows[next].name == folded) return &rows[next++];
     const auto at = byName.find(folded, rows.begin(), rows.end(), [](const RowRead& row) { return row.name; });
-    return at == rows.end() ? nullptr : &*at;
+    if (at == rows.end()) return nullptr;
+    next = static_cast<std::size_t>(at - rows.begin()) + 1;
+    return &*at;
 }
 
 void SqliteStore::RowsRead::take(std::vector<RowRead> read)
 {
     rows = std::move(read);
     byName.forget();
+    next = 0;
 }
 
 void SqliteStore::RowsRead::erase(RowRead& row)
@@ -1094,12 +1145,25 @@ bool SqliteStore::needsSave(Element& element)
     if (!matches(elementPrints_, element, elementFingerprint(element))) return true;
     if (checkEveryValue_) {
         if (const DataHolderPtr& holder = element.valueIfAny(); holder && holderNeedsWrite(*holder)) return true;
+        // A value still held in the records is compared with its row, with no node made
+        // for it; without the rows in memory the element is visited.
         bool changed = false;
-        element.forEachAttributeNode([&](const AttributePtr& attribute) {
-            if (changed) return;
-            const DataHolderPtr& holder = attribute->valueIfAny();
-            changed = attribute->dirty || (holder && holderNeedsWrite(*holder));
-        });
+        RowsRead* rows = keptRowsOf(element);
+        element.forEachAttributeNodeToSave(
+            [&](const AttributeSlot& slot) {
+                if (changed || slot.dirty()) {
+                    changed = true;
+                    return false;
+                }
+                if (!slot.hasValue() || slot.value.isNil()) return false;
+                changed = !rows || !sameAsRow(slot.value, rows->find(slot.name()->folded));
+                return false;
+            },
+            [&](const AttributePtr& attribute, const AttributeName*) {
+                if (changed) return;
+                const DataHolderPtr& holder = attribute->valueIfAny();
+                changed = attribute->dirty || (holder && holderNeedsWrite(*holder));
+            });
         if (changed) return true;
     }
     if (auto list = element.childElements())

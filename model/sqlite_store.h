@@ -125,9 +125,6 @@ private:
     void loadAttributeIntoNode(Element& element, const StoredRow& row, const DocumentPtr& doc);
     // Lets go of the element's rows once it has taken all of them.
     void forgetRowsOnceRead(Element& element);
-    // Saving a stored element: gives the holders made for values read into its records
-    // their rows' marks and fingerprints.
-    void adoptStoredRows(Element& element, const std::vector<AttributePtr>& attributes);
 
     // What a save can pass over. A stored element is visited when it or anything
     // below it may have changed: its own marks, the document's set of changed atoms
@@ -187,6 +184,8 @@ private:
         // One row for each name, folded.
         std::vector<RowRead> rows;
         FoldedNameIndex byName;
+        // The place find asks first.
+        std::size_t next = 0;
 
         RowRead* find(const AttributeName* folded);
         void add(const RowRead& row) { rows.push_back(row); }
@@ -196,6 +195,13 @@ private:
     };
     std::unordered_map<const Element*, RowsRead> rowsRead_;
     static RowRead rowReadOf(const AttributeName* folded, const StoredRow& row, bool coded);
+    // Whether a value held in an element's records is what row holds (no row: false).
+    static bool sameAsRow(const vorn::Variant& value, const RowRead* row);
+    // Saving a stored element: gives a holder made for a value read into its records
+    // the mark and fingerprints of its row, found.
+    void adoptStoredRow(Element& element, const DataHolderPtr& holder, const RowRead& found);
+    // The element's entry when there is one; reads nothing.
+    RowsRead* keptRowsOf(Element& element);
     // The element's entry, made empty where there is none.
     RowsRead& rowsReadOf(Element& element);
     // The attribute rows the store knows of the element's table: those its rows left

@@ -172,6 +172,46 @@ ElementPtr elementWithId(Element& e, const std::string& id)
     return nullptr;
 }
 
+// A save of a read element goes through the values it holds as read without making
+// a node for any of them: only the value that changed, in whichever way it changed,
+// gets a node and its row, in a narrow element and in a wide one alike.
+TEST(SqliteSave, ASaveMakesANodeOnlyForTheValueItWrites)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Element&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"set", [](Element& e) { e.setAttributeValue("wide7", Variant("changed")); }},
+        {"set quietly", [](Element& e) { e.setAttributeValuePrimitive("wide7", Variant("changed")); }},
+    };
+    for (const int width : {10, 120})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " attributes");
+            SavedProject project([&](SavedProject& p) {
+                for (int k = 0; k < width; ++k)
+                    p.member(1, 2)->setAttributeValuePrimitive("wide" + std::to_string(k), Variant("v" + std::to_string(k)));
+            });
+            const std::string id = project.member(1, 2)->tag;
+            auto opened = project.openedAgain();
+            const ElementPtr wide = elementWithId(*opened, id);
+            ASSERT_TRUE(wide);
+            for (int k = 0; k < width; ++k)
+                ASSERT_EQ(wide->attributeValue("wide" + std::to_string(k)).toString(), "v" + std::to_string(k));
+            c.change(*wide);
+            ASSERT_TRUE(SqliteStore::of(*opened)->saveDocument(*opened));
+            std::vector<std::string> made;
+            wide->forEachMadeAttributeNode([&](const AttributePtr& a) {
+                if (a->tag.rfind("wide", 0) == 0 || a->tag == "name" || a->tag == "order") made.push_back(a->tag);
+            });
+            EXPECT_EQ(made, std::vector<std::string>{"wide7"});
+            auto db = project.reopened();
+            EXPECT_EQ(storedData(*db, wide, "wide7"), "changed");
+            EXPECT_EQ(storedData(*db, wide, "wide8"), "v8");
+            EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
+        }
+}
+
 // Rows whose names differ only in letter case name one attribute, the first row's, in
 // a narrow table and in a wide one alike: the rows as kept, the element and the value
 // read through its holder all answer the first.
