@@ -6,11 +6,13 @@
 // it. The element's record holds the value in place; the Attribute node is made
 // only when someone asks for the attribute as an object.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/variant.h"
 
@@ -40,6 +42,33 @@ public:
 
 private:
     std::array<const AttributeName*, 64> names_{};
+};
+
+// A reader's marks of the names met, by their numbers: whether a record already
+// named an attribute costs one look at a table rather than a search, however many
+// names the record holds. clear() starts afresh; the marks before count no more.
+class AttributeNameMarks {
+public:
+    void clear()
+    {
+        if (++generation_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0u);
+            generation_ = 1;
+        }
+    }
+    // Marks the folded entry of a name; whether it was not marked yet.
+    bool mark(const AttributeName* folded)
+    {
+        const std::uint32_t n = folded->number;
+        if (n >= marks_.size()) marks_.resize(std::max<std::size_t>(std::size_t(n) + 64, marks_.size() * 2), 0u);
+        if (marks_[n] == generation_) return false;
+        marks_[n] = generation_;
+        return true;
+    }
+
+private:
+    std::vector<std::uint32_t> marks_;
+    std::uint32_t generation_ = 1;
 };
 
 // One attribute of an element: its name and its value. Its three flags ride in the

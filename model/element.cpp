@@ -479,10 +479,11 @@ void Element::addStoredAttribute(std::string attributeName, Variant value)
 
 void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute(internAttributeName(attributeName)); }
 
-void Element::addStoredAttribute(const AttributeName* name, Variant value)
+void Element::addStoredAttribute(const AttributeName* name, Variant value, bool isNew)
 {
+    assert(!isNew || !slotNamed(name->folded));
     if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
-    AttributeSlot* slot = slotNamed(name->folded);
+    AttributeSlot* slot = isNew ? nullptr : slotNamed(name->folded);
     if (!slot) {
         // Most stored values are new to the element: the slot is made holding the value.
         appendSlot(name, std::move(value)).setHasValue(true);

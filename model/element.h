@@ -177,8 +177,8 @@ public:
     // The same for a stored attribute without a value (its record held none).
     void addStoredAttribute(std::string name);
     // The same two for a name already interned (internAttributeName), for readers
-    // that meet the same names over and over.
-    void addStoredAttribute(const AttributeName* name, Variant value);
+    // that meet the same names over and over. isNew as for addStoredText.
+    void addStoredAttribute(const AttributeName* name, Variant value, bool isNew = false);
     void addStoredAttribute(const AttributeName* name);
     // The same for a text, made in its place in the element's arena. isNew: the
     // reader knows the element holds no attribute of the name yet (in any letter

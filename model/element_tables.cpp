@@ -77,8 +77,16 @@ constexpr std::size_t kAttributesExpected = 12;
 
 // Puts the rows of one element's table, in row order, into what is kept of them.
 struct RowsBeingRead {
+    RowsBeingRead(ElementRows& rows, AttributeNameCache& names, AttributeNameMarks& namesMet)
+        : rows(rows), names(names), namesMet(namesMet)
+    {
+        namesMet.clear();
+    }
+
     ElementRows& rows;
     AttributeNameCache& names;
+    // The attribute names of the table's rows so far.
+    AttributeNameMarks& namesMet;
     std::unordered_set<std::string> seenChildren;
 
     // The row whose five columns start at column first.
@@ -111,7 +119,7 @@ struct RowsBeingRead {
             if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
         } else if (type == "attribute") {
             const AttributeName* name = names.intern(id);
-            if (rows.attribute(name->folded)) return;
+            if (!namesMet.mark(name->folded)) return;
             if (rows.attributes.empty()) {
                 rows.attributes.reserve(kAttributesExpected);
                 rows.attributeNames.reserve(kAttributesExpected);
@@ -892,7 +900,7 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
         return nullptr;
     }
     ElementRows rows;
-    RowsBeingRead reading{rows, attributeNames_, {}};
+    RowsBeingRead reading(rows, attributeNames_, attributeNamesMet_);
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) reading.add(select, 0);
     if (rc != SQLITE_DONE) {
@@ -959,7 +967,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
                     break;
                 }
                 table = at;
-                reading.emplace(RowsBeingRead{read[static_cast<std::size_t>(at)], attributeNames_, {}});
+                reading.emplace(read[static_cast<std::size_t>(at)], attributeNames_, attributeNamesMet_);
             } else if (row <= lastRow) {
                 inOrder = false;
                 break;

@@ -288,6 +288,8 @@ private:
     std::string lookUpKey_;
     // The attribute names met in rows read, asked before the process-wide table.
     AttributeNameCache attributeNames_;
+    // The names met in the table being read.
+    AttributeNameMarks attributeNamesMet_;
     std::unordered_map<std::string, ElementRows> rows_;  // by folded element id
     std::list<std::string> statementOrder_;  // most recently used first
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;

@@ -223,7 +223,8 @@ void SqliteStore::loadAttributes(Element& element)
     read.reserve(rows->attributes.size());
     element.reserveAttributes(element.attributeCount() + rows->attributes.size());
     // The rows have one name each (the first row of a name counts: rows differing only
-    // in letter case name one attribute).
+    // in letter case name one attribute), and none held before is among those entered
+    // here: the element need not look for them.
     for (std::size_t i = 0; i < rows->attributes.size(); ++i) {
         const StoredRow& row = rows->attributes[i];
         const AttributeName* name = rows->attributeNames[i];
@@ -241,7 +242,7 @@ void SqliteStore::loadAttributes(Element& element)
         }
         if (!coded) {
             read.push_back({name->folded, rowHash(row.data, false), 0});
-            element.addStoredAttribute(name, Variant::textIn(element.arena(), row.data));
+            element.addStoredText(name, row.data, true);
             continue;
         }
         ValueTextReading reading = readValueText(row.data, doc);
@@ -257,7 +258,7 @@ void SqliteStore::loadAttributes(Element& element)
         read.push_back({name->folded,
                         reading.value.isText() ? rowHash(reading.value.text(), false) : rowHash(row.data, true),
                         rowHash(row.data, true)});
-        element.addStoredAttribute(name, std::move(reading.value));
+        element.addStoredAttribute(name, std::move(reading.value), true);
     }
     // Every attribute row is noted, also those that went into nodes: a save then
     // looks for a row among them rather than in the table.
