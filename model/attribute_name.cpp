@@ -1,9 +1,12 @@
 #include "model/attribute_name.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
+
+#include <xxhash.h>
 
 #include "foundation/ci_text.h"
 
@@ -11,29 +14,82 @@ namespace VornDocCore {
 
 namespace {
 
+// Entries by their bytes: open addressing over a table of (hash, entry) pairs, kept at
+// most half full, so that a look-up reads one place of the table and the entry's bytes
+// and a name added allocates nothing of its own. A project of many distinct names (a
+// generated one) looks its names up in a table that outgrows the processor's caches.
+class SpellingTable {
+public:
+    const AttributeName* find(std::string_view spelling, std::uint64_t hash) const
+    {
+        if (places_.empty()) return nullptr;
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Place& place = places_[i];
+            if (!place.entry) return nullptr;
+            if (place.hash == hash && place.entry->spelling.size() == spelling.size() &&
+                sameNameBytes(place.entry->spelling.data(), spelling.data(), spelling.size()))
+                return place.entry;
+        }
+    }
+
+    void add(const AttributeName* entry, std::uint64_t hash)
+    {
+        if ((count_ + 1) * 2 > places_.size()) grow();
+        put(entry, hash);
+        ++count_;
+    }
+
+private:
+    struct Place {
+        std::uint64_t hash = 0;
+        const AttributeName* entry = nullptr;
+    };
+
+    void grow()
+    {
+        std::vector<Place> old = std::move(places_);
+        places_.assign(std::max<std::size_t>(64, old.size() * 2), Place{});
+        mask_ = places_.size() - 1;
+        for (const Place& place : old)
+            if (place.entry) put(place.entry, place.hash);
+    }
+
+    void put(const AttributeName* entry, std::uint64_t hash)
+    {
+        std::size_t i = hash & mask_;
+        while (places_[i].entry) i = (i + 1) & mask_;
+        places_[i] = Place{hash, entry};
+    }
+
+    std::vector<Place> places_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
+std::uint64_t spellingHash(std::string_view spelling) { return XXH3_64bits(spelling.data(), spelling.size()); }
+
 struct NameTable {
     std::mutex lock;
     // Entries never move or go: elements point to them.
     std::deque<AttributeName> entries;
-    std::unordered_map<std::string_view, const AttributeName*> bySpelling;
+    SpellingTable bySpelling;
 
-    const AttributeName* find(std::string_view spelling) const
+    const AttributeName* add(std::string_view spelling, std::uint64_t hash)
     {
-        const auto found = bySpelling.find(spelling);
-        return found == bySpelling.end() ? nullptr : found->second;
-    }
-
-    const AttributeName* add(std::string_view spelling)
-    {
-        if (const AttributeName* known = find(spelling)) return known;
+        if (const AttributeName* known = bySpelling.find(spelling, hash)) return known;
         AttributeName& entry = entries.emplace_back();
         entry.number = static_cast<std::uint32_t>(entries.size() - 1);
         entry.spelling = std::string(spelling);
-        bySpelling.emplace(entry.spelling, &entry);
+        bySpelling.add(&entry, hash);
         bool lower = true;
         for (char c : spelling)
             if (vorn::foldAscii(c) != c) lower = false;
-        entry.folded = lower ? &entry : add(vorn::lowerAscii(spelling));
+        if (lower) {
+            entry.folded = &entry;
+        } else {
+            const std::string folded = vorn::lowerAscii(spelling);
+            entry.folded = add(folded, spellingHash(folded));
+        }
         return &entry;
     }
 };
@@ -51,15 +107,16 @@ const AttributeName* internAttributeName(std::string_view spelling)
 {
     // Each thread remembers the entries it has seen, so that the shared table is
     // locked only for a spelling new to the thread.
-    thread_local std::unordered_map<std::string_view, const AttributeName*> seen;
-    if (const auto found = seen.find(spelling); found != seen.end()) return found->second;
+    thread_local SpellingTable seen;
+    const std::uint64_t hash = spellingHash(spelling);
+    if (const AttributeName* known = seen.find(spelling, hash)) return known;
     const AttributeName* entry;
     {
         NameTable& names = table();
         std::lock_guard<std::mutex> hold(names.lock);
-        entry = names.add(spelling);
+        entry = names.add(spelling, hash);
     }
-    seen.emplace(entry->spelling, entry);
+    seen.add(entry, hash);
     return entry;
 }
 

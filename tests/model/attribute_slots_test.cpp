@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
+
 #include "foundation/ci_text.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
@@ -167,5 +171,32 @@ TEST(AttributeNameCache, AnswersTheEntryOfEverySpelling)
             ASSERT_EQ(entry, internAttributeName(n)) << n;
             EXPECT_EQ(entry->spelling, n);
         }
+}
+
+// Thousands of names new to the process, entered from two threads at once, each keep
+// one entry whichever thread asks, and a spelling in other letter case finds the
+// entry of its lower-case form.
+TEST(InternAttributeName, ManyNamesFromTwoThreadsKeepOneEntryEach)
+{
+    constexpr int kNames = 5000;
+    const auto spelling = [](int i) { return "Interned" + std::to_string(i) + "Name"; };
+    std::vector<const AttributeName*> fromOther(kNames);
+    std::thread other([&] {
+        for (int i = kNames - 1; i >= 0; --i) fromOther[static_cast<std::size_t>(i)] = internAttributeName(spelling(i));
+    });
+    std::vector<const AttributeName*> fromHere(kNames);
+    for (int i = 0; i < kNames; ++i) fromHere[static_cast<std::size_t>(i)] = internAttributeName(spelling(i));
+    other.join();
+    std::set<std::uint32_t> numbers;
+    for (int i = 0; i < kNames; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_EQ(fromHere[at], fromOther[at]) << i;
+        ASSERT_EQ(fromHere[at], internAttributeName(spelling(i))) << i;
+        EXPECT_EQ(fromHere[at]->spelling, spelling(i));
+        EXPECT_EQ(fromHere[at]->folded, internAttributeName(vorn::lowerAscii(spelling(i)))) << i;
+        EXPECT_EQ(fromHere[at]->folded->folded, fromHere[at]->folded);
+        numbers.insert(fromHere[at]->number);
+    }
+    EXPECT_EQ(numbers.size(), std::size_t{kNames});
 }
 } }  // namespace
