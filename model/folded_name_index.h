@@ -13,7 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "model/attribute_name.h"
 
@@ -33,14 +33,14 @@ public:
         // A list shorter than what was indexed was changed otherwise than at its end.
         if (count < indexed_) forget();
         takeIn(first, count, nameOf);
-        auto found = places_.find(folded);
-        if (found != places_.end() && (found->second >= count || nameOf(first[found->second]) != folded)) {
+        const Place* found = placeOf(folded);
+        if (found && (found->at >= count || nameOf(first[found->at]) != folded)) {
             // The list was changed in place with no word: indexed anew.
             forget();
             takeIn(first, count, nameOf);
-            found = places_.find(folded);
+            found = placeOf(folded);
         }
-        return found == places_.end() ? last : first + found->second;
+        return found ? first + found->at : last;
     }
 
     // The same for a list that never needs an index (or has none yet).
@@ -59,15 +59,60 @@ public:
     }
 
 private:
+    // Folded name -> the place of its first entry, by open addressing over a table kept
+    // at most half full: one look at the table finds a name, and taking in a wide list
+    // allocates the table alone, not a node per name.
+    struct Place {
+        const AttributeName* name = nullptr;
+        std::uint32_t at = 0;
+    };
+
+    std::size_t home(const AttributeName* name) const
+    {
+        // Entries are aligned to eight bytes: the bits above spread by a multiplication.
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name) >> 3) * 0x9e3779b97f4a7c15ull >>
+                                        (64 - bits_));
+    }
+
+    const Place* placeOf(const AttributeName* name) const
+    {
+        if (places_.empty()) return nullptr;
+        const std::size_t mask = places_.size() - 1;
+        for (std::size_t i = home(name);; i = (i + 1) & mask) {
+            if (places_[i].name == name) return &places_[i];
+            if (!places_[i].name) return nullptr;
+        }
+    }
+
+    // Keeps the first place of a name.
+    void put(const AttributeName* name, std::uint32_t at)
+    {
+        const std::size_t mask = places_.size() - 1;
+        std::size_t i = home(name);
+        for (; places_[i].name; i = (i + 1) & mask)
+            if (places_[i].name == name) return;
+        places_[i] = Place{name, at};
+    }
+
     template <class It, class NameOf>
     void takeIn(It first, std::size_t count, const NameOf& nameOf)
     {
-        if (places_.empty()) places_.reserve(count);
-        for (; indexed_ < count; ++indexed_) places_.try_emplace(nameOf(first[indexed_]), indexed_);
+        if (count * 2 > places_.size()) {
+            // Made room for the whole list at once; the names taken in so far are put again.
+            std::size_t size = 64;
+            bits_ = 6;
+            while (size < count * 2) {
+                size *= 2;
+                ++bits_;
+            }
+            places_.assign(size, Place{});
+            for (std::uint32_t i = 0; i < indexed_; ++i) put(nameOf(first[i]), i);
+        }
+        for (; indexed_ < count; ++indexed_) put(nameOf(first[indexed_]), indexed_);
     }
 
-    // Folded name -> the place of its first entry.
-    std::unordered_map<const AttributeName*, std::uint32_t> places_;
+    std::vector<Place> places_;
+    unsigned bits_ = 6;
     // The entries at the front of the list that places_ has taken in.
     std::uint32_t indexed_ = 0;
 };
