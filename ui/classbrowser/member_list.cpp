@@ -255,6 +255,76 @@ void ClassBrowser::removeChildRows(const ElementPtr& parent, const ElementPtr& c
     leavePageOf(child);
 }
 
+void ClassBrowser::followChildrenOf(QTreeWidgetItem* item)
+{
+    const ElementPtr parent = HierarchicalListBox::itemTag(item).as<Element>();
+    if (!parent) return;
+    const int parentRow = ClassListBox->rowOf(item);
+    const auto entries = VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(parentRow, 0).toString());
+    std::vector<ElementPtr> wanted;
+    const std::int32_t count = parent->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementPtr child = parent->childElement(i);
+        if (child && VORN_UNITY_ID::admits(entries, child->type(), child->role())) wanted.push_back(child);
+    }
+    // Most often nothing changed: the rows name the wanted children in order.
+    bool same = item->childCount() == static_cast<int>(wanted.size());
+    for (int i = 0; same && i < item->childCount(); ++i)
+        same = HierarchicalListBox::itemTag(item->child(i)).object().get() == wanted[static_cast<std::size_t>(i)].get();
+    if (same) return;
+
+    std::unordered_map<const vorn::Object*, std::size_t> places;
+    for (std::size_t i = 0; i < wanted.size(); ++i) places.emplace(wanted[i].get(), i);
+    std::vector<ElementPtr> gone;
+    {
+        QScopedValueRollback<bool> rebuilding(rebuildingList, true);
+        for (int i = item->childCount() - 1; i >= 0; --i) {
+            const Variant tag = HierarchicalListBox::itemTag(item->child(i));
+            if (places.count(tag.object().get())) continue;
+            if (const ElementPtr member = tag.as<Element>()) gone.push_back(member);
+            ClassListBox->removeRow(ClassListBox->rowOf(item->child(i)));
+        }
+        // Each wanted child not listed goes before the first row whose child comes later.
+        int at = 0;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            bool listed = false;
+            for (int r = 0; r < item->childCount() && !listed; ++r)
+                listed = HierarchicalListBox::itemTag(item->child(r)).object().get() == wanted[i].get();
+            if (listed) continue;
+            at = 0;
+            while (at < item->childCount()) {
+                const auto place = places.find(HierarchicalListBox::itemTag(item->child(at)).object().get());
+                if (place != places.end() && place->second > i) break;
+                ++at;
+            }
+            const std::string type = wanted[i]->type();
+            const int row = ClassListBox->insertChildRow(ClassListBox->rowOf(item), at, {VORN_UNITY_ID::rowText(wanted[i])},
+                                                         !VORN_UNITY_ID::isLeafKind(type));
+            fillMemberRow(row, wanted[i], memberKinds(wanted[i]));
+        }
+    }
+    for (const ElementPtr& member : gone) {
+        member->editors().removeObject(this);
+        member->removeEditorFromAllDescendents(this);
+        leavePageOf(member);
+    }
+}
+
+void ClassBrowser::followInheritedMembers()
+{
+    if (!representedElement()) return;
+    // Every open row, folders first; a row's own open rows are walked after it is in step.
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = ClassListBox->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(ClassListBox->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isExpanded()) continue;
+        followChildrenOf(item);
+        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    }
+}
+
 void ClassBrowser::storeExpansion(int row, bool expanded)
 {
     const ElementPtr element = rowElement(row);

@@ -46,6 +46,7 @@
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/browser/results_view.h"
+#include "ui/classbrowser/class_browser.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
@@ -162,7 +163,10 @@ void VornProjectWindow::MainDocument::elementChanged(const VornDocCore::NodePtr&
 void VornProjectWindow::MainDocument::unsavedChangesMayHaveChanged()
 {
     // The title marks unsaved changes, as the desktop's other programs do.
-    if (window) window->setWindowModified(hasUnsavedChanges());
+    if (window) {
+        window->setWindowModified(hasUnsavedChanges());
+        window->followInheritedMembers();
+    }
 }
 
 // ---------------------------------------------------------------- form and lifecycle
@@ -537,6 +541,17 @@ void VornProjectWindow::closeTabsOfRemoved()
             const ElementPtr shown = tag.as<Element>();
             return shown && !vorn::standsInProject(shown);
         });
+    });
+}
+
+void VornProjectWindow::followInheritedMembers()
+{
+    if (inheritedFollowUpPending_) return;
+    inheritedFollowUpPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        inheritedFollowUpPending_ = false;
+        for (const QPointer<View>& tab : ViewTabView1->tabContainers)
+            if (auto* browser = qobject_cast<ClassBrowser*>(tab.data())) browser->followInheritedMembers();
     });
 }
 
