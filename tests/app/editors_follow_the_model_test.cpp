@@ -948,6 +948,29 @@ TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
     program.trigger("EditRedo");
     const std::vector<std::string> shownAfterRedo = folderRows(*leafTab, c.folder);
     EXPECT_EQ(shownAfterRedo, freshAfterAdd);
+
+    // The member picked in the superclass's tab and renamed in its name field.
+    HierarchicalListBox& upList = *upTab->ClassListBox;
+    int memberRow = -1;
+    for (int row = 0; row < upList.rowCount(); ++row)
+        if (upList.rowTag(row) == Variant(up->childElement(0))) memberRow = row;
+    ASSERT_GE(memberRow, 0);
+    QTest::mouseClick(upList.viewport(), Qt::LeftButton, {}, upList.visualItemRect(upList.itemAt(memberRow)).center());
+    settle();
+    ValueTextEditor* name = nullptr;
+    for (ValueTextEditor* field : upTab->findChildren<ValueTextEditor*>())
+        if (field->isVisibleTo(upTab) && field->TextField1->text() == QString::fromStdString(added)) name = field;
+    ASSERT_TRUE(name);
+    name->TextField1->selectAll();
+    QTest::keyClicks(name->TextField1, "renamed");
+    QTest::keyClick(name->TextField1, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(up->childElement(0)->name(), "renamed");
+    const std::vector<std::string> shownAfterRename = folderRows(*leafTab, c.folder);
+    const std::vector<std::string> freshAfterRename = afresh();
+    EXPECT_NE(std::find(freshAfterRename.begin(), freshAfterRename.end(), "renamed"), freshAfterRename.end())
+        << ::testing::PrintToString(freshAfterRename);
+    EXPECT_EQ(shownAfterRename, freshAfterRename);
     program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
     settle();
     program.grab((std::string("open_subclass_tab_") + c.link + "_" + c.addTo).c_str());
