@@ -994,6 +994,13 @@ void App::placeOnFirstShow(QWidget* window)
     // screen's right edge) is made narrower where that leaves it two thirds of its width:
     // its forms scroll, and the palette covers none of it.
     if (hooks_.isProjectWindow && hooks_.isProjectWindow(window)) {
+        // The library not shown yet opens beside the window at the screen's right edge
+        // (below the inspector there): room is left for it at its full width, so that its
+        // frame shows its whole title and it covers nothing.
+        if (const int library = libraryWidthToMakeRoomFor(); library > 0) {
+            const int column = library + decoration.left() + decoration.right();
+            palettes.push_back(QRect(screen.right() + 1 - column, screen.top(), column, screen.height()));
+        }
         const int least = std::max(window->minimumWidth() + decoration.left() + decoration.right(), frame.width() * 2 / 3);
         place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
         frame = place.size();
@@ -1027,6 +1034,15 @@ void App::placeOnFirstShow(QWidget* window)
         if (smaller.width() >= frame.width() / 2 && smaller.height() >= frame.height() / 2) place = smaller;
     }
     putFrameAt(*window, place, decoration);
+}
+
+int App::libraryWidthToMakeRoomFor() const
+{
+    if (!palettes_.library || libraryPlaced_ || libraryPositionStored_ || !libraryPlacement_.visible) return 0;
+    // The program's own palette is made only when first shown; its width is known before.
+    if (ownPalettes_) return Library::existing() ? Library::existing()->width() : Library::defaultWidth;
+    const QWidget* library = palettes_.library();
+    return library ? library->width() : 0;
 }
 
 void App::keepFramedWindowOnScreen(QWidget* window)

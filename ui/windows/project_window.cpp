@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "codegen/objective_c_builder.h"
 #include "document/package_lock.h"
@@ -979,11 +980,20 @@ void VornProjectWindow::buildProject(bool run)
     // A package that went while the project was open is not made again by its sources
     // alone: Run asks about it as Save does, and saves the project where the user says.
     if (mainDocument->inPackageFolder && !vorn::FileItem(mainDocument->file).isFolder() && !_FileSave_Action()) return;
-    // A second build would write the sources under the compiler that still reads them.
+    // A second build would write the sources under the compiler that still reads them: a
+    // Run chosen meanwhile builds and runs the project anew once this build has ended, and
+    // this build's product is not launched (the new Run would end it at once).
     if (compileRunning()) {
-        StatusText->setText("The project is still being built. Run again when the build has ended.");
+        if (run) {
+            runAfterBuild_ = true;
+            currentResultsView->launchNothingForANewerRun();
+            StatusText->setText("Building\u2026 The project is built and run again once this build has ended.");
+        } else {
+            StatusText->setText("The project is still being built. Build again when the build has ended.");
+        }
         return;
     }
+    runAfterBuild_ = false;
     // One product per project: the one an earlier Run launched ends before this build
     // replaces its program and starts another.
     if (run)
@@ -1007,7 +1017,10 @@ void VornProjectWindow::buildProject(bool run)
         return;
     }
     if (!currentResultsView) return;
-    currentResultsView->buildEnded = [this](bool succeeded) { showBuildResult(!succeeded); };
+    currentResultsView->buildEnded = [this](bool succeeded) {
+        showBuildResult(!succeeded);
+        if (std::exchange(runAfterBuild_, false)) QTimer::singleShot(0, this, [this] { buildProject(true); });
+    };
     currentResultsView->compile(target, run, builder);
     // A compile that started no compiler at all has ended without telling.
     if (!compileRunning() && !currentResultsView->Shell1->exitStatus) showBuildResult(true);

@@ -190,6 +190,9 @@ private:
     bool selectionFollowUpPending_ = false;
     bool tabsFollowUpPending_ = false;
     bool inheritedFollowUpPending_ = false;
+    // Run was chosen while a build ran: once that build has ended, the project is built and
+    // run again.
+    bool runAfterBuild_ = false;
     QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
     // Set while a hidden window loads: the document's can-display event leaves it off the
