@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QScopedValueRollback>
@@ -273,34 +274,34 @@ void ClassBrowser::followChildrenOf(QTreeWidgetItem* item)
         same = HierarchicalListBox::itemTag(item->child(i)).object().get() == wanted[static_cast<std::size_t>(i)].get();
     if (same) return;
 
-    std::unordered_map<const vorn::Object*, std::size_t> places;
-    for (std::size_t i = 0; i < wanted.size(); ++i) places.emplace(wanted[i].get(), i);
+    std::unordered_set<const vorn::Object*> kept;
+    for (const ElementPtr& child : wanted) kept.insert(child.get());
     std::vector<ElementPtr> gone;
     {
         QScopedValueRollback<bool> rebuilding(rebuildingList, true);
+        std::unordered_set<const vorn::Object*> listed;
         for (int i = item->childCount() - 1; i >= 0; --i) {
             const Variant tag = HierarchicalListBox::itemTag(item->child(i));
-            if (places.count(tag.object().get())) continue;
+            if (kept.count(tag.object().get())) {
+                listed.insert(tag.object().get());
+                continue;
+            }
             if (const ElementPtr member = tag.as<Element>()) gone.push_back(member);
             ClassListBox->removeRow(ClassListBox->rowOf(item->child(i)));
         }
-        // Each wanted child not listed goes before the first row whose child comes later.
+        // The rows left are in the children's order: each child not listed goes in at its
+        // place among them.
         int at = 0;
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
-            bool listed = false;
-            for (int r = 0; r < item->childCount() && !listed; ++r)
-                listed = HierarchicalListBox::itemTag(item->child(r)).object().get() == wanted[i].get();
-            if (listed) continue;
-            at = 0;
-            while (at < item->childCount()) {
-                const auto place = places.find(HierarchicalListBox::itemTag(item->child(at)).object().get());
-                if (place != places.end() && place->second > i) break;
+        for (const ElementPtr& child : wanted) {
+            if (at < item->childCount() && HierarchicalListBox::itemTag(item->child(at)).object().get() == child.get()) {
                 ++at;
+                continue;
             }
-            const std::string type = wanted[i]->type();
-            const int row = ClassListBox->insertChildRow(ClassListBox->rowOf(item), at, {VORN_UNITY_ID::rowText(wanted[i])},
-                                                         !VORN_UNITY_ID::isLeafKind(type));
-            fillMemberRow(row, wanted[i], memberKinds(wanted[i]));
+            if (listed.count(child.get())) continue;
+            const int row = ClassListBox->insertChildRow(ClassListBox->rowOf(item), at, {VORN_UNITY_ID::rowText(child)},
+                                                         !VORN_UNITY_ID::isLeafKind(child->type()));
+            fillMemberRow(row, child, memberKinds(child));
+            ++at;
         }
     }
     for (const ElementPtr& member : gone) {

@@ -1151,7 +1151,8 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     // A package copied by hand keeps the template's product name.
     const fs::path greeter = scratch.path / "Desktop" / "My Application.app" / "My Application";
     keys(project, {"ctrl+r"});
-    const vorn_test::ShownWindow firstProduct = vorn_test::launchedProductWindow("^My Application$", environment, 180000);
+    const vorn_test::ShownWindow firstProduct =
+        vorn_test::launchedProductWindow("^My Application$", environment, 180000);
     ASSERT_FALSE(firstProduct.id.isEmpty()) << state();
     ASSERT_EQ(productsRunning(greeter), 1);
     const pid_t first = processRunning(greeter);

@@ -147,21 +147,26 @@ TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
     EXPECT_EQ(window->ViewTabView1->tabs->tabs.size(), 2);
     EXPECT_EQ(window->ViewTabView1->tabs->selectedIndex(), 1);
     for (auto* tab : window->ViewTabView1->tabs->tabs) EXPECT_EQ(tab->title(), "Results (Errors and Warnings)");
-    // A second Run while the compiler works starts nothing.
+    // A Run while the compiler works starts no second compiler: this build launches
+    // nothing, and once it has ended the project is built and run again.
     window->Toolbar11_Action("runProject");
     EXPECT_EQ(window->currentResultsView, second);
 
-    ASSERT_TRUE(waitUntil([&] { return second->launchCommand().has_value(); }, 180000)) << second->text();
+    ASSERT_TRUE(waitUntil([&] { return window->currentResultsView != second; }, 180000)) << second->text();
+    ResultsView* third = window->currentResultsView;
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(waitUntil([&] { return third->launchCommand().has_value(); }, 180000)) << third->text();
+    EXPECT_FALSE(second->launchCommand().has_value()) << second->text();
     // Warnings alone do not hold back the launch.
-    for (int row = 0; row < second->Listbox1->topLevelItemCount(); ++row)
-        EXPECT_NE(second->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << second->text();
+    for (int row = 0; row < third->Listbox1->topLevelItemCount(); ++row)
+        EXPECT_NE(third->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << third->text();
     EXPECT_FALSE(
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
-        << second->text() << windowTree();
+        << third->text() << windowTree();
     EXPECT_TRUE(fs::exists(window->mainDocument->file / "sourcefiles" / "classes.m"));
     render(*window, "project_window_after_run");
     // Closing the results tab ends the product.
-    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs[1]);
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
     Environment::flushDeletes();
     EXPECT_TRUE(waitUntil([] { return windowTree().find("\"My Application\"") == std::string::npos; }, 10000));
 }
