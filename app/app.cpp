@@ -983,6 +983,13 @@ void App::placeOnFirstShow(QWidget* window)
         if (other != window && other->isVisible() && other->windowType() == Qt::Tool)
             palettes.push_back(other->frameGeometry());
     const QMargins decoration = decorationAround(*window);
+    // The library not shown yet opens at the screen's right edge (below the inspector
+    // there), beside the project window: windows leave it room there at its full width,
+    // so that its frame shows its whole title and it covers none of them.
+    if (const int library = libraryWidthToMakeRoomFor(); library > 0) {
+        const int column = library + decoration.left() + decoration.right();
+        palettes.push_back(QRect(screen.right() + 1 - column, screen.top(), column, screen.height()));
+    }
     // A window that placed itself (the template browser) keeps its place where that is
     // free; the others are centred, as near as the palettes leave room.
     QSize frame = window->size().grownBy(decoration);
@@ -994,13 +1001,6 @@ void App::placeOnFirstShow(QWidget* window)
     // screen's right edge) is made narrower where that leaves it two thirds of its width:
     // its forms scroll, and the palette covers none of it.
     if (hooks_.isProjectWindow && hooks_.isProjectWindow(window)) {
-        // The library not shown yet opens beside the window at the screen's right edge
-        // (below the inspector there): room is left for it at its full width, so that its
-        // frame shows its whole title and it covers nothing.
-        if (const int library = libraryWidthToMakeRoomFor(); library > 0) {
-            const int column = library + decoration.left() + decoration.right();
-            palettes.push_back(QRect(screen.right() + 1 - column, screen.top(), column, screen.height()));
-        }
         const int least = std::max(window->minimumWidth() + decoration.left() + decoration.right(), frame.width() * 2 / 3);
         place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
         frame = place.size();

@@ -293,12 +293,15 @@ void ClassBrowser::followChildrenOf(QTreeWidgetItem* item)
         // place among them.
         int at = 0;
         for (const ElementPtr& child : wanted) {
-            if (at < item->childCount() && HierarchicalListBox::itemTag(item->child(at)).object().get() == child.get()) {
+            const bool rowHere = at < item->childCount() &&
+                                 HierarchicalListBox::itemTag(item->child(at)).object().get() == child.get();
+            if (rowHere) {
                 ++at;
                 continue;
             }
             if (listed.count(child.get())) continue;
-            const int row = ClassListBox->insertChildRow(ClassListBox->rowOf(item), at, {VORN_UNITY_ID::rowText(child)},
+            const int row = ClassListBox->insertChildRow(ClassListBox->rowOf(item), at,
+                                                         {VORN_UNITY_ID::rowText(child)},
                                                          !VORN_UNITY_ID::isLeafKind(child->type()));
             fillMemberRow(row, child, memberKinds(child));
             ++at;
