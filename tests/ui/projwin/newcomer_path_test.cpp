@@ -1156,8 +1156,9 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     ASSERT_FALSE(firstProduct.id.isEmpty()) << state();
     ASSERT_EQ(productsRunning(greeter), 1);
     const pid_t first = processRunning(greeter);
-    // The product takes the keyboard once it runs, as a program does when it starts: the
-    // user sees it come up in front, then goes back to the project window and runs again.
+    // The product takes the keyboard about a second after its window shows, as a program
+    // does when it starts (a key pressed before then may reach it, not Vorn): the user sees
+    // it come up in front, then goes back to the project window and runs again.
     waitUntil([&] { return focused() == firstProduct.id.toStdString(); }, 10000);
     ASSERT_TRUE(keysWhenFocused(project, {"ctrl+r"})) << "the keyboard is with window " << focused() << "\n" << state();
     // Told by its process id: the next product may start before a look at the processes
