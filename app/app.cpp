@@ -983,6 +983,13 @@ void App::placeOnFirstShow(QWidget* window)
         if (other != window && other->isVisible() && other->windowType() == Qt::Tool)
             palettes.push_back(other->frameGeometry());
     const QMargins decoration = decorationAround(*window);
+    // The library not shown yet opens at the screen's right edge (below the inspector
+    // there), beside the project window: windows leave it room there at its full width,
+    // so that its frame shows its whole title and it covers none of them.
+    if (const int library = libraryWidthToMakeRoomFor(); library > 0) {
+        const int column = library + decoration.left() + decoration.right();
+        palettes.push_back(QRect(screen.right() + 1 - column, screen.top(), column, screen.height()));
+    }
     // A window that placed itself (the template browser) keeps its place where that is
     // free; the others are centred, as near as the palettes leave room.
     QSize frame = window->size().grownBy(decoration);
@@ -1027,6 +1034,15 @@ void App::placeOnFirstShow(QWidget* window)
         if (smaller.width() >= frame.width() / 2 && smaller.height() >= frame.height() / 2) place = smaller;
     }
     putFrameAt(*window, place, decoration);
+}
+
+int App::libraryWidthToMakeRoomFor() const
+{
+    if (!palettes_.library || libraryPlaced_ || libraryPositionStored_ || !libraryPlacement_.visible) return 0;
+    // The program's own palette is made only when first shown; its width is known before.
+    if (ownPalettes_) return Library::existing() ? Library::existing()->width() : Library::defaultWidth;
+    const QWidget* library = palettes_.library();
+    return library ? library->width() : 0;
 }
 
 void App::keepFramedWindowOnScreen(QWidget* window)

@@ -202,6 +202,9 @@ private:
     // A window of ours shown for the first time opens wholly on its screen and clear of
     // the palettes where the screen has room (the palettes place themselves).
     void placeOnFirstShow(QWidget* window);
+    // The width of the library palette when it is still to open beside a project window
+    // (never shown yet, no place of the user's, not put away at the last quit); else 0.
+    int libraryWidthToMakeRoomFor() const;
     // The command of a palette's Window menu item (see the definition).
     void toggle(QWidget* palette);
     // Once the window manager has framed a window, its frame is kept on the screen: the

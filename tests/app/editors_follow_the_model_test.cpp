@@ -853,4 +853,140 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
     program.trigger("EditRedo");
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
 }
+
+// The member rows of a class browser's category folder, as the list shows them; a
+// handler whose member went is marked.
+std::vector<std::string> folderRows(ClassBrowser& browser, const char* caption)
+{
+    std::vector<std::string> shown;
+    HierarchicalListBox& members = *browser.ClassListBox;
+    bool inFolder = false;
+    for (int row = 0; row < members.rowCount(); ++row) {
+        if (members.isFolder(row) && members.rowDepth(row) == 0) {
+            inFolder = members.cell(row, 0) == caption;
+            continue;
+        }
+        if (!inFolder) continue;
+        const ElementPtr handler = members.rowTag(row).as<Element>();
+        shown.push_back(members.cell(row, 0).toStdString() +
+                        (handler && handler->disconnectedFromDefinition() ? " (disconnected)" : ""));
+    }
+    return shown;
+}
+
+// How a subclass names its superclass, and how far up the chain the member is added.
+struct ChainCase {
+    const char* link;   // "weak" or "strong" by name, or "element" (a strong link to the class)
+    const char* addTo;  // "Mid" (the direct superclass) or "Top" (two up)
+    const char* button; // the add-member bar's button
+    const char* folder; // the subclass's folder that lists the member's handler
+};
+
+void PrintTo(const ChainCase& c, std::ostream* out)
+{
+    *out << c.link << " link, " << c.button << " added to " << c.addTo;
+}
+
+class OpenSubclassTab : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
+{
+    const ChainCase c = GetParam();
+    // Leaf inherits Mid and Mid inherits Top; Leaf's handler folders are kept open.
+    Program program([&c](VornDocCore::Document& doc, const ElementPtr& root) {
+        const ElementPtr top = addElement(doc, root, "class", "Top");
+        const auto link = [&c](const char* name, const ElementPtr& cls) {
+            if (std::string(c.link) == "element") return Variant(cls);
+            return Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant(name), c.link));
+        };
+        const ElementPtr mid = addElement(doc, root, "class", "Mid");
+        mid->addSuperClass(link("Top", top), false);
+        const ElementPtr leaf = addElement(doc, root, "class", "Leaf");
+        leaf->addSuperClass(link("Mid", mid), false);
+        leaf->setAttributeValuePrimitive("un.exp_cb_valuesetter_eventHandler", Variant(true));
+        leaf->setAttributeValuePrimitive("un.exp_cb_valuesetter_handler", Variant(true));
+    });
+    ASSERT_TRUE(program.window);
+    const ElementPtr leaf = program.named("Leaf");
+    const ElementPtr up = program.named(c.addTo);
+    ASSERT_TRUE(leaf && up);
+    program.clickRow(leaf, true);
+    ClassBrowser* leafTab = program.classTab(leaf);
+    ASSERT_TRUE(leafTab);
+    ASSERT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{});
+
+    // What a tab opened afresh on Leaf lists. Asked only after the open tab is read:
+    // opening it brings Leaf's inherited members up to date, which the open tab hears.
+    const auto afresh = [&] {
+        ClassBrowser fresh;
+        fresh.openElement(leaf);
+        settle();
+        return folderRows(fresh, c.folder);
+    };
+
+    // The button on the add-member bar of the superclass's own tab; Leaf's tab stays open.
+    program.clickRow(up, true);
+    ClassBrowser* upTab = program.classTab(up);
+    ASSERT_TRUE(upTab);
+    VornAquaButton* button = upTab->SmallToolbar1->buttonByCaption(c.button);
+    ASSERT_TRUE(button);
+    button->push();
+    settle();
+    ASSERT_EQ(up->childElementCount(), 1);
+    const std::string added = up->childElement(0)->name();
+    ASSERT_EQ(program.classTab(leaf), leafTab);
+
+    const std::vector<std::string> shownAfterAdd = folderRows(*leafTab, c.folder);
+    const std::vector<std::string> freshAfterAdd = afresh();
+    ASSERT_EQ(freshAfterAdd.size(), 1u);
+    EXPECT_EQ(freshAfterAdd.front().rfind(added, 0), 0u) << freshAfterAdd.front();
+    EXPECT_EQ(shownAfterAdd, freshAfterAdd);
+
+    program.trigger("EditUndo");
+    const std::vector<std::string> shownAfterUndo = folderRows(*leafTab, c.folder);
+    EXPECT_EQ(shownAfterUndo, afresh());
+    program.trigger("EditRedo");
+    const std::vector<std::string> shownAfterRedo = folderRows(*leafTab, c.folder);
+    EXPECT_EQ(shownAfterRedo, freshAfterAdd);
+
+    // The member picked in the superclass's tab and renamed in its name field.
+    HierarchicalListBox& upList = *upTab->ClassListBox;
+    int memberRow = -1;
+    for (int row = 0; row < upList.rowCount(); ++row)
+        if (upList.rowTag(row) == Variant(up->childElement(0))) memberRow = row;
+    ASSERT_GE(memberRow, 0);
+    QTest::mouseClick(upList.viewport(), Qt::LeftButton, {}, upList.visualItemRect(upList.itemAt(memberRow)).center());
+    settle();
+    ValueTextEditor* name = nullptr;
+    for (ValueTextEditor* field : upTab->findChildren<ValueTextEditor*>())
+        if (field->isVisibleTo(upTab) && field->TextField1->text() == QString::fromStdString(added)) name = field;
+    ASSERT_TRUE(name);
+    name->TextField1->selectAll();
+    QTest::keyClicks(name->TextField1, "renamed");
+    QTest::keyClick(name->TextField1, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(up->childElement(0)->name(), "renamed");
+    const std::vector<std::string> shownAfterRename = folderRows(*leafTab, c.folder);
+    const std::vector<std::string> freshAfterRename = afresh();
+    EXPECT_NE(std::find(freshAfterRename.begin(), freshAfterRename.end(), "renamed"), freshAfterRename.end())
+        << ::testing::PrintToString(freshAfterRename);
+    EXPECT_EQ(shownAfterRename, freshAfterRename);
+    program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
+    settle();
+    program.grab((std::string("open_subclass_tab_") + c.link + "_" + c.addTo).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorsFollowTheModel, OpenSubclassTab,
+    ::testing::Values(ChainCase{"weak", "Mid", "Event", "Event Handlers"},
+                      ChainCase{"weak", "Top", "Event", "Event Handlers"},
+                      ChainCase{"strong", "Mid", "Event", "Event Handlers"},
+                      ChainCase{"strong", "Top", "Value Setter", "Value Setter Handlers"},
+                      ChainCase{"element", "Mid", "Value Setter", "Value Setter Handlers"},
+                      ChainCase{"element", "Top", "Event", "Event Handlers"}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) {
+        std::string name = std::string(info.param.link) + "LinkTo" + info.param.addTo + "_" + info.param.button;
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        return name;
+    });
 } }  // namespace

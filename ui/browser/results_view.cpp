@@ -384,6 +384,14 @@ void ResultsView::endLaunchedProduct()
     append("\rEnded: the product was stopped for a new Run.\r");
 }
 
+void ResultsView::launchNothingForANewerRun()
+{
+    if (!Shell1->launchWhenFinished) return;
+    Shell1->launchWhenFinished = false;
+    append("\rRun was chosen again: this build launches nothing, and the project is built and run anew when it "
+           "has ended.\r");
+}
+
 void ResultsView::Listbox1_DoubleClick()
 {
     QTreeWidgetItem* selected = Listbox1->currentItem();

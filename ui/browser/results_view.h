@@ -85,6 +85,9 @@ public:
     // Ends the product this view launched, when it still runs, and says so in the view's
     // output. A project runs one product at a time: a new Run ends the earlier one.
     void endLaunchedProduct();
+    // The build in progress launches nothing when it ends, and the view says so: a newer
+    // Run builds the project again once this build has ended.
+    void launchNothingForANewerRun();
 
     // Told when the compile of Shell1 has ended and its messages are listed, before any
     // launch: whether the compiler succeeded.

@@ -67,6 +67,12 @@ public:
     // page's openNode (a 1-based code line for methods, -1 for none).
     void activateElement(const VornDocCore::ElementPtr& element, std::int32_t index);
     void refreshListBoxNames(const VornDocCore::NodePtr& node);
+    // Brings the open rows in step with the children their elements hold now. The
+    // members a class inherits are made, taken and brought up to date as maintenance,
+    // which tells no editor: a member added up the superclass chain, by the user or by
+    // Undo and Redo, reaches the list only so. Reading the children first brings a
+    // weakly inheriting class's handlers up to date.
+    void followInheritedMembers();
 
     // ---- add-member bar
     void updateSmallToolbar();
@@ -146,6 +152,9 @@ private:
     std::vector<QTreeWidgetItem*> rowsListingChildrenOf(const VornDocCore::ElementPtr& parent) const;
     void addChildRows(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
     void removeChildRows(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);
+    // The rows under one open row made to list what its element holds now of the kinds
+    // it admits, in the children's order.
+    void followChildrenOf(QTreeWidgetItem* item);
     // Every page editor that edits the removed member or one under it lets go of it;
     // when that page was shown, the page of the row the list selects now is, or none.
     void leavePageOf(const VornDocCore::ElementPtr& removed);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QScopedValueRollback>
@@ -253,6 +254,79 @@ void ClassBrowser::removeChildRows(const ElementPtr& parent, const ElementPtr& c
     child->editors().removeObject(this);
     child->removeEditorFromAllDescendents(this);
     leavePageOf(child);
+}
+
+void ClassBrowser::followChildrenOf(QTreeWidgetItem* item)
+{
+    const ElementPtr parent = HierarchicalListBox::itemTag(item).as<Element>();
+    if (!parent) return;
+    const int parentRow = ClassListBox->rowOf(item);
+    const auto entries = VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(parentRow, 0).toString());
+    std::vector<ElementPtr> wanted;
+    const std::int32_t count = parent->childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementPtr child = parent->childElement(i);
+        if (child && VORN_UNITY_ID::admits(entries, child->type(), child->role())) wanted.push_back(child);
+    }
+    // Most often nothing changed: the rows name the wanted children in order.
+    bool same = item->childCount() == static_cast<int>(wanted.size());
+    for (int i = 0; same && i < item->childCount(); ++i)
+        same = HierarchicalListBox::itemTag(item->child(i)).object().get() == wanted[static_cast<std::size_t>(i)].get();
+    if (same) return;
+
+    std::unordered_set<const vorn::Object*> kept;
+    for (const ElementPtr& child : wanted) kept.insert(child.get());
+    std::vector<ElementPtr> gone;
+    {
+        QScopedValueRollback<bool> rebuilding(rebuildingList, true);
+        std::unordered_set<const vorn::Object*> listed;
+        for (int i = item->childCount() - 1; i >= 0; --i) {
+            const Variant tag = HierarchicalListBox::itemTag(item->child(i));
+            if (kept.count(tag.object().get())) {
+                listed.insert(tag.object().get());
+                continue;
+            }
+            if (const ElementPtr member = tag.as<Element>()) gone.push_back(member);
+            ClassListBox->removeRow(ClassListBox->rowOf(item->child(i)));
+        }
+        // The rows left are in the children's order: each child not listed goes in at its
+        // place among them.
+        int at = 0;
+        for (const ElementPtr& child : wanted) {
+            const bool rowHere = at < item->childCount() &&
+                                 HierarchicalListBox::itemTag(item->child(at)).object().get() == child.get();
+            if (rowHere) {
+                ++at;
+                continue;
+            }
+            if (listed.count(child.get())) continue;
+            const int row = ClassListBox->insertChildRow(ClassListBox->rowOf(item), at,
+                                                         {VORN_UNITY_ID::rowText(child)},
+                                                         !VORN_UNITY_ID::isLeafKind(child->type()));
+            fillMemberRow(row, child, memberKinds(child));
+            ++at;
+        }
+    }
+    for (const ElementPtr& member : gone) {
+        member->editors().removeObject(this);
+        member->removeEditorFromAllDescendents(this);
+        leavePageOf(member);
+    }
+}
+
+void ClassBrowser::followInheritedMembers()
+{
+    if (!representedElement()) return;
+    // Every open row, folders first; a row's own open rows are walked after it is in step.
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = ClassListBox->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(ClassListBox->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isExpanded()) continue;
+        followChildrenOf(item);
+        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    }
 }
 
 void ClassBrowser::storeExpansion(int row, bool expanded)

@@ -224,7 +224,7 @@ Library* Library::existing() { return sharedPalette; }
 // As wide as a window manager's frame needs to show the whole title (the application's name
 // follows it there) in the bold title fonts desktops use, beside its icon and buttons. Where
 // the room beside a project window is less, the application opens it there narrower.
-Library::Library() : FloatingPalette("LibraryWindow", 410, 546)
+Library::Library() : FloatingPalette("LibraryWindow", defaultWidth, 546)
 {
     setWindowTitle("Library (Cocoa, Not iOS, yet)");
     setMinimumSize(64, 64);

@@ -89,6 +89,8 @@ public:
     static Library* shared();
     // The palette when it exists, without constructing it.
     static Library* existing();
+    // The width it opens at: a window manager's frame then shows its whole title.
+    static constexpr int defaultWidth = 410;
 
     ~Library() override;
 

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "codegen/objective_c_builder.h"
 #include "document/package_lock.h"
@@ -46,6 +47,7 @@
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/browser/results_view.h"
+#include "ui/classbrowser/class_browser.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
@@ -162,7 +164,10 @@ void VornProjectWindow::MainDocument::elementChanged(const VornDocCore::NodePtr&
 void VornProjectWindow::MainDocument::unsavedChangesMayHaveChanged()
 {
     // The title marks unsaved changes, as the desktop's other programs do.
-    if (window) window->setWindowModified(hasUnsavedChanges());
+    if (window) {
+        window->setWindowModified(hasUnsavedChanges());
+        window->followInheritedMembers();
+    }
 }
 
 // ---------------------------------------------------------------- form and lifecycle
@@ -537,6 +542,17 @@ void VornProjectWindow::closeTabsOfRemoved()
             const ElementPtr shown = tag.as<Element>();
             return shown && !vorn::standsInProject(shown);
         });
+    });
+}
+
+void VornProjectWindow::followInheritedMembers()
+{
+    if (inheritedFollowUpPending_) return;
+    inheritedFollowUpPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        inheritedFollowUpPending_ = false;
+        for (const QPointer<View>& tab : ViewTabView1->tabContainers)
+            if (auto* browser = qobject_cast<ClassBrowser*>(tab.data())) browser->followInheritedMembers();
     });
 }
 
@@ -964,11 +980,20 @@ void VornProjectWindow::buildProject(bool run)
     // A package that went while the project was open is not made again by its sources
     // alone: Run asks about it as Save does, and saves the project where the user says.
     if (mainDocument->inPackageFolder && !vorn::FileItem(mainDocument->file).isFolder() && !_FileSave_Action()) return;
-    // A second build would write the sources under the compiler that still reads them.
+    // A second build would write the sources under the compiler that still reads them: a
+    // Run chosen meanwhile builds and runs the project anew once this build has ended, and
+    // this build's product is not launched (the new Run would end it at once).
     if (compileRunning()) {
-        StatusText->setText("The project is still being built. Run again when the build has ended.");
+        if (run) {
+            runAfterBuild_ = true;
+            currentResultsView->launchNothingForANewerRun();
+            StatusText->setText("Building\u2026 The project is built and run again once this build has ended.");
+        } else {
+            StatusText->setText("The project is still being built. Build again when the build has ended.");
+        }
         return;
     }
+    runAfterBuild_ = false;
     // One product per project: the one an earlier Run launched ends before this build
     // replaces its program and starts another.
     if (run)
@@ -992,7 +1017,10 @@ void VornProjectWindow::buildProject(bool run)
         return;
     }
     if (!currentResultsView) return;
-    currentResultsView->buildEnded = [this](bool succeeded) { showBuildResult(!succeeded); };
+    currentResultsView->buildEnded = [this](bool succeeded) {
+        showBuildResult(!succeeded);
+        if (std::exchange(runAfterBuild_, false)) QTimer::singleShot(0, this, [this] { buildProject(true); });
+    };
     currentResultsView->compile(target, run, builder);
     // A compile that started no compiler at all has ended without telling.
     if (!compileRunning() && !currentResultsView->Shell1->exitStatus) showBuildResult(true);

@@ -183,9 +183,16 @@ private:
     // When an element has left the tree: closes the tabs of every element no longer in
     // the project, once the change is over.
     void closeTabsOfRemoved();
+    // After an edit, its Undo or its Redo: the open class tabs list the members their
+    // classes inherit as they are now, once the change is over.
+    void followInheritedMembers();
 
     bool selectionFollowUpPending_ = false;
     bool tabsFollowUpPending_ = false;
+    bool inheritedFollowUpPending_ = false;
+    // Run was chosen while a build ran: once that build has ended, the project is built and
+    // run again.
+    bool runAfterBuild_ = false;
     QElapsedTimer lastStatusPaint_;
     bool closed_ = false;
     // Set while a hidden window loads: the document's can-display event leaves it off the

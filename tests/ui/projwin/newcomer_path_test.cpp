@@ -357,6 +357,16 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         focus(id);
         press(names);
     }
+    // The window that has the keyboard, as the server tells.
+    std::string focused() { return QString::fromStdString(run("xdotool", {"getwindowfocus"})).trimmed().toStdString(); }
+    // Keys to the window once the server says it has the keyboard (a program that has just
+    // started may take it a moment after the window was given it): false when it never has.
+    bool keysWhenFocused(const std::string& id, const QStringList& names)
+    {
+        if (!waitUntil([&] { focus(id); return focused() == id; }, 10000)) return false;
+        press(names);
+        return true;
+    }
     // Keys to whatever has the keyboard now, such as an open menu.
     void press(const QStringList& names) { run("xdotool", QStringList{"key", "--clearmodifiers", "--delay", "80"} + names); }
     void type(const std::string& id, const QString& text)
@@ -1141,16 +1151,19 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     // A package copied by hand keeps the template's product name.
     const fs::path greeter = scratch.path / "Desktop" / "My Application.app" / "My Application";
     keys(project, {"ctrl+r"});
-    ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();
+    const vorn_test::ShownWindow firstProduct =
+        vorn_test::launchedProductWindow("^My Application$", environment, 180000);
+    ASSERT_FALSE(firstProduct.id.isEmpty()) << state();
     ASSERT_EQ(productsRunning(greeter), 1);
     const pid_t first = processRunning(greeter);
-    keys(project, {"ctrl+r"});
+    // The product takes the keyboard about a second after its window shows, as a program
+    // does when it starts (a key pressed before then may reach it, not Vorn): the user sees
+    // it come up in front, then goes back to the project window and runs again.
+    waitUntil([&] { return focused() == firstProduct.id.toStdString(); }, 10000);
+    ASSERT_TRUE(keysWhenFocused(project, {"ctrl+r"})) << "the keyboard is with window " << focused() << "\n" << state();
     // Told by its process id: the next product may start before a look at the processes
-    // finds none running. On a loaded machine the keys were once lost while the first
-    // Run was still settling: pressed again then (a third Run ends the second product
-    // the same way).
-    if (!waitUntil([&] { return ended(first); }, 30000)) keys(project, {"ctrl+r"});
-    EXPECT_TRUE(waitUntil([&] { return ended(first); }, 60000)) << state();
+    // finds none running.
+    EXPECT_TRUE(waitUntil([&] { return ended(first); }, 30000)) << state();
     ASSERT_TRUE(waitUntil([&] { return productsRunning(greeter) == 1 && processRunning(greeter) != first; }, 180000))
         << state();
     ASSERT_FALSE(vorn_test::launchedProductWindow("^My Application$", environment, 180000).id.isEmpty()) << state();

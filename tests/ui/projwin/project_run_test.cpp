@@ -4,6 +4,7 @@
 // stops the build after generation with its error row and nothing is launched.
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -146,21 +147,26 @@ TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
     EXPECT_EQ(window->ViewTabView1->tabs->tabs.size(), 2);
     EXPECT_EQ(window->ViewTabView1->tabs->selectedIndex(), 1);
     for (auto* tab : window->ViewTabView1->tabs->tabs) EXPECT_EQ(tab->title(), "Results (Errors and Warnings)");
-    // A second Run while the compiler works starts nothing.
+    // A Run while the compiler works starts no second compiler: this build launches
+    // nothing, and once it has ended the project is built and run again.
     window->Toolbar11_Action("runProject");
     EXPECT_EQ(window->currentResultsView, second);
 
-    ASSERT_TRUE(waitUntil([&] { return second->launchCommand().has_value(); }, 180000)) << second->text();
+    ASSERT_TRUE(waitUntil([&] { return window->currentResultsView != second; }, 180000)) << second->text();
+    ResultsView* third = window->currentResultsView;
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(waitUntil([&] { return third->launchCommand().has_value(); }, 180000)) << third->text();
+    EXPECT_FALSE(second->launchCommand().has_value()) << second->text();
     // Warnings alone do not hold back the launch.
-    for (int row = 0; row < second->Listbox1->topLevelItemCount(); ++row)
-        EXPECT_NE(second->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << second->text();
+    for (int row = 0; row < third->Listbox1->topLevelItemCount(); ++row)
+        EXPECT_NE(third->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << third->text();
     EXPECT_FALSE(
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
-        << second->text() << windowTree();
+        << third->text() << windowTree();
     EXPECT_TRUE(fs::exists(window->mainDocument->file / "sourcefiles" / "classes.m"));
     render(*window, "project_window_after_run");
     // Closing the results tab ends the product.
-    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs[1]);
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
     Environment::flushDeletes();
     EXPECT_TRUE(waitUntil([] { return windowTree().find("\"My Application\"") == std::string::npos; }, 10000));
 }
@@ -242,6 +248,48 @@ TEST_F(ProjectRun, ASecondRunEndsTheProductTheFirstLaunched)
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
         << second->text() << windowTree();
     EXPECT_EQ(productWindows(), 1) << windowTree();
+    window->close();
+    Environment::flushDeletes();
+    EXPECT_TRUE(waitUntil([] { return productWindows() == 0; }, 10000)) << windowTree();
+}
+
+// Runs pressed one after another while the last one still settles are none of them lost.
+// One pressed while a build runs runs the project anew once that build has ended (that
+// build's own product is never launched: it would be ended at once); one pressed while the
+// product starts ends it and builds again. At the end one product runs: the last Run's.
+TEST_F(ProjectRun, EachRunPressedWhileTheLastOneStillSettlesRunsTheProjectAnew)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    QPointer<ResultsView> first = window->currentResultsView;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->Shell1->runner().isRunning()) << first->text();
+    // Two more while the first builds.
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    EXPECT_TRUE(window->StatusText->text().contains("again")) << window->StatusText->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return window->currentResultsView != first && window->currentResultsView &&
+                                       window->currentResultsView->launchCommand().has_value(); },
+                          360000))
+        << first->text() << "\nstatus: " << window->StatusText->text().toStdString();
+    QPointer<ResultsView> second = window->currentResultsView;
+    EXPECT_FALSE(first->launchCommand().has_value()) << first->text();
+
+    // Once more while that product starts.
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    QPointer<ResultsView> third = window->currentResultsView;
+    ASSERT_NE(third, second);
+    EXPECT_TRUE(waitUntil([&] { return !second->LaunchShell->isRunning(); }, 10000)) << second->text();
+    ASSERT_TRUE(waitUntil([&] { return third->launchCommand().has_value(); }, 180000)) << third->text();
+    ASSERT_FALSE(
+        vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
+        << third->text() << windowTree();
+    QTest::qWait(1000);
+    EXPECT_EQ(productWindows(), 1) << windowTree();
+    EXPECT_TRUE(third->LaunchShell->isRunning()) << third->text();
+    EXPECT_FALSE(first->LaunchShell->isRunning());
+    EXPECT_FALSE(second->LaunchShell->isRunning());
     window->close();
     Environment::flushDeletes();
     EXPECT_TRUE(waitUntil([] { return productWindows() == 0; }, 10000)) << windowTree();

@@ -463,6 +463,57 @@ TEST_F(ProgramOnAWideScreen, EveryWindowOpensOnTheScreenAndClearOfThePalettes)
     }
 }
 
+namespace {
+
+// The screens most desktops have, each narrower than a project window of its default size
+// beside both palettes at their full widths.
+struct ProgramBesideItsPalettes : ProgramOnDisplay, ::testing::WithParamInterface<const char*> {
+    ProgramBesideItsPalettes() { screenSize = GetParam(); }
+};
+
+}  // namespace
+
+// The first project window leaves room at the screen's right for the palettes at their
+// full widths: Window > Library opens the library there whole (its frame shows its whole
+// title), below the inspector, covering neither the window nor the inspector.
+TEST_P(ProgramBesideItsPalettes, TheLibraryOpensAtItsFullWidthBesideADefaultProjectWindow)
+{
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    const QString project = QString::fromStdString(window);
+    type(project, {"ctrl+shift+l"});
+    QString inspector, library;
+    ASSERT_TRUE(palettesShown(inspector, library, 60000)) << windows();
+    QTest::qWait(2000);
+    screenshot(std::string("program_library_beside_a_default_window_") + GetParam());
+
+    const QStringList size = QString(GetParam()).split('x');
+    const QRect screen = workArea(environment, QRect(0, 0, size[0].toInt(), size[1].toInt()));
+    auto frameOf = [&](const QString& id) { return vorn_test::framedWindow(id, environment); };
+    auto describe = [](const QRect& r) {
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+               std::to_string(r.y());
+    };
+    for (const QString& id : {project, inspector, library})
+        EXPECT_TRUE(screen.contains(frameOf(id))) << describe(frameOf(id)) << "\n" << windows();
+    EXPECT_FALSE(frameOf(library).intersects(frameOf(project))) << describe(frameOf(library)) << " "
+                                                                << describe(frameOf(project));
+    EXPECT_FALSE(frameOf(library).intersects(frameOf(inspector))) << describe(frameOf(library)) << " "
+                                                                  << describe(frameOf(inspector));
+    EXPECT_FALSE(frameOf(project).intersects(frameOf(inspector))) << describe(frameOf(project)) << " "
+                                                                  << describe(frameOf(inspector));
+    // The palette's own width, at which a window manager's frame shows its whole title.
+    EXPECT_GE(vorn_test::describeWindow(library, environment).frame.width(), 410) << describe(frameOf(library));
+    // The project window keeps at least two thirds of its default width.
+    EXPECT_GE(vorn_test::describeWindow(project, environment).frame.width(), 1162 * 2 / 3)
+        << describe(frameOf(project));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ProgramBesideItsPalettes, ::testing::Values("1280x1024x24", "1600x1000x24"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).rfind('x'));
+                         });
+
 // Project windows opened one after another (the second and third handed over by other
 // Vorns, as a launcher starts them) each open offset from the others, wholly on the screen
 // frame and all; the library palette opened then stands on the screen beside them, frame

@@ -1,10 +1,12 @@
 // A save that cannot write the project answers false and keeps the window open; the
-// status line tells the result of a build once it has ended, also after a Run that was
-// turned away while the build ran.
+// status line tells the result of a build once it has ended, also after a Build that was
+// turned away while the build ran; a Run chosen while a build runs builds and runs anew
+// once that build has ended.
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "tests/codegen/generation_fixture.h"
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/browser/results_view.h"
+#include "ui/views/view_shells.h"
 
 namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
@@ -132,6 +135,36 @@ TEST(ProjectWindowBuildStatus, TheStatusLineShowsTheResultOnceTheBuildHasEnded)
         EXPECT_TRUE(waitUntil([&] { return build.status() == c.shown; }, 5000)) << build.status().toStdString();
         EXPECT_FALSE(build.window->ProgressBar1->isVisible());
     }
+}
+
+TEST(ProjectWindowBuildStatus, RunsChosenWhileABuildRunsBuildAndRunOnceMoreWhenItHasEnded)
+{
+    GatedBuild build("", 0);
+    ASSERT_TRUE(build.window);
+    ASSERT_TRUE(build.window->menuCommand("ProjectRun"));
+    QPointer<ResultsView> first = build.window->currentResultsView;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->Shell1->commandHistory) << build.env.notifier.messages.size();
+    // Two more while it builds: said at once, in the status line and in the build's results.
+    ASSERT_TRUE(build.window->menuCommand("ProjectRun"));
+    ASSERT_TRUE(build.window->menuCommand("ProjectRun"));
+    EXPECT_EQ(build.window->currentResultsView, first);
+    EXPECT_TRUE(build.status().contains("run again once this build has ended")) << build.status().toStdString();
+    EXPECT_NE(first->text().find("Run was chosen again"), std::string::npos) << first->text();
+
+    std::ofstream(build.gate) << "go";
+    // The first build launches nothing; one more build starts when it has ended, and launches.
+    ASSERT_TRUE(waitUntil([&] { return build.window->currentResultsView != first; }, 60000)) << first->text();
+    QPointer<ResultsView> again = build.window->currentResultsView;
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(waitUntil([&] { return again->launchCommand().has_value(); }, 60000)) << again->text();
+    QTest::qWait(200);
+    EXPECT_FALSE(first->launchCommand().has_value()) << first->text();
+    EXPECT_EQ(build.window->currentResultsView, again);
+    int results = 0;
+    for (const QPointer<View>& tab : build.window->ViewTabView1->tabContainers)
+        results += qobject_cast<ResultsView*>(tab.data()) != nullptr;
+    EXPECT_EQ(results, 2) << "one build for the two Runs chosen during the first";
 }
 
 TEST(ProjectWindowBuildStatus, ABuildTheCompilerRefusesTellsItFailed)
