@@ -322,7 +322,8 @@ void Document::markSaved()
 {
     editsWithoutUndoStep_ = false;
     savedUndoDepth_ = stackUndo->count();
-    savedUndoTop_ = stackUndo->lastItem().as<UndoRedo>();    unsavedChangesMayHaveChanged();
+    savedUndoTop_ = stackUndo->lastItem().as<UndoRedo>();
+    unsavedChangesMayHaveChanged();
 }
 
 void Document::noteEditWithoutUndoStep()
