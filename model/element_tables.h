@@ -98,7 +98,8 @@ public:
     const std::string& damageFoundOnOpening() const { return damageOnOpening_; }
 
     // Every connection to a store: triggers never fire, the schema is not trusted to
-    // call functions, and nothing can write into the file other than through rows.
+    // call functions, and nothing can write into the file other than through rows. It
+    // is given the functions Vorn's own statements call.
     static void harden(sqlite3* connection);
 
     // The file at file() now, beside the one this connection last read or wrote.
