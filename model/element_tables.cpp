@@ -65,6 +65,11 @@ std::string sqliteProblemInWords(int code)
     }
 }
 
+// A store's connection is used by one thread only (the background check opens one of
+// its own): SQLite need not lock the connection around every call, a reading of a
+// column among them.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+
 // A column of the current row, as the bytes SQLite holds.
 std::string_view columnText(sqlite3_stmt* statement, int i)
 {
@@ -251,7 +256,8 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
     db->readOnly_ = readOnly;
     try {
-        const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+        const int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0)) |
+                          kOneThread;
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
     } catch (const SQLite::Exception& e) {
         error = describe(file, sqliteProblemInWords(e.getErrorCode()) + ".");
@@ -352,7 +358,7 @@ bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string&
     // Page by page, as this connection reads the file: everything it has, whether the
     // file it has is still at its place or not.
     sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
     if (rc == SQLITE_OK) {
         harden(copy);
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
@@ -802,7 +808,7 @@ bool ProjectDatabase::openForWriting(const std::filesystem::path& file, std::str
     writingSettingsUsed_ = false;
     leaveFileAlone_ = false;
     try {
-        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
+        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | kOneThread);
     } catch (const SQLite::Exception& e) {
         problem = "the file could not be opened (" + sqliteProblemInWords(e.getErrorCode()) + ")";
         db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
@@ -1268,7 +1274,7 @@ void ProjectDatabase::startWholeFileCheck()
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return {};
             WholeFileVerdict verdict;
-            SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            SQLite::Database connection(file.string(), SQLite::OPEN_READONLY | kOneThread);
             harden(connection.getHandle());
             // Asked every hundred steps whether to give up, from the first statement on:
             // reading the names of a big project's tables is a good part of the check,
