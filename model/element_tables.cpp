@@ -1316,12 +1316,12 @@ void ProjectDatabase::stopWholeFileCheck()
 void ProjectDatabase::takeWholeFileVerdict()
 {
     // A check still running in the background is stopped: the save checks on its own
-    // connection, at its own priority.
+    // connection, at its own priority, what the check had not finished. A check stopped
+    // while it read the reference rows had already judged every page: that verdict is
+    // kept, and the pages are not read a second time.
     if (!wholeFileCheck_.valid()) return;
-    if (wholeFileCheck_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        wholeFileVerdict_ = wholeFileCheck_.get();
-    else
-        stopWholeFileCheck();
+    if (wholeFileCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) stopWholeFileCheck_->store(true);
+    wholeFileVerdict_ = wholeFileCheck_.get();
 }
 
 bool ProjectDatabase::checkWholeFile()

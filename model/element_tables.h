@@ -270,11 +270,11 @@ private:
     bool quickCheck(const std::string& pragma);
     // The whole file's check runs on a connection of its own in the background from
     // the moment a project is opened for writing, at the lowest priority; the first
-    // save takes its verdict, or, when it is not done yet, stops it and checks the
-    // file itself. Closing the project stops a check still running.
+    // save takes its verdict, or, when it is not done yet, stops it and checks itself
+    // what the check had not finished. Closing the project stops a check still running.
     void startWholeFileCheck();
     void stopWholeFileCheck();
-    // Keeps the background check's verdict when it is done; else stops the check.
+    // Keeps what the background check found, stopping it first when it still runs.
     void takeWholeFileVerdict();
     bool checkWholeFile();
     void dropStatementsOf(std::string_view elementId);
