@@ -420,8 +420,8 @@ void rowKind(sqlite3_context* context, int, sqlite3_value** columns)
 }
 
 // Gives connection the function rowKind as vornRowKind(id, type, style, dataType, data),
-// for Vorn's own statements only (never for one kept in the file).
-// Without it (no memory for it) those statements fail, and say so.
+// for Vorn's own statements only (never for one kept in the file). Without it (no memory
+// for it) those statements fail, and say so.
 void addRowKindFunction(sqlite3* connection)
 {
     sqlite3_create_function_v2(connection, "vornRowKind", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
@@ -1055,7 +1055,6 @@ std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
 }
 
 namespace {
-
 
 // The first reference row of the file open on connection that names an element
 // without a readable table, told as damage; empty when every one has its table. Reads
