@@ -18,6 +18,7 @@
 #include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
+#include "foundation/held_files.h"
 #include "foundation/interfaces.h"
 #include "foundation/uuid_v4.h"
 #include "model/data_holder.h"
@@ -76,6 +77,43 @@ void syncFolder(const std::filesystem::path& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Puts everything made in folder on the disk: each file (a store written, an item of a
+// file store copied along) and each folder, its names, the folder itself last. Links are
+// not followed, and a file a connection holds is left to it: another handle of it closed
+// here would drop the connection's locks. False with the problem, naming the item, when
+// the disk did not take something.
+bool syncTree(const std::filesystem::path& folder, std::string& problem)
+{
+    namespace fs = std::filesystem;
+    auto sync = [&problem](const fs::path& item, int flags) {
+        const int fd = ::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags);
+        if (fd < 0) {
+            problem = "\"" + item.string() + "\" could not be put on the disk (" + std::strerror(errno) + ")";
+            return false;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        if (!synced) problem = "\"" + item.string() + "\" could not be put on the disk (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return synced;
+    };
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) break;
+        if (fs::is_directory(status)) {
+            if (!sync(it->path(), O_DIRECTORY)) return false;
+        } else if (fs::is_regular_file(status) && !vorn::heldFileCopier(it->path())) {
+            if (!sync(it->path(), 0)) return false;
+        }
+    }
+    if (ec) {
+        problem = "\"" + folder.string() + "\" could not be read (" + ec.message() + ")";
+        return false;
+    }
+    return sync(folder, O_DIRECTORY);
 }
 
 // Whether the marker of a making is there and no process holds it: the making that
@@ -170,8 +208,9 @@ public:
     // anything else there is left as it is.
     bool putInPlace(std::string& problem)
     {
-        for (const char* inside : {"Contents", "fileStores"}) syncFolder(folder_ / inside);
-        syncFolder(folder_);
+        // Whole on the disk before it has its name: a crash never leaves a package there
+        // whose files or items are empty.
+        if (!syncTree(folder_, problem)) return false;
         std::error_code ec;
         const auto status = std::filesystem::symlink_status(place_, ec);
         int renamed = -1;

@@ -65,6 +65,11 @@ std::string sqliteProblemInWords(int code)
     }
 }
 
+// A store's connection is used by one thread only (the background check opens one of
+// its own): SQLite need not lock the connection around every call, a reading of a
+// column among them.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+
 // A column of the current row, as the bytes SQLite holds.
 std::string_view columnText(sqlite3_stmt* statement, int i)
 {
@@ -259,7 +264,8 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
     db->readOnly_ = readOnly;
     try {
-        const int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+        const int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0)) |
+                          kOneThread;
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
     } catch (const SQLite::Exception& e) {
         error = describe(file, sqliteProblemInWords(e.getErrorCode()) + ".");
@@ -360,7 +366,7 @@ bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string&
     // Page by page, as this connection reads the file: everything it has, whether the
     // file it has is still at its place or not.
     sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
     if (rc == SQLITE_OK) {
         harden(copy);
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
@@ -374,12 +380,71 @@ bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string&
     return rc == SQLITE_DONE;
 }
 
+namespace {
+
+// What a row of an element's table is, as RowsBeingRead tells it: 0 an attribute row or
+// the element's value row; 1 a reference row that is whole; 2 any other row: one of
+// another type, one whose id holds a NUL byte (no element or attribute name has one),
+// one holding a number, or one whose text value is kept as bytes holding a NUL byte.
+// Told by a function of the connection rather than by an expression in the statement:
+// the statement that reads a hundred tables then costs a call for each, not a hundred
+// copies of a long expression to parse and plan.
+enum RowKind { kOrdinaryRow = 0, kWholeReferenceRow = 1, kStrayRow = 2 };
+
+std::string_view valueBytes(sqlite3_value* value)
+{
+    // A blob's bytes and a text's bytes alike, as cast(... as text) gives them.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+void rowKind(sqlite3_context* context, int, sqlite3_value** columns)
+{
+    // Columns: id, type, style, dataType, data.
+    bool number = false;
+    for (int i = 0; i < 5; ++i)
+        if (const int kind = sqlite3_value_type(columns[i]); kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) number = true;
+    const bool typeKnown = sqlite3_value_type(columns[1]) != SQLITE_NULL;
+    const std::string_view type = typeKnown ? valueBytes(columns[1]) : std::string_view();
+    const bool reference = typeKnown && type == "elementRef";
+    if (reference && !number) {
+        sqlite3_result_int(context, kWholeReferenceRow);
+        return;
+    }
+    const bool idKnown = sqlite3_value_type(columns[0]) != SQLITE_NULL;
+    const std::string_view id = idKnown ? valueBytes(columns[0]) : std::string_view();
+    bool stray = number || reference || !typeKnown;
+    if (!stray) stray = !(type == "attribute" || (type == "value" && idKnown && id == ".value"));
+    if (!stray && idKnown) stray = id.find('\0') != std::string_view::npos;
+    if (!stray && sqlite3_value_type(columns[4]) == SQLITE_BLOB) {
+        const bool styleKnown = sqlite3_value_type(columns[2]) != SQLITE_NULL;
+        const std::string_view style = styleKnown ? valueBytes(columns[2]) : std::string_view();
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(columns[4]));
+        const std::string_view bytes(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(columns[4])));
+        stray = !vorn::equalsIgnoreCase(style, "coded") && !vorn::equalsIgnoreCase(style, "url") &&
+                bytes.find('\0') != std::string_view::npos;
+    }
+    sqlite3_result_int(context, stray ? kStrayRow : kOrdinaryRow);
+}
+
+// Gives connection the function rowKind as vornRowKind(id, type, style, dataType, data),
+// for Vorn's own statements only (never for one kept in the file). Without it (no memory
+// for it) those statements fail, and say so.
+void addRowKindFunction(sqlite3* connection)
+{
+    sqlite3_create_function_v2(connection, "vornRowKind", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                               nullptr, rowKind, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 void ProjectDatabase::harden(sqlite3* connection)
 {
     sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    addRowKindFunction(connection);
 }
 
 namespace {
@@ -751,7 +816,7 @@ bool ProjectDatabase::openForWriting(const std::filesystem::path& file, std::str
     writingSettingsUsed_ = false;
     leaveFileAlone_ = false;
     try {
-        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
+        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | kOneThread);
     } catch (const SQLite::Exception& e) {
         problem = "the file could not be opened (" + sqliteProblemInWords(e.getErrorCode()) + ")";
         db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
@@ -999,22 +1064,6 @@ std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
 
 namespace {
 
-// The rows of an element's table that are neither attribute rows nor its value row,
-// as RowsBeingRead tells them (the type compared byte for byte, whatever its storage),
-// every row whose id holds a NUL byte, which no element or attribute name has, every
-// row holding a number, and every text value kept as bytes that hold a NUL byte.
-#define NUMBER_IN_ROW                                                                                             \
-    "(typeof(id) in ('integer', 'real') or typeof(type) in ('integer', 'real') or typeof(style) in ('integer', "    \
-    "'real') or typeof(dataType) in ('integer', 'real') or typeof(data) in ('integer', 'real'))"
-constexpr const char* kNoAttributeOrValueRow =
-    " where (cast(type as text) is not 'attribute' and not (cast(type as text) is 'value' and cast(id as text) is "
-    "'.value')) or instr(cast(id as blob), x'00') > 0 or " NUMBER_IN_ROW " or (cast(type as text) is not "
-    "'elementRef' and typeof(data) = 'blob' and coalesce(lower(cast(style as text)), '') not in ('coded', 'url') "
-    "and instr(data, x'00') > 0)";
-// Of those, the reference rows that are whole.
-constexpr const char* kWholeReferenceRow = "cast(type as text) is 'elementRef' and not " NUMBER_IN_ROW;
-#undef NUMBER_IN_ROW
-
 // The first reference row of the file open on connection that names an element
 // without a readable table, told as damage; empty when every one has its table. Reads
 // the reference rows of every table, many tables in one select, as readRowsAhead reads
@@ -1058,8 +1107,9 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
         for (std::size_t i = 0; i < n; ++i) {
             if (i) sql += " union all ";
             // The reference rows, and every row that is none of those a writer gives.
-            sql += "select " + std::to_string(i) + ", id, " + kWholeReferenceRow + " from " +
-                   ProjectDatabase::quotedTableName(ids[from + i]) + kNoAttributeOrValueRow;
+            sql += "select " + std::to_string(i) + ", id, vornRowKind(id, type, style, dataType, data) from " +
+                   ProjectDatabase::quotedTableName(ids[from + i]) +
+                   " where vornRowKind(id, type, style, dataType, data)";
         }
         sqlite3_stmt* select = nullptr;
         ++statementsRun;
@@ -1070,7 +1120,7 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
                 const std::string_view id = columnText(select, 1);
                 const auto at = static_cast<std::size_t>(sqlite3_column_int64(select, 0));
                 const std::string& table = at < n ? ids[from + at] : ids[from];
-                if (sqlite3_column_int(select, 2) == 0) {
+                if (sqlite3_column_int(select, 2) != kWholeReferenceRow) {
                     problem = ProjectDatabase::unreadableRowProblem(table);
                     break;
                 }
@@ -1231,7 +1281,7 @@ void ProjectDatabase::startWholeFileCheck()
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return {};
             WholeFileVerdict verdict;
-            SQLite::Database connection(file.string(), SQLite::OPEN_READONLY);
+            SQLite::Database connection(file.string(), SQLite::OPEN_READONLY | kOneThread);
             harden(connection.getHandle());
             // Asked every hundred steps whether to give up, from the first statement on:
             // reading the names of a big project's tables is a good part of the check,
@@ -1273,12 +1323,12 @@ void ProjectDatabase::stopWholeFileCheck()
 void ProjectDatabase::takeWholeFileVerdict()
 {
     // A check still running in the background is stopped: the save checks on its own
-    // connection, at its own priority.
+    // connection, at its own priority, what the check had not finished. A check stopped
+    // while it read the reference rows had already judged every page: that verdict is
+    // kept, and the pages are not read a second time.
     if (!wholeFileCheck_.valid()) return;
-    if (wholeFileCheck_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        wholeFileVerdict_ = wholeFileCheck_.get();
-    else
-        stopWholeFileCheck();
+    if (wholeFileCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) stopWholeFileCheck_->store(true);
+    wholeFileVerdict_ = wholeFileCheck_.get();
 }
 
 bool ProjectDatabase::checkWholeFile()

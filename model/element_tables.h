@@ -98,7 +98,8 @@ public:
     const std::string& damageFoundOnOpening() const { return damageOnOpening_; }
 
     // Every connection to a store: triggers never fire, the schema is not trusted to
-    // call functions, and nothing can write into the file other than through rows.
+    // call functions, and nothing can write into the file other than through rows. It
+    // is given the functions Vorn's own statements call.
     static void harden(sqlite3* connection);
 
     // The file at file() now, beside the one this connection last read or wrote.
@@ -269,11 +270,11 @@ private:
     bool quickCheck(const std::string& pragma);
     // The whole file's check runs on a connection of its own in the background from
     // the moment a project is opened for writing, at the lowest priority; the first
-    // save takes its verdict, or, when it is not done yet, stops it and checks the
-    // file itself. Closing the project stops a check still running.
+    // save takes its verdict, or, when it is not done yet, stops it and checks itself
+    // what the check had not finished. Closing the project stops a check still running.
     void startWholeFileCheck();
     void stopWholeFileCheck();
-    // Keeps the background check's verdict when it is done; else stops the check.
+    // Keeps what the background check found, stopping it first when it still runs.
     void takeWholeFileVerdict();
     bool checkWholeFile();
     void dropStatementsOf(std::string_view elementId);

@@ -5,14 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "document/project_package.h"
+#include "document/save_guard.h"
 #include "model/element_tables.h"
 #include "model/file_store.h"
 #include "store_test_support.h"
+
+// Every fsync of this test program passes through here, so that a test can see which
+// files and folders were put on the disk; the call itself goes on to the system.
+namespace fsyncseen {
+std::mutex mutex;
+bool recording = false;
+std::vector<std::filesystem::path> paths;
+}  // namespace fsyncseen
+
+extern "C" int fsync(int fd)
+{
+    {
+        std::lock_guard<std::mutex> lock(fsyncseen::mutex);
+        if (fsyncseen::recording) {
+            std::error_code ec;
+            const auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+            if (!ec) fsyncseen::paths.push_back(path);
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace { namespace VORN_UNITY_ID {
 using namespace storetest;
@@ -176,6 +201,64 @@ TEST_P(FileStoreInEveryStore, ARemovedFileElementLeavesTheStoreAtTheSaveAndUndoB
     auto back = childNamed(*childNamed(*again->root(), "A"), "notes.txt");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->value()->data().toString(), "kept");
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
+}
+
+// Saved elsewhere, the new package is whole on the disk before it takes its name: every
+// item of the file store copied along or dropped in, and every folder that holds one,
+// was put on the disk while the package still had the name it was made under.
+TEST_P(FileStoreInEveryStore, ItemsCopiedAlongIntoANewPackageAreOnTheDiskBeforeItTakesItsName)
+{
+    RecordingNotifier notifier;
+    TempDir dir;
+    auto p = makeFileProject(dir, GetParam());
+    const fs::path outside = dir.path / "outside";
+    fs::create_directories(outside / "pics");
+    writeFile(outside / "notes.txt", "hello");
+    writeFile(outside / "pics" / "one.txt", "1");
+    writeFile(outside / "late.txt", "dropped after the last save");
+    drop(p, p.a, outside / "notes.txt");
+    drop(p, p.a, outside / "pics");
+    ASSERT_TRUE(saveProject(*p.doc));
+    drop(p, p.b, outside / "late.txt");
+
+    const fs::path place = dir.path / "Elsewhere.vornproject";
+    {
+        std::lock_guard<std::mutex> lock(fsyncseen::mutex);
+        fsyncseen::paths.clear();
+        fsyncseen::recording = true;
+    }
+    const bool saved = saveToNewPackage(*p.doc, place);
+    std::vector<fs::path> synced;
+    {
+        std::lock_guard<std::mutex> lock(fsyncseen::mutex);
+        fsyncseen::recording = false;
+        synced = fsyncseen::paths;
+    }
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(readFile(place / "fileStores" / p.b->tag / "elements" / "late.txt"), "dropped after the last save");
+
+    // Made under a hidden name beside the place: the path synced names the same item
+    // within the package being made.
+    auto syncedWhileMade = [&](const fs::path& relative) {
+        for (const fs::path& path : synced) {
+            const fs::path made = path.lexically_relative(place.parent_path());
+            auto part = made.begin();
+            if (made.empty() || part == made.end() || part->string().find(".making-") == std::string::npos) continue;
+            fs::path rest;
+            for (++part; part != made.end(); ++part) rest /= *part;
+            if (rest == relative) return true;
+        }
+        return false;
+    };
+    std::size_t items = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(place / "fileStores")) {
+        const fs::path relative = entry.path().lexically_relative(place);
+        EXPECT_TRUE(syncedWhileMade(relative)) << relative;
+        ++items;
+    }
+    EXPECT_GE(items, 4u);  // both stores' folders, the two files and the folder copied
+    EXPECT_TRUE(syncedWhileMade("fileStores"));
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
 }
 
