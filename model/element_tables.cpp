@@ -523,7 +523,7 @@ std::string ProjectDatabase::schemaDamage()
     SQLite::Statement* entries = prepare("select type, name, sql from sqlite_master");
     if (!entries) return {};
     std::string damage;
-    int rc;
+    int rc = SQLITE_DONE;
     while (damage.empty() && (rc = entries->tryExecuteStep()) == SQLITE_ROW) {
         const std::string type = entries->getColumn(0).getString();
         const std::string name = entries->getColumn(1).getString();
