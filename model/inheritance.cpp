@@ -121,7 +121,7 @@ void registerAsSubclass(const superClassAssociation& link, const ElementPtr& sup
 {
     if (!equalsIgnoreCase(link.powerManner, "strong") || super->mainDocument().get() != &doc) return;
     if (auto owner = link.controllingClass.lock(); owner && owner != super)
-        super->subClassNodes()->addUniqueObject(Variant(owner));
+        super->addSubClassNode(owner);
 }
 
 class FillingHandler {
@@ -199,7 +199,7 @@ void Element::loadAttributesDignify()
     auto registerWith = [&](const superClassAssociationPtr& link) {
         link->controllingClass = self;
         if (!equalsIgnoreCase(link->powerManner, "strong")) return;
-        if (auto s = link->resolve(); s && s != self) s->subClassNodes()->addUniqueObject(Variant(self));
+        if (auto s = link->resolve(); s && s != self) s->addSubClassNode(self);
     };
     if (holds(*this, linkKeys().superBase))
         if (auto base = superClassBaseNode()) registerWith(base);

@@ -123,5 +123,48 @@ TEST_F(StrongLinkByName, ShowingTheClassEntersItAmongTheSubclassesOfTheProjectCl
     EXPECT_EQ(handlersOf(sub), (Names{"first", "init", "description", "run"}));
 }
 
+// Many classes naming one class: each is entered among its subclasses once however
+// often it is shown, also after the list was changed elsewhere (a subclass taken
+// out, the list set anew), and a member added there reaches every one of them.
+TEST_F(StrongLinkByName, ManyClassesNamingOneClassAreEachEnteredAmongItsSubclassesOnce)
+{
+    auto base = newClass("Base");
+    addMember(base, "first", "method");
+    std::vector<ElementPtr> subs;
+    for (int i = 0; i < 40; ++i) {
+        auto sub = newClass("Sub" + std::to_string(i));
+        auto link = std::make_shared<superClassAssociation>(Variant("Base"), "strong");
+        link->controllingClass = sub;
+        sub->supersForEditing()->append(Variant(link));
+        subs.push_back(sub);
+    }
+    auto showAll = [&] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& sub : subs) sub->InheritanceRefresh(false);
+    };
+    auto entered = [&] {
+        std::size_t each = 0;
+        for (const auto& sub : subs) each += base->subClassNodes()->indexofObject(Variant(sub)) >= 0;
+        return each;
+    };
+    showAll();
+    EXPECT_EQ(base->subClassNodes()->count(), 40);
+    EXPECT_EQ(entered(), 40u);
+
+    base->subClassNodes()->removeObject(Variant(subs[30]));
+    ASSERT_EQ(base->subClassNodes()->count(), 39);
+    showAll();
+    EXPECT_EQ(base->subClassNodes()->count(), 40);
+    EXPECT_EQ(entered(), 40u);
+
+    base->setSubClassNodes(std::make_shared<VornArray>());
+    showAll();
+    EXPECT_EQ(base->subClassNodes()->count(), 40);
+    EXPECT_EQ(entered(), 40u);
+
+    addMember(base, "run", "method");
+    for (const auto& sub : subs) EXPECT_EQ(handlersOf(sub), (Names{"first", "run"})) << sub->name();
+}
+
 }  // namespace
 } }  // namespace
