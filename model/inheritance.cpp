@@ -261,11 +261,15 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
 
     VornArray links;
     // An element without superclass links (a member, a handler) has no tree to build.
+    // The whole tree, links of every manner: a class above a strong link that a weak
+    // one leads to hands its members on through the weak one as well, so a change up
+    // there is one to follow.
     if (holds(*this, linkKeys().supers) || holds(*this, linkKeys().superBase))
-        superTreeBuild(links, onlyIfChanged ? "weak" : "", doc->activeTarget());
+        superTreeBuild(links, "", doc->activeTarget());
 
     if (onlyIfChanged) {
-        // Nothing to follow, or no weak super changed since the last synchronisation:
+        // Nothing to follow (a tree of strong links only hands every change on at once),
+        // or no super changed since the last synchronisation:
         // the element stands as synchronised now, so that the next conditional refresh
         // returns at the dates again until something changes after this.
         bool anyWeak = false;

@@ -97,6 +97,26 @@ TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgai
 
 struct StrongLinkByName : ::testing::Test, ProjectFixture {};
 
+// Leaf inherits Mid weakly, Mid inherits Top strongly, both by name: a member added to
+// Top reaches Leaf as soon as Leaf is shown again, not only at its next full refresh.
+TEST_F(StrongLinkByName, AMemberAddedAboveAStrongLinkReachesAClassInheritingWeaklyBelowItWhenItIsShownAgain)
+{
+    auto top = newClass("Top"), mid = newClass("Mid"), leaf = newClass("Leaf");
+    mid->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("Top"), "strong")), false);
+    leaf->addSuperClass(Variant(weakLink("Mid")), false);
+    addMember(top, "first", "method");
+    addMember(mid, "own", "method");
+    leaf->childElementCount();
+    mid->childElementCount();
+    ASSERT_EQ(handlersOf(leaf), (Names{"own weak", "first"}));
+
+    addMember(top, "run", "method");
+    leaf->childElementCount();
+
+    EXPECT_EQ(handlersOf(mid), (Names{"first", "run"}));
+    EXPECT_EQ(handlersOf(leaf), (Names{"own weak", "first", "run"}));
+}
+
 // A strong link by name that a store's reading could not resolve yet (its class was
 // read later) leaves its class out of the superclass's subclasses; showing the class
 // enters it there, once, so that a member added later is handed on at once. A
