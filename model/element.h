@@ -436,16 +436,21 @@ private:
 
     // The weak handlers among the children by folded name, kept while a refresh
     // hands members on, so that matching a member does not walk every child.
+    // Made and dropped with each refresh of each class: its entries are kept in the
+    // document's memory, whose freed pieces the next refresh takes again, not asked of
+    // the heap one by one.
     struct WeakHandlerIndex {
-        // Made and dropped with each refresh of each class: its entries are taken from
-        // pools of its own and given back whole, not asked of the heap one by one.
-        std::pmr::unsynchronized_pool_resource memory;
+        explicit WeakHandlerIndex(std::pmr::memory_resource* memory)
+            : byName(memory ? memory : std::pmr::get_default_resource()),
+              toDisconnect(memory ? memory : std::pmr::get_default_resource())
+        {
+        }
         const VornArray* list = nullptr;
         std::int32_t scanned = 0;
         // Folded name -> positions in the child list, in order.
-        std::pmr::unordered_map<std::string, std::pmr::vector<std::int32_t>> byName{&memory};
+        std::pmr::unordered_map<std::string, std::pmr::vector<std::int32_t>> byName;
         // The weak handlers no super has handed a member on to yet in this refresh.
-        std::pmr::unordered_set<const Element*> toDisconnect{&memory};
+        std::pmr::unordered_set<const Element*> toDisconnect;
     };
     friend class WeakHandlerIndexScope;
 

@@ -43,7 +43,7 @@ class WeakHandlerIndexScope {
 public:
     explicit WeakHandlerIndexScope(Element& e) : e_(e)
     {
-        e_.rare().weakHandlerIndex = std::make_unique<Element::WeakHandlerIndex>();
+        e_.rare().weakHandlerIndex = std::make_unique<Element::WeakHandlerIndex>(e_.arena());
     }
     ~WeakHandlerIndexScope()
     {
