@@ -92,6 +92,15 @@ inline double processorSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The kernel's part of this process's processor time so far: mostly the clearing of
+// pages the process meets for the first time.
+inline double systemSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Starts this benchmark program again with variable set to value, running only the
 // benchmark named by filter, and answers what the child printed after "<mark> " up to
 // the end of its output; empty when the child could not start or printed no mark.

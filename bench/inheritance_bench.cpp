@@ -7,8 +7,8 @@
 // an edit of a class it does not inherit, for two project sizes to show that it
 // does not grow with the project. The first synchronisation counts the pages it met
 // for the first time ("minorFaults"), the processor time it took, kernel time for
-// new pages included ("cpuMs"), and what the document's memory grew by for each
-// handler it made ("arenaBytesPerHandler").
+// new pages included ("cpuMs", of which "systemMs" is the kernel's), and what the
+// document's memory grew by for each handler it made ("arenaBytesPerHandler").
 
 #include <benchmark/benchmark.h>
 
@@ -77,15 +77,18 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
     double faults = 0;
     double processor = 0;
     double arenaGrowth = 0;
+    double kernel = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Hierarchy h(static_cast<int>(state.range(0)));
         const double faultsBefore = vorn_bench::minorFaults();
         const double arenaBefore = static_cast<double>(h.doc->arena()->bytesReserved());
         const double processorBefore = vorn_bench::processorSeconds();
+        const double kernelBefore = vorn_bench::systemSeconds();
         state.ResumeTiming();
         h.refreshAll();
         state.PauseTiming();
+        kernel += vorn_bench::systemSeconds() - kernelBefore;
         processor += vorn_bench::processorSeconds() - processorBefore;
         faults += vorn_bench::minorFaults() - faultsBefore;
         arenaGrowth += static_cast<double>(h.doc->arena()->bytesReserved()) - arenaBefore;
@@ -99,6 +102,9 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
     state.counters["minorFaults"] = faults / iterations;
     // Processor time per iteration, in milliseconds: the figure the ratio is read from.
     state.counters["cpuMs"] = processor * 1e3 / iterations;
+    // Its kernel part: mostly new pages cleared, which grows faster than the work where
+    // the system has no recently freed memory at hand.
+    state.counters["systemMs"] = kernel * 1e3 / iterations;
     state.counters["arenaBytesPerHandler"] = handlers ? arenaGrowth / iterations / static_cast<double>(handlers) : 0;
 }
 BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

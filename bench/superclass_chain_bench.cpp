@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/framework_catalogue.h"
 #include "document/xml_project_reader.h"
@@ -90,8 +91,9 @@ BENCHMARK(BM_PugixmlParseOfTheChain)->Arg(25)->Arg(200)->Unit(benchmark::kMillis
 // each link must be a look-up, not a walk over the project's top level. Class Ci
 // takes C(i/2) as its base (a tree, so no resolution leads through many others), by
 // its plain name, by a member path ("C7.X", into the class X that every class holds),
-// or a framework class, which is not in the project at all.
-enum class LinkKind { PlainName, MemberPath, FrameworkClass };
+// or a framework class, which is not in the project at all; or every class takes C0
+// by its plain name.
+enum class LinkKind { PlainName, MemberPath, FrameworkClass, OneProjectClass };
 
 // The frameworks Vorn ships, loaded as the program loads them at launch, as the
 // value text of a project's "includedFrameworks" (each one's path).
@@ -123,6 +125,7 @@ std::string linkedProject(int count, LinkKind kind)
         text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n + "</v></a>";
         std::string base;
         if (kind == LinkKind::FrameworkClass) base = "NSObject";
+        else if (kind == LinkKind::OneProjectClass) base = i > 0 ? "C0" : "";
         else if (i > 0) base = "C" + std::to_string(i / 2) + (kind == LinkKind::MemberPath ? ".X" : "");
         if (!base.empty())
             text += "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(base.size()) + " " + base +
@@ -169,6 +172,41 @@ void BM_OpenClassesInheritingAFrameworkClass(benchmark::State& state)
     openLinkedProject(state, LinkKind::FrameworkClass);
 }
 BENCHMARK(BM_OpenClassesInheritingAFrameworkClass)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A project whose classes all take C0 by name as their base, opened and each class
+// synchronised (as showing it does): the first synchronisation enters each class
+// among the subclasses of C0, which must be one look-up, not a walk over the
+// subclasses entered before it.
+void BM_OpenClassesAllInheritingOneClass(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = linkedProject(count, LinkKind::OneProjectClass);
+    for (auto _ : state) {
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(text, "linked.xml", *doc);
+        std::vector<ElementPtr> classes;
+        classes.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) classes.push_back(doc->getElementByID("C" + std::to_string(i)));
+        for (const ElementPtr& cls : classes)
+            if (cls) cls->InheritanceRefresh(false);
+        state.PauseTiming();
+        const char* fault = !result.loaded || !result.problem.empty() ? "the project did not open whole"
+                            : !classes[0] || classes[0]->subClassNodes()->count() != count - 1
+                                ? "not every class was entered once among the subclasses of C0"
+                                : nullptr;
+        doc->dirtyAtoms->clear();
+        classes.clear();
+        doc.reset();
+        if (fault) {
+            state.SkipWithError(fault);
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["perClass"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OpenClassesAllInheritingOneClass)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The project window's "Class" beside a chain of classes, each taking the next by
 // name as its base: naming the new class must not make every class's inherited

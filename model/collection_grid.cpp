@@ -33,7 +33,21 @@ Dictionary* namesIn(const Dictionary& byCategory, const std::string& category)
 
 }  // namespace
 
-CollectionGrid::CollectionGrid() : ByCategory(std::make_shared<Dictionary>()) {}
+namespace {
+
+// A dictionary whose object and entries are both kept in memory.
+std::shared_ptr<Dictionary> dictionaryIn(std::pmr::memory_resource* memory)
+{
+    return std::allocate_shared<Dictionary>(std::pmr::polymorphic_allocator<Dictionary>(memory), memory);
+}
+
+}  // namespace
+
+CollectionGrid::CollectionGrid(std::pmr::memory_resource* memory)
+    : ByCategory(dictionaryIn(memory ? memory : std::pmr::get_default_resource())),
+      memory_(memory ? memory : std::pmr::get_default_resource())
+{
+}
 
 VornAppCore::VornArrayPtr CollectionGrid::getAllInCategoryWithName(const std::string& category,
                                                                     const std::string& name) const
@@ -60,7 +74,7 @@ void CollectionGrid::addToCategoryANameWithValue(const std::string& category, co
     Variant categoryKey(category);
     Dictionary* names = namesIn(*ByCategory, category);
     if (!names) {
-        auto made = std::make_shared<Dictionary>();
+        auto made = dictionaryIn(memory_);
         names = made.get();
         ByCategory->setValue(std::move(categoryKey), Variant(std::move(made)));
     }

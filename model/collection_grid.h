@@ -4,6 +4,7 @@
 // list of members under that key. Keys ignore letter case; lists are never taken
 // out, so a list answered for a present key shows later changes.
 
+#include <memory_resource>
 #include <string>
 
 #include "foundation/dictionary.h"
@@ -13,7 +14,9 @@ namespace VornDocCore {
 
 class CollectionGrid {
 public:
-    CollectionGrid();
+    // The grid's tables are kept in memory (a document's, for a module's grid);
+    // nullptr: the heap.
+    explicit CollectionGrid(std::pmr::memory_resource* memory = nullptr);
 
     // category -> (name -> the list of values; a value held alone until its list is
     // needed)
@@ -25,6 +28,9 @@ public:
                                           const vorn::Variant& value);
     void addToCategoryANameWithValue(const std::string& category, const std::string& name,
                                      const vorn::Variant& value);
+
+private:
+    std::pmr::memory_resource* memory_;
 };
 
 }  // namespace VornDocCore

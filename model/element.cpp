@@ -1,6 +1,7 @@
 #include "model/element.h"
 
 #include <cassert>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -312,11 +313,51 @@ VornArrayPtr Element::subClassNodes()
     return r.subClassNodes;
 }
 
+// Set on a long subclass list as its tracker: a change of the list made elsewhere than
+// in addSubClassNode (a removal, a list set anew) has the index made again before the
+// next question. Shared with the list, so a list that outlives its class calls into
+// no freed index.
+class Element::SubClassIndex : public VornAppCore::Tracker {
+public:
+    bool current = false;
+    const VornArray* list = nullptr;
+    std::unordered_set<const vorn::Object*> members;
+    void trackableChanged() override { current = false; }
+};
+
+void Element::addSubClassNode(const ElementPtr& sub)
+{
+    const VornArrayPtr list = subClassNodes();
+    Variant item(sub);
+    // A short list is searched in order; so is one that something else tracks.
+    constexpr std::int32_t kSearchedInOrder = 16;
+    std::shared_ptr<SubClassIndex>& index = rare().subClassIndex;
+    const bool tracked = list->getTracker() && list->getTracker() != index;
+    if (!sub || list->count() < kSearchedInOrder || tracked) {
+        list->addUniqueObject(item);
+        return;
+    }
+    if (!index) index = std::make_shared<SubClassIndex>();
+    if (!index->current || index->list != list.get() || list->getTracker() != index) {
+        index->members.clear();
+        for (const Variant& v : *list)
+            if (v.isObject()) index->members.insert(v.object().get());
+        index->list = list.get();
+        list->setTracker(index);
+        index->current = true;
+    }
+    // Elements are equal only to themselves: the identity decides.
+    if (!index->members.insert(sub.get()).second) return;
+    list->append(std::move(item));
+    // The list told the index of this append, which it holds already.
+    index->current = true;
+}
+
 CollectionGrid& Element::moduleElementGrid()
 {
     indexStoredMembers();
     Rare& r = rare();
-    if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>();
+    if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>(arena());
     return *r.moduleElementGrid;
 }
 
@@ -324,7 +365,9 @@ VornArrayPtr Element::moduleChilds()
 {
     indexStoredMembers();
     Rare& r = rare();
-    if (!r.moduleChilds) r.moduleChilds = std::make_shared<VornArray>();
+    // In the document's memory, as the children are: a class holds one entry for each
+    // member it inherits.
+    if (!r.moduleChilds) r.moduleChilds = makeInArena<VornArray>(arena(), arena());
     return r.moduleChilds;
 }
 
@@ -1124,8 +1167,8 @@ void Element::indexStoredMembers()
         }
         if (!waiting.empty()) {
             Rare& r = rare();
-            if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>();
-            if (!r.moduleChilds) r.moduleChilds = std::make_shared<VornArray>();
+            if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>(arena());
+            if (!r.moduleChilds) r.moduleChilds = makeInArena<VornArray>(arena(), arena());
             // The key as stored: a missing type or name reads as empty and stays missing.
             auto keyText = [](Element& member, const char* key) {
                 const Variant* v = member.presentAttributeValue(key);

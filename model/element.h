@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -151,6 +152,9 @@ public:
     void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
     VornArrayPtr subClassNodes();
     void setSubClassNodes(const VornArrayPtr& v) { setRare(&Rare::subClassNodes, v); }
+    // Enters sub among the subclasses unless it is there already: a look-up, however
+    // many classes already take this one as their superclass.
+    void addSubClassNode(const ElementPtr& sub);
     CollectionGrid& moduleElementGrid();
     VornArrayPtr moduleChilds();
     void setModuleChilds(const VornArrayPtr& v) { setRare(&Rare::moduleChilds, v); }
@@ -439,15 +443,26 @@ private:
 
     // The weak handlers among the children by folded name, kept while a refresh
     // hands members on, so that matching a member does not walk every child.
+    // Made and dropped with each refresh of each class: its entries are kept in the
+    // document's memory, whose freed pieces the next refresh takes again, not asked of
+    // the heap one by one.
     struct WeakHandlerIndex {
+        explicit WeakHandlerIndex(std::pmr::memory_resource* memory)
+            : byName(memory ? memory : std::pmr::get_default_resource()),
+              toDisconnect(memory ? memory : std::pmr::get_default_resource())
+        {
+        }
         const VornArray* list = nullptr;
         std::int32_t scanned = 0;
         // Folded name -> positions in the child list, in order.
-        std::unordered_map<std::string, std::vector<std::int32_t>> byName;
+        std::pmr::unordered_map<std::string, std::pmr::vector<std::int32_t>> byName;
         // The weak handlers no super has handed a member on to yet in this refresh.
-        std::unordered_set<const Element*> toDisconnect;
+        std::pmr::unordered_set<const Element*> toDisconnect;
     };
     friend class WeakHandlerIndexScope;
+
+    // The subclasses of a class that many take as their superclass, by identity.
+    class SubClassIndex;
 
     // What only some elements ever hold: modules (their member index), classes
     // (subclasses, handlers), prototypes, dropped files. Made when first needed, so
@@ -457,6 +472,7 @@ private:
         VornArrayPtr handlerNodes;
         VornArrayPtr moduleChilds;
         VornArrayPtr subClassNodes;
+        std::shared_ptr<SubClassIndex> subClassIndex;
         vorn::DictionaryPtr temporaryAtts;
         std::unique_ptr<CollectionGrid> moduleElementGrid;
         std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;

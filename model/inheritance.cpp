@@ -43,7 +43,7 @@ class WeakHandlerIndexScope {
 public:
     explicit WeakHandlerIndexScope(Element& e) : e_(e)
     {
-        e_.rare().weakHandlerIndex = std::make_unique<Element::WeakHandlerIndex>();
+        e_.rare().weakHandlerIndex = std::make_unique<Element::WeakHandlerIndex>(e_.arena());
     }
     ~WeakHandlerIndexScope()
     {
@@ -121,7 +121,7 @@ void registerAsSubclass(const superClassAssociation& link, const ElementPtr& sup
 {
     if (!equalsIgnoreCase(link.powerManner, "strong") || super->mainDocument().get() != &doc) return;
     if (auto owner = link.controllingClass.lock(); owner && owner != super)
-        super->subClassNodes()->addUniqueObject(Variant(owner));
+        super->addSubClassNode(owner);
 }
 
 class FillingHandler {
@@ -199,7 +199,7 @@ void Element::loadAttributesDignify()
     auto registerWith = [&](const superClassAssociationPtr& link) {
         link->controllingClass = self;
         if (!equalsIgnoreCase(link->powerManner, "strong")) return;
-        if (auto s = link->resolve(); s && s != self) s->subClassNodes()->addUniqueObject(Variant(self));
+        if (auto s = link->resolve(); s && s != self) s->addSubClassNode(self);
     };
     if (holds(*this, linkKeys().superBase))
         if (auto base = superClassBaseNode()) registerWith(base);
@@ -261,11 +261,15 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
 
     VornArray links;
     // An element without superclass links (a member, a handler) has no tree to build.
+    // The whole tree, links of every manner: a class above a strong link that a weak
+    // one leads to hands its members on through the weak one as well, so a change up
+    // there is one to follow.
     if (holds(*this, linkKeys().supers) || holds(*this, linkKeys().superBase))
-        superTreeBuild(links, onlyIfChanged ? "weak" : "", doc->activeTarget());
+        superTreeBuild(links, "", doc->activeTarget());
 
     if (onlyIfChanged) {
-        // Nothing to follow, or no weak super changed since the last synchronisation:
+        // Nothing to follow (a tree of strong links only hands every change on at once),
+        // or no super changed since the last synchronisation:
         // the element stands as synchronised now, so that the next conditional refresh
         // returns at the dates again until something changes after this.
         bool anyWeak = false;

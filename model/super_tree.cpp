@@ -108,7 +108,7 @@ void Element::addSuperClass(const Variant& value, bool asBase)
         }
     }
     if (equalsIgnoreCase(link->powerManner, "strong") && !deep && super) {
-        super->subClassNodes()->addUniqueObject(Variant(self));
+        super->addSubClassNode(self);
         super->propagateMembersToElement(self, link->powerManner);
     }
 }

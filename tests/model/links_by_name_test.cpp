@@ -97,6 +97,26 @@ TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgai
 
 struct StrongLinkByName : ::testing::Test, ProjectFixture {};
 
+// Leaf inherits Mid weakly, Mid inherits Top strongly, both by name: a member added to
+// Top reaches Leaf as soon as Leaf is shown again, not only at its next full refresh.
+TEST_F(StrongLinkByName, AMemberAddedAboveAStrongLinkReachesAClassInheritingWeaklyBelowItWhenItIsShownAgain)
+{
+    auto top = newClass("Top"), mid = newClass("Mid"), leaf = newClass("Leaf");
+    mid->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("Top"), "strong")), false);
+    leaf->addSuperClass(Variant(weakLink("Mid")), false);
+    addMember(top, "first", "method");
+    addMember(mid, "own", "method");
+    leaf->childElementCount();
+    mid->childElementCount();
+    ASSERT_EQ(handlersOf(leaf), (Names{"own weak", "first"}));
+
+    addMember(top, "run", "method");
+    leaf->childElementCount();
+
+    EXPECT_EQ(handlersOf(mid), (Names{"first", "run"}));
+    EXPECT_EQ(handlersOf(leaf), (Names{"own weak", "first", "run"}));
+}
+
 // A strong link by name that a store's reading could not resolve yet (its class was
 // read later) leaves its class out of the superclass's subclasses; showing the class
 // enters it there, once, so that a member added later is handed on at once. A
@@ -121,6 +141,49 @@ TEST_F(StrongLinkByName, ShowingTheClassEntersItAmongTheSubclassesOfTheProjectCl
     EXPECT_EQ(nsObject->subClassNodes()->count(), 0);
     addMember(base, "run", "method");
     EXPECT_EQ(handlersOf(sub), (Names{"first", "init", "description", "run"}));
+}
+
+// Many classes naming one class: each is entered among its subclasses once however
+// often it is shown, also after the list was changed elsewhere (a subclass taken
+// out, the list set anew), and a member added there reaches every one of them.
+TEST_F(StrongLinkByName, ManyClassesNamingOneClassAreEachEnteredAmongItsSubclassesOnce)
+{
+    auto base = newClass("Base");
+    addMember(base, "first", "method");
+    std::vector<ElementPtr> subs;
+    for (int i = 0; i < 40; ++i) {
+        auto sub = newClass("Sub" + std::to_string(i));
+        auto link = std::make_shared<superClassAssociation>(Variant("Base"), "strong");
+        link->controllingClass = sub;
+        sub->supersForEditing()->append(Variant(link));
+        subs.push_back(sub);
+    }
+    auto showAll = [&] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& sub : subs) sub->InheritanceRefresh(false);
+    };
+    auto entered = [&] {
+        std::size_t each = 0;
+        for (const auto& sub : subs) each += base->subClassNodes()->indexofObject(Variant(sub)) >= 0;
+        return each;
+    };
+    showAll();
+    EXPECT_EQ(base->subClassNodes()->count(), 40);
+    EXPECT_EQ(entered(), 40u);
+
+    base->subClassNodes()->removeObject(Variant(subs[30]));
+    ASSERT_EQ(base->subClassNodes()->count(), 39);
+    showAll();
+    EXPECT_EQ(base->subClassNodes()->count(), 40);
+    EXPECT_EQ(entered(), 40u);
+
+    base->setSubClassNodes(std::make_shared<VornArray>());
+    showAll();
+    EXPECT_EQ(base->subClassNodes()->count(), 40);
+    EXPECT_EQ(entered(), 40u);
+
+    addMember(base, "run", "method");
+    for (const auto& sub : subs) EXPECT_EQ(handlersOf(sub), (Names{"first", "run"})) << sub->name();
 }
 
 }  // namespace
