@@ -20,6 +20,8 @@
 #include "foundation/interfaces.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/element_tables.h"
+#include "model/sqlite_store.h"
 
 using namespace VornDocCore;
 using vorn::Variant;
@@ -101,7 +103,8 @@ ElementPtr wideElementOf(Element& e)
 }
 
 // Opened, every value of the wide element read by its name and one of them changed,
-// all outside the clock; timed: the save that writes that one value.
+// the background check of the whole file over, all outside the clock; timed: the save
+// that writes that one value.
 void BM_SaveOneValueOfAWideElement(benchmark::State& state)
 {
     static QuietNotifier quiet;
@@ -122,6 +125,11 @@ void BM_SaveOneValueOfAWideElement(benchmark::State& state)
         for (int k = 0; k < n; ++k) bytes += wide->attributeValue(attributeName(k)).toString().size();
         benchmark::DoNotOptimize(bytes);
         wide->setAttributeValue(attributeName(n / 2), Variant("changed " + std::to_string(++round)));
+        // The check of the whole file that runs in the background from the open is a
+        // cost of the file's size, once an open, measured with the first save in a fresh
+        // process (bench_sqlite_store_bench): here it is over before the save at both
+        // sizes, so that whether it had finished does not decide what the save costs.
+        SqliteStore::of(*doc)->database().awaitWholeFileCheck();
         state.ResumeTiming();
         if (!saveProject(*doc)) state.SkipWithError("save failed");
         state.PauseTiming();
