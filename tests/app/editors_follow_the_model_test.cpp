@@ -791,6 +791,26 @@ TEST(EditorsFollowTheModel, AMethodDraggedOntoAnotherClassInTheTreeMovesThereAnd
     EXPECT_EQ(receiver->childElementCount(), 0);
 }
 
+// The member rows of a class browser's category folder, as the list shows them; a
+// handler whose member went is marked.
+std::vector<std::string> folderRows(ClassBrowser& browser, const char* caption)
+{
+    std::vector<std::string> shown;
+    HierarchicalListBox& members = *browser.ClassListBox;
+    bool inFolder = false;
+    for (int row = 0; row < members.rowCount(); ++row) {
+        if (members.isFolder(row) && members.rowDepth(row) == 0) {
+            inFolder = members.cell(row, 0) == caption;
+            continue;
+        }
+        if (!inFolder) continue;
+        const ElementPtr handler = members.rowTag(row).as<Element>();
+        shown.push_back(members.cell(row, 0).toStdString() +
+                        (handler && handler->disconnectedFromDefinition() ? " (disconnected)" : ""));
+    }
+    return shown;
+}
+
 TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAndFollowsItsUndoAndRedo)
 {
     // Leaf inherits Mid and Mid inherits Top, each linked by name as the superclass list
@@ -815,22 +835,9 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
         program.window->ViewTabView1->closeTabsWhere([&](const Variant& tag) { return tag == Variant(leaf); });
         settle();
         program.clickRow(leaf, true);
-        std::vector<std::string> shown;
         ClassBrowser* browser = program.classTab(leaf);
         if (!browser) return std::vector<std::string>{"no tab"};
-        HierarchicalListBox& members = *browser->ClassListBox;
-        bool inFolder = false;
-        for (int row = 0; row < members.rowCount(); ++row) {
-            if (members.isFolder(row) && members.rowDepth(row) == 0) {
-                inFolder = members.cell(row, 0) == "Event Handlers";
-                continue;
-            }
-            if (!inFolder) continue;
-            const ElementPtr handler = members.rowTag(row).as<Element>();
-            shown.push_back(members.cell(row, 0).toStdString() +
-                            (handler && handler->disconnectedFromDefinition() ? " (disconnected)" : ""));
-        }
-        return shown;
+        return folderRows(*browser, "Event Handlers");
     };
     using Shown = std::vector<std::string>;
     ASSERT_EQ(eventHandlersOfLeaf(), Shown{});
@@ -852,26 +859,6 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added + " (disconnected)"});
     program.trigger("EditRedo");
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
-}
-
-// The member rows of a class browser's category folder, as the list shows them; a
-// handler whose member went is marked.
-std::vector<std::string> folderRows(ClassBrowser& browser, const char* caption)
-{
-    std::vector<std::string> shown;
-    HierarchicalListBox& members = *browser.ClassListBox;
-    bool inFolder = false;
-    for (int row = 0; row < members.rowCount(); ++row) {
-        if (members.isFolder(row) && members.rowDepth(row) == 0) {
-            inFolder = members.cell(row, 0) == caption;
-            continue;
-        }
-        if (!inFolder) continue;
-        const ElementPtr handler = members.rowTag(row).as<Element>();
-        shown.push_back(members.cell(row, 0).toStdString() +
-                        (handler && handler->disconnectedFromDefinition() ? " (disconnected)" : ""));
-    }
-    return shown;
 }
 
 // How a subclass names its superclass, and how far up the chain the member is added.

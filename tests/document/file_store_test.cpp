@@ -109,6 +109,17 @@ ElementPtr drop(FileProject& p, const ElementPtr& parent, const fs::path& item)
     return e;
 }
 
+// A folder beside the project holding a file ("notes.txt") and a folder with a file of
+// its own ("pics/one.txt"), to be dropped into a project.
+fs::path itemsOutside(const TempDir& dir)
+{
+    const fs::path outside = dir.path / "outside";
+    fs::create_directories(outside / "pics");
+    writeFile(outside / "notes.txt", "hello");
+    writeFile(outside / "pics" / "one.txt", "1");
+    return outside;
+}
+
 class FileStoreInEveryStore : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FileStoreInEveryStore, DroppedItemsAreCopiedInSavedToTheirFilesAndComeBackOnReopening)
@@ -116,10 +127,7 @@ TEST_P(FileStoreInEveryStore, DroppedItemsAreCopiedInSavedToTheirFilesAndComeBac
     RecordingNotifier notifier;
     TempDir dir;
     auto p = makeFileProject(dir, GetParam());
-    const fs::path outside = dir.path / "outside";
-    fs::create_directories(outside / "pics");
-    writeFile(outside / "notes.txt", "hello");
-    writeFile(outside / "pics" / "one.txt", "1");
+    const fs::path outside = itemsOutside(dir);
 
     auto notes = drop(p, p.a, outside / "notes.txt");
     drop(p, p.a, outside / "pics");
@@ -212,10 +220,7 @@ TEST_P(FileStoreInEveryStore, ItemsCopiedAlongIntoANewPackageAreOnTheDiskBeforeI
     RecordingNotifier notifier;
     TempDir dir;
     auto p = makeFileProject(dir, GetParam());
-    const fs::path outside = dir.path / "outside";
-    fs::create_directories(outside / "pics");
-    writeFile(outside / "notes.txt", "hello");
-    writeFile(outside / "pics" / "one.txt", "1");
+    const fs::path outside = itemsOutside(dir);
     writeFile(outside / "late.txt", "dropped after the last save");
     drop(p, p.a, outside / "notes.txt");
     drop(p, p.a, outside / "pics");

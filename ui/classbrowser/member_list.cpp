@@ -86,6 +86,19 @@ bool admits(const std::vector<Entry>& entries, const std::string& type, const st
     return false;
 }
 
+// The children of parent of the kinds a row admits, in order, taken before any row
+// is touched: a notice raised while rows change must not change the list being walked.
+std::vector<ElementPtr> admittedChildren(Element& parent, const std::vector<Entry>& entries)
+{
+    std::vector<ElementPtr> admitted;
+    const std::int32_t count = parent.childElementCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementPtr child = parent.childElement(i);
+        if (child && admits(entries, child->type(), child->role())) admitted.push_back(child);
+    }
+    return admitted;
+}
+
 // A stored expansion state: a missing or empty attribute reads as collapsed, and reading
 // it never creates the attribute.
 bool storedExpansion(Element& element, const std::string& key)
@@ -261,13 +274,8 @@ void ClassBrowser::followChildrenOf(QTreeWidgetItem* item)
     const ElementPtr parent = HierarchicalListBox::itemTag(item).as<Element>();
     if (!parent) return;
     const int parentRow = ClassListBox->rowOf(item);
-    const auto entries = VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(parentRow, 0).toString());
-    std::vector<ElementPtr> wanted;
-    const std::int32_t count = parent->childElementCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-        const ElementPtr child = parent->childElement(i);
-        if (child && VORN_UNITY_ID::admits(entries, child->type(), child->role())) wanted.push_back(child);
-    }
+    const std::vector<ElementPtr> wanted = VORN_UNITY_ID::admittedChildren(
+        *parent, VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(parentRow, 0).toString()));
     // Most often nothing changed: the rows name the wanted children in order.
     bool same = item->childCount() == static_cast<int>(wanted.size());
     for (int i = 0; same && i < item->childCount(); ++i)
@@ -345,16 +353,9 @@ void ClassBrowser::ClassListBox_ExpandRow(int row)
 {
     const ElementPtr element = rowElement(row);
     if (!element) return;
-    const auto entries = VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(row, 0).toString());
-    // The children are taken first: a notice raised while rows are added must not
-    // change the list being walked.
-    std::vector<ElementPtr> matching;
-    const std::int32_t count = element->childElementCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-        const ElementPtr child = element->childElement(i);
-        if (child && VORN_UNITY_ID::admits(entries, child->type(), child->role())) matching.push_back(child);
-    }
-    for (const ElementPtr& child : matching) addRow(child, memberKinds(child));
+    for (const ElementPtr& child :
+         VORN_UNITY_ID::admittedChildren(*element, VORN_UNITY_ID::parseKinds(ClassListBox->cellTag(row, 0).toString())))
+        addRow(child, memberKinds(child));
     storeExpansion(row, true);
 }
 
