@@ -10,6 +10,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/name_lookup.h"
+#include "model/super_class_association.h"
 #include "model/super_tree.h"
 
 namespace VornDocCore {
@@ -196,10 +197,20 @@ void Element::loadAttributesDignify()
                 list->replaceItemAtIndex(Variant(link), i);
             }
     }
+    // A strong link enters the class among its superclass's subclasses. Read in the
+    // middle of a resolution (a store that reads lazily), the class does so once that
+    // resolution has ended: resolved inside it, the link would seem to lead back
+    // through every link the resolution under way passes, and be judged a loop by the
+    // order of reading rather than by the links themselves.
     auto registerWith = [&](const superClassAssociationPtr& link) {
         link->controllingClass = self;
         if (!equalsIgnoreCase(link->powerManner, "strong")) return;
-        if (auto s = link->resolve(); s && s != self) s->addSubClassNode(self);
+        whenNoResolutionIsUnderWay([link] {
+            auto subclass = link->controllingClass.lock();
+            if (!subclass) return;
+            QuietMaintenance quiet(subclass->mainDocument());
+            if (auto s = link->resolve(); s && s != subclass) s->addSubClassNode(subclass);
+        });
     };
     if (holds(*this, linkKeys().superBase))
         if (auto base = superClassBaseNode()) registerWith(base);

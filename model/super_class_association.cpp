@@ -1,6 +1,7 @@
 #include "model/super_class_association.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +38,7 @@ struct Passes {
     std::weak_ptr<vorn::Object> refused;
     std::vector<Resolving> underWay;
     // Loop checks waiting for the resolutions under way to end.
-    std::vector<std::function<void()>> waiting;
+    std::deque<std::function<void()>> waiting;
     bool runningWaiting = false;
 };
 thread_local Passes passes;
@@ -66,7 +67,7 @@ void runWaitingChecks()
     passes.runningWaiting = true;
     while (!passes.waiting.empty() && passes.open == 0) {
         auto check = std::move(passes.waiting.front());
-        passes.waiting.erase(passes.waiting.begin());
+        passes.waiting.pop_front();
         try {
             check();
         } catch (...) {

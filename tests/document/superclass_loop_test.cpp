@@ -480,6 +480,61 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
 
 namespace {
 
+// A takes "B.Missing" as its base, though B holds no member of that name; B's class
+// Inner takes "C.X" strongly and C takes "A.Y": looking up A's link reads B's members,
+// and no lookup of any link passes through its own. Made in memory and saved in the
+// store saveType.
+void saveLinksNamingNothing(const fs::path& package, const char* saveType)
+{
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
+    auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
+        auto e = doc->newElementWithCustomID(id);
+        parent->addChildElementPrimitive(e);
+        e->setAttributeValuePrimitive("type", Variant("class"));
+        e->setAttributeValuePrimitive("name", Variant(name));
+        return e;
+    };
+    add(root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Missing")));
+    add(add(root, "B", "B"), "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
+    add(root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Y")));
+    saveInto(*doc, package, saveType);
+}
+
+}  // namespace
+
+TEST(SuperclassLoop, LinksThatNameNothingAreKeptInEveryStoreThoughReadingOneReadsTheOthers)
+{
+    // A store that reads a class's members as a lookup asks for them reads Inner while
+    // A's link is looked up; that is no loop of A's.
+    for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        const fs::path package = dir.path / "Links.vornproject";
+        saveLinksNamingNothing(package, store);
+
+        RecordingNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        std::map<std::string, std::string> links;
+        for (const std::string path : {"A", "B.Inner", "C"}) {
+            ElementPtr e = doc->root();
+            std::stringstream segments(path);
+            for (std::string segment; e && std::getline(segments, segment, '.');) e = e->elementByName(segment);
+            ASSERT_TRUE(e) << path;
+            links[path] = linkTexts(*e);
+        }
+        EXPECT_EQ(links, (std::map<std::string, std::string>{{"A", "B.Missing"}, {"B.Inner", "C.X"}, {"C", "A.Y"}}));
+        std::string all;
+        for (const std::string& m : notifier.messages) all += m + "\n";
+        EXPECT_FALSE(contains(all, "leads back")) << all;
+        doc->dirtyAtoms->clear();
+    }
+}
+
+namespace {
+
 // Classes C0 … C<count - 1>, each with a class X of its own, each but the last taking
 // the X of the next class as its base ("C1.X"); made in memory and saved in the store
 // saveType.
