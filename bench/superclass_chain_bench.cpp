@@ -135,6 +135,20 @@ std::string linkedProject(int count, LinkKind kind)
     return text + "</e></e>";
 }
 
+// Ends a timed iteration with its document torn down off the clock: false, and the
+// run marked failed, when fault names what went wrong.
+bool iterationEnded(benchmark::State& state, std::shared_ptr<Document>& doc, const char* fault)
+{
+    doc->dirtyAtoms->clear();
+    doc.reset();
+    if (fault) {
+        state.SkipWithError(fault);
+        return false;
+    }
+    state.ResumeTiming();
+    return true;
+}
+
 void openLinkedProject(benchmark::State& state, LinkKind kind)
 {
     const int count = static_cast<int>(state.range(0));
@@ -149,13 +163,7 @@ void openLinkedProject(benchmark::State& state, LinkKind kind)
                             : !last || !last->superClassBaseNode() || !last->superClassBaseNode()->resolve()
                                 ? "the last class's link was not resolved"
                                 : nullptr;
-        doc->dirtyAtoms->clear();
-        doc.reset();
-        if (fault) {
-            state.SkipWithError(fault);
-            break;
-        }
-        state.ResumeTiming();
+        if (!iterationEnded(state, doc, fault)) break;
     }
     state.counters["perClass"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -194,14 +202,8 @@ void BM_OpenClassesAllInheritingOneClass(benchmark::State& state)
                             : !classes[0] || classes[0]->subClassNodes()->count() != count - 1
                                 ? "not every class was entered once among the subclasses of C0"
                                 : nullptr;
-        doc->dirtyAtoms->clear();
         classes.clear();
-        doc.reset();
-        if (fault) {
-            state.SkipWithError(fault);
-            break;
-        }
-        state.ResumeTiming();
+        if (!iterationEnded(state, doc, fault)) break;
     }
     state.counters["perClass"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

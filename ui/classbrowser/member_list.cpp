@@ -99,6 +99,21 @@ std::vector<ElementPtr> admittedChildren(Element& parent, const std::vector<Entr
     return admitted;
 }
 
+// Walks the open rows of list, each before the rows below it: visit(row) may change
+// the rows below, and answers whether to walk them.
+template <typename Visit>
+void walkOpenRows(QTreeWidget& list, Visit visit)
+{
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = list.topLevelItemCount() - 1; i >= 0; --i) pending.push_back(list.topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isExpanded() || !visit(item)) continue;
+        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    }
+}
+
 // A stored expansion state: a missing or empty attribute reads as collapsed, and reading
 // it never creates the attribute.
 bool storedExpansion(Element& element, const std::string& key)
@@ -199,18 +214,12 @@ std::vector<QTreeWidgetItem*> ClassBrowser::rowsListingChildrenOf(const ElementP
 {
     std::vector<QTreeWidgetItem*> found;
     const bool opened = parent == representedNode;
-    std::vector<QTreeWidgetItem*> pending;
-    for (int i = ClassListBox->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(ClassListBox->topLevelItem(i));
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        if (!item->isExpanded()) continue;
+    VORN_UNITY_ID::walkOpenRows(*ClassListBox, [&](QTreeWidgetItem* item) {
         const bool lists = HierarchicalListBox::itemTag(item).object().get() == parent.get();
         if (lists) found.push_back(item);
         // The opened element's children are listed by the category folders alone.
-        if (opened || lists) continue;
-        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
-    }
+        return !opened && !lists;
+    });
     return found;
 }
 
@@ -326,15 +335,10 @@ void ClassBrowser::followInheritedMembers()
 {
     if (!representedElement()) return;
     // Every open row, folders first; a row's own open rows are walked after it is in step.
-    std::vector<QTreeWidgetItem*> pending;
-    for (int i = ClassListBox->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(ClassListBox->topLevelItem(i));
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        if (!item->isExpanded()) continue;
+    VORN_UNITY_ID::walkOpenRows(*ClassListBox, [&](QTreeWidgetItem* item) {
         followChildrenOf(item);
-        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
-    }
+        return true;
+    });
 }
 
 void ClassBrowser::storeExpansion(int row, bool expanded)
