@@ -23,6 +23,13 @@
 #include <filesystem>
 #include <sstream>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include "bench/generated_project.h"
 #include "document/project_package.h"
 #include "foundation/interfaces.h"
@@ -515,12 +522,16 @@ void saveAfterEachEdit(benchmark::State& state, Edit edit)
     SizedProject project(static_cast<int>(state.range(0)));
     if (!saveProject(*project.doc)) state.SkipWithError("first save failed");
     int n = 0;
+    // Under `valgrind --tool=callgrind --instr-atstart=no` only the saves and their
+    // edits are counted, not the making of the project; elsewhere these do nothing.
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         state.PauseTiming();
         edit(project, n++);
         state.ResumeTiming();
         if (!saveProject(*project.doc)) state.SkipWithError("save failed");
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     vorn::setUserNotifier(nullptr);
 }
 

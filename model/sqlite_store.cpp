@@ -44,6 +44,19 @@ private:
 using vorn::equalsIgnoreCase;
 namespace Tables = VornElementAdjacencyListHandler;
 
+// Empties a set or map that a save fills and the next one starts from empty. clear()
+// keeps every bucket and sweeps them all: after a save that visited every element of a
+// large project, each later save of one value would sweep tens of thousands of empty
+// buckets, several times over, for a handful of entries. Many buckets are given back
+// instead: a save that fills the table again grows it as it goes.
+template <typename Table>
+void emptyForNextSave(Table& table)
+{
+    constexpr std::size_t kBucketsKept = 256;
+    if (table.bucket_count() > kBucketsKept) Table().swap(table);
+    else table.clear();
+}
+
 ElementPtr selfOf(Element& element) { return std::static_pointer_cast<Element>(element.selfAsWeakRef().lock()); }
 
 bool isDatabaseStore(const Document& document)
@@ -936,11 +949,11 @@ bool SqliteStore::saveDocument(Document& document)
     if (!db_->failed()) db_->commit();
 
     const bool ok = !db_->failed();
-    madeThisSave_.clear();
-    referencesMoved_.clear();
+    emptyForNextSave(madeThisSave_);
+    emptyForNextSave(referencesMoved_);
     settleFingerprints(ok);
-    changed_.clear();
-    onPath_.clear();
+    emptyForNextSave(changed_);
+    emptyForNextSave(onPath_);
     checkEveryValue_ = false;
     if (ok) {
         // Everything marked has been written: the next save starts from what changes
@@ -1019,8 +1032,8 @@ std::uint64_t SqliteStore::elementFingerprint(Element& element)
 
 void SqliteStore::noteChangedElements(Document& document)
 {
-    changed_.clear();
-    onPath_.clear();
+    emptyForNextSave(changed_);
+    emptyForNextSave(onPath_);
     checkEveryValue_ = false;
     auto note = [this](const AtomPtr& atom) {
         if (Element* element = elementOf(atom)) changed_.insert(element);
@@ -1041,7 +1054,7 @@ void SqliteStore::noteChangedElements(Document& document)
             note(atom);
             quietAtSave_.push_back(std::move(atom));
         }
-    quietChanges_.clear();
+    emptyForNextSave(quietChanges_);
     // Stored objects that read differently now than their rows.
     for (const auto& [atom, print] : codedPrints_) {
         auto holder = std::static_pointer_cast<DataHolder>(print.of.lock());
