@@ -705,6 +705,7 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
         noteNameChange(attributeName);
         // Handlers follow their definition's name.
         renameHandlers(newValue.toString());
+        renameWeakHandlersOf(*this, oldValue.toString(), newValue.toString());
         if (parentEl) {
             auto module = parentEl->moduleNode();
             module->moduleElementGrid().removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));

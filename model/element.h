@@ -150,6 +150,8 @@ public:
     // ---- field-backed properties (made empty on first read)
     VornArrayPtr childElements();
     void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
+    // The children read so far, nullptr when none were; reads and makes nothing.
+    const VornArrayPtr& childElementsAsRead() const { return childElements_; }
     VornArrayPtr subClassNodes();
     void setSubClassNodes(const VornArrayPtr& v) { setRare(&Rare::subClassNodes, v); }
     // Enters sub among the subclasses unless it is there already: a look-up, however

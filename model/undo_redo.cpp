@@ -96,8 +96,14 @@ UndoRedoPtr UndoRedo::execute()
         if (undo) LocationStart->addChildElement(child, false, IndexStart);
         else LocationStart->removeChildElement(child, false);
     } else if (equalsIgnoreCase(action, "add")) {
-        if (undo) LocationEnd->removeChildElement(child, false);
-        else LocationEnd->addChildElement(child, false, IndexEnd);
+        if (undo) {
+            handlersTakenBack = takeBackHandlersOf(child);
+            LocationEnd->removeChildElement(child, false);
+        } else {
+            if (handlersTakenBack) putBackHandlers(*handlersTakenBack);
+            handlersTakenBack.reset();
+            LocationEnd->addChildElement(child, false, IndexEnd);
+        }
     }
 
     if (equalsIgnoreCase(type, "Redo")) type = "Undo";
