@@ -6,18 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 #include <QDir>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 
 #include "app_fixture.h"
 #include "codegen/element_values.h"
 #include "codegen/objective_c_builder.h"
+#include "document/framework_catalogue.h"
 #include "document/project_package.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
@@ -26,6 +31,7 @@
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/members/event_method_editor.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
@@ -102,9 +108,18 @@ struct Program {
     std::unique_ptr<vorn::App> app;
     VornProjectWindow* window = nullptr;
 
+    // bundled: the frameworks of the program's own bundle this one loads too, as the
+    // program does at its start (the built-in one gives a handler its code).
     template <typename Build>
-    explicit Program(Build build)
+    explicit Program(Build build, std::initializer_list<const char*> bundled = {})
     {
+        for (const char* item : bundled) {
+            const fs::path at = fs::path("Frameworks") / item;
+            fs::create_directories(scratch.contents / at);
+            fs::copy(fs::path(VORN_BUNDLE_DIR) / "Contents" / at, scratch.contents / at, fs::copy_options::recursive);
+            catalogueInstalled = true;
+        }
+        if (catalogueInstalled) VornDocCore::installFrameworkCatalogue();
         const fs::path made = package(scratch.top, build);
         app = std::make_unique<vorn::App>(scratch.places());
         app->openDocument(made);
@@ -119,7 +134,9 @@ struct Program {
         closeEverything();
         app.reset();
         settle();
+        if (catalogueInstalled) VornDocCore::resetFrameworkCatalogue();
     }
+    bool catalogueInstalled = false;
     ElementPtr named(const std::string& path) const
     {
         ElementPtr e = window->mainDocument->root();
@@ -830,7 +847,7 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
     const ElementPtr leaf = program.named("Leaf");
     ASSERT_TRUE(top && leaf);
     // The rows of Leaf's "Event Handlers" folder, its tab opened afresh as a user opens
-    // the class after the edit; a handler whose event went is marked.
+    // the class after the edit; a handler whose event went would be marked.
     auto eventHandlersOfLeaf = [&] {
         program.window->ViewTabView1->closeTabsWhere([&](const Variant& tag) { return tag == Variant(leaf); });
         settle();
@@ -855,10 +872,74 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
 
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
     program.grab("subclass_lists_inherited_event");
+    // Undo leaves Leaf as it was before the add: the handler, holding nothing, goes.
     program.trigger("EditUndo");
-    EXPECT_EQ(eventHandlersOfLeaf(), Shown{added + " (disconnected)"});
+    EXPECT_EQ(eventHandlersOfLeaf(), Shown{});
     program.trigger("EditRedo");
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
+}
+
+TEST(EditorsFollowTheModel, CodeTypedIntoAnInheritedHandlerComesBackWithItWhenTheEventsAddIsUndoneAndRedone)
+{
+    for (const char* linkKind : {"weak", "element"}) {
+        SCOPED_TRACE(linkKind);
+        // Leaf inherits Top; Leaf's "Event Handlers" folder is kept open.
+        Program program([linkKind](VornDocCore::Document& doc, const ElementPtr& root) {
+            const ElementPtr top = addElement(doc, root, "class", "Top");
+            const ElementPtr leaf = addElement(doc, root, "class", "Leaf");
+            if (std::string(linkKind) == "element") leaf->addSuperClass(Variant(top), false);
+            else leaf->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("Top"), linkKind)), false);
+            leaf->setAttributeValuePrimitive("un.exp_cb_valuesetter_eventHandler", Variant(true));
+        }, {"Vorn Primitive Framework.vornproject"});
+        ASSERT_TRUE(program.window);
+        const ElementPtr top = program.named("Top");
+        const ElementPtr leaf = program.named("Leaf");
+        ASSERT_TRUE(top && leaf);
+        const auto& undoStack = program.window->mainDocument->undoStack();
+        program.clickRow(leaf, true);
+        ClassBrowser* leafTab = program.classTab(leaf);
+        ASSERT_TRUE(leafTab);
+
+        // "Event" on Top's add-member bar; then code typed into Leaf's handler of it.
+        program.clickRow(top, true);
+        ClassBrowser* topTab = program.classTab(top);
+        ASSERT_TRUE(topTab);
+        topTab->SmallToolbar1->buttonByCaption("Event")->push();
+        settle();
+        ASSERT_EQ(top->childElementCount(), 1);
+        const std::string added = top->childElement(0)->name();
+        const int afterAdd = undoStack.count();
+        program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
+        settle();
+        ASSERT_EQ(folderRows(*leafTab, "Event Handlers"), std::vector<std::string>{added});
+        const ElementPtr handler = leaf->elementByName(added);
+        ASSERT_TRUE(handler && leafTab->revealMember(handler));
+        settle();
+        QPlainTextEdit* code = leafTab->EventMethodEditor1->codeTextArea();
+        ASSERT_TRUE(code->isVisibleTo(leafTab));
+        code->setFocus();
+        QTest::keyClicks(code, "beep");
+        settle();
+        ASSERT_TRUE(handler->elementByName("code"));
+        ASSERT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
+        const int typed = undoStack.count() - afterAdd;
+        ASSERT_GT(typed, 0);
+
+        // Undo of the typing, then of the add: Leaf is as it was before.
+        for (int i = 0; i < typed; ++i) program.trigger("EditUndo");
+        program.trigger("EditUndo");
+        EXPECT_EQ(top->childElementCount(), 0);
+        EXPECT_EQ(folderRows(*leafTab, "Event Handlers"), std::vector<std::string>{});
+        EXPECT_FALSE(leaf->elementByName(added));
+
+        // Redo of both: the same handler, with the code typed into it.
+        for (int i = 0; i <= typed; ++i) program.trigger("EditRedo");
+        EXPECT_EQ(folderRows(*leafTab, "Event Handlers"), std::vector<std::string>{added});
+        EXPECT_EQ(leaf->elementByName(added).get(), handler.get());
+        EXPECT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
+        EXPECT_EQ(handler->definition().get(), top->childElement(0).get());
+        EXPECT_FALSE(handler->disconnectedFromDefinition());
+    }
 }
 
 // How a subclass names its superclass, and how far up the chain the member is added.
@@ -929,8 +1010,11 @@ TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
     EXPECT_EQ(freshAfterAdd.front().rfind(added, 0), 0u) << freshAfterAdd.front();
     EXPECT_EQ(shownAfterAdd, freshAfterAdd);
 
+    // Undo leaves Leaf as it was before the add, whatever the links; Redo brings the
+    // handler back.
     program.trigger("EditUndo");
     const std::vector<std::string> shownAfterUndo = folderRows(*leafTab, c.folder);
+    EXPECT_EQ(shownAfterUndo, std::vector<std::string>{});
     EXPECT_EQ(shownAfterUndo, afresh());
     program.trigger("EditRedo");
     const std::vector<std::string> shownAfterRedo = folderRows(*leafTab, c.folder);
@@ -953,11 +1037,16 @@ TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
     QTest::keyClick(name->TextField1, Qt::Key_Return);
     settle();
     ASSERT_EQ(up->childElement(0)->name(), "renamed");
+    // The handler follows the rename: one row, under the new name.
     const std::vector<std::string> shownAfterRename = folderRows(*leafTab, c.folder);
-    const std::vector<std::string> freshAfterRename = afresh();
-    EXPECT_NE(std::find(freshAfterRename.begin(), freshAfterRename.end(), "renamed"), freshAfterRename.end())
-        << ::testing::PrintToString(freshAfterRename);
-    EXPECT_EQ(shownAfterRename, freshAfterRename);
+    EXPECT_EQ(shownAfterRename, std::vector<std::string>{"renamed"});
+    EXPECT_EQ(shownAfterRename, afresh());
+    program.trigger("EditUndo");
+    EXPECT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{added});
+    program.trigger("EditRedo");
+    const std::vector<std::string> shownAfterRenameRedone = folderRows(*leafTab, c.folder);
+    EXPECT_EQ(shownAfterRenameRedone, std::vector<std::string>{"renamed"});
+    EXPECT_EQ(shownAfterRenameRedone, afresh());
     program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
     settle();
     program.grab((std::string("open_subclass_tab_") + c.link + "_" + c.addTo).c_str());
