@@ -846,6 +846,7 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo, std::int
         doc->invoke_elementAddedChild(self, child);
     }
     moduleNode()->addModuleChild(child, false);
+    connectStrongHandlersOf(child, true);
 }
 
 void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
@@ -870,6 +871,8 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
         }
     }
     informEditorsOfChange("deletedElement", Variant(child), Variant(), Variant());
+    // What inherited the removed members strongly stays, marked as following nothing.
+    connectStrongHandlersOf(child, false);
 }
 
 void Element::removeChildElementForRelocation(const ElementPtr& child)

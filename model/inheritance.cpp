@@ -1,6 +1,7 @@
 #include "model/inheritance.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -842,6 +843,35 @@ void putBackHandlers(const HandlersTakenBack& taken)
     for (const ElementPtr& handler : taken.disconnected) {
         QuietMaintenance quiet(handler->mainDocument());
         handler->setDisconnectedFromDefinition(false);
+    }
+}
+
+void connectStrongHandlersOf(const ElementPtr& subtree, bool connected)
+{
+    const DocumentPtr doc = subtree ? subtree->mainDocument() : nullptr;
+    if (!doc) return;
+    std::optional<QuietMaintenance> quiet;
+    std::vector<ElementPtr> pending{subtree};
+    while (!pending.empty()) {
+        const ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (isInheritableRole(e->attributeValueIfAny("role").toString()))
+            for (const Variant& item : *e->handlerNodes()) {
+                auto handler = item.as<Element>();
+                if (!handler || handler->disconnectedFromDefinition() != connected) continue;
+                // A member put back where its handler's class no longer inherits it (cut
+                // and pasted into another class) is followed by nothing there.
+                if (connected) {
+                    const ElementPtr holder = handler->parentElement();
+                    const ElementPtr module = moduleOfMember(*e);
+                    if (!holder || !module || !holder->moduleNode()->inheritsClass(module, "strong", false)) continue;
+                }
+                if (!quiet) quiet.emplace(doc);
+                handler->setDisconnectedFromDefinition(!connected);
+            }
+        if (const VornArrayPtr& children = e->childElementsAsRead())
+            for (const Variant& item : *children)
+                if (auto c = item.as<Element>()) pending.push_back(std::move(c));
     }
 }
 

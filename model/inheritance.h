@@ -70,6 +70,11 @@ std::shared_ptr<HandlersTakenBack> takeBackHandlersOf(const ElementPtr& added);
 // comes back, so that it finds them and makes no second ones.
 void putBackHandlers(const HandlersTakenBack& taken);
 
+// A member the user removes, or that is removed with what holds it, leaves its strong
+// handlers marked disconnected (false), as the next refresh marks its weak ones; when it
+// comes back (Undo), they are connected again (true). Marks what changes only.
+void connectStrongHandlersOf(const ElementPtr& movedOrReturned, bool connected);
+
 // A member's weak handlers find it by name: when the user renames it, the handlers of it
 // that still bear its old name take the new one with it, as its strong handlers do,
 // keeping what they hold.

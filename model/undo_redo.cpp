@@ -83,6 +83,8 @@ UndoRedoPtr UndoRedo::execute()
         auto to = undo ? LocationStart : LocationEnd;
         from->removeChildElement(child, false);
         if (to->addChildElementPrimitiveSorted(child, undo ? IndexStart : IndexEnd)) {
+            // Moved, not gone: what inherits it follows it still.
+            connectStrongHandlersOf(child, true);
             if (isInheritableRole(child->attributeValueIfAny("role").toString()))
                 noteInheritedMembersChanged(*to->moduleNode());
             // The editors of the new parent learn of the child as they do of any addition.

@@ -1129,6 +1129,17 @@ TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
     const std::vector<std::string> shownAfterRenameRedone = folderRows(*leafTab, c.folder);
     EXPECT_EQ(shownAfterRenameRedone, std::vector<std::string>{"renamed"});
     EXPECT_EQ(shownAfterRenameRedone, afresh());
+
+    // The member deleted as the window's Remove button deletes it: Leaf keeps its handler,
+    // marked as following nothing, whatever the links; Undo connects it again.
+    ASSERT_TRUE(vorn::askAndRemoveElement(program.window, up->childElement(0)));
+    settle();
+    ASSERT_EQ(up->childElementCount(), 0);
+    EXPECT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{"renamed (disconnected)"});
+    EXPECT_EQ(folderRows(*leafTab, c.folder), afresh());
+    program.trigger("EditUndo");
+    EXPECT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{"renamed"});
+    EXPECT_EQ(folderRows(*leafTab, c.folder), afresh());
     program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
     settle();
     program.grab((std::string("open_subclass_tab_") + c.link + "_" + c.addTo).c_str());

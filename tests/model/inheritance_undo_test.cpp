@@ -244,6 +244,27 @@ TEST_P(LinkedChain, HandlersFollowTheRenameOfTheirEventWithTheirCodeThroughUndoA
     EXPECT_EQ(doc->undoStack().count(), steps + 1);
 }
 
+// An event the user removes leaves its handlers marked as following no member, over
+// every kind of link (its code may be wanted again); Undo connects them again.
+TEST_P(LinkedChain, RemovingAnEventMarksItsHandlersDisconnectedAndUndoConnectsThemAgain)
+{
+    auto tapped = addMember(top, "tapped", "event");
+    ASSERT_EQ(shown(leaf), Names{"tapped"});
+    const ElementPtr handler = handlerNamed(leaf, "tapped");
+
+    top->removeChildElement(tapped, true);
+    EXPECT_EQ(shown(leaf), Names{"tapped disconnected"});
+    EXPECT_EQ(shown(mid), Names{"tapped disconnected"});
+
+    doc->invoke_Undo();
+    EXPECT_EQ(shown(leaf), Names{"tapped"});
+    EXPECT_EQ(shown(mid), Names{"tapped"});
+    EXPECT_EQ(handlerNamed(leaf, "tapped").get(), handler.get());
+
+    doc->invoke_Redo();
+    EXPECT_EQ(shown(leaf), Names{"tapped disconnected"});
+}
+
 INSTANTIATE_TEST_SUITE_P(InheritanceUndo, LinkedChain, ::testing::Values("element", "strong", "weak"));
 
 }  // namespace
