@@ -1018,6 +1018,15 @@ TEST(EditorsFollowTheModel, AnOpenSubclassLayoutShowsTheViewsItsSuperclassesBuil
         ASSERT_TRUE(inherited);
         EXPECT_FALSE(inherited->moveable || inherited->Resizeable || inherited->holdsSubviews());
         EXPECT_EQ(inherited->size(), QSize(100, 100));
+        // Leaf's design made taller, as its grip makes it: the inherited view is placed
+        // anew on screen, but its frame stays as its superclass wrote it.
+        const ElementPtr frame =
+            top->childElement(0)->elementByName("setFrame")->elementByNameByMemberType("", "argument");
+        const std::string topFrame = frame->value()->data().toString();
+        ClassLayoutEditor* design = leafTab->ClassLayoutScrollViewCC1->theClassLayout;
+        design->setHeight(design->Height() + 40);
+        settle();
+        EXPECT_EQ(frame->value()->data().toString(), topFrame);
         program.grab((std::string("subclass_layout_inherits_view_") + linkKind).c_str());
         leafTab->ClassLayoutScrollViewCC1->grab().save(
             QString("%1/subclass_layout_design_%2.png").arg(VORN_RENDER_DIR, linkKind));

@@ -575,7 +575,9 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 
 void ClassLayoutEditor::frameSave()
 {
-    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    // An inherited view follows the design's own resizing on screen only: its place is
+    // its superclass's to write.
+    if (opening || inRead() || detached() || inherited || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
@@ -592,7 +594,7 @@ void ClassLayoutEditor::frameSave()
 
 void ClassLayoutEditor::contentSizeSave()
 {
-    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || inherited || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;
