@@ -855,8 +855,9 @@ void connectStrongHandlersOf(const ElementPtr& subtree, bool connected)
     while (!pending.empty()) {
         const ElementPtr e = std::move(pending.back());
         pending.pop_back();
-        if (isInheritableRole(e->attributeValueIfAny("role").toString()))
-            for (const Variant& item : *e->handlerNodes()) {
+        if (const VornArrayPtr handlers = e->handlerNodesAsMade();
+            handlers && isInheritableRole(e->attributeValueIfAny("role").toString()))
+            for (const Variant& item : *handlers) {
                 auto handler = item.as<Element>();
                 if (!handler || handler->disconnectedFromDefinition() != connected) continue;
                 // A member put back where its handler's class no longer inherits it (cut
@@ -877,9 +878,12 @@ void connectStrongHandlersOf(const ElementPtr& subtree, bool connected)
 
 void renameWeakHandlersOf(Element& member, const std::string& oldName, const std::string& newName)
 {
-    if (oldName == newName || !isInheritableRole(member.attributeValueIfAny("role").toString())) return;
+    // A member named as it is made, or read, has no handler of an old name yet.
+    if (oldName.empty() || oldName == newName || !member.parentElement() ||
+        !isInheritableRole(member.attributeValueIfAny("role").toString()))
+        return;
     const DocumentPtr doc = member.mainDocument();
-    if (!doc) return;
+    if (!doc || doc->disableSigChange) return;
     QuietMaintenance quiet(doc);
     for (const FoundHandler& f : readHandlersOf(*doc, {&member}))
         if (f.handler->isWeak() && !f.handler->disconnectedFromDefinition() &&
