@@ -705,6 +705,7 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
         noteNameChange(attributeName);
         // Handlers follow their definition's name.
         renameHandlers(newValue.toString());
+        renameWeakHandlersOf(*this, oldValue.toString(), newValue.toString());
         if (parentEl) {
             auto module = parentEl->moduleNode();
             module->moduleElementGrid().removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));
@@ -845,6 +846,7 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo, std::int
         doc->invoke_elementAddedChild(self, child);
     }
     moduleNode()->addModuleChild(child, false);
+    connectStrongHandlersOf(child, true);
 }
 
 void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
@@ -869,6 +871,8 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
         }
     }
     informEditorsOfChange("deletedElement", Variant(child), Variant(), Variant());
+    // What inherited the removed members strongly stays, marked as following nothing.
+    connectStrongHandlersOf(child, false);
 }
 
 void Element::removeChildElementForRelocation(const ElementPtr& child)

@@ -150,6 +150,10 @@ public:
     // ---- field-backed properties (made empty on first read)
     VornArrayPtr childElements();
     void setChildElements(const VornArrayPtr& v) { childElements_ = v; }
+    // The children read so far, nullptr when none were; reads and makes nothing.
+    const VornArrayPtr& childElementsAsRead() const { return childElements_; }
+    // The strong handlers entered so far, nullptr when none were; makes nothing.
+    VornArrayPtr handlerNodesAsMade() const { return rare_ ? rare_->handlerNodes : nullptr; }
     VornArrayPtr subClassNodes();
     void setSubClassNodes(const VornArrayPtr& v) { setRare(&Rare::subClassNodes, v); }
     // Enters sub among the subclasses unless it is there already: a look-up, however

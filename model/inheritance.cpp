@@ -1,6 +1,7 @@
 #include "model/inheritance.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -733,6 +734,172 @@ void renameLinksToClass(Element& renamed, const std::string& oldName, const std:
             }
         if (changed) e->setAttributeValue("supers", Variant(changed));
     }
+}
+
+// ---------------------------------------------------------------- undoing and renaming members
+
+namespace {
+
+bool isHandler(Element& e) { return equalsIgnoreCase(e.attributeValueIfAny("role").toString(), "handler"); }
+
+// The handlers of the given members among the elements read so far, with the element
+// that holds each; what is not read yet holds none (it makes its handlers when it is
+// first shown). A handler's own handlers are inside it and go with it.
+struct FoundHandler {
+    ElementPtr holder;
+    ElementPtr handler;
+};
+
+std::vector<FoundHandler> readHandlersOf(Document& doc, const std::unordered_set<const Element*>& members)
+{
+    std::vector<FoundHandler> found;
+    std::vector<ElementPtr> pending{std::static_pointer_cast<Element>(doc.selfAsWeakRef().lock())};
+    while (!pending.empty()) {
+        const ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        const VornArrayPtr& children = e->childElementsAsRead();
+        if (!children) continue;
+        for (const Variant& item : *children) {
+            auto c = item.as<Element>();
+            if (!c) continue;
+            if (isHandler(*c))
+                if (auto d = c->attributeValueIfAny("definition").as<Element>(); d && members.count(d.get())) {
+                    found.push_back({e, c});
+                    continue;
+                }
+            pending.push_back(std::move(c));
+        }
+    }
+    return found;
+}
+
+// Whether a handler holds anything of the user's: text in it or in what it holds
+// (code, a value, an argument), or a child the user added rather than inherited.
+bool holdsUsersWork(const ElementPtr& handler)
+{
+    std::vector<ElementPtr> pending{handler};
+    while (!pending.empty()) {
+        const ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (e != handler && !isHandler(*e)) return true;
+        if (const auto& holder = e->valueIfAny()) {
+            const std::string text = holder->data().toString();
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos) return true;
+        }
+        if (const VornArrayPtr& children = e->childElementsAsRead())
+            for (const Variant& item : *children)
+                if (auto c = item.as<Element>()) pending.push_back(std::move(c));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<HandlersTakenBack> takeBackHandlersOf(const ElementPtr& added)
+{
+    auto taken = std::make_shared<HandlersTakenBack>();
+    const DocumentPtr doc = added ? added->mainDocument() : nullptr;
+    if (!doc) return taken;
+    // The added member, or the members of an added folder or group.
+    std::unordered_set<const Element*> members;
+    std::vector<ElementPtr> pending{added};
+    while (!pending.empty()) {
+        const ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (isInheritableRole(e->attributeValueIfAny("role").toString())) members.insert(e.get());
+        // A folder or group lends its members to the module above it.
+        else if (e->moduleNode() != e)
+            if (const VornArrayPtr& children = e->childElementsAsRead())
+                for (const Variant& item : *children)
+                    if (auto c = item.as<Element>()) pending.push_back(std::move(c));
+    }
+    if (members.empty()) return taken;
+    QuietMaintenance quiet(doc);
+    for (const FoundHandler& f : readHandlersOf(*doc, members)) {
+        if (holdsUsersWork(f.handler)) {
+            if (!f.handler->disconnectedFromDefinition()) {
+                f.handler->setDisconnectedFromDefinition(true);
+                taken->disconnected.push_back(f.handler);
+            }
+            continue;
+        }
+        HandlersTakenBack::Removed r{f.holder, f.handler, f.holder->childElements()->indexofObject(Variant(f.handler)),
+                                     nullptr};
+        if (!f.handler->isWeak())
+            if (auto d = f.handler->definition(); d && d->handlerNodes()->hasObject(Variant(f.handler))) {
+                d->handlerNodes()->removeObject(Variant(f.handler));
+                r.strongDefinition = d;
+            }
+        f.holder->removeChildElement(f.handler, false);
+        taken->removed.push_back(std::move(r));
+    }
+    return taken;
+}
+
+void putBackHandlers(const HandlersTakenBack& taken)
+{
+    for (auto it = taken.removed.rbegin(); it != taken.removed.rend(); ++it) {
+        const DocumentPtr doc = it->holder->mainDocument();
+        QuietMaintenance quiet(doc);
+        // Put back in place without the holder reading its children anew: a refresh
+        // now, before the member is back, would find the handler's member gone.
+        if (!it->holder->addChildElementPrimitiveSorted(it->handler, it->index)) continue;
+        if (it->strongDefinition) it->strongDefinition->handlerNodes()->addUniqueObject(Variant(it->handler));
+        it->holder->informEditorsOfChange("addedElement", Variant(it->handler), Variant(), Variant());
+        if (doc) {
+            doc->markDirty(it->holder, true);
+            doc->invoke_elementAddedChild(it->holder, it->handler);
+        }
+    }
+    for (const ElementPtr& handler : taken.disconnected) {
+        QuietMaintenance quiet(handler->mainDocument());
+        handler->setDisconnectedFromDefinition(false);
+    }
+}
+
+void connectStrongHandlersOf(const ElementPtr& subtree, bool connected)
+{
+    const DocumentPtr doc = subtree ? subtree->mainDocument() : nullptr;
+    if (!doc) return;
+    std::optional<QuietMaintenance> quiet;
+    std::vector<ElementPtr> pending{subtree};
+    while (!pending.empty()) {
+        const ElementPtr e = std::move(pending.back());
+        pending.pop_back();
+        if (const VornArrayPtr handlers = e->handlerNodesAsMade();
+            handlers && isInheritableRole(e->attributeValueIfAny("role").toString()))
+            for (const Variant& item : *handlers) {
+                auto handler = item.as<Element>();
+                if (!handler || handler->disconnectedFromDefinition() != connected) continue;
+                // A member put back where its handler's class no longer inherits it (cut
+                // and pasted into another class) is followed by nothing there.
+                if (connected) {
+                    const ElementPtr holder = handler->parentElement();
+                    const ElementPtr module = moduleOfMember(*e);
+                    if (!holder || !module || !holder->moduleNode()->inheritsClass(module, "strong", false)) continue;
+                }
+                if (!quiet) quiet.emplace(doc);
+                handler->setDisconnectedFromDefinition(!connected);
+            }
+        if (const VornArrayPtr& children = e->childElementsAsRead())
+            for (const Variant& item : *children)
+                if (auto c = item.as<Element>()) pending.push_back(std::move(c));
+    }
+}
+
+void renameWeakHandlersOf(Element& member, const std::string& oldName, const std::string& newName)
+{
+    // A member named as it is made, or read, has no handler of an old name yet.
+    if (oldName.empty() || oldName == newName || !member.parentElement() ||
+        !isInheritableRole(member.attributeValueIfAny("role").toString()))
+        return;
+    const DocumentPtr doc = member.mainDocument();
+    if (!doc || doc->disableSigChange) return;
+    QuietMaintenance quiet(doc);
+    for (const FoundHandler& f : readHandlersOf(*doc, {&member}))
+        if (f.handler->isWeak() && !f.handler->disconnectedFromDefinition() &&
+            equalsIgnoreCase(f.handler->name(), oldName))
+            f.handler->setName(newName);
 }
 
 // ---------------------------------------------------------------- whole subtree

@@ -12,8 +12,11 @@
 // undo step (the document's recording is suspended meanwhile), though the handlers
 // it makes or changes are marked for the next save like any other change.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/element.h"
 
@@ -40,5 +43,41 @@ void noteInheritedMembersChanged(Element& module);
 // the one undo step, and undoing it names the links back. Links that, so renamed,
 // would not find the class keep their name.
 void renameLinksToClass(Element& renamed, const std::string& oldName, const std::string& newName);
+
+// What Undo of an addition took from the elements that inherit what it added: the
+// handlers it removed, where they stood, and those it kept but marked disconnected
+// because they hold the user's work. The step keeps it, so that Redo gives back the
+// very handlers, and the steps recorded on them later still find them.
+struct HandlersTakenBack {
+    struct Removed {
+        ElementPtr holder;
+        ElementPtr handler;
+        std::int32_t index = -1;
+        // The member it stood for, when it followed it strongly.
+        ElementPtr strongDefinition;
+    };
+    std::vector<Removed> removed;
+    std::vector<ElementPtr> disconnected;
+};
+
+// Undo of an addition takes the inheriting elements back to before it, over strong and
+// weak links alike: a handler of an added member (or of one inside an added group) that
+// holds nothing of the user's goes; one holding the user's work (text in it, a child of
+// their own) stays, marked disconnected, so that nothing written is lost. Call it
+// before the addition leaves the tree.
+std::shared_ptr<HandlersTakenBack> takeBackHandlersOf(const ElementPtr& added);
+// Redo: the handlers taken back stand again as they were. Call it before the addition
+// comes back, so that it finds them and makes no second ones.
+void putBackHandlers(const HandlersTakenBack& taken);
+
+// A member the user removes, or that is removed with what holds it, leaves its strong
+// handlers marked disconnected (false), as the next refresh marks its weak ones; when it
+// comes back (Undo), they are connected again (true). Marks what changes only.
+void connectStrongHandlersOf(const ElementPtr& movedOrReturned, bool connected);
+
+// A member's weak handlers find it by name: when the user renames it, the handlers of it
+// that still bear its old name take the new one with it, as its strong handlers do,
+// keeping what they hold.
+void renameWeakHandlersOf(Element& member, const std::string& oldName, const std::string& newName);
 
 }  // namespace VornDocCore

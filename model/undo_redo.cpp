@@ -83,6 +83,8 @@ UndoRedoPtr UndoRedo::execute()
         auto to = undo ? LocationStart : LocationEnd;
         from->removeChildElement(child, false);
         if (to->addChildElementPrimitiveSorted(child, undo ? IndexStart : IndexEnd)) {
+            // Moved, not gone: what inherits it follows it still.
+            connectStrongHandlersOf(child, true);
             if (isInheritableRole(child->attributeValueIfAny("role").toString()))
                 noteInheritedMembersChanged(*to->moduleNode());
             // The editors of the new parent learn of the child as they do of any addition.
@@ -96,8 +98,14 @@ UndoRedoPtr UndoRedo::execute()
         if (undo) LocationStart->addChildElement(child, false, IndexStart);
         else LocationStart->removeChildElement(child, false);
     } else if (equalsIgnoreCase(action, "add")) {
-        if (undo) LocationEnd->removeChildElement(child, false);
-        else LocationEnd->addChildElement(child, false, IndexEnd);
+        if (undo) {
+            handlersTakenBack = takeBackHandlersOf(child);
+            LocationEnd->removeChildElement(child, false);
+        } else {
+            if (handlersTakenBack) putBackHandlers(*handlersTakenBack);
+            handlersTakenBack.reset();
+            LocationEnd->addChildElement(child, false, IndexEnd);
+        }
     }
 
     if (equalsIgnoreCase(type, "Redo")) type = "Undo";

@@ -4,6 +4,7 @@
 // makes again: a value change of a node, or a child element added, moved or removed.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/variant.h"
@@ -12,6 +13,7 @@
 namespace VornDocCore {
 
 using vorn::Variant;
+struct HandlersTakenBack;
 
 class UndoRedo : public vorn::Object {
 public:
@@ -34,6 +36,9 @@ public:
     // where it stood among those of LocationEnd after it joined; -1 for the end.
     std::int32_t IndexStart = -1;
     std::int32_t IndexEnd = -1;
+    // What the last Undo of an "add" took from the elements that inherit the child, for
+    // Redo to give back.
+    std::shared_ptr<HandlersTakenBack> handlersTakenBack;
 
     // Setting keeps a copy of a cloneable value (a list), so later edits of the
     // model's list do not change what the step restores.

@@ -6,18 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 #include <QDir>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 
 #include "app_fixture.h"
 #include "codegen/element_values.h"
 #include "codegen/objective_c_builder.h"
+#include "document/framework_catalogue.h"
 #include "document/project_package.h"
+#include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
@@ -26,6 +31,10 @@
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
+#include "ui/members/event_method_editor.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
@@ -102,9 +111,18 @@ struct Program {
     std::unique_ptr<vorn::App> app;
     VornProjectWindow* window = nullptr;
 
+    // bundled: the frameworks of the program's own bundle this one loads too, as the
+    // program does at its start (the built-in one gives a handler its code).
     template <typename Build>
-    explicit Program(Build build)
+    explicit Program(Build build, std::initializer_list<const char*> bundled = {})
     {
+        for (const char* item : bundled) {
+            const fs::path at = fs::path("Frameworks") / item;
+            fs::create_directories(scratch.contents / at);
+            fs::copy(fs::path(VORN_BUNDLE_DIR) / "Contents" / at, scratch.contents / at, fs::copy_options::recursive);
+            catalogueInstalled = true;
+        }
+        if (catalogueInstalled) VornDocCore::installFrameworkCatalogue();
         const fs::path made = package(scratch.top, build);
         app = std::make_unique<vorn::App>(scratch.places());
         app->openDocument(made);
@@ -119,7 +137,9 @@ struct Program {
         closeEverything();
         app.reset();
         settle();
+        if (catalogueInstalled) VornDocCore::resetFrameworkCatalogue();
     }
+    bool catalogueInstalled = false;
     ElementPtr named(const std::string& path) const
     {
         ElementPtr e = window->mainDocument->root();
@@ -830,7 +850,7 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
     const ElementPtr leaf = program.named("Leaf");
     ASSERT_TRUE(top && leaf);
     // The rows of Leaf's "Event Handlers" folder, its tab opened afresh as a user opens
-    // the class after the edit; a handler whose event went is marked.
+    // the class after the edit; a handler whose event went would be marked.
     auto eventHandlersOfLeaf = [&] {
         program.window->ViewTabView1->closeTabsWhere([&](const Variant& tag) { return tag == Variant(leaf); });
         settle();
@@ -855,10 +875,162 @@ TEST(EditorsFollowTheModel, ASubclassByNameListsAnEventAddedTwoSuperclassesUpAnd
 
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
     program.grab("subclass_lists_inherited_event");
+    // Undo leaves Leaf as it was before the add: the handler, holding nothing, goes.
     program.trigger("EditUndo");
-    EXPECT_EQ(eventHandlersOfLeaf(), Shown{added + " (disconnected)"});
+    EXPECT_EQ(eventHandlersOfLeaf(), Shown{});
     program.trigger("EditRedo");
     EXPECT_EQ(eventHandlersOfLeaf(), Shown{added});
+}
+
+TEST(EditorsFollowTheModel, CodeTypedIntoAnInheritedHandlerComesBackWithItWhenTheEventsAddIsUndoneAndRedone)
+{
+    for (const char* linkKind : {"weak", "element"}) {
+        SCOPED_TRACE(linkKind);
+        // Leaf inherits Top; Leaf's "Event Handlers" folder is kept open.
+        Program program([linkKind](VornDocCore::Document& doc, const ElementPtr& root) {
+            const ElementPtr top = addElement(doc, root, "class", "Top");
+            const ElementPtr leaf = addElement(doc, root, "class", "Leaf");
+            if (std::string(linkKind) == "element") leaf->addSuperClass(Variant(top), false);
+            else leaf->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("Top"), linkKind)), false);
+            leaf->setAttributeValuePrimitive("un.exp_cb_valuesetter_eventHandler", Variant(true));
+        }, {"Vorn Primitive Framework.vornproject"});
+        ASSERT_TRUE(program.window);
+        const ElementPtr top = program.named("Top");
+        const ElementPtr leaf = program.named("Leaf");
+        ASSERT_TRUE(top && leaf);
+        const auto& undoStack = program.window->mainDocument->undoStack();
+        program.clickRow(leaf, true);
+        ClassBrowser* leafTab = program.classTab(leaf);
+        ASSERT_TRUE(leafTab);
+
+        // "Event" on Top's add-member bar; then code typed into Leaf's handler of it.
+        program.clickRow(top, true);
+        ClassBrowser* topTab = program.classTab(top);
+        ASSERT_TRUE(topTab);
+        topTab->SmallToolbar1->buttonByCaption("Event")->push();
+        settle();
+        ASSERT_EQ(top->childElementCount(), 1);
+        const std::string added = top->childElement(0)->name();
+        const int afterAdd = undoStack.count();
+        program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
+        settle();
+        ASSERT_EQ(folderRows(*leafTab, "Event Handlers"), std::vector<std::string>{added});
+        const ElementPtr handler = leaf->elementByName(added);
+        ASSERT_TRUE(handler && leafTab->revealMember(handler));
+        settle();
+        QPlainTextEdit* code = leafTab->EventMethodEditor1->codeTextArea();
+        ASSERT_TRUE(code->isVisibleTo(leafTab));
+        code->setFocus();
+        QTest::keyClicks(code, "beep");
+        settle();
+        ASSERT_TRUE(handler->elementByName("code"));
+        ASSERT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
+        const int typed = undoStack.count() - afterAdd;
+        ASSERT_GT(typed, 0);
+
+        // Undo of the typing, then of the add: Leaf is as it was before.
+        for (int i = 0; i < typed; ++i) program.trigger("EditUndo");
+        program.trigger("EditUndo");
+        EXPECT_EQ(top->childElementCount(), 0);
+        EXPECT_EQ(folderRows(*leafTab, "Event Handlers"), std::vector<std::string>{});
+        EXPECT_FALSE(leaf->elementByName(added));
+
+        // Redo of both: the same handler, with the code typed into it.
+        for (int i = 0; i <= typed; ++i) program.trigger("EditRedo");
+        EXPECT_EQ(folderRows(*leafTab, "Event Handlers"), std::vector<std::string>{added});
+        EXPECT_EQ(leaf->elementByName(added).get(), handler.get());
+        EXPECT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
+        EXPECT_EQ(handler->definition().get(), top->childElement(0).get());
+        EXPECT_FALSE(handler->disconnectedFromDefinition());
+    }
+}
+
+// The views the layout designer of a class tab shows at its top level, by name; a view
+// the class inherits, which this designer does not move, is marked.
+std::vector<std::string> designedViews(ClassBrowser& browser)
+{
+    std::vector<std::string> shown;
+    ClassLayoutEditor* top = browser.ClassLayoutScrollViewCC1->theClassLayout;
+    if (!top) return {"no design"};
+    for (ClassLayoutEditor* view : top->childEditors()) {
+        const ElementPtr element = view->representedElement();
+        shown.push_back((element ? element->name() : std::string("?")) + (view->inherited ? " (inherited)" : ""));
+    }
+    return shown;
+}
+
+TEST(EditorsFollowTheModel, AnOpenSubclassLayoutShowsTheViewsItsSuperclassesBuildThroughUndoAndRedo)
+{
+    for (const char* linkKind : {"weak", "element"}) {
+        SCOPED_TRACE(linkKind);
+        // A view class Top, Mid inheriting it, Leaf inheriting Mid with a view of its own.
+        Program program([linkKind](VornDocCore::Document& doc, const ElementPtr& root) {
+            const auto link = [linkKind](const ElementPtr& cls) {
+                if (std::string(linkKind) == "element") return Variant(cls);
+                return Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant(cls->name()), linkKind));
+            };
+            const ElementPtr top = addElement(doc, root, "class", "Top");
+            top->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")), false);
+            const ElementPtr mid = addElement(doc, root, "class", "Mid");
+            mid->addSuperClass(link(top), false);
+            const ElementPtr leaf = addElement(doc, root, "class", "Leaf");
+            leaf->addSuperClass(link(mid), false);
+            const ElementPtr size = addElement(doc, leaf, "valueSetter", "setFrame");
+            addElement(doc, size, "argument", "")->value()->setData(Variant("NSMakeRect(0,0,300,200)"));
+            const ElementPtr own = addElement(doc, leaf, "object", "ownView");
+            own->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+            // Beside where the superclass's new view will stand.
+            const ElementPtr frame = addElement(doc, own, "valueSetter", "setFrame");
+            addElement(doc, frame, "argument", "")->value()->setData(Variant("NSMakeRect(120,0,100,60)"));
+        }, {"Foundation.framework", "AppKit.framework"});
+        ASSERT_TRUE(program.window);
+        const ElementPtr top = program.named("Top");
+        const ElementPtr leaf = program.named("Leaf");
+        ASSERT_TRUE(top && leaf);
+        program.clickRow(leaf, true);
+        ClassBrowser* leafTab = program.classTab(leaf);
+        ASSERT_TRUE(leafTab);
+        ASSERT_EQ(designedViews(*leafTab), std::vector<std::string>{"ownView"});
+
+        // "Sub NSView" on the add-member bar of Top's own tab; Leaf's tab stays open.
+        program.clickRow(top, true);
+        ClassBrowser* topTab = program.classTab(top);
+        ASSERT_TRUE(topTab);
+        VornAquaButton* button = topTab->SmallToolbar1->buttonByCaption("Sub NSView");
+        ASSERT_TRUE(button);
+        button->push();
+        settle();
+        ASSERT_EQ(top->childElementCount(), 1);
+        const std::string added = top->childElement(0)->name();
+        const std::vector<std::string> withIt{added + " (inherited)", "ownView"};
+
+        EXPECT_EQ(designedViews(*leafTab), withIt);
+        program.trigger("EditUndo");
+        EXPECT_EQ(designedViews(*leafTab), std::vector<std::string>{"ownView"});
+        program.trigger("EditRedo");
+        EXPECT_EQ(designedViews(*leafTab), withIt);
+
+        // The inherited view is drawn where its class puts it, and is not moved from here.
+        program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
+        settle();
+        ASSERT_EQ(leafTab->currentPage(), 4);
+        ClassLayoutEditor* inherited = leafTab->ClassLayoutScrollViewCC1->theClassLayout->childEditors().value(0);
+        ASSERT_TRUE(inherited);
+        EXPECT_FALSE(inherited->moveable || inherited->Resizeable || inherited->holdsSubviews());
+        EXPECT_EQ(inherited->size(), QSize(100, 100));
+        // Leaf's design made taller, as its grip makes it: the inherited view is placed
+        // anew on screen, but its frame stays as its superclass wrote it.
+        const ElementPtr frame =
+            top->childElement(0)->elementByName("setFrame")->elementByNameByMemberType("", "argument");
+        const std::string topFrame = frame->value()->data().toString();
+        ClassLayoutEditor* design = leafTab->ClassLayoutScrollViewCC1->theClassLayout;
+        design->setHeight(design->Height() + 40);
+        settle();
+        EXPECT_EQ(frame->value()->data().toString(), topFrame);
+        program.grab((std::string("subclass_layout_inherits_view_") + linkKind).c_str());
+        leafTab->ClassLayoutScrollViewCC1->grab().save(
+            QString("%1/subclass_layout_design_%2.png").arg(VORN_RENDER_DIR, linkKind));
+    }
 }
 
 // How a subclass names its superclass, and how far up the chain the member is added.
@@ -929,8 +1101,11 @@ TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
     EXPECT_EQ(freshAfterAdd.front().rfind(added, 0), 0u) << freshAfterAdd.front();
     EXPECT_EQ(shownAfterAdd, freshAfterAdd);
 
+    // Undo leaves Leaf as it was before the add, whatever the links; Redo brings the
+    // handler back.
     program.trigger("EditUndo");
     const std::vector<std::string> shownAfterUndo = folderRows(*leafTab, c.folder);
+    EXPECT_EQ(shownAfterUndo, std::vector<std::string>{});
     EXPECT_EQ(shownAfterUndo, afresh());
     program.trigger("EditRedo");
     const std::vector<std::string> shownAfterRedo = folderRows(*leafTab, c.folder);
@@ -953,11 +1128,27 @@ TEST_P(OpenSubclassTab, ListsAMemberAddedUpItsChainAndFollowsItsUndoAndRedo)
     QTest::keyClick(name->TextField1, Qt::Key_Return);
     settle();
     ASSERT_EQ(up->childElement(0)->name(), "renamed");
+    // The handler follows the rename: one row, under the new name.
     const std::vector<std::string> shownAfterRename = folderRows(*leafTab, c.folder);
-    const std::vector<std::string> freshAfterRename = afresh();
-    EXPECT_NE(std::find(freshAfterRename.begin(), freshAfterRename.end(), "renamed"), freshAfterRename.end())
-        << ::testing::PrintToString(freshAfterRename);
-    EXPECT_EQ(shownAfterRename, freshAfterRename);
+    EXPECT_EQ(shownAfterRename, std::vector<std::string>{"renamed"});
+    EXPECT_EQ(shownAfterRename, afresh());
+    program.trigger("EditUndo");
+    EXPECT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{added});
+    program.trigger("EditRedo");
+    const std::vector<std::string> shownAfterRenameRedone = folderRows(*leafTab, c.folder);
+    EXPECT_EQ(shownAfterRenameRedone, std::vector<std::string>{"renamed"});
+    EXPECT_EQ(shownAfterRenameRedone, afresh());
+
+    // The member deleted as the window's Remove button deletes it: Leaf keeps its handler,
+    // marked as following nothing, whatever the links; Undo connects it again.
+    ASSERT_TRUE(vorn::askAndRemoveElement(program.window, up->childElement(0)));
+    settle();
+    ASSERT_EQ(up->childElementCount(), 0);
+    EXPECT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{"renamed (disconnected)"});
+    EXPECT_EQ(folderRows(*leafTab, c.folder), afresh());
+    program.trigger("EditUndo");
+    EXPECT_EQ(folderRows(*leafTab, c.folder), std::vector<std::string>{"renamed"});
+    EXPECT_EQ(folderRows(*leafTab, c.folder), afresh());
     program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
     settle();
     program.grab((std::string("open_subclass_tab_") + c.link + "_" + c.addTo).c_str());

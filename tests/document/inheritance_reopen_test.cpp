@@ -82,7 +82,8 @@ TEST(InheritanceReopen, OpeningASQLiteProjectResynchronisesWeakHandlersWithTheir
 // A chain of three classes linked by name, saved in each store and opened again:
 // Leaf's link names Mid (or the class X that Mid holds, "Mid.X"), Mid's names Top,
 // each the class written after it. Once Leaf has been shown, a member added to Top and
-// then renamed reaches Leaf the next time Leaf is shown, whatever the links' manner.
+// then renamed reaches Leaf the next time Leaf is shown, whatever the links' manner:
+// one handler, under the new name.
 TEST(InheritanceReopen, AMemberAddedToTheTopOfAChainLinkedByNameReachesItsDeepestClassInEveryStore)
 {
     RecordingNotifier notifier;
@@ -135,10 +136,8 @@ TEST(InheritanceReopen, AMemberAddedToTheTopOfAChainLinkedByNameReachesItsDeepes
 
                 run->setName("go");
                 leaf->childElementCount();
-                // A weak handler finds its member by name: the one of the old name stays,
-                // marked, beside a new one.
-                const Names renamed = std::string(manner) == "weak" ? Names{"run disconnected", "go"} : Names{"go"};
-                EXPECT_EQ(handlersOf(leaf), renamed);
+                // The handler follows the rename, over a link of either manner.
+                EXPECT_EQ(handlersOf(leaf), Names{"go"});
                 doc->dirtyAtoms->clear();
             }
     EXPECT_TRUE(notifier.messages.empty());

@@ -115,5 +115,157 @@ TEST_F(InheritanceUndo, HandlersMadeWhileBrowsingLeaveTheUndoMenuWithTheUsersLas
     EXPECT_EQ(handlersOf(view), (Names{"init weak", "description weak", "copy weak"}));
 }
 
+
+// Leaf inherits Mid and Mid inherits Top, linked the way the case names: the class
+// itself (a strong link), a strong link by name, or a weak one by name.
+struct LinkedChain : ::testing::TestWithParam<const char*>, ProjectFixture {
+    ElementPtr top = newClass("Top"), mid = newClass("Mid"), leaf = newClass("Leaf");
+
+    LinkedChain()
+    {
+        const std::string link = GetParam();
+        const auto to = [&](const ElementPtr& cls) {
+            if (link == "element") return Variant(cls);
+            return Variant(std::make_shared<superClassAssociation>(Variant(cls->name()), link));
+        };
+        mid->addSuperClass(to(top), false);
+        leaf->addSuperClass(to(mid), false);
+        shown(leaf);
+        shown(mid);
+    }
+
+    // What the class shows when its members are listed again.
+    Names shown(const ElementPtr& cls)
+    {
+        cls->childElementCount();
+        Names names = handlersOf(cls);
+        for (std::string& n : names)
+            if (const auto at = n.find(" weak"); at != std::string::npos) n.erase(at, 5);
+        return names;
+    }
+
+    // A "code" child holding text, as the event handler's page writes it.
+    void writeCode(const ElementPtr& handler, const std::string& text)
+    {
+        auto code = handler->elementByName("code");
+        if (!code) {
+            code = doc->newElement();
+            code->setAttributeValuePrimitive("name", Variant("code"));
+            code->setAttributeValuePrimitive("type", Variant("code"));
+            code->setAttributeValuePrimitive("role", Variant("handler"));
+            handler->addChildElementPrimitive(code);
+        }
+        code->value()->setData(Variant(text));
+    }
+};
+
+// Undo of an event added to the topmost class leaves the classes below as they were
+// before the add, over every kind of link; Redo gives them back the same handlers.
+TEST_P(LinkedChain, UndoOfAnAddedEventTakesItsHandlersAwayAndRedoBringsTheSameOnesBack)
+{
+    const auto steps = doc->undoStack().count();
+    auto tapped = addMember(top, "tapped", "event");
+    ASSERT_EQ(shown(leaf), Names{"tapped"});
+    ASSERT_EQ(shown(mid), Names{"tapped"});
+    const ElementPtr leafHandler = handlerNamed(leaf, "tapped"), midHandler = handlerNamed(mid, "tapped");
+
+    doc->invoke_Undo();
+
+    EXPECT_EQ(shown(leaf), Names{});
+    EXPECT_EQ(shown(mid), Names{});
+    EXPECT_EQ(tapped->handlerNodes()->count(), 0);
+    EXPECT_EQ(leaf->moduleElementGrid().getAllInCategoryWithName("event", "tapped")->count(), 0);
+
+    doc->invoke_Redo();
+
+    EXPECT_EQ(shown(leaf), Names{"tapped"});
+    EXPECT_EQ(shown(mid), Names{"tapped"});
+    EXPECT_EQ(handlerNamed(leaf, "tapped").get(), leafHandler.get());
+    EXPECT_EQ(handlerNamed(mid, "tapped").get(), midHandler.get());
+    EXPECT_EQ(leafHandler->definition(), tapped);
+    // Nothing done to the handlers is an edit of the user's.
+    EXPECT_EQ(doc->undoStack().count(), steps + 1);
+    EXPECT_EQ(doc->redoStack().count(), 0);
+}
+
+// A handler that holds code when its event's addition is undone keeps the code and is
+// marked as no longer following a member; Redo connects it again.
+TEST_P(LinkedChain, AHandlerHoldingCodeOutlivesTheUndoOfItsEventMarkedDisconnected)
+{
+    addMember(top, "tapped", "event");
+    ASSERT_EQ(shown(leaf), Names{"tapped"});
+    const ElementPtr handler = handlerNamed(leaf, "tapped");
+    {
+        // Code that came with the project rather than through an edit of this session.
+        Document::Quiet quiet(doc);
+        writeCode(handler, "beep");
+    }
+
+    doc->invoke_Undo();
+
+    EXPECT_EQ(shown(leaf), Names{"tapped disconnected"});
+    EXPECT_EQ(handlerNamed(leaf, "tapped").get(), handler.get());
+    EXPECT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
+    EXPECT_EQ(shown(mid), Names{});
+
+    doc->invoke_Redo();
+
+    EXPECT_EQ(shown(leaf), Names{"tapped"});
+    EXPECT_EQ(handlerNamed(leaf, "tapped").get(), handler.get());
+}
+
+// A renamed event's handlers take its new name, the code in them stays, and Undo and
+// Redo take the name back and forth: one handler each time, never a second.
+TEST_P(LinkedChain, HandlersFollowTheRenameOfTheirEventWithTheirCodeThroughUndoAndRedo)
+{
+    auto tapped = addMember(top, "tapped", "event");
+    ASSERT_EQ(shown(leaf), Names{"tapped"});
+    ASSERT_EQ(shown(mid), Names{"tapped"});
+    const ElementPtr handler = handlerNamed(leaf, "tapped");
+    writeCode(handler, "beep");
+    const auto steps = doc->undoStack().count();
+
+    tapped->setName("pressed");
+
+    EXPECT_EQ(shown(leaf), Names{"pressed"});
+    EXPECT_EQ(shown(mid), Names{"pressed"});
+    EXPECT_EQ(handlerNamed(leaf, "pressed").get(), handler.get());
+    EXPECT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
+    EXPECT_EQ(leaf->moduleElementGrid().getAllInCategoryWithName("event", "tapped")->count(), 0);
+
+    doc->invoke_Undo();
+    EXPECT_EQ(shown(leaf), Names{"tapped"});
+    EXPECT_EQ(shown(mid), Names{"tapped"});
+    EXPECT_EQ(handlerNamed(leaf, "tapped").get(), handler.get());
+
+    doc->invoke_Redo();
+    EXPECT_EQ(shown(leaf), Names{"pressed"});
+    EXPECT_EQ(handlerNamed(leaf, "pressed").get(), handler.get());
+    EXPECT_EQ(doc->undoStack().count(), steps + 1);
+}
+
+// An event the user removes leaves its handlers marked as following no member, over
+// every kind of link (its code may be wanted again); Undo connects them again.
+TEST_P(LinkedChain, RemovingAnEventMarksItsHandlersDisconnectedAndUndoConnectsThemAgain)
+{
+    auto tapped = addMember(top, "tapped", "event");
+    ASSERT_EQ(shown(leaf), Names{"tapped"});
+    const ElementPtr handler = handlerNamed(leaf, "tapped");
+
+    top->removeChildElement(tapped, true);
+    EXPECT_EQ(shown(leaf), Names{"tapped disconnected"});
+    EXPECT_EQ(shown(mid), Names{"tapped disconnected"});
+
+    doc->invoke_Undo();
+    EXPECT_EQ(shown(leaf), Names{"tapped"});
+    EXPECT_EQ(shown(mid), Names{"tapped"});
+    EXPECT_EQ(handlerNamed(leaf, "tapped").get(), handler.get());
+
+    doc->invoke_Redo();
+    EXPECT_EQ(shown(leaf), Names{"tapped disconnected"});
+}
+
+INSTANTIATE_TEST_SUITE_P(InheritanceUndo, LinkedChain, ::testing::Values("element", "strong", "weak"));
+
 }  // namespace
 } }  // namespace

@@ -56,7 +56,8 @@ struct WeakChain : ::testing::Test, ProjectFixture {
 // A member added to, removed from or renamed in the topmost class reaches the
 // classes that inherit it by name, the deepest one too, as soon as they are shown
 // again; so does taking the edit back and doing it again. A weak handler whose
-// member went stays, marked as no longer following it.
+// member the user removed stays, marked as no longer following it; one whose member's
+// addition was undone goes with it; a rename takes the handler with it.
 TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgainAndSoDoUndoAndRedo)
 {
     struct Row {
@@ -64,9 +65,9 @@ TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgai
         Names after, undone;
     };
     const Row rows[] = {
-        {"add", {"first weak", "run weak"}, {"first weak", "run weak disconnected"}},
+        {"add", {"first weak", "run weak"}, {"first weak"}},
         {"remove", {"first weak disconnected"}, {"first weak"}},
-        {"rename", {"first weak disconnected", "start weak"}, {"first weak", "start weak disconnected"}},
+        {"rename", {"start weak"}, {"first weak"}},
     };
     int chains = 0;
     for (const bool throughMemberPaths : {false, true})

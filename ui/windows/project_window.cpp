@@ -552,7 +552,10 @@ void VornProjectWindow::followInheritedMembers()
     QTimer::singleShot(0, this, [this] {
         inheritedFollowUpPending_ = false;
         for (const QPointer<View>& tab : ViewTabView1->tabContainers)
-            if (auto* browser = qobject_cast<ClassBrowser*>(tab.data())) browser->followInheritedMembers();
+            if (auto* browser = qobject_cast<ClassBrowser*>(tab.data())) {
+                browser->followInheritedMembers();
+                browser->followInheritedViews();
+            }
     });
 }
 
