@@ -31,9 +31,6 @@
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/element_removal.h"
 #include "ui/classbrowser/class_browser.h"
-#include "ui/designer/class_layout_editor.h"
-#include "ui/designer/class_layout_editor_overlay.h"
-#include "ui/designer/class_layout_scroll_view.h"
 #include "ui/members/event_method_editor.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/editors/editor_controls.h"
@@ -942,94 +939,6 @@ TEST(EditorsFollowTheModel, CodeTypedIntoAnInheritedHandlerComesBackWithItWhenTh
         EXPECT_EQ(handler->elementByName("code")->value()->data().toString(), "beep");
         EXPECT_EQ(handler->definition().get(), top->childElement(0).get());
         EXPECT_FALSE(handler->disconnectedFromDefinition());
-    }
-}
-
-// The views the layout designer of a class tab shows at its top level, by name; a view
-// the class inherits, which this designer does not move, is marked.
-std::vector<std::string> designedViews(ClassBrowser& browser)
-{
-    std::vector<std::string> shown;
-    ClassLayoutEditor* top = browser.ClassLayoutScrollViewCC1->theClassLayout;
-    if (!top) return {"no design"};
-    for (ClassLayoutEditor* view : top->childEditors()) {
-        const ElementPtr element = view->representedElement();
-        shown.push_back((element ? element->name() : std::string("?")) + (view->inherited ? " (inherited)" : ""));
-    }
-    return shown;
-}
-
-TEST(EditorsFollowTheModel, AnOpenSubclassLayoutShowsTheViewsItsSuperclassesBuildThroughUndoAndRedo)
-{
-    for (const char* linkKind : {"weak", "element"}) {
-        SCOPED_TRACE(linkKind);
-        // A view class Top, Mid inheriting it, Leaf inheriting Mid with a view of its own.
-        Program program([linkKind](VornDocCore::Document& doc, const ElementPtr& root) {
-            const auto link = [linkKind](const ElementPtr& cls) {
-                if (std::string(linkKind) == "element") return Variant(cls);
-                return Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant(cls->name()), linkKind));
-            };
-            const ElementPtr top = addElement(doc, root, "class", "Top");
-            top->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSView"), "weak")), false);
-            const ElementPtr mid = addElement(doc, root, "class", "Mid");
-            mid->addSuperClass(link(top), false);
-            const ElementPtr leaf = addElement(doc, root, "class", "Leaf");
-            leaf->addSuperClass(link(mid), false);
-            const ElementPtr size = addElement(doc, leaf, "valueSetter", "setFrame");
-            addElement(doc, size, "argument", "")->value()->setData(Variant("NSMakeRect(0,0,300,200)"));
-            const ElementPtr own = addElement(doc, leaf, "object", "ownView");
-            own->setAttributeValuePrimitive("assignment", Variant("addSubview"));
-            // Beside where the superclass's new view will stand.
-            const ElementPtr frame = addElement(doc, own, "valueSetter", "setFrame");
-            addElement(doc, frame, "argument", "")->value()->setData(Variant("NSMakeRect(120,0,100,60)"));
-        }, {"Foundation.framework", "AppKit.framework"});
-        ASSERT_TRUE(program.window);
-        const ElementPtr top = program.named("Top");
-        const ElementPtr leaf = program.named("Leaf");
-        ASSERT_TRUE(top && leaf);
-        program.clickRow(leaf, true);
-        ClassBrowser* leafTab = program.classTab(leaf);
-        ASSERT_TRUE(leafTab);
-        ASSERT_EQ(designedViews(*leafTab), std::vector<std::string>{"ownView"});
-
-        // "Sub NSView" on the add-member bar of Top's own tab; Leaf's tab stays open.
-        program.clickRow(top, true);
-        ClassBrowser* topTab = program.classTab(top);
-        ASSERT_TRUE(topTab);
-        VornAquaButton* button = topTab->SmallToolbar1->buttonByCaption("Sub NSView");
-        ASSERT_TRUE(button);
-        button->push();
-        settle();
-        ASSERT_EQ(top->childElementCount(), 1);
-        const std::string added = top->childElement(0)->name();
-        const std::vector<std::string> withIt{added + " (inherited)", "ownView"};
-
-        EXPECT_EQ(designedViews(*leafTab), withIt);
-        program.trigger("EditUndo");
-        EXPECT_EQ(designedViews(*leafTab), std::vector<std::string>{"ownView"});
-        program.trigger("EditRedo");
-        EXPECT_EQ(designedViews(*leafTab), withIt);
-
-        // The inherited view is drawn where its class puts it, and is not moved from here.
-        program.window->ViewTabView1->selectTabWithTag(Variant(leaf));
-        settle();
-        ASSERT_EQ(leafTab->currentPage(), 4);
-        ClassLayoutEditor* inherited = leafTab->ClassLayoutScrollViewCC1->theClassLayout->childEditors().value(0);
-        ASSERT_TRUE(inherited);
-        EXPECT_FALSE(inherited->moveable || inherited->Resizeable || inherited->holdsSubviews());
-        EXPECT_EQ(inherited->size(), QSize(100, 100));
-        // Leaf's design made taller, as its grip makes it: the inherited view is placed
-        // anew on screen, but its frame stays as its superclass wrote it.
-        const ElementPtr frame =
-            top->childElement(0)->elementByName("setFrame")->elementByNameByMemberType("", "argument");
-        const std::string topFrame = frame->value()->data().toString();
-        ClassLayoutEditor* design = leafTab->ClassLayoutScrollViewCC1->theClassLayout;
-        design->setHeight(design->Height() + 40);
-        settle();
-        EXPECT_EQ(frame->value()->data().toString(), topFrame);
-        program.grab((std::string("subclass_layout_inherits_view_") + linkKind).c_str());
-        leafTab->ClassLayoutScrollViewCC1->grab().save(
-            QString("%1/subclass_layout_design_%2.png").arg(VORN_RENDER_DIR, linkKind));
     }
 }
 

@@ -191,12 +191,6 @@ void ClassBrowser::opened()
 
 void ClassBrowser::openElement(const ElementPtr& element) { openNode(element, -1); }
 
-void ClassBrowser::followInheritedViews()
-{
-    if (ClassLayoutEditor* design = ClassLayoutScrollViewCC1 ? ClassLayoutScrollViewCC1->theClassLayout.data() : nullptr)
-        design->followInheritedViews();
-}
-
 void ClassBrowser::openingNode(const NodePtr& node, std::int32_t /*index*/)
 {
     const ElementPtr element = std::dynamic_pointer_cast<VornDocCore::Element>(node);

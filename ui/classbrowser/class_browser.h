@@ -73,9 +73,6 @@ public:
     // Undo and Redo, reaches the list only so. Reading the children first brings a
     // weakly inheriting class's handlers up to date.
     void followInheritedMembers();
-    // Brings the layout designer's views inherited from the superclasses in step with
-    // what they build now, as followInheritedMembers does for the rows.
-    void followInheritedViews();
 
     // ---- add-member bar
     void updateSmallToolbar();

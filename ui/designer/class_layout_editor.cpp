@@ -122,11 +122,6 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
     if (hasSuper("UIView")) TopBasedCoordinates = true;
     else if (hasSuper("NSView")) TopBasedCoordinates = hasSuper("NSScrollView");
 
-    // What the superclasses build comes first: their set-up runs before the class's own.
-    for (const ElementPtr& view : inheritedViews()) {
-        if (isAttachedWith(view, "addSubview")) addChildEditorFor(view, true);
-        else addContentEditorFor(view, true);
-    }
     for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
         const ElementPtr child = element->childElement(i);
         if (!child || !equalsIgnoreCase(child->type(), "object")) continue;
@@ -145,66 +140,24 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
     moveCaption();
 }
 
-std::vector<ElementPtr> ClassLayoutEditor::inheritedViews() const
-{
-    std::vector<ElementPtr> views;
-    const ElementPtr element = representedElement();
-    if (!element || qobject_cast<ClassLayoutEditor*>(parentView.data()) || !allSupers) return views;
-    const auto document = element->mainDocument();
-    std::vector<ElementPtr> supers;
-    for (const Variant& item : *allSupers)
-        if (const auto link = item.as<VornDocCore::superClassAssociation>())
-            if (const ElementPtr super = link->resolve();
-                super && super != element && super->mainDocument() == document &&
-                std::find(supers.begin(), supers.end(), super) == supers.end())
-                supers.push_back(super);
-    for (auto it = supers.rbegin(); it != supers.rend(); ++it)
-        for (std::int32_t i = 0, n = (*it)->childElementCount(); i < n; ++i)
-            if (const ElementPtr child = (*it)->childElement(i);
-                isAttachedWith(child, "addSubview") || isAttachedWith(child, "setContentView"))
-                views.push_back(child);
-    return views;
-}
-
-void ClassLayoutEditor::followInheritedViews()
-{
-    const ElementPtr element = representedElement();
-    if (!element || detached() || qobject_cast<ClassLayoutEditor*>(parentView.data())) return;
-    const auto document = element->mainDocument();
-    if (!document) return;
-    allSupers = std::make_shared<VornAppCore::VornArray>();
-    element->superTreeBuild(*allSupers, "", document->activeTarget());
-    std::vector<ElementPtr> shown;
-    for (ClassLayoutEditor* child : childEditors())
-        if (child->inherited) shown.push_back(child->representedElement());
-    if (shown == inheritedViews()) return;
-    // The design is laid out anew: the superclass's views stand below the class's own.
-    reloadNode();
-}
-
-ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child, bool fromSuperclass)
+ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
 {
     auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
-    // The views inside an inherited view are the superclass's too.
-    editor->inherited = fromSuperclass || inherited;
     addSubView(editor);
     editor->setVisible(false);
     editor->openNode(child, -1);
     editor->drawHolder = true;
-    editor->moveable = !editor->inherited;
-    editor->Resizeable = !editor->inherited;
-    editor->selectable = !editor->inherited;
+    editor->moveable = true;
+    editor->Resizeable = true;
     editor->setVisible(true);
     return editor;
 }
 
-ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& child, bool fromSuperclass)
+ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& child)
 {
     auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
-    editor->inherited = fromSuperclass || inherited;
-    editor->selectable = !editor->inherited;
     editor->setTop(insetFrameTop);
     // Sized as it will be shown before it opens, so that views it holds read their
     // bottom-based frames against its real height also when it has no frame of its own.
@@ -470,8 +423,6 @@ bool ClassLayoutEditor::inRead() const
 bool ClassLayoutEditor::holdsSubviews() const
 {
     if (!qobject_cast<ClassLayoutEditor*>(parentView.data())) return true;
-    // What a superclass builds is designed in the superclass's own layout.
-    if (inherited) return false;
     static const char* const controls[] = {"NSControl",     "UIControl",         "NSButton",
                                            "NSTextField",   "NSSecureTextField", "NSComboBox",
                                            "NSPopUpButton", "NSSearchField",     "UILabel"};
@@ -575,9 +526,7 @@ void ClassLayoutEditor::contentSizeUpdate(const ElementPtr& fallback)
 
 void ClassLayoutEditor::frameSave()
 {
-    // An inherited view follows the design's own resizing on screen only: its place is
-    // its superclass's to write.
-    if (opening || inRead() || detached() || inherited || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setFrame");
     if (!arg || !editingNodesStyle) return;
@@ -594,7 +543,7 @@ void ClassLayoutEditor::frameSave()
 
 void ClassLayoutEditor::contentSizeSave()
 {
-    if (opening || inRead() || detached() || inherited || (doNotEditLeftTop && doNotEditWidthHeight)) return;
+    if (opening || inRead() || detached() || (doNotEditLeftTop && doNotEditWidthHeight)) return;
     QScopedValueRollback<bool> guard(protectFromChange, true);
     const ElementPtr arg = argumentFor("setContentSize");
     if (!arg || !editingNodesStyle) return;

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "foundation/dictionary.h"
 #include "foundation/vorn_array.h"
@@ -59,9 +58,6 @@ public:
     std::string firstSuperClass;
     // The overlay reads this as permission to resize the editor with the mouse.
     bool Resizeable = false;
-    // A view that a superclass of the designed class builds: shown as the class shows it
-    // at run time, but neither moved, resized, picked nor dropped into here.
-    bool inherited = false;
 
     void setOverlay();
     void loadValueSetters();
@@ -87,11 +83,6 @@ public:
     // Makes this view the one selected view of the design, shows its handles above every
     // view and reports its element as selected.
     void selectAlone();
-
-    // Brings the views inherited from the designed class's superclasses in step with what
-    // those classes build now: an edit of a superclass (its Undo and Redo included) tells
-    // only that class's editors, so the window asks each open design once the edit is over.
-    void followInheritedViews();
 
     // The child editors (not the overlays), in order.
     QList<ClassLayoutEditor*> childEditors() const;
@@ -122,12 +113,8 @@ protected:
     void openEvent() override;
 
 private:
-    ClassLayoutEditor* addChildEditorFor(const VornDocCore::ElementPtr& child, bool fromSuperclass = false);
-    ClassLayoutEditor* addContentEditorFor(const VornDocCore::ElementPtr& child, bool fromSuperclass = false);
-    // The views the superclasses of the designed class (classes of its project, up the
-    // whole chain) attach, the farthest superclass's first, as their set-up runs first;
-    // none for a view nested in the design.
-    std::vector<VornDocCore::ElementPtr> inheritedViews() const;
+    ClassLayoutEditor* addChildEditorFor(const VornDocCore::ElementPtr& child);
+    ClassLayoutEditor* addContentEditorFor(const VornDocCore::ElementPtr& child);
     bool parentIsTopBased() const;
     // Whether this editor or one that holds it is applying a text read from the model: a
     // change of size made by a read lays nothing out anew and writes nothing.

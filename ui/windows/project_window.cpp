@@ -552,10 +552,7 @@ void VornProjectWindow::followInheritedMembers()
     QTimer::singleShot(0, this, [this] {
         inheritedFollowUpPending_ = false;
         for (const QPointer<View>& tab : ViewTabView1->tabContainers)
-            if (auto* browser = qobject_cast<ClassBrowser*>(tab.data())) {
-                browser->followInheritedMembers();
-                browser->followInheritedViews();
-            }
+            if (auto* browser = qobject_cast<ClassBrowser*>(tab.data())) browser->followInheritedMembers();
     });
 }
 
