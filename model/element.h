@@ -51,10 +51,12 @@ class Element : public Node {
     // Declared first, so that these share the node's tail padding with the stored
     // flags below.
     bool renaming_ = false;
-    // Placed by a reader and not yet entered in its module's index.
-    bool unindexedMember_ = false;
+    // Placed by a reader and not yet entered in its module's index. (Two bits of one
+    // byte: with the flags below they fit in the node's tail padding, keeping an
+    // element within its size of allocation.)
+    bool unindexedMember_ : 1 = false;
     // The children have been read but the inherited members not yet made.
-    bool inheritanceDue_ = false;
+    bool inheritanceDue_ : 1 = false;
     // Met by the walk that releases a closing document's elements; set only while
     // that walk runs.
     bool metByRelease_ = false;
