@@ -480,7 +480,7 @@ private:
     };
     // A module's last made shared records for each of its members that has handlers,
     // one for the weak handlers and one for the strong ones, not owned: each clears
-    // its place when it ends. In the document's memory.
+    // its place when it ends. The table is in the document's memory.
     struct KeptHandlerSlots {
         explicit KeptHandlerSlots(std::pmr::memory_resource* memory) : byMember(memory) {}
         KeptHandlerSlots(const KeptHandlerSlots&) = delete;
@@ -538,8 +538,8 @@ private:
     // A handler's shared records: type, midx, name, weak, disconnectedFromDefinition,
     // role and definition, then (weak handlers) platforms.
     static constexpr std::size_t kHandlerSlotsBeforePlatforms = 7;
-    // Reads through the first count records of shared from now on; the element holds
-    // only its id of its own.
+    // Reads through the first count records of shared from now on, after those of its
+    // own (a new handler holds only its id).
     void shareSlots(SharedSlots* shared, std::size_t count);
     // Lets go of the shared records, without copying them.
     void dropSharedSlots();

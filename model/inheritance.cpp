@@ -408,8 +408,8 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     const bool weak = equalsIgnoreCase(powerManner, "weak");
     // The new handler is nobody's yet: its attributes are entered in place, with no
     // notice to anyone, and marked for the next save. All but its id are those of
-    // every other handler of the member (of the same strength): it reads them
-    // through the member's shared records until something changes one of them.
+    // every other handler of the member (of the same strength): it reads them through
+    // one record that the member's module keeps, until something changes one of them.
     ElementPtr h = doc->newElement();
     h->setMainDocument(doc);
     // The id is all the handler holds of its own.
