@@ -8,7 +8,8 @@
 // does not grow with the project. The first synchronisation counts the pages it met
 // for the first time ("minorFaults"), the processor time it took, kernel time for
 // new pages included ("cpuMs", of which "systemMs" is the kernel's), and what the
-// document's memory grew by for each handler it made ("arenaBytesPerHandler").
+// document's memory grew by for each handler it made ("arenaBytesPerHandler", in whole
+// blocks; "bytesInUsePerHandler", in live allocations).
 
 #include <benchmark/benchmark.h>
 
@@ -77,12 +78,14 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
     double faults = 0;
     double processor = 0;
     double arenaGrowth = 0;
+    double inUseGrowth = 0;
     double kernel = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Hierarchy h(static_cast<int>(state.range(0)));
         const double faultsBefore = vorn_bench::minorFaults();
         const double arenaBefore = static_cast<double>(h.doc->arena()->bytesReserved());
+        const double inUseBefore = static_cast<double>(h.doc->arena()->bytesInUse());
         const double processorBefore = vorn_bench::processorSeconds();
         const double kernelBefore = vorn_bench::systemSeconds();
         state.ResumeTiming();
@@ -92,6 +95,7 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
         processor += vorn_bench::processorSeconds() - processorBefore;
         faults += vorn_bench::minorFaults() - faultsBefore;
         arenaGrowth += static_cast<double>(h.doc->arena()->bytesReserved()) - arenaBefore;
+        inUseGrowth += static_cast<double>(h.doc->arena()->bytesInUse()) - inUseBefore;
         handlers = 0;
         for (auto& cls : h.classes) handlers += cls->childElements()->count() - membersPerClass;
         state.ResumeTiming();
@@ -106,6 +110,9 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
     // the system has no recently freed memory at hand.
     state.counters["systemMs"] = kernel * 1e3 / iterations;
     state.counters["arenaBytesPerHandler"] = handlers ? arenaGrowth / iterations / static_cast<double>(handlers) : 0;
+    // The same for what the document's memory holds in live allocations, byte for byte
+    // rather than by whole blocks: what a handler really costs.
+    state.counters["bytesInUsePerHandler"] = handlers ? inUseGrowth / iterations / static_cast<double>(handlers) : 0;
 }
 BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

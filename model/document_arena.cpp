@@ -245,6 +245,7 @@ void* DocumentArena::do_allocate(std::size_t bytes, std::size_t alignment)
 #endif
     }
     ++live_;
+    inUse_ += size;
     return p;
 }
 
@@ -260,6 +261,7 @@ void DocumentArena::do_deallocate(void* p, std::size_t bytes, std::size_t /*alig
     keepSpare(static_cast<char*>(p), size);
 #endif
     --live_;
+    inUse_ -= size;
     endIfUnused();
 }
 

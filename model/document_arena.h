@@ -54,6 +54,8 @@ public:
     // What the arena holds from the system, and how many of its allocations live.
     std::size_t bytesReserved() const { return reserved_; }
     std::size_t liveAllocations() const { return live_; }
+    // The bytes of the allocations that live, each counted as the arena rounds it.
+    std::size_t bytesInUse() const { return inUse_; }
 
 private:
     DocumentArena() = default;
@@ -82,6 +84,7 @@ private:
     std::size_t nextBlockSize_ = 0;
     std::size_t reserved_ = 0;
     std::size_t live_ = 0;
+    std::size_t inUse_ = 0;
     bool released_ = false;
     // Freed pieces by size in grains, each holding the next.
     std::array<void*, kLargestKept / kGrain + 1> free_{};

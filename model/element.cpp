@@ -90,7 +90,64 @@ const std::string& slotName(const AttributeSlot& slot)
 
 }  // namespace
 
-Element::~Element() = default;
+Element::~Element() { dropSharedSlots(); }
+
+Element::KeptHandlerSlots::~KeptHandlerSlots()
+{
+    for (auto& [member, kept] : byMember)
+        for (SharedSlots* shared : kept)
+            if (shared) shared->keptBy = nullptr;
+}
+
+void Element::shareSlots(SharedSlots* shared, std::size_t count)
+{
+    assert(count <= kSharedCountBits && count <= shared->slots.size());
+    assert((reinterpret_cast<std::uintptr_t>(shared) & kSharedCountBits) == 0);
+    // Taken before the records held so far are let go: they may be the same.
+    ++shared->holders;
+    dropSharedSlots();
+    sharedSlots_ = reinterpret_cast<std::uintptr_t>(shared) | count;
+}
+
+void Element::dropSharedSlots()
+{
+    SharedSlots* shared = sharedSlots();
+    sharedSlots_ = 0;
+    if (!shared || --shared->holders > 0) return;
+    // The module's record forgets it first: the records may hold the last owner of
+    // the member, or of the module.
+    if (Element* module = shared->keptBy; module && module->rare_ && module->rare_->handlerSlots) {
+        auto& byMember = module->rare_->handlerSlots->byMember;
+        if (auto found = byMember.find(shared->member); found != byMember.end()) {
+            if (found->second[shared->keptAs] == shared) found->second[shared->keptAs] = nullptr;
+            if (!found->second[0] && !found->second[1]) byMember.erase(found);
+        }
+    }
+    DocumentArena* arena = shared->slots.get_allocator().arena();
+    shared->~SharedSlots();
+    ArenaAllocator<SharedSlots>(arena).deallocate(shared, 1);
+}
+
+void Element::unshareSlots()
+{
+    SharedSlots* shared = sharedSlots();
+    if (!shared) return;
+    const std::size_t count = sharedCount();
+    attributes_.reserve(attributes_.size() + count);
+    // The copies keep the records' marks (a value given, changed since the last save).
+    for (std::size_t i = 0; i < count; ++i) attributes_.push_back(shared->slots[i]);
+    dropSharedSlots();
+}
+
+const AttributeSlot* Element::slotForReading(const AttributeName* folded) const
+{
+    if (!attributes_.empty())
+        if (const AttributeSlot* own = const_cast<Element*>(this)->slotNamed(folded)) return own;
+    if (const SharedSlots* shared = sharedSlots())
+        for (std::size_t i = 0, n = sharedCount(); i < n; ++i)
+            if (shared->slots[i].name()->folded == folded) return &shared->slots[i];
+    return nullptr;
+}
 
 AttributeSlot* Element::slotNamed(const AttributeName* folded)
 {
@@ -107,6 +164,8 @@ AttributeSlot& Element::appendSlot(const AttributeName* name, Value&&... value)
 {
     // Elements hold about ten attributes: the list grows a few places at a time
     // rather than doubling, so that little of it stands empty.
+    // A new attribute comes after those read through the shared records.
+    unshareSlots();
     if (attributes_.size() == attributes_.capacity())
         attributes_.reserve(attributes_.size() < 16 ? attributes_.size() + 4 : attributes_.size() * 3 / 2);
     return attributes_.emplace_back(name, std::forward<Value>(value)...);
@@ -152,7 +211,7 @@ const Variant& Element::storedAttributeValue(const AttributeName* name)
 {
     // attributeValue without the copy: the value stays where it is stored.
     loadAttributes();
-    AttributeSlot* slot = slotOfName(name);
+    const AttributeSlot* slot = slotOfName(name);
     if (!slot) slot = &addNewAttributeSlot(name->spelling, true);
     if (!slot->made()) return slot->value;
     Attribute* attribute = madeNode(*slot);
@@ -180,7 +239,7 @@ bool Element::isWeak()
 {
     // attributeValueIfAny("weak"): a missing attribute reads false and stays missing.
     loadAttributes();
-    AttributeSlot* slot = slotOfName(accessorNames().weak);
+    const AttributeSlot* slot = slotOfName(accessorNames().weak);
     return slot && readAttributeSlot(*slot).toBool();
 }
 void Element::setIsWeak(bool v) { setAttributeValue("weak", Variant(v)); }
@@ -200,7 +259,7 @@ void Element::setIsGroup(bool v) { setAttributeValue("isGroup", Variant(v)); }
 ElementPtr Element::definition()
 {
     loadAttributes();
-    if (AttributeSlot* slot = slotOfName(accessorNames().definition)) return readAttributeSlot(*slot).as<Element>();
+    if (const AttributeSlot* slot = slotOfName(accessorNames().definition)) return readAttributeSlot(*slot).as<Element>();
     return attributeValue("definition").as<Element>();
 }
 void Element::setDefinition(const ElementPtr& v) { setAttributeValue("definition", Variant(v)); }
@@ -230,7 +289,7 @@ template <class List>
 std::shared_ptr<List> Element::listAttribute(const char* key, bool acceptAnyList)
 {
     loadAttributes();
-    if (findAttributeSlot(key)) {
+    if (attributeHas(key)) {
         const Variant& v = storedAttributeValue(key);
         if (acceptAnyList) {
             if (auto list = v.as<VornArray>()) return std::static_pointer_cast<List>(list);
@@ -246,7 +305,7 @@ std::shared_ptr<List> Element::listAttribute(const char* key, bool acceptAnyList
 VornArrayPtr Element::storedList(const char* key)
 {
     loadAttributes();
-    if (!findAttributeSlot(key)) return nullptr;
+    if (!attributeHas(key)) return nullptr;
     return storedAttributeValue(key).as<VornArray>();
 }
 
@@ -288,7 +347,7 @@ Variant Element::memberIndex()
 {
     // A missing index reads as 0 and stays missing: reading changes nothing to store.
     loadAttributes();
-    AttributeSlot* slot = slotOfName(accessorNames().midx);
+    const AttributeSlot* slot = slotOfName(accessorNames().midx);
     return slot ? readAttributeSlot(*slot) : Variant(0);
 }
 
@@ -423,14 +482,17 @@ void Element::setSyncedType(std::string_view v) { syncedType_ = v.empty() ? null
 
 AttributeSlot* Element::findAttributeSlot(std::string_view attributeName)
 {
-    return const_cast<AttributeSlot*>(std::as_const(*this).findAttributeSlot(attributeName));
+    // A slot asked for to be changed is one of the element's own.
+    unshareSlots();
+    if (attributes_.empty()) return nullptr;
+    return slotNamed(internAttributeName(attributeName)->folded);
 }
 
 const AttributeSlot* Element::findAttributeSlot(std::string_view attributeName) const
 {
     // Names compare by their interned lower-case entries.
-    if (attributes_.empty()) return nullptr;
-    return const_cast<Element*>(this)->slotNamed(internAttributeName(attributeName)->folded);
+    if (attributes_.empty() && !sharedSlots_) return nullptr;
+    return slotForReading(internAttributeName(attributeName)->folded);
 }
 
 AttributeSlot& Element::appendAttributeSlot(std::string_view attributeName)
@@ -470,7 +532,7 @@ Attribute* Element::attributeNode(AttributeSlot& slot)
     return raw;
 }
 
-Variant Element::readAttributeSlot(AttributeSlot& slot)
+Variant Element::readAttributeSlot(const AttributeSlot& slot)
 {
     if (!slot.made()) return slot.value;
     Attribute* attribute = madeNode(slot);
@@ -524,6 +586,7 @@ void Element::addStoredAttribute(std::string attributeName) { addStoredAttribute
 
 void Element::addStoredAttribute(const AttributeName* name, Variant value, bool isNew)
 {
+    unshareSlots();
     assert(!isNew || !slotNamed(name->folded));
     if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
     AttributeSlot* slot = isNew ? nullptr : slotNamed(name->folded);
@@ -553,6 +616,7 @@ void Element::addStoredText(const AttributeName* name, std::string_view text, bo
 
 void Element::addStoredAttribute(const AttributeName* name)
 {
+    unshareSlots();
     if (name->folded == accessorNames().name->folded) noteNameChange(name->spelling);
     AttributeSlot* slot = slotNamed(name->folded);
     if (!slot) {
@@ -594,7 +658,7 @@ bool Element::attributeHas(std::string_view attributeName) const
 Variant Element::attributeValueIfAny(const std::string& attributeName)
 {
     loadAttributes();
-    AttributeSlot* slot = findAttributeSlot(attributeName);
+    const AttributeSlot* slot = std::as_const(*this).findAttributeSlot(attributeName);
     return slot ? readAttributeSlot(*slot) : Variant();
 }
 
@@ -606,19 +670,23 @@ const Variant* Element::attributeValueInMemory(const std::string& attributeName)
 
 const Variant* Element::attributeValueInMemory(const AttributeName* name) const
 {
-    const AttributeSlot* slot = const_cast<Element*>(this)->slotOfName(name);
+    const AttributeSlot* slot = slotOfName(name);
     return slot ? &slotValueInMemory(*slot) : nullptr;
 }
 
-std::size_t Element::attributeCount() const { return attributes_.size(); }
+std::size_t Element::attributeCount() const { return attributes_.size() + sharedCount(); }
 
 void Element::forEachAttribute(const std::function<void(const std::string&, const Variant&)>& f) const
 {
-    for (const AttributeSlot& slot : attributes_) f(slotName(slot), slotValueInMemory(slot));
+    for (std::size_t i = 0, n = attributeCount(); i < n; ++i) {
+        const AttributeSlot& slot = slotAt(i);
+        f(slotName(slot), slotValueInMemory(slot));
+    }
 }
 
 void Element::forEachAttributeNode(const std::function<void(const AttributePtr&)>& f)
 {
+    unshareSlots();
     for (std::size_t i = 0; i < attributes_.size(); ++i) {
         attributeNode(attributes_[i]);
         f(sharedNode(attributes_[i]));
@@ -628,8 +696,10 @@ void Element::forEachAttributeNode(const std::function<void(const AttributePtr&)
 void Element::forEachAttributeNodeToSave(const std::function<bool(const AttributeSlot&)>& needsNode,
                                          const std::function<void(const AttributePtr&, const AttributeName*)>& f)
 {
-    for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        if (!attributes_[i].made() && !needsNode(attributes_[i])) continue;
+    for (std::size_t i = 0; i < attributeCount(); ++i) {
+        if (!slotAt(i).made() && !needsNode(slotAt(i))) continue;
+        // A node is made only for a slot of the element's own.
+        if (i >= attributes_.size()) unshareSlots();
         attributeNode(attributes_[i]);
         f(sharedNode(attributes_[i]), attributes_[i].name());
     }
@@ -644,7 +714,8 @@ void Element::forEachMadeAttributeNode(const std::function<void(const AttributeP
 Variant Element::attributeValue(const std::string& attributeName)
 {
     loadAttributes();
-    if (AttributeSlot* slot = findAttributeSlot(attributeName)) return readAttributeSlot(*slot);
+    if (const AttributeSlot* slot = std::as_const(*this).findAttributeSlot(attributeName))
+        return readAttributeSlot(*slot);
     // Reading a missing attribute makes it, empty.
     AttributeSlot& slot = addNewAttributeSlot(attributeName, true);
     slot.setHasValue(true);
@@ -990,7 +1061,7 @@ bool Element::attributesMatch(const vorn::DictionaryPtr& attributes)
 
 const Variant* Element::presentAttributeValue(const char* key)
 {
-    const AttributeSlot* slot = findAttributeSlot(key);
+    const AttributeSlot* slot = std::as_const(*this).findAttributeSlot(key);
     if (!slot) return nullptr;
     if (slot->made())
         if (const DataHolderPtr& holder = madeNode(*slot)->valueIfAny())
@@ -1279,6 +1350,7 @@ void Element::releaseContents()
     for (const AttributeSlot& slot : attributes_)
         if (slot.made()) madeNode(slot)->releaseHolder();
     AttributeSlotList(attributes_.get_allocator()).swap(attributes_);
+    dropSharedSlots();
     childElements_.reset();
     rare_.reset();
     releaseNodeContents();

@@ -6,6 +6,7 @@
 // children; its module index, back-link lists and transient values are rebuilt as
 // the tree is read and never stored.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -50,10 +51,12 @@ class Element : public Node {
     // Declared first, so that these share the node's tail padding with the stored
     // flags below.
     bool renaming_ = false;
-    // Placed by a reader and not yet entered in its module's index.
-    bool unindexedMember_ = false;
+    // Placed by a reader and not yet entered in its module's index. (Two bits of one
+    // byte: with the flags below they fit in the node's tail padding, keeping an
+    // element within its size of allocation.)
+    bool unindexedMember_ : 1 = false;
     // The children have been read but the inherited members not yet made.
-    bool inheritanceDue_ = false;
+    bool inheritanceDue_ : 1 = false;
     // Met by the walk that releases a closing document's elements; set only while
     // that walk runs.
     bool metByRelease_ = false;
@@ -415,7 +418,7 @@ private:
     // The slot's node, made now when there is none.
     Attribute* attributeNode(AttributeSlot& slot);
     // The slot's value as attributeValue reads it (a node's value is loaded).
-    Variant readAttributeSlot(AttributeSlot& slot);
+    Variant readAttributeSlot(const AttributeSlot& slot);
     // Enters the members a reader placed in this module's region and that wait for
     // the index; does nothing when none wait.
     void indexStoredMembers();
@@ -438,10 +441,7 @@ private:
     std::string textAttribute(const AttributeName* name);
     bool booleanAttribute(const AttributeName* name);
     // The slot of an interned name, or nullptr; loads nothing, makes nothing.
-    AttributeSlot* slotOfName(const AttributeName* name)
-    {
-        return attributes_.empty() ? nullptr : slotNamed(name->folded);
-    }
+    const AttributeSlot* slotOfName(const AttributeName* name) const { return slotForReading(name->folded); }
     template <class List>
     std::shared_ptr<List> listAttribute(const char* key, bool acceptAnyList);
 
@@ -468,6 +468,31 @@ private:
     // The subclasses of a class that many take as their superclass, by identity.
     class SubClassIndex;
 
+    // Attribute records that the handlers of one member hold alike (all but their id),
+    // kept once and read through by each of them until one of them changes: the first
+    // write to a handler's attributes gives it copies of its own. In the document's
+    // memory; it ends with its last holder.
+    struct SharedSlots {
+        explicit SharedSlots(DocumentArena* arena) : slots(ArenaAllocator<AttributeSlot>(arena)) {}
+        AttributeSlotList slots;
+        std::uint32_t holders = 0;
+        // The module whose record keeps this one for the member's next handlers (see
+        // KeptHandlerSlots), or nullptr once that record let go of it.
+        Element* keptBy = nullptr;
+        const Element* member = nullptr;
+        int keptAs = 0;
+    };
+    // A module's last made shared records for each of its members that has handlers,
+    // one for the weak handlers and one for the strong ones, not owned: each clears
+    // its place when it ends. The table is in the document's memory.
+    struct KeptHandlerSlots {
+        explicit KeptHandlerSlots(std::pmr::memory_resource* memory) : byMember(memory) {}
+        KeptHandlerSlots(const KeptHandlerSlots&) = delete;
+        KeptHandlerSlots& operator=(const KeptHandlerSlots&) = delete;
+        ~KeptHandlerSlots();
+        std::pmr::unordered_map<const Element*, std::array<SharedSlots*, 2>> byMember;
+    };
+
     // What only some elements ever hold: modules (their member index), classes
     // (subclasses, handlers), prototypes, dropped files. Made when first needed, so
     // that the thousands of members of a big project do not each carry it.
@@ -485,6 +510,8 @@ private:
         VornArrayPtr handlerPlatforms;
         // The attributes by name, used only by an element holding many.
         FoldedNameIndex slotIndex;
+        // The records the handlers of this module's members share.
+        std::unique_ptr<KeptHandlerSlots> handlerSlots;
         std::string actionOnSave;
         // The document's placement round in which this module's region was last
         // swept for waiting members (0: never).
@@ -503,8 +530,38 @@ private:
         if (v || rare_) rare().*field = v;
     }
 
-    // The attributes in the order they were added, searched by name ignoring case.
+    // The attributes in the order they were added, searched by name ignoring case:
+    // those of attributes_, then the first sharedCount() of the shared records.
     AttributeSlotList attributes_;
+    // The shared records read through, and in the low bits how many of them count
+    // (records are aligned to sixteen bytes); 0 when none.
+    std::uintptr_t sharedSlots_ = 0;
+    SharedSlots* sharedSlots() const { return reinterpret_cast<SharedSlots*>(sharedSlots_ & ~kSharedCountBits); }
+    std::size_t sharedCount() const { return sharedSlots_ & kSharedCountBits; }
+    static constexpr std::uintptr_t kSharedCountBits = 15;
+    // A handler's shared records: type, midx, name, weak, disconnectedFromDefinition,
+    // role and definition, then (weak handlers) platforms.
+    static constexpr std::size_t kHandlerSlotsBeforePlatforms = 7;
+    // Reads through the first count records of shared from now on, after those of its
+    // own (a new handler holds only its id).
+    void shareSlots(SharedSlots* shared, std::size_t count);
+    // Lets go of the shared records, without copying them.
+    void dropSharedSlots();
+    // Gives the element copies of its own of the shared records it reads through, in
+    // their place, before anything changes its attributes.
+    void unshareSlots();
+    // The slot of a folded name, among the element's own and the shared ones, for
+    // reading: nothing is copied or made.
+    const AttributeSlot* slotForReading(const AttributeName* folded) const;
+    // The i-th attribute record in order, own or shared.
+    const AttributeSlot& slotAt(std::size_t i) const
+    {
+        return i < attributes_.size() ? attributes_[i] : sharedSlots()->slots[i - attributes_.size()];
+    }
+    // The records a new handler of member, one of this module's, shares (weak or
+    // strong): made, or taken again when they hold the values given.
+    SharedSlots* handlerSlotsFor(const ElementPtr& member, bool weak, const Variant& type, const Variant& midx,
+                                 const Variant& name, const VornArrayPtr& platforms);
     VornArrayPtr childElements_;
     std::unique_ptr<Rare> rare_;
     // syncedType, kept once for the process: a handful of type names repeat.

@@ -417,24 +417,38 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     if (hasHandlerThatMatches(member, powerManner, true)) return;
 
     const bool strong = equalsIgnoreCase(powerManner, "strong");
+    const bool weak = equalsIgnoreCase(powerManner, "weak");
     // The new handler is nobody's yet: its attributes are entered in place, with no
-    // notice to anyone, and marked for the next save.
+    // notice to anyone, and marked for the next save. All but its id are those of
+    // every other handler of the member (of the same strength): it reads them through
+    // one record that the member's module keeps, until something changes one of them.
     ElementPtr h = doc->newElement();
-    h->reserveAttributes(9);
-    h->setAttributeValuePrimitive("type", Variant(member->type()));
     h->setMainDocument(doc);
-    h->setAttributeValuePrimitive("midx", member->memberIndex());
-    h->setAttributeValuePrimitive("name", Variant(member->name()));
-    h->setAttributeValuePrimitive("weak", Variant(equalsIgnoreCase(powerManner, "weak")));
-    h->setAttributeValuePrimitive("disconnectedFromDefinition", Variant(false));
-    h->setAttributeValuePrimitive("role", Variant("handler"));
-    h->setAttributeValuePrimitive("definition", Variant(member));
+    // The id is all the handler holds of its own.
+    h->attributes_.shrink_to_fit();
+    const VornArrayPtr platforms = weak ? member->moduleNode()->platformsForHandlers() : nullptr;
+    // The records are kept by the member's module, which keeps records of its own
+    // already: the many members of a project each keep nothing more.
+    ElementPtr keeper = moduleOfMember(*member);
+    if (!keeper) keeper = member;
+    SharedSlots* shared = keeper->handlerSlotsFor(member, weak, Variant(member->type()), member->memberIndex(),
+                                                  Variant(member->name()), platforms);
+    h->shareSlots(shared, kHandlerSlotsBeforePlatforms);
+    h->indicateNewSyncNeeded();
     FillingHandler filling(*member);
     if (strong) {
         member->handlerNodes()->append(Variant(h));
     } else {
         member->propagateMembersToElement(h, "weak");
-        h->setAttributeValuePrimitive("platforms", Variant(member->moduleNode()->platformsForHandlers()));
+        // The platforms come last, as they are now: read through with the rest when
+        // nothing changed the handler meanwhile and they are the list shared already.
+        const VornArrayPtr now = member->moduleNode()->platformsForHandlers();
+        if (h->sharedSlots() == shared && h->sharedCount() == kHandlerSlotsBeforePlatforms &&
+            shared->slots.size() > kHandlerSlotsBeforePlatforms &&
+            shared->slots[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == now)
+            h->shareSlots(shared, kHandlerSlotsBeforePlatforms + 1);
+        else
+            h->setAttributeValuePrimitive("platforms", Variant(now));
     }
     if (holds(*member, linkKeys().superBase))
         if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
@@ -446,6 +460,67 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     if (VornArrayPtr subClasses = strong && rare_ ? rare_->subClassNodes : nullptr)
         for (const Variant& v : *subClasses)
             if (auto x = v.as<Element>()) subClassesNext.push_back(std::move(x));
+}
+
+namespace {
+
+// The attributes of a new handler, in the order a store writes them after its id.
+struct HandlerSlotNames {
+    const AttributeName* type = internAttributeName("type");
+    const AttributeName* midx = internAttributeName("midx");
+    const AttributeName* name = internAttributeName("name");
+    const AttributeName* weak = internAttributeName("weak");
+    const AttributeName* disconnected = internAttributeName("disconnectedFromDefinition");
+    const AttributeName* role = internAttributeName("role");
+    const AttributeName* definition = internAttributeName("definition");
+    const AttributeName* platforms = internAttributeName("platforms");
+};
+
+const HandlerSlotNames& handlerSlotNames()
+{
+    static const HandlerSlotNames names;
+    return names;
+}
+
+}  // namespace
+
+Element::SharedSlots* Element::handlerSlotsFor(const ElementPtr& member, bool weak, const Variant& type,
+                                               const Variant& midx, const Variant& name, const VornArrayPtr& platforms)
+{
+    std::unique_ptr<KeptHandlerSlots>& keptSlots = rare().handlerSlots;
+    if (!keptSlots) keptSlots = std::make_unique<KeptHandlerSlots>(arena() ? arena() : std::pmr::get_default_resource());
+    SharedSlots*& kept = keptSlots->byMember[member.get()][weak ? 1 : 0];
+    if (kept) {
+        const AttributeSlotList& slots = kept->slots;
+        if (slots[0].value.sameAs(type) && slots[1].value.sameAs(midx) && slots[2].value.sameAs(name) &&
+            (!weak || slots[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == platforms))
+            return kept;
+        // The member changed since: the handlers made before keep what they read.
+        kept->keptBy = nullptr;
+    }
+    DocumentArena* memory = arena();
+    auto* shared = new (ArenaAllocator<SharedSlots>(memory).allocate(1)) SharedSlots(memory);
+    const HandlerSlotNames& names = handlerSlotNames();
+    shared->slots.reserve(weak ? kHandlerSlotsBeforePlatforms + 1 : kHandlerSlotsBeforePlatforms);
+    // Each as an assignment in place leaves it: a value given, and new since the last save.
+    auto add = [&](const AttributeName* slotName, Variant value) {
+        AttributeSlot& slot = shared->slots.emplace_back(slotName, std::move(value));
+        slot.setHasValue(true);
+        slot.setDirty(true);
+    };
+    add(names.type, type);
+    add(names.midx, midx);
+    add(names.name, name);
+    add(names.weak, Variant(weak));
+    add(names.disconnected, Variant(false));
+    add(names.role, Variant("handler"));
+    add(names.definition, Variant(member));
+    if (weak) add(names.platforms, Variant(platforms));
+    shared->keptBy = this;
+    shared->member = member.get();
+    shared->keptAs = weak ? 1 : 0;
+    kept = shared;
+    return shared;
 }
 
 namespace {

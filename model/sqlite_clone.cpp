@@ -34,8 +34,8 @@ Variant Element::cloneObjectEvent(bool newIdentity, const DocumentPtr& document)
     }
     // The copy's attributes are values kept in place, as a store read makes them:
     // copying a node copies only its name and value.
-    for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        AttributeSlot& slot = attributes_[i];
+    for (std::size_t i = 0; i < attributeCount(); ++i) {
+        const AttributeSlot& slot = slotAt(i);
         const std::string name =
             slot.made() ? static_cast<const Attribute*>(slot.value.object().get())->tag : slot.name()->spelling;
         if (newIdentity && vorn::equalsIgnoreCase(name, "id")) continue;

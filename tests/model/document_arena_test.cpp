@@ -34,8 +34,11 @@ TEST(DocumentArena, PiecesAreAlignedApartAndCountedAndABlockHoldsWhatWasExpected
         pieces.emplace_back(p, size);
     }
     EXPECT_EQ(arena->liveAllocations(), pieces.size());
+    // The bytes in use count each piece as the arena rounds it, to its grain of sixteen.
+    EXPECT_EQ(arena->bytesInUse(), 16u + 16 + 16 + 32 + 112 + 512 + 4000 + 70000);
     for (const auto& [p, size] : pieces) arena->deallocate(p, size);
     EXPECT_EQ(arena->liveAllocations(), 0u);
+    EXPECT_EQ(arena->bytesInUse(), 0u);
 
     // Room asked for up front comes as one block: a large document starts in one go.
     const std::size_t before = arena->bytesReserved();

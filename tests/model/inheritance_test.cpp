@@ -128,6 +128,58 @@ TEST_F(Inheritance, WeakHandlersOfOneMemberHoldItsPlatformsAsOneListAndAnEditCha
     EXPECT_EQ(platformsOf(windowInit), Names{"Mac OS X"});
 }
 
+TEST_F(Inheritance, HandlersOfOneMemberReadOneRecordOfItsValuesUntilOneOfThemIsWritten)
+{
+    auto attributesOf = [](const ElementPtr& e) {
+        Names names;
+        e->forEachAttribute([&](const std::string& name, const Variant& value) {
+            names.push_back(name + "=" + (name == "definition" ? value.as<Element>()->id() : value.toString()));
+        });
+        return names;
+    };
+    auto subclass = [&](const std::string& name) {
+        auto cls = newClass(name);
+        cls->addSuperClass(Variant(weakLink("NSObject")), false);
+        cls->InheritanceRefresh(false);
+        return cls;
+    };
+    auto view = subclass("View"), window = subclass("Window");
+    auto viewInit = handlerNamed(view, "init"), windowInit = handlerNamed(window, "init");
+    ASSERT_TRUE(viewInit && windowInit);
+    // One record in memory for both, not a copy each; the id is each one's own.
+    for (const char* name : {"type", "midx", "name", "weak", "disconnectedFromDefinition", "role", "definition",
+                             "platforms"})
+        EXPECT_EQ(viewInit->attributeValueInMemory(std::string(name)),
+                  windowInit->attributeValueInMemory(std::string(name)))
+            << name;
+    EXPECT_NE(viewInit->id(), windowInit->id());
+    const Names expected{"id=" + viewInit->id(), "type=method", "midx=0", "name=init", "weak=True",
+                         "disconnectedFromDefinition=False", "role=handler", "definition=ns_init", "platforms="};
+    EXPECT_EQ(attributesOf(viewInit), expected);
+    EXPECT_EQ(viewInit->attributeCount(), expected.size());
+
+    // A write gives the written handler values of its own, in the same order; the other
+    // reads on as before.
+    viewInit->setDisconnectedFromDefinition(true);
+    viewInit->setAttributeValuePrimitive("note", Variant("mine"));
+    Names changed = expected;
+    changed[5] = "disconnectedFromDefinition=True";
+    changed.push_back("note=mine");
+    EXPECT_EQ(attributesOf(viewInit), changed);
+    EXPECT_FALSE(windowInit->disconnectedFromDefinition());
+    EXPECT_FALSE(windowInit->attributeHas("note"));
+    EXPECT_NE(viewInit->attributeValueInMemory(std::string("name")),
+              windowInit->attributeValueInMemory(std::string("name")));
+
+    // The member renamed: a handler made later reads the new name, the older one keeps its own.
+    nsInit->setAttributeValuePrimitive("name", Variant("initialize"));
+    auto panelInit = handlerNamed(subclass("Panel"), "initialize");
+    ASSERT_TRUE(panelInit);
+    EXPECT_EQ(windowInit->name(), "init");
+    EXPECT_NE(panelInit->attributeValueInMemory(std::string("name")),
+              windowInit->attributeValueInMemory(std::string("name")));
+}
+
 TEST_F(Inheritance, ASyncAsksEveryChildWhetherItIsWeakAndGivesNoneTheAttribute)
 {
     auto view = newClass("View");
