@@ -101,7 +101,7 @@ Element::KeptHandlerSlots::~KeptHandlerSlots()
 
 void Element::shareSlots(SharedSlots* shared, std::size_t count)
 {
-    assert(count <= kSharedCountBits && count <= shared->slots.size());
+    assert(count <= kSharedCountBits && count <= shared->records.size());
     assert((reinterpret_cast<std::uintptr_t>(shared) & kSharedCountBits) == 0);
     // Taken before the records held so far are let go: they may be the same.
     ++shared->holders;
@@ -123,7 +123,7 @@ void Element::dropSharedSlots()
             if (!found->second[0] && !found->second[1]) byMember.erase(found);
         }
     }
-    DocumentArena* arena = shared->slots.get_allocator().arena();
+    DocumentArena* arena = shared->records.get_allocator().arena();
     shared->~SharedSlots();
     ArenaAllocator<SharedSlots>(arena).deallocate(shared, 1);
 }
@@ -135,7 +135,7 @@ void Element::unshareSlots()
     const std::size_t count = sharedCount();
     attributes_.reserve(attributes_.size() + count);
     // The copies keep the records' marks (a value given, changed since the last save).
-    for (std::size_t i = 0; i < count; ++i) attributes_.push_back(shared->slots[i]);
+    for (std::size_t i = 0; i < count; ++i) attributes_.push_back(shared->records[i]);
     dropSharedSlots();
 }
 
@@ -145,7 +145,7 @@ const AttributeSlot* Element::slotForReading(const AttributeName* folded) const
         if (const AttributeSlot* own = const_cast<Element*>(this)->slotNamed(folded)) return own;
     if (const SharedSlots* shared = sharedSlots())
         for (std::size_t i = 0, n = sharedCount(); i < n; ++i)
-            if (shared->slots[i].name()->folded == folded) return &shared->slots[i];
+            if (shared->records[i].name()->folded == folded) return &shared->records[i];
     return nullptr;
 }
 

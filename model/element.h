@@ -473,8 +473,8 @@ private:
     // write to a handler's attributes gives it copies of its own. In the document's
     // memory; it ends with its last holder.
     struct SharedSlots {
-        explicit SharedSlots(DocumentArena* arena) : slots(ArenaAllocator<AttributeSlot>(arena)) {}
-        AttributeSlotList slots;
+        explicit SharedSlots(DocumentArena* arena) : records(ArenaAllocator<AttributeSlot>(arena)) {}
+        AttributeSlotList records;
         std::uint32_t holders = 0;
         // The module whose record keeps this one for the member's next handlers (see
         // KeptHandlerSlots), or nullptr once that record let go of it.
@@ -556,7 +556,7 @@ private:
     // The i-th attribute record in order, own or shared.
     const AttributeSlot& slotAt(std::size_t i) const
     {
-        return i < attributes_.size() ? attributes_[i] : sharedSlots()->slots[i - attributes_.size()];
+        return i < attributes_.size() ? attributes_[i] : sharedSlots()->records[i - attributes_.size()];
     }
     // The records a new handler of member, one of this module's, shares (weak or
     // strong): made, or taken again when they hold the values given.

@@ -444,8 +444,8 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
         // nothing changed the handler meanwhile and they are the list shared already.
         const VornArrayPtr now = member->moduleNode()->platformsForHandlers();
         if (h->sharedSlots() == shared && h->sharedCount() == kHandlerSlotsBeforePlatforms &&
-            shared->slots.size() > kHandlerSlotsBeforePlatforms &&
-            shared->slots[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == now)
+            shared->records.size() > kHandlerSlotsBeforePlatforms &&
+            shared->records[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == now)
             h->shareSlots(shared, kHandlerSlotsBeforePlatforms + 1);
         else
             h->setAttributeValuePrimitive("platforms", Variant(now));
@@ -491,9 +491,9 @@ Element::SharedSlots* Element::handlerSlotsFor(const ElementPtr& member, bool we
     if (!keptSlots) keptSlots = std::make_unique<KeptHandlerSlots>(arena() ? arena() : std::pmr::get_default_resource());
     SharedSlots*& kept = keptSlots->byMember[member.get()][weak ? 1 : 0];
     if (kept) {
-        const AttributeSlotList& slots = kept->slots;
-        if (slots[0].value.sameAs(type) && slots[1].value.sameAs(midx) && slots[2].value.sameAs(name) &&
-            (!weak || slots[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == platforms))
+        const AttributeSlotList& held = kept->records;
+        if (held[0].value.sameAs(type) && held[1].value.sameAs(midx) && held[2].value.sameAs(name) &&
+            (!weak || held[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == platforms))
             return kept;
         // The member changed since: the handlers made before keep what they read.
         kept->keptBy = nullptr;
@@ -501,10 +501,10 @@ Element::SharedSlots* Element::handlerSlotsFor(const ElementPtr& member, bool we
     DocumentArena* memory = arena();
     auto* shared = new (ArenaAllocator<SharedSlots>(memory).allocate(1)) SharedSlots(memory);
     const HandlerSlotNames& names = handlerSlotNames();
-    shared->slots.reserve(weak ? kHandlerSlotsBeforePlatforms + 1 : kHandlerSlotsBeforePlatforms);
+    shared->records.reserve(weak ? kHandlerSlotsBeforePlatforms + 1 : kHandlerSlotsBeforePlatforms);
     // Each as an assignment in place leaves it: a value given, and new since the last save.
     auto add = [&](const AttributeName* slotName, Variant value) {
-        AttributeSlot& slot = shared->slots.emplace_back(slotName, std::move(value));
+        AttributeSlot& slot = shared->records.emplace_back(slotName, std::move(value));
         slot.setHasValue(true);
         slot.setDirty(true);
     };
