@@ -472,7 +472,8 @@ private:
     // kept once and read through by each of them until one of them changes: the first
     // write to a handler's attributes gives it copies of its own. In the document's
     // memory; it ends with its last holder.
-    struct SharedSlots {
+    // Aligned so that the low four bits of its address hold the count read through.
+    struct alignas(16) SharedSlots {
         explicit SharedSlots(DocumentArena* arena) : records(ArenaAllocator<AttributeSlot>(arena)) {}
         AttributeSlotList records;
         std::uint32_t holders = 0;
