@@ -74,6 +74,16 @@ std::pair<std::shared_ptr<Document>, ElementPtr> loopProject(const char* rootId)
     return {doc, root};
 }
 
+// A class id named name, made in memory under parent.
+ElementPtr addClass(Document& doc, const ElementPtr& parent, const char* id, const char* name)
+{
+    auto e = doc.newElementWithCustomID(id);
+    parent->addChildElementPrimitive(e);
+    e->setAttributeValuePrimitive("type", Variant("class"));
+    e->setAttributeValuePrimitive("name", Variant(name));
+    return e;
+}
+
 // Saves the project made in memory as a package in the store saveType, nothing left to save.
 void saveInto(Document& doc, const fs::path& package, const char* saveType)
 {
@@ -410,11 +420,7 @@ void saveLoopThroughMemberPaths(const fs::path& package, const char* saveType)
     const std::shared_ptr<Document> doc = made.first;
     const ElementPtr root = made.second;
     auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
-        auto e = doc->newElementWithCustomID(id);
-        parent->addChildElementPrimitive(e);
-        e->setAttributeValuePrimitive("type", Variant("class"));
-        e->setAttributeValuePrimitive("name", Variant(name));
-        return e;
+        return addClass(*doc, parent, id, name);
     };
     add(root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Inner")));
     auto b = add(root, "B", "B");
@@ -490,11 +496,7 @@ void saveLinksNamingNothing(const fs::path& package, const char* saveType)
     const std::shared_ptr<Document> doc = made.first;
     const ElementPtr root = made.second;
     auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
-        auto e = doc->newElementWithCustomID(id);
-        parent->addChildElementPrimitive(e);
-        e->setAttributeValuePrimitive("type", Variant("class"));
-        e->setAttributeValuePrimitive("name", Variant(name));
-        return e;
+        return addClass(*doc, parent, id, name);
     };
     add(root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Missing")));
     add(add(root, "B", "B"), "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));

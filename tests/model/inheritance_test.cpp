@@ -8,7 +8,16 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-struct Inheritance : ::testing::Test, ProjectFixture {};
+struct Inheritance : ::testing::Test, ProjectFixture {
+    // A new class taking NSObject weakly, its inherited members made.
+    ElementPtr subclass(const std::string& name)
+    {
+        auto cls = newClass(name);
+        cls->addSuperClass(Variant(weakLink("NSObject")), false);
+        cls->InheritanceRefresh(false);
+        return cls;
+    }
+};
 
 TEST_F(Inheritance, AMemberAddedToASuperclassBecomesAHandlerInEverySubclassAndTheirSubclasses)
 {
@@ -97,12 +106,6 @@ TEST_F(Inheritance, WeakHandlersOfOneMemberHoldItsPlatformsAsOneListAndAnEditCha
         for (const Variant& v : *e->listForReading("platforms")) names.push_back(v.toString());
         return names;
     };
-    auto subclass = [&](const std::string& name) {
-        auto cls = newClass(name);
-        cls->addSuperClass(Variant(weakLink("NSObject")), false);
-        cls->InheritanceRefresh(false);
-        return cls;
-    };
     nsInit->platformsForEditing()->append(Variant("Mac OS X"));
     auto view = subclass("View"), window = subclass("Window");
     auto viewInit = handlerNamed(view, "init"), windowInit = handlerNamed(window, "init");
@@ -136,12 +139,6 @@ TEST_F(Inheritance, HandlersOfOneMemberReadOneRecordOfItsValuesUntilOneOfThemIsW
             names.push_back(name + "=" + (name == "definition" ? value.as<Element>()->id() : value.toString()));
         });
         return names;
-    };
-    auto subclass = [&](const std::string& name) {
-        auto cls = newClass(name);
-        cls->addSuperClass(Variant(weakLink("NSObject")), false);
-        cls->InheritanceRefresh(false);
-        return cls;
     };
     auto view = subclass("View"), window = subclass("Window");
     auto viewInit = handlerNamed(view, "init"), windowInit = handlerNamed(window, "init");
