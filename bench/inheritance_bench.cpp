@@ -9,15 +9,23 @@
 // for the first time ("minorFaults"), the processor time it took, kernel time for
 // new pages included ("cpuMs", of which "systemMs" is the kernel's), and what the
 // document's memory grew by for each handler it made ("arenaBytesPerHandler", in whole
-// blocks; "bytesInUsePerHandler", in live allocations).
+// blocks; "bytesInUsePerHandler", in live allocations); it is measured again once in
+// a fresh process, beside what entering that much new memory costs by itself.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/generated_project.h"
+#include "foundation/large_memory.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
@@ -115,6 +123,121 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
     state.counters["bytesInUsePerHandler"] = handlers ? inUseGrowth / iterations / static_cast<double>(handlers) : 0;
 }
 BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The fresh process's side of BM_FirstSynchronisationOnce and BM_EnterNewMemoryOnce:
+// started with VORN_BENCH_SYNC_ONCE set to "sync <classes>", it makes the hierarchy and
+// synchronises it once; set to "touch <bytes> <pause in seconds>", it waits, then enters
+// that much new memory as the document's arena takes it and writes a byte in each page.
+// It prints "sync-once <handlers> <seconds> <processor seconds> <kernel seconds> <bytes
+// the arena grew by>" (one handler for memory entered).
+void BM_FirstSynchronisationInFreshProcess(benchmark::State& state)
+{
+    const char* what = std::getenv("VORN_BENCH_SYNC_ONCE");
+    for (auto _ : state) {
+        if (!what) {
+            state.SkipWithError("run only by the Once benchmarks, in a process of its own");
+            break;
+        }
+        std::string kind;
+        std::size_t count = 0;
+        double pause = 0;
+        std::istringstream(what) >> kind >> count >> pause;
+        if (pause > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+        std::size_t handlers = 0;
+        std::size_t grown = 0;
+        double processor = vorn_bench::processorSeconds();
+        double kernel = vorn_bench::systemSeconds();
+        std::optional<Hierarchy> h;
+        if (kind == "sync") {
+            h.emplace(static_cast<int>(count));
+            grown = h->doc->arena()->bytesReserved();
+            processor = vorn_bench::processorSeconds();
+            kernel = vorn_bench::systemSeconds();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (h) {
+            h->refreshAll();
+            for (auto& cls : h->classes) handlers += cls->childElements()->count() - membersPerClass;
+            grown = h->doc->arena()->bytesReserved() - grown;
+        } else {
+            constexpr std::size_t page = 4096;
+            count = (count + page - 1) / page * page;
+            char* memory = vorn::mapLargeMemory(count);
+            if (memory)
+                for (std::size_t at = 0; at < count; at += page) memory[at] = 1;
+            handlers = memory ? 1 : 0;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("sync-once %zu %.9f %.9f %.9f %zu\n", handlers, seconds, vorn_bench::processorSeconds() - processor,
+                    vorn_bench::systemSeconds() - kernel, grown);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+}
+BENCHMARK(BM_FirstSynchronisationInFreshProcess)->Iterations(1);
+
+struct SyncReport {
+    double handlers = 0;
+    double seconds = 0;
+    double processor = 0;
+    double kernel = 0;
+    double grown = 0;
+};
+
+SyncReport syncInFreshProcess(const std::string& what)
+{
+    SyncReport r;
+    std::istringstream(vorn_bench::freshProcessReport("VORN_BENCH_SYNC_ONCE", what,
+                                                      "BM_FirstSynchronisationInFreshProcess", "sync-once")) >>
+        r.handlers >> r.seconds >> r.processor >> r.kernel >> r.grown;
+    return r;
+}
+
+// The first synchronisation as a user meets it on opening a project: once, in a fresh
+// process of this program, where the handlers take memory new to the process at both
+// sizes (the repeated benchmark above reuses, at the smaller size, memory freed a
+// moment before). Its time, "cpuMs" its processor time, "systemMs" the kernel's share,
+// "grownMB" the memory the document took for it (see BM_EnterNewMemoryOnce for what
+// that much new memory costs the kernel by itself).
+void BM_FirstSynchronisationOnce(benchmark::State& state)
+{
+    SyncReport sync;
+    for (auto _ : state) {
+        sync = syncInFreshProcess("sync " + std::to_string(state.range(0)));
+        if (sync.handlers == 0) {
+            state.SkipWithError("the synchronisation made no handler in a fresh process");
+            break;
+        }
+        state.SetIterationTime(sync.seconds);
+    }
+    state.counters["handlers"] = sync.handlers;
+    state.counters["cpuMs"] = sync.processor * 1e3;
+    state.counters["systemMs"] = sync.kernel * 1e3;
+    state.counters["grownMB"] = sync.grown / 1e6;
+}
+BENCHMARK(BM_FirstSynchronisationOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What entering new memory costs a fresh process, by itself: range(0) MB, touched
+// range(1) seconds after the process started. "systemMs" is the kernel's time. On a
+// virtual machine that gives memory its programs freed back to its host after a moment,
+// the kernel's time for the same memory depends on how long ago it was freed, and more
+// so the more memory is asked; the repetitions show that spread.
+void BM_EnterNewMemoryOnce(benchmark::State& state)
+{
+    SyncReport touch;
+    for (auto _ : state) {
+        touch = syncInFreshProcess("touch " + std::to_string(state.range(0) << 20) + " " +
+                                   std::to_string(state.range(1)));
+        if (touch.handlers == 0) {
+            state.SkipWithError("a fresh process could not enter the memory");
+            break;
+        }
+        state.SetIterationTime(touch.seconds);
+    }
+    state.counters["systemMs"] = touch.kernel * 1e3;
+    state.counters["cpuMs"] = touch.processor * 1e3;
+}
+BENCHMARK(BM_EnterNewMemoryOnce)->ArgsProduct({{100, 1000}, {0, 3}})->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FullRefreshOfEveryClassAfterLoad(benchmark::State& state)
 {
