@@ -96,6 +96,8 @@ ElementPtr moduleOfMember(const Element& member)
 constexpr std::size_t kMostNestedHandlers = 64;
 thread_local std::vector<const Element*> handlersBeingFilled;
 
+bool isHandler(Element& e) { return equalsIgnoreCase(e.attributeValueIfAny("role").toString(), "handler"); }
+
 bool alreadyBeingFilled(const Element& member)
 {
     return handlersBeingFilled.size() >= kMostNestedHandlers ||
@@ -108,7 +110,7 @@ bool alreadyBeingFilled(const Element& member)
 bool insideHandlerOf(Element& holder, const Element& member)
 {
     for (ElementPtr e = selfOf(holder); e; e = e->parentElement()) {
-        if (!equalsIgnoreCase(e->attributeValueIfAny("role").toString(), "handler")) continue;
+        if (!isHandler(*e)) continue;
         if (e->attributeValueIfAny("definition").as<Element>().get() == &member) return true;
     }
     return false;
@@ -694,8 +696,7 @@ ElementPtr Element::inheritedMemberNamed(const std::string& wanted)
         const std::string memberId = member.attributeValueIfAny("id").toString();
         if (!childElements_) return false;
         for (const Variant& item : *childElements_)
-            if (auto c = item.as<Element>(); c && equalsIgnoreCase(c->attributeValueIfAny("role").toString(), "handler") &&
-                                             !c->attributeValueIfAny("weak").toBool())
+            if (auto c = item.as<Element>(); c && isHandler(*c) && !c->attributeValueIfAny("weak").toBool())
                 if (auto d = c->attributeValueIfAny("definition").as<Element>();
                     d && equalsIgnoreCase(d->attributeValueIfAny("id").toString(), memberId))
                     return true;
@@ -814,8 +815,6 @@ void renameLinksToClass(Element& renamed, const std::string& oldName, const std:
 // ---------------------------------------------------------------- undoing and renaming members
 
 namespace {
-
-bool isHandler(Element& e) { return equalsIgnoreCase(e.attributeValueIfAny("role").toString(), "handler"); }
 
 // The handlers of the given members among the elements read so far, with the element
 // that holds each; what is not read yet holds none (it makes its handlers when it is
