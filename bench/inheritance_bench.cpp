@@ -143,22 +143,18 @@ void BM_FirstSynchronisationInFreshProcess(benchmark::State& state)
         double pause = 0;
         std::istringstream(what) >> kind >> count >> pause;
         if (pause > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+        std::optional<Hierarchy> h;
+        if (kind == "sync") h.emplace(static_cast<int>(count));
+        const std::size_t reserved = h ? h->doc->arena()->bytesReserved() : 0;
         std::size_t handlers = 0;
         std::size_t grown = 0;
-        double processor = vorn_bench::processorSeconds();
-        double kernel = vorn_bench::systemSeconds();
-        std::optional<Hierarchy> h;
-        if (kind == "sync") {
-            h.emplace(static_cast<int>(count));
-            grown = h->doc->arena()->bytesReserved();
-            processor = vorn_bench::processorSeconds();
-            kernel = vorn_bench::systemSeconds();
-        }
+        const double processor = vorn_bench::processorSeconds();
+        const double kernel = vorn_bench::systemSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (h) {
             h->refreshAll();
             for (auto& cls : h->classes) handlers += cls->childElements()->count() - membersPerClass;
-            grown = h->doc->arena()->bytesReserved() - grown;
+            grown = h->doc->arena()->bytesReserved() - reserved;
         } else {
             constexpr std::size_t page = 4096;
             count = (count + page - 1) / page * page;

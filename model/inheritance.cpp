@@ -466,67 +466,6 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
 
 namespace {
 
-// The attributes of a new handler, in the order a store writes them after its id.
-struct HandlerSlotNames {
-    const AttributeName* type = internAttributeName("type");
-    const AttributeName* midx = internAttributeName("midx");
-    const AttributeName* name = internAttributeName("name");
-    const AttributeName* weak = internAttributeName("weak");
-    const AttributeName* disconnected = internAttributeName("disconnectedFromDefinition");
-    const AttributeName* role = internAttributeName("role");
-    const AttributeName* definition = internAttributeName("definition");
-    const AttributeName* platforms = internAttributeName("platforms");
-};
-
-const HandlerSlotNames& handlerSlotNames()
-{
-    static const HandlerSlotNames names;
-    return names;
-}
-
-}  // namespace
-
-Element::SharedSlots* Element::handlerSlotsFor(const ElementPtr& member, bool weak, const Variant& type,
-                                               const Variant& midx, const Variant& name, const VornArrayPtr& platforms)
-{
-    std::unique_ptr<KeptHandlerSlots>& keptSlots = rare().handlerSlots;
-    if (!keptSlots) keptSlots = std::make_unique<KeptHandlerSlots>(arena() ? arena() : std::pmr::get_default_resource());
-    SharedSlots*& kept = keptSlots->byMember[member.get()][weak ? 1 : 0];
-    if (kept) {
-        const AttributeSlotList& held = kept->records;
-        if (held[0].value.sameAs(type) && held[1].value.sameAs(midx) && held[2].value.sameAs(name) &&
-            (!weak || held[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == platforms))
-            return kept;
-        // The member changed since: the handlers made before keep what they read.
-        kept->keptBy = nullptr;
-    }
-    DocumentArena* memory = arena();
-    auto* shared = new (ArenaAllocator<SharedSlots>(memory).allocate(1)) SharedSlots(memory);
-    const HandlerSlotNames& names = handlerSlotNames();
-    shared->records.reserve(weak ? kHandlerSlotsBeforePlatforms + 1 : kHandlerSlotsBeforePlatforms);
-    // Each as an assignment in place leaves it: a value given, and new since the last save.
-    auto add = [&](const AttributeName* slotName, Variant value) {
-        AttributeSlot& slot = shared->records.emplace_back(slotName, std::move(value));
-        slot.setHasValue(true);
-        slot.setDirty(true);
-    };
-    add(names.type, type);
-    add(names.midx, midx);
-    add(names.name, name);
-    add(names.weak, Variant(weak));
-    add(names.disconnected, Variant(false));
-    add(names.role, Variant("handler"));
-    add(names.definition, Variant(member));
-    if (weak) add(names.platforms, Variant(platforms));
-    shared->keptBy = this;
-    shared->member = member.get();
-    shared->keptAs = weak ? 1 : 0;
-    kept = shared;
-    return shared;
-}
-
-namespace {
-
 // Whether two lists hold the same items, texts compared exactly.
 bool sameItems(const VornArray& a, const VornArray& b)
 {

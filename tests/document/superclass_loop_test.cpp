@@ -419,16 +419,13 @@ void saveLoopThroughMemberPaths(const fs::path& package, const char* saveType)
     const auto made = loopProject("R");
     const std::shared_ptr<Document> doc = made.first;
     const ElementPtr root = made.second;
-    auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
-        return addClass(*doc, parent, id, name);
-    };
-    add(root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Inner")));
-    auto b = add(root, "B", "B");
+    addClass(*doc, root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Inner")));
+    auto b = addClass(*doc, root, "B", "B");
     auto supers = std::make_shared<ElementArray>();
     supers->append(Variant(linkNamed("C")));
     b->setAttributeValuePrimitive("supers", Variant(supers));
-    add(b, "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
-    add(root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Inner")));
+    addClass(*doc, b, "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
+    addClass(*doc, root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Inner")));
     saveInto(*doc, package, saveType);
 }
 
@@ -495,12 +492,10 @@ void saveLinksNamingNothing(const fs::path& package, const char* saveType)
     const auto made = loopProject("R");
     const std::shared_ptr<Document> doc = made.first;
     const ElementPtr root = made.second;
-    auto add = [&](const ElementPtr& parent, const char* id, const char* name) {
-        return addClass(*doc, parent, id, name);
-    };
-    add(root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Missing")));
-    add(add(root, "B", "B"), "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
-    add(root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Y")));
+    addClass(*doc, root, "A", "A")->setAttributeValuePrimitive("superBase", Variant(linkNamed("B.Missing")));
+    const ElementPtr b = addClass(*doc, root, "B", "B");
+    addClass(*doc, b, "B_Inner", "Inner")->setAttributeValuePrimitive("superBase", Variant(linkNamed("C.X")));
+    addClass(*doc, root, "C", "C")->setAttributeValuePrimitive("superBase", Variant(linkNamed("A.Y")));
     saveInto(*doc, package, saveType);
 }
 
