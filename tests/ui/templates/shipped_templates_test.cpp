@@ -172,15 +172,16 @@ TEST_F(ShippedTemplates, CocoaApplicationBuildsWithGNUstepAndShowsItsWindow)
     ASSERT_EQ(compiler->executableLocation, desktop / "My Application.app" / "My Application");
 
     // Started in the background on the virtual display; its window is looked for every
-    // half second, for up to two minutes on a loaded machine, until it has its frame (while
-    // the product starts, short-lived windows of another size carry its title).
+    // half second, for up to two minutes on a loaded machine, until it has its frame and
+    // its title (while the product starts, short-lived windows of another size carry its
+    // name, and the window may have its frame a moment before its title).
     const std::string script =
         "\"$1\" & product=$!\n"
         "seen='no window'\n"
         "for i in $(seq 240); do\n"
         "  windows=$(xwininfo -root -tree | grep '\"My Application\"')\n"
         "  if [ -n \"$windows\" ]; then seen=$windows; fi\n"
-        "  line=$(printf '%s\\n' \"$windows\" | grep 480x200 | head -1)\n"
+        "  line=$(printf '%s\\n' \"$windows\" | grep 480x200 | grep -F '\"My Application\": (\"My Application\"' | head -1)\n"
         "  if [ -n \"$line\" ]; then echo \"$line\"; kill $product; exit 0; fi\n"
         "  kill -0 $product 2>/dev/null || { echo 'the product ended'; exit 1; }\n"
         "  sleep 0.5\n"
