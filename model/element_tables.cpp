@@ -209,9 +209,14 @@ constexpr int kLongLog = 1000;  // pages, about 4 MB
 // project at that moment) leaves the rest to a later commit.
 int copyCommitIntoTheFile(void* owner, sqlite3* connection, const char* database, int frames)
 {
-    if (owner) static_cast<ProjectDatabase*>(owner)->notePagesInLog(frames);
-    sqlite3_wal_checkpoint_v2(connection, database, frames >= kLongLog ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
-                              nullptr, nullptr);
+    auto* store = static_cast<ProjectDatabase*>(owner);
+    if (store) store->notePagesInLog(frames);
+    int inLog = -1;
+    int copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(connection, database,
+                                             frames >= kLongLog ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                             &inLog, &copied);
+    if (store) store->noteLogCopied(rc == SQLITE_OK && inLog >= 0 && copied == inLog);
     return SQLITE_OK;
 }
 
@@ -499,14 +504,6 @@ bool holdsControlCharacter(std::string_view name)
     return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-// A 64-bit FNV-1a hash of bytes.
-std::uint64_t hashOfBytes(const unsigned char* bytes, std::size_t n)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
-
 std::uint32_t bigEndian32(const unsigned char* at)
 {
     return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
@@ -551,7 +548,7 @@ std::string ProjectDatabase::schemaDamage()
     return damage;
 }
 
-bool ProjectDatabase::readFileState(FileLeft& state)
+bool ProjectDatabase::readFileState(FileLeft& state, unsigned expectedPageSize)
 {
     state = {};
     struct stat info {};
@@ -559,22 +556,26 @@ bool ProjectDatabase::readFileState(FileLeft& state)
     state.file = vorn::FileIdentity::of(info);
     // The header and the catalogue's first page are read through the connection's own
     // handle of the file: opening and closing another handle would drop every lock the
-    // process holds on the file, SQLite's own included.
+    // process holds on the file, SQLite's own included. A page size known from before is
+    // read at once; the header says whether it still holds.
     sqlite3_file* handle = nullptr;
     if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
         !handle->pMethods)
         return false;
     unsigned char page[65536];
-    int rc = handle->pMethods->xRead(handle, page, 100, 0);
-    // A file shorter than a header (one being made) reads as zeros.
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return false;
+    auto readStart = [&](unsigned bytes) {
+        const int rc = handle->pMethods->xRead(handle, page, static_cast<int>(bytes), 0);
+        // A file shorter than what is read (one being made) reads as zeros.
+        return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+    };
+    unsigned haveRead = expectedPageSize >= 512 && expectedPageSize <= sizeof page ? expectedPageSize : 100;
+    if (!readStart(haveRead)) return false;
     const unsigned pageSize = page[16] == 0 && page[17] == 1 ? 65536u : (unsigned{page[16]} << 8 | page[17]);
     state.changeCounter = bigEndian32(page + 24);
     state.schemaCookie = bigEndian32(page + 40);
     if (pageSize >= 512 && pageSize <= sizeof page) {
-        rc = handle->pMethods->xRead(handle, page, static_cast<int>(pageSize), 0);
-        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return false;
-        state.firstPage = hashOfBytes(page, pageSize);
+        if (pageSize != haveRead && !readStart(pageSize)) return false;
+        state.firstPage = StoreFileIdentity::hashOf(std::string_view(reinterpret_cast<const char*>(page), pageSize));
         state.pageSize = pageSize;
     }
     // Asked of SQLite itself, and not counted among the statements of the store: it
@@ -618,6 +619,7 @@ bool ProjectDatabase::hashPages(unsigned pageSize, std::vector<std::uint64_t>& p
 void ProjectDatabase::noteFileLeft()
 {
     pagesWritten_.clear();
+    pagesInLog_.clear();
     pagesWrittenKnown_ = false;
     if (!readFileState(fileLeft_)) {
         fileLeft_ = {};
@@ -631,24 +633,50 @@ void ProjectDatabase::noteFileLeft()
 
 void ProjectDatabase::notePagesInLog(int frames)
 {
-    // Each frame of the log is a header of 24 bytes (the page's number first) and the
-    // page, after the log's own header of 32 bytes, which gives the page size.
+    // After the log's own header of 32 bytes, each frame is a header of 24 bytes (the
+    // page's number first) and the page, which is what the copy puts into the file: each
+    // is hashed as it is read, once. The log's pages are the file's size; its header,
+    // read with the first frame, says so.
     sqlite3_file* log = nullptr;
-    unsigned char header[32];
-    if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-        !log->pMethods || log->pMethods->xRead(log, header, sizeof header, 0) != SQLITE_OK) {
+    const unsigned pageSize = fileLeft_.pageSize;
+    if (frames <= 0) return;
+    if (pageSize < 512 ||
+        sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods) {
         pagesWrittenKnown_ = false;
         return;
     }
-    const sqlite3_int64 pageSize = bigEndian32(header + 8);
-    for (int frame = 0; frame < frames; ++frame) {
-        unsigned char frameHeader[4];
-        if (log->pMethods->xRead(log, frameHeader, sizeof frameHeader, 32 + frame * (24 + pageSize)) != SQLITE_OK) {
-            pagesWrittenKnown_ = false;
-            return;
-        }
-        pagesWritten_.push_back(bigEndian32(frameHeader));
+    constexpr int kLogHeader = 32;
+    constexpr int kFrameHeader = 24;
+    const sqlite3_int64 frameSize = kFrameHeader + pageSize;
+    std::vector<unsigned char> frame(kLogHeader + frameSize);
+    if (log->pMethods->xRead(log, frame.data(), static_cast<int>(frame.size()), 0) != SQLITE_OK ||
+        bigEndian32(frame.data() + 8) != pageSize) {
+        pagesWrittenKnown_ = false;
+        return;
     }
+    for (int at = 0; at < frames; ++at) {
+        const unsigned char* header = frame.data() + kLogHeader;
+        if (at > 0) {
+            header = frame.data();
+            if (log->pMethods->xRead(log, frame.data(), static_cast<int>(frameSize), kLogHeader + at * frameSize) !=
+                SQLITE_OK) {
+                pagesWrittenKnown_ = false;
+                return;
+            }
+        }
+        const auto* page = reinterpret_cast<const char*>(header + kFrameHeader);
+        pagesInLog_.push_back({bigEndian32(header), StoreFileIdentity::hashOf(std::string_view(page, pageSize))});
+    }
+}
+
+void ProjectDatabase::noteLogCopied(bool wholly)
+{
+    // A copy that a reader of the log held back leaves some of the log's pages out of
+    // the file for now: those are read from the file itself.
+    if (wholly) return;
+    for (const LogPage& page : pagesInLog_) pagesWritten_.push_back(page.number);
+    pagesInLog_.clear();
 }
 
 void ProjectDatabase::noteCommitLeft()
@@ -656,8 +684,10 @@ void ProjectDatabase::noteCommitLeft()
     FileLeft before = std::move(fileLeft_);
     const bool fromPages = writingInLog_ && pagesWrittenKnown_ && before.known && !before.pages.empty();
     std::vector<std::uint32_t> written = std::move(pagesWritten_);
+    std::vector<LogPage> fromLog = std::move(pagesInLog_);
     pagesWritten_.clear();
-    if (!fromPages || !readFileState(fileLeft_) || fileLeft_.pageSize != before.pageSize) {
+    pagesInLog_.clear();
+    if (!fromPages || !readFileState(fileLeft_, before.pageSize) || fileLeft_.pageSize != before.pageSize) {
         noteFileLeft();
         return;
     }
@@ -669,9 +699,12 @@ void ProjectDatabase::noteCommitLeft()
         noteFileLeft();
         return;
     }
-    // The file holds as many pages as the commit left it; those the log held are read
-    // again, the others are as they were.
+    // The file holds as many pages as the commit left it. Those copied from the log are
+    // as the log held them, the later frame of a page last; those written otherwise are
+    // read again; the others are as they were.
     fileLeft_.pages.resize(fileLeft_.file.size / fileLeft_.pageSize);
+    for (const LogPage& page : fromLog)
+        if (page.number > 0 && page.number <= fileLeft_.pages.size()) fileLeft_.pages[page.number - 1] = page.hash;
     std::sort(written.begin(), written.end());
     written.erase(std::unique(written.begin(), written.end()), written.end());
     std::vector<char> page(fileLeft_.pageSize);
@@ -706,7 +739,7 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
     // moved are the sign to read every page: an older copy written into the file changes
     // only the pages of values, which neither its header nor its first page show.
     FileLeft now;
-    if (!readFileState(now) || now.file.size != fileLeft_.file.size || now.changeCounter != fileLeft_.changeCounter ||
+    if (!readFileState(now, fileLeft_.pageSize) || now.file.size != fileLeft_.file.size || now.changeCounter != fileLeft_.changeCounter ||
         now.schemaCookie != fileLeft_.schemaCookie || now.firstPage != fileLeft_.firstPage)
         return leftAlone(FileOnDisk::ChangedInPlace);
     if (now.file.modified != fileLeft_.file.modified || now.file.changed != fileLeft_.file.changed) {
@@ -1374,6 +1407,7 @@ bool ProjectDatabase::begin()
     writingSettingsUsed_ = true;
     // The log's pages of this transaction's commit are noted as it goes into the file.
     pagesWritten_.clear();
+    pagesInLog_.clear();
     pagesWrittenKnown_ = true;
     if (!exec("begin transaction")) return false;
     inTransaction_ = true;

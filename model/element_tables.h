@@ -213,8 +213,10 @@ public:
     // record of what the file holds.
     static bool useWritingSettings(SQLite::Database& connection, ProjectDatabase* owner = nullptr);
     // Called as a commit of frames pages goes into the file, before the log is copied
-    // into it: the pages of the log are the ones the copy writes.
+    // into it: the pages of the log are the ones the copy writes. Then told whether the
+    // copy took in the whole log.
     void notePagesInLog(int frames);
+    void noteLogCopied(bool wholly);
 
     // The save's transaction. begin() first checks every page of a file opened from
     // disk, once: a damaged file is not written into. The first transaction of a
@@ -324,13 +326,20 @@ private:
     FileLeft fileLeft_;
     // Set once the file at file_ was found not to be the one this connection knew.
     bool leaveFileAlone_ = false;
-    bool readFileState(FileLeft& state);
+    bool readFileState(FileLeft& state, unsigned expectedPageSize = 0);
     // A hash of each page of the file, read through the connection's own handle.
     bool hashPages(unsigned pageSize, std::vector<std::uint64_t>& pages);
     // The record after a commit of this connection: only the pages it put into the file
     // are read again.
     void noteCommitLeft();
+    // What the commit under way wrote: pages to read again from the file, and pages
+    // known from the log, each with the hash of what the log held.
     std::vector<std::uint32_t> pagesWritten_;
+    struct LogPage {
+        std::uint32_t number;
+        std::uint64_t hash;
+    };
+    std::vector<LogPage> pagesInLog_;
     bool pagesWrittenKnown_ = false;
     bool writingInLog_ = false;
     struct WholeFileVerdict {
