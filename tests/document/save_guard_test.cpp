@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -414,6 +415,36 @@ TEST(SaveGuard, ASQLiteStoreReadByAnotherProgramSavesWithoutAQuestion)
     EXPECT_TRUE(notifier.questions.empty());
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
     EXPECT_TRUE(holds(classesIn(package), "Three"));
+}
+
+// A program reading the store through a save holds part of that save in the log, out of
+// the file, until the next one: the file's times then move with what was Vorn's own.
+TEST(SaveGuard, ASaveThatAReaderHeldInTheLogIsStillVornsOwn)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    addChild(*doc, doc->root(), "Before", "class");
+    ASSERT_TRUE(saveProject(*doc));
+    {
+        SQLite::Database reader(store.string(), SQLite::OPEN_READONLY);
+        reader.exec("begin");
+        EXPECT_GT(reader.execAndGet("select count(*) from sqlite_master").getInt(), 0);
+        addChild(*doc, doc->root(), "Held", "class");
+        doc->root()->elementByName("Circle")->setAttributeValue("comment", Variant(std::string(5000, 'h')));
+        EXPECT_TRUE(saveProject(*doc));
+        reader.exec("commit");
+    }
+    ASSERT_EQ(::utimensat(AT_FDCWD, store.c_str(), nullptr, 0), 0) << std::strerror(errno);
+    addChild(*doc, doc->root(), "After", "class");
+    EXPECT_TRUE(saveProject(*doc));
+    EXPECT_TRUE(notifier.questions.empty());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    doc.reset();
+    const auto names = classesIn(package);
+    for (const char* name : {"Before", "Held", "After"}) EXPECT_TRUE(holds(names, name)) << name;
 }
 
 TEST(SaveGuard, ASaveOverAStoreAnotherDocumentWroteAsksAndCancelWritesNothing)
