@@ -144,8 +144,12 @@ ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
 {
     auto* editor = new ClassLayoutEditor(this);
     editor->mainScrollView = mainScrollView;
-    addSubView(editor);
+    // Hidden before it joins, and shown once it has read its element: what it builds and
+    // hides while it opens (its representation) then asks a shown designer for nothing.
+    // Joined shown, each view of thousands made Qt search every pending event of the
+    // design for a layout request of its own.
     editor->setVisible(false);
+    addSubView(editor);
     editor->openNode(child, -1);
     editor->drawHolder = true;
     editor->moveable = true;
