@@ -187,11 +187,25 @@ void ClassLayoutEditor::closeSubViews()
 {
     const QList<QPointer<View>> views = childs;
     unlistAllSubViews();
-    for (const QPointer<View>& v : views) {
-        if (!v) continue;
+    for (const QPointer<View>& v : views)
         if (auto* editor = qobject_cast<ClassLayoutEditor*>(v.data())) editor->detachFromModel();
-        v->closeControl();
+    Control::closeWithHolder(nested_);
+    nested_ = nullptr;
+    for (const QPointer<View>& v : views)
+        if (v && !v->isClosed()) v->closeControl();
+}
+
+QWidget* ClassLayoutEditor::getRectControl()
+{
+    if (!nested_) {
+        auto* holder = new Control(this);
+        holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        holder->setBounds(0, 0, Width(), Height());
+        setEdgeLocks(holder, true, true, true, true);
+        holder->show();
+        nested_ = holder;
     }
+    return nested_;
 }
 
 void ClassLayoutEditor::detachFromModel()

@@ -111,6 +111,8 @@ protected:
     void moved() override;
     void resized() override;
     void openEvent() override;
+    // The holder the nested views and their overlays are placed in (see nested_).
+    QWidget* getRectControl() override;
 
 private:
     ClassLayoutEditor* addChildEditorFor(const VornDocCore::ElementPtr& child);
@@ -153,4 +155,8 @@ private:
     int laidHeight_ = 0;
     // Set for a window's content view.
     bool fillsOwner_ = false;
+    // The views nested in this one and their overlays stand in one holder that fills this
+    // view, made for the first of them at each open: closing a design of thousands of views
+    // hides and deletes that holder once, not each view.
+    QPointer<Control> nested_;
 };

@@ -140,6 +140,18 @@ void Control::closeControl() {
     deleteLater();
 }
 
+void Control::closeWithHolder(QWidget* holder) {
+    if (!holder) return;
+    for (QObject* child : holder->children())
+        if (auto* control = qobject_cast<Control*>(child)) control->closed_ = true;
+    if (auto* control = qobject_cast<Control*>(holder)) {
+        control->closeControl();
+        return;
+    }
+    holder->hide();
+    holder->deleteLater();
+}
+
 bool Control::clippedAway() const {
     QRect r = rect();
     for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {

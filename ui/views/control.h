@@ -56,6 +56,11 @@ public:
     // close itself from inside its own event handling.
     void closeControl();
     bool isClosed() const { return closed_; }
+    // Closes the controls directly inside holder together with it: they are marked closed,
+    // and holder is hidden and deleted once the event loop is back, taking them with it.
+    // However many they are, that is one hide and one deletion; closed one by one, each
+    // would be hidden, and each deletion would move the rest of the holder's children.
+    static void closeWithHolder(QWidget* holder);
 
     // Whether no pixel of the control can show: its rectangle, cut by each holder's up to
     // its window, is empty (a view of a design larger than its window, say).
