@@ -189,7 +189,8 @@ void ClassLayoutEditor::closeSubViews()
     unlistAllSubViews();
     for (const QPointer<View>& v : views)
         if (auto* editor = qobject_cast<ClassLayoutEditor*>(v.data())) editor->detachFromModel();
-    Control::closeWithHolder(nested_);
+    if (DesignerAtWork::now()) Control::closeWithHolder(nested_);
+    else delete nested_.data();
     nested_ = nullptr;
     for (const QPointer<View>& v : views)
         if (v && !v->isClosed()) v->closeControl();
@@ -281,9 +282,16 @@ ElementPtr ClassLayoutEditor::argumentFor(const char* setterName) const
 
 // ------------------------------------------------------------------ notices
 
+bool ClassLayoutEditor::event(QEvent* event)
+{
+    const DesignerAtWork atWork;
+    return NodeValueEditor::event(event);
+}
+
 void ClassLayoutEditor::nodeChanged(const NodePtr& node, const std::string& what, const Variant& value1,
                                     const Variant& /*value2*/, const Variant& /*value3*/)
 {
+    const DesignerAtWork atWork;
     const bool forMe = node && node == representedNode;
     const ElementPtr child = elementOf(value1);
     if (forMe && child && equalsIgnoreCase(what, "addedElement")) {

@@ -26,6 +26,24 @@ class AquaControlRepresentation;
 class ClassLayoutEditorOverlay;
 class ClassLayoutScrollView;
 
+// Marks the designer's own code at work: an event of one of its views, of their overlays
+// or of its canvas, or a change of the model an editor follows. Views that an open closes
+// meanwhile may be in use further down the stack and are deleted once the event loop is
+// back; closed at any other time (a design opened from the project window) they are
+// deleted at once, so that the views which replace them take their memory again instead
+// of memory the process must be given anew.
+class DesignerAtWork {
+public:
+    DesignerAtWork() { ++depth_; }
+    ~DesignerAtWork() { --depth_; }
+    DesignerAtWork(const DesignerAtWork&) = delete;
+    DesignerAtWork& operator=(const DesignerAtWork&) = delete;
+    static bool now() { return depth_ > 0; }
+
+private:
+    static inline int depth_ = 0;
+};
+
 class ClassLayoutEditor : public NodeValueEditor {
     Q_OBJECT
 public:
@@ -113,6 +131,7 @@ protected:
     void openEvent() override;
     // The holder the nested views and their overlays are placed in (see nested_).
     QWidget* getRectControl() override;
+    bool event(QEvent* event) override;
 
 private:
     ClassLayoutEditor* addChildEditorFor(const VornDocCore::ElementPtr& child);
@@ -157,6 +176,6 @@ private:
     bool fillsOwner_ = false;
     // The views nested in this one and their overlays stand in one holder that fills this
     // view, made for the first of them at each open: closing a design of thousands of views
-    // hides and deletes that holder once, not each view.
+    // deletes that holder once (or hides it and deletes it later), not each view.
     QPointer<Control> nested_;
 };

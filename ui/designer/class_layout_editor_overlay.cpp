@@ -15,6 +15,12 @@ ClassLayoutEditorOverlay::ClassLayoutEditorOverlay(QWidget* parent) : View(paren
 
 ClassLayoutEditor* ClassLayoutEditorOverlay::view() const { return controlledView.data(); }
 
+bool ClassLayoutEditorOverlay::event(QEvent* event)
+{
+    const DesignerAtWork atWork;
+    return View::event(event);
+}
+
 void ClassLayoutEditorOverlay::repositionAroundControlled()
 {
     ClassLayoutEditor* v = view();

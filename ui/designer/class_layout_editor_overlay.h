@@ -65,6 +65,7 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override;
     bool controlMouseDown(int x, int y) override;
     void controlMouseDrag(int x, int y) override;
     void paint(QPainter& g) override;

@@ -193,6 +193,8 @@ void ClassLayoutCanvas::controlMouseUp(int x, int y)
 
 bool ClassLayoutCanvas::event(QEvent* event)
 {
+    // The canvas routes the mouse and drops to the views and their overlays.
+    const DesignerAtWork atWork;
     switch (event->type()) {
     // The release of a drag may never come: the designer was hidden, its window lost the
     // keyboard to a modal window, or the mouse grab was taken. The drag ends there, so

@@ -40,21 +40,16 @@ TEST_F(Editors, TreeMirrorsTheObjectsAttachedWithAddSubviewEachFollowedByItsOver
     EXPECT_EQ(eg->parentClassLayoutEditor(), ec);
     EXPECT_EQ(top()->parentClassLayoutEditor(), top());
     EXPECT_TRUE(ea->moveable && ea->Resizeable && ea->drawHolder && ea->Visible());
-    // Opening again builds the tree anew and drops the first registrations. The first
-    // views, nested ones and overlays included, are closed and hidden at once, and gone
-    // once the event loop is back.
+    // Opening again builds the tree anew and drops the first registrations. Opened from
+    // outside the designer, it deletes the first views, nested ones and overlays included,
+    // at once.
     const QPointer<ClassLayoutEditor> firstA = ea;
     const QPointer<ClassLayoutEditorOverlay> firstOverlay = ea->overlay.data();
     const QPointer<ClassLayoutEditor> firstNested = eg;
     page->openElement(cls);
     EXPECT_EQ(top()->childs.size(), 4);
-    EXPECT_FALSE(a->editors().hasObject(ea));
-    ASSERT_TRUE(firstA && firstOverlay && firstNested);
-    EXPECT_TRUE(firstA->isClosed() && firstOverlay->isClosed());
-    EXPECT_FALSE(firstA->isVisible() || firstOverlay->isVisible() || firstNested->isVisible());
-    EXPECT_FALSE(top()->childEditors().contains(firstA.data()));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstA.isNull() && firstOverlay.isNull() && firstNested.isNull());
+    EXPECT_FALSE(a->editors().hasObject(ea));
     render(*page, "designer_tree");
 }
 

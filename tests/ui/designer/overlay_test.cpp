@@ -54,6 +54,34 @@ TEST_F(Overlays, PressZonesOfAHandleStyleOverlay)
     }
 }
 
+// A view whose press opens its design again (the selection it reports makes the class
+// open anew, as a class browser may do): the press is handled to its end by the views it
+// closed, which are hidden and write nothing, and they are gone once the event loop is back.
+TEST_F(Overlays, ViewsClosedByAnOpenDuringTheirOwnPressLiveUntilThePressIsHandled)
+{
+    open();
+    const QPointer<ClassLayoutEditor> first = view();
+    const QPointer<ClassLayoutEditorOverlay> firstOverlay = first->overlay.data();
+    int reopened = 0;
+    page->onElementSelected = [&](const ElementPtr& e) {
+        selections.push_back(e);
+        if (e == v && !reopened++) open();
+    };
+    press(at(firstOverlay, 50, 30));
+    ASSERT_EQ(reopened, 1);
+    ASSERT_TRUE(first && firstOverlay);
+    EXPECT_TRUE(first->isClosed() && firstOverlay->isClosed());
+    EXPECT_FALSE(first->isVisible() || firstOverlay->isVisible());
+    ASSERT_NE(view(), nullptr);
+    EXPECT_NE(view(), first.data());
+    drag(at(firstOverlay, 60, 40));
+    release(at(firstOverlay, 60, 40));
+    EXPECT_EQ(text(vFrame), "NSMakeRect(10,20,100,50)");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull() && firstOverlay.isNull());
+    EXPECT_EQ(view()->geometry(), QRect(10, 230, 100, 50));
+}
+
 TEST_F(Overlays, MoveWritesTheFrameMeasuredFromTheParentsBottomOrTop)
 {
     struct Case {
