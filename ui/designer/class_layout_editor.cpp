@@ -288,10 +288,16 @@ bool ClassLayoutEditor::event(QEvent* event)
     return NodeValueEditor::event(event);
 }
 
+void ClassLayoutEditor::informNodeChanged(const NodePtr& node, const std::string& kind, const Variant& value1,
+                                          const Variant& value2, const Variant& value3)
+{
+    const DesignerAtWork atWork;
+    NodeValueEditor::informNodeChanged(node, kind, value1, value2, value3);
+}
+
 void ClassLayoutEditor::nodeChanged(const NodePtr& node, const std::string& what, const Variant& value1,
                                     const Variant& /*value2*/, const Variant& /*value3*/)
 {
-    const DesignerAtWork atWork;
     const bool forMe = node && node == representedNode;
     const ElementPtr child = elementOf(value1);
     if (forMe && child && equalsIgnoreCase(what, "addedElement")) {

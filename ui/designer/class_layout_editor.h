@@ -111,6 +111,10 @@ public:
     void detachFromModel();
     bool detached() const { return detached_ || isClosed(); }
 
+    // The model's change notice, handled as the designer's own work (see DesignerAtWork).
+    void informNodeChanged(const VornDocCore::NodePtr& node, const std::string& kind, const vorn::Variant& value1,
+                           const vorn::Variant& value2, const vorn::Variant& value3) override;
+
     // Which look the paint chose last (0: none, 1..9 the rows of the look table; 10 no
     // element), for tests and the benchmark.
     int lastLook() const { return lastLook_; }
