@@ -26,10 +26,8 @@ void ClassLayoutEditorOverlay::repositionAroundControlled()
     ClassLayoutEditor* v = view();
     if (!v) throw vorn::NilObjectException("ClassLayoutEditorOverlay.repositionAroundControlled");
     const int g = gap();
-    setLeft(v->Left() - g);
-    setTop(v->Top() - g);
-    setWidth(v->Width() + 2 * g);
-    setHeight(v->Height() + 2 * g);
+    // At once: placed edge by edge, the overlay would be moved and drawn up to four times.
+    setBounds(v->Left() - g, v->Top() - g, v->Width() + 2 * g, v->Height() + 2 * g);
 }
 
 void ClassLayoutEditorOverlay::repositionControlled()
