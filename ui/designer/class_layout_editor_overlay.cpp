@@ -37,10 +37,9 @@ void ClassLayoutEditorOverlay::repositionControlled()
     const int g = gap();
     const bool was = v->resizing;
     v->resizing = true;
-    v->setLeft(Left() + g);
-    v->setTop(Top() + g);
-    v->setWidth(Width() - 2 * g);
-    v->setHeight(Height() - 2 * g);
+    // At once, as the overlay is placed around it: edge by edge, each edge would write the
+    // view's frame into the model again.
+    v->setBounds(Left() + g, Top() + g, Width() - 2 * g, Height() - 2 * g);
     v->resizing = was;
 }
 
