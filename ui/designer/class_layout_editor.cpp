@@ -508,20 +508,19 @@ void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
             editingNodeByName->setValue(Variant("setFrame"), Variant(arg));
             const auto& p = read->values;
             originalRect = {float(p[0]), float(p[1]), float(p[2]), float(p[3])};
-            if (!doNotEditWidthHeight) {
-                setWidth(pixels(p[2]));
-                setHeight(pixels(p[3]));
-            }
+            // The whole rectangle at once: applied edge by edge, each edge would lay the view
+            // and what it holds out again.
+            QRect r = geometry();
+            if (!doNotEditWidthHeight) r.setSize(QSize(std::max(0, pixels(p[2])), std::max(0, pixels(p[3]))));
+            const bool topBased = parentIsTopBased();
             if (!doNotEditLeftTop) {
-                setLeft(pixels(p[0]));
-                if (parentIsTopBased()) {
-                    setTop(pixels(p[1]));
-                    // Re-laying keeps nested views by their bottom distance.
-                    originalRect.y = static_cast<float>(bottom());
-                } else {
-                    setBottom(std::round(p[1]));
-                }
+                r.moveLeft(pixels(p[0]));
+                if (topBased) r.moveTop(pixels(p[1]));
+                else if (parentView) r.moveTop(whole(static_cast<double>(parentView->Height() - r.height()) - std::round(p[1])));
             }
+            setBounds(r.x(), r.y(), r.width(), r.height());
+            // Re-laying keeps nested views by their bottom distance.
+            if (!doNotEditLeftTop && topBased) originalRect.y = static_cast<float>(bottom());
             fillOwner();
         }
     }
