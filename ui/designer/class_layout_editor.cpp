@@ -146,8 +146,8 @@ ClassLayoutEditor* ClassLayoutEditor::addChildEditorFor(const ElementPtr& child)
     editor->mainScrollView = mainScrollView;
     // Hidden before it joins, and shown once it has read its element: what it builds and
     // hides while it opens (its representation) then asks a shown designer for nothing.
-    // Joined shown, each view of thousands made Qt search every pending event of the
-    // design for a layout request of its own.
+    // Joined shown, each of thousands of views would make Qt search every pending event
+    // of the design for a layout request of its own.
     editor->setVisible(false);
     addSubView(editor);
     editor->openNode(child, -1);
@@ -189,9 +189,11 @@ void ClassLayoutEditor::closeSubViews()
     unlistAllSubViews();
     for (const QPointer<View>& v : views)
         if (auto* editor = qobject_cast<ClassLayoutEditor*>(v.data())) editor->detachFromModel();
+    // Deleted at once unless they may be in use further down the stack (DesignerAtWork).
     if (DesignerAtWork::now()) Control::closeWithHolder(nested_);
     else delete nested_.data();
     nested_ = nullptr;
+    // A view placed outside the holder is closed on its own.
     for (const QPointer<View>& v : views)
         if (v && !v->isClosed()) v->closeControl();
 }
@@ -516,7 +518,8 @@ void ClassLayoutEditor::frameUpdate(const ElementPtr& fallback)
             if (!doNotEditLeftTop) {
                 r.moveLeft(pixels(p[0]));
                 if (topBased) r.moveTop(pixels(p[1]));
-                else if (parentView) r.moveTop(whole(static_cast<double>(parentView->Height() - r.height()) - std::round(p[1])));
+                else if (parentView)
+                    r.moveTop(whole(static_cast<double>(parentView->Height() - r.height()) - std::round(p[1])));
             }
             setBounds(r.x(), r.y(), r.width(), r.height());
             // Re-laying keeps nested views by their bottom distance.
