@@ -637,9 +637,9 @@ void ProjectDatabase::notePagesInLog(int frames)
     // page's number first) and the page, which is what the copy puts into the file: each
     // is hashed as it is read, once. The log's pages are the file's size; its header,
     // read with the first frame, says so.
-    sqlite3_file* log = nullptr;
-    const unsigned pageSize = fileLeft_.pageSize;
     if (frames <= 0) return;
+    const unsigned pageSize = fileLeft_.pageSize;
+    sqlite3_file* log = nullptr;
     if (pageSize < 512 ||
         sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
         !log->pMethods) {
@@ -649,24 +649,24 @@ void ProjectDatabase::notePagesInLog(int frames)
     constexpr int kLogHeader = 32;
     constexpr int kFrameHeader = 24;
     const sqlite3_int64 frameSize = kFrameHeader + pageSize;
-    std::vector<unsigned char> frame(kLogHeader + frameSize);
-    if (log->pMethods->xRead(log, frame.data(), static_cast<int>(frame.size()), 0) != SQLITE_OK ||
-        bigEndian32(frame.data() + 8) != pageSize) {
+    std::vector<unsigned char> bytes(kLogHeader + frameSize);
+    auto noteFrame = [&](const unsigned char* frame) {
+        const auto* page = reinterpret_cast<const char*>(frame + kFrameHeader);
+        pagesInLog_.push_back({bigEndian32(frame), StoreFileIdentity::hashOf(std::string_view(page, pageSize))});
+    };
+    if (log->pMethods->xRead(log, bytes.data(), static_cast<int>(bytes.size()), 0) != SQLITE_OK ||
+        bigEndian32(bytes.data() + 8) != pageSize) {
         pagesWrittenKnown_ = false;
         return;
     }
-    for (int at = 0; at < frames; ++at) {
-        const unsigned char* header = frame.data() + kLogHeader;
-        if (at > 0) {
-            header = frame.data();
-            if (log->pMethods->xRead(log, frame.data(), static_cast<int>(frameSize), kLogHeader + at * frameSize) !=
-                SQLITE_OK) {
-                pagesWrittenKnown_ = false;
-                return;
-            }
+    noteFrame(bytes.data() + kLogHeader);
+    for (int at = 1; at < frames; ++at) {
+        const sqlite3_int64 offset = kLogHeader + at * frameSize;
+        if (log->pMethods->xRead(log, bytes.data(), static_cast<int>(frameSize), offset) != SQLITE_OK) {
+            pagesWrittenKnown_ = false;
+            return;
         }
-        const auto* page = reinterpret_cast<const char*>(header + kFrameHeader);
-        pagesInLog_.push_back({bigEndian32(header), StoreFileIdentity::hashOf(std::string_view(page, pageSize))});
+        noteFrame(bytes.data());
     }
 }
 
@@ -739,8 +739,9 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
     // moved are the sign to read every page: an older copy written into the file changes
     // only the pages of values, which neither its header nor its first page show.
     FileLeft now;
-    if (!readFileState(now, fileLeft_.pageSize) || now.file.size != fileLeft_.file.size || now.changeCounter != fileLeft_.changeCounter ||
-        now.schemaCookie != fileLeft_.schemaCookie || now.firstPage != fileLeft_.firstPage)
+    if (!readFileState(now, fileLeft_.pageSize) || now.file.size != fileLeft_.file.size ||
+        now.changeCounter != fileLeft_.changeCounter || now.schemaCookie != fileLeft_.schemaCookie ||
+        now.firstPage != fileLeft_.firstPage)
         return leftAlone(FileOnDisk::ChangedInPlace);
     if (now.file.modified != fileLeft_.file.modified || now.file.changed != fileLeft_.file.changed) {
         if (!fileLeft_.pageSize || !hashPages(fileLeft_.pageSize, now.pages) || now.pages != fileLeft_.pages)

@@ -140,16 +140,11 @@ void Control::closeControl() {
     deleteLater();
 }
 
-void Control::closeWithHolder(QWidget* holder) {
+void Control::closeWithHolder(Control* holder) {
     if (!holder) return;
     for (QObject* child : holder->children())
         if (auto* control = qobject_cast<Control*>(child)) control->closed_ = true;
-    if (auto* control = qobject_cast<Control*>(holder)) {
-        control->closeControl();
-        return;
-    }
-    holder->hide();
-    holder->deleteLater();
+    holder->closeControl();
 }
 
 bool Control::clippedAway() const {

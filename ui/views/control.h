@@ -60,7 +60,7 @@ public:
     // and holder is hidden and deleted once the event loop is back, taking them with it.
     // However many they are, that is one hide and one deletion; closed one by one, each
     // would be hidden, and each deletion would move the rest of the holder's children.
-    static void closeWithHolder(QWidget* holder);
+    static void closeWithHolder(Control* holder);
 
     // Whether no pixel of the control can show: its rectangle, cut by each holder's up to
     // its window, is empty (a view of a design larger than its window, say).
