@@ -456,8 +456,32 @@ CollectionGrid& Element::moduleElementGrid()
 {
     indexStoredMembers();
     Rare& r = rare();
-    if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>(arena());
+    if (!r.moduleElementGrid) {
+        // Made now rather than kept from the start: the thousands of handlers a first
+        // synchronisation gives a big project's classes are entered only in the grids
+        // of modules whose members are looked up by name.
+        r.moduleElementGrid = std::make_unique<CollectionGrid>(arena());
+        if (const VornArrayPtr members = r.moduleChilds) {
+            // A member that reading a key brings in enters the grid as it comes.
+            const std::int32_t n = members->count();
+            for (std::int32_t i = 0; i < n; ++i)
+                if (auto member = members->item(i).as<Element>()) {
+                    const auto [type, name] = moduleGridKeysOf(*member);
+                    r.moduleElementGrid->addToCategoryANameWithValue(type, name, Variant(member));
+                }
+        }
+    }
     return *r.moduleElementGrid;
+}
+
+std::pair<std::string, std::string> Element::moduleGridKeysOf(Element& member)
+{
+    member.loadAttributes();
+    auto keyText = [&member](const char* key) {
+        const Variant* v = member.presentAttributeValue(key);
+        return v ? v->toString() : std::string();
+    };
+    return {keyText("type"), keyText("name")};
 }
 
 VornArrayPtr Element::moduleChilds()
@@ -817,10 +841,9 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
         // Handlers follow their definition's name.
         renameHandlers(newValue.toString());
         renameWeakHandlersOf(*this, oldValue.toString(), newValue.toString());
-        if (parentEl) {
-            auto module = parentEl->moduleNode();
-            module->moduleElementGrid().removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));
-            module->moduleElementGrid().addToCategoryANameWithValue(type(), name(), Variant(self));
+        if (CollectionGrid* grid = parentEl ? parentEl->moduleNode()->moduleGridIfMade() : nullptr) {
+            grid->removeFromCategoryANameWithValue(type(), oldValue.toString(), Variant(self));
+            grid->addToCategoryANameWithValue(type(), name(), Variant(self));
         }
         // Links name a class by name: under its new name they must still find it.
         renameLinksToClass(*this, oldValue.toString(), newValue.toString());
@@ -831,10 +854,9 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
         if (parentEl && (isInheritableRole(oldValue.toString()) || isInheritableRole(newValue.toString())))
             noteInheritedMembersChanged(*parentEl->moduleNode());
     } else if (equalsIgnoreCase(attributeName, "type")) {
-        if (parentEl) {
-            auto module = parentEl->moduleNode();
-            module->moduleElementGrid().removeFromCategoryANameWithValue(oldValue.toString(), name(), Variant(self));
-            module->moduleElementGrid().addToCategoryANameWithValue(type(), name(), Variant(self));
+        if (CollectionGrid* grid = parentEl ? parentEl->moduleNode()->moduleGridIfMade() : nullptr) {
+            grid->removeFromCategoryANameWithValue(oldValue.toString(), name(), Variant(self));
+            grid->addToCategoryANameWithValue(type(), name(), Variant(self));
         }
     }
     auto attribute = attributeByName(attributeName);
@@ -1193,16 +1215,17 @@ void Element::addModuleChildPrimitive(const ElementPtr& member)
         member->unindexedMember_ = false;
         if (auto doc = member->mainDocument()) --doc->unindexedMembers_;
     }
-    std::string memberType, memberName;
+    // Indexing makes a member's "type" and "name" (empty until they are set), which
+    // is why stores write those two first.
     if (member->mainDocument()) {
-        memberType = member->type();
-        memberName = member->name();
-    } else {
-        if (auto a = member->lookUpAttribute("type")) memberType = a->value()->data().toString();
-        if (auto a = member->lookUpAttribute("name")) memberName = a->value()->data().toString();
+        member->type();
+        member->name();
     }
-    moduleElementGrid().addToCategoryANameWithValue(memberType, memberName, Variant(member));
     moduleChilds()->append(Variant(member));
+    if (CollectionGrid* grid = moduleGridIfMade()) {
+        const auto [type, name] = moduleGridKeysOf(*member);
+        grid->addToCategoryANameWithValue(type, name, Variant(member));
+    }
 }
 
 void Element::removeModuleChild(const ElementPtr& member)
@@ -1216,15 +1239,10 @@ void Element::removeModuleChild(const ElementPtr& member)
         return;
     }
     moduleChilds()->removeObject(Variant(member));
-    std::string memberType, memberName;
-    if (member->mainDocument()) {
-        memberType = member->type();
-        memberName = member->name();
-    } else {
-        if (auto a = member->lookUpAttribute("type")) memberType = a->value()->data().toString();
-        if (auto a = member->lookUpAttribute("name")) memberName = a->value()->data().toString();
+    if (CollectionGrid* grid = moduleGridIfMade()) {
+        const auto [type, name] = moduleGridKeysOf(*member);
+        grid->removeFromCategoryANameWithValue(type, name, Variant(member));
     }
-    moduleElementGrid().removeFromCategoryANameWithValue(memberType, memberName, Variant(member));
 }
 
 bool Element::mayHoldUnindexedMembers(const Document& document) const
@@ -1282,21 +1300,17 @@ void Element::indexStoredMembers()
         }
         if (!waiting.empty()) {
             Rare& r = rare();
-            if (!r.moduleElementGrid) r.moduleElementGrid = std::make_unique<CollectionGrid>(arena());
             if (!r.moduleChilds) r.moduleChilds = makeInArena<VornArray>(arena(), arena());
-            // The key as stored: a missing type or name reads as empty and stays missing.
-            auto keyText = [](Element& member, const char* key) {
-                const Variant* v = member.presentAttributeValue(key);
-                return v ? v->toString() : std::string();
-            };
             for (const auto& member : waiting) {
                 if (!member->unindexedMember_) continue;
                 member->unindexedMember_ = false;
                 --doc->unindexedMembers_;
                 member->loadAttributes();
-                r.moduleElementGrid->addToCategoryANameWithValue(keyText(*member, "type"), keyText(*member, "name"),
-                                                                 Variant(member));
                 r.moduleChilds->append(Variant(member));
+                if (r.moduleElementGrid) {
+                    const auto [type, name] = moduleGridKeysOf(*member);
+                    r.moduleElementGrid->addToCategoryANameWithValue(type, name, Variant(member));
+                }
             }
         }
     }

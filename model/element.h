@@ -162,6 +162,8 @@ public:
     // Enters sub among the subclasses unless it is there already: a look-up, however
     // many classes already take this one as their superclass.
     void addSubClassNode(const ElementPtr& sub);
+    // The module's members by type and name, made from moduleChilds on first use and
+    // kept from then on as members come, go and are renamed.
     CollectionGrid& moduleElementGrid();
     VornArrayPtr moduleChilds();
     void setModuleChilds(const VornArrayPtr& v) { setRare(&Rare::moduleChilds, v); }
@@ -422,6 +424,11 @@ private:
     // Enters the members a reader placed in this module's region and that wait for
     // the index; does nothing when none wait.
     void indexStoredMembers();
+    // The module's grid when something has asked for it; nullptr before.
+    CollectionGrid* moduleGridIfMade() const { return rare_ ? rare_->moduleElementGrid.get() : nullptr; }
+    // The keys member stands under in a module's grid: its type and name as stored,
+    // read without making either (a missing one reads as empty).
+    static std::pair<std::string, std::string> moduleGridKeysOf(Element& member);
     // Whether the element's region can hold members waiting for its index.
     bool mayHoldUnindexedMembers(const Document& document) const;
     // An attribute's value as stored, or nullptr; creates neither attribute nor holder.

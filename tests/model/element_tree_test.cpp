@@ -74,6 +74,34 @@ TEST_F(Tree, AddTellsEditorsThenWindowThenIndexes)
     EXPECT_EQ(cls->moduleChilds()->indexofObject(Variant(method)) >= 0, true);
 }
 
+// The index by type and name answers the same whether it was first asked for before
+// the members changed or only after.
+TEST_F(Tree, TheModuleIndexAnswersAlikeWhenFirstAskedForAfterTheMembersChanged)
+{
+    for (const bool askedBefore : {true, false}) {
+        SCOPED_TRACE(askedBefore ? "asked before" : "asked after");
+        auto cls = element("K", "Klass", "class");
+        auto method = element("M", "run", "method");
+        auto gone = element("G", "go", "method");
+        auto kept = element("P", "count", "property");
+        doc->addChildElement(cls, true);
+        for (const auto& member : {method, gone, kept}) cls->addChildElement(member, true);
+        if (askedBefore) EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("method", "run")->count(), 1);
+
+        method->setName("walk");
+        method->setType("event");
+        cls->removeChildElement(gone, true);
+
+        CollectionGrid& grid = cls->moduleElementGrid();
+        EXPECT_EQ(grid.getAllInCategoryWithName("method", "run")->count(), 0);
+        EXPECT_EQ(grid.getAllInCategoryWithName("method", "walk")->count(), 0);
+        EXPECT_EQ(grid.getAllInCategoryWithName("EVENT", "Walk")->count(), 1);
+        EXPECT_EQ(grid.getAllInCategoryWithName("method", "go")->count(), 0);
+        EXPECT_EQ(grid.getAllInCategoryWithName("property", "count")->count(), 1);
+        doc->removeChildElement(cls, true);
+    }
+}
+
 TEST_F(Tree, RemovingADetachedChildKeepsItsLinksAndRegistryEntry)
 {
     auto a = element("A", "A"), b = element("B", "B");
