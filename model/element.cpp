@@ -1331,7 +1331,11 @@ void Element::loadModuleChilds()
 std::int32_t Element::moduleChildCount()
 {
     loadModuleChilds();
-    return moduleChilds()->count();
+    indexStoredMembers();
+    // Counting makes no list: a member that has no members of its own is asked by
+    // every handler made of it, and keeps nothing for being asked.
+    const VornArray* members = rare_ ? rare_->moduleChilds.get() : nullptr;
+    return members ? members->count() : 0;
 }
 
 ElementPtr Element::moduleChild(std::int32_t index)

@@ -352,6 +352,7 @@ void Element::propagateMembersToElement(const ElementPtr& target, const std::str
 {
     if (!target) throw vorn::NilObjectException("Element.propagateMembersToElement");
     const std::int32_t n = moduleChildCount();
+    if (n == 0) return;
     auto members = moduleChilds();
     // Members mostly share their parent: what it allows is read once for each run of
     // members under the same parent.
