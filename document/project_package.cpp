@@ -27,6 +27,7 @@
 #include "model/element.h"
 #include "model/binary_store.h"
 #include "model/file_store.h"
+#include "model/element_tables.h"
 #include "model/sqlite_store.h"
 #include "model/store_file.h"
 #include "model/value_text_evaluator.h"
@@ -402,8 +403,7 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         bool useDatabase = db.exists();
         if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;
         if (useDatabase) {
-            std::error_code ec;
-            const bool empty = std::filesystem::file_size(db.path(), ec) == 0 && !ec;
+            const bool empty = ProjectDatabase::isUnfinishedFirstSave(db.path());
             const std::filesystem::path linked = linkedStoreFile(db.path(), true);
             std::string error;
             // An empty file is what a first save cut short leaves: no store at all.

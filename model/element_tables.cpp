@@ -69,6 +69,8 @@ std::string sqliteProblemInWords(int code)
 // its own): SQLite need not lock the connection around every call, a reading of a
 // column among them.
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+// The header's application id of every store Vorn makes ("Vorn" in ASCII).
+constexpr int kVornStoreMark = 0x566f726e;
 
 // A column of the current row, as the bytes SQLite holds.
 std::string_view columnText(sqlite3_stmt* statement, int i)
@@ -314,6 +316,15 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         error = describe(file, !ec && size == 0 ? "the file is empty." : "it holds no Vorn project.");
         return nullptr;
     }
+    // A store being made is marked before anything else is written, so that one whose
+    // first save was cut short before its first table is told from another program's
+    // empty database.
+    if (create && !readOnly && db->tableNames_.empty() &&
+        db->db_->execAndGet("PRAGMA application_id").getInt() == 0 &&
+        !db->exec("PRAGMA application_id=" + std::to_string(kVornStoreMark))) {
+        error = describe(file, db->lastError());
+        return nullptr;
+    }
     if (!db->tableNames_.empty()) {
         if (!db->hasTable(kRootTable)) {
             error = describe(file, "it holds no Vorn project.");
@@ -348,6 +359,25 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     db->noteHeld();
     db->statementsRun_ = 0;
     return db;
+}
+
+bool ProjectDatabase::isUnfinishedFirstSave(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return false;
+    if (size == 0) return true;
+    try {
+        // Opened for writing, as any opening is: a transaction a crash cut short (the
+        // mark's own, when it came that early) is rolled back before anything is read.
+        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | kOneThread);
+        harden(db.getHandle());
+        if (db.execAndGet("select count(*) from sqlite_master").getInt() != 0) return false;
+        return db.execAndGet("PRAGMA page_count").getInt() == 0 ||
+               db.execAndGet("PRAGMA application_id").getInt() == kVornStoreMark;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void ProjectDatabase::noteHeld()

@@ -85,6 +85,12 @@ public:
     static std::unique_ptr<ProjectDatabase> open(const std::filesystem::path& file, bool create, std::string& error,
                                                  bool readOnly = false);
 
+    // Whether file is what a new store's first save leaves when it is cut short: an
+    // empty file, or a store Vorn began (it carries the mark every store Vorn makes
+    // gets before anything else is written) that holds no table yet. Another
+    // program's database without tables is not one.
+    static bool isUnfinishedFirstSave(const std::filesystem::path& file);
+
     ~ProjectDatabase();
     ProjectDatabase(const ProjectDatabase&) = delete;
     ProjectDatabase& operator=(const ProjectDatabase&) = delete;

@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "document/project_package.h"
 #include "foundation/atomic_file.h"
 #include "foundation/file_item.h"
+#include "model/element_tables.h"
 #include "store_test_support.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -282,22 +285,38 @@ TEST_P(EveryStore, AnEmptyOrForeignDatabaseBesideAWholeStoreIsPassedOver)
     }
 }
 
-TEST(EditHistory, AnEmptyDatabaseLeftByACutFirstSaveOpensAsANewProject)
+// A first save cut short leaves an empty file, or a store begun with no table in it
+// yet (its one transaction never committed): either opens as a new project. Another
+// program's database without tables is still refused (ProjectPackage's tests).
+TEST(EditHistory, AStoreLeftByACutFirstSaveOpensAsANewProject)
 {
-    TempDir dir;
-    RecordingNotifier notes;
-    const auto package = dir.path / "New.vornproject";
-    std::filesystem::create_directories(package);
-    ASSERT_TRUE(vorn::writeFileAtomically(package / "database.db", ""));
-    ASSERT_TRUE(vorn::writeFileAtomically(package / ".database.xml.a1b2c3.tmp", "half"));
-    auto doc = reopen(package);
-    ASSERT_NE(doc->root(), nullptr);
-    ASSERT_EQ(notes.messages.size(), 1u);
-    EXPECT_NE(notes.messages[0].find("database.db"), std::string::npos);
-    EXPECT_TRUE(leftoverTemporaryFiles(package).empty());
-    addChild(*doc, doc->root(), "A", "folder");
-    ASSERT_TRUE(saveProject(*doc)) << notes.messages.back();
-    EXPECT_NE(byName(*reopen(package), "A"), nullptr);
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> cases = {
+        {"an empty file", [](const std::filesystem::path& f) { ASSERT_TRUE(vorn::writeFileAtomically(f, "")); }},
+        {"a store begun, with no table yet",
+         [](const std::filesystem::path& f) {
+             std::string error;
+             ASSERT_NE(VornDocCore::ProjectDatabase::open(f, true, error), nullptr) << error;
+             SQLite::Database begun(f.string(), SQLite::OPEN_READWRITE);
+             begun.exec("PRAGMA journal_mode=WAL");
+         }},
+    };
+    for (const auto& [name, leave] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        RecordingNotifier notes;
+        const auto package = dir.path / "New.vornproject";
+        std::filesystem::create_directories(package);
+        leave(package / "database.db");
+        ASSERT_TRUE(vorn::writeFileAtomically(package / ".database.xml.a1b2c3.tmp", "half"));
+        auto doc = reopen(package);
+        ASSERT_NE(doc->root(), nullptr);
+        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_NE(notes.messages[0].find("first save was cut short"), std::string::npos) << notes.messages[0];
+        EXPECT_TRUE(leftoverTemporaryFiles(package).empty());
+        addChild(*doc, doc->root(), "A", "folder");
+        ASSERT_TRUE(saveProject(*doc)) << notes.messages.back();
+        EXPECT_NE(byName(*reopen(package), "A"), nullptr);
+    }
 }
 
 }  // namespace
