@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "document/package_lock.h"
 #include "document/project_package.h"
 #include "document/save_guard.h"
 #include "store_test_support.h"
@@ -243,7 +244,11 @@ TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceCh
         if (std::filesystem::exists(std::filesystem::symlink_status(place))) {
             EXPECT_EQ(storedGeneration(place, classes), generation);
             EXPECT_EQ(classes, 2 * kClasses);
-            EXPECT_TRUE(temporaryFiles(place).empty());
+            // Only the lock this Vorn was taking on the package in place may have left
+            // its candidate, perhaps written in part; the lock's own sweep takes such a
+            // file away once it is too old to be another Vorn's lock being taken.
+            for (const std::string& name : temporaryFiles(place))
+                EXPECT_TRUE(name.starts_with(std::string(packageLockFileName) + ".")) << name;
             continue;
         }
         // The next making at that place finds it free, and nothing is left beside it.
