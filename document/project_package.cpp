@@ -403,12 +403,12 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         bool useDatabase = db.exists();
         if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;
         if (useDatabase) {
-            const bool empty = ProjectDatabase::isUnfinishedFirstSave(db.path());
             const std::filesystem::path linked = linkedStoreFile(db.path(), true);
             std::string error;
-            // An empty file is what a first save cut short leaves: no store at all.
-            std::shared_ptr<SqliteStore> store =
-                empty ? nullptr : SqliteStore::open(db.path(), false, error, !linked.empty());
+            std::shared_ptr<SqliteStore> store = SqliteStore::open(db.path(), false, error, !linked.empty());
+            // A file that is no store may be what a first save cut short leaves: no store
+            // at all yet.
+            const bool empty = !store && ProjectDatabase::isUnfinishedFirstSave(db.path());
             if (!store && otherStore) {
                 // A whole store of another kind stands beside it: that one is the project.
                 vorn::userNotifier().showMessage("The file \"" + db.path().string() + "\" " +

@@ -465,10 +465,7 @@ CollectionGrid& Element::moduleElementGrid()
             // A member that reading a key brings in enters the grid as it comes.
             const std::int32_t n = members->count();
             for (std::int32_t i = 0; i < n; ++i)
-                if (auto member = members->item(i).as<Element>()) {
-                    const auto [type, name] = moduleGridKeysOf(*member);
-                    r.moduleElementGrid->addToCategoryANameWithValue(type, name, Variant(member));
-                }
+                if (auto member = members->item(i).as<Element>()) enterInModuleGrid(*r.moduleElementGrid, member);
         }
     }
     return *r.moduleElementGrid;
@@ -482,6 +479,12 @@ std::pair<std::string, std::string> Element::moduleGridKeysOf(Element& member)
         return v ? v->toString() : std::string();
     };
     return {keyText("type"), keyText("name")};
+}
+
+void Element::enterInModuleGrid(CollectionGrid& grid, const ElementPtr& member)
+{
+    const auto [type, name] = moduleGridKeysOf(*member);
+    grid.addToCategoryANameWithValue(type, name, Variant(member));
 }
 
 VornArrayPtr Element::moduleChilds()
@@ -1222,10 +1225,7 @@ void Element::addModuleChildPrimitive(const ElementPtr& member)
         member->name();
     }
     moduleChilds()->append(Variant(member));
-    if (CollectionGrid* grid = moduleGridIfMade()) {
-        const auto [type, name] = moduleGridKeysOf(*member);
-        grid->addToCategoryANameWithValue(type, name, Variant(member));
-    }
+    if (CollectionGrid* grid = moduleGridIfMade()) enterInModuleGrid(*grid, member);
 }
 
 void Element::removeModuleChild(const ElementPtr& member)
@@ -1307,10 +1307,7 @@ void Element::indexStoredMembers()
                 --doc->unindexedMembers_;
                 member->loadAttributes();
                 r.moduleChilds->append(Variant(member));
-                if (r.moduleElementGrid) {
-                    const auto [type, name] = moduleGridKeysOf(*member);
-                    r.moduleElementGrid->addToCategoryANameWithValue(type, name, Variant(member));
-                }
+                if (r.moduleElementGrid) enterInModuleGrid(*r.moduleElementGrid, member);
             }
         }
     }

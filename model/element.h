@@ -429,6 +429,8 @@ private:
     // The keys member stands under in a module's grid: its type and name as stored,
     // read without making either (a missing one reads as empty).
     static std::pair<std::string, std::string> moduleGridKeysOf(Element& member);
+    // Enters member in grid under those keys.
+    static void enterInModuleGrid(CollectionGrid& grid, const ElementPtr& member);
     // Whether the element's region can hold members waiting for its index.
     bool mayHoldUnindexedMembers(const Document& document) const;
     // An attribute's value as stored, or nullptr; creates neither attribute nor holder.
