@@ -229,6 +229,10 @@ TEST_F(ProgramOnDisplay, ASecondVornHandsItsPackageToTheFirstAndExits)
     EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Second$") == 1; }, 60000)) << windows();
     // The package already open comes forward in its one window.
     second(package());
+    // Both windows stay, the package's once: a display slowed by other work may take a
+    // moment to answer, and a second window, were one opened, a moment to come.
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Greeter$") == 1 && windowsNamed("^Second$") == 1; }, 30000))
+        << windows();
     QTest::qWait(1000);
     EXPECT_EQ(windowsNamed("^Greeter$"), 1) << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
