@@ -188,6 +188,16 @@ inline std::vector<ShownWindow> windowsTitled(const QString& pattern, const QPro
     return shown;
 }
 
+// Whether holds answers true of the display once a second has passed, time enough for a
+// window opened by mistake to come and stay. A false answer is asked again for up to 30
+// seconds: on a busy machine a search of the display's windows has come back without a
+// window that was there before and after it.
+inline bool holdsOnceSettled(const std::function<bool()>& holds)
+{
+    QTest::qWait(1000);
+    return waitUntil(holds, 30000, 200);
+}
+
 // The windows on the display with their titles and frames, for a failure's message.
 inline std::string windowList(const QProcessEnvironment& environment)
 {

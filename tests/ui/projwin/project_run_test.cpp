@@ -285,10 +285,7 @@ TEST_F(ProjectRun, EachRunPressedWhileTheLastOneStillSettlesRunsTheProjectAnew)
     ASSERT_FALSE(
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
         << third->text() << windowTree();
-    // One product's window: a second would come within the second waited and stay, and a
-    // search of the display that misses the one is asked again.
-    QTest::qWait(1000);
-    EXPECT_TRUE(waitUntil([] { return productWindows() == 1; }, 30000)) << windowTree();
+    EXPECT_TRUE(vorn_test::holdsOnceSettled([] { return productWindows() == 1; })) << windowTree();
     EXPECT_TRUE(third->LaunchShell->isRunning()) << third->text();
     EXPECT_FALSE(first->LaunchShell->isRunning());
     EXPECT_FALSE(second->LaunchShell->isRunning());

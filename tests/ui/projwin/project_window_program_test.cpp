@@ -229,12 +229,9 @@ TEST_F(ProgramOnDisplay, ASecondVornHandsItsPackageToTheFirstAndExits)
     EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Second$") == 1; }, 60000)) << windows();
     // The package already open comes forward in its one window.
     second(package());
-    // Both windows stay, the package's once. A second window, were one opened, would
-    // come within the second waited and stay. The display is asked again while it
-    // answers otherwise: on a busy machine a search of its windows has come back
-    // without a window that was there before and after it.
-    QTest::qWait(1000);
-    EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Greeter$") == 1 && windowsNamed("^Second$") == 1; }, 30000))
+    // Both windows stay, the package's once.
+    EXPECT_TRUE(vorn_test::holdsOnceSettled(
+        [&] { return windowsNamed("^Greeter$") == 1 && windowsNamed("^Second$") == 1; }))
         << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
     screenshot("program_second_vorn_handed_over");
@@ -293,10 +290,8 @@ TEST_F(ProgramOnDisplay, TheFrameworkProjectLoadedAtStartOpensInOneWindowWhenAsk
     ASSERT_TRUE(start(again));
     EXPECT_TRUE(again.waitForFinished(60000)) << again.readAll().toStdString();
     EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
-    // As when a project's package is handed over: a second window would come within the
-    // second and stay, and a search that misses the one is asked again.
-    QTest::qWait(1000);
-    EXPECT_TRUE(waitUntil([&] { return shownNamed("^Vorn Primitive Framework") == 1; }, 30000)) << windows();
+    EXPECT_TRUE(vorn_test::holdsOnceSettled([&] { return shownNamed("^Vorn Primitive Framework") == 1; }))
+        << windows();
     EXPECT_EQ(vorn.state(), QProcess::Running);
     screenshot("program_framework_project_opened");
 }
