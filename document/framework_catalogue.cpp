@@ -9,7 +9,6 @@
 #include "document/project_package.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
-#include "foundation/dictionary_extends.h"
 #include "foundation/folder_item_extends.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -204,7 +203,7 @@ void importFramework(Document& document, const std::string& name)
         if (!framework || framework.get() == &document) continue;
         ElementPtr root = framework->root();
         if (root && equalsIgnoreCase(root->name(), name))
-            DictionaryExtends::addValuesFrom(*document.elementsByID, *framework->elementsByID);
+            document.elementsByID->addValuesFrom(*framework->elementsByID);
     }
 }
 

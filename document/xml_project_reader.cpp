@@ -874,9 +874,8 @@ public:
         frames_.clear();
         heldElements_.clear();
         std::vector<ElementPtr> made;
-        document_.elementsByID->forEach([&](const Variant&, const Variant& v) {
-            if (auto element = v.as<Element>()) made.push_back(std::move(element));
-        });
+        document_.elementsByID->forEach(
+            [&](std::string_view, const ElementPtr& element) { made.push_back(element); });
         document_.elementsByID->clear();
         if (document_.childElement(0)) document_.childElements()->removeAll();
         std::vector<std::string> names;

@@ -43,7 +43,7 @@ std::string written(const vorn::Variant& value)
 std::string registry(const VornDocCore::Document& doc)
 {
     std::string ids;
-    for (const vorn::Variant& key : doc.elementsByID->keys()) ids += key.toString() + ";";
+    for (const std::string& key : doc.elementsByID->keys()) ids += key + ";";
     return ids;
 }
 

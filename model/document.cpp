@@ -54,7 +54,7 @@ Document::Document() : Element(DocumentArena::create())
     recordUndoRedo = false;
     isDocument_ = true;
     dirtyAtoms = std::make_shared<ChangedMarks>(*this);
-    elementsByID = std::make_shared<vorn::Dictionary>(arena());
+    elementsByID = std::make_shared<ElementRegistry>(arena());
     deletedElements = std::make_shared<VornArray>();
     relocatedElements = std::make_shared<VornArray>();
     stackUndo = std::make_shared<VornArray>();
@@ -94,7 +94,7 @@ void Document::releaseOwnedElements()
     auto consider = [&](const Variant& v) {
         if (auto e = v.as<Element>()) pending.push_back(e);
     };
-    if (elementsByID) elementsByID->forEach([&](const Variant&, const Variant& v) { consider(v); });
+    if (elementsByID) elementsByID->forEach([&](std::string_view, const ElementPtr& e) { pending.push_back(e); });
     for (auto* list : {deletedElements.get(), relocatedElements.get()})
         if (list) for (const auto& v : *list) consider(v);
     for (auto* stack : {stackUndo.get(), stackRedo.get()})
@@ -148,13 +148,13 @@ ElementPtr Document::newElement()
     // Nobody holds the new element yet: its id is entered in place, with the marks an
     // assignment leaves, and is no step of its own to undo.
     e->addNewAttributeSlot("id");
-    // The id's value and the registry's key are placed in the document's memory, as a
-    // reader places them: an id is too long for a text's own bytes, and a big project
-    // would otherwise ask the heap for two small blocks per element.
+    // The id's value is placed in the document's memory, as a reader places it (the
+    // registry places its own copy there): an id is too long for a text's own bytes,
+    // and a big project would otherwise ask the heap for a small block per element.
     e->addStoredAttribute(idName(), Variant::textIn(arena(), e->tag));
     e->indicateNewSyncNeeded();
     e->dirty = true;
-    elementsByID->setValue(Variant::textIn(arena(), e->tag), Variant(e));
+    elementsByID->setValue(e->tag, e);
     return e;
 }
 
@@ -165,7 +165,7 @@ ElementPtr Document::newElementWithCustomID(const std::string& elementId)
     e->addNewAttributeSlot("id");
     e->addStoredAttribute(idName(), Variant::textIn(arena(), elementId));
     e->dirty = true;
-    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(e));
+    elementsByID->setValue(elementId, e);
     return e;
 }
 
@@ -176,7 +176,7 @@ ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
     if (!last.isNil()) n = last.toInt32();
     // An id already taken (e.g. after a store that lost the counter) is passed over,
     // so no existing element is replaced in the registry.
-    while (elementsByID->hasKey(Variant("__" + std::to_string(n)))) ++n;
+    while (elementsByID->hasKey("__" + std::to_string(n))) ++n;
     auto e = makeBoundElement();
     const std::string relativeId = "__" + std::to_string(n);
     if (attributeRoom > 0) e->reserveAttributes(attributeRoom);
@@ -194,7 +194,7 @@ ElementPtr Document::newElementWithRelativeID(std::size_t attributeRoom)
     }
     e->tag = relativeId;
     e->dirty = true;
-    elementsByID->setValue(Variant(relativeId), Variant(e));
+    elementsByID->setValue(relativeId, e);
     setAttributeValue("lastSmartID", Variant(static_cast<std::int64_t>(n) + 1));
     return e;
 }
@@ -218,24 +218,13 @@ ElementPtr Document::getNewElementByID(const std::string& elementId, std::size_t
         e->attributes_.back().setDirty(!e->isInDatabase);
         return e;
     };
-    // The key is made where the registry keeps it, and looked up once to be found or
-    // entered.
-    ElementPtr made;
-    const Variant& entry = elementsByID->valueOrAdd(Variant::textIn(arena(), elementId), [&] {
-        made = makeElement();
-        return Variant(made);
-    });
-    if (made) return made;
-    if (auto element = entry.as<Element>()) return element;
-    // The id stands for something other than an element: a new element takes its place.
-    made = makeElement();
-    elementsByID->setValue(Variant::textIn(arena(), elementId), Variant(made));
-    return made;
+    // The id is looked up once to be found or entered.
+    return elementsByID->valueOrAdd(elementId, makeElement);
 }
 
 ElementPtr Document::getElementByID(const std::string& elementId) const
 {
-    return elementsByID->value(Variant(elementId)).as<Element>();
+    return elementsByID->value(elementId);
 }
 
 AttributePtr Document::newAttribute()

@@ -17,6 +17,7 @@
 #include "foundation/vorn_array.h"
 #include "model/changed_marks.h"
 #include "model/element.h"
+#include "model/element_registry.h"
 #include "model/store_file_identity.h"
 #include "model/top_level_names.h"
 
@@ -34,7 +35,7 @@ public:
     // Atoms changed since the last save, each with its mark.
     std::shared_ptr<ChangedMarks> dirtyAtoms;
     // The element registry: id -> element, ignoring case; entries are never removed.
-    vorn::DictionaryPtr elementsByID;
+    std::shared_ptr<ElementRegistry> elementsByID;
     // Elements removed from their parent since the last SQLite save.
     VornArrayPtr deletedElements;
     // Elements moved to another parent since the last SQLite save.

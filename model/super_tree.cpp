@@ -337,9 +337,8 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std:
     std::vector<ElementPtr> linked;
     // Most elements hold no link: each is looked at where the registry keeps it, and
     // only one that holds a link is shared.
-    document.elementsByID->forEach([&](const Variant&, const Variant& v) {
-        const auto* e = dynamic_cast<const Element*>(v.object().get());
-        if (e && holdsALinkByName(*e) && e->mainDocument()) linked.push_back(v.as<Element>());
+    document.elementsByID->forEach([&](std::string_view, const ElementPtr& e) {
+        if (holdsALinkByName(*e) && e->mainDocument()) linked.push_back(e);
     });
     return cutLoopsOf(document, linked, keptButNamed);
 }
@@ -350,10 +349,10 @@ std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, cons
     // Each is taken where the registry holds it under its id, and in the registry's
     // order (that of its places), so that the damage is named as a look at the whole
     // registry names it.
-    std::vector<std::pair<const Variant*, ElementPtr>> linked;
+    std::vector<std::pair<const ElementPtr*, ElementPtr>> linked;
     for (const ElementPtr& e : mayHoldLinks) {
-        const Variant* entry = e ? document.elementsByID->find(Variant(e->tag)) : nullptr;
-        if (entry && entry->object().get() == e.get() && holdsALinkByName(*e) && e->mainDocument())
+        const ElementPtr* entry = e ? document.elementsByID->find(e->tag) : nullptr;
+        if (entry && entry->get() == e.get() && holdsALinkByName(*e) && e->mainDocument())
             linked.emplace_back(entry, e);
     }
     std::sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });

@@ -230,7 +230,7 @@ TEST_F(BridgeSupportImport, AnElementOfAnotherDocumentIsNeverTakenOver)
     other->root()->addChildElementPrimitive(foreign);
     foreign->setAttributeValuePrimitive("name", Variant("Foreign"));
     auto doc = newFrameworkDocument();
-    doc->elementsByID->setValue(Variant("_fw_c_SampleThing"), Variant(foreign));
+    doc->elementsByID->setValue("_fw_c_SampleThing", foreign);
     ASSERT_TRUE(BridgeSupport::importBridgeSupport(fixture("Sample.bridgesupport"), *doc, nullptr, false));
     EXPECT_EQ(foreign->name(), "Foreign");
     EXPECT_EQ(foreign->parentElement(), other->root());

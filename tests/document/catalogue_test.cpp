@@ -326,7 +326,7 @@ TEST_F(FrameworkCatalogue, ImportingMergesEveryFrameworkOfThatNameLaterOnesWinni
     auto two = std::make_shared<Document>();
     ASSERT_TRUE(loadProject(*two, dir.path / "Two.vornproject"));
     // Both use the same id for A, so the later document's A must win.
-    two->elementsByID->setValue(Variant("Shared_A_class"), two->elementsByID->value(Variant("shared_A_class")));
+    two->elementsByID->setValue("Shared_A_class", two->elementsByID->value("shared_A_class"));
     frameworks->append(Variant(one));
     frameworks->append(Variant(two));
 

@@ -317,7 +317,7 @@ TEST(XMLProjectReader, WhatAReadKeepsInTheArenaGoesWithTheDocumentOrStaysSoundWh
                std::to_string(i) + "</v></a></e>";
     xml += "</e></e>";
 
-    vorn::DictionaryPtr registry;
+    std::shared_ptr<ElementRegistry> registry;
     VornArrayPtr children;
     {
         auto doc = emptyDocument();
@@ -337,8 +337,8 @@ TEST(XMLProjectReader, WhatAReadKeepsInTheArenaGoesWithTheDocumentOrStaysSoundWh
     // child list are still held and read as they were.
     EXPECT_EQ(registry->count(), 41u);
     int ids = 0;
-    registry->forEach([&](const Variant& id, const Variant&) {
-        if (id.text().find("-with-a-long-identifier") != std::string_view::npos) ++ids;
+    registry->forEach([&](std::string_view id, const ElementPtr&) {
+        if (id.find("-with-a-long-identifier") != std::string_view::npos) ++ids;
     });
     EXPECT_EQ(ids, 40);
     ASSERT_EQ(children->count(), 40);
@@ -404,9 +404,7 @@ struct ElementWatch : ProgressLog {
                        std::int32_t maximum) override
     {
         ProgressLog::statusUpdated(title, message, value, maximum);
-        doc->elementsByID->forEach([&](const Variant&, const Variant& v) {
-            if (auto e = v.as<Element>()) seen.push_back(e);
-        });
+        doc->elementsByID->forEach([&](std::string_view, const ElementPtr& e) { seen.push_back(e); });
     }
 };
 

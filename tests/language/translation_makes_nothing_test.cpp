@@ -82,7 +82,7 @@ std::size_t elementCount(const std::shared_ptr<RecordingDocument>& document)
 std::set<std::string> idsOf(const std::shared_ptr<RecordingDocument>& document)
 {
     std::set<std::string> ids;
-    for (const vorn::Variant& key : document->elementsByID->keys()) ids.insert(key.toString());
+    for (const std::string& key : document->elementsByID->keys()) ids.insert(key);
     return ids;
 }
 

@@ -145,7 +145,7 @@ TEST_F(DocumentArenaOfADocument, ElementsAttributeRecordsAndNodesAreMadeInItAndG
     ASSERT_NE(arena, nullptr);
     // The registry is kept in the arena too, and keeps its room once it has had entries.
     element("E0", "zero", "class");
-    doc->elementsByID->remove(Variant("E0"));
+    doc->elementsByID->remove("E0");
     doc->dirtyAtoms->clear();
     const std::size_t before = arena->liveAllocations();
     {
@@ -158,7 +158,7 @@ TEST_F(DocumentArenaOfADocument, ElementsAttributeRecordsAndNodesAreMadeInItAndG
         ASSERT_TRUE(node);
         EXPECT_GT(arena->liveAllocations(), withElement);
         EXPECT_EQ(node->value()->data().toString(), "first");
-        doc->elementsByID->remove(Variant("E1"));
+        doc->elementsByID->remove("E1");
         doc->dirtyAtoms->clear();
     }
     EXPECT_EQ(arena->liveAllocations(), before);

@@ -255,16 +255,49 @@ TEST(Registry, IdsAndFactories)
     EXPECT_FALSE(stored->dirty);
     EXPECT_EQ(stored->id(), "Stored_Id");
     EXPECT_EQ(doc->elementsByID->count(), 4u);
-    // An id that stands for something other than an element gets a new element in its place.
-    doc->elementsByID->setValue(Variant("not_an_element"), Variant(7));
-    auto replacing = doc->getNewElementByID("Not_An_Element");
-    ASSERT_NE(replacing, nullptr);
-    EXPECT_EQ(doc->getElementByID("NOT_AN_ELEMENT"), replacing);
-    EXPECT_EQ(doc->elementsByID->count(), 5u);
 
     auto custom = doc->newElementWithCustomID("__2");
     EXPECT_EQ(doc->newElementWithRelativeID()->tag, "__3");  // a taken id is passed over
     EXPECT_EQ(doc->getElementByID("__2"), custom);
+}
+
+TEST(Registry, ThousandsOfIdsAreFoundIgnoringCaseInTheOrderEnteredUnderTheirFirstSpelling)
+{
+    ModelFixture f;
+    ElementRegistry registry(f.doc->arena());
+    constexpr int kIds = 5000;
+    std::vector<ElementPtr> elements;
+    for (int i = 0; i < kIds; ++i) {
+        elements.push_back(std::make_shared<Element>());
+        registry.setValue("Id_" + std::to_string(i), elements.back());
+    }
+    ASSERT_EQ(registry.count(), std::size_t(kIds));
+    for (int i = 0; i < kIds; i += 7) EXPECT_EQ(registry.value("ID_" + std::to_string(i)), elements[i]) << i;
+    EXPECT_EQ(registry.value("Id_" + std::to_string(kIds)), nullptr);
+    EXPECT_EQ(registry.value(""), nullptr);
+
+    // Entered again in other letters: the place and the first spelling stay, the element is the new one.
+    auto replacing = std::make_shared<Element>();
+    registry.setValue("id_42", replacing);
+    EXPECT_EQ(registry.count(), std::size_t(kIds));
+    EXPECT_EQ(registry.value("Id_42"), replacing);
+    EXPECT_LT(registry.find("Id_41"), registry.find("iD_42"));
+    EXPECT_LT(registry.find("Id_42"), registry.find("Id_43"));
+
+    // A removed id is found no more; the ids around it still are, and it may be entered anew.
+    EXPECT_TRUE(registry.remove("ID_100"));
+    EXPECT_FALSE(registry.remove("Id_100"));
+    EXPECT_FALSE(registry.hasKey("Id_100"));
+    EXPECT_EQ(registry.value("Id_101"), elements[101]);
+    registry.setValue("Id_100", elements[100]);
+    EXPECT_EQ(registry.value("id_100"), elements[100]);
+
+    std::vector<std::string> keys = registry.keys();
+    ASSERT_EQ(keys.size(), std::size_t(kIds));
+    EXPECT_EQ(keys[42], "Id_42");
+    EXPECT_EQ(keys[99], "Id_99");
+    EXPECT_EQ(keys[100], "Id_101");
+    EXPECT_EQ(keys.back(), "Id_100");
 }
 
 TEST(Registry, ARelativeIdIsRecordedWhileRecordingAndAlwaysLeavesTheSameMarks)

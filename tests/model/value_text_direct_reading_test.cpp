@@ -58,7 +58,7 @@ Outcome describe(const Variant& value, const DocumentPtr& doc, std::string messa
     } else {
         o.value = valuetext::written(value);
     }
-    for (const Variant& key : doc->elementsByID->keys()) o.registry += key.toString() + ";";
+    for (const std::string& key : doc->elementsByID->keys()) o.registry += key + ";";
     o.message = std::move(message);
     o.told = told.messages;
     return o;
