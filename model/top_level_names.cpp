@@ -23,17 +23,48 @@ void TopLevelNames::forget() { watch_->current = false; }
 
 bool TopLevelNames::current() const { return watch_->current; }
 
+namespace {
+
+std::uint32_t foldedNameHash(std::string_view name)
+{
+    const std::uint64_t h = vorn::hashIgnoreCase(name);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+std::size_t TopLevelNames::placeFor(std::uint32_t hash) const
+{
+    const std::size_t mask = heads_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash * 0x9e3779b1u) & mask;
+    while (heads_[i] != 0 && entries_[heads_[i] - 1].hash != hash) i = (i + 1) & mask;
+    return i;
+}
+
 void TopLevelNames::build(Element& root)
 {
-    byName_.clear();
     const VornArrayPtr list = root.childElements();
     list->setTracker(watch_);
     root_ = &root;
     list_ = list.get();
     // Set first: should reading a name change the list, the index is made again.
     watch_->current = true;
-    for (std::int32_t i = 0; i < list->count(); ++i)
-        if (auto c = list->item(i).as<Element>()) byName_[vorn::lowerAscii(c->name())].push_back(c);
+    const std::int32_t count = list->count();
+    entries_.clear();
+    entries_.reserve(static_cast<std::size_t>(count));
+    std::size_t places = 16;
+    while (places < static_cast<std::size_t>(count) * 2) places *= 2;
+    heads_.assign(places, 0);
+    // From the last child to the first, each going before those of its hash met so
+    // far, so that every list is in child order.
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        auto c = list->item(i).as<Element>();
+        if (!c) continue;
+        const std::uint32_t hash = foldedNameHash(c->name());
+        const std::size_t place = placeFor(hash);
+        entries_.push_back(Entry{c, hash, heads_[place]});
+        heads_[place] = static_cast<std::uint32_t>(entries_.size());
+    }
 }
 
 std::vector<ElementPtr> TopLevelNames::named(Element& root, std::string_view name)
@@ -41,10 +72,9 @@ std::vector<ElementPtr> TopLevelNames::named(Element& root, std::string_view nam
     const VornArrayPtr list = root.childElements();
     if (!watch_->current || root_ != &root || list_ != list.get() || list->getTracker() != watch_) build(root);
     std::vector<ElementPtr> children;
-    const auto found = byName_.find(vorn::lowerAscii(name));
-    if (found != byName_.end())
-        for (const auto& c : found->second)
-            if (auto e = c.lock()) children.push_back(std::move(e));
+    for (std::uint32_t n = heads_[placeFor(foldedNameHash(name))]; n != 0; n = entries_[n - 1].next)
+        if (auto e = entries_[n - 1].child.lock(); e && vorn::equalsIgnoreCase(e->name(), name))
+            children.push_back(std::move(e));
     return children;
 }
 

@@ -7,10 +7,10 @@
 // tracker) or of a top-level child's name (Document::topLevelNameChanged) has it made
 // again at the next question, so an answer never comes from an older tree.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/model_fwd.h"
@@ -35,12 +35,25 @@ public:
 private:
     class ListWatch;
     void build(Element& root);
+    // The place in heads_ of the children whose names hash to hash, free or taken.
+    std::size_t placeFor(std::uint32_t hash) const;
 
     std::shared_ptr<ListWatch> watch_;
     const Element* root_ = nullptr;
     const void* list_ = nullptr;
-    // Held weakly: the index keeps no removed element alive.
-    std::unordered_map<std::string, std::vector<std::weak_ptr<Element>>> byName_;
+    // A child (held weakly: the index keeps no removed element alive), the hash of its
+    // folded name, and the entry number plus one of the next child of that hash in
+    // child order (0: none). Two names of one hash share a list; a question compares
+    // the names.
+    struct Entry {
+        std::weak_ptr<Element> child;
+        std::uint32_t hash = 0;
+        std::uint32_t next = 0;
+    };
+    std::vector<Entry> entries_;
+    // Open addressing, at most half full: the entry number plus one of the first child
+    // of each hash (0: free).
+    std::vector<std::uint32_t> heads_;
 };
 
 }  // namespace VornDocCore
