@@ -1,7 +1,6 @@
 #pragma once
 
-// Merging one of Vorn's case-insensitive dictionaries into another; the document
-// uses it to take over the element registry of a framework it imports.
+// Merging one of Vorn's case-insensitive dictionaries into another.
 
 #include "foundation/dictionary.h"
 

@@ -18,12 +18,6 @@ std::uint32_t hashOfPlace(std::uint64_t place) { return static_cast<std::uint32_
 
 std::size_t entryOfPlace(std::uint64_t place) { return static_cast<std::size_t>(place & 0xffffffffull) - 1; }
 
-// Where a probe for hash starts in an index of mask + 1 places.
-std::size_t firstPlace(std::uint32_t hash, std::size_t mask)
-{
-    return static_cast<std::size_t>(hash * 0x9e3779b1u) & mask;
-}
-
 }  // namespace
 
 ElementRegistry::ElementRegistry(std::pmr::memory_resource* memory)
@@ -35,15 +29,16 @@ ElementRegistry::~ElementRegistry() { clear(); }
 
 std::uint32_t ElementRegistry::hashOf(std::string_view id)
 {
-    const std::uint64_t h = vorn::hashIgnoreCase(id);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    // The text hash's low half already holds its high half mixed in; it also picks
+    // where a probe starts.
+    return static_cast<std::uint32_t>(vorn::hashIgnoreCase(id));
 }
 
 std::size_t ElementRegistry::position(std::string_view id, std::uint32_t hash) const
 {
     if (index_.empty()) return npos;
     const std::size_t mask = index_.size() - 1;
-    for (std::size_t i = firstPlace(hash, mask);; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t place = index_[i];
         if (place == 0) return npos;
         if (hashOfPlace(place) != hash) continue;
@@ -98,7 +93,7 @@ void ElementRegistry::indexEntry(std::size_t n)
 {
     const std::size_t mask = index_.size() - 1;
     const std::uint32_t hash = entries_[n].hash;
-    std::size_t i = firstPlace(hash, mask);
+    std::size_t i = hash & mask;
     while (index_[i] != 0) i = (i + 1) & mask;
     index_[i] = placeOfEntry(n, hash);
 }
@@ -113,7 +108,7 @@ void ElementRegistry::growIndex()
     const std::size_t mask = capacity - 1;
     for (const std::uint64_t place : old) {
         if (place == 0) continue;
-        std::size_t i = firstPlace(hashOfPlace(place), mask);
+        std::size_t i = hashOfPlace(place) & mask;
         while (index_[i] != 0) i = (i + 1) & mask;
         index_[i] = place;
     }

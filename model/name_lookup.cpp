@@ -229,7 +229,6 @@ ElementPtr Element::resolveMemberPathEntry(const std::string& entryName, const s
         // Makes whatever the root's inherited members would add under the name first.
         root->childElementsFor(entryName);
         for (const ElementPtr& c : doc->topLevelNames.named(*root, entryName)) {
-            if (!equalsIgnoreCase(c->name(), entryName)) continue;
             if (!resolveMatchesLookingFor(c->type(), lookingFor)) continue;
             if (VornCodeCore::acceptedByTarget(c, target, true)) return c;
         }

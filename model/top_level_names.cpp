@@ -23,20 +23,10 @@ void TopLevelNames::forget() { watch_->current = false; }
 
 bool TopLevelNames::current() const { return watch_->current; }
 
-namespace {
-
-std::uint32_t foldedNameHash(std::string_view name)
-{
-    const std::uint64_t h = vorn::hashIgnoreCase(name);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-}  // namespace
-
 std::size_t TopLevelNames::placeFor(std::uint32_t hash) const
 {
     const std::size_t mask = heads_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(hash * 0x9e3779b1u) & mask;
+    std::size_t i = hash & mask;
     while (heads_[i] != 0 && entries_[heads_[i] - 1].hash != hash) i = (i + 1) & mask;
     return i;
 }
@@ -60,7 +50,7 @@ void TopLevelNames::build(Element& root)
     for (std::int32_t i = count - 1; i >= 0; --i) {
         auto c = list->item(i).as<Element>();
         if (!c) continue;
-        const std::uint32_t hash = foldedNameHash(c->name());
+        const auto hash = static_cast<std::uint32_t>(vorn::hashIgnoreCase(c->name()));
         const std::size_t place = placeFor(hash);
         entries_.push_back(Entry{c, hash, heads_[place]});
         heads_[place] = static_cast<std::uint32_t>(entries_.size());
@@ -72,7 +62,8 @@ std::vector<ElementPtr> TopLevelNames::named(Element& root, std::string_view nam
     const VornArrayPtr list = root.childElements();
     if (!watch_->current || root_ != &root || list_ != list.get() || list->getTracker() != watch_) build(root);
     std::vector<ElementPtr> children;
-    for (std::uint32_t n = heads_[placeFor(foldedNameHash(name))]; n != 0; n = entries_[n - 1].next)
+    const auto hash = static_cast<std::uint32_t>(vorn::hashIgnoreCase(name));
+    for (std::uint32_t n = heads_[placeFor(hash)]; n != 0; n = entries_[n - 1].next)
         if (auto e = entries_[n - 1].child.lock(); e && vorn::equalsIgnoreCase(e->name(), name))
             children.push_back(std::move(e));
     return children;
