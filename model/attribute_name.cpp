@@ -14,56 +14,64 @@ namespace VornDocCore {
 
 namespace {
 
-// Entries by their bytes: open addressing over a table of (hash, entry) pairs, kept at
-// most half full, so that a look-up reads one place of the table and the entry's bytes
-// and a name added allocates nothing of its own. A project of many distinct names (a
-// generated one) looks its names up in a table that outgrows the processor's caches.
+std::uint64_t spellingHash(std::string_view spelling);
+
+// Entries by their bytes: open addressing over a table of places kept at most half
+// full, each the high half of an entry's hash and its position in the list of the
+// table's entries, so that a look-up reads one place of the table and the entry's
+// bytes, and a name added allocates nothing of its own. A project of many distinct
+// names (a generated one) looks its names up in a table that outgrows the
+// processor's caches, so a place is eight bytes rather than a whole hash and address.
 class SpellingTable {
 public:
     const AttributeName* find(std::string_view spelling, std::uint64_t hash) const
     {
         if (places_.empty()) return nullptr;
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Place& place = places_[i];
-            if (!place.entry) return nullptr;
-            if (place.hash == hash && place.entry->spelling.size() == spelling.size() &&
-                sameNameBytes(place.entry->spelling.data(), spelling.data(), spelling.size()))
-                return place.entry;
+            const Place place = places_[i];
+            if (place.entry == 0) return nullptr;
+            if (place.tag != tag) continue;
+            const AttributeName* entry = entries_[place.entry - 1];
+            if (entry->spelling.size() == spelling.size() &&
+                sameNameBytes(entry->spelling.data(), spelling.data(), spelling.size()))
+                return entry;
         }
     }
 
     void add(const AttributeName* entry, std::uint64_t hash)
     {
-        if ((count_ + 1) * 2 > places_.size()) grow();
-        put(entry, hash);
-        ++count_;
+        entries_.push_back(entry);
+        if (entries_.size() * 2 > places_.size()) grow();
+        else put(hash, static_cast<std::uint32_t>(entries_.size()));
     }
 
 private:
     struct Place {
-        std::uint64_t hash = 0;
-        const AttributeName* entry = nullptr;
+        std::uint32_t tag = 0;
+        // The entry's position in entries_, from 1; 0 marks a free place.
+        std::uint32_t entry = 0;
     };
 
+    // Twice the places, and every entry placed again by its hash.
     void grow()
     {
-        std::vector<Place> old = std::move(places_);
-        places_.assign(std::max<std::size_t>(64, old.size() * 2), Place{});
+        places_.assign(std::max<std::size_t>(64, places_.size() * 2), Place{});
         mask_ = places_.size() - 1;
-        for (const Place& place : old)
-            if (place.entry) put(place.entry, place.hash);
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            put(spellingHash(entries_[i]->spelling), static_cast<std::uint32_t>(i + 1));
     }
 
-    void put(const AttributeName* entry, std::uint64_t hash)
+    void put(std::uint64_t hash, std::uint32_t entry)
     {
         std::size_t i = hash & mask_;
-        while (places_[i].entry) i = (i + 1) & mask_;
-        places_[i] = Place{hash, entry};
+        while (places_[i].entry != 0) i = (i + 1) & mask_;
+        places_[i] = Place{static_cast<std::uint32_t>(hash >> 32), entry};
     }
 
     std::vector<Place> places_;
+    std::vector<const AttributeName*> entries_;
     std::size_t mask_ = 0;
-    std::size_t count_ = 0;
 };
 
 std::uint64_t spellingHash(std::string_view spelling) { return XXH3_64bits(spelling.data(), spelling.size()); }
