@@ -72,36 +72,6 @@ constexpr int inspectorWidth = 315;
 // their names still show whole.
 constexpr int narrowestLibrary = 269;
 
-// Undo and Redo as the model drives them: the shared menu items.
-class ActionEditItem : public VornDocCore::EditMenuItem {
-public:
-    explicit ActionEditItem(QAction* action) : action_(action)
-    {
-        if (action)
-            for (const MenuItemEntry& entry : menuItemTable())
-                if (action->objectName() == QLatin1String(entry.name)) caption_ = QString::fromUtf8(entry.caption);
-    }
-    // The text is shown as it is, an ampersand in a name included; the item's own word
-    // ("Undo", "Redo") keeps the access key the menu gave it.
-    void setText(const std::string& text) override
-    {
-        if (!action_) return;
-        QString shown = QString::fromStdString(text).replace('&', QStringLiteral("&&"));
-        const QString word = QString(caption_).remove('&');
-        if (!word.isEmpty() && shown.startsWith(word)) shown.replace(0, word.size(), caption_);
-        action_->setText(shown);
-    }
-    void setAutoEnable(bool) override {}
-    void setEnabled(bool enabled) override
-    {
-        if (action_) action_->setEnabled(enabled);
-    }
-
-private:
-    QPointer<QAction> action_;
-    QString caption_;  // as the menu names the item, with its access key
-};
-
 bool invokeCommandMethod(QWidget* window, const QString& itemName)
 {
     const QByteArray method = ("_" + itemName + "_Action").toLatin1();
@@ -174,9 +144,39 @@ bool holdsProjectStore(const fs::path& package)
 
 }  // namespace
 
+// Undo and Redo as the model drives them: the shared menu items.
 struct App::EditItems {
-    ActionEditItem undo;
-    ActionEditItem redo;
+    class Item : public VornDocCore::EditMenuItem {
+    public:
+        explicit Item(QAction* action) : action_(action)
+        {
+            if (action)
+                for (const MenuItemEntry& entry : menuItemTable())
+                    if (action->objectName() == QLatin1String(entry.name)) caption_ = QString::fromUtf8(entry.caption);
+        }
+        // The text is shown as it is, an ampersand in a name included; the item's own word
+        // ("Undo", "Redo") keeps the access key the menu gave it.
+        void setText(const std::string& text) override
+        {
+            if (!action_) return;
+            QString shown = QString::fromStdString(text).replace('&', QStringLiteral("&&"));
+            const QString word = QString(caption_).remove('&');
+            if (!word.isEmpty() && shown.startsWith(word)) shown.replace(0, word.size(), caption_);
+            action_->setText(shown);
+        }
+        void setAutoEnable(bool) override {}
+        void setEnabled(bool enabled) override
+        {
+            if (action_) action_->setEnabled(enabled);
+        }
+
+    private:
+        QPointer<QAction> action_;
+        QString caption_;  // as the menu names the item, with its access key
+    };
+
+    Item undo;
+    Item redo;
 };
 
 // The splash window as the framework catalogue's status sink; the texts it shows are
@@ -210,7 +210,7 @@ App::App(Places places) : places_(std::move(places))
     addSelectionObserver([this](const VornDocCore::NodePtr&, std::int32_t) {
         QMetaObject::invokeMethod(this, &App::updateEditCommands, Qt::QueuedConnection);
     });
-    editItems_.reset(new EditItems{ActionEditItem(bar.item("EditUndo")), ActionEditItem(bar.item("EditRedo"))});
+    editItems_.reset(new EditItems{EditItems::Item(bar.item("EditUndo")), EditItems::Item(bar.item("EditRedo"))});
     VornDocCore::setEditMenuItems(&editItems_->undo, &editItems_->redo);
 
     useProjectWindows();
