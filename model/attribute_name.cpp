@@ -14,7 +14,7 @@ namespace VornDocCore {
 
 namespace {
 
-std::uint64_t spellingHash(std::string_view spelling);
+std::uint64_t spellingHash(std::string_view spelling) { return XXH3_64bits(spelling.data(), spelling.size()); }
 
 // Entries by their bytes: open addressing over a table of places kept at most half
 // full, each the high half of an entry's hash and its position in the list of the
@@ -73,8 +73,6 @@ private:
     std::vector<const AttributeName*> entries_;
     std::size_t mask_ = 0;
 };
-
-std::uint64_t spellingHash(std::string_view spelling) { return XXH3_64bits(spelling.data(), spelling.size()); }
 
 struct NameTable {
     std::mutex lock;
