@@ -21,20 +21,21 @@ namespace {
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-void giveBack(StoreFileBytes::Buffer buffer)
-{
-    if (buffer.memory) ::munmap(buffer.memory, buffer.capacity);
-}
+// A large buffer is kept for the next read or document; a small one is unmapped.
+void giveBack(StoreFileBytes::Buffer buffer) { vorn::keepLargeMemory(buffer.memory, buffer.capacity); }
 
-// New memory of at least capacity bytes, entered at once (the bytes read fill it), or
+// Memory of at least capacity bytes, entered at once (the bytes read fill it), or
 // nothing when the system has not that much to give. A large buffer is made of whole
-// huge pages, which it gets while the system has them free (see large_memory.h).
+// huge pages, which it gets while the system has them free, and is taken from the
+// memory kept since an earlier read or document when there is enough (see
+// large_memory.h).
 StoreFileBytes::Buffer newBuffer(std::size_t capacity)
 {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const bool large = capacity >= vorn::hugePageSize / 2;
     const std::size_t size = roundUp(capacity, large ? vorn::hugePageSize : page);
-    char* start = vorn::mapLargeMemory(size);
+    char* start = large ? vorn::takeKeptLargeMemory(size) : nullptr;
+    if (!start) start = vorn::mapLargeMemory(size);
     if (!start) return {};
     // Memory the system has not to give is refused here, where it can be said, rather
     // than at the fault of a page the read fills, which would end Vorn.

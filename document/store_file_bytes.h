@@ -5,8 +5,9 @@
 // kills the reading process. What was read stays as it was, whatever happens to the
 // file; the loader then sees that the file changed while it was read and says so.
 //
-// The memory goes back to the system as soon as the bytes are let go: a project keeps
-// only what it made of them. A zero byte always follows the bytes, as after a
+// A project keeps only what it made of the bytes. Once they are let go, their memory
+// is kept for the next read or document within the process's limit of kept memory, or
+// goes back to the system (see large_memory.h). A zero byte always follows the bytes, as after a
 // std::string's text, so a scan may stop at it instead of testing for the end at
 // every byte.
 

@@ -7,9 +7,19 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_KEEP_NOTHING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_KEEP_NOTHING 1
+#endif
+#endif
 
 namespace vorn {
 
@@ -105,4 +115,74 @@ char* mapLargeMemory(std::size_t size)
     return aligned;
 }
 
+namespace {
+
+class KeptMemory {
+public:
+    static KeptMemory& shared()
+    {
+        static KeptMemory* kept = new KeptMemory();  // never ends: memory may be let go at exit
+        return *kept;
+    }
+
+    void keep(char* start, std::size_t size)
+    {
+#ifndef VORN_KEEP_NOTHING
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (size >= hugePageSize && held_ + size <= keptLargeMemoryLimit) {
+#ifdef MADV_FREE
+                ::madvise(start, size, MADV_FREE);
+#endif
+                pieces_.push_back({start, size});
+                held_ += size;
+                return;
+            }
+        }
+#endif
+        ::munmap(start, size);
+    }
+
+    char* take(std::size_t size)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto best = pieces_.end();
+        for (auto it = pieces_.begin(); it != pieces_.end(); ++it)
+            if (it->second >= size && (best == pieces_.end() || it->second < best->second)) best = it;
+        if (best == pieces_.end()) return nullptr;
+        char* start = best->first;
+        if (best->second > size) *best = {start + size, best->second - size};
+        else pieces_.erase(best);
+        held_ -= size;
+        return start;
+    }
+
+    void giveBack()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [start, size] : pieces_) ::munmap(start, size);
+        pieces_.clear();
+        held_ = 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<char*, std::size_t>> pieces_;
+    std::size_t held_ = 0;
+};
+
+}  // namespace
+
+void keepLargeMemory(char* start, std::size_t size)
+{
+    if (start) KeptMemory::shared().keep(start, size);
+}
+
+char* takeKeptLargeMemory(std::size_t size) { return KeptMemory::shared().take(size); }
+
+void giveBackKeptLargeMemory() { KeptMemory::shared().giveBack(); }
+
 }  // namespace vorn
+
+// Defined above for this source alone.
+#undef VORN_KEEP_NOTHING

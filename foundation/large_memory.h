@@ -16,8 +16,27 @@ constexpr std::size_t hugePageSize = std::size_t(2) << 20;
 
 // size bytes (whole pages) of new readable and writable memory, or nullptr when the
 // system gives none. Memory of hugePageSize or more starts on a huge page's edge and
-// is advised for huge pages when freeHugePagesCover(size). Given back with munmap.
+// is advised for huge pages when freeHugePagesCover(size). Given back with munmap, or
+// with keepLargeMemory.
 char* mapLargeMemory(std::size_t size);
+
+// Large memory that its holder let go of, kept for the next one that needs as much: a
+// project opened again, or another one, reads its store and builds its model in memory
+// the system has entered already, where new memory would have the system clear each
+// page first. Kept memory is marked free, so the system takes its pages back whenever it
+// runs short, and no more than keptLargeMemoryLimit bytes are kept (a project of some
+// 10,000 elements), so that closing a large project gives nearly all its memory back at
+// once. Under the address checker nothing is kept: memory let go is unmapped at once, so
+// that a pointer left into it is caught. Any thread may call these.
+constexpr std::size_t keptLargeMemoryLimit = std::size_t(32) << 20;
+// Keeps size bytes at start (from mapLargeMemory), or unmaps them when they are less
+// than a huge page or the limit would be passed.
+void keepLargeMemory(char* start, std::size_t size);
+// size bytes (whole huge pages) from the smallest kept piece that holds them, the rest
+// of which stays kept; nullptr when none does.
+char* takeKeptLargeMemory(std::size_t size);
+// Gives every kept piece back to the system.
+void giveBackKeptLargeMemory();
 
 // Enters size bytes of new memory at start (whole pages) at once: one call rather than
 // a fault at each page. False when the system has not the memory to give, which a

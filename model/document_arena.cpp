@@ -1,11 +1,8 @@
 #include "model/document_arena.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 #include "foundation/large_memory.h"
@@ -56,90 +53,23 @@ char* mapBlock(std::size_t size)
 }
 #endif
 
-// The large blocks of documents that ended, kept for the next document: opening a
-// project again, or another one, writes into memory the system has already entered,
-// where a new block would have the system clear each of its pages first. Kept blocks
-// are marked free, so the system takes their pages back whenever it runs short, and no
-// more than kKeptAtMost bytes are kept (a project of some 10,000 elements), so that
-// closing a large project gives nearly all its memory back at once. Under the address
-// checker nothing is kept: a block is freed at once (see mapBlock).
-class KeptBlocks {
-public:
-    static constexpr std::size_t kKeptAtMost = 32 * 1024 * 1024;
-
-    static KeptBlocks& shared()
-    {
-        static KeptBlocks* kept = new KeptBlocks();  // never ends: blocks may end at exit
-        return *kept;
-    }
-
-    // Keeps a block, or unmaps it when it is small or the limit is reached.
-    void keep(char* start, std::size_t size)
-    {
-#ifdef VORN_ARENA_POISON
-        std::free(start);
-        (void)size;
-#else
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (size >= kLargeUnit && held_ + size <= kKeptAtMost) {
-#ifdef MADV_FREE
-                madvise(start, size, MADV_FREE);
-#endif
-                blocks_.push_back({start, size});
-                held_ += size;
-                return;
-            }
-        }
-        munmap(start, size);
-#endif
-    }
-
-    // Gives every kept block back to the system.
-    void giveBack()
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [start, size] : blocks_) munmap(start, size);
-        blocks_.clear();
-        held_ = 0;
-    }
-
-    // size bytes (whole huge pages) from the smallest kept block that has them, or
-    // nullptr. The rest of a larger block stays kept.
-    char* take(std::size_t size)
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        auto best = blocks_.end();
-        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
-            if (it->second >= size && (best == blocks_.end() || it->second < best->second)) best = it;
-        if (best == blocks_.end()) return nullptr;
-        char* start = best->first;
-        if (best->second > size) *best = {start + size, best->second - size};
-        else blocks_.erase(best);
-        held_ -= size;
-        return start;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::pair<char*, std::size_t>> blocks_;
-    std::size_t held_ = 0;
-};
-
 }  // namespace
 
 DocumentArena* DocumentArena::create() { return new DocumentArena(); }
 
-void DocumentArena::giveBackKeptBlocks() { KeptBlocks::shared().giveBack(); }
+void DocumentArena::giveBackKeptBlocks() { vorn::giveBackKeptLargeMemory(); }
 
 DocumentArena::~DocumentArena()
 {
+    // The large blocks are kept for the next document (see large_memory.h).
     for (const Block& block : blocks_) {
 #ifdef VORN_ARENA_POISON
         ASAN_UNPOISON_MEMORY_REGION(block.start, block.size);
         __lsan_unregister_root_region(block.start, block.size);
+        std::free(block.start);
+#else
+        vorn::keepLargeMemory(block.start, block.size);
 #endif
-        KeptBlocks::shared().keep(block.start, block.size);
     }
 }
 
@@ -202,8 +132,12 @@ void DocumentArena::addBlock(std::size_t atLeast)
     // A block of half a huge page or more is made whole ones: where the system gives
     // huge pages, it enters each in one fault instead of one for each small page.
     if (size >= kLargeUnit / 2) size = roundUp(size, kLargeUnit);
-    char* start = size >= kLargeUnit ? KeptBlocks::shared().take(size) : nullptr;
+#ifdef VORN_ARENA_POISON
+    char* start = mapBlock(size);
+#else
+    char* start = size >= kLargeUnit ? vorn::takeKeptLargeMemory(size) : nullptr;
     if (!start) start = mapBlock(size);
+#endif
     blocks_.push_back({start, size});
     // What is left of the present block serves later requests.
     if (next_ != end_) keepSpare(next_, static_cast<std::size_t>(end_ - next_));

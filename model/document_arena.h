@@ -8,10 +8,10 @@
 // room up front), and large ones get huge pages while the system has them free.
 // Freed objects are kept for reuse by size; the blocks go back to the
 // system whole once the document is closed and nothing made from them remains (an
-// element still held elsewhere keeps its block), except that up to 32 MB of large
-// blocks are kept for the next document, marked free for the system to take back. Under the address
-// checker the blocks are freed with their document, so that a pointer left into it is
-// caught rather than reading the next document's data. Larger freed pieces (the
+// element still held elsewhere keeps its block), except that large blocks are kept for
+// the next document, within the process's limit of kept memory (large_memory.h). Under
+// the address checker the blocks are freed with their document, so that a pointer left
+// into it is caught rather than reading the next document's data. Larger freed pieces (the
 // old room of a list that grew, a reader's table) are cut up again for what comes
 // next, so that a growing document does not leave a trail of unused memory.
 //

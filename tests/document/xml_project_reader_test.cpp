@@ -9,6 +9,7 @@
 
 #include "document/store_file_bytes.h"
 #include "document/xml_project_reader.h"
+#include "foundation/large_memory.h"
 #include "model/name_lookup.h"
 #include "model/xml_store.h"
 #include "store_test_support.h"
@@ -589,6 +590,46 @@ TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurth
         EXPECT_EQ(doc->elementsByID->count(), 0u) << size;
     }
     std::filesystem::remove_all(folder);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsKept = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsKept = false;
+#else
+constexpr bool kMemoryIsKept = true;
+#endif
+#else
+constexpr bool kMemoryIsKept = true;
+#endif
+
+// Opening a store again, or another one of about the same size, reads it into the
+// memory the last read let go rather than into new pages the system must clear first;
+// under the address checker that memory is unmapped at once instead.
+TEST(XMLProjectReader, AStoreFileIsReadIntoTheMemoryTheLastReadLetGo)
+{
+    vorn::giveBackKeptLargeMemory();
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "vorn_kept_read";
+    std::filesystem::create_directories(folder);
+    const std::string first(3 << 20, 'a');
+    const std::string second((3 << 20) - 5, 'b');
+    std::ofstream(folder / "first.xml", std::ios::binary) << first;
+    std::ofstream(folder / "second.xml", std::ios::binary) << second;
+    std::string error;
+    {
+        const auto read = VornDocCore::StoreFileBytes::read(folder / "first.xml", error);
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(read->bytes(), first);
+    }
+    const auto read = VornDocCore::StoreFileBytes::read(folder / "second.xml", error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->bytes(), second);
+    EXPECT_EQ(read->bytes().data()[second.size()], '\0') << "a zero follows the bytes, also in memory the first read filled";
+    // Past the second store's bytes stand the first one's, where new memory would hold zeros.
+    if (kMemoryIsKept) EXPECT_EQ(read->bytes().data()[second.size() + 1], 'a');
+    std::filesystem::remove_all(folder);
+    vorn::giveBackKeptLargeMemory();
 }
 
 }  // namespace

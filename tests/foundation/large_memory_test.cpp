@@ -4,6 +4,14 @@
 
 #include "foundation/large_memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_TEST_ASAN 1
+#endif
+#endif
+
 namespace { namespace VORN_UNITY_ID {
 using vorn::freeHugePagesIn;
 
@@ -30,5 +38,39 @@ TEST(LargeMemory, CountsTheWholeHugePagesTheFreeListsHold)
     for (const auto& c : cases) EXPECT_EQ(freeHugePagesIn(c.buddyinfo, 4096), c.hugePages) << c.name;
     // With pages of 64 KB a huge page of 2 MB is a block of order 5.
     EXPECT_EQ(freeHugePagesIn("Node 0, zone Normal 9 9 9 9 9 3 1\n", 65536), 3u + 2u);
+}
+
+// Memory let go serves the next holder of as much, cut from the smallest kept piece
+// that holds it, up to the process's limit; under the address checker none is kept.
+TEST(LargeMemory, MemoryLetGoServesTheNextHolderWithinTheLimit)
+{
+    using namespace vorn;
+    giveBackKeptLargeMemory();
+    constexpr std::size_t huge = hugePageSize;
+    char* small = mapLargeMemory(2 * huge);
+    char* large = mapLargeMemory(4 * huge);
+    ASSERT_TRUE(small && large);
+    keepLargeMemory(large, 4 * huge);
+    keepLargeMemory(small, 2 * huge);
+    char* beyond = mapLargeMemory(keptLargeMemoryLimit);
+    ASSERT_TRUE(beyond);
+    keepLargeMemory(beyond, keptLargeMemoryLimit);  // past the limit: given back
+    char* piece = takeKeptLargeMemory(3 * huge);
+    char* twice = takeKeptLargeMemory(2 * huge);
+#ifdef VORN_TEST_ASAN
+    EXPECT_EQ(piece, nullptr);
+    EXPECT_EQ(twice, nullptr);
+#else
+    EXPECT_EQ(piece, large) << "the smallest piece that holds three huge pages";
+    EXPECT_EQ(twice, small);
+    EXPECT_EQ(takeKeptLargeMemory(2 * huge), nullptr) << "one huge page of the larger piece is left";
+    char* last = takeKeptLargeMemory(huge);
+    EXPECT_EQ(last, large + 3 * huge);
+    EXPECT_EQ(takeKeptLargeMemory(huge), nullptr) << "nothing past the limit was kept";
+    keepLargeMemory(piece, 3 * huge);
+    keepLargeMemory(twice, 2 * huge);
+    keepLargeMemory(last, huge);
+#endif
+    giveBackKeptLargeMemory();
 }
 } }  // namespace
