@@ -13,14 +13,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_KEEP_NOTHING 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_KEEP_NOTHING 1
-#endif
-#endif
-
 namespace vorn {
 
 namespace {
@@ -127,8 +119,7 @@ public:
 
     void keep(char* start, std::size_t size)
     {
-#ifndef VORN_KEEP_NOTHING
-        {
+        if (largeMemoryIsKept) {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (size >= hugePageSize && held_ + size <= keptLargeMemoryLimit) {
 #ifdef MADV_FREE
@@ -139,7 +130,6 @@ public:
                 return;
             }
         }
-#endif
         ::munmap(start, size);
     }
 
@@ -183,6 +173,3 @@ char* takeKeptLargeMemory(std::size_t size) { return KeptMemory::shared().take(s
 void giveBackKeptLargeMemory() { KeptMemory::shared().giveBack(); }
 
 }  // namespace vorn
-
-// Defined above for this source alone.
-#undef VORN_KEEP_NOTHING

@@ -26,9 +26,21 @@ char* mapLargeMemory(std::size_t size);
 // page first. Kept memory is marked free, so the system takes its pages back whenever it
 // runs short, and no more than keptLargeMemoryLimit bytes are kept (a project of some
 // 10,000 elements), so that closing a large project gives nearly all its memory back at
-// once. Under the address checker nothing is kept: memory let go is unmapped at once, so
-// that a pointer left into it is caught. Any thread may call these.
+// once. Under the address checker nothing is kept (largeMemoryIsKept is false): memory
+// let go is unmapped at once, so that a pointer left into it is caught. Any thread may
+// call these.
 constexpr std::size_t keptLargeMemoryLimit = std::size_t(32) << 20;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool largeMemoryIsKept = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool largeMemoryIsKept = false;
+#else
+constexpr bool largeMemoryIsKept = true;
+#endif
+#else
+constexpr bool largeMemoryIsKept = true;
+#endif
 // Keeps size bytes at start (from mapLargeMemory), or unmaps them when they are less
 // than a huge page or the limit would be passed.
 void keepLargeMemory(char* start, std::size_t size);

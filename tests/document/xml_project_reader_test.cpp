@@ -592,18 +592,6 @@ TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurth
     std::filesystem::remove_all(folder);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsKept = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsKept = false;
-#else
-constexpr bool kMemoryIsKept = true;
-#endif
-#else
-constexpr bool kMemoryIsKept = true;
-#endif
-
 // Opening a store again, or another one of about the same size, reads it into the
 // memory the last read let go rather than into new pages the system must clear first;
 // under the address checker that memory is unmapped at once instead.
@@ -627,7 +615,7 @@ TEST(XMLProjectReader, AStoreFileIsReadIntoTheMemoryTheLastReadLetGo)
     EXPECT_EQ(read->bytes(), second);
     EXPECT_EQ(read->bytes().data()[second.size()], '\0') << "a zero follows the bytes, also in memory the first read filled";
     // Past the second store's bytes stand the first one's, where new memory would hold zeros.
-    if (kMemoryIsKept) EXPECT_EQ(read->bytes().data()[second.size() + 1], 'a');
+    if (vorn::largeMemoryIsKept) EXPECT_EQ(read->bytes().data()[second.size() + 1], 'a');
     std::filesystem::remove_all(folder);
     vorn::giveBackKeptLargeMemory();
 }

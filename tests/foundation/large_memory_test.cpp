@@ -4,14 +4,6 @@
 
 #include "foundation/large_memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_TEST_ASAN 1
-#endif
-#endif
-
 namespace { namespace VORN_UNITY_ID {
 using vorn::freeHugePagesIn;
 
@@ -57,10 +49,11 @@ TEST(LargeMemory, MemoryLetGoServesTheNextHolderWithinTheLimit)
     keepLargeMemory(beyond, keptLargeMemoryLimit);  // past the limit: given back
     char* piece = takeKeptLargeMemory(3 * huge);
     char* twice = takeKeptLargeMemory(2 * huge);
-#ifdef VORN_TEST_ASAN
-    EXPECT_EQ(piece, nullptr);
-    EXPECT_EQ(twice, nullptr);
-#else
+    if (!largeMemoryIsKept) {
+        EXPECT_EQ(piece, nullptr);
+        EXPECT_EQ(twice, nullptr);
+        return;
+    }
     EXPECT_EQ(piece, large) << "the smallest piece that holds three huge pages";
     EXPECT_EQ(twice, small);
     EXPECT_EQ(takeKeptLargeMemory(2 * huge), nullptr) << "one huge page of the larger piece is left";
@@ -70,7 +63,6 @@ TEST(LargeMemory, MemoryLetGoServesTheNextHolderWithinTheLimit)
     keepLargeMemory(piece, 3 * huge);
     keepLargeMemory(twice, 2 * huge);
     keepLargeMemory(last, huge);
-#endif
     giveBackKeptLargeMemory();
 }
 } }  // namespace
