@@ -615,7 +615,9 @@ TEST(XMLProjectReader, AStoreFileIsReadIntoTheMemoryTheLastReadLetGo)
     EXPECT_EQ(read->bytes(), second);
     EXPECT_EQ(read->bytes().data()[second.size()], '\0') << "a zero follows the bytes, also in memory the first read filled";
     // Past the second store's bytes stand the first one's, where new memory would hold zeros.
-    if (vorn::largeMemoryIsKept) EXPECT_EQ(read->bytes().data()[second.size() + 1], 'a');
+    if (vorn::largeMemoryIsKept) {
+        EXPECT_EQ(read->bytes().data()[second.size() + 1], 'a');
+    }
     std::filesystem::remove_all(folder);
     vorn::giveBackKeptLargeMemory();
 }
