@@ -57,8 +57,6 @@ char* mapBlock(std::size_t size)
 
 DocumentArena* DocumentArena::create() { return new DocumentArena(); }
 
-void DocumentArena::giveBackKeptBlocks() { vorn::giveBackKeptLargeMemory(); }
-
 DocumentArena::~DocumentArena()
 {
     // The large blocks are kept for the next document (see large_memory.h).

@@ -39,10 +39,6 @@ public:
     // The maker lets go: the arena ends as soon as nothing made from it is left.
     void release();
 
-    // Gives back the blocks kept for the next document (there are none under the
-    // address checker).
-    static void giveBackKeptBlocks();
-
     // allocate(bytes, alignment) gives room at an alignment of at most that of
     // std::max_align_t; deallocate(p, bytes) gives back what allocate(bytes) answered.
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/large_memory.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document_arena.h"
@@ -107,7 +108,7 @@ TEST(DocumentArena, AFreedLargePieceServesTheNextRequestsOfAnySize)
 TEST(DocumentArena, TheLargeBlockOfAnArenaThatEndedServesTheNextArena)
 {
     // Whatever earlier tests of this process closed is not kept for this one.
-    DocumentArena::giveBackKeptBlocks();
+    vorn::giveBackKeptLargeMemory();
     constexpr std::size_t kBlock = 6 * 1024 * 1024;
     DocumentArena* first = DocumentArena::create();
     first->expect(kBlock);
