@@ -7,9 +7,9 @@
 //
 // A project keeps only what it made of the bytes. Once they are let go, their memory
 // is kept for the next read or document within the process's limit of kept memory, or
-// goes back to the system (see large_memory.h). A zero byte always follows the bytes, as after a
-// std::string's text, so a scan may stop at it instead of testing for the end at
-// every byte.
+// goes back to the system (see large_memory.h). A zero byte always follows the bytes,
+// as after a std::string's text, so a scan may stop at it instead of testing for the
+// end at every byte.
 
 #include <cstddef>
 #include <filesystem>

@@ -130,12 +130,8 @@ void DocumentArena::addBlock(std::size_t atLeast)
     // A block of half a huge page or more is made whole ones: where the system gives
     // huge pages, it enters each in one fault instead of one for each small page.
     if (size >= kLargeUnit / 2) size = roundUp(size, kLargeUnit);
-#ifdef VORN_ARENA_POISON
-    char* start = mapBlock(size);
-#else
-    char* start = size >= kLargeUnit ? vorn::takeKeptLargeMemory(size) : nullptr;
+    char* start = vorn::largeMemoryIsKept && size >= kLargeUnit ? vorn::takeKeptLargeMemory(size) : nullptr;
     if (!start) start = mapBlock(size);
-#endif
     blocks_.push_back({start, size});
     // What is left of the present block serves later requests.
     if (next_ != end_) keepSpare(next_, static_cast<std::size_t>(end_ - next_));

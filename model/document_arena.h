@@ -11,8 +11,8 @@
 // element still held elsewhere keeps its block), except that large blocks are kept for
 // the next document, within the process's limit of kept memory (large_memory.h). Under
 // the address checker the blocks are freed with their document, so that a pointer left
-// into it is caught rather than reading the next document's data. Larger freed pieces (the
-// old room of a list that grew, a reader's table) are cut up again for what comes
+// into it is caught rather than reading the next document's data. Larger freed pieces
+// (the old room of a list that grew, a reader's table) are cut up again for what comes
 // next, so that a growing document does not leave a trail of unused memory.
 //
 // A document and everything made from its arena live on one thread.
