@@ -10,6 +10,19 @@
 #include <cstddef>
 #include <string_view>
 
+// 1 where the address checker is built in, else 0: for the sources that must tell the
+// preprocessor (to poison memory of their own, or to keep none).
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_ADDRESS_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_ADDRESS_CHECKER 1
+#endif
+#endif
+#ifndef VORN_ADDRESS_CHECKER
+#define VORN_ADDRESS_CHECKER 0
+#endif
+
 namespace vorn {
 
 constexpr std::size_t hugePageSize = std::size_t(2) << 20;
@@ -30,17 +43,7 @@ char* mapLargeMemory(std::size_t size);
 // let go is unmapped at once, so that a pointer left into it is caught. Any thread may
 // call these.
 constexpr std::size_t keptLargeMemoryLimit = std::size_t(32) << 20;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool largeMemoryIsKept = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool largeMemoryIsKept = false;
-#else
-constexpr bool largeMemoryIsKept = true;
-#endif
-#else
-constexpr bool largeMemoryIsKept = true;
-#endif
+constexpr bool largeMemoryIsKept = !VORN_ADDRESS_CHECKER;
 // Keeps size bytes at start (from mapLargeMemory), or unmaps them when they are less
 // than a huge page or the limit would be passed.
 void keepLargeMemory(char* start, std::size_t size);

@@ -7,14 +7,7 @@
 
 #include "foundation/large_memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_ARENA_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_ARENA_POISON 1
-#endif
-#endif
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -32,7 +25,7 @@ constexpr std::size_t kSpareSearch = 8;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
 // Under the address checker a block is the checker's own heap memory: freed with its
 // document, it is held back from reuse for a while and every read of it is reported,
 // so a pointer left into a closed document never reads the next document's data.
@@ -61,7 +54,7 @@ DocumentArena::~DocumentArena()
 {
     // The large blocks are kept for the next document (see large_memory.h).
     for (const Block& block : blocks_) {
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
         ASAN_UNPOISON_MEMORY_REGION(block.start, block.size);
         __lsan_unregister_root_region(block.start, block.size);
         std::free(block.start);
@@ -91,7 +84,7 @@ void DocumentArena::expect(std::size_t bytes)
 
 void DocumentArena::keepSpare(char* start, std::size_t size)
 {
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
     // Under the address checker nothing is handed out twice.
     (void)start;
     (void)size;
@@ -136,7 +129,7 @@ void DocumentArena::addBlock(std::size_t atLeast)
     // What is left of the present block serves later requests.
     if (next_ != end_) keepSpare(next_, static_cast<std::size_t>(end_ - next_));
     reserved_ += size;
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
     ASAN_POISON_MEMORY_REGION(start, size);
     // The leak checker looks through the block for what its objects hold on the heap.
     __lsan_register_root_region(start, size);
@@ -155,20 +148,20 @@ void* DocumentArena::do_allocate(std::size_t bytes, std::size_t alignment)
     const std::size_t cls = size / kGrain;
     if (size <= kLargestKept && free_[cls]) {
         p = free_[cls];
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
         ASAN_UNPOISON_MEMORY_REGION(p, size);
 #endif
         free_[cls] = *static_cast<void**>(p);
     } else if (char* spare = spare_.empty() ? nullptr : fromSpare(size)) {
         p = spare;
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
         ASAN_UNPOISON_MEMORY_REGION(p, size);
 #endif
     } else {
         if (static_cast<std::size_t>(end_ - next_) < size) addBlock(size);
         p = next_;
         next_ += size;
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
         ASAN_UNPOISON_MEMORY_REGION(p, size);
 #endif
     }
@@ -181,7 +174,7 @@ void DocumentArena::do_deallocate(void* p, std::size_t bytes, std::size_t /*alig
 {
     if (!p) return;
     const std::size_t size = roundUp(std::max<std::size_t>(bytes, 1), kGrain);
-#ifdef VORN_ARENA_POISON
+#if VORN_ADDRESS_CHECKER
     // Under the address checker freed pieces are never handed out again, so that a
     // read of a freed object is caught.
     ASAN_POISON_MEMORY_REGION(p, size);
@@ -195,5 +188,3 @@ void DocumentArena::do_deallocate(void* p, std::size_t bytes, std::size_t /*alig
 
 }  // namespace VornDocCore
 
-// Defined above for this source alone.
-#undef VORN_ARENA_POISON

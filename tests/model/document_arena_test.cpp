@@ -54,14 +54,7 @@ TEST(DocumentArena, PiecesAreAlignedApartAndCountedAndABlockHoldsWhatWasExpected
     arena->release();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_TEST_ASAN 1
-#endif
-#endif
-#ifdef VORN_TEST_ASAN
+#if VORN_ADDRESS_CHECKER
 #include <sanitizer/asan_interface.h>
 constexpr bool kPiecesAreNeverReused = true;
 #else
@@ -123,7 +116,7 @@ TEST(DocumentArena, TheLargeBlockOfAnArenaThatEndedServesTheNextArena)
     EXPECT_EQ(next->bytesReserved(), kBlock);
     char* q = static_cast<char*>(next->allocate(4096, 16));
     EXPECT_EQ(q == p, !kPiecesAreNeverReused);
-#ifdef VORN_TEST_ASAN
+#if VORN_ADDRESS_CHECKER
     EXPECT_TRUE(__asan_address_is_poisoned(p)) << "a stale pointer into the closed document reads the next one's data";
 #endif
     std::memset(q, 0x11, 4096);
@@ -191,4 +184,3 @@ TEST(DocumentArenaLifetime, AnElementHeldAfterItsDocumentClosedStaysSoundAndEnds
 
 }  // namespace
 } }  // namespace
-#undef VORN_TEST_ASAN
