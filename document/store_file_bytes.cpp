@@ -26,14 +26,13 @@ void giveBack(StoreFileBytes::Buffer buffer) { vorn::keepLargeMemory(buffer.memo
 
 // Memory of at least capacity bytes, entered at once (the bytes read fill it), or
 // nothing when the system has not that much to give. A large buffer is made of whole
-// huge pages, which it gets while the system has them free, and is taken from the
-// memory kept since an earlier read or document when there is enough (see
-// large_memory.h).
+// units of large memory, taken from the memory kept since an earlier read or document
+// when there is enough (see large_memory.h).
 StoreFileBytes::Buffer newBuffer(std::size_t capacity)
 {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const bool large = capacity >= vorn::hugePageSize / 2;
-    const std::size_t size = roundUp(capacity, large ? vorn::hugePageSize : page);
+    const bool large = capacity >= vorn::largeMemoryUnit / 2;
+    const std::size_t size = roundUp(capacity, large ? vorn::largeMemoryUnit : page);
     char* start = large ? vorn::takeKeptLargeMemory(size) : nullptr;
     if (!start) start = vorn::mapLargeMemory(size);
     if (!start) return {};

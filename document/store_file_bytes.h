@@ -34,8 +34,8 @@ public:
     // The bytes read; bytes().data()[bytes().size()] is a zero byte.
     std::string_view bytes() const { return {buffer_ ? buffer_ : "", size_}; }
 
-    // Memory for the bytes, taken from the system in whole pages (huge ones for a large
-    // file, while the system has them free).
+    // Memory for the bytes, taken from the system in whole pages (whole units of large
+    // memory for a large file).
     struct Buffer {
         char* memory = nullptr;
         std::size_t capacity = 0;

@@ -1,69 +1,13 @@
 #include "foundation/large_memory.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cstdint>
-#include <cstdio>
 #include <mutex>
-#include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace vorn {
-
-namespace {
-
-std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
-
-}  // namespace
-
-std::size_t freeHugePagesIn(std::string_view buddyinfo, std::size_t pageSize)
-{
-    int hugeOrder = 0;
-    while ((pageSize << hugeOrder) < hugePageSize) ++hugeOrder;
-    std::size_t free = 0;
-    while (!buddyinfo.empty()) {
-        const std::size_t eol = buddyinfo.find('\n');
-        std::string_view line = buddyinfo.substr(0, eol);
-        buddyinfo = eol == std::string_view::npos ? std::string_view() : buddyinfo.substr(eol + 1);
-        // "Node 0, zone   Normal   4529  36321 ...": the counts follow the zone's name.
-        const std::size_t zone = line.find("zone");
-        if (zone == std::string_view::npos) continue;
-        line.remove_prefix(zone + 4);
-        const auto skipSpaces = [&] {
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        };
-        skipSpaces();
-        while (!line.empty() && line.front() != ' ' && line.front() != '\t') line.remove_prefix(1);
-        for (int order = 0;; ++order) {
-            skipSpaces();
-            std::size_t count = 0;
-            const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), count);
-            if (error != std::errc() || end == line.data()) break;
-            line.remove_prefix(static_cast<std::size_t>(end - line.data()));
-            if (order >= hugeOrder && order - hugeOrder < 32) free += count << (order - hugeOrder);
-        }
-    }
-    return free;
-}
-
-bool freeHugePagesCover(std::size_t bytes)
-{
-    std::FILE* info = std::fopen("/proc/buddyinfo", "r");
-    if (!info) return false;
-    std::string text;
-    char piece[1024];
-    while (const std::size_t n = std::fread(piece, 1, sizeof piece, info)) text.append(piece, n);
-    std::fclose(info);
-    const std::size_t free = freeHugePagesIn(text, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
-    // Twice what is asked: the system keeps some free memory back, and other
-    // programs take their share meanwhile.
-    return free >= 2 * (roundUp(bytes, hugePageSize) / hugePageSize);
-}
 
 namespace {
 
@@ -91,20 +35,8 @@ bool enterMemoryAtOnce(void* start, std::size_t size)
 
 char* mapLargeMemory(std::size_t size)
 {
-    const bool huge = size >= hugePageSize && freeHugePagesCover(size);
-    const std::size_t asked = huge ? size + hugePageSize : size;
-    void* p = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    char* start = static_cast<char*>(p);
-    if (!huge) return start;
-    char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), hugePageSize));
-    if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-    char* end = aligned + size;
-    if (start + asked > end) ::munmap(end, static_cast<std::size_t>(start + asked - end));
-#ifdef MADV_HUGEPAGE
-    ::madvise(aligned, size, MADV_HUGEPAGE);
-#endif
-    return aligned;
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
 }
 
 namespace {
@@ -121,7 +53,7 @@ public:
     {
         if (largeMemoryIsKept) {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (size >= hugePageSize && held_ + size <= keptLargeMemoryLimit) {
+            if (size >= largeMemoryUnit && held_ + size <= keptLargeMemoryLimit) {
 #ifdef MADV_FREE
                 ::madvise(start, size, MADV_FREE);
 #endif

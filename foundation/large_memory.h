@@ -1,14 +1,16 @@
 #pragma once
 
 // New anonymous memory for large buffers: a store file read whole, the blocks of a
-// document's arena. Huge pages make such memory cheaper to enter (one fault for 2 MB)
-// and to walk, but only while the system has whole huge pages free: on a machine whose
-// memory is fragmented, a fault in memory advised for them stops to compact memory
-// first, which costs more than they save. So they are asked for only when the
-// system's free lists hold them, and small pages serve otherwise.
+// document's arena. It is taken and kept in whole units of 2 MB, so that what one holder
+// lets go of fits the next.
+//
+// It is not advised for huge pages: the system gives memory so advised from its largest
+// free blocks, which a virtual machine's system hands back to its host while they are
+// free, and each such page is cleared through faults of the host's. Entering 500 MB
+// that way took 4 to 6 seconds of kernel time where small pages took 0.2. Whether huge
+// pages serve unasked is the system's own policy.
 
 #include <cstddef>
-#include <string_view>
 
 // 1 where the address checker is built in, else 0: for the sources that must tell the
 // preprocessor (to poison memory of their own, or to keep none).
@@ -25,12 +27,10 @@
 
 namespace vorn {
 
-constexpr std::size_t hugePageSize = std::size_t(2) << 20;
+constexpr std::size_t largeMemoryUnit = std::size_t(2) << 20;
 
 // size bytes (whole pages) of new readable and writable memory, or nullptr when the
-// system gives none. Memory of hugePageSize or more starts on a huge page's edge and
-// is advised for huge pages when freeHugePagesCover(size). Given back with munmap, or
-// with keepLargeMemory.
+// system gives none. Given back with munmap, or with keepLargeMemory.
 char* mapLargeMemory(std::size_t size);
 
 // Large memory that its holder let go of, kept for the next one that needs as much: a
@@ -45,9 +45,9 @@ char* mapLargeMemory(std::size_t size);
 constexpr std::size_t keptLargeMemoryLimit = std::size_t(32) << 20;
 constexpr bool largeMemoryIsKept = !VORN_ADDRESS_CHECKER;
 // Keeps size bytes at start (from mapLargeMemory), or unmaps them when they are less
-// than a huge page or the limit would be passed.
+// than a unit or the limit would be passed.
 void keepLargeMemory(char* start, std::size_t size);
-// size bytes (whole huge pages) from the smallest kept piece that holds them, the rest
+// size bytes (whole units) from the smallest kept piece that holds them, the rest
 // of which stays kept; nullptr when none does.
 char* takeKeptLargeMemory(std::size_t size);
 // Gives every kept piece back to the system.
@@ -64,13 +64,5 @@ bool enterMemoryAtOnce(void* start, std::size_t size);
 // answers as a system without memory does. Answers the one it replaces.
 using MemoryAdviser = int (*)(void* start, std::size_t size, int advice);
 MemoryAdviser setMemoryAdviser(MemoryAdviser adviser);
-
-// Whether the system's free lists hold now, with room to spare, the whole huge pages
-// bytes of memory take.
-bool freeHugePagesCover(std::size_t bytes);
-
-// How many whole huge pages the free lists hold, as the text of /proc/buddyinfo
-// counts them (for each zone, the free blocks of 1, 2, 4, ... pages of pageSize).
-std::size_t freeHugePagesIn(std::string_view buddyinfo, std::size_t pageSize);
 
 }  // namespace vorn

@@ -17,8 +17,8 @@ namespace VornDocCore {
 namespace {
 
 constexpr std::size_t kFirstBlock = 64 * 1024;
-// Large blocks are made and kept in whole huge pages.
-constexpr std::size_t kLargeUnit = vorn::hugePageSize;
+// Large blocks are made and kept in whole units of large memory.
+constexpr std::size_t kLargeUnit = vorn::largeMemoryUnit;
 constexpr std::size_t kLargestBlock = 64 * 1024 * 1024;
 // How many of the latest spare pieces a request looks through before taking new room.
 constexpr std::size_t kSpareSearch = 8;
@@ -36,8 +36,7 @@ char* mapBlock(std::size_t size)
     return static_cast<char*>(p);
 }
 #else
-// Anonymous memory of size bytes; a large block is given huge pages while the system
-// has them free (see large_memory.h).
+// Anonymous memory of size bytes (see large_memory.h).
 char* mapBlock(std::size_t size)
 {
     char* start = vorn::mapLargeMemory(size);
@@ -120,8 +119,8 @@ char* DocumentArena::fromSpare(std::size_t size)
 void DocumentArena::addBlock(std::size_t atLeast)
 {
     std::size_t size = std::max({nextBlockSize_, kFirstBlock, atLeast});
-    // A block of half a huge page or more is made whole ones: where the system gives
-    // huge pages, it enters each in one fault instead of one for each small page.
+    // A block of half a unit or more is made whole ones, which a later document can take
+    // again once this one lets them go.
     if (size >= kLargeUnit / 2) size = roundUp(size, kLargeUnit);
     char* start = vorn::largeMemoryIsKept && size >= kLargeUnit ? vorn::takeKeptLargeMemory(size) : nullptr;
     if (!start) start = mapBlock(size);

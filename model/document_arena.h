@@ -5,8 +5,7 @@
 // one: a project of 10,000 elements makes some hundred thousand small objects, and
 // a process that has just started would pay for each new page they touch. Blocks
 // grow as the document does (a reader that knows the size of what it reads asks for
-// room up front), and large ones get huge pages while the system has them free.
-// Freed objects are kept for reuse by size; the blocks go back to the
+// room up front). Freed objects are kept for reuse by size; the blocks go back to the
 // system whole once the document is closed and nothing made from them remains (an
 // element still held elsewhere keeps its block), except that large blocks are kept for
 // the next document, within the process's limit of kept memory (large_memory.h). Under

@@ -1,35 +1,49 @@
-// Large buffers get huge pages only while the system's free lists hold them.
+// Large buffers: plain pages, and memory let go kept for the next holder.
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "foundation/large_memory.h"
 
 namespace { namespace VORN_UNITY_ID {
-using vorn::freeHugePagesIn;
 
-TEST(LargeMemory, CountsTheWholeHugePagesTheFreeListsHold)
+// The flags /proc/self/smaps gives the mapping that holds at; empty when none does.
+std::string mappingFlags(const char* at)
 {
-    // With pages of 4 KB a huge page is a block of order 9; one of order 10 holds two.
-    const struct {
-        const char* name;
-        const char* buddyinfo;
-        std::size_t hugePages;
-    } cases[] = {
-        {"none free", "", 0},
-        {"fragmented: only small blocks",
-         "Node 0, zone   Normal   4529  36321 115393  38773   8647   3396    769    147      0      0      0\n", 0},
-        {"zones added, larger blocks counted whole",
-         "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3\n"
-         "Node 0, zone    DMA32      2      3      4      2      4      4      1      1      2      2    752\n"
-         "Node 0, zone   Normal   4529  36321 115393  38773   8647   3396    769    147      5      6     77\n",
-         (1 + 3 * 2) + (2 + 752 * 2) + (6 + 77 * 2)},
-        {"no newline at the end", "Node 1, zone   Normal 1 2 3 4 5 6 7 8 9 10 11", 10 + 11 * 2},
-        {"a line without a zone is passed over", "something else 1 2 3\nNode 0, zone Normal 0 0 0 0 0 0 0 0 0 4 0\n",
-         4},
-    };
-    for (const auto& c : cases) EXPECT_EQ(freeHugePagesIn(c.buddyinfo, 4096), c.hugePages) << c.name;
-    // With pages of 64 KB a huge page of 2 MB is a block of order 5.
-    EXPECT_EQ(freeHugePagesIn("Node 0, zone Normal 9 9 9 9 9 3 1\n", 65536), 3u + 2u);
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    std::ifstream smaps("/proc/self/smaps");
+    bool holds = false;
+    for (std::string line; std::getline(smaps, line);) {
+        // A mapping's first line starts with its range; the lines of its figures with a name.
+        unsigned long from = 0, to = 0;
+        if (line.find('-') < line.find(' ') && std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2)
+            holds = from <= address && address < to;
+        else if (holds && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+// Memory advised for huge pages is filled from the system's largest free blocks, which
+// a virtual machine may have handed back to its host: large memory asks nothing of the
+// kind, and its pages come as the system gives any others.
+TEST(LargeMemory, IsNotAdvisedForHugePages)
+{
+    constexpr std::size_t size = 8 * vorn::largeMemoryUnit;
+    char* memory = vorn::mapLargeMemory(size);
+    ASSERT_NE(memory, nullptr);
+    memory[0] = 1;
+    memory[size - 1] = 1;
+    const std::string flags = mappingFlags(memory);
+    ::munmap(memory, size);
+    ASSERT_FALSE(flags.empty()) << "no mapping of the memory in /proc/self/smaps";
+    EXPECT_EQ((flags + " ").find(" hg "), std::string::npos) << flags;
 }
 
 // Memory let go serves the next holder of as much, cut from the smallest kept piece
@@ -38,31 +52,31 @@ TEST(LargeMemory, MemoryLetGoServesTheNextHolderWithinTheLimit)
 {
     using namespace vorn;
     giveBackKeptLargeMemory();
-    constexpr std::size_t huge = hugePageSize;
-    char* small = mapLargeMemory(2 * huge);
-    char* large = mapLargeMemory(4 * huge);
+    constexpr std::size_t unit = largeMemoryUnit;
+    char* small = mapLargeMemory(2 * unit);
+    char* large = mapLargeMemory(4 * unit);
     ASSERT_TRUE(small && large);
-    keepLargeMemory(large, 4 * huge);
-    keepLargeMemory(small, 2 * huge);
+    keepLargeMemory(large, 4 * unit);
+    keepLargeMemory(small, 2 * unit);
     char* beyond = mapLargeMemory(keptLargeMemoryLimit);
     ASSERT_TRUE(beyond);
     keepLargeMemory(beyond, keptLargeMemoryLimit);  // past the limit: given back
-    char* piece = takeKeptLargeMemory(3 * huge);
-    char* twice = takeKeptLargeMemory(2 * huge);
+    char* piece = takeKeptLargeMemory(3 * unit);
+    char* twice = takeKeptLargeMemory(2 * unit);
     if (!largeMemoryIsKept) {
         EXPECT_EQ(piece, nullptr);
         EXPECT_EQ(twice, nullptr);
         return;
     }
-    EXPECT_EQ(piece, large) << "the smallest piece that holds three huge pages";
+    EXPECT_EQ(piece, large) << "the smallest piece that holds three units";
     EXPECT_EQ(twice, small);
-    EXPECT_EQ(takeKeptLargeMemory(2 * huge), nullptr) << "one huge page of the larger piece is left";
-    char* last = takeKeptLargeMemory(huge);
-    EXPECT_EQ(last, large + 3 * huge);
-    EXPECT_EQ(takeKeptLargeMemory(huge), nullptr) << "nothing past the limit was kept";
-    keepLargeMemory(piece, 3 * huge);
-    keepLargeMemory(twice, 2 * huge);
-    keepLargeMemory(last, huge);
+    EXPECT_EQ(takeKeptLargeMemory(2 * unit), nullptr) << "one unit of the larger piece is left";
+    char* last = takeKeptLargeMemory(unit);
+    EXPECT_EQ(last, large + 3 * unit);
+    EXPECT_EQ(takeKeptLargeMemory(unit), nullptr) << "nothing past the limit was kept";
+    keepLargeMemory(piece, 3 * unit);
+    keepLargeMemory(twice, 2 * unit);
+    keepLargeMemory(last, unit);
     giveBackKeptLargeMemory();
 }
 } }  // namespace
