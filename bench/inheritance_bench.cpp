@@ -214,10 +214,10 @@ void BM_FirstSynchronisationOnce(benchmark::State& state)
 BENCHMARK(BM_FirstSynchronisationOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What entering new memory costs a fresh process, by itself: range(0) MB, touched
-// range(1) seconds after the process started. "systemMs" is the kernel's time. On a
-// virtual machine that gives memory its programs freed back to its host after a moment,
-// the kernel's time for the same memory depends on how long ago it was freed, and more
-// so the more memory is asked; the repetitions show that spread.
+// range(1) seconds after the process started, taken as the document's arena takes it.
+// "systemMs" is the kernel's time. On a virtual machine that gives memory its programs
+// freed back to its host after a moment, that time depends on how long ago the memory
+// was freed and on the size of the pages asked for; the repetitions show that spread.
 void BM_EnterNewMemoryOnce(benchmark::State& state)
 {
     SyncReport touch;
