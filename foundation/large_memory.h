@@ -5,10 +5,10 @@
 // lets go of fits the next.
 //
 // It is not advised for huge pages: the system gives memory so advised from its largest
-// free blocks, which a virtual machine's system hands back to its host while they are
-// free, and each such page is cleared through faults of the host's. Entering 500 MB
-// that way took 4 to 6 seconds of kernel time where small pages took 0.2. Whether huge
-// pages serve unasked is the system's own policy.
+// free blocks, which the system of a virtual machine may have handed back to its host
+// while they were free, and then clears each such page through the host's faults.
+// Entering 500 MB that way took 4 to 6 seconds of kernel time where small pages took
+// 0.2. Whether huge pages serve memory nobody asked them for is the system's own policy.
 
 #include <cstddef>
 
