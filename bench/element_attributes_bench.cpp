@@ -2,18 +2,23 @@
 // hostile project): the cost should grow with the attributes, not with their square.
 // BM_OpenElementWithAttributes/<store>/<n> opens a package whose one element holds n
 // attributes; BM_PugixmlLoadElementWithAttributes parses the same "database.xml"
-// alone, the floor of the XML open. BM_SaveOneValueOfAWideElement/<n> saves one
-// changed value of such an element in the SQLite store, after every value was read.
+// alone, the floor of the XML open, and BM_SqliteReadOfElementWithAttributes reads the
+// rows of the same "database.db" with SQLite alone, the floor of the SQLite open.
+// BM_SaveOneValueOfAWideElement/<n> saves one changed value of such an element in the
+// SQLite store, after every value was read.
 
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/generated_project.h"
 #include "document/project_package.h"
@@ -149,5 +154,40 @@ void BM_PugixmlLoadElementWithAttributes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PugixmlLoadElementWithAttributes)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// The floor of the SQLite open: SQLite alone reading every row of every table of the
+// same "database.db" as BM_OpenElementWithAttributes/database opens, each of the five
+// columns as text, through a connection opened and closed each time.
+void BM_SqliteReadOfElementWithAttributes(benchmark::State& state)
+{
+    const std::string file = (package("database", static_cast<int>(state.range(0))) / "database.db").string();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            state.SkipWithError("open failed");
+            sqlite3_close(db);
+            break;
+        }
+        std::vector<std::string> tables;
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &select, nullptr);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+        sqlite3_finalize(select);
+        std::size_t rows = 0;
+        for (const std::string& table : tables) {
+            const std::string sql = "select id, type, style, dataType, data from \"" + table + "\" order by rowid";
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr);
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(sqlite3_column_text(select, i));
+                ++rows;
+            }
+            sqlite3_finalize(select);
+        }
+        sqlite3_close(db);
+        if (rows < static_cast<std::size_t>(state.range(0))) state.SkipWithError("the rows were not all read");
+    }
+}
+BENCHMARK(BM_SqliteReadOfElementWithAttributes)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -172,6 +172,19 @@ void openLinkedProject(benchmark::State& state, LinkKind kind)
 void BM_OpenClassesLinkedByName(benchmark::State& state) { openLinkedProject(state, LinkKind::PlainName); }
 BENCHMARK(BM_OpenClassesLinkedByName)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor of the opens above: pugixml's parse of the same text as
+// BM_OpenClassesLinkedByName's, as many times.
+void BM_PugixmlParseOfClassesLinkedByName(benchmark::State& state)
+{
+    const std::string text = linkedProject(static_cast<int>(state.range(0)), LinkKind::PlainName);
+    for (auto _ : state) {
+        pugi::xml_document xml;
+        if (!xml.load_buffer(text.data(), text.size())) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(xml.first_child());
+    }
+}
+BENCHMARK(BM_PugixmlParseOfClassesLinkedByName)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_OpenClassesLinkedByMemberPath(benchmark::State& state) { openLinkedProject(state, LinkKind::MemberPath); }
 BENCHMARK(BM_OpenClassesLinkedByMemberPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -131,13 +131,11 @@ struct RowsBeingRead {
                 rows.attributes.reserve(kAttributesExpected);
                 rows.attributeNames.reserve(kAttributesExpected);
             }
-            rows.attributes.push_back(StoredRow{std::string(id), std::string(type), std::string(column(2)),
-                                                std::string(column(3)), std::string(column(4))});
+            rows.attributes.push_back(StoredRow{rows.keep(id), rows.keep(column(2)), rows.keep(column(4))});
             rows.attributeNames.push_back(name);
         } else if (type == "value" && id == ".value") {
             if (!rows.value)
-                rows.value = StoredRow{std::string(id), std::string(type), std::string(column(2)),
-                                       std::string(column(3)), std::string(column(4))};
+                rows.value = StoredRow{rows.keep(id), rows.keep(column(2)), rows.keep(column(4))};
         } else {
             ++rows.unreadableRows;
         }
@@ -167,6 +165,23 @@ const StoredRow* ElementRows::attribute(const AttributeName* folded) const
     const auto at = byName_.find(folded, attributeNames.begin(), attributeNames.end(),
                                  [](const AttributeName* name) { return name->folded; });
     return at == attributeNames.end() ? nullptr : &attributes[static_cast<std::size_t>(at - attributeNames.begin())];
+}
+
+std::string_view ElementRows::keep(std::string_view bytes)
+{
+    if (bytes.empty()) return {};
+    if (bytes.size() > left_) {
+        const std::size_t size = std::max(nextBlock_, bytes.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        free_ = blocks_.back().get();
+        left_ = size;
+        nextBlock_ = std::min<std::size_t>(nextBlock_ * 2, std::size_t(1) << 20);
+    }
+    std::memcpy(free_, bytes.data(), bytes.size());
+    const std::string_view kept(free_, bytes.size());
+    free_ += bytes.size();
+    left_ -= bytes.size();
+    return kept;
 }
 
 ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(file)) {}
@@ -1632,23 +1647,18 @@ std::optional<std::vector<std::string>> getElementChildAttributes(ProjectDatabas
     if (!rows) return std::nullopt;
     std::vector<std::string> names;
     names.reserve(rows->attributes.size());
-    for (const auto& row : rows->attributes) names.push_back(row.id);
+    for (const auto& row : rows->attributes) names.emplace_back(row.id);
     return names;
 }
 
-std::optional<StoredRow> getElementAttribute(ProjectDatabase& db, const std::string& elementId,
-                                             const std::string& rowId, const std::string& rowType)
+const StoredRow* getElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
+                                     const std::string& rowType)
 {
     const ElementRows* rows = db.rowsOf(elementId);
-    if (!rows) return std::nullopt;
-    if (rowType == "value") {
-        if (rows->value && rows->value->id == rowId) return rows->value;
-        return std::nullopt;
-    }
-    if (rowType == "attribute") {
-        if (const StoredRow* row = rows->attribute(rowId)) return *row;
-    }
-    return std::nullopt;
+    if (!rows) return nullptr;
+    if (rowType == "value") return rows->value && rows->value->id == rowId ? &*rows->value : nullptr;
+    if (rowType == "attribute") return rows->attribute(rowId);
+    return nullptr;
 }
 
 bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,

@@ -39,13 +39,13 @@ struct sqlite3;
 
 namespace VornDocCore {
 
-// One row of an element's table.
+// One row of an element's table, as far as a reader needs it: its type is that of the
+// list that holds it, and its dataType column says nothing its data does not. The texts
+// are held by the element's rows (ElementRows) and last as long as those are kept.
 struct StoredRow {
-    std::string id;
-    std::string type;
-    std::string style;
-    std::string dataType;
-    std::string data;
+    std::string_view id;
+    std::string_view style;
+    std::string_view data;
 };
 
 // The rows of one element's table, read in one select, in row order.
@@ -68,8 +68,17 @@ struct ElementRows {
     // The same for the folded entry of a name.
     const StoredRow* attribute(const AttributeName* folded) const;
 
+    // Bytes of a row, copied where they stay while these rows are kept.
+    std::string_view keep(std::string_view bytes);
+
 private:
     mutable FoldedNameIndex byName_;
+    // The rows' texts, side by side in blocks that never move, each twice the last:
+    // an element of ten attributes takes one or two, a wide one few more.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t nextBlock_ = 512;
 };
 
 class ProjectDatabase {
@@ -383,9 +392,10 @@ bool removeElementFromParent(ProjectDatabase& db, const std::string& elementId, 
 std::optional<std::vector<std::string>> getElementChildElements(ProjectDatabase& db, const std::string& elementId);
 // The attribute names of the element in row order; nullopt when they cannot be read.
 std::optional<std::vector<std::string>> getElementChildAttributes(ProjectDatabase& db, const std::string& elementId);
-// The first row of that type and id, or nullopt.
-std::optional<StoredRow> getElementAttribute(ProjectDatabase& db, const std::string& elementId,
-                                             const std::string& rowId, const std::string& rowType);
+// The first row of that type and id, or nullptr; valid while the element's rows are
+// kept (until the element has taken them, or its table changes).
+const StoredRow* getElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
+                                     const std::string& rowType);
 // Overwrites the first row of that type and id (when doSelect) or else inserts one
 // (when insertIfMissing and not skipInsert).
 bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,

@@ -260,8 +260,8 @@ void SqliteStore::loadAttributes(Element& element)
         }
         ValueTextReading reading = readValueText(row.data, doc);
         if (!reading.ok)
-            vorn::userNotifier().showMessage("The value \"" + row.id + "\" of the element \"" + element.tag +
-                                             "\" in the project store \"" + db_->file().string() +
+            vorn::userNotifier().showMessage("The value \"" + std::string(row.id) + "\" of the element \"" +
+                                             element.tag + "\" in the project store \"" + db_->file().string() +
                                              "\" is damaged: " + reading.message);
         // An object can change in place, with no mark: it is watched from now on.
         else if (reading.value.isObject())
@@ -286,7 +286,7 @@ void SqliteStore::loadAttributes(Element& element)
 
 void SqliteStore::loadAttributeIntoNode(Element& element, const StoredRow& row, const DocumentPtr& doc)
 {
-    if (auto present = element.lookUpAttribute(row.id)) {
+    if (auto present = element.lookUpAttribute(std::string(row.id))) {
         // Its row is there: a save updates it rather than adding a second one.
         present->isInDatabase = true;
         present->value()->isInDatabase = true;
@@ -429,7 +429,7 @@ bool SqliteStore::loadValue(DataHolder& holder)
         holder.URL = row->data;
     } else {
         remember(rowPrints_, holder, rowHash(row->data, false));
-        holder.changeValuePrimitive(Variant(row->data));
+        holder.changeValuePrimitive(Variant(std::string(row->data)));
     }
     return true;
 }

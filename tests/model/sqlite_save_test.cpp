@@ -101,7 +101,7 @@ std::string storedData(ProjectDatabase& db, const ElementPtr& element, const std
     const ElementRows* rows = db.rowsOf(element->tag);
     if (!rows) return "(no table)";
     const StoredRow* row = rows->attribute(attribute);
-    return row ? row->data : "(no row)";
+    return row ? std::string(row->data) : "(no row)";
 }
 
 std::string written(const Variant& v)
@@ -127,13 +127,15 @@ TEST(SqliteSave, OneChangedValueIsAllASaveWrites)
 }
 
 // An element of many attributes (a generated project's) reads back whole, each value
-// under its own name, and a save after a change writes that one value.
+// under its own name, short ones beside one of three megabytes, and a save after a
+// change writes that one value.
 TEST(SqliteSave, AWideElementReadsBackWholeAndSavesItsChange)
 {
     constexpr int kWidth = 120;
-    SavedProject project([](SavedProject& p) {
+    const auto valueOf = [](int k) { return k == 60 ? std::string(3 << 20, 'x') + "v60" : "v" + std::to_string(k); };
+    SavedProject project([&](SavedProject& p) {
         for (int k = 0; k < kWidth; ++k)
-            p.member(1, 2)->setAttributeValuePrimitive("wide" + std::to_string(k), Variant("v" + std::to_string(k)));
+            p.member(1, 2)->setAttributeValuePrimitive("wide" + std::to_string(k), Variant(valueOf(k)));
     });
     const std::string id = project.member(1, 2)->tag;
     auto opened = project.openedAgain();
@@ -149,7 +151,7 @@ TEST(SqliteSave, AWideElementReadsBackWholeAndSavesItsChange)
     ASSERT_TRUE(wide);
     ASSERT_EQ(wide->tag, id);
     for (int k = 0; k < kWidth; ++k)
-        EXPECT_EQ(wide->attributeValue("WIDE" + std::to_string(k)).toString(), "v" + std::to_string(k)) << k;
+        EXPECT_EQ(wide->attributeValue("WIDE" + std::to_string(k)).toString(), valueOf(k)) << k;
     wide->setAttributeValue("wide77", Variant("changed"));
     ASSERT_TRUE(SqliteStore::of(*opened)->saveDocument(*opened));
     auto db = project.reopened();
@@ -157,6 +159,7 @@ TEST(SqliteSave, AWideElementReadsBackWholeAndSavesItsChange)
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->attribute("wide77") ? rows->attribute("wide77")->data : "(no row)", "changed");
     EXPECT_EQ(rows->attribute("wide119") ? rows->attribute("wide119")->data : "(no row)", "v119");
+    EXPECT_EQ(rows->attribute("wide60") ? rows->attribute("wide60")->data : "(no row)", valueOf(60));
     EXPECT_EQ(rows->attribute("wide120"), nullptr);
     EXPECT_EQ(project.notifier.messages, std::vector<std::string>{});
 }
@@ -235,7 +238,8 @@ TEST(SqliteSave, RowsWhoseNamesDifferOnlyInCaseNameTheAttributeOfTheFirst)
         ASSERT_NE(rows, nullptr);
         for (const char* spelling : {"colour", "Colour", "COLOUR"}) {
             const StoredRow* row = rows->attribute(spelling);
-            EXPECT_EQ(row ? row->id + "=" + row->data : "(no row)", "Colour=first") << spelling;
+            EXPECT_EQ(row ? std::string(row->id) + "=" + std::string(row->data) : "(no row)", "Colour=first")
+                << spelling;
         }
         EXPECT_EQ(std::count_if(rows->attributes.begin(), rows->attributes.end(),
                                 [](const StoredRow& r) { return vorn::equalsIgnoreCase(r.id, "colour"); }),
