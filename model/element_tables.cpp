@@ -170,18 +170,10 @@ const StoredRow* ElementRows::attribute(const AttributeName* folded) const
 std::string_view ElementRows::keep(std::string_view bytes)
 {
     if (bytes.empty()) return {};
-    if (bytes.size() > left_) {
-        const std::size_t size = std::max(nextBlock_, bytes.size());
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        free_ = blocks_.back().get();
-        left_ = size;
-        nextBlock_ = std::min<std::size_t>(nextBlock_ * 2, std::size_t(1) << 20);
-    }
-    std::memcpy(free_, bytes.data(), bytes.size());
-    const std::string_view kept(free_, bytes.size());
-    free_ += bytes.size();
-    left_ -= bytes.size();
-    return kept;
+    if (!texts_) texts_ = std::make_unique<std::pmr::monotonic_buffer_resource>(512);
+    char* kept = static_cast<char*>(texts_->allocate(bytes.size(), 1));
+    std::memcpy(kept, bytes.data(), bytes.size());
+    return {kept, bytes.size()};
 }
 
 ProjectDatabase::ProjectDatabase(std::filesystem::path file) : file_(std::move(file)) {}

@@ -21,6 +21,7 @@
 #include <future>
 #include <list>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,12 +74,9 @@ struct ElementRows {
 
 private:
     mutable FoldedNameIndex byName_;
-    // The rows' texts, side by side in blocks that never move, each twice the last:
-    // an element of ten attributes takes one or two, a wide one few more.
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr;
-    std::size_t left_ = 0;
-    std::size_t nextBlock_ = 512;
+    // The rows' texts, side by side in blocks that never move and grow as they fill;
+    // made with the first text.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> texts_;
 };
 
 class ProjectDatabase {
