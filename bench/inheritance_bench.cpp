@@ -10,11 +10,14 @@
 // new pages included ("cpuMs", of which "systemMs" is the kernel's), and what the
 // document's memory grew by for each handler it made ("arenaBytesPerHandler", in whole
 // blocks; "bytesInUsePerHandler", in live allocations); it is measured again once in
-// a fresh process, beside what entering that much new memory costs by itself.
+// a fresh process, beside what entering that much new memory costs by itself and
+// the standard library's own map given as many new ids and objects.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,10 +25,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/generated_project.h"
 #include "foundation/large_memory.h"
+#include "foundation/uuid_v4.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
@@ -124,12 +129,24 @@ void BM_FirstSynchronisationMakesTheHandlers(benchmark::State& state)
 }
 BENCHMARK(BM_FirstSynchronisationMakesTheHandlers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The fresh process's side of BM_FirstSynchronisationOnce and BM_EnterNewMemoryOnce:
-// started with VORN_BENCH_SYNC_ONCE set to "sync <classes>", it makes the hierarchy and
-// synchronises it once; set to "touch <bytes> <pause in seconds>", it waits, then enters
-// that much new memory as the document's arena takes it and writes a byte in each page.
-// It prints "sync-once <handlers> <seconds> <processor seconds> <kernel seconds> <bytes
-// the arena grew by>" (one handler for memory entered).
+// The handlers the first synchronisation of a hierarchy of that many classes makes: a
+// class of level k inherits the members of the k classes above it.
+std::size_t handlersOfHierarchy(std::size_t classes) { return classes * membersPerClass * (levels - 1) / 2; }
+
+// As many bytes as an element: what the floor below makes for each handler.
+struct ElementSized {
+    std::array<std::byte, sizeof(Element)> bytes;
+};
+
+// The fresh process's side of BM_FirstSynchronisationOnce, BM_EnterNewMemoryOnce and
+// BM_StandardMapOfHandlerIdsOnce: started with VORN_BENCH_SYNC_ONCE set to "sync
+// <classes>", it makes the hierarchy and synchronises it once; set to "touch <bytes>
+// <pause in seconds>", it waits, then enters that much new memory as the document's
+// arena takes it and writes a byte in each page; set to "map <classes>", it makes a new
+// id (as a new element gets one) and a zeroed object of an element's size for each
+// handler that synchronising that many classes makes, and enters each object under its
+// id in a std::unordered_map. It prints "sync-once <handlers> <seconds> <processor
+// seconds> <kernel seconds> <bytes the arena grew by>" (one handler for memory entered).
 void BM_FirstSynchronisationInFreshProcess(benchmark::State& state)
 {
     const char* what = std::getenv("VORN_BENCH_SYNC_ONCE");
@@ -155,6 +172,12 @@ void BM_FirstSynchronisationInFreshProcess(benchmark::State& state)
             h->refreshAll();
             for (auto& cls : h->classes) handlers += cls->childElements()->count() - membersPerClass;
             grown = h->doc->arena()->bytesReserved() - reserved;
+        } else if (kind == "map") {
+            std::unordered_map<std::string, std::shared_ptr<ElementSized>> byId;
+            const std::size_t wanted = handlersOfHierarchy(count);
+            for (std::size_t i = 0; i < wanted; ++i)
+                byId.emplace(UUID_V4::getNewUUIDString_V4(), std::make_shared<ElementSized>());
+            handlers = byId.size();
         } else {
             constexpr std::size_t page = 4096;
             count = (count + page - 1) / page * page;
@@ -234,6 +257,28 @@ void BM_EnterNewMemoryOnce(benchmark::State& state)
     state.counters["cpuMs"] = touch.processor * 1e3;
 }
 BENCHMARK(BM_EnterNewMemoryOnce)->ArgsProduct({{100, 1000}, {0, 3}})->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor of BM_FirstSynchronisationOnce: the standard library given as many new ids
+// and objects of an element's size as that synchronisation makes handlers, each entered
+// under its id in a std::unordered_map, once in a fresh process. The synchronisation
+// does this and more for each handler (it also places the handler in its class and
+// fills its attributes), in the same memory.
+void BM_StandardMapOfHandlerIdsOnce(benchmark::State& state)
+{
+    SyncReport made;
+    for (auto _ : state) {
+        made = syncInFreshProcess("map " + std::to_string(state.range(0)));
+        if (made.handlers != static_cast<double>(handlersOfHierarchy(static_cast<std::size_t>(state.range(0))))) {
+            state.SkipWithError("the map did not hold an entry for every handler");
+            break;
+        }
+        state.SetIterationTime(made.seconds);
+    }
+    state.counters["handlers"] = made.handlers;
+    state.counters["cpuMs"] = made.processor * 1e3;
+    state.counters["systemMs"] = made.kernel * 1e3;
+}
+BENCHMARK(BM_StandardMapOfHandlerIdsOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FullRefreshOfEveryClassAfterLoad(benchmark::State& state)
 {

@@ -172,17 +172,18 @@ void openLinkedProject(benchmark::State& state, LinkKind kind)
 void BM_OpenClassesLinkedByName(benchmark::State& state) { openLinkedProject(state, LinkKind::PlainName); }
 BENCHMARK(BM_OpenClassesLinkedByName)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor of the opens above: pugixml's parse of the same text as
-// BM_OpenClassesLinkedByName's, as many times.
-void BM_PugixmlParseOfClassesLinkedByName(benchmark::State& state)
+// The floor of an open: pugixml's parse of the same text, as many times.
+void parseLinkedProject(benchmark::State& state, LinkKind kind)
 {
-    const std::string text = linkedProject(static_cast<int>(state.range(0)), LinkKind::PlainName);
+    const std::string text = linkedProject(static_cast<int>(state.range(0)), kind);
     for (auto _ : state) {
         pugi::xml_document xml;
         if (!xml.load_buffer(text.data(), text.size())) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(xml.first_child());
     }
 }
+
+void BM_PugixmlParseOfClassesLinkedByName(benchmark::State& state) { parseLinkedProject(state, LinkKind::PlainName); }
 BENCHMARK(BM_PugixmlParseOfClassesLinkedByName)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenClassesLinkedByMemberPath(benchmark::State& state) { openLinkedProject(state, LinkKind::MemberPath); }
@@ -193,6 +194,12 @@ void BM_OpenClassesInheritingAFrameworkClass(benchmark::State& state)
     openLinkedProject(state, LinkKind::FrameworkClass);
 }
 BENCHMARK(BM_OpenClassesInheritingAFrameworkClass)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PugixmlParseOfClassesInheritingAFrameworkClass(benchmark::State& state)
+{
+    parseLinkedProject(state, LinkKind::FrameworkClass);
+}
+BENCHMARK(BM_PugixmlParseOfClassesInheritingAFrameworkClass)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A project whose classes all take C0 by name as their base, opened and each class
 // synchronised (as showing it does): the first synchronisation enters each class
