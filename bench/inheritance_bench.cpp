@@ -212,6 +212,26 @@ SyncReport syncInFreshProcess(const std::string& what)
     return r;
 }
 
+// Runs what in a fresh process at each iteration, each timed by its own clock, and ends
+// the run marked with fault when failed(report) is true. The counters "cpuMs" and
+// "systemMs" come from the last run.
+template <class Failed>
+SyncReport timeInFreshProcesses(benchmark::State& state, const std::string& what, Failed failed, const char* fault)
+{
+    SyncReport report;
+    for (auto _ : state) {
+        report = syncInFreshProcess(what);
+        if (failed(report)) {
+            state.SkipWithError(fault);
+            break;
+        }
+        state.SetIterationTime(report.seconds);
+    }
+    state.counters["cpuMs"] = report.processor * 1e3;
+    state.counters["systemMs"] = report.kernel * 1e3;
+    return report;
+}
+
 // The first synchronisation as a user meets it on opening a project: once, in a fresh
 // process of this program, where the handlers take memory new to the process at both
 // sizes (the repeated benchmark above reuses, at the smaller size, memory freed a
@@ -220,18 +240,10 @@ SyncReport syncInFreshProcess(const std::string& what)
 // that much new memory costs the kernel by itself).
 void BM_FirstSynchronisationOnce(benchmark::State& state)
 {
-    SyncReport sync;
-    for (auto _ : state) {
-        sync = syncInFreshProcess("sync " + std::to_string(state.range(0)));
-        if (sync.handlers == 0) {
-            state.SkipWithError("the synchronisation made no handler in a fresh process");
-            break;
-        }
-        state.SetIterationTime(sync.seconds);
-    }
+    const SyncReport sync = timeInFreshProcesses(
+        state, "sync " + std::to_string(state.range(0)), [](const SyncReport& r) { return r.handlers == 0; },
+        "the synchronisation made no handler in a fresh process");
     state.counters["handlers"] = sync.handlers;
-    state.counters["cpuMs"] = sync.processor * 1e3;
-    state.counters["systemMs"] = sync.kernel * 1e3;
     state.counters["grownMB"] = sync.grown / 1e6;
 }
 BENCHMARK(BM_FirstSynchronisationOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -243,18 +255,9 @@ BENCHMARK(BM_FirstSynchronisationOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Re
 // was freed and on the size of the pages asked for; the repetitions show that spread.
 void BM_EnterNewMemoryOnce(benchmark::State& state)
 {
-    SyncReport touch;
-    for (auto _ : state) {
-        touch = syncInFreshProcess("touch " + std::to_string(state.range(0) << 20) + " " +
-                                   std::to_string(state.range(1)));
-        if (touch.handlers == 0) {
-            state.SkipWithError("a fresh process could not enter the memory");
-            break;
-        }
-        state.SetIterationTime(touch.seconds);
-    }
-    state.counters["systemMs"] = touch.kernel * 1e3;
-    state.counters["cpuMs"] = touch.processor * 1e3;
+    timeInFreshProcesses(
+        state, "touch " + std::to_string(state.range(0) << 20) + " " + std::to_string(state.range(1)),
+        [](const SyncReport& r) { return r.handlers == 0; }, "a fresh process could not enter the memory");
 }
 BENCHMARK(BM_EnterNewMemoryOnce)->ArgsProduct({{100, 1000}, {0, 3}})->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -265,18 +268,11 @@ BENCHMARK(BM_EnterNewMemoryOnce)->ArgsProduct({{100, 1000}, {0, 3}})->Iterations
 // fills its attributes), in the same memory.
 void BM_StandardMapOfHandlerIdsOnce(benchmark::State& state)
 {
-    SyncReport made;
-    for (auto _ : state) {
-        made = syncInFreshProcess("map " + std::to_string(state.range(0)));
-        if (made.handlers != static_cast<double>(handlersOfHierarchy(static_cast<std::size_t>(state.range(0))))) {
-            state.SkipWithError("the map did not hold an entry for every handler");
-            break;
-        }
-        state.SetIterationTime(made.seconds);
-    }
+    const auto wanted = static_cast<double>(handlersOfHierarchy(static_cast<std::size_t>(state.range(0))));
+    const SyncReport made = timeInFreshProcesses(
+        state, "map " + std::to_string(state.range(0)), [&](const SyncReport& r) { return r.handlers != wanted; },
+        "the map did not hold an entry for every handler");
     state.counters["handlers"] = made.handlers;
-    state.counters["cpuMs"] = made.processor * 1e3;
-    state.counters["systemMs"] = made.kernel * 1e3;
 }
 BENCHMARK(BM_StandardMapOfHandlerIdsOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
