@@ -709,7 +709,7 @@ bool Element::removeAttributePrimitive(const std::string& attributeName)
     return true;
 }
 
-AttributePtr Element::lookUpAttribute(const std::string& attributeName)
+AttributePtr Element::lookUpAttribute(std::string_view attributeName)
 {
     AttributeSlot* slot = findAttributeSlot(attributeName);
     if (!slot) return nullptr;

@@ -203,7 +203,7 @@ public:
     // The attribute node of name, made (empty) when there is no such attribute.
     AttributePtr attributeByName(const std::string& name);
     // The attribute node of name, nullptr when there is no such attribute.
-    AttributePtr lookUpAttribute(const std::string& name);
+    AttributePtr lookUpAttribute(std::string_view name);
     bool attributeHas(std::string_view name) const;
     // The same for a name already made a key, for callers that ask often.
     bool attributeHasKey(const Variant& key) const { return key.isText() && attributeHas(key.text()); }

@@ -286,7 +286,7 @@ void SqliteStore::loadAttributes(Element& element)
 
 void SqliteStore::loadAttributeIntoNode(Element& element, const StoredRow& row, const DocumentPtr& doc)
 {
-    if (auto present = element.lookUpAttribute(std::string(row.id))) {
+    if (auto present = element.lookUpAttribute(row.id)) {
         // Its row is there: a save updates it rather than adding a second one.
         present->isInDatabase = true;
         present->value()->isInDatabase = true;
@@ -429,7 +429,7 @@ bool SqliteStore::loadValue(DataHolder& holder)
         holder.URL = row->data;
     } else {
         remember(rowPrints_, holder, rowHash(row->data, false));
-        holder.changeValuePrimitive(Variant(std::string(row->data)));
+        holder.changeValuePrimitive(Variant(row->data));
     }
     return true;
 }
