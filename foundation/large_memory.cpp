@@ -2,8 +2,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <limits>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,5 +109,118 @@ void keepLargeMemory(char* start, std::size_t size)
 char* takeKeptLargeMemory(std::size_t size) { return KeptMemory::shared().take(size); }
 
 void giveBackKeptLargeMemory() { KeptMemory::shared().giveBack(); }
+
+namespace {
+
+MemoryFiles memoryFiles;
+
+// The first line of file, or nullopt when it cannot be read.
+std::optional<std::string> firstLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    return line;
+}
+
+std::optional<std::size_t> numberIn(std::string_view text)
+{
+    std::size_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error == std::errc() && end != text.data() ? std::optional<std::size_t>(n) : std::nullopt;
+}
+
+// The number after key (a line "key value") in file, times unit; nullopt when there is none.
+std::optional<std::size_t> valueOf(const std::filesystem::path& file, std::string_view key, std::size_t unit = 1)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(key) || line.size() == key.size() || (line[key.size()] != ' ' && line[key.size()] != ':'))
+            continue;
+        std::string_view rest = std::string_view(line).substr(key.size() + 1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (const auto n = numberIn(rest)) return *n * unit;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The room a memory group's folder leaves: its limit less its use, less the file cache
+// it would drop first. nullopt where the folder sets no limit.
+struct GroupFiles {
+    const char* limit;
+    const char* usage;
+    const char* inactiveCache;  // the key in memory.stat
+};
+std::optional<std::size_t> roomInGroup(const std::filesystem::path& folder, const GroupFiles& names)
+{
+    const auto limitText = firstLine(folder / names.limit);
+    if (!limitText || *limitText == "max") return std::nullopt;
+    const auto limit = numberIn(*limitText);
+    const auto usageText = firstLine(folder / names.usage);
+    const auto usage = usageText ? numberIn(*usageText) : std::nullopt;
+    if (!limit || !usage) return std::nullopt;
+    const std::size_t cache = valueOf(folder / "memory.stat", names.inactiveCache).value_or(0);
+    const std::size_t used = *usage - std::min(cache, *usage);
+    return *limit > used ? *limit - used : 0;
+}
+
+// The least room that folder and the folders above it, up to root, leave.
+std::optional<std::size_t> roomInGroups(const std::filesystem::path& root, std::string_view groupPath,
+                                        const GroupFiles& names)
+{
+    std::optional<std::size_t> least;
+    std::filesystem::path folder = root;
+    auto take = [&] {
+        if (const auto room = roomInGroup(folder, names)) least = std::min(least.value_or(*room), *room);
+    };
+    take();
+    std::string_view rest = groupPath;
+    while (!rest.empty()) {
+        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+        const std::string_view part = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(part.size());
+        if (part.empty() || part == "." || part == "..") continue;
+        folder /= std::string(part);
+        take();
+    }
+    return least;
+}
+
+}  // namespace
+
+MemoryFiles setMemoryFiles(MemoryFiles files) { return std::exchange(memoryFiles, std::move(files)); }
+
+std::optional<std::size_t> memoryRoomLeft()
+{
+    const MemoryFiles files = memoryFiles;
+    std::optional<std::size_t> least = valueOf(files.memorySummary, "MemAvailable", 1024);
+    auto take = [&](std::optional<std::size_t> room) {
+        if (room) least = std::min(least.value_or(*room), *room);
+    };
+    static constexpr GroupFiles unified = {"memory.max", "memory.current", "inactive_file"};
+    static constexpr GroupFiles legacy = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+    // Lines "id:controllers:path": "0::path" for the unified hierarchy (mounted at the
+    // root, or under "unified" beside the older controllers), "n:...memory...:path" for
+    // the older memory controller.
+    std::ifstream groups(files.processGroups);
+    for (std::string line; std::getline(groups, line);) {
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string_view controllers = std::string_view(line).substr(first + 1, second - first - 1);
+        const std::string_view path = std::string_view(line).substr(second + 1);
+        if (line.starts_with("0::")) {
+            std::error_code ec;
+            const bool hybrid = std::filesystem::is_directory(files.groupsRoot / "unified", ec);
+            take(roomInGroups(hybrid ? files.groupsRoot / "unified" : files.groupsRoot, path, unified));
+            continue;
+        }
+        std::istringstream names{std::string(controllers)};
+        for (std::string name; std::getline(names, name, ',');)
+            if (name == "memory") take(roomInGroups(files.groupsRoot / "memory", path, legacy));
+    }
+    return least;
+}
 
 }  // namespace vorn

@@ -298,6 +298,13 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
                              fs::perm_options::remove);
          },
          "its folder is read-only"},
+        {"file store folder is a link",
+         [](const fs::path& package) {
+             fs::create_directories(package.parent_path() / "Elsewhere");
+             fs::remove_all(package / "fileStores");
+             fs::create_directory_symlink(package.parent_path() / "Elsewhere", package / "fileStores");
+         },
+         "its item \"fileStores\" is a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
