@@ -317,11 +317,12 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
         vorn::installSaveLocationChooser();
         const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "database");
         c.make(package);
-        const auto before = filesUnder(package);
         {
             vorn::App app(scratch.places());
             VornProjectWindow* window = startedWith(app, package);
             ASSERT_NE(window, nullptr);
+            // (A package opened for editing holds this Vorn's lock from here on.)
+            const auto before = filesUnder(package);
             EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [read-only]");
             addChild(*window->mainDocument, "Late", "class");
             makeActive(window);
