@@ -1,14 +1,14 @@
 #include "foundation/large_memory.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,13 +114,40 @@ namespace {
 
 MemoryFiles memoryFiles;
 
+// What file holds (the system's small files, read whole), or nullopt when it cannot be
+// read. Read with read(): no stream machinery for a few lines.
+std::optional<std::string> textOf(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char piece[4096];
+    for (ssize_t n; text.size() < (std::size_t(1) << 20) && (n = ::read(fd, piece, sizeof piece)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(piece, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
 // The first line of file, or nullopt when it cannot be read.
 std::optional<std::string> firstLine(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    return line;
+    auto text = textOf(file);
+    if (text) text->resize(std::min(text->find('\n'), text->size()));
+    return text;
+}
+
+// Calls f with each line of text.
+template <typename F>
+void forEachLine(std::string_view text, F f)
+{
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        f(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
 }
 
 std::optional<std::size_t> numberIn(std::string_view text)
@@ -133,16 +160,17 @@ std::optional<std::size_t> numberIn(std::string_view text)
 // The number after key (a line "key value") in file, times unit; nullopt when there is none.
 std::optional<std::size_t> valueOf(const std::filesystem::path& file, std::string_view key, std::size_t unit = 1)
 {
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with(key) || line.size() == key.size() || (line[key.size()] != ' ' && line[key.size()] != ':'))
-            continue;
-        std::string_view rest = std::string_view(line).substr(key.size() + 1);
+    std::optional<std::size_t> value;
+    const auto text = textOf(file);
+    forEachLine(text ? std::string_view(*text) : std::string_view(), [&](std::string_view line) {
+        if (value || !line.starts_with(key) || line.size() == key.size() ||
+            (line[key.size()] != ' ' && line[key.size()] != ':'))
+            return;
+        std::string_view rest = line.substr(key.size() + 1);
         while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        if (const auto n = numberIn(rest)) return *n * unit;
-        return std::nullopt;
-    }
-    return std::nullopt;
+        if (const auto n = numberIn(rest)) value = *n * unit;
+    });
+    return value;
 }
 
 // The room a memory group's folder leaves: its limit less its use, less the file cache
@@ -203,23 +231,25 @@ std::optional<std::size_t> memoryRoomLeft()
     // Lines "id:controllers:path": "0::path" for the unified hierarchy (mounted at the
     // root, or under "unified" beside the older controllers), "n:...memory...:path" for
     // the older memory controller.
-    std::ifstream groups(files.processGroups);
-    for (std::string line; std::getline(groups, line);) {
+    const auto groups = textOf(files.processGroups);
+    forEachLine(groups ? std::string_view(*groups) : std::string_view(), [&](std::string_view line) {
         const std::size_t first = line.find(':');
-        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-        if (second == std::string::npos) continue;
-        const std::string_view controllers = std::string_view(line).substr(first + 1, second - first - 1);
-        const std::string_view path = std::string_view(line).substr(second + 1);
+        const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos) return;
+        std::string_view controllers = line.substr(first + 1, second - first - 1);
+        const std::string_view path = line.substr(second + 1);
         if (line.starts_with("0::")) {
             std::error_code ec;
             const bool hybrid = std::filesystem::is_directory(files.groupsRoot / "unified", ec);
             take(roomInGroups(hybrid ? files.groupsRoot / "unified" : files.groupsRoot, path, unified));
-            continue;
+            return;
         }
-        std::istringstream names{std::string(controllers)};
-        for (std::string name; std::getline(names, name, ',');)
-            if (name == "memory") take(roomInGroups(files.groupsRoot / "memory", path, legacy));
-    }
+        while (!controllers.empty()) {
+            const std::size_t end = std::min(controllers.find(','), controllers.size());
+            if (controllers.substr(0, end) == "memory") take(roomInGroups(files.groupsRoot / "memory", path, legacy));
+            controllers.remove_prefix(std::min(end + 1, controllers.size()));
+        }
+    });
     return least;
 }
 
