@@ -216,7 +216,7 @@ void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass,
     } else {
         message = "'" + className + "' has no method or property named '" + symbol + "'";
         // A subclass may define it, which an object of the class itself would not take.
-        for (const ElementPtr& subclass : memo.projectClasses(mainDocument)) {
+        for (const ElementPtr& subclass : memo.projectClassesNaming(mainDocument, symbol)) {
             if (subclass == receiver || !isKindOf(subclass, receiver) ||
                 !memo.member(subclass, symbol, "method,property definition,object"))
                 continue;

@@ -1,5 +1,6 @@
 #include "language/lookup_memo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "model/element.h"
 #include "model/element_array.h"
 #include "model/name_lookup.h"
+#include "model/super_class_association.h"
 
 namespace VornCodeCore {
 
@@ -217,6 +219,7 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const Vor
     if (classesOf_ == document) return projectClasses_;
     classesOf_ = document;
     projectClasses_.clear();
+    names_ = NameIndex();
     const VornDocCore::ElementPtr root = document ? document->root() : nullptr;
     if (!root) return projectClasses_;
     // Classes hold nested classes; the bound only stops a tree that loops.
@@ -235,6 +238,88 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const Vor
         if (element != root) projectClasses_.push_back(std::move(element));
     }
     return projectClasses_;
+}
+
+namespace { namespace VORN_UNITY_ID {
+
+// The classes a class names as its superclasses, through each of its links: the one
+// the lookups follow and every other a target may choose.
+std::vector<VornDocCore::ElementPtr> directSuperclasses(VornDocCore::Element& cls)
+{
+    std::vector<VornDocCore::ElementPtr> supers;
+    if (VornDocCore::ElementPtr first = cls.firstSuperForTarget(nullptr)) supers.push_back(std::move(first));
+    if (VornDocCore::superClassAssociationPtr base = cls.superClassBaseNode())
+        if (VornDocCore::ElementPtr resolved = base->resolve()) supers.push_back(std::move(resolved));
+    if (const VornAppCore::VornArrayPtr links = cls.storedList("supers"))
+        for (const vorn::Variant& item : *links) {
+            if (auto link = item.as<VornDocCore::superClassAssociation>()) {
+                if (VornDocCore::ElementPtr resolved = link->resolve()) supers.push_back(std::move(resolved));
+            } else if (auto element = item.as<VornDocCore::Element>()) {
+                supers.push_back(std::move(element));
+            }
+        }
+    return supers;
+}
+
+std::string foldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) c = vorn::foldAscii(c);
+    return folded;
+}
+
+} }  // namespace
+
+const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClassesNaming(const VornDocCore::DocumentPtr& document,
+                                                                             const std::string& name)
+{
+    const std::vector<VornDocCore::ElementPtr>& classes = projectClasses(document);
+    if (!names_.made) {
+        names_.made = true;
+        std::unordered_map<const VornDocCore::Element*, std::uint32_t> position;
+        for (std::uint32_t i = 0; i < classes.size(); ++i) position.emplace(classes[i].get(), i);
+        names_.below.resize(classes.size());
+        std::vector<VornDocCore::ElementPtr> pending;
+        std::unordered_set<const VornDocCore::Element*> seen;
+        for (std::uint32_t i = 0; i < classes.size(); ++i) {
+            VornDocCore::Element& cls = *classes[i];
+            // The members as read, of the class and of its transparent descendants, as
+            // the lookups' grid holds them.
+            const VornDocCore::ElementPtr module = cls.moduleNode();
+            for (const vorn::Variant& item : *(module ? *module : cls).moduleMembersAsRead())
+                if (auto member = item.as<VornDocCore::Element>()) {
+                    std::vector<std::uint32_t>& holders = names_.holders[VORN_UNITY_ID::foldedName(member->name())];
+                    if (holders.empty() || holders.back() != i) holders.push_back(i);
+                }
+            // Every class above this one, through any link; a circle ends where it closes.
+            pending = VORN_UNITY_ID::directSuperclasses(cls);
+            seen = {&cls};
+            while (!pending.empty() && seen.size() < 4096) {
+                VornDocCore::ElementPtr above = std::move(pending.back());
+                pending.pop_back();
+                if (!above || !seen.insert(above.get()).second) continue;
+                if (auto at = position.find(above.get()); at != position.end()) names_.below[at->second].push_back(i);
+                if (!VORN_UNITY_ID::inDocument(above)) continue;
+                for (VornDocCore::ElementPtr& next : VORN_UNITY_ID::directSuperclasses(*above))
+                    pending.push_back(std::move(next));
+            }
+        }
+    }
+    std::string key = VORN_UNITY_ID::foldedName(name);
+    auto answered = names_.answers.find(key);
+    if (answered != names_.answers.end()) return answered->second;
+    std::vector<std::uint32_t> chosen;
+    if (auto holders = names_.holders.find(key); holders != names_.holders.end())
+        for (std::uint32_t holder : holders->second) {
+            chosen.push_back(holder);
+            chosen.insert(chosen.end(), names_.below[holder].begin(), names_.below[holder].end());
+        }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    std::vector<VornDocCore::ElementPtr> answer;
+    answer.reserve(chosen.size());
+    for (std::uint32_t at : chosen) answer.push_back(classes[at]);
+    return names_.answers.emplace(std::move(key), std::move(answer)).first->second;
 }
 
 bool LookupMemo::frameworkDefines(const std::string& name)

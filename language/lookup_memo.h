@@ -110,6 +110,13 @@ public:
     // The classes of the project document holds, nested ones included, in the order of
     // the project; read once per memo.
     const std::vector<VornDocCore::ElementPtr>& projectClasses(const VornDocCore::DocumentPtr& document);
+    // Those of the project classes that may have a member of that name, in the same
+    // order: every class whose own members (as read) hold the name, and every class
+    // below one of them through any of its superclass links. member() finds the name on
+    // no other class of the project. The index is made once per memo, so a message
+    // costs the classes that may take it, not every class of the project.
+    const std::vector<VornDocCore::ElementPtr>& projectClassesNaming(const VornDocCore::DocumentPtr& document,
+                                                                     const std::string& name);
 
     // Whether a class of the loaded frameworks (their descriptions) has a method or
     // property of that name; the names are gathered once per memo.
@@ -169,6 +176,16 @@ private:
     std::unordered_set<std::string> frameworkMembers_;
     bool frameworkMembersRead_ = false;
     std::vector<VornDocCore::ElementPtr> projectClasses_;
+    // The index of projectClassesNaming: folded member name -> positions in
+    // projectClasses_ of the classes holding it; each class's position -> the positions
+    // of the classes below it; and the answers given, by folded name.
+    struct NameIndex {
+        bool made = false;
+        std::unordered_map<std::string, std::vector<std::uint32_t>> holders;
+        std::vector<std::vector<std::uint32_t>> below;
+        std::unordered_map<std::string, std::vector<VornDocCore::ElementPtr>> answers;
+    };
+    NameIndex names_;
     LookupMemo* outer_ = nullptr;
     // The key of the lookup at hand, kept between lookups so that its name buffer is
     // reused.

@@ -138,7 +138,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
     // whose member declares other types; else the first class defining the name at all.
     ElementPtr chosenClass, chosen, otherClass, other, firstClass, first;
     std::optional<Declaration> chosenDeclaration;
-    for (const ElementPtr& candidate : memo.projectClasses(mainDocument)) {
+    for (const ElementPtr& candidate : memo.projectClassesNaming(mainDocument, symbol)) {
         if (base && !isKindOf(candidate, base)) continue;
         ElementPtr member = memo.member(candidate, symbol, "method,property definition,object");
         if (!member || member->mainDocument() != mainDocument) continue;
