@@ -26,11 +26,9 @@ LookupMemo*& innermost()
     return memo;
 }
 
-// The model lookups end the handler with a nil-object error for an element outside
-// any document; such an element has no members to find.
-bool inDocument(const VornDocCore::ElementPtr& element) { return element && element->mainDocument(); }
-
 } }  // namespace
+
+bool inDocument(const VornDocCore::ElementPtr& element) { return element && element->mainDocument(); }
 
 LookupMemo* LookupMemo::shared() { return VORN_UNITY_ID::innermost(); }
 
@@ -64,7 +62,7 @@ VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore
     // Answers are stored only for elements in a document, and the model stays as it
     // is while the memo lives: a stored answer needs no second look at the element.
     if (found != answers_.end()) return found->second.second;
-    if (!VORN_UNITY_ID::inDocument(element)) return nullptr;
+    if (!inDocument(element)) return nullptr;
     Key stored = key;
     VornDocCore::ElementPtr answer = lookup();
     answers_.emplace(std::move(stored), std::make_pair(element, answer));
@@ -107,6 +105,13 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
         }
     }
     return facts_.emplace(element.get(), std::make_pair(element, std::move(facts))).first->second.second;
+}
+
+const LookupMemo::MemberFacts& LookupMemo::headFacts(const VornDocCore::ElementPtr& method)
+{
+    const MemberFacts& own = facts(method);
+    if (!own.typeName.empty()) return own;
+    return facts(headSource(method, [&](const VornDocCore::ElementPtr& from) { return !facts(from).typeName.empty(); }));
 }
 
 const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr& method)
@@ -184,7 +189,7 @@ VornDocCore::ElementPtr LookupMemo::describedMember(const VornDocCore::ElementPt
             if (id.rfind("_fw_", 0) != 0 || id.rfind("_fw_c_", 0) == 0) continue;
             const auto document = c->mainDocument();
             VornDocCore::ElementPtr described = document ? document->getElementByID("_fw_c_" + c->name()) : nullptr;
-            if (!described || described == c || !VORN_UNITY_ID::inDocument(described)) continue;
+            if (!described || described == c || !inDocument(described)) continue;
             if (VornDocCore::ElementPtr found = described->moduleMemberByNameByMemberType(name, kinds.text, true))
                 return found;
         }
@@ -299,7 +304,7 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClassesNaming(con
                 pending.pop_back();
                 if (!above || !seen.insert(above.get()).second) continue;
                 if (auto at = position.find(above.get()); at != position.end()) names_.below[at->second].push_back(i);
-                if (!VORN_UNITY_ID::inDocument(above)) continue;
+                if (!inDocument(above)) continue;
                 for (VornDocCore::ElementPtr& next : VORN_UNITY_ID::directSuperclasses(*above))
                     pending.push_back(std::move(next));
             }
@@ -322,12 +327,8 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClassesNaming(con
     return names_.answers.emplace(std::move(key), std::move(answer)).first->second;
 }
 
-bool LookupMemo::frameworkDefines(const std::string& name)
+const std::string& LookupMemo::frameworkClassDefining(const std::string& name)
 {
-    auto folded = [](std::string text) {
-        for (char& c : text) c = vorn::foldAscii(c);
-        return text;
-    };
     if (!frameworkMembersRead_) {
         frameworkMembersRead_ = true;
         const VornDocCore::DocumentPtr primitive = VornDocCore::cataloguePrimitiveFramework();
@@ -340,11 +341,14 @@ bool LookupMemo::frameworkDefines(const std::string& name)
                 auto cls = entry.as<VornDocCore::Element>();
                 if (!cls) continue;
                 for (const vorn::Variant& child : *cls->childElements())
-                    if (auto member = child.as<VornDocCore::Element>()) frameworkMembers_.insert(folded(member->name()));
+                    if (auto member = child.as<VornDocCore::Element>())
+                        frameworkMembers_.emplace(VORN_UNITY_ID::foldedName(member->name()), cls->name());
             }
         }
     }
-    return frameworkMembers_.count(folded(name)) > 0;
+    static const std::string none;
+    auto found = frameworkMembers_.find(VORN_UNITY_ID::foldedName(name));
+    return found != frameworkMembers_.end() ? found->second : none;
 }
 
 bool hasSuperLinks(VornDocCore::Element& cls)
@@ -355,7 +359,7 @@ bool hasSuperLinks(VornDocCore::Element& cls)
 
 VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
 {
-    if (!VORN_UNITY_ID::inDocument(method)) return nullptr;
+    if (!inDocument(method)) return nullptr;
     if (sameWord(method->role(), "handler")) {
         VornDocCore::ElementPtr definition = method->definition();
         return definition != method ? definition : nullptr;
@@ -365,7 +369,7 @@ VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
     if (!classMethod && !sameWord(kind, "method")) return nullptr;
     VornDocCore::ElementPtr owner = method->parentElement();
     // A class without a superclass overrides nothing.
-    if (!VORN_UNITY_ID::inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
+    if (!inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
     VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
     // Only a method of the project: a framework method is described by its selector.
     if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;

@@ -70,6 +70,10 @@ public:
         bool strayHolder = false;
     };
     const MemberFacts& facts(const VornDocCore::ElementPtr& element);
+    // The facts of a method's head: its own, or, where it leaves its type empty (a
+    // handler, an override), those of the member its head is inherited from, as its
+    // generated head has them.
+    const MemberFacts& headFacts(const VornDocCore::ElementPtr& method);
 
     // What a method takes, as a message names it: the parts of a framework method's
     // selector, or a project method's declared parameters (a handler without
@@ -118,9 +122,9 @@ public:
     const std::vector<VornDocCore::ElementPtr>& projectClassesNaming(const VornDocCore::DocumentPtr& document,
                                                                      const std::string& name);
 
-    // Whether a class of the loaded frameworks (their descriptions) has a method or
-    // property of that name; the names are gathered once per memo.
-    bool frameworkDefines(const std::string& name);
+    // The name of the first class of the loaded frameworks (their descriptions) with a
+    // method or property of that name, or ""; the names are gathered once per memo.
+    const std::string& frameworkClassDefining(const std::string& name);
 
     // The memo of the innermost live scope, or nullptr.
     static LookupMemo* shared();
@@ -173,7 +177,8 @@ private:
     std::unordered_map<TextKey, std::tuple<VornDocCore::ElementPtr, VornDocCore::ElementPtr, VornDocCore::ElementPtr, std::string>, TextKeyHash>
         texts_;
     VornDocCore::DocumentPtr classesOf_;
-    std::unordered_set<std::string> frameworkMembers_;
+    // Folded member name -> the first framework class declaring it.
+    std::unordered_map<std::string, std::string> frameworkMembers_;
     bool frameworkMembersRead_ = false;
     std::vector<VornDocCore::ElementPtr> projectClasses_;
     // The index of projectClassesNaming: folded member name -> positions in
@@ -191,6 +196,10 @@ private:
     // reused.
     Key key_;
 };
+
+// The model lookups end the handler with a nil-object error for an element outside
+// any document; such an element has no members to find.
+bool inDocument(const VornDocCore::ElementPtr& element);
 
 // Whether a class holds links in its "supers" list. The list is only read: a class
 // without one, or with a value of another kind there, is left as it is.
