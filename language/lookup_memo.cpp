@@ -111,7 +111,14 @@ const LookupMemo::MemberFacts& LookupMemo::headFacts(const VornDocCore::ElementP
 {
     const MemberFacts& own = facts(method);
     if (!own.typeName.empty()) return own;
-    return facts(headSource(method, [&](const VornDocCore::ElementPtr& from) { return !facts(from).typeName.empty(); }));
+    // Most methods that answer nothing are asked often and inherit no head: the walk is
+    // made once per method.
+    auto found = headFacts_.find(method.get());
+    if (found != headFacts_.end()) return *found->second;
+    const MemberFacts& head =
+        facts(headSource(method, [&](const VornDocCore::ElementPtr& from) { return !facts(from).typeName.empty(); }));
+    headFacts_.emplace(method.get(), &head);
+    return head;
 }
 
 const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr& method)

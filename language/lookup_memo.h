@@ -157,6 +157,8 @@ private:
     // Element -> (the element, so its address stays its own, and its facts).
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, MemberFacts>> facts_;
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, Signature>> signatures_;
+    // A method -> the facts of its head; the method's own facts hold the method alive.
+    std::unordered_map<const VornDocCore::Element*, const MemberFacts*> headFacts_;
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, std::vector<std::string>>>
         declaredLabels_;
 
