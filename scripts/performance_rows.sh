@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 pattern=${1:-.}
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench -j "${VORN_BENCH_JOBS:-3}"
+# The benchmark programs and the program they start; the tests are not needed here.
+targets=$(ninja -C build/bench -t targets all | sed -n 's/^\(bench_[A-Za-z0-9_]*_bench\|bench_bare_main_window\|vorn\): phony$/\1/p')
+cmake --build build/bench -j "${VORN_BENCH_JOBS:-3}" --target $targets
 
 # The first backquoted text of each table row's third cell ("command"); a "|" escaped
 # for the table is a "|" of the command.
