@@ -389,7 +389,7 @@ TEST(MessageSend, MessageThroughAnIdIsCastOnlyWhereItsDeclarationsAgree)
     const std::string differ = "may hold an object of either class: ";
     const std::vector<Case> cases = {
         {"Dim s As id = items.lastObject\rtotal = s.perimeter + s.sides", "id s=[items lastObject];\r"
-         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\r"},
+         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\r", {}},
         {"Dim s As id = items.lastObject\rtotal = total + s.area",
          "id s=[items lastObject];\rtotal=total+((Square*)s).area;\r",
          {arguments(2, "'area' is declared 'Square.area As Integer' and 'Disc.area() As Double', and 's' " + differ +
