@@ -681,6 +681,20 @@ inline std::vector<Program> programs()
                    },
                    "1 -1 0\n3\n"});
 
+    // Values used as what they are: the number a text says, a Sub called on a line of
+    // its own, a number made a text before a message, and a class spelt as declared.
+    all.push_back({"ValuesUsedAsWhatTheyAre",
+                   [](CorpusProject& p) {
+                       ElementPtr t = p.cls("RightTicket", Variant("NSObject"));
+                       p.method(t, "code", "", "String", lines({"Return \"42\""}));
+                       p.method(t, "clear", "", "", lines({"NSLog(\"cleared\")"}));
+                       return entry(p, "ValuesAsTheyAreMain",
+                                    {"Dim t As RightTicket = new RightTicket", "Dim n As Integer = t.code.intValue",
+                                     "t.clear", "Dim digits As Integer = NSString.stringWithFormat(\"%d\", n).length",
+                                     "NSLog(\"%d %d\", n, digits)"});
+                   },
+                   "cleared\n42 2\n"});
+
     addArithmeticAndHabitPrograms(all);
     return all;
 }
@@ -959,7 +973,49 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim label As String = \"seven\"", "Dim n As Integer", "n = label",
                                      "NSLog(\"%d\", n)"});
                    },
-                   3, "-Wint-conversion"});
+                   3, "'n' is an Integer, and 'label' is a text (String): write 'label.intValue' for the number the "
+                      "text says"});
+    // Values used as what they are not: a text Function's result kept in an Integer, a
+    // Sub's value, a message to a number, and a class misspelt in a Dim.
+    const auto ticket = [](CorpusProject& p, const std::string& prefix) {
+        ElementPtr t = p.cls(prefix + "Ticket", Variant("NSObject"));
+        p.method(t, "code", "", "String", lines({"Return \"42\""}));
+        p.method(t, "clear", "", "", lines({"NSLog(\"cleared\")"}));
+        return t;
+    };
+    all.push_back({"TextFunctionKeptInAnInteger",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Kept");
+                       return entry(p, "TextFunctionMain",
+                                    {"Dim t As KeptTicket = new KeptTicket", "Dim n As Integer = t.code",
+                                     "NSLog(\"%d\", n)"});
+                   },
+                   2, "'n' is an Integer, and 't.code' is a text (String): write 't.code.intValue' for the number the "
+                      "text says"});
+    all.push_back({"SubUsedAsAValue",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Cleared");
+                       return entry(p, "SubValueMain",
+                                    {"Dim t As ClearedTicket = new ClearedTicket", "Dim n As Integer",
+                                     "n = t.clear", "NSLog(\"%d\", n)"});
+                   },
+                   3, "'t.clear' gives no value: 'clear' declares no return type. Call it on a line of its own, or "
+                      "give it a return type"});
+    all.push_back({"MessageSentToAnInteger",
+                   [](CorpusProject& p) {
+                       return entry(p, "MessageToIntegerMain",
+                                    {"Dim n As Integer = 42", "NSLog(\"%d\", n.length)"});
+                   },
+                   2, "'n' is an Integer, a number, which takes no messages such as 'length': to use it as a text, "
+                      "write 'NSString.stringWithFormat(\"%d\", n).length'"});
+    all.push_back({"MisspeltClassInADim",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Spelt");
+                       return entry(p, "MisspeltClassMain",
+                                    {"NSLog(\"start\")", "Dim t As SpeltTikcet = new SpeltTicket",
+                                     "NSLog(\"%@\", t.code)"});
+                   },
+                   2, "'SpeltTikcet' is no class of the project or the frameworks: write 'Dim t As SpeltTicket'"});
 
     // Arithmetic on a text, a text compared with a number, a Return that does not match
     // its method, and a function nothing declares.
