@@ -611,7 +611,7 @@ void MathmaticalStatement::checkTextIntoNumber()
     const std::string type = placeOf(*this, *frame, place);
     if (type.empty() || !isNumberTypeName(type)) return;
     const std::string text = writtenBasic(unit);
-    const bool whole = isIntegerTypeName(type);
+    const bool whole = BasicLanguage::numberKindOf(type) == BasicLanguage::NumberKind::whole;
     const bool truth = sameWord(type, "boolean") || sameWord(type, "BOOL");
     const std::string reading = text + (truth ? ".boolValue" : whole ? ".intValue" : ".doubleValue");
     frame->mainDocument->postError("semantic check", "error", postedLine(unit->lineNumber),

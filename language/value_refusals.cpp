@@ -37,8 +37,7 @@ bool refuseMessageToNumber(FunctionSymbol& unit, const FunctionSymbol& previous,
     const std::string type = numberTypeOf(previous);
     if (type.empty()) return false;
     if (unit.mainDocument) {
-        const std::string written = BasicLanguage::convertIntrinsicDataTypeToObjectiveC(type);
-        const bool fraction = written == "double" || written == "float" || written == "CGFloat";
+        const bool fraction = BasicLanguage::numberKindOf(type) == BasicLanguage::NumberKind::fraction;
         unit.mainDocument->postError(
             "semantic check", "error", postedLine(unit.lineNumber),
             "Semantic Error: '" + previous.symbol + "' is " + withArticle(type) + ", a number, which takes no "
