@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/generated_project.h"
+#include "bench/warm_memory.h"
 #include "document/project_package.h"
 #include "document/xml_project_reader.h"
 #include "foundation/file_item.h"
@@ -368,34 +369,6 @@ void BM_OpenBinary(benchmark::State& state) { open(state, "VornBinaryFormat"); }
 void BM_SaveValueText(benchmark::State& state) { save(state, "vornDocumentFormat"); }
 void BM_OpenValueText(benchmark::State& state) { open(state, "vornDocumentFormat"); }
 
-// The memory pugixml parses into, kept from one parse to the next: the file's text is
-// read into the same buffer and pugixml's pages come from one block touched before the
-// first parse, so that its parse is measured on warm memory. Left to the heap, its
-// pages went back to the system after each parse and were faulted in again at the
-// next, which on some machines took ten times the parse.
-struct WarmMemory {
-    static constexpr std::size_t size = std::size_t(64) << 20;
-    std::unique_ptr<char[]> block = std::make_unique<char[]>(size);
-    std::size_t used = 0;
-    std::size_t peak = 0;
-
-    static WarmMemory& held()
-    {
-        static WarmMemory memory;
-        return memory;
-    }
-    static void* allocate(std::size_t bytes)
-    {
-        WarmMemory& m = held();
-        bytes = (bytes + 15) & ~std::size_t(15);
-        if (m.used + bytes > size) return nullptr;
-        void* p = m.block.get() + m.used;
-        m.used += bytes;
-        m.peak = std::max(m.peak, m.used);
-        return p;
-    }
-    static void deallocate(void*) {}
-};
 
 // pugixml's parse of a "database.xml": the file read into text and parsed into warm
 // memory, no tree built. False when either failed.
@@ -411,13 +384,6 @@ bool pugixmlParse(const std::filesystem::path& file, std::string& text)
     return read && result;
 }
 
-// pugixml given its warm memory while it parses, its own allocation functions after.
-struct PugixmlOnWarmMemory {
-    pugi::allocation_function allocate = pugi::get_memory_allocation_function();
-    pugi::deallocation_function deallocate = pugi::get_memory_deallocation_function();
-    PugixmlOnWarmMemory() { pugi::set_memory_management_functions(WarmMemory::allocate, WarmMemory::deallocate); }
-    ~PugixmlOnWarmMemory() { pugi::set_memory_management_functions(allocate, deallocate); }
-};
 
 // pugixml alone on the same "database.xml", both the text and the parse in warm memory.
 void BM_PugixmlParseAlone(benchmark::State& state)
