@@ -380,7 +380,7 @@ void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
 void ResultsView::endLaunchedProduct()
 {
     if (!LaunchShell->isRunning()) return;
-    LaunchShell->kill();
+    LaunchShell->terminate(productEndGrace);
     append("\rEnded: the product was stopped for a new Run.\r");
 }
 

@@ -131,6 +131,20 @@ void QtProcessRunner::kill()
     if (process_) killGroupOf(*process_);
 }
 
+void QtProcessRunner::terminate(std::chrono::milliseconds grace)
+{
+    if (!process_) return;
+    const auto group = static_cast<pid_t>(process_->processId());
+    // Before the child has made its group (still starting) only the child itself exists.
+    if (group <= 0 || ::kill(-group, SIGTERM) != 0) {
+        process_->kill();
+        return;
+    }
+    // The group outlives its leader while anything it started still runs; a group id is
+    // not given to a new process while the group stands.
+    QTimer::singleShot(grace, this, [group] { ::kill(-group, SIGKILL); });
+}
+
 void QtProcessRunner::deliverOutput(OutputChannel channel)
 {
     if (!process_) return;

@@ -40,6 +40,9 @@ public:
     // From start() until onFinished is called (false inside onFinished, so it may start again).
     bool isRunning() const override { return process_ != nullptr; }
     void kill() override;
+    // Ends the program as a desktop does: SIGTERM to its group, so that it may save and
+    // flush, and SIGKILL to what is left of the group after grace.
+    void terminate(std::chrono::milliseconds grace);
 
 private:
     void deliverOutput(OutputChannel channel);
