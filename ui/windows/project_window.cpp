@@ -595,19 +595,7 @@ ElementPtr VornProjectWindow::buildRecipe(std::string_view name, const ElementPt
         cls->setIsGroup(false);
         auto link = std::make_shared<VornDocCore::superClassAssociation>(Variant("NSWindow"), "weak");
         cls->addSuperClass(Variant(link), false);
-        ElementPtr setter = doc.newElement();
-        setter->setIsGroup(false);
-        setter->setName("setContentSize");
-        setter->setRole("definition");
-        setter->setType("valueSetter");
-        setter->setAttributeValue("setterScheme", Variant("Setter Method"));
-        cls->addChildElement(setter, true);
-        ElementPtr argument = doc.newElement();
-        argument->setName("");
-        argument->setRole("definition");
-        argument->setType("argument");
-        argument->value()->setData(Variant("NSMakeSize(600,600)"));
-        setter->addChildElement(argument, true);
+        ClassBrowser::addViewSetter(cls, "setContentSize", "NSMakeSize(600,600)");
         return cls;
     }
     ElementPtr element = doc.newElement();
