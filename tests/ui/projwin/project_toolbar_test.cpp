@@ -171,7 +171,7 @@ TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
     VornCodeCore::DocumentWriter writer;
     ASSERT_TRUE(demo.named("Mac"));
     VornCodeCore::writeDeclarationForSetupObjectsImplementationMethod(writer, cls, nullptr, demo.named("Mac"), nullptr);
-    EXPECT_NE(writer.data.find("setContentSize:NSMakeSize(600,600)"), std::string::npos) << writer.data;
+    EXPECT_NE(writer.data.find("[self setContentSize:NSMakeSize(600, 600)];"), std::string::npos) << writer.data;
     ASSERT_EQ(setter->childElementCount(), 1);
     ElementPtr argument = setter->childElement(0);
     EXPECT_EQ(argument->name(), "");
