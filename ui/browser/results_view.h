@@ -135,6 +135,7 @@ private:
     void launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler);
     void launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler, const std::string& product);
     void startLaunch(const vorn::ProcessCommand& command, bool iOS);
+    void bringProductToFront();
 
     std::string text_;
     std::size_t shownFrom_ = 0;  // text_ is shown up to here

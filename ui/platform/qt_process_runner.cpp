@@ -131,6 +131,8 @@ void QtProcessRunner::kill()
     if (process_) killGroupOf(*process_);
 }
 
+qint64 QtProcessRunner::processId() const { return process_ ? process_->processId() : 0; }
+
 void QtProcessRunner::terminate(std::chrono::milliseconds grace)
 {
     if (!process_) return;
