@@ -120,6 +120,17 @@ std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName)
     return std::string(typeName);
 }
 
+NumberKind numberKindOf(std::string_view typeName)
+{
+    const std::string c = convertIntrinsicDataTypeToObjectiveC(typeName);
+    for (std::string_view whole : {"int", "short", "long", "char", "signed char", "unsigned char", "unsigned",
+                                   "NSInteger", "NSUInteger"})
+        if (VornCodeCore::sameWord(c, whole)) return NumberKind::whole;
+    for (std::string_view fraction : {"double", "float", "CGFloat"})
+        if (VornCodeCore::sameWord(c, fraction)) return NumberKind::fraction;
+    return NumberKind::other;
+}
+
 std::string convertDataTypeToObjectiveC(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
                                         const VornDocCore::ElementPtr& /*target*/)
 {
@@ -252,6 +263,14 @@ bool mayAnswerTextOrUnsigned(std::string_view name)
             return true;
     }
     return false;
+}
+
+bool answersStoredObject(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 8> accessors = {
+        "objectAtIndex", "lastObject", "firstObject", "objectForKey", "anyObject", "nextObject", "member", "valueForKey",
+    };
+    return listHolds(accessors, name);
 }
 
 bool rootObjectAnswers(std::string_view name)

@@ -182,13 +182,9 @@ const std::string& Method::endReturn()
     if (!mainDocument || !mainMethod || !mainClass) return endReturn_;
     LookupMemo& memo = lookups();
     using Kind = LookupMemo::MemberFacts::Kind;
-    const LookupMemo::MemberFacts* facts = &memo.facts(mainMethod);
-    const Kind kind = facts->kindCode;
+    const Kind kind = memo.facts(mainMethod).kindCode;
     if (kind != Kind::method && kind != Kind::classMethod && kind != Kind::event) return endReturn_;
-    // A handler or an override that leaves its type empty has its definition's.
-    if (facts->typeName.empty())
-        facts = &memo.facts(
-            headSource(mainMethod, [&](const ElementPtr& from) { return !memo.facts(from).typeName.empty(); }));
+    const LookupMemo::MemberFacts* facts = &memo.headFacts(mainMethod);
     const std::string& typeName = facts->typeName;
     if (!facts->typed || facts->namedBySelector || typeName.empty() || sameWord(typeName, "void") ||
         !reachesEnd(lines))

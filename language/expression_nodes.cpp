@@ -5,6 +5,7 @@
 #include "language/folded_text.h"
 #include "language/block_nodes.h"
 #include "language/function_symbol.h"
+#include "language/function_symbol_parts.h"
 #include "language/lookup_memo.h"
 #include "language/paramater_member.h"
 #include "language/written_basic.h"
@@ -12,6 +13,9 @@
 #include "model/element.h"
 
 namespace VornCodeCore {
+
+using symbol_parts::answersUnsigned;
+using symbol_parts::declaredTypeOf;
 
 namespace {
 
@@ -144,20 +148,6 @@ TextSide textSide(const CompileAblePtr& side, bool precise)
 }
 
 bool isText(TextSide side) { return side == TextSide::literal || side == TextSide::string; }
-
-// Whether an operand unit answers an unsigned framework result (a count, a length),
-// itself or as the one value of a parenthesised group.
-bool answersUnsigned(FunctionSymbol* unit)
-{
-    if (!unit) return false;
-    if (unit->type == parenthesized && !unit->nextCall) {
-        const CompileAblePtr* value = groupValue(*unit);
-        const auto* arithmetic = value ? exactly<MathmaticalStatement>(value->get()) : nullptr;
-        return arithmetic && arithmetic->terms.count() == 1 &&
-               answersUnsigned(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0))));
-    }
-    return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
-}
 
 // An unsigned result is read as signed: "list.count - 1" of an empty list is -1, not
 // the largest count there is. In a sum it is an Integer (an int, as "%d" prints it);
@@ -356,32 +346,6 @@ void MathmaticalStatement::checkTextOperands()
 
 namespace {
 
-bool isIntegerTypeName(std::string_view name)
-{
-    for (std::string_view type : {"integer", "int16", "int32", "int8", "byte", "unsigned", "char", "int", "short", "long",
-                                  "NSInteger", "NSUInteger"})
-        if (type.size() == name.size() && sameWord(type, name)) return true;
-    return false;
-}
-
-bool isDoubleTypeName(std::string_view name)
-{
-    for (std::string_view type : {"double", "single", "float", "currency", "CGFloat"})
-        if (type.size() == name.size() && sameWord(type, name)) return true;
-    return false;
-}
-
-// The type a declared Variable (a local or a parameter) names, or "" for a unit that
-// stands for none.
-std::string_view declaredTypeOf(const FunctionSymbol& unit)
-{
-    const vorn::ObjectPtr& meaning = unit.represented.object();
-    if (!meaning || typeid(*meaning) != typeid(Variable)) return {};
-    const auto& variable = static_cast<const Variable&>(*meaning);
-    if (!variable.dataType || variable.dataType->nextCall) return {};
-    return variable.dataType->symbol;
-}
-
 // The type of the value a chain stands for: its last link's declared variable, or the
 // intrinsic type of the member it names.
 std::string_view chainTypeOf(const FunctionSymbol& unit)
@@ -421,7 +385,7 @@ bool isIntegerOperand(FunctionSymbol* unit)
         }
     }
     if (answersUnsigned(unit)) return true;
-    return isIntegerTypeName(chainTypeOf(*unit));
+    return BasicLanguage::numberKindOf(chainTypeOf(*unit)) == BasicLanguage::NumberKind::whole;
 }
 
 bool isNumberLiteral(const CompileAble* node)
@@ -447,14 +411,7 @@ std::string writtenRange(const TermList& terms, std::int32_t first, std::int32_t
 std::string resultTypeOf(Block& frame)
 {
     if (!frame.mainMethod || !frame.isMethod()) return {};
-    LookupMemo& memo = static_cast<Method&>(frame).lookups();
-    const LookupMemo::MemberFacts* facts = &memo.facts(frame.mainMethod);
-    // A handler or an override that leaves its type empty has its definition's.
-    if (facts->typeName.empty())
-        facts = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
-            return !memo.facts(from).typeName.empty();
-        }));
-    return facts->typeName;
+    return static_cast<Method&>(frame).lookups().headFacts(frame.mainMethod).typeName;
 }
 
 // The type of the declared parameter index of a method of the project, or "".
@@ -586,7 +543,7 @@ void MathmaticalStatement::checkIntegerDivision()
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (!frame || !frame->mainDocument) return;
     std::string place;
-    if (!isDoubleTypeName(placeOf(*this, *frame, place))) return;
+    if (BasicLanguage::numberKindOf(placeOf(*this, *frame, place)) != BasicLanguage::NumberKind::fraction) return;
     const std::string dividend = writtenRange(terms, runStart, divisor - 2);
     CompileAble* divisorNode = nodeOf(terms.at(divisor));
     const std::string divisorText = writtenBasic(divisorNode);

@@ -124,6 +124,93 @@ inline std::vector<Program> programs()
                    },
                    "2 items, 5 letters\n2-5 2, 2\n"});
 
+    // A listener kept in a property typed id is told of each step and asked a question:
+    // a dot after the property sends the message with its arguments, as after a local.
+    all.push_back({"ListenerInAPropertyTypedId",
+                   [](CorpusProject& p) {
+                       ElementPtr watcher = p.cls("ProgressWatcher", Variant("NSObject"));
+                       p.method(watcher, "progressed", "percent As Integer", "",
+                                lines({"NSLog(\"progress %d\", percent)"}));
+                       p.method(watcher, "finished", "name As String", "Boolean",
+                                lines({"NSLog(\"finished %@\", name)", "Return True"}));
+                       ElementPtr download = p.cls("ChunkedDownload", Variant("NSObject"));
+                       p.property(download, "listener", "id");
+                       p.property(download, "chunks", "Integer", "4");
+                       p.method(download, "fetch", "name As String", "",
+                                lines({"Dim i As Integer", "For i = 1 To chunks", "listener.progressed(i * 100 / chunks)",
+                                       "Next", "If listener.finished(name) Then", "NSLog(\"told\")", "End If"}));
+                       return entry(p, "ListenerMain",
+                                    {"Dim d As ChunkedDownload = new ChunkedDownload",
+                                     "d.listener = new ProgressWatcher", "d.fetch(\"report.pdf\")"});
+                   },
+                   "progress 25\nprogress 50\nprogress 75\nprogress 100\nfinished report.pdf\ntold\n"});
+
+    // Numbers kept as NSNumber properties are read by their own class's methods through
+    // their messages.
+    all.push_back({"NumberPropertiesReadInTheirOwnClass",
+                   [](CorpusProject& p) {
+                       ElementPtr stock = p.cls("StockLine", Variant("NSObject"));
+                       p.property(stock, "amount", "NSNumber");
+                       p.property(stock, "price", "NSNumber");
+                       p.method(stock, "worth", "", "Double", lines({"Return amount.intValue * price.doubleValue"}));
+                       p.method(stock, "withExtra", "extra As Integer", "NSNumber",
+                                lines({"Return NSNumber.numberWithInt(amount.intValue + extra)"}));
+                       return entry(p, "NumberPropertiesMain",
+                                    {"Dim line As StockLine = new StockLine",
+                                     "line.amount = NSNumber.numberWithInt(3)",
+                                     "line.price = NSNumber.numberWithDouble(2.5)",
+                                     "NSLog(\"%.2f %d\", line.worth, line.withExtra(4).intValue)"});
+                   },
+                   "7.50 7\n"});
+
+    // Events kept in a list of one class of the project, whose "year" a framework class
+    // declares too: the item is kept in a local of the project's class, and negative
+    // years stay negative.
+    all.push_back({"EarliestEventThroughALocalOfItsClass",
+                   [](CorpusProject& p) {
+                       ElementPtr event = p.cls("HistoricEvent", Variant("NSObject"));
+                       p.property(event, "title", "String");
+                       p.property(event, "year", "Integer");
+                       p.method(event, "constructor", "t As String, y As Integer", "HistoricEvent",
+                                lines({"title = t", "year = y", "Return self"}));
+                       return entry(p, "EarliestEventMain",
+                                    {"Dim events As NSMutableArray = NSMutableArray.array",
+                                     "events.addObject(new HistoricEvent(\"Magna Carta\", 1215))",
+                                     "events.addObject(new HistoricEvent(\"Great Pyramid\", -2560))",
+                                     "events.addObject(new HistoricEvent(\"Moon landing\", 1969))",
+                                     "Dim earliest As HistoricEvent = events.objectAtIndex(0)", "Dim i As Integer",
+                                     "For i = 1 To events.count - 1",
+                                     "Dim item As HistoricEvent = events.objectAtIndex(i)",
+                                     "If item.year < earliest.year Then", "earliest = item", "End If", "Next",
+                                     "NSLog(\"%@ (%d)\", earliest.title, earliest.year)"});
+                   },
+                   "Great Pyramid (-2560)\n"});
+
+    // An object kept in a local typed id takes the message its class of the project
+    // declares, with that class's types, though a class of the frameworks declares the
+    // message with others.
+    all.push_back({"ProjectMessageThroughAnIdThatAFrameworkAlsoDeclares",
+                   [](CorpusProject& p) {
+                       ElementPtr segment = p.cls("Segment", Variant("NSObject"));
+                       p.property(segment, "length", "Double", "2.5");
+                       return entry(p, "SegmentLengthMain", {"Dim x As id = new Segment", "NSLog(\"%.1f\", x.length)"});
+                   },
+                   "2.5\n"});
+
+    // A count given to a C function is given at the width the function takes: a place
+    // that is not found stays NSNotFound in the range made of it.
+    all.push_back({"CountsGivenToCFunctions",
+                   [](CorpusProject& p) {
+                       return entry(p, "CountsToCFunctionsMain",
+                                    {"Dim words As NSMutableArray = NSMutableArray.array", "words.addObject(\"ant\")",
+                                     "words.addObject(\"bee\")", "Dim s As String = \"hello world\"",
+                                     "Dim r As NSRange = NSMakeRange(words.indexOfObject(\"zebra\"), 1)",
+                                     "If r.location = NSNotFound Then", "NSLog(\"no zebra\")", "End If",
+                                     "r = NSMakeRange(6, s.length - 6)", "NSLog(\"%@\", s.substringWithRange(r))",
+                                     "NSLog(\"%lu words, %d letters\", words.count, s.length)"});
+                   },
+                   "no zebra\nworld\n2 words, 11 letters\n"});
+
     // -- (end of this block)
 
     // Keywords in any letter case: a method that adds to what its superclass's method
@@ -874,6 +961,21 @@ inline std::vector<Refused> refusedPrograms()
                    },
                    2, "'balance' of 'ArgumentBox' is a property and takes 0 arguments, not 1"});
 
+    // A message a class of the project and a class of the frameworks both declare, sent
+    // to an object of no known class: it may reach either, so neither's types are sure.
+    all.push_back({"MessageAFrameworkAlsoDeclaresThroughAListItem",
+                   [](CorpusProject& p) {
+                       ElementPtr event = p.cls("DatedEvent", Variant("NSObject"));
+                       p.property(event, "year", "Integer", "1215");
+                       return entry(p, "FrameworkAlsoDeclaresMain",
+                                    {"Dim events As NSMutableArray = NSMutableArray.array",
+                                     "events.addObject(new DatedEvent)", "Dim earliest As DatedEvent = new DatedEvent",
+                                     "If events.objectAtIndex(0).year < earliest.year Then", "NSLog(\"earlier\")",
+                                     "End If"});
+                   },
+                   4, "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' 'NSDateComponents', and "
+                      "'events.objectAtIndex(0)' may hold an object of either class: keep 'events.objectAtIndex(0)' in "
+                      "a variable of one class (Dim item As DatedEvent = events.objectAtIndex(0))"});
     // -- (end of this block)
     // A block left open is reported on the line that opened it, even where the loop
     // around it is closed.

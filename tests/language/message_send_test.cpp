@@ -238,17 +238,22 @@ const std::vector<TranslationCase> resolved = {
       arguments(2, "'title' of 'Counter' is a property and takes 0 arguments, not 1"),
       arguments(3, "'label' of 'Counter' is an object and takes 0 arguments, not 2"),
       arguments(4, "'shared' of 'Counter' takes 0 arguments, not 1")}},
-    // A count is an Integer where no declared parameter says what an argument is: in a C
-    // function's arguments and a format's values. A declared parameter converts it itself.
-    // A literal format that asks for the frameworks' own width ("%lu") gets it.
+    // A count is an Integer where a format in quotes prints it with a plain "%d", wherever
+    // the format stands among a C function's arguments; a prototype or a declared
+    // parameter converts it itself, and a format that asks for the frameworks' own width
+    // ("%lu") gets it.
     {"CountsAreIntegersAsArgumentsNoParameterTypes",
      "NSLog(\"%d of %d\", (entry.length), items.count)\rentry = NSString.stringWithFormat(\"%5.*f %d\", 2, 1.5, items.count)\r"
      "total = sum(items.count, 1)\rentry = entry.substringToIndex(entry.length)\r"
-     "NSLog(\"%%%d %lu %zu %ld\", items.count, items.count, entry.length, items.count)",
+     "NSLog(\"%%%d %lu %zu %ld\", items.count, items.count, entry.length, items.count)\r"
+     "frame = NSMakeRect(0, items.count, entry.length, 1)\rwriteCounts(total, \"%lu and %x\", items.count, entry.length)\r"
+     "NSLog(entry, items.count)",
      "NSLog(@\"%d of %d\", (int)([entry length]), (int)[items count]);\r"
      "entry=[NSString stringWithFormat:@\"%5.*f %d\", 2, 1.5, (int)[items count] ];\rtotal=[self sum:[items count] :1 ];\r"
      "entry=[entry substringToIndex:[entry length] ];\r"
-     "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\r"},
+     "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\r"
+     "frame=NSMakeRect(0, [items count], [entry length], 1);\rwriteCounts(total, @\"%lu and %x\", [items count], "
+     "(int)[entry length]);\rNSLog(entry, [items count]);\r"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
      "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\r};\r"},
 };
@@ -417,6 +422,43 @@ TEST(MessageSend, MessageThroughAnIdIsCastOnlyWhereItsDeclarationsAgree)
         EXPECT_EQ(visible(project.translate(c.basic)), visible(c.objC));
         EXPECT_EQ(project.document->postings, c.postings);
     }
+}
+
+// A dot after whatever holds an object sends a message with its arguments: a property
+// typed id or NSNumber as a local of those types; a method's answer included.
+TEST(MessageSend, PropertiesTypedIdOrNSNumberTakeMessagesWithTheirArguments)
+{
+    FixtureProject project;
+    project.property(project.counter, "listener", "id");
+    project.property(project.counter, "amount", "NSNumber");
+    project.member(project.counter, "method", "latest", "id", "");
+    auto watcher = project.addTo(project.root, "class", "Watcher");
+    project.member(watcher, "method", "progressed", "", "percent As Integer");
+    project.member(watcher, "method", "finished", "Boolean", "name As String");
+    EXPECT_EQ(visible(project.translate("listener.progressed(total * 2)\rIf listener.finished(entry) Then\rEnd If\r"
+                                        "total = amount.intValue * 2\rlatest.progressed(1)\rlistener = nil")),
+              visible("[(Watcher*)self.listener progressed:total*2 ];\rif([(Watcher*)self.listener finished:entry ]){\r};\r"
+                      "total=[self.amount intValue]*2;\r[(Watcher*)[self latest] progressed:1 ];\rself.listener=nil;\r"));
+    EXPECT_TRUE(project.document->postings.empty()) << project.document->postings.size();
+}
+
+// A message a class of the project and a class of the frameworks both declare: an item
+// of a collection may be of either, so the line is refused; a local of id is the
+// project's object; any other framework answer is the framework's object.
+TEST(MessageSend, MessageAFrameworkAlsoDeclaresIsNeverSentWithTheFrameworksTypesToAProjectObject)
+{
+    FixtureProject project;
+    auto event = project.addTo(project.root, "class", "DatedEvent");
+    project.property(event, "year", "Integer");
+    EXPECT_EQ(visible(project.translate("total = items.objectAtIndex(0).year\rDim e As id = other\rtotal = e.year\r"
+                                        "total = entry.uppercaseString.length")),
+              visible("total=((DatedEvent*)[items objectAtIndex:0 ]).year;\rid e=other;\rtotal=((DatedEvent*)e).year;\r"
+                      "total=[[entry uppercaseString] length];\r"));
+    EXPECT_EQ(project.document->postings,
+              std::vector<Posting>({arguments(1, "'year' is declared 'DatedEvent.year As Integer' and by the "
+                                                 "frameworks' 'NSDateComponents', and 'items.objectAtIndex(0)' may hold "
+                                                 "an object of either class: keep 'items.objectAtIndex(0)' in a variable "
+                                                 "of one class (Dim item As DatedEvent = items.objectAtIndex(0))")}));
 }
 
 // In a class method Self and Me are the class and Super its superclass: they send class
