@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
@@ -142,9 +143,13 @@ void QtProcessRunner::terminate(std::chrono::milliseconds grace)
         process_->kill();
         return;
     }
-    // The group outlives its leader while anything it started still runs; a group id is
-    // not given to a new process while the group stands.
-    QTimer::singleShot(grace, this, [group] { ::kill(-group, SIGKILL); });
+    // Killed after the grace only while it still runs: once it has ended its group id
+    // may be given to another program. What it started and left running goes with it
+    // when it ends (processFinished).
+    endingGroup_ = group;
+    QTimer::singleShot(grace, this, [this, process = QPointer<QProcess>(process_)] {
+        if (process && process == process_) killGroupOf(*process);
+    });
 }
 
 void QtProcessRunner::deliverOutput(OutputChannel channel)
@@ -178,6 +183,7 @@ void QtProcessRunner::drainOutput()
 void QtProcessRunner::processFinished(int exitCode, bool crashed)
 {
     if (!process_) return;
+    if (const pid_t group = std::exchange(endingGroup_, 0); group > 0) ::kill(-group, SIGKILL);
     drainOutput();
     if (!process_) return;   // the output handler gave up
     ProcessExit exit;

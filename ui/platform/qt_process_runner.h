@@ -64,6 +64,8 @@ private:
     FinishedHandler onFinished_;
     QTimer timeLimit_;
     bool timedOut_ = false;
+    // The group terminate() asked to end, while its leader runs; 0 otherwise.
+    int endingGroup_ = 0;
     bool insideStart_ = false;
 };
 
