@@ -384,6 +384,26 @@ void App::Event_Open()
         VornDocCore::loadSDKInformation(FileItem(folder));
     }
 
+    // The template browser needs no framework: it is on the screen before the catalogue
+    // is read, with the splash above it telling the reading, and the catalogue is whole
+    // before any command of the browser's is taken.
+    showTemplateBrowser();
+    if (TemplateBrowser* browser = TemplateBrowser::existing()) drawOnScreenNow(*browser);
+    if (SplashScreen* shown = SplashScreen::existing()) shown->raise();
+    loadFrameworkCatalogue();
+
+    setStatus("Complete.");
+    SplashScreen::shared()->setVisible(false);
+    finishStartup();
+
+    startupDone_ = true;
+    // Packages named on the command line or opened while starting come now.
+    const std::vector<fs::path> pending = std::exchange(pendingDocuments_, {});
+    for (const fs::path& package : pending) Event_OpenDocument(package);
+}
+
+void App::loadFrameworkCatalogue()
+{
     VornDocCore::resetFrameworkCatalogue();
     // Headers unchanged since they were last read are taken from the cache.
     headerCache_ = std::make_unique<VornDocCore::FrameworkHeaderCache>(frameworkHeaderCacheFile());
@@ -392,17 +412,6 @@ void App::Event_Open()
     if (!splashStatus_) splashStatus_ = std::make_unique<SplashStatus>(*this);
     VornDocCore::loadFrameworks(FileItem(holderFolder() / "Frameworks"), splashStatus_.get());
     VornDocCore::loadFrameworks(FileItem(contentsFolder() / "Frameworks"), splashStatus_.get());
-
-    setStatus("Complete.");
-    SplashScreen::shared()->setVisible(false);
-    showTemplateBrowser();
-    if (TemplateBrowser* browser = TemplateBrowser::existing()) drawOnScreenNow(*browser);
-    finishStartup();
-
-    startupDone_ = true;
-    // Packages named on the command line or opened while starting come now.
-    const std::vector<fs::path> pending = std::exchange(pendingDocuments_, {});
-    for (const fs::path& package : pending) Event_OpenDocument(package);
 }
 
 std::vector<AppServices::OpenPackage> App::openPackages() const

@@ -188,6 +188,8 @@ private:
     void setStatus(const QString& text);
     // Gives the inspector palette its stored place and visibility.
     void placeInspector();
+    // Reads the frameworks the projects build against, through the header cache.
+    void loadFrameworkCatalogue();
     // What start-up leaves until the template browser is up: the inspector palette, the
     // first preferences file and the header cache.
     void finishStartup();
