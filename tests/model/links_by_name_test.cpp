@@ -126,7 +126,8 @@ TEST_F(SuperTreeByName, ALinkEqualToOneAlreadyInTheTreeIsLeftOutWhateverItsLette
     a->superTreeBuild(all, "", root);
     a->superTreeBuild(weak, "weak", root);
     EXPECT_EQ(described(all), (Names{"B strong", "C strong", "D weak", "b weak"}));
-    EXPECT_EQ(described(weak), (Names{"D weak", "b weak"}));
+    // Only weak links are followed: D lies above strong ones.
+    EXPECT_EQ(described(weak), Names{"b weak"});
     // The class takes what its tree hands on once, through the first of equal links.
     addMember(d, "run", "method");
     a->childElementCount();
@@ -148,7 +149,9 @@ TEST_F(SuperTreeByName, EachClassOfAChainThroughMemberPathsFindsTheXOfTheNextWit
         classes[i]->setSuperClassBaseNode(Variant(link("C" + std::to_string(i + 1) + ".X", "strong")));
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(classes[i]->childElementCount(), 1) << i;
-        if (i + 1 < count) EXPECT_EQ(classes[i]->superClassBaseNode()->resolve(), xs[i + 1]) << i;
+        if (i + 1 < count) {
+            EXPECT_EQ(classes[i]->superClassBaseNode()->resolve(), xs[i + 1]) << i;
+        }
     }
 }
 
