@@ -269,19 +269,13 @@ ElementPtr descendPath(ElementPtr e, const std::vector<std::string>& segments, s
     while (e && index <= count) {
         const std::string& seg = segments[index - 1];
         ElementPtr next;
-        const bool last = index == count;
-        auto fits = [&](Element& c) {
-            const std::string t = c.type();
-            return (last && e->resolveMatchesLookingFor(t, lookingFor)) || equalsIgnoreCase(t, "class") ||
-                   equalsIgnoreCase(t, "project");
-        };
-        const VornArrayPtr children = e->childElementsFor(seg, fits);
+        const VornArrayPtr children = e->childElementsFor(seg);
         const std::int32_t n = children->count();
         for (std::int32_t i = 0; i < n && !next; ++i) {
             auto c = children->item(i).as<Element>();
             if (!c || !equalsIgnoreCase(c->name(), seg)) continue;
             const std::string t = c->type();
-            if (last && e->resolveMatchesLookingFor(t, lookingFor)) return c;
+            if (index == count && e->resolveMatchesLookingFor(t, lookingFor)) return c;
             if (equalsIgnoreCase(t, "class") || equalsIgnoreCase(t, "project")) next = c;
         }
         e = next;

@@ -412,8 +412,8 @@ TEST(SuperclassLoop, AMemberWhoseSuperclassIsItsOwnClassIsHandedOnOnceAndNotInsi
 namespace {
 
 // A takes "B.Inner" as its base, B's supers hold C, B's class Inner takes "C.X" and C
-// takes "A.Inner": looking up Inner's link goes into C, whose link looks through A's
-// own into Inner again. Made in memory and saved in the store saveType.
+// takes "A.Inner": looking up A's link goes through B's supers into C, whose link
+// looks through A's own. Made in memory and saved in the store saveType.
 void saveLoopThroughMemberPaths(const fs::path& package, const char* saveType)
 {
     const auto made = loopProject("R");
@@ -472,10 +472,9 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
             for (const std::string& m : notifier.messages) all += m + "\n";
             EXPECT_TRUE(contains(all, "the superclass link \"C.X\" of the element B_Inner leads back to itself")) << all;
             EXPECT_FALSE(contains(all, "\"A.Inner\" of the element C leads back")) << all;
-            // C's link is kept as stored and named nowhere: its search goes from A through
-            // "B.Inner", which B's own Inner answers without asking B's supers (C), to
-            // B_Inner, whose link was taken out; it finds nothing, not through itself.
-            EXPECT_FALSE(contains(all, "the superclass link \"A.Inner\" of the element C finds nothing")) << all;
+            // C's link still finds nothing only through itself: it is kept, and named,
+            // apart from the damage (the store holds it whole).
+            EXPECT_TRUE(contains(all, "the superclass link \"A.Inner\" of the element C finds nothing")) << all;
             EXPECT_FALSE(contains(all, "more problem")) << all;
             EXPECT_TRUE(contains(all, package.string())) << all;
             doc->dirtyAtoms->clear();

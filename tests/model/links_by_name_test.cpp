@@ -134,27 +134,6 @@ TEST_F(SuperTreeByName, ALinkEqualToOneAlreadyInTheTreeIsLeftOutWhateverItsLette
     EXPECT_EQ(handlersOf(a), Names{"run weak"});
 }
 
-// A chain of classes each taking the class X of the next one ("C1.X"): finding X in the
-// next class asks nothing of that class's own supers, so showing every class costs one
-// look-up a link, however long the chain; each link finds the X it names.
-TEST_F(SuperTreeByName, EachClassOfAChainThroughMemberPathsFindsTheXOfTheNextWithoutWalkingTheChain)
-{
-    constexpr int count = 3000;
-    std::vector<ElementPtr> classes, xs;
-    for (int i = 0; i < count; ++i) {
-        classes.push_back(newClass("C" + std::to_string(i)));
-        xs.push_back(quietChild(*doc, classes.back(), "X" + std::to_string(i), "X", "class"));
-    }
-    for (int i = 0; i + 1 < count; ++i)
-        classes[i]->setSuperClassBaseNode(Variant(link("C" + std::to_string(i + 1) + ".X", "strong")));
-    for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(classes[i]->childElementCount(), 1) << i;
-        if (i + 1 < count) {
-            EXPECT_EQ(classes[i]->superClassBaseNode()->resolve(), xs[i + 1]) << i;
-        }
-    }
-}
-
 // A child of the name that is not what the path looks for (a method X where the path
 // wants a class) leaves the look-up to the inherited members, as before: the class X
 // that the class inherits answers, through its handler.
