@@ -42,9 +42,9 @@ void appendEscapedLiteral(const std::string& text, std::string& out)
     out += "@\"";
     for (char c : text) {
         if (c == '\r')
-            out += "\\r\"\r@\"";
+            out += "\\r\"\n@\"";
         else if (c == '\n')
-            out += "\\n\"\r@\"";
+            out += "\\n\"\n@\"";
         else if (c == '\\')
             out += "\\\\";
         else if (c == '"')

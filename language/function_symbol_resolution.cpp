@@ -16,6 +16,7 @@
 #include "language/folded_text.h"
 #include "language/function_symbol_parts.h"
 #include "language/other_basics.h"
+#include "language/value_refusals.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -375,7 +376,9 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
     }
     if (isDelceration) {
         const bool isString = sameWord(symbol, "string");
-        applyMeaningIn(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false, top, memo);
+        ElementPtr declared = isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, "");
+        if (!declared && !isString) refuseMisspeltClass(*this, frame);
+        applyMeaningIn(declared, false, top, memo);
         return;
     }
     const bool rewritten = resolveReceiverWord(top, memo, frame);
@@ -416,6 +419,7 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
 void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame)
 {
     const ElementPtr& cls = frame.mainClass;
+    if (refuseMessageToNumber(*this, previous, frame)) return;
     if (previous.type == objectValue && previous.representedResolved) {
         // "super" stands for the class in the body, but its messages go to the superclass.
         const bool toSuper = previous.symbol == "super" && variableIn(previous.represented);
