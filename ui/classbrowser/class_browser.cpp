@@ -22,6 +22,7 @@
 #include "ui/members/object_editor.h"
 #include "ui/members/property_editor.h"
 #include "ui/members/value_setter_editor.h"
+#include "ui/views/focus_frame.h"
 #include "ui/views/small_toolbar.h"
 
 using VornDocCore::ElementPtr;
@@ -69,6 +70,8 @@ void ClassBrowser::buildForm()
     // A member is dragged out to another class in the element browser.
     ClassListBox->setDragEnabled(true);
     ClassListBox->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Its rows may show no current one: the frame says the keys go to the list.
+    vorn::showFocusFrame(ClassListBox);
     QFont listFont = ClassListBox->font();
     listFont.setPixelSize(11);
     ClassListBox->setFont(listFont);
