@@ -12,6 +12,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -60,6 +66,24 @@ struct Newcomer {
         for (VornProjectWindow* open : program.app->projectWindows()) open->discardUnsavedChanges();
     }
     ElementPtr named(const char* name) const { return window->mainDocument->root()->elementByName(name); }
+    // A window class made with the toolbar. The test has no SDK: a class of the project
+    // stands in for the framework's window class.
+    ElementPtr addWindowClass() const
+    {
+        const ElementPtr root = window->mainDocument->root();
+        const ElementPtr standIn = window->mainDocument->newElement();
+        standIn->setAttributeValuePrimitive("type", vorn::Variant("class"));
+        standIn->setAttributeValuePrimitive("name", vorn::Variant("NSWindow"));
+        root->addChildElement(standIn, false);
+        window->mainDocument->invoke_selectElement(root, false, -1);
+        settle();
+        window->Toolbar11->addNSWindow->trigger();
+        settle();
+        for (std::int32_t i = 0; i < root->childElementCount(); ++i)
+            if (const ElementPtr child = root->childElement(i); child && child->name().rfind("MyNSWindow", 0) == 0)
+                return child;
+        return nullptr;
+    }
     // Opens the element's class tab with a double click on its row of the element tree.
     ClassBrowser* openClass(const ElementPtr& element) const
     {
@@ -111,6 +135,38 @@ TEST(Keyboard, AltAndItsLetterOpensEveryMenuOfTheProjectWindow)
     }
 }
 
+TEST(Keyboard, EveryTabStopOfTheClassPageShowsThatItHasTheKeyboard)
+{
+    Newcomer n;
+    ASSERT_TRUE(n.window);
+    const ElementPtr windowClass = n.addWindowClass();
+    ASSERT_TRUE(windowClass);
+    ClassBrowser* browser = n.openClass(windowClass);
+    ASSERT_TRUE(browser);
+    activate(n.window);
+    browser->ClassListBox->setFocus(Qt::TabFocusReason);
+    settle();
+    std::vector<QWidget*> stops{browser->ClassListBox};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !browser->isAncestorOf(now) || now == browser->ClassListBox) break;
+        stops.push_back(now);
+    }
+    ASSERT_GE(stops.size(), 2u);
+    for (QWidget* stop : stops) {
+        SCOPED_TRACE(std::string(stop->metaObject()->className()) + " \"" + stop->objectName().toStdString() + "\"");
+        n.window->ElementBrowser1->Listbox1->setFocus(Qt::TabFocusReason);
+        settle();
+        const QImage without = browser->grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), stop);
+        EXPECT_NE(browser->grab().toImage(), without);
+    }
+    savePicture(*browser, "newcomer_class_page_focus");
+}
+
 TEST(Keyboard, ReturnOnTheHighlightedHelpItemOpensTheDeveloperReference)
 {
     Newcomer n;
@@ -131,6 +187,43 @@ TEST(Keyboard, ReturnOnTheHighlightedHelpItemOpensTheDeveloperReference)
     ASSERT_TRUE(HelpWindow::existing());
     EXPECT_TRUE(HelpWindow::existing()->isVisible());
     EXPECT_FALSE(help->isVisible());
+}
+
+TEST(DeveloperReference, EveryArticleFitsThePageAtTheWindowsSize)
+{
+    RealProgram program;
+    fs::copy(bundleContents / "VornHelpFiles", program.scratch.contents / "VornHelpFiles", fs::copy_options::recursive);
+    delete HelpWindow::existing();
+    settle();
+    program.trigger("HelpDeveloperReference");
+    settle();
+    HelpWindow* reference = HelpWindow::existing();
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->windowTitle(), "Developer References");
+    int articles = 0;
+    for (int row = 0; row < reference->ArticlesBox->rowCount(); ++row) {
+        const vorn::Variant tag = reference->ArticlesBox->rowTag(row);
+        if (!tag.isText() || !QString::fromUtf8(tag.text().data(), qsizetype(tag.text().size())).endsWith(".html")) continue;
+        ++articles;
+        reference->ArticlesBox->setListIndex(row);
+        settle();
+        const QString name = reference->ArticlesBox->cell(row, 0);
+        EXPECT_EQ(reference->HTMLViewer1->horizontalScrollBar()->maximum(), 0) << name.toStdString();
+        // No line of text reaches the page's margin on the right.
+        const QTextDocument& page = *reference->HTMLViewer1->document();
+        const qreal right = page.textWidth() - page.documentMargin();
+        EXPECT_GE(page.documentMargin(), 8);
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+            for (int i = 0; block.layout() && i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                const qreal left = page.documentLayout()->blockBoundingRect(block).left();
+                EXPECT_LE(left + line.x() + line.naturalTextWidth(), right + 1)
+                    << name.toStdString() << ": " << block.text().toStdString();
+            }
+        savePicture(*reference, ("newcomer_reference_" + QString::number(articles)).toUtf8().constData());
+    }
+    EXPECT_GE(articles, 4);
+    reference->close();
 }
 
 TEST(Keyboard, ReturnInTheTemplateListCreatesThePickedTemplate)
@@ -211,21 +304,8 @@ TEST(ClassPage, AClassThatBuildsNoViewSaysSoWhereAWindowClassShowsItsDesign)
     EXPECT_TRUE(browser->LayoutNote->text().startsWith("\"AppDelegate\" is neither a view nor a window"));
     savePicture(*browser, "newcomer_class_page_of_a_delegate");
 
-    // A window class made with the toolbar is laid out in the designer. The test has no
-    // SDK: a class of the project stands in for the framework's window class.
-    const ElementPtr standIn = n.window->mainDocument->newElement();
-    standIn->setAttributeValuePrimitive("type", vorn::Variant("class"));
-    standIn->setAttributeValuePrimitive("name", vorn::Variant("NSWindow"));
-    n.window->mainDocument->root()->addChildElement(standIn, false);
-    n.window->mainDocument->invoke_selectElement(n.window->mainDocument->root(), false, -1);
-    settle();
-    n.window->Toolbar11->addNSWindow->trigger();
-    settle();
-    ElementPtr windowClass;
-    for (std::int32_t i = 0; i < n.window->mainDocument->root()->childElementCount(); ++i)
-        if (const ElementPtr child = n.window->mainDocument->root()->childElement(i);
-            child && child->name().rfind("MyNSWindow", 0) == 0)
-            windowClass = child;
+    // A window class made with the toolbar is laid out in the designer.
+    const ElementPtr windowClass = n.addWindowClass();
     ASSERT_TRUE(windowClass);
     ClassBrowser* design = n.openClass(windowClass);
     ASSERT_TRUE(design);
