@@ -299,9 +299,11 @@ TEST(ClassPage, AClassThatBuildsNoViewSaysSoWhereAWindowClassShowsItsDesign)
     ASSERT_TRUE(delegate);
     ClassBrowser* browser = n.openClass(delegate);
     ASSERT_TRUE(browser);
-    EXPECT_TRUE(browser->LayoutNote->isVisible());
+    auto* note = browser->findChild<QLabel*>("LayoutNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
     EXPECT_FALSE(browser->ClassLayoutScrollViewCC1->isVisible());
-    EXPECT_TRUE(browser->LayoutNote->text().startsWith("\"AppDelegate\" is neither a view nor a window"));
+    EXPECT_TRUE(note->text().startsWith("\"AppDelegate\" is neither a view nor a window"));
     savePicture(*browser, "newcomer_class_page_of_a_delegate");
 
     // A window class made with the toolbar is laid out in the designer.
@@ -309,7 +311,7 @@ TEST(ClassPage, AClassThatBuildsNoViewSaysSoWhereAWindowClassShowsItsDesign)
     ASSERT_TRUE(windowClass);
     ClassBrowser* design = n.openClass(windowClass);
     ASSERT_TRUE(design);
-    EXPECT_FALSE(design->LayoutNote->isVisible());
+    EXPECT_FALSE(design->findChild<QLabel*>("LayoutNote")->isVisible());
     EXPECT_TRUE(design->ClassLayoutScrollViewCC1->isVisible());
 }
 
