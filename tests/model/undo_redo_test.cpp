@@ -277,7 +277,7 @@ TEST(UndoRedoStack, EmptyStacksOnlyTurnRecordingOnAndStepsOfOtherTypesGoToRedo)
     step->action = "add";
     f.doc->addUndoRedo(step);
     EXPECT_EQ(f.doc->redoStack().count(), 1);
-    EXPECT_EQ(f.redoItem.text, "Sideways add");
+    EXPECT_EQ(f.redoItem.text, "Sideways Add");
 }
 
 TEST(UndoRedoStack, ANewEditClearsTheRedoStack)

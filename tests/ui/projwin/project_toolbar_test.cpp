@@ -201,13 +201,13 @@ TEST(ProjectWindowToolbar, EachRecipeIsOneUndoStepThatUndoAndRedoTakeWhole)
             ASSERT_NE(made, before);
             ASSERT_TRUE(parent->elementByName(c.made));
             EXPECT_EQ(doc.undoStack().count(), steps + 1);
-            EXPECT_EQ(menu.undo.text, "Undo Add " + c.made + " to " + parent->name());
+            EXPECT_EQ(menu.undo.text, std::string("Undo Add ") + c.made + " to " + parent->name());
             EXPECT_TRUE(doc.recordUndoRedo);
 
             ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
             EXPECT_EQ(dump(demo.root), before);
             EXPECT_EQ(doc.undoStack().count(), steps);
-            EXPECT_EQ(menu.redo.text, "Redo Add " + c.made + " to " + parent->name());
+            EXPECT_EQ(menu.redo.text, std::string("Redo Add ") + c.made + " to " + parent->name());
             ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
             EXPECT_EQ(dump(demo.root), made);
             EXPECT_EQ(doc.redoStack().count(), 0u);
