@@ -602,7 +602,9 @@ NamedChild Element::childOrInheritedByName(const std::string& wanted)
 VornArrayPtr Element::childElementsFor(const std::string& wanted)
 {
     readChildren();
-    if (!inheritanceDue_ || inheritedMemberNamed(wanted)) childElementCount();
+    // A lookup that still awaits a link's answer is run again once it has it: the
+    // inherited members are neither made nor refreshed from what it knows now.
+    if ((!inheritanceDue_ || inheritedMemberNamed(wanted)) && !lookupAwaitsALink()) childElementCount();
     return childElements();
 }
 
