@@ -491,9 +491,7 @@ VornArrayPtr Element::platformsForHandlers()
     if (!own || own->count() == 0) return none;
     VornArrayPtr& shared = rare().handlerPlatforms;
     if (shared && sameItems(*shared, *own)) return shared;
-    auto made = std::make_shared<SharedElementArray>();
-    for (const Variant& item : *own) made->append(VornAppCore::cloneIfCloneable(item));
-    shared = made;
+    shared = std::make_shared<SharedElementArray>(*own);
     return shared;
 }
 
