@@ -81,6 +81,8 @@ private:
         bool open = true;
         bool answered = false;
         bool asksItself = false;
+        // The links of its own component its last lookup asked for.
+        std::vector<std::size_t> asks;
     };
 
     // A link is met once a pass for each class it is asked for.
@@ -117,6 +119,7 @@ private:
         // A link whose component is still open: the two lie on one loop.
         if (known == asking_) asking.asksItself = true;
         asking.low = std::min(asking.low, known);
+        asking.asks.push_back(known);
         return n.answered ? n.answer.lock() : nullptr;
     }
 
@@ -201,15 +204,35 @@ private:
             }
         for (auto m = from; m != open_.end(); ++m) nodes_[*m].open = false;
         open_.erase(from, open_.end());
-        std::size_t first = kNone;
         for (const std::size_t m : members) {
             superClassAssociation& link = *nodes_[m].link;
             link.resolve_ = nodes_[m].answer;
             link.leadsBack_ = loop && nodes_[m].answer.expired();
-            link.firstOnLoop_ = false;
-            if (link.leadsBack_ && (first == kNone || orderOf(link) < orderOf(*nodes_[first].link))) first = m;
+            link.firstOnLoop_ = link.leadsBack_ && firstOnACycle(m, members);
         }
-        if (first != kNone) nodes_[first].link->firstOnLoop_ = true;
+    }
+
+    // Whether a cycle of asks leads from the link at place back to it through links that
+    // all come after it in the links' order (members, as settleLoop sorted them).
+    bool firstOnACycle(std::size_t place, const std::vector<std::size_t>& members) const
+    {
+        std::unordered_map<std::size_t, std::size_t> rank;
+        for (std::size_t i = 0; i < members.size(); ++i) rank[members[i]] = i;
+        const std::size_t own = rank.at(place);
+        std::vector<bool> seen(members.size(), false);
+        std::vector<std::size_t> pending{place};
+        while (!pending.empty()) {
+            const std::size_t at = pending.back();
+            pending.pop_back();
+            for (const std::size_t next : nodes_[at].asks) {
+                if (next == place) return true;
+                const auto r = rank.find(next);
+                if (r == rank.end() || r->second < own || seen[r->second]) continue;
+                seen[r->second] = true;
+                pending.push_back(next);
+            }
+        }
+        return false;
     }
 
     // The answers of a loop's links, each found with the others' answers, settled from
@@ -226,6 +249,7 @@ private:
         for (std::size_t round = 0; round <= members.size(); ++round) {
             bool changed = false;
             for (const std::size_t m : members) {
+                nodes_[m].asks.clear();
                 ElementPtr found = lookUp(m);
                 if (neededAfter_.first && nodeFor(*neededAfter_.first, *neededAfter_.second) == kNone)
                     return std::move(neededAfter_);

@@ -46,9 +46,9 @@ public:
     // loop: its lookup leads, through the links it asks, back to itself (a path into a
     // class whose members are looked up through this very link).
     bool leadsBackToItself() const { return leadsBack_; }
-    // Whether, besides, the link comes first among the links of its loop that find
-    // nothing (ordered by the id of the class holding each, then by the text): the one to
-    // take out of that loop, whatever order the links were read or resolved in, so that
+    // Whether, besides, the link comes first among the links of a cycle it leads back
+    // through (ordered by the id of the class holding each, then by the text): one to
+    // take out of its loop, whatever order the links were read or resolved in, so that
     // every store gives a project the same verdict.
     bool firstOnItsLoop() const { return leadsBack_ && firstOnLoop_; }
     // A new link with manner, value, architecture and controlling class copied.
