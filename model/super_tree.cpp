@@ -399,6 +399,43 @@ void Element::removeSuperPrototype(const ElementPtr& prototype)
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+
+// The links already in a super tree, found by what makes two links equal (manner,
+// value and architecture, letter case aside), so that a link met again is one look-up
+// however long the tree is.
+struct SameLink {
+    std::size_t operator()(const superClassAssociation* link) const
+    {
+        // A value that is itself a link compares by its contents: such values share a hash.
+        const std::size_t value = link->value.as<superClassAssociation>() ? 0 : link->value.hash();
+        return vorn::hashIgnoreCase(link->powerManner) ^ (value * 31) ^ (vorn::hashIgnoreCase(link->arch) * 131);
+    }
+    bool operator()(const superClassAssociation* a, const superClassAssociation* b) const { return a->equals(*b); }
+};
+
+class LinksInTree {
+public:
+    explicit LinksInTree(VornArray& list) : list_(list)
+    {
+        for (const Variant& item : list)
+            if (auto link = item.as<superClassAssociation>()) held_.insert(link.get());
+    }
+    // Appends the link unless an equal one is in the tree; true when one was.
+    bool holdsOrAdds(const superClassAssociationPtr& link)
+    {
+        if (!held_.insert(link.get()).second) return true;
+        list_.append(Variant(link));
+        return false;
+    }
+
+private:
+    VornArray& list_;
+    std::unordered_set<const superClassAssociation*, SameLink, SameLink> held_;
+};
+
+}  // namespace
+
 void Element::superTreeBuild(VornArray& list, const std::string& strength, const ElementPtr& /*target*/)
 {
     // Depth first, without recursion: each frame is a class and how far its links
@@ -409,6 +446,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         VornArrayPtr supers;
         std::int32_t count;
     };
+    LinksInTree tree(list);
     std::vector<Frame> stack;
     stack.push_back({VORN_UNITY_ID::selfOf(*this), -1, nullptr, 0});
     while (!stack.empty()) {
@@ -422,7 +460,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
             }
             if (VORN_UNITY_ID::holds(e, "superBase"))
                 if (auto base = e.superClassBaseNode(); base && qualifies(*base, strength))
-                    if (!list.hasObjectAddUnique(Variant(base))) {
+                    if (!tree.holdsOrAdds(base)) {
                         base->controllingClass = f.element;
                         if (auto s = base->resolve()) {
                             stack.push_back({s, -1, nullptr, 0});
@@ -440,7 +478,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         link->controllingClass = f.element;
         if (!qualifies(*link, strength)) continue;
         auto s = link->resolve();
-        if (s && !list.hasObjectAddUnique(Variant(link))) stack.push_back({s, -1, nullptr, 0});
+        if (s && !tree.holdsOrAdds(link)) stack.push_back({s, -1, nullptr, 0});
     }
 }
 
