@@ -330,6 +330,14 @@ std::string namesOf(const std::vector<std::string>& lost)
     return names;
 }
 
+// What the mark of a project saved after another program wrote into its SQLite store
+// says: names, what was not opened yet, is not in it.
+std::string partialAfterWriteByAnother(const Document& document, const std::string& names)
+{
+    return "It was saved from \"" + document.file.filename().string() +
+           "\" after another program wrote into its store; what was not opened yet of " + names + " is not in it.";
+}
+
 // Marks the project as saved with only part of what it held, saying what is not in
 // it; answers what takes the mark away again.
 std::function<void()> markPartial(Document& document, const std::string& why)
@@ -503,23 +511,29 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     SqliteStore* store = SqliteStore::of(document);
     if (store) {
         ProjectDatabase& database = store->database();
+        // A store another program wrote into in place holds what this project never read:
+        // nothing more is read from it, and only what was read before goes along.
+        const bool writtenByAnother = database.fileOnDisk() == ProjectDatabase::FileOnDisk::ChangedInPlace;
         // Damage no read has met yet is looked for here, in the store the project leaves,
         // and told as that store's: a copy of it would only refuse the save, this one and
         // every later one.
-        if (store->findDamage() || !database.damageFoundOnOpening().empty()) {
+        if (writtenByAnother || store->findDamage() || !database.damageFoundOnOpening().empty()) {
             // What is damaged is not copied: the project as it reads goes into a new
             // store. What could not be read is not in it, and the project says so.
-            const std::vector<std::string> lost = store->partsStillInStore(document, true);
+            const std::vector<std::string> lost = store->partsStillInStore(document, !writtenByAnother);
             std::function<void()> storeBack = SqliteStore::letGo(document, true);
             std::function<void()> markBack;
             if (!lost.empty()) {
                 const std::string names = namesOf(lost);
-                markBack = markPartial(document, "It was saved from \"" + document.file.filename().string() +
-                                                     "\", whose store is damaged; what could not be read of " +
-                                                     names + " is not in it.");
-                toldOncePlaced = "The project is saved as \"" + place.string() +
-                                 "\" without what could not be read from its damaged store: " + names +
-                                 ". The new project is marked as partial.";
+                markBack = markPartial(document, writtenByAnother
+                                                     ? partialAfterWriteByAnother(document, names)
+                                                     : "It was saved from \"" + document.file.filename().string() +
+                                                           "\", whose store is damaged; what could not be read of " +
+                                                           names + " is not in it.");
+                toldOncePlaced = "The project is saved as \"" + place.string() + "\" without what " +
+                                 (writtenByAnother ? "was not opened yet of its store, which another program wrote into: "
+                                                   : "could not be read from its damaged store: ") +
+                                 names + ". The new project is marked as partial.";
             }
             putBack = [storeBack, markBack] {
                 if (markBack) markBack();
@@ -680,17 +694,13 @@ bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::pa
 {
     SqliteStore* store = SqliteStore::of(document);
     const std::vector<std::string> lost = store->partsStillInStore(document);
-    SqliteStore::letGo(document);
+    SqliteStore::letGo(document, true);
     const std::string names = namesOf(lost);
     const std::string package = document.file.filename().string();
     document.readOnlyReason = "another program wrote into its store \"" + file.filename().string() + "\"";
     if (!lost.empty()) {
         document.readOnlyReason += ", and what was not opened yet of " + names + " can no longer be read from it";
-        Document::Quiet quiet(&document);
-        document.setAttributeValue(partialProjectAttribute,
-                                   vorn::Variant("It was saved from \"" + package + "\" after another program "
-                                                 "wrote into its store; what was not opened yet of " + names +
-                                                 " is not in it."));
+        markPartial(document, partialAfterWriteByAnother(document, names));
     }
     enum { Cancel, Keep };
     vorn::UserNotifier::Question question;

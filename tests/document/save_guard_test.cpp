@@ -396,6 +396,62 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsSavedElsewhereWhenTheUserSaysSo)
     EXPECT_EQ(storeDump(package / "database.db"), written);
 }
 
+// Another program copies over the store a version of it whose method differs, while the
+// project is open and the method not read yet: expanding its class reads nothing from the
+// file, says so once, and what is saved elsewhere (by Save Elsewhere, or by the save's own
+// Export Partial) holds only what was read before, marked as partial, never the other
+// program's method.
+TEST(SaveGuard, ALazyReadFromAStoreAnotherProgramCopiedOverReadsNothingOfIt)
+{
+    for (const bool throughSave : {false, true}) {
+        SCOPED_TRACE(throughSave ? "Export Partial offered by the save" : "Save Elsewhere");
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        const fs::path theirs = dir.path / "theirs.db";
+        fs::copy_file(store, theirs);
+        {
+            SQLite::Database db(theirs.string(), SQLite::OPEN_READWRITE);
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") + " set data = 'stolen' where id = 'name'");
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") + " set data = 'stolen' where id = 'code'");
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "One", "class");
+        ASSERT_TRUE(saveProject(*doc));
+        // Copied a moment later, as any copy is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(theirs);
+
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        // Its method was listed when the class was read; nothing of the method is read now.
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_EQ(circle->childElement(0)->name(), "");
+        doc->loadAllDescendants();
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
+            << notifier.messages[0];
+        EXPECT_TRUE(notifier.questions.empty());
+
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ChooserReset reset;
+        setSaveLocationChooser([&] { return elsewhere; });
+        notifier.answers = {"Export Partial\u2026"};
+        ASSERT_TRUE(throughSave ? saveProject(*doc) : saveToNewPackage(*doc, elsewhere));
+        EXPECT_EQ(notifier.questions.size(), throughSave ? 1u : 0u);
+        EXPECT_EQ(doc->file, elsewhere);
+        EXPECT_TRUE(contains(std::string(doc->attributeValue(partialProjectAttribute).text()), "what was not opened yet"))
+            << doc->attributeValue(partialProjectAttribute).text();
+        EXPECT_EQ(storeDump(elsewhere / "database.db").find("stolen"), std::string::npos);
+        const auto names = classesIn(elsewhere);
+        EXPECT_TRUE(holds(names, "One") && holds(names, "Circle")) << testing::PrintToString(names);
+        EXPECT_EQ(methodCodeIn(elsewhere), "");
+        doc.reset();
+        EXPECT_EQ(readFile(store), readFile(theirs)) << "the other program's file was written";
+    }
+}
+
 // Saves of one's own, and programs that only read the store, are no change.
 TEST(SaveGuard, ASQLiteStoreReadByAnotherProgramSavesWithoutAQuestion)
 {
@@ -1349,9 +1405,10 @@ TEST(SaveGuard, OpeningAPackageAnotherVornHoldsLeavesTheFilesItsSaveIsWriting)
     }
 }
 
-// Damage met in the store of a project saved elsewhere is kept beside that store, the
-// one the project has, never in the package it left.
-TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
+// A page of the store a project was saved elsewhere into, overwritten while it is open,
+// is told of that store, the one the project has, as another program's write: nothing
+// more is read from it, and nothing is written in the package it left.
+TEST(SaveGuard, AWriteMetAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
 {
     TempDir dir;
     const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
@@ -1380,8 +1437,10 @@ TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
     }
     notifier.messages.clear();
     doc->loadAllDescendants();
-    ASSERT_FALSE(notifier.messages.empty());
-    EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + ".damaged\"")) << notifier.messages[0];
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
+        << notifier.messages[0];
+    EXPECT_FALSE(fs::exists(store.string() + ".damaged"));
     EXPECT_EQ(namesIn(package), left);
 }
 
