@@ -660,27 +660,37 @@ bool saveAsNewPackage(Document& document, const std::filesystem::path& place)
     return saveIntoNewPackage(document, place, false);
 }
 
-bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
+StoreCheck mayWriteStoreFile(Document& document, const std::filesystem::path& target,
+                             const std::function<std::filesystem::path()>& chooseLocation)
 {
     std::string cannotTell;
-    if (document.storeFile.allowsWriting(target, &cannotTell)) return true;
+    if (document.storeFile.allowsWriting(target, &cannotTell)) return StoreCheck::SaveThere;
     if (!cannotTell.empty()) {
         vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() +
                                          "\": it could not be looked at (" + cannotTell +
                                          "), so Vorn cannot tell whether another program changed it. Nothing "
                                          "was written.");
-        return false;
+        return StoreCheck::Refused;
     }
-    enum { Cancel, SaveAnyway };
+    enum { Cancel, SaveElsewhere, SaveAnyway };
     vorn::UserNotifier::Question question;
     question.message = "The project store \"" + target.string() +
                        "\" was changed by someone else since this project was opened or last saved.";
     question.detail = "Another program, or another Vorn with this project open, wrote it. Saving anyway writes "
-                      "this project over it, and the changes made there are lost.";
-    question.buttons = {"Cancel", "Save Anyway"};
+                      "this project over it, and the changes made there are lost; or save the project "
+                      "elsewhere, and that file stays as it is.";
+    question.buttons = {"Cancel", "Save Elsewhere\u2026", "Save Anyway"};
     question.defaultButton = Cancel;
     question.cancelButton = Cancel;
-    return vorn::userNotifier().ask(question) == SaveAnyway;
+    switch (vorn::userNotifier().ask(question)) {
+    case SaveAnyway: return StoreCheck::SaveThere;
+    case SaveElsewhere: {
+        const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
+        return !place.empty() && saveIntoNewPackage(document, place, true) ? StoreCheck::SavedElsewhere
+                                                                           : StoreCheck::Refused;
+    }
+    default: return StoreCheck::Refused;
+    }
 }
 
 namespace {
@@ -722,9 +732,9 @@ bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::pa
 
 }  // namespace
 
-SQLiteStoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+StoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
 {
-    using Check = SQLiteStoreCheck;
+    using Check = StoreCheck;
     SqliteStore* store = SqliteStore::of(document);
     if (!store) return Check::SaveThere;
     ProjectDatabase& database = store->database();

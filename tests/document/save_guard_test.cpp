@@ -503,6 +503,60 @@ TEST(SaveGuard, ASaveThatAReaderHeldInTheLogIsStillVornsOwn)
     for (const char* name : {"Before", "Held", "After"}) EXPECT_TRUE(holds(names, name)) << name;
 }
 
+// A file store another program wrote in place (a copy over it, rsync --inplace with the
+// times put back) is never saved into unasked, and the question lets the user keep both:
+// Save Elsewhere puts the whole project into a new package and leaves the other file be.
+TEST(SaveGuard, AFileStoreWrittenInPlaceCanBeKeptBesideTheProjectSavedElsewhere)
+{
+    for (const StoreKind& kind : fileStores)
+        for (const bool timesPutBack : {false, true}) {
+            SCOPED_TRACE(std::string(kind.saveType) + (timesPutBack ? ", times put back" : ", copied over"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+            const fs::path store = package / kind.savedAs;
+            AnsweringNotifier notifier;
+            auto doc = opened(package);
+            addChild(*doc, doc->root(), "Ours", "class");
+            ASSERT_TRUE(saveProject(*doc));
+            struct stat was {};
+            ASSERT_EQ(::stat(store.c_str(), &was), 0);
+            std::string theirs = readFile(store);
+            theirs[theirs.find("Ours")] = 'H';
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            {
+                std::FILE* file = std::fopen(store.c_str(), "r+b");
+                ASSERT_NE(file, nullptr);
+                std::fwrite(theirs.data(), 1, theirs.size(), file);
+                std::fclose(file);
+            }
+            if (timesPutBack) {
+                const struct timespec times[2] = {was.st_atim, was.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, store.c_str(), times, 0), 0);
+            }
+            addChild(*doc, doc->root(), "Later", "class");
+            ChooserReset reset;
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            setSaveLocationChooser([&] { return elsewhere; });
+            notifier.answers = {"Save Elsewhere\u2026"};
+            EXPECT_TRUE(saveProject(*doc));
+            ASSERT_EQ(notifier.questions.size(), 1u);
+            EXPECT_EQ(notifier.questions[0].buttons,
+                      (std::vector<std::string>{"Cancel", "Save Elsewhere\u2026", "Save Anyway"}));
+            EXPECT_EQ(doc->file, elsewhere);
+            EXPECT_EQ(readFile(store), theirs) << "the other program's file was written";
+            const auto names = classesIn(elsewhere);
+            EXPECT_TRUE(holds(names, "Ours") && holds(names, "Later") && holds(names, "Circle"));
+            EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+            EXPECT_FALSE(doc->hasUnsavedChanges());
+            // The project goes on in its new package, with no question.
+            addChild(*doc, doc->root(), "Last", "class");
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_EQ(notifier.questions.size(), 1u);
+            EXPECT_TRUE(holds(classesIn(elsewhere), "Last"));
+            EXPECT_EQ(readFile(store), theirs);
+        }
+}
+
 TEST(SaveGuard, ASaveOverAStoreAnotherDocumentWroteAsksAndCancelWritesNothing)
 {
     for (const StoreKind& kind : fileStores) {
