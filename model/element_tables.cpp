@@ -300,10 +300,20 @@ int copyCommitIntoTheFile(void* owner, sqlite3* connection, const char* database
 
 bool ProjectDatabase::useWritingSettings(SQLite::Database& connection, ProjectDatabase* owner)
 {
+    // Something other than a file where the log or its index goes (a folder of that name)
+    // leaves the store its rollback journal: the log could not be made, and what is there
+    // is not Vorn's to take away.
+    bool logPlaceFree = true;
+    if (const char* file = sqlite3_db_filename(connection.getHandle(), "main"); file && *file)
+        for (const char* suffix : {"-wal", "-shm"}) {
+            struct stat info {};
+            if (::lstat((std::string(file) + suffix).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) logPlaceFree = false;
+        }
     // The log is opened by the first read after the switch: one row of the catalogue is
     // read for it (a file system without shared memory fails there), not the whole
     // catalogue, which holds a row for every element.
-    if (connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
+    if (logPlaceFree &&
+        connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
             SQLITE_OK &&
         connection.tryExec("select 1 from sqlite_master limit 1") == SQLITE_OK) {
         sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, owner);

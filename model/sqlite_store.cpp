@@ -175,7 +175,8 @@ void SqliteStore::noteDamage(const std::string& problem)
                           ". What could be read has been opened; the damaged parts were left out.";
     if (keepDamagedFile) message += keepDamagedFile();
     message += " Saves into this store are refused, so that nothing is written over what could not be read: the "
-               "project is open read-only, and Save Elsewhere keeps it whole in a new package.";
+               "project is open read-only, and Save Elsewhere keeps what could be read in a new package, marked as "
+               "partial where something was left out.";
     vorn::userNotifier().showMessage(message);
 }
 
@@ -355,6 +356,7 @@ void SqliteStore::loadElements(Element& element)
                 tellFileWrittenByAnother();
             } else {
                 noteDamage(ProjectDatabase::missingTableProblem(ids[i], element.tag));
+                leftOut_.insert(ids[i]);
             }
             continue;
         }
@@ -1300,6 +1302,8 @@ std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool
         });
         names.push_back(name.empty() ? element.tag : name);
     });
+    // Elements listed without a table of their own were never made: known by their ids.
+    names.insert(names.end(), leftOut_.begin(), leftOut_.end());
     return names;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -255,6 +256,8 @@ private:
     std::string damage_;
     // The elements whose rows a read failed to give (by id as read).
     std::unordered_set<std::string> unreadElements_;
+    // The ids of elements listed under another whose tables are missing, each once.
+    std::set<std::string> leftOut_;
     bool childRowsChecked_ = false;
 };
 

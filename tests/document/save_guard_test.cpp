@@ -452,6 +452,51 @@ TEST(SaveGuard, ALazyReadFromAStoreAnotherProgramCopiedOverReadsNothingOfIt)
     }
 }
 
+// A store whose method's table was dropped opens in part; Save Elsewhere does not claim
+// to keep it whole, and the new package says that the method was left out.
+TEST(SaveGuard, SaveElsewhereOfAStoreWithADroppedTableNamesWhatItLeftOut)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("drop table " + ProjectDatabase::quotedTableName("__0"));
+    }
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    doc->loadAllDescendants();
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_TRUE(contains(notifier.messages[0], "is damaged")) << notifier.messages[0];
+    EXPECT_FALSE(contains(notifier.messages[0], "whole")) << notifier.messages[0];
+    notifier.messages.clear();
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "\"__0\"")) << notifier.messages[0];
+    EXPECT_TRUE(contains(std::string(opened(elsewhere)->attributeValue(partialProjectAttribute).text()), "\"__0\""));
+}
+
+// A folder where SQLite keeps the index of its log ("database.db-shm") is no reason to
+// refuse a save: the store is saved with its rollback journal, and the folder is left be.
+TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    fs::create_directory(package / "database.db-shm");
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    for (const char* name : {"One", "Two"}) {
+        addChild(*doc, doc->root(), name, "class");
+        EXPECT_TRUE(saveProject(*doc)) << name;
+    }
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_TRUE(notifier.questions.empty());
+    doc.reset();
+    EXPECT_TRUE(fs::is_directory(package / "database.db-shm"));
+    const auto names = classesIn(package);
+    EXPECT_TRUE(holds(names, "One") && holds(names, "Two"));
+}
+
 // Saves of one's own, and programs that only read the store, are no change.
 TEST(SaveGuard, ASQLiteStoreReadByAnotherProgramSavesWithoutAQuestion)
 {
