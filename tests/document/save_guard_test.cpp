@@ -497,6 +497,55 @@ TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
     EXPECT_TRUE(holds(names, "One") && holds(names, "Two"));
 }
 
+// What the calling thread has read through the system so far (its "rchar"), in bytes.
+std::uint64_t bytesReadByThisThread()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// Opening a big SQLite store reads its header and the tables the opening shows, not every
+// page: the record of the pages, which tells a touch from a write, is taken in the
+// background, and a touch afterwards is still no change.
+TEST(SaveGuard, OpeningABigSQLiteStoreReadsASmallPartOfItOnTheOpeningThread)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    {
+        // 50 MB of values in the method's table, which opening does not read.
+        SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+        SQLite::Statement insert(db, "insert into " + ProjectDatabase::quotedTableName("__0") +
+                                         " (id, type, style, dataType, data) values (?, 'attribute', '', 'string', ?)");
+        const std::string value(1 << 20, 'v');
+        SQLite::Transaction t(db);
+        for (int i = 0; i < 50; ++i) {
+            insert.bind(1, "big" + std::to_string(i));
+            insert.bind(2, value);
+            insert.exec();
+            insert.reset();
+        }
+        t.commit();
+    }
+    ASSERT_GT(fs::file_size(store), 50u << 20);
+    AnsweringNotifier notifier;
+    const std::uint64_t before = bytesReadByThisThread();
+    auto doc = opened(package);
+    const std::uint64_t read = bytesReadByThisThread() - before;
+    EXPECT_LT(read, 4u << 20) << "read on the opening thread: " << read << " bytes";
+    ASSERT_TRUE(SqliteStore::of(*doc)->database().awaitPageRecord());
+    ASSERT_EQ(::utimensat(AT_FDCWD, store.c_str(), nullptr, 0), 0) << std::strerror(errno);
+    addChild(*doc, doc->root(), "One", "class");
+    EXPECT_TRUE(saveProject(*doc));
+    EXPECT_TRUE(notifier.questions.empty());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
+}
+
 // Saves of one's own, and programs that only read the store, are no change.
 TEST(SaveGuard, ASQLiteStoreReadByAnotherProgramSavesWithoutAQuestion)
 {
