@@ -58,13 +58,14 @@ struct Hierarchy {
         const int perLevel = classCount / levels;
         for (int i = 0; i < classCount; ++i) {
             auto cls = doc->newElement();
-            cls->setAttributeValuePrimitive("name", Variant("C" + std::to_string(i)));
+            cls->setAttributeValuePrimitive("name", Variant(std::string("C").append(std::to_string(i))));
             cls->setAttributeValuePrimitive("type", Variant("class"));
             root->addChildElementPrimitive(cls);
             cls->elementsLoaded = true;
             for (int m = 0; m < membersPerClass; ++m) {
                 auto member = doc->newElement();
-                member->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i) + "_" + std::to_string(m)));
+                member->setAttributeValuePrimitive(
+                    "name", Variant(std::string("m").append(std::to_string(i)).append("_").append(std::to_string(m))));
                 member->setAttributeValuePrimitive("type", Variant(m % 2 ? "method" : "property"));
                 member->setAttributeValuePrimitive("role", Variant("definition"));
                 member->elementsLoaded = true;

@@ -139,6 +139,50 @@ void BM_TranslateBodiesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_TranslateBodiesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// A project of n classes, each with two methods of 30 lines, whose bodies send the
+// project's messages through receivers of no project class: a framework class that does
+// not take the message (an NSObject) and an object of unknown class (an id). Each such
+// message asks which classes of the project define it.
+struct ProjectOfClasses : ProjectBase {
+    explicit ProjectOfClasses(int classes)
+    {
+        target->setAttributeValuePrimitive("includedFrameworks", Variant(listOf({foundationPath})));
+        for (int c = 0; c < classes; ++c) {
+            const std::string n = std::to_string(c);
+            auto cls = addClass(root, "Part" + n, nsObject);
+            addProperty(cls, "tally" + n, "Integer", "0");
+            for (const char* name : {"advance", "settle"}) {
+                std::string body = "Dim k As Integer = " + n + "\rDim o As NSObject = self\rDim x As id = self";
+                static const char* const pattern[] = {"k = k + tally{} * 2", "If k > 100 Then", "k = k - 100",
+                                                      "End If",            "o.settle{}(k)",    "k = k + x.tally{}",
+                                                      "x.advance{}(k)"};
+                for (int line = 3; line < linesPerMethod - 1; ++line) {
+                    std::string text = pattern[(line - 3) % 7];
+                    if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, n);
+                    body += "\r" + text;
+                }
+                body += "\rreturn k";
+                addMethod(cls, "method", name + n, "amount As Integer", "Integer", body);
+            }
+        }
+    }
+};
+
+void BM_GenerateProjectOfClasses(benchmark::State& state)
+{
+    const int classes = static_cast<int>(state.range(0));
+    ProjectOfClasses p(classes);
+    const fs::path folder = sourcesFolder() / ("classes" + std::to_string(classes));
+    fs::create_directories(folder);
+    for (auto _ : state) {
+        VornCodeCore::ObjectiveCBuilder builder(p.target);
+        builder.buildSourceFiles(folder, true);
+        benchmark::DoNotOptimize(builder.writerM->lineCount);
+    }
+    state.counters["classes"] = classes;
+}
+BENCHMARK(BM_GenerateProjectOfClasses)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_CompilerSyntaxCheck(benchmark::State& state)
 {
     {

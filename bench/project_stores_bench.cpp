@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/generated_project.h"
+#include "bench/warm_memory.h"
 #include "document/project_package.h"
 #include "document/xml_project_reader.h"
 #include "foundation/file_item.h"
@@ -110,7 +111,9 @@ void save(benchmark::State& state, const std::string& type)
 
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
 // opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>
-// <resident bytes> <processor seconds>".
+// <resident bytes> <processor seconds> <anonymous resident bytes>": the growth of each
+// over the open. The anonymous part is the model's; the rest is mostly the program's
+// own code, read in from its file the first time the open runs it.
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
@@ -124,13 +127,15 @@ void BM_OpenInFreshProcess(benchmark::State& state)
         const double faults = minorFaults();
         const double heap = heapInUse();
         const double resident = residentBytes();
+        const double anonymous = anonymousResidentBytes();
         const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto doc = std::make_shared<Document>();
         const bool ok = loadProject(*doc, package);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("open-once %d %.9f %.0f %.0f %.0f %.9f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
-                    heapInUse() - heap, residentBytes() - resident, processorSeconds() - processor);
+        std::printf("open-once %d %.9f %.0f %.0f %.0f %.9f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    heapInUse() - heap, residentBytes() - resident, processorSeconds() - processor,
+                    anonymousResidentBytes() - anonymous);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -286,12 +291,13 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     double heap = 0;
     double resident = 0;
     double processor = 0;
+    double anonymous = 0;
     for (auto _ : state) {
         const std::string report =
             freshProcessReport("VORN_BENCH_OPEN_ONCE", p.string(), "BM_OpenInFreshProcess", "open-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor;
+        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor >> anonymous;
         if (!ok) {
             state.SkipWithError("the fresh process could not open the package");
             break;
@@ -302,6 +308,8 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     state.counters["heapMB"] = heap / 1e6;
     state.counters["rssMB"] = resident / 1e6;
     state.counters["rssPerXMLByte"] = resident / xmlBytes;
+    state.counters["anonRssMB"] = anonymous / 1e6;
+    state.counters["anonRssPerXMLByte"] = anonymous / xmlBytes;
     state.counters["cpuMs"] = processor * 1e3;
 }
 
@@ -368,34 +376,6 @@ void BM_OpenBinary(benchmark::State& state) { open(state, "VornBinaryFormat"); }
 void BM_SaveValueText(benchmark::State& state) { save(state, "vornDocumentFormat"); }
 void BM_OpenValueText(benchmark::State& state) { open(state, "vornDocumentFormat"); }
 
-// The memory pugixml parses into, kept from one parse to the next: the file's text is
-// read into the same buffer and pugixml's pages come from one block touched before the
-// first parse, so that its parse is measured on warm memory. Left to the heap, its
-// pages went back to the system after each parse and were faulted in again at the
-// next, which on some machines took ten times the parse.
-struct WarmMemory {
-    static constexpr std::size_t size = std::size_t(64) << 20;
-    std::unique_ptr<char[]> block = std::make_unique<char[]>(size);
-    std::size_t used = 0;
-    std::size_t peak = 0;
-
-    static WarmMemory& held()
-    {
-        static WarmMemory memory;
-        return memory;
-    }
-    static void* allocate(std::size_t bytes)
-    {
-        WarmMemory& m = held();
-        bytes = (bytes + 15) & ~std::size_t(15);
-        if (m.used + bytes > size) return nullptr;
-        void* p = m.block.get() + m.used;
-        m.used += bytes;
-        m.peak = std::max(m.peak, m.used);
-        return p;
-    }
-    static void deallocate(void*) {}
-};
 
 // pugixml's parse of a "database.xml": the file read into text and parsed into warm
 // memory, no tree built. False when either failed.
@@ -411,13 +391,6 @@ bool pugixmlParse(const std::filesystem::path& file, std::string& text)
     return read && result;
 }
 
-// pugixml given its warm memory while it parses, its own allocation functions after.
-struct PugixmlOnWarmMemory {
-    pugi::allocation_function allocate = pugi::get_memory_allocation_function();
-    pugi::deallocation_function deallocate = pugi::get_memory_deallocation_function();
-    PugixmlOnWarmMemory() { pugi::set_memory_management_functions(WarmMemory::allocate, WarmMemory::deallocate); }
-    ~PugixmlOnWarmMemory() { pugi::set_memory_management_functions(allocate, deallocate); }
-};
 
 // pugixml alone on the same "database.xml", both the text and the parse in warm memory.
 void BM_PugixmlParseAlone(benchmark::State& state)

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
+#include "model/xml_store.h"
+
+#include "bench/warm_memory.h"
 
 namespace {
 
@@ -45,6 +49,37 @@ std::string chainText(int count, bool backward, bool throughMembers = true)
     return text + "</e></e>";
 }
 
+// The id the generated texts give the class numbered i.
+std::string classId(int i)
+{
+    std::string id = "C";
+    return id.append(std::to_string(i));
+}
+
+// pugixml alone on a project's text: parsed with the store's options into warm
+// memory, and, as with an open, the parsed document let go off the clock.
+void parseAsTheStoreDoes(benchmark::State& state, const std::string& text)
+{
+    std::string parsed = text;
+    const vorn_bench::PugixmlOnWarmMemory warm;
+    vorn_bench::WarmMemory::held();
+    for (auto _ : state) {
+        vorn_bench::WarmMemory::held().used = 0;
+        std::copy(text.begin(), text.end(), parsed.begin());
+        auto xml = std::make_unique<pugi::xml_document>();
+        const auto result = xml->load_buffer_inplace(parsed.data(), parsed.size(), xmlStoreParseOptions(),
+                                                     pugi::encoding_utf8);
+        benchmark::DoNotOptimize(xml->first_child());
+        state.PauseTiming();
+        xml.reset();
+        if (!result) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
 // Arguments: backward (0 or 1), through members (0 or 1), classes.
 void BM_OpenChain(benchmark::State& state)
 {
@@ -59,7 +94,7 @@ void BM_OpenChain(benchmark::State& state)
         if (!result.loaded || !result.problem.empty()) state.SkipWithError("the chain did not open whole");
         // Every link found what it names.
         for (int i = 0; i < count; ++i)
-            if (auto link = doc->getElementByID("C" + std::to_string(i))->superClassBaseNode())
+            if (auto link = doc->getElementByID(classId(i))->superClassBaseNode())
                 if (!link->resolve()) state.SkipWithError("a link of the chain was not resolved");
         doc->dirtyAtoms->clear();
         doc.reset();
@@ -77,11 +112,7 @@ BENCHMARK(BM_OpenChain)
 void BM_PugixmlParseOfTheChain(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::string text = chainText(count, false);
-    for (auto _ : state) {
-        pugi::xml_document xml;
-        benchmark::DoNotOptimize(xml.load_buffer(text.data(), text.size()));
-    }
+    parseAsTheStoreDoes(state, chainText(count, false));
     state.counters["classes"] = count;
 }
 BENCHMARK(BM_PugixmlParseOfTheChain)->Arg(25)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(100);
@@ -107,7 +138,7 @@ std::string includedFrameworks()
             if (auto framework = item.as<Document>())
                 if (auto root = framework->root()) {
                     const std::string path = root->attributeValue("frameworkPath").toString();
-                    list += "[" + std::to_string(path.size()) + " " + path + "]";
+                    list.append("[").append(std::to_string(path.size())).append(" ").append(path).append("]");
                 }
         return list + "}";
     }();
@@ -158,7 +189,7 @@ void openLinkedProject(benchmark::State& state, LinkKind kind)
         const auto result = VornXMLProjectImporter::importXMLProjectText(text, "linked.xml", *doc);
         state.PauseTiming();
         // The project opened whole, and the last class's link found what it names.
-        auto last = doc->getElementByID("C" + std::to_string(count - 1));
+        auto last = doc->getElementByID(classId(count - 1));
         const char* fault = !result.loaded || !result.problem.empty() ? "the project did not open whole"
                             : !last || !last->superClassBaseNode() || !last->superClassBaseNode()->resolve()
                                 ? "the last class's link was not resolved"
@@ -175,12 +206,7 @@ BENCHMARK(BM_OpenClassesLinkedByName)->Arg(2000)->Arg(20000)->Unit(benchmark::kM
 // The floor of an open: pugixml's parse of the same text, as many times.
 void parseLinkedProject(benchmark::State& state, LinkKind kind)
 {
-    const std::string text = linkedProject(static_cast<int>(state.range(0)), kind);
-    for (auto _ : state) {
-        pugi::xml_document xml;
-        if (!xml.load_buffer(text.data(), text.size())) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(xml.first_child());
-    }
+    parseAsTheStoreDoes(state, linkedProject(static_cast<int>(state.range(0)), kind));
 }
 
 void BM_PugixmlParseOfClassesLinkedByName(benchmark::State& state) { parseLinkedProject(state, LinkKind::PlainName); }
@@ -214,7 +240,7 @@ void BM_OpenClassesAllInheritingOneClass(benchmark::State& state)
         const auto result = VornXMLProjectImporter::importXMLProjectText(text, "linked.xml", *doc);
         std::vector<ElementPtr> classes;
         classes.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) classes.push_back(doc->getElementByID("C" + std::to_string(i)));
+        for (int i = 0; i < count; ++i) classes.push_back(doc->getElementByID(classId(i)));
         for (const ElementPtr& cls : classes)
             if (cls) cls->InheritanceRefresh(false);
         state.PauseTiming();

@@ -65,7 +65,7 @@ std::string_view VornBinaryFormatImporter::readView(const char* what)
     const std::uint64_t at = iteration();
     const std::uint64_t left = atEnd() ? 0 : length() - at;
     if (left < 8) {
-        note(std::string("the file ends inside the byte count of ") + what, at);
+        note("the file ends at byte " + std::to_string(length()) + " inside the byte count of " + what + " begun", at);
         setIteration(length());
         return {};
     }
@@ -100,7 +100,7 @@ void VornBinaryFormatImporter::skipNested(std::uint64_t start)
         }
         ++depth;
     }
-    note("the file ends inside a record", start);
+    note("the file ends at byte " + std::to_string(length()) + " inside a record begun", start);
 }
 
 void VornBinaryFormatImporter::readNested(Node* node, VornAppCore::StatusResponder* statusSink, int depth,
@@ -111,7 +111,7 @@ void VornBinaryFormatImporter::readNested(Node* node, VornAppCore::StatusRespond
         if (tag == '/') return;
         ImportVersion1(node, tag, statusSink, depth + 1);
     }
-    note("the file ends inside a record", start);
+    note("the file ends at byte " + std::to_string(length()) + " inside a record begun", start);
 }
 
 void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore::StatusResponder* statusSink, int depth)

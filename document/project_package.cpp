@@ -20,6 +20,7 @@
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
+#include "foundation/large_memory.h"
 #include "foundation/interfaces.h"
 #include "foundation/string_operations.h"
 #include "model/data_holder.h"
@@ -73,15 +74,16 @@ bool isLocked(const std::filesystem::path& p)
     return std::filesystem::exists(p, ec) && ::access(p.c_str(), W_OK) != 0;
 }
 
-// A save cut short leaves its temporary file beside the store (".database.xml.x1y2.tmp");
-// nothing else will remove it.
+// A save cut short leaves its temporary file beside the store (".database.xml.x1y2.tmp"),
+// and a copy of an SQLite store made by an older Vorn its journal too
+// (".database.db.x1y2.tmp-journal"); nothing else will remove them.
 void removeLeftoverTemporaryFiles(const std::filesystem::path& package)
 {
     std::error_code ec;
     for (const auto& folder : {package, package / "Contents"}) {
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            const bool ours = name.size() > 5 && name.ends_with(".tmp") &&
+            const bool ours = name.size() > 5 && (name.ends_with(".tmp") || name.ends_with(".tmp-journal")) &&
                               (name.starts_with(".database.") || name.starts_with(".PkgInfo."));
             std::error_code kind;
             if (ours && it->is_regular_file(kind)) std::filesystem::remove(it->path(), kind);
@@ -105,6 +107,8 @@ struct LoadingFlags {
 // below it. Text that gives no element is not a project.
 StoreImportResult importValueTextStore(Document& document, const std::filesystem::path& file, std::string_view text)
 {
+    // A text editor may have put a byte-order mark before the text: it is no part of it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     ValueTextReading reading = readValueText(text, std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()));
     const std::string problem =
         reading.ok ? std::string() : std::string(StringOperations::withoutFinalFullStops(reading.message));
@@ -247,6 +251,13 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
         document.saveable = false;
         return false;
     }
+    // Under a memory group the system ends a process that takes more than the group
+    // allows, with no word: the room is asked for first, and a store it cannot hold is
+    // refused as one the system refuses memory for. The read takes the file's size, the
+    // model built from it at most twice as much again.
+    constexpr std::uintmax_t kMemoryPerStoreByte = 3;
+    if (const auto room = vorn::memoryRoomLeft(); room && FileItem(file).length() * kMemoryPerStoreByte > *room)
+        throw std::bad_alloc();
     // What the reader is given is what the document records having read.
     document.storeFile = StoreFileIdentity::beforeReading(file);
     std::string error;

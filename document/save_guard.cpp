@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "document/package_lock.h"
@@ -53,9 +55,9 @@ constexpr const char* makingMarkerName = ".vornmaking";
 // as much of the name as leaves room in a name the system allows for the rest (cut
 // between letters).
 constexpr std::size_t kMakingRandomLength = 12;
+constexpr std::string_view kMaking = ".making-";
 std::string makingPrefix(const std::filesystem::path& place)
 {
-    constexpr std::string_view kMaking = ".making-";
     std::string name = place.filename().string();
     const std::size_t room = NAME_MAX - 1 - kMaking.size() - kMakingRandomLength;
     if (name.size() > room) {
@@ -129,14 +131,30 @@ bool makingEnded(const std::filesystem::path& marker)
 
 }  // namespace
 
+namespace {
+
+// Whether name is one a making gives its folder (of any package): ".<name>.making-"
+// and the random part (of a UUID's letters).
+bool isMakingFolderName(std::string_view name)
+{
+    if (!name.starts_with('.') || name.size() < kMaking.size() + kMakingRandomLength + 1) return false;
+    const std::string_view random = name.substr(name.size() - kMakingRandomLength);
+    return name.substr(name.size() - kMakingRandomLength - kMaking.size(), kMaking.size()) == kMaking &&
+           std::all_of(random.begin(), random.end(),
+                       [](char c) { return c == '_' || std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
 void removeLeftoverPackagesBeingMade(const std::filesystem::path& place)
 {
-    const std::string prefix = makingPrefix(place);
+    // Every making cut short in the folder goes, whatever package it was making: the
+    // place it was for may never be saved to again.
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folderOf(place), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code kind;
-        if (!name.starts_with(prefix) || !it->is_directory(kind) || it->is_symlink(kind)) continue;
+        if (!isMakingFolderName(name) || !it->is_directory(kind) || it->is_symlink(kind)) continue;
         if (makingEnded(it->path() / makingMarkerName)) {
             std::filesystem::remove_all(it->path(), kind);
             continue;
@@ -304,6 +322,15 @@ std::string whySaveIsRefused(const Document& document)
     const vorn::FileItem folder(document.file);
     if (!folder.isFolder()) return {};
     if (::access(document.file.c_str(), W_OK) != 0) return "its folder is read-only";
+    // A save makes these folders where they are missing and writes into them: an item
+    // of another kind there (a link above all, never written through) stops every save.
+    for (const char* name : {"Contents", "fileStores"}) {
+        const vorn::FileItem item = folder.child(name);
+        if (!item.exists() || item.isFolder()) continue;
+        return "its item \"" + std::string(name) + "\" is " +
+               (item.isAlias() ? "a link, and Vorn never writes through a link in a project package"
+                               : "not a folder");
+    }
     const char* store = storeFileName(document.projectSaveType);
     if (!store) return {};
     if (const SqliteStore* sqlite = SqliteStore::of(document);

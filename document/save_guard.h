@@ -56,8 +56,8 @@ bool saveAsNewPackage(Document& document, const std::filesystem::path& place);
 // Saves a project whose package went (see placeForGonePackage) as a package made again
 // at place, as it is (a damaged SQLite store as Save Elsewhere saves one).
 bool saveIntoPackageMadeAgain(Document& document, const std::filesystem::path& place);
-// Takes away what a making of a package at place that was cut short (the program
-// ended) left beside it; a making still going on is left alone.
+// Takes away what makings of packages cut short (the program ended) left in the folder
+// of place, whatever package they were making; a making still going on is left alone.
 void removeLeftoverPackagesBeingMade(const std::filesystem::path& place);
 
 // The project attribute that marks a project saved with only part of what it held

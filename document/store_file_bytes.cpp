@@ -21,8 +21,13 @@ namespace {
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// A large buffer is kept for the next read or document; a small one is unmapped.
-void giveBack(StoreFileBytes::Buffer buffer) { vorn::keepLargeMemory(buffer.memory, buffer.capacity); }
+// The bytes are let go once the model is built from them, while the model lives on: their
+// memory goes back to the system at once. (Kept, it would stay resident beside the model
+// until the system ran short.)
+void giveBack(StoreFileBytes::Buffer buffer)
+{
+    if (buffer.memory) ::munmap(buffer.memory, buffer.capacity);
+}
 
 // Memory of at least capacity bytes, entered at once (the bytes read fill it), or
 // nothing when the system has not that much to give. A large buffer is made of whole

@@ -6,8 +6,8 @@
 // file; the loader then sees that the file changed while it was read and says so.
 //
 // A project keeps only what it made of the bytes. Once they are let go, their memory
-// is kept for the next read or document within the process's limit of kept memory, or
-// goes back to the system (see large_memory.h). A zero byte always follows the bytes,
+// goes back to the system at once; a large read takes its memory from what earlier
+// documents let go of first (see large_memory.h). A zero byte always follows the bytes,
 // as after a std::string's text, so a scan may stop at it instead of testing for the
 // end at every byte.
 

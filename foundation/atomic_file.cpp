@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,23 @@ void syncFolder(const fs::path& folder)
 
 }  // namespace
 
+void copyExtendedAttributes(const fs::path& from, int to)
+{
+    const ssize_t listed = ::listxattr(from.c_str(), nullptr, 0);
+    std::string names(listed > 0 ? static_cast<std::size_t>(listed) : 0, '\0');
+    const ssize_t got = names.empty() ? 0 : ::listxattr(from.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; got > 0 && at < static_cast<std::size_t>(got);) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (size < 0) continue;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
+        // What the system keeps to itself (a security label) may be refused: kept where allowed.
+        if (read >= 0) (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0);
+    }
+}
+
 AtomicFile::AtomicFile(fs::path target, LinkedTarget links)
     : target_(links == LinkedTarget::Follow ? realTarget(target) : target)
 {
@@ -85,8 +103,12 @@ AtomicFile::AtomicFile(fs::path target, LinkedTarget links)
         fail("create a temporary file beside it", e);
         return;
     }
-    // The umask may have narrowed the mode; the replacement keeps the old one.
-    if (keepMode) ::fchmod(fd_, mode);
+    // The umask may have narrowed the mode; the replacement keeps the old one, and the
+    // extended attributes (access lists among them) the old file had.
+    if (keepMode) {
+        ::fchmod(fd_, mode);
+        copyExtendedAttributes(target_, fd_);
+    }
 }
 
 AtomicFile::~AtomicFile()

@@ -24,8 +24,8 @@ class AtomicFile : public WritableStream {
 public:
     // Opens a temporary file in the target's folder. A target that is a link is
     // refused (nothing is written), or with Follow the file it points to is
-    // replaced and the link stays. An existing target's permissions are carried
-    // over to the new file.
+    // replaced and the link stays. An existing target's permissions and extended
+    // attributes are carried over to the new file.
     explicit AtomicFile(std::filesystem::path target, LinkedTarget links = LinkedTarget::Refuse);
     // Without a successful commit the temporary file is removed and the target
     // is left untouched.
@@ -68,6 +68,10 @@ private:
     bool finished_ = false;
     FileIdentity renamed_;
 };
+
+// Gives the open file to the extended attributes the file at from has (by name, links
+// followed), those the system lets it have.
+void copyExtendedAttributes(const std::filesystem::path& from, int to);
 
 // Replaces the file at path with bytes through an AtomicFile. On failure the old
 // file stays byte for byte and error (when given) names the file and the problem.

@@ -11,6 +11,8 @@
 // 0.2. Whether huge pages serve memory nobody asked them for is the system's own policy.
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 
 // 1 where the address checker is built in, else 0: for the sources that must tell the
 // preprocessor (to poison memory of their own, or to keep none).
@@ -64,5 +66,23 @@ bool enterMemoryAtOnce(void* start, std::size_t size);
 // answers as a system without memory does. Answers the one it replaces.
 using MemoryAdviser = int (*)(void* start, std::size_t size, int advice);
 MemoryAdviser setMemoryAdviser(MemoryAdviser adviser);
+
+// How many bytes this process may still take before the system ends it for want of
+// memory: the least of the room its memory groups leave (each group's limit less what
+// the group uses, less the file cache the system would drop first) and the memory the
+// system says is available. nullopt when none of them can be read. A limit of address
+// space is answered by the system at each request (ENOMEM) and is not counted here; a
+// memory group's limit is answered by ending the process, so it must be asked first.
+std::optional<std::size_t> memoryRoomLeft();
+
+// Where memoryRoomLeft reads: the process's groups, the folder the groups' files are
+// mounted under, the system's memory summary. Tests point them at files of their own.
+struct MemoryFiles {
+    std::filesystem::path processGroups = "/proc/self/cgroup";
+    std::filesystem::path groupsRoot = "/sys/fs/cgroup";
+    std::filesystem::path memorySummary = "/proc/meminfo";
+};
+// Answers the files it replaces.
+MemoryFiles setMemoryFiles(MemoryFiles files);
 
 }  // namespace vorn

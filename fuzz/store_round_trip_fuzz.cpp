@@ -145,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A store read back in part keeps a ".damaged" copy: nothing may have been cut.
         for (const char* store : {"database.xml.damaged", "database.vbf.damaged", "database.vdf.damaged"})
             if (std::filesystem::exists(package / store)) finding(saveType, "saved, but read back in part");
-        if (const std::string found = dumpOf(*again); found != expected)
-            finding(saveType, "read back differs", expected, found);
+        // The XML store writes each byte XML cannot hold as "?" (and says so).
+        const std::string kept = std::string(saveType) == "xml" ? ReferenceWriter::xmlCharacters(expected) : expected;
+        if (const std::string found = dumpOf(*again); found != kept)
+            finding(saveType, "read back differs", kept, found);
         again->dirtyAtoms->clear();
     }
     return 0;

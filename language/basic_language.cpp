@@ -1,6 +1,8 @@
 #include "language/basic_language.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -118,6 +120,17 @@ std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName)
     for (const auto& [basic, c] : cTypes)
         if (basic.size() == typeName.size() && VornCodeCore::sameWord(basic, typeName)) return std::string(c);
     return std::string(typeName);
+}
+
+NumberKind numberKindOf(std::string_view typeName)
+{
+    const std::string c = convertIntrinsicDataTypeToObjectiveC(typeName);
+    for (std::string_view whole : {"int", "short", "long", "char", "signed char", "unsigned char", "unsigned",
+                                   "NSInteger", "NSUInteger"})
+        if (VornCodeCore::sameWord(c, whole)) return NumberKind::whole;
+    for (std::string_view fraction : {"double", "float", "CGFloat"})
+        if (VornCodeCore::sameWord(c, fraction)) return NumberKind::fraction;
+    return NumberKind::other;
 }
 
 std::string convertDataTypeToObjectiveC(const std::string& typeName, const VornDocCore::ElementPtr& contextClass,
@@ -254,6 +267,14 @@ bool mayAnswerTextOrUnsigned(std::string_view name)
     return false;
 }
 
+bool answersStoredObject(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 8> accessors = {
+        "objectAtIndex", "lastObject", "firstObject", "objectForKey", "anyObject", "nextObject", "member", "valueForKey",
+    };
+    return listHolds(accessors, name);
+}
+
 bool rootObjectAnswers(std::string_view name)
 {
     static constexpr std::array<std::string_view, 112> names = {
@@ -297,6 +318,33 @@ bool partTakesList(std::string_view part)
     for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
         if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
     return false;
+}
+
+std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit)
+{
+    const std::size_t longer = std::max(a.size(), b.size());
+    if (longer - std::min(a.size(), b.size()) > limit) return limit + 1;
+    auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    // Three rows of the table of distances between the beginnings of both words; the
+    // words compared are names, seldom long.
+    constexpr std::size_t longest = 40;
+    if (b.size() > longest) return limit + 1;
+    std::array<std::size_t, longest + 1> before{}, previous{}, current{};
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t changed = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, changed});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return std::min(previous[b.size()], limit + 1);
 }
 
 }  // namespace BasicLanguage

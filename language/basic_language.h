@@ -31,6 +31,11 @@ bool isIntrinsicType(std::string_view typeName);
 // "" -> "void", Boolean -> BOOL, integer -> int, String -> NSString; any other name
 // is answered as written.
 std::string convertIntrinsicDataTypeToObjectiveC(std::string_view typeName);
+// What a declared type holds as the C type it is written as: whole numbers ("Integer",
+// "Byte", "NSInteger"), numbers with a fraction ("Double", "Currency", "CGFloat"), or
+// something else.
+enum class NumberKind { other, whole, fraction };
+NumberKind numberKindOf(std::string_view typeName);
 
 // The Objective-C type (without pointer star) of a declared type: a class that the
 // context class can reach is written by its generated Objective-C name; anything
@@ -64,9 +69,17 @@ bool mayAnswerTextOrUnsigned(std::string_view name);
 // (key-value coding, timed and threaded performers, comparisons, archiving). The
 // framework descriptions list only a few of them. Letter case counts, as in a selector.
 bool rootObjectAnswers(std::string_view name);
+// Whether a framework message of that name (its first part) answers whatever object was
+// put in a collection ("objectAtIndex", "lastObject", "objectForKey"): an object of any
+// class, one of the project's included, which the compiler knows only as an id.
+bool answersStoredObject(std::string_view name);
 
 // Whether a part of a framework selector takes a list of values after it, as the
 // frameworks name such parts ("stringWithFormat:", "arrayWithObjects:").
 bool partTakesList(std::string_view part);
+
+// How many letters must be typed, left out, changed or swapped with the next to make
+// one word the other (letter case ignored); more than limit is answered as limit + 1.
+std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit);
 
 }  // namespace BasicLanguage

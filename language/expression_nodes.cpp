@@ -5,6 +5,7 @@
 #include "language/folded_text.h"
 #include "language/block_nodes.h"
 #include "language/function_symbol.h"
+#include "language/function_symbol_parts.h"
 #include "language/lookup_memo.h"
 #include "language/paramater_member.h"
 #include "language/written_basic.h"
@@ -12,6 +13,9 @@
 #include "model/element.h"
 
 namespace VornCodeCore {
+
+using symbol_parts::answersUnsigned;
+using symbol_parts::declaredTypeOf;
 
 namespace {
 
@@ -86,10 +90,14 @@ const CompileAblePtr* groupValue(FunctionSymbol& group)
     return &value->sideLeft;
 }
 
+}  // namespace
+
 bool isNumberTypeName(std::string_view name)
 {
     return BasicLanguage::isNumberType(name) || sameWord(name, "boolean") || sameWord(name, "BOOL");
 }
+
+namespace {
 
 // What an operand unit (with the chain after it) holds. A parenthesised group holds what
 // its one value does.
@@ -144,20 +152,6 @@ TextSide textSide(const CompileAblePtr& side, bool precise)
 }
 
 bool isText(TextSide side) { return side == TextSide::literal || side == TextSide::string; }
-
-// Whether an operand unit answers an unsigned framework result (a count, a length),
-// itself or as the one value of a parenthesised group.
-bool answersUnsigned(FunctionSymbol* unit)
-{
-    if (!unit) return false;
-    if (unit->type == parenthesized && !unit->nextCall) {
-        const CompileAblePtr* value = groupValue(*unit);
-        const auto* arithmetic = value ? exactly<MathmaticalStatement>(value->get()) : nullptr;
-        return arithmetic && arithmetic->terms.count() == 1 &&
-               answersUnsigned(exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0))));
-    }
-    return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
-}
 
 // An unsigned result is read as signed: "list.count - 1" of an empty list is -1, not
 // the largest count there is. In a sum it is an Integer (an int, as "%d" prints it);
@@ -322,8 +316,10 @@ void MathmaticalStatement::Event_applySemantics()
 
 void MathmaticalStatement::checkOperands()
 {
-    if (semanticsApplied || terms.count() < 2) return;
+    if (semanticsApplied || terms.count() == 0) return;
     semanticsApplied = true;
+    checkValuesGiven();
+    if (terms.count() == 1) return checkTextIntoNumber();
     checkTextOperands();
     if (terms.count() >= 3) checkIntegerDivision();
 }
@@ -355,32 +351,6 @@ void MathmaticalStatement::checkTextOperands()
 }
 
 namespace {
-
-bool isIntegerTypeName(std::string_view name)
-{
-    for (std::string_view type : {"integer", "int16", "int32", "int8", "byte", "unsigned", "char", "int", "short", "long",
-                                  "NSInteger", "NSUInteger"})
-        if (type.size() == name.size() && sameWord(type, name)) return true;
-    return false;
-}
-
-bool isDoubleTypeName(std::string_view name)
-{
-    for (std::string_view type : {"double", "single", "float", "currency", "CGFloat"})
-        if (type.size() == name.size() && sameWord(type, name)) return true;
-    return false;
-}
-
-// The type a declared Variable (a local or a parameter) names, or "" for a unit that
-// stands for none.
-std::string_view declaredTypeOf(const FunctionSymbol& unit)
-{
-    const vorn::ObjectPtr& meaning = unit.represented.object();
-    if (!meaning || typeid(*meaning) != typeid(Variable)) return {};
-    const auto& variable = static_cast<const Variable&>(*meaning);
-    if (!variable.dataType || variable.dataType->nextCall) return {};
-    return variable.dataType->symbol;
-}
 
 // The type of the value a chain stands for: its last link's declared variable, or the
 // intrinsic type of the member it names.
@@ -421,7 +391,7 @@ bool isIntegerOperand(FunctionSymbol* unit)
         }
     }
     if (answersUnsigned(unit)) return true;
-    return isIntegerTypeName(chainTypeOf(*unit));
+    return BasicLanguage::numberKindOf(chainTypeOf(*unit)) == BasicLanguage::NumberKind::whole;
 }
 
 bool isNumberLiteral(const CompileAble* node)
@@ -447,14 +417,7 @@ std::string writtenRange(const TermList& terms, std::int32_t first, std::int32_t
 std::string resultTypeOf(Block& frame)
 {
     if (!frame.mainMethod || !frame.isMethod()) return {};
-    LookupMemo& memo = static_cast<Method&>(frame).lookups();
-    const LookupMemo::MemberFacts* facts = &memo.facts(frame.mainMethod);
-    // A handler or an override that leaves its type empty has its definition's.
-    if (facts->typeName.empty())
-        facts = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
-            return !memo.facts(from).typeName.empty();
-        }));
-    return facts->typeName;
+    return static_cast<Method&>(frame).lookups().headFacts(frame.mainMethod).typeName;
 }
 
 // The type of the declared parameter index of a method of the project, or "".
@@ -577,6 +540,86 @@ std::int32_t firstIntegerDivision(const TermList& terms, std::int32_t& runStart)
 
 }  // namespace
 
+namespace {
+
+// The method of the project that the chain of unit ends in, when it declares no return
+// type (nor does the definition a handler or an override stands for); nullptr for any
+// other chain.
+ElementPtr methodWithoutResult(FunctionSymbol* unit, Block& frame)
+{
+    if (!unit || unit->isKeyWord || !frame.isMethod() || !frame.mainDocument) return nullptr;
+    const FunctionSymbol* previous = nullptr;
+    while (unit->nextCall) {
+        previous = unit;
+        unit = unit->nextCall.get();
+    }
+    // A message to super stands for the superclass's method, which is found (or reported
+    // missing) by the superclass.
+    if (previous && previous->symbol == "super") return nullptr;
+    // A method that answers a value has its type as the link's; most links are turned
+    // away by that alone.
+    if (unit->type != plainName && unit->type != callWithArguments) return nullptr;
+    ElementPtr method = unit->represented.as<VornDocCore::Element>();
+    if (!method || method->mainDocument() != frame.mainDocument) return nullptr;
+    LookupMemo& memo = static_cast<Method&>(frame).lookups();
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const LookupMemo::MemberFacts& facts = memo.facts(method);
+    if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || !facts.typeName.empty())
+        return nullptr;
+    const ElementPtr source =
+        headSource(method, [&](const ElementPtr& from) { return !memo.facts(from).typeName.empty(); });
+    return memo.facts(source).typeName.empty() ? method : nullptr;
+}
+
+}  // namespace
+
+void MathmaticalStatement::checkValuesGiven()
+{
+    // A line of its own may call such a method; so may the target of an assignment.
+    CompileAble* parent = parentCompileable();
+    if (auto* statement = exactly<Statement>(parent); statement && statement->sideLeft.get() == this) return;
+    CompileAble* top = root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame) return;
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        auto* unit = exactly<FunctionSymbol>(nodeOf(terms.at(i)));
+        const ElementPtr method = methodWithoutResult(unit, *frame);
+        if (!method) continue;
+        frame->mainDocument->postError("semantic check", "error", postedLine(unit->lineNumber),
+                                       "Semantic Error: '" + writtenBasic(unit) + "' gives no value: '" +
+                                           method->name() +
+                                           "' declares no return type. Call it on a line of its own, or give it "
+                                           "a return type",
+                                       frame->mainMethod);
+        return;
+    }
+}
+
+void MathmaticalStatement::checkTextIntoNumber()
+{
+    auto* unit = exactly<FunctionSymbol>(nodeOf(terms.at(0)));
+    if (!isText(unitTextSide(unit, false))) return;
+    // A group is a part of the value around it ("2 * (entry)"), which says what it holds.
+    const auto* comparison = exactly<BooleanValueExpression>(parentCompileable());
+    const auto* logic = comparison ? exactly<BooleanLogicExpression>(comparison->parentCompileable()) : nullptr;
+    const auto* group = logic ? exactly<FunctionSymbol>(logic->parentCompileable()) : nullptr;
+    if (group && group->type == parenthesized) return;
+    CompileAble* top = root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame || !frame->mainDocument) return;
+    std::string place;
+    const std::string type = placeOf(*this, *frame, place);
+    if (type.empty() || !isNumberTypeName(type)) return;
+    const std::string text = writtenBasic(unit);
+    const bool whole = BasicLanguage::numberKindOf(type) == BasicLanguage::NumberKind::whole;
+    const bool truth = sameWord(type, "boolean") || sameWord(type, "BOOL");
+    const std::string reading = text + (truth ? ".boolValue" : whole ? ".intValue" : ".doubleValue");
+    frame->mainDocument->postError("semantic check", "error", postedLine(unit->lineNumber),
+                                   "Semantic Error: " + place + " is " + withArticle(type) + ", and '" + text +
+                                       "' is a text (String): write '" + reading + "' for the number the text says",
+                                   frame->mainMethod);
+}
+
 void MathmaticalStatement::checkIntegerDivision()
 {
     std::int32_t runStart = 0;
@@ -586,7 +629,7 @@ void MathmaticalStatement::checkIntegerDivision()
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (!frame || !frame->mainDocument) return;
     std::string place;
-    if (!isDoubleTypeName(placeOf(*this, *frame, place))) return;
+    if (BasicLanguage::numberKindOf(placeOf(*this, *frame, place)) != BasicLanguage::NumberKind::fraction) return;
     const std::string dividend = writtenRange(terms, runStart, divisor - 2);
     CompileAble* divisorNode = nodeOf(terms.at(divisor));
     const std::string divisorText = writtenBasic(divisorNode);

@@ -36,9 +36,9 @@ void appendEscapedLiteral(const std::string& text, std::string& out)
     out += "@\"";
     for (char c : text) {
         if (c == '\r')
-            out += "\\r\"\r@\"";
+            out += "\\r\"\n@\"";
         else if (c == '\n')
-            out += "\\n\"\r@\"";
+            out += "\\n\"\n@\"";
         else if (c == '\\')
             out += "\\\\";
         else if (c == '"')
@@ -180,21 +180,10 @@ void FunctionSymbol::appendArgument(std::int32_t index, std::string& out)
 
 namespace {
 
-// Whether an argument is a count or a length a framework method answers (an unsigned
-// number), alone or in parentheses.
-bool isFrameworkCount(const CompileAble* argument)
-{
-    FunctionSymbol* unit = soleUnit(argument);
-    if (!unit) return false;
-    if (unit->type == parenthesized && !unit->nextCall)
-        return unit->hasParamaters() && unit->paramaters().count() == 1 &&
-               isFrameworkCount(CompileAble::nodeOf(unit->paramaters().item(0)));
-    return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
-}
-
 // Whether the value a printf-style format takes in place slot (from 0, after the format)
-// is asked for wider than an int: "%lu", "%ld", "%zu", "%qd". A value a "*" takes counts.
-bool formatAsksWide(std::string_view format, std::size_t slot)
+// is an int: a "*" width or precision, or a conversion without a length ("%d", "%u", "%x",
+// "%c"), where "%lu", "%zu" or "%qd" asks for a wider value and "%@" or "%f" for another.
+bool formatTakesInt(std::string_view format, std::size_t slot)
 {
     auto in = [](char c, std::string_view set) { return set.find(c) != std::string_view::npos; };
     std::size_t value = 0;
@@ -208,25 +197,42 @@ bool formatAsksWide(std::string_view format, std::size_t slot)
                 ++at;
             }
             for (; at < format.size() && (std::isdigit(static_cast<unsigned char>(format[at])) || format[at] == '*'); ++at)
-                if (format[at] == '*' && value++ == slot) return false;
+                if (format[at] == '*' && value++ == slot) return true;
         }
-        bool wide = false;
-        for (; at < format.size() && in(format[at], "hlqLzjt"); ++at) wide = wide || format[at] != 'h';
-        if (value++ == slot) return wide;
+        bool sized = false;
+        for (; at < format.size() && in(format[at], "hlqLzjt"); ++at) sized = true;
+        if (value++ == slot) return !sized && at < format.size() && in(format[at], "diouxXc");
     }
     return false;
 }
 
+// The text of a format written in quotes, or nullptr for any other argument.
+const std::string* literalFormat(const CompileAble* argument)
+{
+    const FunctionSymbol* text = soleUnit(argument);
+    return text && text->type == stringLiteral && !text->nextCall ? &text->symbol : nullptr;
+}
+
 }  // namespace
+
+std::int32_t FunctionSymbol::formatArgument()
+{
+    const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i)
+        if (literalFormat(nodeOf(paramaters_->item(i)))) return i;
+    return -1;
+}
 
 void FunctionSymbol::appendIntegerArgument(std::int32_t index, std::int32_t format, std::string& out)
 {
-    if (paramaters_ && index >= 0 && index < paramaters_->count() &&
-        isFrameworkCount(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)]))) {
-        // A format written as a literal may ask for the frameworks' own width.
-        const FunctionSymbol* text = format >= 0 && format < index ? soleUnit(nodeOf(paramaters_->item(format))) : nullptr;
-        const bool literal = text && text->type == stringLiteral && !text->nextCall;
-        if (!literal || !formatAsksWide(text->symbol, static_cast<std::size_t>(index - format - 1))) out += "(int)";
+    // A count or a length (unsigned, at the frameworks' width) that a format's "%d"
+    // prints is given as the int it asks for; any other argument is converted by the
+    // function's prototype, or printed at the width its format asks.
+    if (paramaters_ && format >= 0 && format < index && index < paramaters_->count()) {
+        const std::string* text = literalFormat(nodeOf(paramaters_->item(format)));
+        if (text && formatTakesInt(*text, static_cast<std::size_t>(index - format - 1)) &&
+            answersUnsigned(soleUnit(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)]))))
+            out += "(int)";
     }
     appendArgument(index, out);
 }
@@ -358,12 +364,10 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
     } else if (unit.type == parenthesized || unit.type == callWithArguments) {
         text += unit.symbol;
         text += '(';
+        const std::int32_t format = unit.type == callWithArguments ? unit.formatArgument() : -1;
         for (std::int32_t i = 0; i < arguments; ++i) {
             if (i > 0) text += ", ";
-            if (unit.type == callWithArguments)
-                unit.appendIntegerArgument(i, 0, text);
-            else
-                unit.appendArgument(i, text);
+            unit.appendIntegerArgument(i, format, text);
         }
         text += ')';
     } else if (unit.type == classReference && frame.mainClass) {

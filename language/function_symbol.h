@@ -168,21 +168,28 @@ private:
     // the project (a subclass of base) defines the message: the first whose method takes
     // the arguments given, or else the first, whose method's error is posted. Where
     // another class's method that takes them declares other types, the object reached
-    // would answer with types the cast does not give: an error names both. False when
-    // no class of the project defines it, or, with frameworkFirst (a receiver a framework
-    // method answered), when a class of the frameworks does too.
+    // would answer with types the cast does not give: an error names both. Where a
+    // class of the frameworks declares the message too, alike says what is done: a
+    // receiver the project declares is cast to the project's class; an object taken
+    // from a collection may be of either, so the line is refused naming both (or, where
+    // only the framework's method takes the arguments given, left to it); any other
+    // framework method's answer is taken for the framework's object. False when the
+    // message is not sent as the project's.
+    enum class FrameworksAlike { castToProject, refuse, leaveToFramework };
     bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
-                             bool frameworkFirst = false);
+                             FrameworksAlike alike = FrameworksAlike::castToProject);
     // Posts an error when this Return gives a value and its method declares no return
     // type, or gives none and the method declares one.
     void checkReturn(LookupMemo& memo, const Block& frame);
     std::string argumentText(std::int32_t index);
     void appendArgument(std::int32_t index, std::string& out);
     // The same for an argument that no declared parameter types (a C function's, a
-    // format's values): a count or a length of the frameworks is an Integer there, as it
-    // is in a sum, so that "%d" prints it; only where the argument at format is a literal
-    // format asking for a wider value ("%lu") is it passed as it is.
+    // format's values): a count or a length of the frameworks that the format in quotes
+    // at format (-1 for none) prints with a plain "%d" is given as an int; any other is
+    // passed as it is, for the prototype or the format's own width ("%lu") to take.
     void appendIntegerArgument(std::int32_t index, std::int32_t format, std::string& out);
+    // The first argument written as a text in quotes (a C function's format), or -1.
+    std::int32_t formatArgument();
     // Writes this unit where the chain starts; last says no link follows it.
     void appendChainHead(FunctionSymbol& unit, bool last, const Block& frame, std::string& text);
     // Wraps text, the receiver written so far, in this unit's message or member.

@@ -109,13 +109,9 @@ void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
         if (!sameWord(symbol, "return") || !frame.mainMethod || !frame.mainClass) return;
         const CompileAble* value = nodeOf(paramaters_->item(0));
         if (!declaredProjectClass(value)) return;
-        const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
-        if (found->typeName.empty())
-            found = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
-                return !memo.facts(from).typeName.empty();
-            }));
-        if (found->typeName.empty() || found->intrinsicType) return;
-        checkObjectGiven(*this, memo.classPath(frame.mainClass, found->typeName),
+        const LookupMemo::MemberFacts& found = memo.headFacts(frame.mainMethod);
+        if (found.typeName.empty() || found.intrinsicType) return;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, found.typeName),
                          "the result of '" + frame.mainMethod->name() + "'", value);
         return;
     }
@@ -143,14 +139,7 @@ void FunctionSymbol::checkReturn(LookupMemo& memo, const Block& frame)
 {
     if (!mainDocument || !frame.mainMethod) return;
     using Kind = LookupMemo::MemberFacts::Kind;
-    const LookupMemo::MemberFacts* found = &memo.facts(frame.mainMethod);
-    // A handler or an override that leaves its return type empty has the type of the
-    // method it stands for, as its generated head does.
-    if (found->typeName.empty())
-        found = &memo.facts(headSource(frame.mainMethod, [&](const ElementPtr& from) {
-            return !memo.facts(from).typeName.empty();
-        }));
-    const LookupMemo::MemberFacts& facts = *found;
+    const LookupMemo::MemberFacts& facts = memo.headFacts(frame.mainMethod);
     if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || facts.namedBySelector ||
         facts.strayHolder)
         return;
@@ -216,7 +205,7 @@ void FunctionSymbol::checkMessageTaken(const ElementPtr& receiver, bool toClass,
     } else {
         message = "'" + className + "' has no method or property named '" + symbol + "'";
         // A subclass may define it, which an object of the class itself would not take.
-        for (const ElementPtr& subclass : memo.projectClasses(mainDocument)) {
+        for (const ElementPtr& subclass : memo.projectClassesNaming(mainDocument, symbol)) {
             if (subclass == receiver || !isKindOf(subclass, receiver) ||
                 !memo.member(subclass, symbol, "method,property definition,object"))
                 continue;

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "foundation/ci_text.h"
+#include "language/basic_language.h"
 #include "language/block_nodes.h"
 #include "language/expression_nodes.h"
 #include "language/folded_text.h"
@@ -34,9 +35,7 @@ inline bool hasKind(LookupMemo& memo, const ElementPtr& element, std::string_vie
     return element && sameWord(memo.facts(element).kind, kind);
 }
 
-// The model lookups end the handler with a nil-object error for an element outside
-// any document; such an element has no members to find.
-inline bool inDocument(const ElementPtr& element) { return element && element->mainDocument(); }
+using VornCodeCore::inDocument;
 
 // The declared Variable a meaning is, or nullptr. A meaning is a Variable of the tree
 // or an element of the model: the exact type tells them apart (nothing derives from
@@ -111,6 +110,26 @@ inline FunctionSymbol* soleUnit(const CompileAble* expression)
     }
     if (!arithmetic || arithmetic->terms.count() != 1) return nullptr;
     return exactly<FunctionSymbol>(CompileAble::nodeOf(arithmetic->terms.at(0)));
+}
+
+// Whether a unit answers an unsigned framework result (a count, a length), itself or as
+// the one value of a parenthesised group.
+inline bool answersUnsigned(FunctionSymbol* unit)
+{
+    if (!unit) return false;
+    if (unit->type == parenthesized && !unit->nextCall)
+        return unit->hasParamaters() && unit->paramaters().count() == 1 &&
+               answersUnsigned(soleUnit(CompileAble::nodeOf(unit->paramaters().item(0))));
+    return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
+}
+
+// The type a declared Variable (a local or a parameter) names in one word, or "" for a
+// unit that stands for none.
+inline std::string_view declaredTypeOf(const FunctionSymbol& unit)
+{
+    const Variable* variable = variableIn(unit.represented);
+    if (!variable || !variable->dataType || variable->dataType->nextCall) return {};
+    return variable->dataType->symbol;
 }
 
 // Whether cls is base or a subclass of it. A class of the frameworks is known by its

@@ -16,6 +16,7 @@
 #include "language/folded_text.h"
 #include "language/function_symbol_parts.h"
 #include "language/other_basics.h"
+#include "language/value_refusals.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -31,6 +32,10 @@ namespace {
 
 // The types of the language whose values are objects of no declared class.
 bool isObjectTypeName(std::string_view name) { return sameWord(name, "id") || sameWord(name, "Class"); }
+
+// The type of the language whose values are objects of a framework class: a dot after
+// a holder of it sends that class's messages.
+bool isNumberObjectTypeName(std::string_view name) { return sameWord(name, "NSNumber"); }
 
 // Whether a link stands for an object whose class is not known: a member resolved
 // without a described type, or a message sent to such an object. Only names that
@@ -122,15 +127,29 @@ void FunctionSymbol::applyMeaningIn(const ElementPtr& element, bool followType, 
         default:
             break;
         }
-        if (facts.strayHolder) return;
-        if (!facts.typed || facts.typeName.empty()) {
+        // A handler or an override that leaves its type empty answers the type of the
+        // member its head is inherited from, as its generated head does.
+        const bool head = facts.kindCode == Kind::method || facts.kindCode == Kind::classMethod ||
+                          facts.kindCode == Kind::event;
+        const LookupMemo::MemberFacts& typed =
+            head && facts.typeName.empty() && !facts.namedBySelector ? memo.headFacts(element) : facts;
+        if (typed.strayHolder) return;
+        if (!typed.typed || typed.typeName.empty()) {
             // A framework method is described without its result; one known to answer
             // a structure makes the link after it a field.
             if (type != objectValue && type != classReference) resolveStructureResult();
             return;
         }
-        const std::string& typeName = facts.typeName;
-        if (facts.intrinsicType) {
+        const std::string& typeName = typed.typeName;
+        // Whatever holds an object takes messages, a property or a method's result as a
+        // local does: an id or a Class is an object of no declared class, an NSNumber
+        // one of its framework class.
+        if (typed.intrinsicType && isObjectTypeName(typeName)) {
+            representedResolved = nullptr;
+            type = objectValue;
+            return;
+        }
+        if (typed.intrinsicType && !isNumberObjectTypeName(typeName)) {
             representedReturnTypeString = typeName;
             type = intrinsicType;
             return;
@@ -355,7 +374,9 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
     }
     if (isDelceration) {
         const bool isString = sameWord(symbol, "string");
-        applyMeaningIn(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false, top, memo);
+        ElementPtr declared = isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, "");
+        if (!declared && !isString) refuseMisspeltClass(*this, frame);
+        applyMeaningIn(declared, false, top, memo);
         return;
     }
     const bool rewritten = resolveReceiverWord(top, memo, frame);
@@ -396,6 +417,7 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
 void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame)
 {
     const ElementPtr& cls = frame.mainClass;
+    if (refuseMessageToNumber(*this, previous, frame)) return;
     if (previous.type == objectValue && previous.representedResolved) {
         // "super" stands for the class in the body, but its messages go to the superclass.
         const bool toSuper = previous.symbol == "super" && variableIn(previous.represented);
@@ -446,12 +468,17 @@ void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, Lo
     if (answersAnObject(previous)) {
         // The classes of the project that define the message say what it takes and
         // answers; the compiler would take any method of that name it has seen. A value
-        // a framework method answered is taken for a framework object where a class of
-        // the frameworks takes the message too.
+        // the project declares (a local, a parameter, a member of a class of the
+        // project) is taken for an object of the project, and an object a collection
+        // held may be one; any other framework method's answer is the framework's object.
         const ElementPtr declaration = previous.represented.as<VornDocCore::Element>();
         const bool declared =
             variableIn(previous.represented) || (declaration && declaration->mainDocument() == mainDocument);
-        if (sendAsProjectMethod(nullptr, top, memo, frame, !declared)) return;
+        using Alike = FrameworksAlike;
+        const Alike alike = declared                                              ? Alike::castToProject
+                            : BasicLanguage::answersStoredObject(previous.symbol) ? Alike::refuse
+                                                                                  : Alike::leaveToFramework;
+        if (sendAsProjectMethod(nullptr, top, memo, frame, alike)) return;
         resolveStructureResult();
         return;
     }

@@ -1,5 +1,6 @@
 #include "language/lookup_memo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "model/element.h"
 #include "model/element_array.h"
 #include "model/name_lookup.h"
+#include "model/super_class_association.h"
 
 namespace VornCodeCore {
 
@@ -24,11 +26,9 @@ LookupMemo*& innermost()
     return memo;
 }
 
-// The model lookups end the handler with a nil-object error for an element outside
-// any document; such an element has no members to find.
-bool inDocument(const VornDocCore::ElementPtr& element) { return element && element->mainDocument(); }
-
 } }  // namespace
+
+bool inDocument(const VornDocCore::ElementPtr& element) { return element && element->mainDocument(); }
 
 LookupMemo* LookupMemo::shared() { return VORN_UNITY_ID::innermost(); }
 
@@ -62,7 +62,7 @@ VornDocCore::ElementPtr LookupMemo::remembered(char operation, const VornDocCore
     // Answers are stored only for elements in a document, and the model stays as it
     // is while the memo lives: a stored answer needs no second look at the element.
     if (found != answers_.end()) return found->second.second;
-    if (!VORN_UNITY_ID::inDocument(element)) return nullptr;
+    if (!inDocument(element)) return nullptr;
     Key stored = key;
     VornDocCore::ElementPtr answer = lookup();
     answers_.emplace(std::move(stored), std::make_pair(element, answer));
@@ -105,6 +105,20 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
         }
     }
     return facts_.emplace(element.get(), std::make_pair(element, std::move(facts))).first->second.second;
+}
+
+const LookupMemo::MemberFacts& LookupMemo::headFacts(const VornDocCore::ElementPtr& method)
+{
+    const MemberFacts& own = facts(method);
+    if (!own.typeName.empty()) return own;
+    // Most methods that answer nothing are asked often and inherit no head: the walk is
+    // made once per method.
+    auto found = headFacts_.find(method.get());
+    if (found != headFacts_.end()) return *found->second;
+    const MemberFacts& head =
+        facts(headSource(method, [&](const VornDocCore::ElementPtr& from) { return !facts(from).typeName.empty(); }));
+    headFacts_.emplace(method.get(), &head);
+    return head;
 }
 
 const LookupMemo::Signature& LookupMemo::signature(const VornDocCore::ElementPtr& method)
@@ -182,7 +196,7 @@ VornDocCore::ElementPtr LookupMemo::describedMember(const VornDocCore::ElementPt
             if (id.rfind("_fw_", 0) != 0 || id.rfind("_fw_c_", 0) == 0) continue;
             const auto document = c->mainDocument();
             VornDocCore::ElementPtr described = document ? document->getElementByID("_fw_c_" + c->name()) : nullptr;
-            if (!described || described == c || !VORN_UNITY_ID::inDocument(described)) continue;
+            if (!described || described == c || !inDocument(described)) continue;
             if (VornDocCore::ElementPtr found = described->moduleMemberByNameByMemberType(name, kinds.text, true))
                 return found;
         }
@@ -217,6 +231,7 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const Vor
     if (classesOf_ == document) return projectClasses_;
     classesOf_ = document;
     projectClasses_.clear();
+    names_ = NameIndex();
     const VornDocCore::ElementPtr root = document ? document->root() : nullptr;
     if (!root) return projectClasses_;
     // Classes hold nested classes; the bound only stops a tree that loops.
@@ -237,12 +252,90 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const Vor
     return projectClasses_;
 }
 
-bool LookupMemo::frameworkDefines(const std::string& name)
+namespace { namespace VORN_UNITY_ID {
+
+// The classes a class names as its superclasses, through each of its links: the one
+// the lookups follow and every other a target may choose.
+std::vector<VornDocCore::ElementPtr> directSuperclasses(VornDocCore::Element& cls)
 {
-    auto folded = [](std::string text) {
-        for (char& c : text) c = vorn::foldAscii(c);
-        return text;
-    };
+    std::vector<VornDocCore::ElementPtr> supers;
+    if (VornDocCore::ElementPtr first = cls.firstSuperForTarget(nullptr)) supers.push_back(std::move(first));
+    if (VornDocCore::superClassAssociationPtr base = cls.superClassBaseNode())
+        if (VornDocCore::ElementPtr resolved = base->resolve()) supers.push_back(std::move(resolved));
+    if (const VornAppCore::VornArrayPtr links = cls.storedList("supers"))
+        for (const vorn::Variant& item : *links) {
+            if (auto link = item.as<VornDocCore::superClassAssociation>()) {
+                if (VornDocCore::ElementPtr resolved = link->resolve()) supers.push_back(std::move(resolved));
+            } else if (auto element = item.as<VornDocCore::Element>()) {
+                supers.push_back(std::move(element));
+            }
+        }
+    return supers;
+}
+
+std::string foldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) c = vorn::foldAscii(c);
+    return folded;
+}
+
+} }  // namespace
+
+const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClassesNaming(const VornDocCore::DocumentPtr& document,
+                                                                             const std::string& name)
+{
+    const std::vector<VornDocCore::ElementPtr>& classes = projectClasses(document);
+    if (!names_.made) {
+        names_.made = true;
+        std::unordered_map<const VornDocCore::Element*, std::uint32_t> position;
+        for (std::uint32_t i = 0; i < classes.size(); ++i) position.emplace(classes[i].get(), i);
+        names_.below.resize(classes.size());
+        std::vector<VornDocCore::ElementPtr> pending;
+        std::unordered_set<const VornDocCore::Element*> seen;
+        for (std::uint32_t i = 0; i < classes.size(); ++i) {
+            VornDocCore::Element& cls = *classes[i];
+            // The members as read, of the class and of its transparent descendants, as
+            // the lookups' grid holds them.
+            const VornDocCore::ElementPtr module = cls.moduleNode();
+            for (const vorn::Variant& item : *(module ? *module : cls).moduleMembersAsRead())
+                if (auto member = item.as<VornDocCore::Element>()) {
+                    std::vector<std::uint32_t>& holders = names_.holders[VORN_UNITY_ID::foldedName(member->name())];
+                    if (holders.empty() || holders.back() != i) holders.push_back(i);
+                }
+            // Every class above this one, through any link; a circle ends where it closes.
+            pending = VORN_UNITY_ID::directSuperclasses(cls);
+            seen = {&cls};
+            while (!pending.empty() && seen.size() < 4096) {
+                VornDocCore::ElementPtr above = std::move(pending.back());
+                pending.pop_back();
+                if (!above || !seen.insert(above.get()).second) continue;
+                if (auto at = position.find(above.get()); at != position.end()) names_.below[at->second].push_back(i);
+                if (!inDocument(above)) continue;
+                for (VornDocCore::ElementPtr& next : VORN_UNITY_ID::directSuperclasses(*above))
+                    pending.push_back(std::move(next));
+            }
+        }
+    }
+    std::string key = VORN_UNITY_ID::foldedName(name);
+    auto answered = names_.answers.find(key);
+    if (answered != names_.answers.end()) return answered->second;
+    std::vector<std::uint32_t> chosen;
+    if (auto holders = names_.holders.find(key); holders != names_.holders.end())
+        for (std::uint32_t holder : holders->second) {
+            chosen.push_back(holder);
+            chosen.insert(chosen.end(), names_.below[holder].begin(), names_.below[holder].end());
+        }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    std::vector<VornDocCore::ElementPtr> answer;
+    answer.reserve(chosen.size());
+    for (std::uint32_t at : chosen) answer.push_back(classes[at]);
+    return names_.answers.emplace(std::move(key), std::move(answer)).first->second;
+}
+
+const std::string& LookupMemo::frameworkClassDefining(const std::string& name)
+{
     if (!frameworkMembersRead_) {
         frameworkMembersRead_ = true;
         const VornDocCore::DocumentPtr primitive = VornDocCore::cataloguePrimitiveFramework();
@@ -255,11 +348,14 @@ bool LookupMemo::frameworkDefines(const std::string& name)
                 auto cls = entry.as<VornDocCore::Element>();
                 if (!cls) continue;
                 for (const vorn::Variant& child : *cls->childElements())
-                    if (auto member = child.as<VornDocCore::Element>()) frameworkMembers_.insert(folded(member->name()));
+                    if (auto member = child.as<VornDocCore::Element>())
+                        frameworkMembers_.emplace(VORN_UNITY_ID::foldedName(member->name()), cls->name());
             }
         }
     }
-    return frameworkMembers_.count(folded(name)) > 0;
+    static const std::string none;
+    auto found = frameworkMembers_.find(VORN_UNITY_ID::foldedName(name));
+    return found != frameworkMembers_.end() ? found->second : none;
 }
 
 bool hasSuperLinks(VornDocCore::Element& cls)
@@ -270,7 +366,7 @@ bool hasSuperLinks(VornDocCore::Element& cls)
 
 VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
 {
-    if (!VORN_UNITY_ID::inDocument(method)) return nullptr;
+    if (!inDocument(method)) return nullptr;
     if (sameWord(method->role(), "handler")) {
         VornDocCore::ElementPtr definition = method->definition();
         return definition != method ? definition : nullptr;
@@ -280,7 +376,7 @@ VornDocCore::ElementPtr inheritedHead(const VornDocCore::ElementPtr& method)
     if (!classMethod && !sameWord(kind, "method")) return nullptr;
     VornDocCore::ElementPtr owner = method->parentElement();
     // A class without a superclass overrides nothing.
-    if (!VORN_UNITY_ID::inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
+    if (!inDocument(owner) || (!hasSuperLinks(*owner) && !owner->superClassBaseNode())) return nullptr;
     VornDocCore::ElementPtr superclass = owner->firstSuperForTarget(nullptr);
     // Only a method of the project: a framework method is described by its selector.
     if (!superclass || superclass->mainDocument() != method->mainDocument()) return nullptr;

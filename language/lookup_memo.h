@@ -70,6 +70,10 @@ public:
         bool strayHolder = false;
     };
     const MemberFacts& facts(const VornDocCore::ElementPtr& element);
+    // The facts of a method's head: its own, or, where it leaves its type empty (a
+    // handler, an override), those of the member its head is inherited from, as its
+    // generated head has them.
+    const MemberFacts& headFacts(const VornDocCore::ElementPtr& method);
 
     // What a method takes, as a message names it: the parts of a framework method's
     // selector, or a project method's declared parameters (a handler without
@@ -110,10 +114,17 @@ public:
     // The classes of the project document holds, nested ones included, in the order of
     // the project; read once per memo.
     const std::vector<VornDocCore::ElementPtr>& projectClasses(const VornDocCore::DocumentPtr& document);
+    // Those of the project classes that may have a member of that name, in the same
+    // order: every class whose own members (as read) hold the name, and every class
+    // below one of them through any of its superclass links. member() finds the name on
+    // no other class of the project. The index is made once per memo, so a message
+    // costs the classes that may take it, not every class of the project.
+    const std::vector<VornDocCore::ElementPtr>& projectClassesNaming(const VornDocCore::DocumentPtr& document,
+                                                                     const std::string& name);
 
-    // Whether a class of the loaded frameworks (their descriptions) has a method or
-    // property of that name; the names are gathered once per memo.
-    bool frameworkDefines(const std::string& name);
+    // The name of the first class of the loaded frameworks (their descriptions) with a
+    // method or property of that name, or ""; the names are gathered once per memo.
+    const std::string& frameworkClassDefining(const std::string& name);
 
     // The memo of the innermost live scope, or nullptr.
     static LookupMemo* shared();
@@ -146,6 +157,8 @@ private:
     // Element -> (the element, so its address stays its own, and its facts).
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, MemberFacts>> facts_;
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, Signature>> signatures_;
+    // A method -> the facts of its head; the method's own facts hold the method alive.
+    std::unordered_map<const VornDocCore::Element*, const MemberFacts*> headFacts_;
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, std::vector<std::string>>>
         declaredLabels_;
 
@@ -166,14 +179,29 @@ private:
     std::unordered_map<TextKey, std::tuple<VornDocCore::ElementPtr, VornDocCore::ElementPtr, VornDocCore::ElementPtr, std::string>, TextKeyHash>
         texts_;
     VornDocCore::DocumentPtr classesOf_;
-    std::unordered_set<std::string> frameworkMembers_;
+    // Folded member name -> the first framework class declaring it.
+    std::unordered_map<std::string, std::string> frameworkMembers_;
     bool frameworkMembersRead_ = false;
     std::vector<VornDocCore::ElementPtr> projectClasses_;
+    // The index of projectClassesNaming: folded member name -> positions in
+    // projectClasses_ of the classes holding it; each class's position -> the positions
+    // of the classes below it; and the answers given, by folded name.
+    struct NameIndex {
+        bool made = false;
+        std::unordered_map<std::string, std::vector<std::uint32_t>> holders;
+        std::vector<std::vector<std::uint32_t>> below;
+        std::unordered_map<std::string, std::vector<VornDocCore::ElementPtr>> answers;
+    };
+    NameIndex names_;
     LookupMemo* outer_ = nullptr;
     // The key of the lookup at hand, kept between lookups so that its name buffer is
     // reused.
     Key key_;
 };
+
+// The model lookups end the handler with a nil-object error for an element outside
+// any document; such an element has no members to find.
+bool inDocument(const VornDocCore::ElementPtr& element);
 
 // Whether a class holds links in its "supers" list. The list is only read: a class
 // without one, or with a value of another kind there, is left as it is.

@@ -105,6 +105,16 @@ std::string receiverText(const FunctionSymbol& link)
     return text;
 }
 
+// What the user can write so that a message reaches objects of one class: declare the
+// receiver as that class, or keep it in a local of that class.
+std::string oneClassRemedy(const std::string& receiver, const std::string& className)
+{
+    const bool named = receiver.find_first_of(".(") == std::string::npos;
+    return named ? "declare '" + receiver + "' as one class (Dim " + receiver + " As " + className + ")"
+                 : "keep '" + receiver + "' in a variable of one class (Dim item As " + className + " = " + receiver +
+                       ")";
+}
+
 // The object a message reaches answers with the types its own class declares: where two
 // classes of the project declare the message with other types, no one cast fits every
 // object the receiver may hold, so the line is refused.
@@ -113,22 +123,35 @@ void refuseDifferingDeclarations(FunctionSymbol& link, const ElementPtr& oneClas
 {
     const std::string receiver = receiverText(link);
     const std::string className = oneClass->name();
-    const bool named = receiver.find_first_of(".(") == std::string::npos;
-    const std::string remedy = named ? "declare '" + receiver + "' as one class (Dim " + receiver + " As " + className + ")"
-                                     : "keep '" + receiver + "' in a variable of one class (Dim item As " + className +
-                                           " = " + receiver + ")";
     link.mainDocument->postError("semantic check", "error", postedLine(link.lineNumber),
                                  "Semantic Error: '" + link.symbol + "' is declared '" + className + "." + one.written +
                                      "' and '" + otherClass->name() + "." + other.written + "', and '" + receiver +
-                                     "' may hold an object of either class: " + remedy + ", or declare '" +
-                                     link.symbol + "' with the same types in both",
+                                     "' may hold an object of either class: " + oneClassRemedy(receiver, className) +
+                                     ", or declare '" + link.symbol + "' with the same types in both",
+                                 frame.mainMethod);
+}
+
+// Where a class of the frameworks declares the message too, the compiler would send it
+// with whichever declaration it picks; an object of no known class may be of either, so
+// neither the project's types nor the frameworks' are sure to fit, and the line is
+// refused.
+void refuseFrameworkAlike(FunctionSymbol& link, const ElementPtr& projectClass, const Declaration& declared,
+                          const std::string& frameworkClass, const Block& frame)
+{
+    const std::string receiver = receiverText(link);
+    const std::string className = projectClass->name();
+    link.mainDocument->postError("semantic check", "error", postedLine(link.lineNumber),
+                                 "Semantic Error: '" + link.symbol + "' is declared '" + className + "." +
+                                     declared.written + "' and by the frameworks' '" + frameworkClass + "', and '" +
+                                     receiver + "' may hold an object of either class: " +
+                                     oneClassRemedy(receiver, className),
                                  frame.mainMethod);
 }
 
 }  // namespace
 
 bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo,
-                                         const Block& frame, bool frameworkFirst)
+                                         const Block& frame, FrameworksAlike alike)
 {
     if (!mainDocument || isKeyWord || curlyList != CurlyList::none || symbol.empty()) return false;
     // What every object takes is sent as it stands.
@@ -138,7 +161,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
     // whose member declares other types; else the first class defining the name at all.
     ElementPtr chosenClass, chosen, otherClass, other, firstClass, first;
     std::optional<Declaration> chosenDeclaration;
-    for (const ElementPtr& candidate : memo.projectClasses(mainDocument)) {
+    for (const ElementPtr& candidate : memo.projectClassesNaming(mainDocument, symbol)) {
         if (base && !isKindOf(candidate, base)) continue;
         ElementPtr member = memo.member(candidate, symbol, "method,property definition,object");
         if (!member || member->mainDocument() != mainDocument) continue;
@@ -161,13 +184,20 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         }
     }
     if (!chosen && !first) return false;
-    if (frameworkFirst && memo.frameworkDefines(symbol)) return false;
+    // An object of no known class may be of a framework class that declares the message.
+    const std::string frameworkClass =
+        alike != FrameworksAlike::castToProject ? memo.frameworkClassDefining(symbol) : std::string();
+    if (!frameworkClass.empty() && alike == FrameworksAlike::leaveToFramework) return false;
     if (!chosen) {
+        // Only a framework's method may take the arguments given.
+        if (!frameworkClass.empty()) return false;
         chosenClass = std::move(firstClass);
         chosen = std::move(first);
         checkArguments(chosen, chosenClass, memo, frame);
     } else if (other) {
         refuseDifferingDeclarations(*this, chosenClass, *chosenDeclaration, otherClass, memberDeclaration(memo, other), frame);
+    } else if (!frameworkClass.empty()) {
+        refuseFrameworkAlike(*this, chosenClass, memberDeclaration(memo, chosen), frameworkClass, frame);
     }
     sentAs = chosenClass;
     applyMeaningIn(chosen, true, top, memo);

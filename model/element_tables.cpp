@@ -10,12 +10,12 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_identity.h"
 #include "foundation/held_files.h"
@@ -493,6 +493,9 @@ bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string&
     int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
     if (rc == SQLITE_OK) {
         harden(copy);
+        // The copy is new, and a copy cut short is thrown away whole: its journal is kept
+        // in memory, never in a file that a crash would leave beside it.
+        sqlite3_exec(copy, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
         rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_extended_errcode(copy);
         if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_extended_errcode(copy);
@@ -966,21 +969,7 @@ bool ProjectDatabase::writeCopyAt(const std::filesystem::path& target, std::stri
     const bool known = ::stat(file_.c_str(), &was) == 0;
     if (known) (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
     ::fchmod(fd, known ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
-    if (known) {
-        const ssize_t listed = ::listxattr(file_.c_str(), nullptr, 0);
-        std::string names(listed > 0 ? static_cast<std::size_t>(listed) : 0, '\0');
-        const ssize_t got = names.empty() ? 0 : ::listxattr(file_.c_str(), names.data(), names.size());
-        for (std::size_t at = 0; got > 0 && at < static_cast<std::size_t>(got);) {
-            const char* name = names.c_str() + at;
-            at += std::strlen(name) + 1;
-            const ssize_t size = ::getxattr(file_.c_str(), name, nullptr, 0);
-            if (size < 0) continue;
-            std::string value(static_cast<std::size_t>(size), '\0');
-            const ssize_t read = ::getxattr(file_.c_str(), name, value.data(), value.size());
-            // What the system keeps to itself (a security label) may be refused: kept where allowed.
-            if (read >= 0) (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
-        }
-    }
+    if (known) vorn::copyExtendedAttributes(file_, fd);
     ::close(fd);
     if (!copyInto(temporary, problem)) {
         ::unlink(temporary.c_str());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #endif
 
 #include "foundation/ci_text.h"
+#include "foundation/interfaces.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -32,7 +35,8 @@ std::string& storeProblem()
 // What the writer must escape, byte by byte: in a text &, <, > and the control
 // characters (a carriage return, which pugixml leaves, too: a reader that normalises
 // line ends would make it a line feed); in an attribute &, <, the double quote and
-// every control character, tab and line ends included.
+// every control character, tab and line ends included. Bytes past ASCII are looked at
+// too: XML holds only characters, in well-formed UTF-8.
 enum EscapeIn : unsigned char { Text = 1, InAttribute = 2 };
 
 constexpr std::array<unsigned char, 256> escapeTable()
@@ -42,6 +46,8 @@ constexpr std::array<unsigned char, 256> escapeTable()
     table['&'] = table['<'] = Text | InAttribute;
     table['>'] = Text;
     table['"'] = InAttribute;
+    // Past ASCII: looked at, as only well-formed UTF-8 of characters XML allows is kept.
+    for (int c = 0x80; c < 256; ++c) table[c] = Text | InAttribute;
     return table;
 }
 
@@ -56,7 +62,39 @@ std::string_view upToNul(std::string_view text) { return text.substr(0, text.fin
 void writeId(XMLStoreWriter& xml, std::string_view id, const char* what)
 {
     if (holdsNul(id)) noteStoreProblem(std::string(what) + " \"" + std::string(id) + "\" holds a NUL byte, which XML cannot keep");
-    xml.attribute("id", upToNul(id));
+    if (xml.attribute("id", upToNul(id))) noteStoreChange("the id of " + std::string(what) + " \"" + xmlCharactersOnly(upToNul(id)) + "\"");
+}
+
+std::string& storeChanges()
+{
+    static std::string changes;
+    return changes;
+}
+int& storeChangeCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// The length of the UTF-8 sequence of a character XML allows at p (before end), or 0:
+// a byte that begins none, a sequence cut short, too long for its character or
+// standing for a surrogate, and the characters U+FFFE and U+FFFF, are not.
+std::size_t allowedSequenceAt(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || lead == 0xC0 || lead == 0xC1 || end - p < static_cast<std::ptrdiff_t>(length))
+        return 0;
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+        code == 0xFFFF)
+        return 0;
+    return length;
 }
 
 }  // namespace
@@ -155,13 +193,13 @@ static void writeAttributeRecord(XMLStoreWriter& xml, const std::string& name, c
             const std::string_view text = value.text();
             if (holdsNul(text))
                 noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
-            xml.text(upToNul(text));
+            if (xml.text(upToNul(text))) noteStoreChange(describeAttribute(name, element));
         } else {
             const std::string coded = codedValueText(value, name, element);
             if (holdsNul(coded))
                 noteStoreProblem(describeAttribute(name, element) + " holds a NUL byte, which XML cannot keep");
             xml.attribute("t", "c");
-            xml.text(upToNul(coded));
+            if (xml.text(upToNul(coded))) noteStoreChange(describeAttribute(name, element));
         }
         xml.closeRecord();
     }
@@ -174,6 +212,39 @@ void noteStoreProblem(const std::string& problem)
 }
 
 std::string takeStoreProblem() { return std::exchange(storeProblem(), std::string()); }
+
+void noteStoreChange(const std::string& what)
+{
+    if (storeChangeCount()++ < 3) storeChanges() += (storeChanges().empty() ? "" : ", ") + what;
+}
+
+std::string takeStoreChanges()
+{
+    const int count = std::exchange(storeChangeCount(), 0);
+    std::string changes = std::exchange(storeChanges(), std::string());
+    if (count > 3) changes += " and " + std::to_string(count - 3) + " more";
+    return changes;
+}
+
+std::string xmlCharactersOnly(std::string_view text)
+{
+    std::string out(text);
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    auto* end = p + out.size();
+    while (p < end) {
+        if (*p >= 0x80) {
+            if (const std::size_t n = allowedSequenceAt(p, end)) {
+                p += n;
+                continue;
+            }
+            *p++ = '?';
+            continue;
+        }
+        if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') *p = '?';
+        ++p;
+    }
+    return out;
+}
 
 std::string describeHolder(DataHolder& holder)
 {
@@ -198,8 +269,8 @@ void XMLStoreWriter::grow(std::size_t bytes) { out_.resize(std::max(out_.size() 
 void XMLStoreWriter::put(std::string_view bytes) { std::memcpy(room(bytes.size()), bytes.data(), bytes.size()); }
 
 // The first byte from p on that may need escaping, or end: sixteen bytes at a time
-// where the processor allows, looking for &, < and control characters, and for > in
-// a text or the double quote in an attribute.
+// where the processor allows, looking for &, < and control characters, for > in a text
+// or the double quote in an attribute, and for bytes past ASCII.
 const char* XMLStoreWriter::nextToEscape(const char* p, const char* end, unsigned char where)
 {
 #if defined(__SSE2__)
@@ -212,7 +283,7 @@ const char* XMLStoreWriter::nextToEscape(const char* p, const char* end, unsigne
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
         const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(chunk, amp),
                                            _mm_or_si128(_mm_cmpeq_epi8(chunk, less), _mm_cmpeq_epi8(chunk, third)));
-        if (const int hits = _mm_movemask_epi8(_mm_or_si128(control, marks)))
+        if (const int hits = _mm_movemask_epi8(_mm_or_si128(control, marks)) | _mm_movemask_epi8(chunk))
             return p + __builtin_ctz(static_cast<unsigned>(hits));
     }
 #endif
@@ -220,8 +291,9 @@ const char* XMLStoreWriter::nextToEscape(const char* p, const char* end, unsigne
     return p;
 }
 
-void XMLStoreWriter::putEscaped(std::string_view text, unsigned char where)
+bool XMLStoreWriter::putEscaped(std::string_view text, unsigned char where)
 {
+    bool changed = false;
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
@@ -230,8 +302,27 @@ void XMLStoreWriter::putEscaped(std::string_view text, unsigned char where)
         // A tab or line feed in a text was found as a control character: it stays.
         while (p < end && !(kEscape[static_cast<unsigned char>(*p)] & where)) p = nextToEscape(p + 1, end, where);
         put(std::string_view(run, static_cast<std::size_t>(p - run)));
-        if (p == end) return;
+        if (p == end) return changed;
         const auto c = static_cast<unsigned char>(*p++);
+        // What XML cannot hold (a byte of no character in UTF-8, a control character
+        // but a tab and the line ends) is written as "?", byte for byte, so that a
+        // count of bytes in a coded value still holds.
+        if (c >= 0x80) {
+            const auto* at = reinterpret_cast<const unsigned char*>(p - 1);
+            if (const std::size_t n = allowedSequenceAt(at, reinterpret_cast<const unsigned char*>(end))) {
+                put(std::string_view(p - 1, n));
+                p += n - 1;
+            } else {
+                *room(1) = '?';
+                changed = true;
+            }
+            continue;
+        }
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            *room(1) = '?';
+            changed = true;
+            continue;
+        }
         switch (c) {
         case '&': put("&amp;"); break;
         case '<': put("&lt;"); break;
@@ -247,6 +338,7 @@ void XMLStoreWriter::putEscaped(std::string_view text, unsigned char where)
         }
         }
     }
+    return changed;
 }
 
 void XMLStoreWriter::endStartTag()
@@ -286,21 +378,23 @@ void XMLStoreWriter::openRecord(char name)
     lineBreak_ = indent_ = true;
 }
 
-void XMLStoreWriter::attribute(std::string_view name, std::string_view value)
+bool XMLStoreWriter::attribute(std::string_view name, std::string_view value)
 {
     *room(1) = ' ';
     put(name);
     put("=\"");
-    putEscaped(value, InAttribute);
+    const bool changed = putEscaped(value, InAttribute);
     *room(1) = '"';
+    return changed;
 }
 
-void XMLStoreWriter::text(std::string_view text)
+bool XMLStoreWriter::text(std::string_view text)
 {
     endStartTag();
-    putEscaped(text, Text);
+    const bool changed = putEscaped(text, Text);
     // A record's text and its end tag share its line.
     lineBreak_ = indent_ = false;
+    return changed;
 }
 
 void XMLStoreWriter::closeRecord()
@@ -330,15 +424,18 @@ void XMLStoreWriter::finish()
     out_.resize(used_);
 }
 
-bool xmlStoreText(Document& document, std::string& text, std::string* problem)
+bool xmlStoreText(Document& document, std::string& text, std::string* problem, std::string* changed)
 {
     takeStoreProblem();
+    takeStoreChanges();
     text.clear();
     reserveLikeLastStore(text, document);
     XMLStoreWriter xml(text);
     document.saveToXMLDatabase(xml);
     xml.finish();
     std::string found = takeStoreProblem();
+    std::string changes = takeStoreChanges();
+    if (changed) *changed = std::move(changes);
     if (!found.empty()) {
         text.clear();
         if (problem) *problem = std::move(found);
@@ -349,8 +446,16 @@ bool xmlStoreText(Document& document, std::string& text, std::string* problem)
 
 bool writeXMLStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written)
 {
-    return writeStoreFile(
-        target, [&](std::string& out, std::string* problem) { return xmlStoreText(document, out, problem); }, written);
+    std::string changed;
+    const bool saved = writeStoreFile(
+        target, [&](std::string& out, std::string* problem) { return xmlStoreText(document, out, problem, &changed); },
+        written);
+    if (saved && !changed.empty())
+        vorn::userNotifier().showMessage(
+            "The project store \"" + target.string() + "\" was saved, but XML cannot hold every byte of " + changed +
+            ": bytes that are no characters in UTF-8, and control characters other than tabs and line ends, were "
+            "written as \"?\". The project in memory still holds them as they were.");
+    return saved;
 }
 
 // ---------------------------------------------------------------- the XML events of the model
@@ -387,7 +492,7 @@ void DataHolder::saveToXMLDatabaseEvent(XMLStoreWriter& xml)
     }
     const std::string_view text = value.isText() ? value.text() : std::string_view(coded);
     if (holdsNul(text)) noteStoreProblem(describeHolder(*this) + " holds a NUL byte, which XML cannot keep");
-    xml.text(upToNul(text));
+    if (xml.text(upToNul(text))) noteStoreChange(describeHolder(*this));
     xml.closeRecord();
 }
 

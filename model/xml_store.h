@@ -40,9 +40,11 @@ public:
     // Records are named by one letter: "e", "a" or "v".
     void openRecord(char name);
     // An XML attribute of the record just opened, before anything inside it.
-    void attribute(std::string_view name, std::string_view value);
-    // The text inside the record open now.
-    void text(std::string_view text);
+    // What XML cannot hold (bytes of no character in UTF-8, control characters but
+    // tabs and line ends) is written as "?", byte for byte; true when the value held some.
+    bool attribute(std::string_view name, std::string_view value);
+    // The text inside the record open now; true when it was changed as an attribute's is.
+    bool text(std::string_view text);
     void closeRecord();
     // Ends the text once the outermost record is closed. Until then the string holds
     // room beyond what was written.
@@ -59,7 +61,7 @@ private:
     }
     void grow(std::size_t bytes);
     void put(std::string_view bytes);
-    void putEscaped(std::string_view text, unsigned char where);
+    bool putEscaped(std::string_view text, unsigned char where);
     static const char* nextToEscape(const char* p, const char* end, unsigned char where);
     void endStartTag();
     void lineBreakAndIndent();
@@ -74,11 +76,14 @@ private:
 
 // The text of the XML store of the document. False (and *problem says which node
 // and why) when some value cannot be kept in XML, such as a text with a NUL byte.
-bool xmlStoreText(Document& document, std::string& text, std::string* problem = nullptr);
+// *changed names what was written otherwise than it stands (see XMLStoreWriter::text).
+bool xmlStoreText(Document& document, std::string& text, std::string* problem = nullptr,
+                  std::string* changed = nullptr);
 
 // Replaces target with the document's XML store through a temporary file; on any
 // failure the user is told, the old file stays byte for byte and the answer is false.
-// written (when given) records the file written (StoreFileIdentity::written).
+// written (when given) records the file written (StoreFileIdentity::written). A save
+// that had to write a text otherwise than it stands says so, naming it.
 bool writeXMLStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written = nullptr);
 
 // ---- shared by the XML, binary and SQLite writers
@@ -104,6 +109,12 @@ std::string describeAttribute(const std::string& attributeName, const Element& e
 // functions take (and so clear) it.
 void noteStoreProblem(const std::string& problem);
 std::string takeStoreProblem();
+// What a save had to write otherwise than it stands, for the message it gives; the
+// writers note, the file functions take (and so clear) it.
+void noteStoreChange(const std::string& what);
+std::string takeStoreChanges();
+// text with every byte XML cannot hold made "?", as the XML store writes it.
+std::string xmlCharactersOnly(std::string_view text);
 // "the attribute "code" of element 1A2B" / "the value of element 1A2B", for messages.
 std::string describeHolder(DataHolder& holder);
 

@@ -197,7 +197,17 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
     auto start = [&](const char* className) {
         vorn::App app(scratch.places());
         QSignalSpy status(&app, &vorn::App::statusTextShown);
+        // The template browser is on the screen before the frameworks are read, the
+        // splash above it.
+        bool browserBeforeFrameworks = false;
+        QObject::connect(&app, &vorn::App::statusTextShown, [&](const QString& text) {
+            if (!text.startsWith("Loading Framework")) return;
+            const TemplateBrowser* browser = TemplateBrowser::existing();
+            const SplashScreen* splash = SplashScreen::existing();
+            browserBeforeFrameworks = browser && browser->isVisible() && splash && splash->isVisible();
+        });
         app.Event_Open();
+        EXPECT_TRUE(browserBeforeFrameworks);
         // The hidden splash closes itself at its timer's next tick, which a slow
         // machine can reach while the events settle: its last text is read first.
         SplashScreen* splash = SplashScreen::existing();

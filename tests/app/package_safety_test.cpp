@@ -298,6 +298,13 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
                              fs::perm_options::remove);
          },
          "its folder is read-only"},
+        {"file store folder is a link",
+         [](const fs::path& package) {
+             fs::create_directories(package.parent_path() / "Elsewhere");
+             fs::remove_all(package / "fileStores");
+             fs::create_directory_symlink(package.parent_path() / "Elsewhere", package / "fileStores");
+         },
+         "its item \"fileStores\" is a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -310,11 +317,20 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
         vorn::installSaveLocationChooser();
         const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "database");
         c.make(package);
-        const auto before = filesUnder(package);
         {
             vorn::App app(scratch.places());
             VornProjectWindow* window = startedWith(app, package);
             ASSERT_NE(window, nullptr);
+            // A package opened for editing holds this Vorn's lock until the project
+            // leaves it; nothing else in it changes.
+            const bool lockedHere = fs::exists(package / VornDocCore::packageLockFileName) &&
+                                    std::string(c.why) != "held by another Vorn";
+            auto filesLeft = [&] {
+                auto files = filesUnder(package);
+                if (lockedHere) files.erase(package / VornDocCore::packageLockFileName);
+                return files;
+            };
+            const auto before = filesLeft();
             EXPECT_EQ(window->windowTitle().toStdString(), "Demo[*] [read-only]");
             addChild(*window->mainDocument, "Late", "class");
             makeActive(window);
@@ -330,7 +346,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_EQ(question.buttons, (std::vector<std::string>{"Cancel", "Save Elsewhere\u2026"}));
             EXPECT_NE(question.detail.find("\"database.db\""), std::string::npos) << question.detail;
             EXPECT_TRUE(window->hasUnsavedChanges());
-            EXPECT_TRUE(filesUnder(package) == before) << "files under package changed";
+            EXPECT_TRUE(filesLeft() == before) << "files under package changed";
 
             // Save Elsewhere: the new package holds the project, edits and all.
             dialogs.answers = {"Save Elsewhere\u2026"};
@@ -344,7 +360,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_TRUE(fs::exists(copy / "database.db"));
             EXPECT_FALSE(fs::exists(copy / "database.xml"));
             EXPECT_TRUE(fs::exists(copy / VornDocCore::packageLockFileName));
-            EXPECT_TRUE(filesUnder(package) == before) << "files under package changed";
+            EXPECT_TRUE(filesLeft() == before) << "files under package changed";
             EXPECT_TRUE(app.quit());
         }
         EXPECT_EQ(dialogs.saveQuestions, 0);

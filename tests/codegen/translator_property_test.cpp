@@ -59,12 +59,15 @@ public:
     // The line (from 1) of the last body that sends a class of the project a message none
     // of its methods takes, 0 when none does.
     int missingMessageLine = 0;
-    // How many counts and lengths of framework objects the last body reads in a sum, a
-    // comparison or a C function's arguments, where each must be read as a signed Integer.
+    // How many counts and lengths of framework objects the last body reads in a sum or a
+    // comparison, where each must be read as a signed Integer.
     int unsignedReads = 0;
     // The line (from 1) of the last body that sends an object of no known class a message
     // the project's classes Square and Disc declare with other types, 0 when none does.
     int differingMessageLine = 0;
+    // The line (from 1) of the last body that sends an object of no known class a message
+    // the project's class Gauge and a class of the frameworks both declare, 0 when none does.
+    int frameworkAlikeLine = 0;
 
     std::string body()
     {
@@ -76,6 +79,7 @@ public:
         missingMessageLine = 0;
         unsignedReads = 0;
         differingMessageLine = 0;
+        frameworkAlikeLine = 0;
         scopes_.assign(1, {});
         next_ = 0;
         const int count = pick(1, 8);
@@ -121,6 +125,11 @@ public:
             const std::vector<std::string> differing = {"total = items.lastObject.area",
                                                         "total = total + items.objectAtIndex(" + std::to_string(pick(0, 3)) + ").area"};
             differingMessageLine = insertLine(oneOf(differing));
+        } else if (chance(5)) {
+            faulty = true;
+            const std::vector<std::string> alike = {"total = items.lastObject.year",
+                                                    "total = total + items.objectAtIndex(" + std::to_string(pick(0, 3)) + ").year"};
+            frameworkAlikeLine = insertLine(oneOf(alike));
         }
         std::string text;
         for (const auto& line : lines_) text += line + "\r";
@@ -374,9 +383,12 @@ private:
                 line(depth, "items.insertObject(" + item + ", atIndex: " + number(1, false) + ")");
                 break;
             }
-            // A C function's argument is typed by no declaration of ours: a count there
-            // is read as an Integer too.
-            case 1: line(depth, "frame = NSMakeRect(0, 0, " + number(1, true) + ", 20)"); break;
+            // A C function's argument is typed by no declaration of ours, but its prototype
+            // converts a count there itself.
+            case 1: line(depth, "frame = NSMakeRect(0, 0, " + number(1, false) + ", 20)"); break;
+            // A property typed id takes a message with its arguments, sent as the project's
+            // class Gauge declares it.
+            case 2: line(depth, "listener.nudge(" + number(1, false) + ")"); break;
             default:
                 line(depth, oneOf(std::vector<std::string>{"reset", "me.reset", "Counter.shared.reset",
                                                            "items.addObject(entry)", "color = NSColor.redColor",
@@ -467,6 +479,7 @@ struct Translated {
     int missingMessageLine = 0;
     int unsignedReads = 0;
     int differingMessageLine = 0;
+    int frameworkAlikeLine = 0;
     bool postedAt(int line) const
     {
         return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.line == line; });
@@ -511,6 +524,12 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
     // known class, no one cast fits every object it may reach.
     project.property(project.addTo(project.root, "class", "Square"), "area", "Integer");
     project.member(project.addTo(project.root, "class", "Disc"), "method", "area", "Double", "");
+    // A listener of no declared class kept in a property, and the class that hears it,
+    // which declares a message a class of the frameworks declares too.
+    project.property(project.counter, "listener", "id");
+    auto gauge = project.addTo(project.root, "class", "Gauge");
+    project.member(gauge, "method", "nudge", "", "step As Integer");
+    project.property(gauge, "year", "Integer");
     std::random_device device;
     const auto file = std::filesystem::temp_directory_path() / ("vorn_bodies_" + std::to_string(device()) + ".m");
 
@@ -518,12 +537,19 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
     const std::size_t batch = 2000;
     for (std::size_t done = 0; done < bodies; done += batch) {
         const std::size_t count = std::min<std::size_t>(batch, bodies - done);
-        // The file as the generator writes one: carriage returns, and a line map that
-        // registers each method (an element of its own here) where its text begins.
+        // The file as the generator writes one: line feeds, and a line map that registers
+        // each method (an element of its own here) where its text begins.
         VornCodeCore::DocumentWriter writer;
         writer.trackLineCount = true;
         std::string head = counterInterface;
-        std::replace(head.begin(), head.end(), '\n', '\r');
+        const auto insert = [&head](const std::string& before, const std::string& text) {
+            head.insert(head.find(before), text);
+        };
+        insert("@interface Counter", "@interface Gauge : NSObject {\n    int year;\n}\n@property (assign) int year;\n"
+                                     "- (void)nudge:(int)step;\n@end\n");
+        insert("}\n@property (retain) NSString *title;", "    id listener;\n");
+        insert("@property (retain) NSString *title;", "@property (retain) id listener;\n");
+        head.replace(head.find("@synthesize title, count, items;"), 32, "@synthesize title, count, items, listener;");
         writer.write(head);
         std::vector<Translated> translated;
         std::vector<VornDocCore::ElementPtr> methods;
@@ -539,6 +565,7 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             body.missingMessageLine = maker.missingMessageLine;
             body.unsignedReads = maker.unsignedReads;
             body.differingMessageLine = maker.differingMessageLine;
+            body.frameworkAlikeLine = maker.frameworkAlikeLine;
             project.document->postings.clear();
             VornCodeCore::VornBasicCodeParser parser(project.run, body.basic, project.counter, nullptr, nullptr);
             body.objC = parser.retrieveBlock("method")->getObjC();
@@ -556,7 +583,8 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             const std::pair<int, const char*> refusals[] = {
                 {body.textArithmeticLine, "a text used as a number"},
                 {body.missingMessageLine, "a message Counter does not take"},
-                {body.differingMessageLine, "a message its classes declare with other types"}};
+                {body.differingMessageLine, "a message its classes declare with other types"},
+                {body.frameworkAlikeLine, "a message a class of the frameworks declares too"}};
             for (const auto& [line, what] : refusals) {
                 if (!line) continue;
                 EXPECT_TRUE(std::any_of(body.postings.begin(), body.postings.end(), [&](const Posting& p) {
@@ -579,15 +607,13 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             auto method = project.element("method", "run" + std::to_string(i));
             bodyOf[method.get()] = translated.size();
             writer.addSourceLine(writer.lineCount, method);
-            std::string text = "- (void)run" + std::to_string(i) + methodHead + body.objC + "\r}\r";
-            std::replace(text.begin(), text.end(), '\n', '\r');
-            writer.write(text);
+            writer.write("- (void)run" + std::to_string(i) + methodHead + body.objC + "\n}\n");
             body.basic = lineFeeds(body.basic);
             body.objC = lineFeeds(body.objC);
             translated.push_back(std::move(body));
             methods.push_back(method);
         }
-        writer.write("@end\r");
+        writer.write("@end\n");
         // The generated bodies are meant to be well formed; most must get through.
         ASSERT_GT(clean, count / 2) << count - clean << " bodies had postings";
 

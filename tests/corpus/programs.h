@@ -124,6 +124,93 @@ inline std::vector<Program> programs()
                    },
                    "2 items, 5 letters\n2-5 2, 2\n"});
 
+    // A listener kept in a property typed id is told of each step and asked a question:
+    // a dot after the property sends the message with its arguments, as after a local.
+    all.push_back({"ListenerInAPropertyTypedId",
+                   [](CorpusProject& p) {
+                       ElementPtr watcher = p.cls("ProgressWatcher", Variant("NSObject"));
+                       p.method(watcher, "progressed", "percent As Integer", "",
+                                lines({"NSLog(\"progress %d\", percent)"}));
+                       p.method(watcher, "finished", "name As String", "Boolean",
+                                lines({"NSLog(\"finished %@\", name)", "Return True"}));
+                       ElementPtr download = p.cls("ChunkedDownload", Variant("NSObject"));
+                       p.property(download, "listener", "id");
+                       p.property(download, "chunks", "Integer", "4");
+                       p.method(download, "fetch", "name As String", "",
+                                lines({"Dim i As Integer", "For i = 1 To chunks", "listener.progressed(i * 100 / chunks)",
+                                       "Next", "If listener.finished(name) Then", "NSLog(\"told\")", "End If"}));
+                       return entry(p, "ListenerMain",
+                                    {"Dim d As ChunkedDownload = new ChunkedDownload",
+                                     "d.listener = new ProgressWatcher", "d.fetch(\"report.pdf\")"});
+                   },
+                   "progress 25\nprogress 50\nprogress 75\nprogress 100\nfinished report.pdf\ntold\n"});
+
+    // Numbers kept as NSNumber properties are read by their own class's methods through
+    // their messages.
+    all.push_back({"NumberPropertiesReadInTheirOwnClass",
+                   [](CorpusProject& p) {
+                       ElementPtr stock = p.cls("StockLine", Variant("NSObject"));
+                       p.property(stock, "amount", "NSNumber");
+                       p.property(stock, "price", "NSNumber");
+                       p.method(stock, "worth", "", "Double", lines({"Return amount.intValue * price.doubleValue"}));
+                       p.method(stock, "withExtra", "extra As Integer", "NSNumber",
+                                lines({"Return NSNumber.numberWithInt(amount.intValue + extra)"}));
+                       return entry(p, "NumberPropertiesMain",
+                                    {"Dim line As StockLine = new StockLine",
+                                     "line.amount = NSNumber.numberWithInt(3)",
+                                     "line.price = NSNumber.numberWithDouble(2.5)",
+                                     "NSLog(\"%.2f %d\", line.worth, line.withExtra(4).intValue)"});
+                   },
+                   "7.50 7\n"});
+
+    // Events kept in a list of one class of the project, whose "year" a framework class
+    // declares too: the item is kept in a local of the project's class, and negative
+    // years stay negative.
+    all.push_back({"EarliestEventThroughALocalOfItsClass",
+                   [](CorpusProject& p) {
+                       ElementPtr event = p.cls("HistoricEvent", Variant("NSObject"));
+                       p.property(event, "title", "String");
+                       p.property(event, "year", "Integer");
+                       p.method(event, "constructor", "t As String, y As Integer", "HistoricEvent",
+                                lines({"title = t", "year = y", "Return self"}));
+                       return entry(p, "EarliestEventMain",
+                                    {"Dim events As NSMutableArray = NSMutableArray.array",
+                                     "events.addObject(new HistoricEvent(\"Magna Carta\", 1215))",
+                                     "events.addObject(new HistoricEvent(\"Great Pyramid\", -2560))",
+                                     "events.addObject(new HistoricEvent(\"Moon landing\", 1969))",
+                                     "Dim earliest As HistoricEvent = events.objectAtIndex(0)", "Dim i As Integer",
+                                     "For i = 1 To events.count - 1",
+                                     "Dim item As HistoricEvent = events.objectAtIndex(i)",
+                                     "If item.year < earliest.year Then", "earliest = item", "End If", "Next",
+                                     "NSLog(\"%@ (%d)\", earliest.title, earliest.year)"});
+                   },
+                   "Great Pyramid (-2560)\n"});
+
+    // An object kept in a local typed id takes the message its class of the project
+    // declares, with that class's types, though a class of the frameworks declares the
+    // message with others.
+    all.push_back({"ProjectMessageThroughAnIdThatAFrameworkAlsoDeclares",
+                   [](CorpusProject& p) {
+                       ElementPtr segment = p.cls("Segment", Variant("NSObject"));
+                       p.property(segment, "length", "Double", "2.5");
+                       return entry(p, "SegmentLengthMain", {"Dim x As id = new Segment", "NSLog(\"%.1f\", x.length)"});
+                   },
+                   "2.5\n"});
+
+    // A count given to a C function is given at the width the function takes: a place
+    // that is not found stays NSNotFound in the range made of it.
+    all.push_back({"CountsGivenToCFunctions",
+                   [](CorpusProject& p) {
+                       return entry(p, "CountsToCFunctionsMain",
+                                    {"Dim words As NSMutableArray = NSMutableArray.array", "words.addObject(\"ant\")",
+                                     "words.addObject(\"bee\")", "Dim s As String = \"hello world\"",
+                                     "Dim r As NSRange = NSMakeRange(words.indexOfObject(\"zebra\"), 1)",
+                                     "If r.location = NSNotFound Then", "NSLog(\"no zebra\")", "End If",
+                                     "r = NSMakeRange(6, s.length - 6)", "NSLog(\"%@\", s.substringWithRange(r))",
+                                     "NSLog(\"%lu words, %d letters\", words.count, s.length)"});
+                   },
+                   "no zebra\nworld\n2 words, 11 letters\n"});
+
     // -- (end of this block)
 
     // Keywords in any letter case: a method that adds to what its superclass's method
@@ -681,6 +768,20 @@ inline std::vector<Program> programs()
                    },
                    "1 -1 0\n3\n"});
 
+    // Values used as what they are: the number a text says, a Sub called on a line of
+    // its own, a number made a text before a message, and a class spelt as declared.
+    all.push_back({"ValuesUsedAsWhatTheyAre",
+                   [](CorpusProject& p) {
+                       ElementPtr t = p.cls("RightTicket", Variant("NSObject"));
+                       p.method(t, "code", "", "String", lines({"Return \"42\""}));
+                       p.method(t, "clear", "", "", lines({"NSLog(\"cleared\")"}));
+                       return entry(p, "ValuesAsTheyAreMain",
+                                    {"Dim t As RightTicket = new RightTicket", "Dim n As Integer = t.code.intValue",
+                                     "t.clear", "Dim digits As Integer = NSString.stringWithFormat(\"%d\", n).length",
+                                     "NSLog(\"%d %d\", n, digits)"});
+                   },
+                   "cleared\n42 2\n"});
+
     addArithmeticAndHabitPrograms(all);
     return all;
 }
@@ -874,6 +975,21 @@ inline std::vector<Refused> refusedPrograms()
                    },
                    2, "'balance' of 'ArgumentBox' is a property and takes 0 arguments, not 1"});
 
+    // A message a class of the project and a class of the frameworks both declare, sent
+    // to an object of no known class: it may reach either, so neither's types are sure.
+    all.push_back({"MessageAFrameworkAlsoDeclaresThroughAListItem",
+                   [](CorpusProject& p) {
+                       ElementPtr event = p.cls("DatedEvent", Variant("NSObject"));
+                       p.property(event, "year", "Integer", "1215");
+                       return entry(p, "FrameworkAlsoDeclaresMain",
+                                    {"Dim events As NSMutableArray = NSMutableArray.array",
+                                     "events.addObject(new DatedEvent)", "Dim earliest As DatedEvent = new DatedEvent",
+                                     "If events.objectAtIndex(0).year < earliest.year Then", "NSLog(\"earlier\")",
+                                     "End If"});
+                   },
+                   4, "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' 'NSDateComponents', and "
+                      "'events.objectAtIndex(0)' may hold an object of either class: keep 'events.objectAtIndex(0)' in "
+                      "a variable of one class (Dim item As DatedEvent = events.objectAtIndex(0))"});
     // -- (end of this block)
     // A block left open is reported on the line that opened it, even where the loop
     // around it is closed.
@@ -959,7 +1075,49 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim label As String = \"seven\"", "Dim n As Integer", "n = label",
                                      "NSLog(\"%d\", n)"});
                    },
-                   3, "-Wint-conversion"});
+                   3, "'n' is an Integer, and 'label' is a text (String): write 'label.intValue' for the number the "
+                      "text says"});
+    // Values used as what they are not: a text Function's result kept in an Integer, a
+    // Sub's value, a message to a number, and a class misspelt in a Dim.
+    const auto ticket = [](CorpusProject& p, const std::string& prefix) {
+        ElementPtr t = p.cls(prefix + "Ticket", Variant("NSObject"));
+        p.method(t, "code", "", "String", lines({"Return \"42\""}));
+        p.method(t, "clear", "", "", lines({"NSLog(\"cleared\")"}));
+        return t;
+    };
+    all.push_back({"TextFunctionKeptInAnInteger",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Kept");
+                       return entry(p, "TextFunctionMain",
+                                    {"Dim t As KeptTicket = new KeptTicket", "Dim n As Integer = t.code",
+                                     "NSLog(\"%d\", n)"});
+                   },
+                   2, "'n' is an Integer, and 't.code' is a text (String): write 't.code.intValue' for the number the "
+                      "text says"});
+    all.push_back({"SubUsedAsAValue",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Cleared");
+                       return entry(p, "SubValueMain",
+                                    {"Dim t As ClearedTicket = new ClearedTicket", "Dim n As Integer",
+                                     "n = t.clear", "NSLog(\"%d\", n)"});
+                   },
+                   3, "'t.clear' gives no value: 'clear' declares no return type. Call it on a line of its own, or "
+                      "give it a return type"});
+    all.push_back({"MessageSentToAnInteger",
+                   [](CorpusProject& p) {
+                       return entry(p, "MessageToIntegerMain",
+                                    {"Dim n As Integer = 42", "NSLog(\"%d\", n.length)"});
+                   },
+                   2, "'n' is an Integer, a number, which takes no messages such as 'length': to use it as a text, "
+                      "write 'NSString.stringWithFormat(\"%d\", n).length'"});
+    all.push_back({"MisspeltClassInADim",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Spelt");
+                       return entry(p, "MisspeltClassMain",
+                                    {"NSLog(\"start\")", "Dim t As SpeltTikcet = new SpeltTicket",
+                                     "NSLog(\"%@\", t.code)"});
+                   },
+                   2, "'SpeltTikcet' is no class of the project or the frameworks: write 'Dim t As SpeltTicket'"});
 
     // Arithmetic on a text, a text compared with a number, a Return that does not match
     // its method, and a function nothing declares.
@@ -1251,6 +1409,24 @@ inline void addArithmeticAndHabitPrograms(std::vector<Program>& all)
                        return c;
                    },
                    "hello ann\nno second name\n1\n2\nANN has 3 letters\n"});
+    // The habits above written as their refusals say, and names of the project that are
+    // the words other BASICs begin a line with: a local "rem", a method "print".
+    all.push_back({"HabitsWrittenAsTheirRefusalsSay",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(
+                           p, "HabitsAsToldMain",
+                           {"// count the items", "Dim items As NSMutableArray", "items = NSMutableArray.array",
+                            "items.addObject(\"a\")", "Dim kilo As Double = pow(2, 10)", "Dim mask As Integer = 255",
+                            "Dim n As Integer = 3", "Dim size As String", "If n > 2 Then", "size = \"big\"", "Else",
+                            "size = \"small\"", "End If", "Dim name As String = \"Vorn\"",
+                            "Dim part As String = name.substringWithRange(NSMakeRange(2 - 1, 2))",
+                            "Dim field As NSTextField = new NSTextField", "field.setStringValue(\"typed\")",
+                            "Dim rem As Integer = 7", "rem = rem - 1", "print(rem)",
+                            "NSLog(\"%d %.0f %d %@ %@ %@\", items.count, kilo, mask, size, part, field.stringValue)"});
+                       p.method(c, "print", "n As Integer", "", lines({"NSLog(\"print %d\", n)"}), "classMethod");
+                       return c;
+                   },
+                   "print 6\n1 1024 255 big or typed\n"});
 }
 
 inline void addArithmeticAndHabitWarnings(std::vector<Warned>& all)
@@ -1327,6 +1503,49 @@ inline void addArithmeticAndHabitRefusals(std::vector<Refused>& all)
                                               "Dim s As String = String.Format(\"{0} items\", n)",
                                               "NSLog(\"%@\", s)"}),
                    2, "'String.Format' is not part of the language: write 'NSString.stringWithFormat(\"%d items\", n)'"});
+    // More habits: each refused on its own line, naming this dialect's form.
+    all.push_back({"SetStatement",
+                   habit("SetMain", {"Dim items As NSMutableArray", "Set items = NSMutableArray.array",
+                                     "items.addObject(\"a\")"}),
+                   2, "'Set' is not part of the language: write the assignment alone: 'items = NSMutableArray.array'"});
+    all.push_back({"LetStatement", habit("LetMain", {"Dim n As Integer", "Let n = 3", "NSLog(\"%d\", n)"}), 2,
+                   "'Let' is not part of the language: write the assignment alone: 'n = 3'"});
+    all.push_back({"OnErrorResumeNext", habit("OnErrorMain", {"On Error Resume Next", "NSLog(\"start\")"}), 1,
+                   "'On Error Resume Next' is not part of the language: nothing is trapped: test what may fail before "
+                   "using it, as in 'If items.count > 0 Then'"});
+    all.push_back({"DebugPrint", habit("DebugPrintMain", {"Dim total As Integer = 3", "Debug.Print total"}), 2,
+                   "'Debug.Print' is not part of the language: write 'NSLog(\"%d\", total)' for a number"});
+    all.push_back({"OptionExplicit",
+                   habit("OptionExplicitMain", {"Option Explicit", "Dim n As Integer = 1", "NSLog(\"%d\", n)"}), 1,
+                   "'Option Explicit' is not part of the language: every variable is declared with 'Dim' already: "
+                   "leave the line out"});
+    all.push_back({"ReDimPreserve",
+                   habit("ReDimMain", {"Dim scores As NSMutableArray = NSMutableArray.array", "ReDim Preserve scores(5)",
+                                       "NSLog(\"%d\", scores.count)"}),
+                   2, "'ReDim Preserve' is not part of the language: keep the items in a list, which grows as they are "
+                      "added: write 'Dim scores As NSMutableArray = NSMutableArray.array' once, and "
+                      "'scores.addObject(item)' for each item"});
+    all.push_back({"RemComment", habit("RemMain", {"NSLog(\"start\")", "Rem count the items", "NSLog(\"end\")"}), 2,
+                   "'Rem' is not part of the language: write '// count the items' for a comment"});
+    all.push_back({"PowerOperator",
+                   habit("PowerMain", {"Dim kilo As Double", "kilo = 2 ^ 10", "NSLog(\"%.0f\", kilo)"}), 2,
+                   "'^' is not part of the language: write 'pow(2, 10)' for a power"});
+    all.push_back({"WithBlock",
+                   habit("WithMain", {"Dim field As NSTextField = new NSTextField", "With field",
+                                      ".setStringValue(\"typed\")", "End With", "NSLog(\"%@\", field.stringValue)"}),
+                   2, "'With field' is not part of the language: write the object before each dot, as in "
+                      "'field.setStringValue(\"typed\")'"});
+    all.push_back({"HexNumber", habit("HexMain", {"Dim mask As Integer = &HFF", "NSLog(\"%d\", mask)"}), 1,
+                   "'&HFF' is not part of the language: write '255'"});
+    all.push_back({"IIfFunction",
+                   habit("IIfMain", {"Dim n As Integer = 3", "Dim size As String = IIf(n > 2, \"big\", \"small\")",
+                                     "NSLog(\"%@\", size)"}),
+                   2, "'IIf' is not part of the language: write 'If n > 2 Then', 'size = \"big\"', 'Else', "
+                      "'size = \"small\"', 'End If' on lines of their own"});
+    all.push_back({"MidWithADollar",
+                   habit("MidDollarMain", {"Dim name As String = \"Vorn\"", "Dim part As String = Mid$(name, 2, 2)",
+                                           "NSLog(\"%@\", part)"}),
+                   2, "'Mid$' is not part of the language: write 'name.substringWithRange(NSMakeRange(2 - 1, 2))'"});
 }
 
 }  // namespace corpus

@@ -148,6 +148,10 @@ TEST(BinaryProjectReader, DamageIsReportedWithItsOffsetAndTheRestIsRead)
         {"second document record", record('e', "vornProjectRoot_", record('e', "R")) + record('e', "again"), true,
          "second document record"},
         {"empty", "", false, "is empty"},
+        {"document record cut after its id", opening('e', "vornProjectRoot_"), false,
+         "the file ends at byte 25 inside a record begun at byte 0"},
+        {"cut inside a byte count", opening('e', "vornProjectRoot_") + "e\x01", false,
+         "the file ends at byte 27 inside the byte count of an element id begun at byte 26"},
         {"no root", record('e', "vornProjectRoot_", record('a', "x", record('v', "y"))), false, "no project root"},
         {"only garbage", "\x01\x02\x03", false, "no project root"},
     };

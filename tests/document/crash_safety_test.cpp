@@ -210,7 +210,7 @@ pid_t startSavingElsewhere(const std::filesystem::path& package, const std::file
 
 // Save Elsewhere or Export Partial killed at any moment: the place chosen holds nothing
 // or the whole new package; what the making left beside it is hidden, never a package,
-// and the next making there takes it away.
+// and the next opening of a package in that folder takes it away.
 TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceChosen)
 {
     TempDir dir;
@@ -251,10 +251,13 @@ TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceCh
                 EXPECT_TRUE(name.starts_with(std::string(packageLockFileName) + ".")) << name;
             continue;
         }
-        // The next making at that place finds it free, and nothing is left beside it.
+        // The next opening of a package in that folder takes away what the making left,
+        // and the next making at that place finds it free.
         RecordingNotifier notes;
         auto doc = std::make_shared<Document>();
         ASSERT_TRUE(loadProject(*doc, package));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            EXPECT_TRUE(entry.path().filename().string().ends_with(".vornproject")) << entry.path();
         ASSERT_TRUE(saveToNewPackage(*doc, place)) << (notes.messages.empty() ? "" : notes.messages.back());
         doc.reset();
         EXPECT_EQ(storedGeneration(place, classes), "g0");

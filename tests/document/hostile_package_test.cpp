@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 
 #include "../model/small_tree_fixture.h"
 #include "document/project_package.h"
@@ -373,6 +374,107 @@ TEST(HostilePackage, AStoreWhoseMemoryTheSystemCannotEnterIsRefusedAndVornGoesOn
         auto next = std::make_shared<Document>();
         EXPECT_TRUE(loadProject(*next, small));
         EXPECT_TRUE(loadProject(*std::make_shared<Document>(), package));
+    }
+}
+
+// A value-text store that a text editor began with a byte-order mark opens as the text
+// after it, and a save writes it again without one.
+TEST(HostilePackage, AValueTextStoreBegunWithAByteOrderMarkOpens)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "vornDocumentFormat");
+    const fs::path store = package / "database.vdf";
+    vorn_test::writeFile(store, "\xEF\xBB\xBF" + readFile(store));
+    vorn_test::RecordingNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*doc, package));
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    ASSERT_TRUE(doc->root());
+    EXPECT_EQ(doc->root()->name(), "Project");
+    EXPECT_TRUE(doc->saveable);
+    doc->root()->setAttributeValue("comment", Variant("saved again"));
+    ASSERT_TRUE(saveProject(*doc));
+    EXPECT_FALSE(readFile(store).starts_with("\xEF\xBB\xBF"));
+    auto again = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*again, package));
+    EXPECT_EQ(again->root()->attributeValue("comment").toString(), "saved again");
+}
+
+// Under a memory group (as desktop sessions and containers run programs) the system ends
+// a process that passes the group's limit, with no word: a store whose read and model
+// would not fit the room the groups and the system leave is refused before it is read,
+// as one the system refuses memory for, and Vorn goes on. The room is read from the
+// group files of either hierarchy and from the system's memory summary, the least of
+// them counting; a limit above, memory the group holds as file cache, and "max" count
+// as they do for the system.
+TEST(HostilePackage, AStoreTooLargeForTheRoomAMemoryGroupLeavesIsRefusedBeforeItIsRead)
+{
+    TempDir dir;
+    const fs::path small = savedSmallTree(dir.path / "Small.vornproject", "xml");
+    const fs::path package = dir.path / "Big.vornproject";
+    {
+        auto doc = smalltree::smallTree();
+        doc->root()->setAttributeValuePrimitive("comment", Variant(std::string(std::size_t(3) << 20, 'x')));
+        fs::create_directories(package);
+        doc->file = package;
+        doc->projectSaveType = "xml";
+        ASSERT_TRUE(saveProject(*doc));
+    }
+    constexpr std::size_t MB = std::size_t(1) << 20;
+    const std::string plenty = "MemAvailable:   " + std::to_string(std::size_t(64) << 20) + " kB\n";
+    struct Case {
+        const char* name;
+        std::string groups;                             // the process's groups
+        std::map<std::string, std::string> groupFiles;  // under the groups' root
+        std::string summary;                            // the system's memory summary
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"unified group with 4 MB left", "0::/user.slice/vorn\n",
+         {{"user.slice/vorn/memory.max", std::to_string(100 * MB)},
+          {"user.slice/vorn/memory.current", std::to_string(96 * MB)}},
+         plenty, false},
+        {"a limit of the group above", "0::/user.slice/vorn\n",
+         {{"user.slice/memory.max", std::to_string(20 * MB)},
+          {"user.slice/memory.current", std::to_string(18 * MB)},
+          {"user.slice/vorn/memory.max", "max"},
+          {"user.slice/vorn/memory.current", std::to_string(MB)}},
+         plenty, false},
+        {"older memory controller", "4:memory:/box\n3:cpu:/\n",
+         {{"memory/box/memory.limit_in_bytes", std::to_string(100 * MB)},
+          {"memory/box/memory.usage_in_bytes", std::to_string(98 * MB)}},
+         plenty, false},
+        {"the system's available memory", "0::/\n", {}, "MemAvailable:    4096 kB\n", false},
+        {"no limit", "0::/user.slice/vorn\n", {{"user.slice/vorn/memory.max", "max"}}, plenty, true},
+        {"a group full of file cache", "0::/vorn\n",
+         {{"vorn/memory.max", std::to_string(100 * MB)},
+          {"vorn/memory.current", std::to_string(99 * MB)},
+          {"vorn/memory.stat", "anon 1000\ninactive_file " + std::to_string(80 * MB) + "\n"}},
+         plenty, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path files = dir.path / "memory" / c.name;
+        for (const auto& [name, text] : c.groupFiles) vorn_test::writeFile(files / "groups" / name, text + "\n");
+        fs::create_directories(files / "groups");
+        vorn_test::writeFile(files / "cgroup", c.groups);
+        vorn_test::writeFile(files / "meminfo", c.summary);
+        struct Files {
+            vorn::MemoryFiles before;
+            ~Files() { vorn::setMemoryFiles(before); }
+        } restore{vorn::setMemoryFiles({files / "cgroup", files / "groups", files / "meminfo"})};
+        vorn_test::RecordingNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        EXPECT_EQ(loadProject(*doc, package), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+            continue;
+        }
+        EXPECT_FALSE(doc->saveable);
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + package.string() + "\" is too large for the memory available"))
+            << notifier.messages[0];
+        EXPECT_TRUE(loadProject(*std::make_shared<Document>(), small));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -1139,36 +1140,66 @@ TEST(SaveGuard, ANewProjectsFirstSaveOntoAFullDiskLeavesNothingAtThePlaceChosen)
     }
 }
 
-// What makings of a package cut short left beside its place (a whole folder being made,
-// one cut short before its marker had its name) is taken away by the next opening or
-// making there; a making still going on (its marker locked) is left alone.
+// What makings cut short left in a folder (a whole folder being made, one cut short
+// before its marker had its name), whatever package they were making, is taken away by
+// the next opening of a package there or the next making there; a making still going
+// on (its marker locked) is left alone.
 TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsNot)
 {
-    for (const bool byOpening : {true, false}) {
-        SCOPED_TRACE(byOpening ? "opening" : "making");
+    enum Sweep { OpeningThePlace, OpeningAnother, MakingThePlace };
+    for (const Sweep sweep : {OpeningThePlace, OpeningAnother, MakingThePlace}) {
+        SCOPED_TRACE(sweep);
         TempDir dir;
         const fs::path place = dir.path / "P.vornproject";
         const fs::path source = savedSmallTree(dir.path / "Source.vornproject", "xml");
-        if (byOpening) savedSmallTree(place, "xml");
-        const fs::path ended = dir.path / ".P.vornproject.making-ended";
-        const fs::path early = dir.path / ".P.vornproject.making-early";
-        const fs::path going = dir.path / ".P.vornproject.making-going";
-        for (const fs::path& folder : {ended, going}) {
+        if (sweep == OpeningThePlace) savedSmallTree(place, "xml");
+        const fs::path ended = dir.path / ".P.vornproject.making-0123456789ab";
+        const fs::path endedOther = dir.path / ".Gone.vornproject.making-ba9876543210";
+        const fs::path early = dir.path / ".P.vornproject.making-aaaabbbbcccc";
+        const fs::path going = dir.path / ".P.vornproject.making-ddddeeeeffff";
+        // Not a making's: a hidden folder of the user's that looks alike.
+        const fs::path users = dir.path / ".notes.making-list";
+        for (const fs::path& folder : {ended, endedOther, going}) {
             fs::create_directories(folder / "Contents");
             vorn_test::writeFile(folder / ".vornmaking", "");
         }
         fs::create_directories(early);
+        fs::create_directories(users);
         vorn_test::writeFile(early / ".vornmaking.tmp", "");
         const int held = ::open((going / ".vornmaking").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
         AnsweringNotifier notifier;
-        auto doc = opened(byOpening ? place : source);
-        if (!byOpening) ASSERT_TRUE(saveToNewPackage(*doc, place));
+        auto doc = opened(sweep == OpeningThePlace ? place : source);
+        if (sweep == MakingThePlace) ASSERT_TRUE(saveToNewPackage(*doc, place));
         EXPECT_FALSE(fs::exists(ended));
+        EXPECT_FALSE(fs::exists(endedOther));
         EXPECT_FALSE(fs::exists(early));
         EXPECT_TRUE(fs::exists(going / "Contents"));
+        EXPECT_TRUE(fs::exists(users));
         ::close(held);
+    }
+}
+
+// A file store's save keeps the extended attributes (access lists, a backup's marks) the
+// store file had, as the SQLite store's own file keeps them.
+TEST(SaveGuard, AFileStoresSaveKeepsTheStoresExtendedAttributes)
+{
+    for (const StoreKind& kind : fileStores) {
+        if (std::string(kind.storeName) != kind.savedAs) continue;
+        SCOPED_TRACE(kind.storeName);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+        const fs::path store = package / kind.storeName;
+        if (::setxattr(store.c_str(), "user.backup", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "Mine", "class");
+        ASSERT_TRUE(saveProject(*doc));
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(store.c_str(), "user.backup", value, sizeof value), 4);
+        EXPECT_EQ(std::string(value), "kept");
+        EXPECT_TRUE(holds(classesIn(package), "Mine"));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -23,6 +24,7 @@
 #include "document/save_guard.h"
 #include "foundation/file_item.h"
 #include "foundation/folder_item_extends.h"
+#include "foundation/held_files.h"
 #include "model/element_tables.h"
 #include "model/sqlite_store.h"
 #include "store_test_support.h"
@@ -308,11 +310,14 @@ TEST(SqliteNeighbours, AHardLinkedStoresOwnFileKeepsItsGroupModeAndAttributesAnd
     const bool attributes = ::setxattr(other.c_str(), "user.shared", "team", 4, 0) == 0;
     const fs::path leftover = package / ".database.db.a1B2c3.tmp";
     vorn_test::writeFile(leftover, "half a copy");
+    const fs::path leftoverJournal = package / ".database.db.a1B2c3.tmp-journal";
+    vorn_test::writeFile(leftoverJournal, "its journal");
 
     AnsweringNotifier notifier;
     {
         auto doc = opened(package);
         EXPECT_FALSE(fs::exists(leftover)) << "the leftover of a crash stayed";
+        EXPECT_FALSE(fs::exists(leftoverJournal)) << "the journal of a crashed copy stayed";
         addChild(*doc, doc->root(), "Mine", "class");
         ASSERT_TRUE(saveProject(*doc));
     }
@@ -418,6 +423,39 @@ const char* const sqliteTexts[] = {"integer overflow", "unknown function", "cons
                                    "no such module", "malformed", "SQL logic error", "no such function"};
 
 }  // namespace
+
+// A copy of the store made through its connection (Save Elsewhere, a hard-linked store's
+// own file, a copy of the package) is new and thrown away whole when cut short: it is
+// written without a journal, which a crash would leave beside it.
+TEST(SqliteNeighbours, ACopyOfTheStoreIsMadeWithoutAJournal)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    const fs::path copies = dir.path / "copies";
+    fs::create_directory(copies);
+    // Every file made in the folder the copy goes to is watched for.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, copies.c_str(), IN_CREATE), 0);
+    const vorn::HeldFileCopier copier = vorn::heldFileCopier(package / "database.db");
+    ASSERT_TRUE(copier);
+    std::string problem;
+    EXPECT_TRUE(copier(copies / "copy.db", problem)) << problem;
+    std::vector<std::string> made;
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len) made.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(made, std::vector<std::string>{"copy.db"});
+    EXPECT_EQ(integrityOf(copies / "copy.db"), "ok");
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+}
 
 // A store Vorn will not write opens read-only, says so by name, and Save Elsewhere keeps
 // what could be read in a new package; the store itself is never written.

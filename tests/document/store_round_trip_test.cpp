@@ -186,6 +186,51 @@ TEST(StoreRoundTrip, AValueNoStoreCanHoldWholeRefusesTheSaveAndKeepsTheLastOne)
     }
 }
 
+// Text XML cannot hold (bytes of no UTF-8 character, as an SQLite blob name brings;
+// control characters; U+FFFF) is written into the XML store as "?", byte for byte, so
+// the file is well-formed XML that other tools read, the save names what it changed,
+// and the project opens whole: a coded value keeps its byte counts, and every text XML
+// can hold (accents, a tab, a carriage return) comes back as it was.
+TEST(StoreRoundTrip, TextXMLCannotHoldIsWrittenAsQuestionMarksNamedAndOpensWhole)
+{
+    TempDir dir;
+    const auto package = dir.path / "X.vornproject";
+    auto doc = std::make_shared<Document>();
+    doc->projectSaveType = "xml";
+    ASSERT_TRUE(createNewDocumentAt(*doc, package));
+    auto odd = addChild(*doc, doc->root(), "Odd", "class");
+    odd->setAttributeValue("comment", Variant(std::string("caf\xC3\xA9 \xFF\xFE tab\t cr\r bell\x07 \xEF\xBF\xBF end")));
+    auto list = std::make_shared<VornAppCore::VornArray>();
+    list->append(Variant(std::string("in a list \xC3")));
+    odd->setAttributeValue("items", Variant(list));
+    odd->value()->setData(Variant(std::string("value \x01")));
+    RecordingNotifier notifier;
+    ASSERT_TRUE(saveProject(*doc));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_NE(notifier.messages[0].find("the attribute \"comment\" of element " + odd->tag), std::string::npos)
+        << notifier.messages[0];
+    EXPECT_NE(notifier.messages[0].find("the attribute \"items\""), std::string::npos) << notifier.messages[0];
+    EXPECT_NE(notifier.messages[0].find("the value of element " + odd->tag), std::string::npos) << notifier.messages[0];
+    const std::string written = readFile(package / "database.xml");
+    for (const char* forbidden : {"\xFF", "\xFE", "\x07", "&#7;", "\xEF\xBF\xBF", "&#1;", "\x01"})
+        EXPECT_EQ(written.find(forbidden), std::string::npos) << "\"" << forbidden << "\" in the XML";
+    notifier.messages.clear();
+
+    auto reopened = std::make_shared<Document>();
+    ASSERT_TRUE(loadProject(*reopened, package));
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    ASSERT_EQ(reopened->root()->childElementCount(), 1);
+    const auto kept = reopened->root()->childElement(0);
+    EXPECT_EQ(kept->name(), "Odd");
+    EXPECT_EQ(kept->attributeValue("comment").toString(), "caf\xC3\xA9 ?? tab\t cr\r bell? ??? end");
+    const auto items = kept->attributeValue("items").as<VornAppCore::VornArray>();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->count(), 1);
+    EXPECT_EQ(items->item(0).toString(), "in a list ?");
+    EXPECT_EQ(kept->value()->data().toString(), "value ?");
+    EXPECT_FALSE(std::filesystem::exists(package / "database.xml.damaged"));
+}
+
 TEST(StoreRoundTrip, AnElementsOwnFalseZeroAndEmptyListComeBackFromEveryStore)
 {
     // Unlike an attribute's, an element's own value is kept whenever it is not nil or

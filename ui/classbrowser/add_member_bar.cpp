@@ -128,14 +128,18 @@ ElementPtr ClassBrowser::newMember(const std::string& role, const std::string& t
 
 void ClassBrowser::addViewSetter(const ElementPtr& owner, const std::string& setter, const std::string& argument)
 {
-    ElementPtr valueSetter = mainDocument->newElement();
+    const VornDocCore::DocumentPtr document = owner->mainDocument();
+    ElementPtr valueSetter = document->newElement();
     valueSetter->setIsGroup(false);
     valueSetter->setName(setter);
     valueSetter->setRole("definition");
     valueSetter->setType("valueSetter");
     valueSetter->setAttributeValue("setterScheme", Variant("Setter Method"));
+    // Applied: a view or window not given its frame or size is made without one and
+    // never shows.
+    valueSetter->setAttributeValue("applyValue", Variant(true));
     owner->addChildElement(valueSetter, true);
-    ElementPtr arg = mainDocument->newElement();
+    ElementPtr arg = document->newElement();
     arg->setName("");
     arg->setRole("definition");
     arg->setType("argument");

@@ -22,6 +22,7 @@
 #include "ui/members/object_editor.h"
 #include "ui/members/property_editor.h"
 #include "ui/members/value_setter_editor.h"
+#include "ui/views/element_picker.h"
 #include "ui/views/small_toolbar.h"
 
 using VornDocCore::ElementPtr;
@@ -59,6 +60,7 @@ void ClassBrowser::buildForm()
 
     ClassListBox = new HierarchicalListBox(this);
     ClassListBox->setGeometry(1, 22, 251, 369);
+    vorn::markElementPicker(ClassListBox);
     setEdgeLocks(ClassListBox, true, true, false, true);
     ClassListBox->setColumns(1);
     ClassListBox->setHeadings({});

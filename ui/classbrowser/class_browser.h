@@ -49,6 +49,11 @@ public:
     explicit ClassBrowser(QWidget* parent = nullptr);
     ~ClassBrowser() override;
 
+    // Adds to owner a value setter of that name with one argument of that text, applied
+    // (the generator writes it), as the recipes of new views and windows make them.
+    static void addViewSetter(const VornDocCore::ElementPtr& owner, const std::string& setter,
+                              const std::string& argument);
+
     // The element the add-member bar works on: the opened element, the member last
     // activated, or the element last picked in the layout designer.
     VornDocCore::ElementPtr selectedElement;
@@ -178,5 +183,4 @@ private:
     std::weak_ptr<VornDocCore::Element> lastReported_;
     // The name field of the page in front, or nullptr.
     ValueTextEditor* nameField() const;
-    void addViewSetter(const VornDocCore::ElementPtr& owner, const std::string& setter, const std::string& argument);
 };

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "codegen/document_writer.h"
+#include "codegen/member_writers.h"
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/super_class_association.h"
@@ -163,6 +165,13 @@ TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
     EXPECT_EQ(setter->type(), "valueSetter");
     EXPECT_EQ(setter->role(), "definition");
     EXPECT_EQ(setter->attributeValue("setterScheme").toString(), "Setter Method");
+    // Applied: the generator writes it into the class's set-up, so the window shows at
+    // its size.
+    EXPECT_TRUE(setter->attributeValue("applyValue").toBool());
+    VornCodeCore::DocumentWriter writer;
+    ASSERT_TRUE(demo.named("Mac"));
+    VornCodeCore::writeDeclarationForSetupObjectsImplementationMethod(writer, cls, nullptr, demo.named("Mac"), nullptr);
+    EXPECT_NE(writer.data.find("[self setContentSize:NSMakeSize(600, 600)];"), std::string::npos) << writer.data;
     ASSERT_EQ(setter->childElementCount(), 1);
     ElementPtr argument = setter->childElement(0);
     EXPECT_EQ(argument->name(), "");
