@@ -492,9 +492,7 @@ VornArrayPtr Element::platformsForHandlers()
     if (!own || own->count() == 0) return none;
     VornArrayPtr& shared = rare().handlerPlatforms;
     if (shared && sameItems(*shared, *own)) return shared;
-    auto made = std::make_shared<SharedElementArray>();
-    for (const Variant& item : *own) made->append(VornAppCore::cloneIfCloneable(item));
-    shared = made;
+    shared = std::make_shared<SharedElementArray>(*own);
     return shared;
 }
 
@@ -610,8 +608,11 @@ VornArrayPtr Element::childElementsFor(const std::string& wanted, const std::fun
 {
     readChildren();
     // The inherited members come after every child read: a child that answers already
-    // needs no look at the supers, whose tree may be as long as the project.
-    if (!inheritanceDue_ || (!(fits && readChildNamed(wanted, fits)) && inheritedMemberNamed(wanted)))
+    // needs no look at the supers, whose tree may be as long as the project. A lookup that
+    // still awaits a link's answer is run again once it has it: the inherited members
+    // are neither made nor refreshed from what it knows now.
+    if ((!inheritanceDue_ || (!(fits && readChildNamed(wanted, fits)) && inheritedMemberNamed(wanted))) &&
+        !lookupAwaitsALink())
         childElementCount();
     return childElements();
 }

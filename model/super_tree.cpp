@@ -204,12 +204,6 @@ void takeOut(Element& e, const std::unordered_set<const superClassAssociation*>&
 }  // namespace
 
 namespace {
-
-std::string tooDeepPart(const superClassAssociation& link, const Element& owner)
-{
-    return linkPart(link, owner) + " leads through more than 64 links, too many to follow; it was kept as it is";
-}
-
 // A link by a member path that finds nothing, though the project holds what it names
 // out of its lookup's reach (left out by the active target, or held only by a
 // subclass), names something missing where it looks: it is named, and kept as it is,
@@ -264,8 +258,6 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
             cut.push_back(linkPart(*link, *this) + " leads back to itself");
         } else if (link->leadsBackToItself()) {
             doubtful.emplace_back(this, link);
-        } else if (link->cutShort()) {
-            named.push_back(tooDeepPart(*link, *this));
         } else if (!found) {
             nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named);
         }
@@ -299,29 +291,17 @@ std::vector<std::string> cutLoopsOf(Document& document, const std::vector<Elemen
         // One pass for all: an answer that met no loop is found once and shared, so a
         // link that many others lead through is resolved once.
         SuperClassResolutionPass pass;
-        // A resolution that went too deep is tried again once others have found the
-        // answers it leads through; what is still too deep when no more come is named.
-        while (!pending.empty()) {
-            std::vector<Judged> again;
-            for (Judged& j : pending) {
-                const bool found = j.link->resolve() != nullptr;
-                if (j.link->firstOnItsLoop()) {
-                    if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
-                    out[j.owner].insert(j.link.get());
-                    problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
-                } else if (j.link->leadsBackToItself()) {
-                    doubtful.emplace_back(j.owner, j.link);
-                } else if (j.link->cutShort()) {
-                    again.push_back(std::move(j));
-                } else if (!found) {
-                    nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
-                }
+        for (Judged& j : pending) {
+            const bool found = j.link->resolve() != nullptr;
+            if (j.link->firstOnItsLoop()) {
+                if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
+                out[j.owner].insert(j.link.get());
+                problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
+            } else if (j.link->leadsBackToItself()) {
+                doubtful.emplace_back(j.owner, j.link);
+            } else if (!found) {
+                nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
             }
-            if (again.size() == pending.size()) {
-                for (const Judged& j : again) problems.push_back(tooDeepPart(*j.link, *j.owner));
-                break;
-            }
-            pending = std::move(again);
         }
     }
     for (auto& [owner, links] : out) takeOut(*owner, links);

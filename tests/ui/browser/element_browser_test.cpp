@@ -623,10 +623,10 @@ TEST(ElementBrowserKeyboard, DeleteAndBackspaceRemoveTheSelectedElementAfterAski
     };
     const Case cases[] = {
         {Qt::Key_Delete, "Demo", p.demo, "Are you sure you want to delete the Element 'Demo'?",
-         "Undo remove from Project of Demo", {"Project", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}},
+         "Undo Remove Demo from Project", {"Project", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}},
         // A folder leaves with what it holds.
         {Qt::Key_Backspace, "Resources", p.resources, "Are you sure you want to delete the Element 'Resources'?",
-         "Undo remove from Project of Resources", {"Project", "  VAppDelegate", "  Proto"}},
+         "Undo Remove Resources from Project", {"Project", "  VAppDelegate", "  Proto"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
