@@ -1014,8 +1014,10 @@ void App::placeOnFirstShow(QWidget* window)
         place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
         frame = place.size();
     }
-    // A window that would open where another of ours stands steps down and right by a
-    // title bar's height, as desktops cascade their windows: neither hides the other.
+    // A window that would open where another of ours stands opens a title bar's height
+    // right of and below the last one placed, as desktops cascade their windows: each
+    // title bar stays in sight, and the cascade starts again at the top left once it
+    // would leave the screen.
     const int step = std::max(decoration.top(), 20);
     // Told by the insides' corners, which the window system always knows (a frame only
     // once the window manager has put it around the window).
@@ -1027,21 +1029,20 @@ void App::placeOnFirstShow(QWidget* window)
                 return true;
         return false;
     };
-    // Steps down and right first, else down and left, up and right, up and left, each
-    // kept clear of the palettes; a window as large as the screen gives up a step of its
-    // size instead.
-    const QRect first = place;
-    for (int k = 1; k <= 16 && taken(place.topLeft()); ++k)
-        for (const QPoint direction : {QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1), QPoint(-1, -1)}) {
-            const QRect candidate = clearOfPalettes(frame, screen, palettes, first.topLeft() + direction * k * step);
-            if (taken(candidate.topLeft())) continue;
-            place = candidate;
-            break;
-        }
+    const bool lastShown = lastPlaced_ && lastPlaced_ != window && lastPlaced_->isVisible();
+    const QPoint last = lastShown ? lastPlaced_->geometry().topLeft() - QPoint(decoration.left(), decoration.top())
+                                  : place.topLeft();
+    if (taken(place.topLeft())) place = cascadedFrom(last, frame, step, screen, palettes);
+    // Back at the top left, where an earlier round stands: on down its diagonal.
+    for (int k = 0; k < 16 && taken(place.topLeft()); ++k)
+        place = cascadedFrom(place.topLeft(), frame, step, screen, palettes);
+    // A window as large as the screen has no room to step: it steps from the last one and
+    // gives up that much of its size.
     if (taken(place.topLeft())) {
-        const QRect smaller = QRect(place.topLeft() + QPoint(step, step), place.size()) & screen;
+        const QRect smaller = QRect(last + QPoint(step, step), frame) & screen;
         if (smaller.width() >= frame.width() / 2 && smaller.height() >= frame.height() / 2) place = smaller;
     }
+    lastPlaced_ = window;
     putFrameAt(*window, place, decoration);
 }
 

@@ -233,6 +233,8 @@ private:
     // Framework projects loaded at start-up that no window shows yet.
     std::vector<std::shared_ptr<VornDocCore::Document>> windowlessProjects_;
     QPointer<QWidget> lastActiveWidget_;
+    // The window placed last: the next one that would hide it opens a step from it.
+    QPointer<QWidget> lastPlaced_;
     std::vector<std::filesystem::path> pendingDocuments_;
     std::filesystem::path lastProjectFolder_;
     bool startupDone_ = false;

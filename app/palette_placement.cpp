@@ -117,4 +117,12 @@ QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& 
     return asItIs;
 }
 
+QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect& screen,
+                   const std::vector<QRect>& palettes)
+{
+    const QRect next(last + QPoint(step, step), frame);
+    if (screen.contains(next)) return next;
+    return clearOfPalettes(frame, screen, palettes, screen.topLeft());
+}
+
 }  // namespace vorn

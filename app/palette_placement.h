@@ -42,4 +42,11 @@ QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector
 QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& screen,
                                const std::vector<QRect>& palettes, const QPoint& preferred);
 
+// The frame of a window of the given frame size opened after one whose frame's top-left
+// corner is last: step pixels right of and below it, so that the title bar of the earlier
+// window stays in sight; where that would leave screen, back at the screen's top left,
+// clear of the palettes as clearOfPalettes places it.
+QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect& screen,
+                   const std::vector<QRect>& palettes);
+
 }  // namespace vorn

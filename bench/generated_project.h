@@ -75,6 +75,20 @@ inline double residentBytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Resident bytes of the process's anonymous memory: what it made, without the pages of
+// its program and libraries that it read from their files.
+inline double anonymousResidentBytes()
+{
+    double kilobytes = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "RssAnon: %lf", &kilobytes) == 1) break;
+        std::fclose(status);
+    }
+    return kilobytes * 1024;
+}
+
 // Minor page faults of the process so far.
 inline double minorFaults()
 {

@@ -111,7 +111,9 @@ void save(benchmark::State& state, const std::string& type)
 
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
 // opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>
-// <resident bytes> <processor seconds>".
+// <resident bytes> <processor seconds> <anonymous resident bytes>": the growth of each
+// over the open. The anonymous part is the model's; the rest is mostly the program's
+// own code, read in from its file the first time the open runs it.
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
@@ -125,13 +127,15 @@ void BM_OpenInFreshProcess(benchmark::State& state)
         const double faults = minorFaults();
         const double heap = heapInUse();
         const double resident = residentBytes();
+        const double anonymous = anonymousResidentBytes();
         const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto doc = std::make_shared<Document>();
         const bool ok = loadProject(*doc, package);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("open-once %d %.9f %.0f %.0f %.0f %.9f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
-                    heapInUse() - heap, residentBytes() - resident, processorSeconds() - processor);
+        std::printf("open-once %d %.9f %.0f %.0f %.0f %.9f %.0f\n", ok ? 1 : 0, took.count(), minorFaults() - faults,
+                    heapInUse() - heap, residentBytes() - resident, processorSeconds() - processor,
+                    anonymousResidentBytes() - anonymous);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -287,12 +291,13 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     double heap = 0;
     double resident = 0;
     double processor = 0;
+    double anonymous = 0;
     for (auto _ : state) {
         const std::string report =
             freshProcessReport("VORN_BENCH_OPEN_ONCE", p.string(), "BM_OpenInFreshProcess", "open-once");
         int ok = 0;
         double seconds = 0;
-        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor;
+        std::istringstream(report) >> ok >> seconds >> faults >> heap >> resident >> processor >> anonymous;
         if (!ok) {
             state.SkipWithError("the fresh process could not open the package");
             break;
@@ -303,6 +308,8 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     state.counters["heapMB"] = heap / 1e6;
     state.counters["rssMB"] = resident / 1e6;
     state.counters["rssPerXMLByte"] = resident / xmlBytes;
+    state.counters["anonRssMB"] = anonymous / 1e6;
+    state.counters["anonRssPerXMLByte"] = anonymous / xmlBytes;
     state.counters["cpuMs"] = processor * 1e3;
 }
 

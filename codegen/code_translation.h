@@ -13,7 +13,7 @@ namespace VornCodeCore {
 using VornDocCore::ElementPtr;
 
 // The Objective-C statements of a method body held by codeHolder (the member's "code"
-// child), each ended by ";" and a carriage return; empty when there is no statement.
+// child), each ended by ";" and a line feed; empty when there is no statement.
 std::string translateMethodBody(const ElementPtr& method, const ElementPtr& codeHolder, const ElementPtr& cls,
                                 const ElementPtr& object, const ElementPtr& target);
 

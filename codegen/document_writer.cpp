@@ -1,5 +1,7 @@
 #include "codegen/document_writer.h"
 
+#include "language/compile_able.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,7 +27,7 @@ void DocumentWriter::write(std::string_view text)
     } else {
         data.append(text);
     }
-    if (trackLineCount) lineCount += static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\r'));
+    if (trackLineCount) lineCount += static_cast<std::int32_t>(std::count(text.begin(), text.end(), LF));
 }
 
 void DocumentWriter::addSourceLine(std::int32_t /*line*/, const ElementPtr& element)

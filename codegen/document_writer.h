@@ -1,7 +1,7 @@
 #pragma once
 
 // The writer of one generated source file. It counts the lines it writes (a line ends
-// with a carriage return alone) and keeps the line map: at the line where an element's
+// with a line feed) and keeps the line map: at the line where an element's
 // generated text begins, the code writers register that element, so that a compiler
 // message about a line of the file can be traced back to the element that caused it.
 
@@ -45,7 +45,7 @@ public:
     // The line map, in registration order (and so in order of lineNumber).
     std::vector<ObjectiveCSourceLine> sourceLines;
 
-    // Appends the text unchanged and counts its carriage returns.
+    // Appends the text unchanged and counts its line feeds.
     void write(std::string_view text);
     // Registers element at the writer's current line. The line argument is what the
     // callers believe the current line to be; the writer's own count is what is kept.

@@ -10,6 +10,7 @@
 
 #include "foundation/ci_text.h"
 #include "foundation/variant.h"
+#include "language/compile_able.h"
 #include "language/folded_text.h"
 #include "model/element.h"
 
@@ -18,8 +19,6 @@ namespace VornCodeCore {
 using VornDocCore::Element;
 using VornDocCore::ElementPtr;
 using vorn::Variant;
-
-inline constexpr char CR = '\r';
 
 // The attribute's value; nil when the element has no such attribute.
 Variant attributeOf(const ElementPtr& element, const std::string& name);

@@ -157,7 +157,7 @@ void writeDecelerationForMethodHeader(DocumentWriter& writer, const ElementPtr& 
                                       const ElementPtr& target)
 {
     writer.addSourceLine(writer.lineCount, method);
-    writer.write(methodHead(method, cls, target) + ";" + CR);
+    writer.write(methodHead(method, cls, target) + ";" + LF);
 }
 
 void writeDecelerationForMethodImplementation(DocumentWriter& writer, const ElementPtr& method, const ElementPtr& cls,
@@ -165,10 +165,10 @@ void writeDecelerationForMethodImplementation(DocumentWriter& writer, const Elem
                                               const ObjectiveCBuilder* /*builder*/)
 {
     writer.addSourceLine(writer.lineCount, method);
-    std::string text = methodHead(method, cls, target) + "{" + CR;
+    std::string text = methodHead(method, cls, target) + "{" + LF;
     text += translateMethodBody(method, method->elementByName("code"), cls, object, target);
     text += "}";
-    text += CR;
+    text += LF;
     writer.write(text);
 }
 
@@ -189,7 +189,7 @@ void writeIvarDecelerationForPropertyHeader(DocumentWriter& writer, const Elemen
         type = temporaryText(memberClass, "objCname", "") + "* ";
     }
     setTemporary(member, "objCReturnType", Variant(type));
-    writer.write(type + textOf(member, "name") + ";" + CR);
+    writer.write(type + textOf(member, "name") + ";" + LF);
 }
 
 void writeDecelerationForPropertyHeader(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& /*cls*/,
@@ -197,13 +197,13 @@ void writeDecelerationForPropertyHeader(DocumentWriter& writer, const ElementPtr
 {
     writer.addSourceLine(writer.lineCount, member);
     writer.write("@property (assign) " + temporaryText(member, "objCReturnType", "") + " " + textOf(member, "name") +
-                 ";" + CR);
+                 ";" + LF);
 }
 
 void writeDecelerationForPropertyImplementation(DocumentWriter& writer, const ElementPtr& member,
                                                 const ElementPtr& /*cls*/, const ElementPtr& /*target*/)
 {
-    writer.write("@synthesize " + textOf(member, "name") + ";" + CR);
+    writer.write("@synthesize " + textOf(member, "name") + ";" + LF);
 }
 
 std::string getMethodSelectorName(const ElementPtr& method)
@@ -237,7 +237,7 @@ void writeDecelerationForEventDefinitionHeader(DocumentWriter& writer, const Ele
     const MethodParts parts = methodParts(event, cls, target);
     writer.addSourceLine(writer.lineCount, event);
     writer.write("- " + parts.resultPart + temporaryText(event, "objCname", textOf(event, "name")) +
-                 parts.paramaterPart + ";" + CR);
+                 parts.paramaterPart + ";" + LF);
 }
 
 void writeDecelerationForEventDefinitionImplementation(DocumentWriter& writer, const ElementPtr& event,
@@ -250,21 +250,21 @@ void writeDecelerationForEventDefinitionImplementation(DocumentWriter& writer, c
     const std::string name = textOf(event, "name");
 
     std::string text = "- " + parts.resultPart + temporaryText(event, "objCname", name + "Error") +
-                       parts.paramaterPart + "{" + CR;
+                       parts.paramaterPart + "{" + LF;
     if (clang) {
-        text += std::string("#pragma clang diagnostic push") + CR;
-        text += std::string("#pragma clang diagnostic ignored ") + warningOption + CR;
+        text += std::string("#pragma clang diagnostic push") + LF;
+        text += std::string("#pragma clang diagnostic ignored ") + warningOption + LF;
     } else {
-        text += std::string("#pragma GCC diagnostic ignored ") + warningOption + CR;
+        text += std::string("#pragma GCC diagnostic ignored ") + warningOption + LF;
     }
     text += std::string(parts.resultType.empty() ? "" : "return ") + "[self " +
-            temporaryText(event, "objectiveCHandlerName", name) + argumentPart(parts.paramaters) + "];" + CR;
+            temporaryText(event, "objectiveCHandlerName", name) + argumentPart(parts.paramaters) + "];" + LF;
     if (clang)
-        text += std::string("#pragma clang diagnostic pop") + CR;
+        text += std::string("#pragma clang diagnostic pop") + LF;
     else
-        text += std::string("#pragma GCC diagnostic warning ") + warningOption + CR;
+        text += std::string("#pragma GCC diagnostic warning ") + warningOption + LF;
     text += "}";
-    text += CR;
+    text += LF;
     writer.write(text);
 }
 
@@ -274,7 +274,7 @@ void writeDefaultEventHandlerHeader(DocumentWriter& writer, const ElementPtr& ev
     const MethodParts parts = methodParts(event, cls, target);
     writer.addSourceLine(writer.lineCount, event);
     writer.write("- " + parts.resultPart + temporaryText(event, "objectiveCHandlerName", textOf(event, "name")) +
-                 parts.paramaterPart + ";" + CR);
+                 parts.paramaterPart + ";" + LF);
 }
 
 void writeDefaultEventHandlerImplementation(DocumentWriter& writer, const ElementPtr& event, const ElementPtr& cls,
@@ -284,12 +284,12 @@ void writeDefaultEventHandlerImplementation(DocumentWriter& writer, const Elemen
     writer.addSourceLine(writer.lineCount, event);
     std::string text = "- " + parts.resultPart +
                        temporaryText(event, "objectiveCHandlerName", textOf(event, "name")) + parts.paramaterPart +
-                       "{" + CR;
+                       "{" + LF;
     // A zero of any result type, structures included.
     if (!parts.resultType.empty())
-        text += "static " + parts.resultType + " noHandlerResult;" + CR + "return noHandlerResult;" + CR;
+        text += "static " + parts.resultType + " noHandlerResult;" + LF + "return noHandlerResult;" + LF;
     text += "}";
-    text += CR;
+    text += LF;
     writer.write(text);
 }
 
@@ -301,7 +301,7 @@ void writeEventHandlerHeader(DocumentWriter& writer, const ElementPtr& handler, 
     const MethodParts parts = methodParts(definition, cls, target);
     writer.addSourceLine(writer.lineCount, handler);
     writer.write("- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +
-                 parts.paramaterPart + ";" + CR);
+                 parts.paramaterPart + ";" + LF);
 }
 
 void writeEventHandlerImplementation(DocumentWriter& writer, const ElementPtr& handler, const ElementPtr& cls,
@@ -313,10 +313,10 @@ void writeEventHandlerImplementation(DocumentWriter& writer, const ElementPtr& h
     const MethodParts parts = methodParts(definition, cls, target);
     writer.addSourceLine(writer.lineCount, handler);
     std::string text = "- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +
-                       parts.paramaterPart + "{" + CR;
+                       parts.paramaterPart + "{" + LF;
     text += translateMethodBody(handler, code, cls, nullptr, target);
     text += "}";
-    text += CR;
+    text += LF;
     writer.write(text);
 }
 

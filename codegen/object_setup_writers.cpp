@@ -48,11 +48,11 @@ std::string assignmentStatement(Scheme scheme, const std::string& receiver, cons
 {
     switch (scheme) {
     case Scheme::property:
-        return receiver + "." + key + "=" + value + ";" + CR;
+        return receiver + "." + key + "=" + value + ";" + LF;
     case Scheme::setterMethod:
-        return "[" + receiver + " " + key + ":" + value + "];" + CR;
+        return "[" + receiver + " " + key + ":" + value + "];" + LF;
     case Scheme::keyValueCoding:
-        return "[" + receiver + " setValue:" + value + " forKey:@" + DQ + key + DQ + "];" + CR;
+        return "[" + receiver + " setValue:" + value + " forKey:@" + DQ + key + DQ + "];" + LF;
     case Scheme::none:
         break;
     }
@@ -76,8 +76,8 @@ void writeValueSetter(DocumentWriter& writer, const ElementPtr& setter, const El
 
 void writeAction(DocumentWriter& writer, const ElementPtr& action, const std::string& receiver)
 {
-    writer.write("[" + receiver + " setAction: @selector(" + textOf(action, "name") + ")];" + CR + "[" + receiver +
-                 " setTarget: " + receiver + "];" + CR);
+    writer.write("[" + receiver + " setAction: @selector(" + textOf(action, "name") + ")];" + LF + "[" + receiver +
+                 " setTarget: " + receiver + "];" + LF);
 }
 
 void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& owner,
@@ -101,12 +101,12 @@ void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const E
         creation = "[[" + className + " alloc ] initWithFrame: CGRectMake(0,0,60,22)]";
     else
         creation = "[" + className + " new]";
-    writer.write(name + "=" + creation + ";" + CR);
-    writer.write("[" + name + " setContainerObject: self];" + CR);
-    writer.write("if ([" + name + " respondsToSelector: @selector(automatic_assignIvarValues)]) {" + CR + "[" + name +
-                 " performSelector:@selector(automatic_assignIvarValues)];" + CR + "};" + CR + "if ([" + name +
-                 " respondsToSelector: @selector(automatic_setupObjects)]) {" + CR + "[" + name +
-                 " performSelector:@selector(automatic_setupObjects)];" + "};" + CR);
+    writer.write(name + "=" + creation + ";" + LF);
+    writer.write("[" + name + " setContainerObject: self];" + LF);
+    writer.write("if ([" + name + " respondsToSelector: @selector(automatic_assignIvarValues)]) {" + LF + "[" + name +
+                 " performSelector:@selector(automatic_assignIvarValues)];" + LF + "};" + LF + "if ([" + name +
+                 " respondsToSelector: @selector(automatic_setupObjects)]) {" + LF + "[" + name +
+                 " performSelector:@selector(automatic_setupObjects)];" + "};" + LF);
     writer.write(assignmentStatement(scheme, receiver, assignment, name));
 }
 
@@ -118,13 +118,13 @@ void writeDeclarationForAssignIvarValuesHeader(DocumentWriter& writer, const Ele
                                                const ElementPtr& /*target*/)
 {
     writer.addSourceLine(writer.lineCount, cls);
-    writer.write(std::string("- (id) automatic_assignIvarValues;") + CR);
+    writer.write(std::string("- (id) automatic_assignIvarValues;") + LF);
 }
 
 void writeDeclarationForSetupObjectsHeader(DocumentWriter& writer, const ElementPtr& /*cls*/,
                                            const ElementPtr& /*target*/)
 {
-    writer.write(std::string("- (id) automatic_setupObjects;") + CR);
+    writer.write(std::string("- (id) automatic_setupObjects;") + LF);
 }
 
 // ------------------------------------------------------------------ automatic_assignIvarValues
@@ -135,14 +135,14 @@ void writeDeclarationForForAssignIvarValuesImplementation(DocumentWriter& writer
 {
     const std::string n = objCNameOf(cls);
     std::string frame;
-    frame += std::string("-(id) automatic_assignIvarValues {") + CR;
-    frame += "if (automatic_assignIvarValues_loaded_for" + n + ")" + "{return self;};" + CR;
-    frame += "automatic_assignIvarValues_loaded_for" + n + "=YES;" + CR;
-    frame += std::string("if (self!=nil) {") + CR;
-    frame += std::string("if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {") + CR;
-    frame += superSetupCall(cls, builder, "automatic_assignIvarValues") + CR;
-    frame += std::string("};") + CR;
-    frame += std::string("};") + CR;
+    frame += std::string("-(id) automatic_assignIvarValues {") + LF;
+    frame += "if (automatic_assignIvarValues_loaded_for" + n + ")" + "{return self;};" + LF;
+    frame += "automatic_assignIvarValues_loaded_for" + n + "=YES;" + LF;
+    frame += std::string("if (self!=nil) {") + LF;
+    frame += std::string("if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {") + LF;
+    frame += superSetupCall(cls, builder, "automatic_assignIvarValues") + LF;
+    frame += std::string("};") + LF;
+    frame += std::string("};") + LF;
     writer.write(frame);
 
     const std::int32_t count = cls->childElementCount();
@@ -154,10 +154,10 @@ void writeDeclarationForForAssignIvarValuesImplementation(DocumentWriter& writer
         ElementPtr valueHolder = child->elementByName("value");
         if (!valueHolder || valueHolder->value()->data().toString().empty()) continue;
         const std::string value = translateValue(child, valueHolder, cls, object, target);
-        writer.write("self." + textOf(child, "name") + "=" + value + ";" + CR);
+        writer.write("self." + textOf(child, "name") + "=" + value + ";" + LF);
         writeDeclarationForSetupObjectsImplementationMethod(writer, child, child, target, builder);
     }
-    writer.write(std::string("return self;}") + CR);
+    writer.write(std::string("return self;}") + LF);
 }
 
 // ------------------------------------------------------------------ automatic_setupObjects
@@ -167,24 +167,24 @@ void writeDeclarationForSetupObjectsImplementation(DocumentWriter& writer, const
 {
     const std::string n = objCNameOf(cls);
     std::string frame;
-    frame += std::string("-(id) automatic_setupObjects {") + CR;
-    frame += std::string("NSInvocation* preform_automatic_setupObjects_invocation;") + CR;
-    frame += std::string("NSInvocation* preform_automatic_assignIvarValues_invocation;") + CR;
-    frame += "if (automatic_setupObjects_loaded_for" + n + ")" + "{return self;};" + CR;
-    frame += "automatic_setupObjects_loaded_for" + n + "=YES;" + CR;
-    frame += std::string("if (self!=nil) {") + CR;
-    frame += std::string("if ([super respondsToSelector: @selector(automatic_setupObjects)]) {") + CR;
+    frame += std::string("-(id) automatic_setupObjects {") + LF;
+    frame += std::string("NSInvocation* preform_automatic_setupObjects_invocation;") + LF;
+    frame += std::string("NSInvocation* preform_automatic_assignIvarValues_invocation;") + LF;
+    frame += "if (automatic_setupObjects_loaded_for" + n + ")" + "{return self;};" + LF;
+    frame += "automatic_setupObjects_loaded_for" + n + "=YES;" + LF;
+    frame += std::string("if (self!=nil) {") + LF;
+    frame += std::string("if ([super respondsToSelector: @selector(automatic_setupObjects)]) {") + LF;
     frame += superSetupCall(cls, builder, "automatic_setupObjects") + "};" + "};" +
-             "preform_automatic_setupObjects_invocation=[NSInvocation new];" + CR;
-    frame += std::string("[preform_automatic_setupObjects_invocation setSelector:@selector(automatic_setupObjects)];") + CR;
-    frame += std::string("preform_automatic_assignIvarValues_invocation=[NSInvocation new];") + CR;
+             "preform_automatic_setupObjects_invocation=[NSInvocation new];" + LF;
+    frame += std::string("[preform_automatic_setupObjects_invocation setSelector:@selector(automatic_setupObjects)];") + LF;
+    frame += std::string("preform_automatic_assignIvarValues_invocation=[NSInvocation new];") + LF;
     frame += std::string("[preform_automatic_assignIvarValues_invocation "
                          "setSelector:@selector(automatic_assignIvarValues)];") +
-             CR;
+             LF;
     writer.write(frame);
     writeDeclarationForSetupObjectsImplementationMethod(writer, cls, nullptr, target, builder);
-    writer.write(std::string("return self;") + CR);
-    writer.write(std::string("}") + CR);
+    writer.write(std::string("return self;") + LF);
+    writer.write(std::string("}") + LF);
 }
 
 void writeDeclarationForSetupObjectsImplementationMethod(DocumentWriter& writer, const ElementPtr& owner,

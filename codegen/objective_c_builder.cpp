@@ -428,7 +428,7 @@ void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
 
     writerM = std::make_unique<DocumentWriter>(folder / "classes.m");
     writerM->trackLineCount = true;
-    writerM->write(std::string("#import \"classes.h\"") + CR);
+    writerM->write(std::string("#import \"classes.h\"") + LF);
     writerH = std::make_unique<DocumentWriter>(folder / "classes.h");
     writerH->trackLineCount = true;
 
@@ -439,9 +439,9 @@ void ObjectiveCBuilder::buildSourceFiles(const fs::path& folder, bool /*flag*/)
         if (!root || !frameworkIsAcceptedByTarget(root, target) || !sameText(textOf(root, "frameworkType"), "ObjC"))
             continue;
         const std::string name = textOf(root, "name");
-        writerH->write("#import <" + name + "/" + name + ".h>" + CR);
+        writerH->write("#import <" + name + "/" + name + ".h>" + LF);
     }
-    for (const auto& item : *classList) writerH->write("@class " + objCNameOf(item.as<Element>()) + ";" + CR);
+    for (const auto& item : *classList) writerH->write("@class " + objCNameOf(item.as<Element>()) + ";" + LF);
 
     // Implementations go out in collection order; each interface is kept aside and
     // written afterwards, superclasses first.
@@ -485,10 +485,10 @@ void ObjectiveCBuilder::writeClassInto(DocumentWriter& header, const ElementPtr&
         if ((hasType(child, "property") && hasRole(child, "definition")) || hasType(child, "object"))
             writeIvarDecelerationForPropertyHeader(header, child, element, target);
     }
-    header.write(std::string("}") + CR);
+    header.write(std::string("}") + LF);
 
     implementation.addSourceLine(implementation.lineCount, element);
-    implementation.write("@implementation " + name + CR);
+    implementation.write("@implementation " + name + LF);
 
     writeDeclarationForAssignIvarValuesHeader(header, element, target);
     writeDeclarationForForAssignIvarValuesImplementation(implementation, element, nullptr, target, this);
@@ -531,11 +531,11 @@ void ObjectiveCBuilder::writeClassInto(DocumentWriter& header, const ElementPtr&
     }
 
     if (isObject) {
-        implementation.write(std::string("@synthesize containerObject;") + CR);
-        header.write("@property (assign) " + objCNameOf(parent) + "* containerObject;" + CR);
+        implementation.write(std::string("@synthesize containerObject;") + LF);
+        header.write("@property (assign) " + objCNameOf(parent) + "* containerObject;" + LF);
     }
-    header.write(std::string("@end") + CR);
-    implementation.write(std::string("@end") + CR);
+    header.write(std::string("@end") + LF);
+    implementation.write(std::string("@end") + LF);
 }
 
 void ObjectiveCBuilder::writeInterfaceHead(DocumentWriter& header, const ElementPtr& element,
@@ -543,14 +543,14 @@ void ObjectiveCBuilder::writeInterfaceHead(DocumentWriter& header, const Element
 {
     const std::string name = objCNameOf(element);
     ElementPtr superclass = classSuperOf(element);
-    header.write("//" + temporaryText(element, "classArchy", textOf(element, "name")) + CR);
+    header.write("//" + temporaryText(element, "classArchy", textOf(element, "name")) + LF);
     header.addSourceLine(header.lineCount, element);
     header.write("@interface " + name + " : " + (superclass ? objCNameOf(superclass) : std::string("NSObject")) + "{" +
-                 CR);
-    if (!containerType.empty()) header.write(containerType + "* containerObject;" + CR);
+                 LF);
+    if (!containerType.empty()) header.write(containerType + "* containerObject;" + LF);
     if (withIvars) {
-        header.write("BOOL automatic_setupObjects_loaded_for" + name + ";" + CR);
-        header.write("BOOL automatic_assignIvarValues_loaded_for" + name + ";" + CR);
+        header.write("BOOL automatic_setupObjects_loaded_for" + name + ";" + LF);
+        header.write("BOOL automatic_assignIvarValues_loaded_for" + name + ";" + LF);
     }
 }
 
@@ -565,9 +565,9 @@ void ObjectiveCBuilder::writeObject(const ElementPtr& element)
     const std::string moduleName = module ? objCNameOf(module) : textOf(element, "name");
 
     writeInterfaceHead(header, element, moduleName, false);
-    header.write(std::string("}") + CR);
+    header.write(std::string("}") + LF);
     implementation.addSourceLine(implementation.lineCount, module);
-    implementation.write("@implementation " + objCNameOf(element) + CR);
+    implementation.write("@implementation " + objCNameOf(element) + LF);
     for (std::int32_t i = 0; i < count; ++i) {
         ElementPtr child = element->childElement(i);
         if (!child) continue;
@@ -579,10 +579,10 @@ void ObjectiveCBuilder::writeObject(const ElementPtr& element)
             writeDecelerationForEventDefinitionImplementation(implementation, child, module, element, target, this);
         }
     }
-    implementation.write(std::string("@synthesize containerObject;") + CR);
-    header.write("@property (assign) " + moduleName + "* containerObject;" + CR);
-    header.write(std::string("@end") + CR);
-    implementation.write(std::string("@end") + CR);
+    implementation.write(std::string("@synthesize containerObject;") + LF);
+    header.write("@property (assign) " + moduleName + "* containerObject;" + LF);
+    header.write(std::string("@end") + LF);
+    implementation.write(std::string("@end") + LF);
 }
 
 }  // namespace VornCodeCore

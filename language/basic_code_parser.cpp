@@ -544,7 +544,7 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveBlock("for"));
         } else if (wordIs("while")) {
             block.lines.append(retrieveBlock("while"));
-        } else if (wordIs("do") || startsSelectCase()) {
+        } else if (wordIs("do") || wordIs("with") || startsSelectCase()) {
             skipForeignBlock();
         } else if (!skipMissingForm(block)) {
             // The line is read again, its first word taken for the keyword.
@@ -655,27 +655,37 @@ bool VornBasicCodeParser::startsSelectCase()
     return selectCase;
 }
 
-// "Do ... Loop" and "Select Case ... End Select" are other dialects' blocks: the user
-// is told what to write instead, and the block up to its closing line is passed over
-// (its lines would only echo the error).
+// "Do ... Loop", "Select Case ... End Select" and "With ... End With" are other
+// dialects' blocks: the user is told what to write instead, and the block up to its
+// closing line is passed over (its lines would only echo the error).
 void VornBasicCodeParser::skipForeignBlock()
 {
     const bool loop = wordIs("do");
-    post("syntax", loop ? "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'"
-                        : "Syntax Error: 'Select Case' is not part of the language: write 'If ... ElseIf ... End If'");
+    const bool with = !loop && wordIs("with");
+    const std::int32_t opening = lineNumber();
+    // "With box" names the object its lines' dots stand for.
+    const std::string object = with ? lineTextFrom(iteration() - 1 + currentWord().size()) : std::string();
+    std::string example;
     iterateToNextLine();
     while (!atEnd()) {
         backgroundTask();
         skipBlanks();
+        if (with && example.empty() && at('.')) example = object + lineTextFrom(iteration() - 1);
         bool closes = loop && wordIs("loop");
         if (!loop && wordIs("end")) {
             acceptWord();
             skipBlanks();
-            closes = wordIs("select");
+            closes = wordIs(with ? "with" : "select");
         }
         iterateToNextLine();
-        if (closes) return;
+        if (closes) break;
     }
+    if (example.empty()) example = object + ".width = 3";
+    postAt(opening, "syntax",
+           loop   ? "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'"
+           : with ? "Syntax Error: 'With " + object +
+                        "' is not part of the language: write the object before each dot, as in '" + example + "'"
+                  : "Syntax Error: 'Select Case' is not part of the language: write 'If ... ElseIf ... End If'");
 }
 
 bool VornBasicCodeParser::skipMissingWordForm()
@@ -716,35 +726,6 @@ namespace {
 constexpr std::string_view lineKeywords[] = {"If",   "ElseIf", "Else", "End", "While",  "Wend",
                                              "For",  "Next",   "Dim",  "Static", "Return"};
 
-// How many letters must be typed, left out, changed or swapped with the next to make
-// one word the other (letter case ignored); more than limit is answered as limit + 1.
-std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit)
-{
-    const std::size_t longer = std::max(a.size(), b.size());
-    if (longer - std::min(a.size(), b.size()) > limit) return limit + 1;
-    auto same = [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    };
-    // Three rows of the table of distances between the beginnings of both words; the
-    // keywords are short.
-    constexpr std::size_t longest = 8;
-    if (b.size() > longest) return limit + 1;
-    std::array<std::size_t, longest + 1> before{}, previous{}, current{};
-    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t changed = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, changed});
-            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
-                current[j] = std::min(current[j], before[j - 2] + 1);
-        }
-        std::swap(before, previous);
-        std::swap(previous, current);
-    }
-    return std::min(previous[b.size()], limit + 1);
-}
-
 // The keyword that word is a slip of the keyboard for: it begins with the keyword's
 // letter (or its first two letters swapped) and is one slip away from it, two for the
 // longer keywords. Empty when there is none.
@@ -758,7 +739,7 @@ std::string_view misspeltKeyword(std::string_view word)
                                (lower(word[0]) == lower(keyword[1]) && lower(word[1]) == lower(keyword[0]));
         if (!sameStart) continue;
         const std::size_t limit = keyword.size() >= 5 ? 2 : 1;
-        const std::size_t distance = spellingDistance(word, keyword, limit);
+        const std::size_t distance = BasicLanguage::spellingDistance(word, keyword, limit);
         if (distance == 0) return {};
         if (distance <= limit && distance < bestDistance) {
             best = keyword;
@@ -828,7 +809,7 @@ bool VornBasicCodeParser::respellInlineKeyword()
     std::size_t bestDistance = 3;
     for (std::string_view keyword : candidates) {
         const std::size_t limit = keyword.size() >= 5 ? 2 : 1;
-        const std::size_t distance = spellingDistance(word, keyword, limit);
+        const std::size_t distance = BasicLanguage::spellingDistance(word, keyword, limit);
         if (distance <= limit && distance < bestDistance) {
             best = keyword;
             bestDistance = distance;
@@ -1033,11 +1014,16 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
     const VornDocCore::DelimiterSet& words = *currentWordDelimiters();
     bool operandRead = false;
     bool lastWasOperand = false;
+    std::uint64_t operandStart = iteration();
     std::string lastOperator;
     while (!atEnd()) {
         skipBlanks();
         if (atEnd()) break;
         const std::string_view byte = letter1();
+        if (at('&') && readHexNumber(*arithmetic)) {
+            operandRead = lastWasOperand = true;
+            continue;
+        }
         if (at('&')) {
             // Texts are joined with stringByAppendingString:, which C has no operator for.
             post("syntax check", "Syntax Error: Unexpected character '&': join texts with stringByAppendingString");
@@ -1066,7 +1052,7 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
             break;
         }
         if (lastWasOperand) {
-            const AfterValue after = readWordAfterValue();
+            const AfterValue after = readWordAfterValue(operandStart);
             if (after == AfterValue::operatorWord) {
                 lastWasOperand = false;
                 continue;
@@ -1075,6 +1061,7 @@ MathmaticalStatementPtr VornBasicCodeParser::retrieveMathmaticalStatement(bool a
             if (after == AfterValue::goesOn) continue;
         }
         const auto before = iteration();
+        operandStart = before;
         arithmetic->terms.append(retrieveCodeUnit(nullptr));
         operandRead = lastWasOperand = true;
         if (iteration() == before) break;
@@ -1130,6 +1117,15 @@ bool VornBasicCodeParser::readUnitHead(FunctionSymbol& unit)
     } else if (at('(')) {
         loadParentheticalInto(unit);
         unit.type = parenthesized;
+    } else if (const std::string_view word = currentWord(); word.find('^') != std::string_view::npos) {
+        // "x^2" is one word: the power is named, and the base read in its place.
+        const std::size_t caret = word.find('^');
+        refusePower(std::string(word.substr(0, caret)), std::string(word.substr(caret + 1)));
+        unit.symbol.assign(word.substr(0, caret));
+        unit.type = !unit.symbol.empty() && std::isdigit(static_cast<unsigned char>(unit.symbol[0])) ? numberLiteral
+                                                                                                    : plainName;
+        acceptWord();
+        skipBlanks();
     } else if (letter1()[0] >= '0' && letter1()[0] <= '9') {
         unit.symbol.assign(currentWord());
         acceptWord();

@@ -127,12 +127,13 @@ private:
     // "Exit For", "Const" and the like: the form is named with what to write instead and
     // its line is passed over. False when the line is none of them. Most lines are
     // turned away by the length of their first word alone.
-    // "Call f(1)" and "Print x" are named the same way: the call is read as written
-    // after the word; Print's line is passed over.
+    // "Call f(1)", "Set x = 1", "Print x", "Rem", "Option Explicit", "On Error ...",
+    // "ReDim" are named the same way: a call or an assignment is read as written after
+    // the word; the other lines are passed over.
     bool skipMissingForm(Block& block)
     {
         const std::size_t length = currentWord().size();
-        return (length == 4 || length == 5) && (skipMissingWordForm() || readOtherBasicsStatement(block));
+        return length >= 2 && length <= 6 && (skipMissingWordForm() || readOtherBasicsStatement(block));
     }
     bool skipMissingWordForm();
     bool readOtherBasicsStatement(Block& block);
@@ -140,9 +141,15 @@ private:
     // ("Mod"), a word that ends the value (a keyword, or one of another BASIC that is
     // named and read as the keyword, such as "AndAlso"), the type of a For counter
     // declared in its head (passed over, the value goes on), or a stray word, which is
-    // posted.
+    // posted. "^" is named with the call of pow to write; operandStart is the cursor at
+    // the value before it.
     enum class AfterValue { operatorWord, endsValue, goesOn, stray };
-    AfterValue readWordAfterValue();
+    AfterValue readWordAfterValue(std::uint64_t operandStart);
+    // Posts that "a ^ b" is no power here, naming 'pow(a, b)'.
+    void refusePower(const std::string& base, const std::string& exponent);
+    // "&HFF" (the cursor on "&"): named with the number in decimal ('255'), and read as
+    // it. False for any other "&".
+    bool readHexNumber(MathmaticalStatement& arithmetic);
     // "x Is Nil", "x IsNot Nothing", "a Is Not b" (the cursor on "Is"): named with the
     // comparison to write, and read as it, right side included. leftStart is the cursor
     // at the left side.

@@ -1,6 +1,8 @@
 #include "language/basic_language.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -316,6 +318,33 @@ bool partTakesList(std::string_view part)
     for (std::string_view ending : {"Format", "Objects", "ObjectsAndKeys"})
         if (part.size() >= ending.size() && part.substr(part.size() - ending.size()) == ending) return true;
     return false;
+}
+
+std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit)
+{
+    const std::size_t longer = std::max(a.size(), b.size());
+    if (longer - std::min(a.size(), b.size()) > limit) return limit + 1;
+    auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    // Three rows of the table of distances between the beginnings of both words; the
+    // words compared are names, seldom long.
+    constexpr std::size_t longest = 40;
+    if (b.size() > longest) return limit + 1;
+    std::array<std::size_t, longest + 1> before{}, previous{}, current{};
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t changed = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, changed});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return std::min(previous[b.size()], limit + 1);
 }
 
 }  // namespace BasicLanguage

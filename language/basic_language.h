@@ -78,4 +78,8 @@ bool answersStoredObject(std::string_view name);
 // frameworks name such parts ("stringWithFormat:", "arrayWithObjects:").
 bool partTakesList(std::string_view part);
 
+// How many letters must be typed, left out, changed or swapped with the next to make
+// one word the other (letter case ignored); more than limit is answered as limit + 1.
+std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit);
+
 }  // namespace BasicLanguage

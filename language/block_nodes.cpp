@@ -14,6 +14,7 @@ namespace VornCodeCore {
 
 namespace {
 
+// BASIC text, as the code editor stores it, ends its lines with carriage returns.
 constexpr char CR = '\r';
 
 void visitLines(VornArray& lines, ChildVisitor& visitor)
@@ -49,18 +50,18 @@ std::string basicLines(VornArray& lines)
     return text;
 }
 
-// "{", CR, each line's text with ";" and CR, "}"; every line takes owner as parent.
+// "{", LF, each line's text with ";" and LF, "}"; every line takes owner as parent.
 void appendBraced(CompileAble& owner, VornArray& lines, std::string& out)
 {
     out += '{';
-    out += CR;
+    out += LF;
     for (const Variant& item : lines) {
         if (CompileAble* node = CompileAble::nodeOf(item)) {
             node->setParentCompileable(&owner);
             node->appendObjC(out);
         }
         out += ';';
-        out += CR;
+        out += LF;
     }
     out += '}';
 }
@@ -169,7 +170,7 @@ void Method::Event_appendObjC(std::string& out)
         if (node && node->notIncludeable) continue;
         if (node) node->appendObjC(out);
         out += ';';
-        out += CR;
+        out += LF;
     }
     out += endReturn();
 }
@@ -205,7 +206,7 @@ const std::string& Method::endReturn()
         zero = "(" + BasicLanguage::convertDataTypeToObjectiveC(typeName, mainClass, nullptr) + "){0}";
         told = "a " + typeName + " of zeros";
     }
-    endReturn_ = "return " + zero + ";" + CR;
+    endReturn_ = "return " + zero + ";" + LF;
     const std::string name = mainMethod->name();
     mainDocument->postError("semantic check", "warning", postedLine(lastLine),
                             "'" + name + "' can reach its end without a Return, and then answers " + told +

@@ -29,6 +29,11 @@ using VornAppCore::VornArray;
 using VornDocCore::DocumentPtr;
 using VornDocCore::ElementPtr;
 
+// The end of every line of generated Objective-C: a line feed, as the compilers and the
+// tools that read the sources on Linux expect. (BASIC text keeps the carriage returns
+// the code editor stores.)
+inline constexpr char LF = '\n';
+
 class Block;
 class CompileAble;
 class FunctionSymbol;

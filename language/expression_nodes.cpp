@@ -90,10 +90,14 @@ const CompileAblePtr* groupValue(FunctionSymbol& group)
     return &value->sideLeft;
 }
 
+}  // namespace
+
 bool isNumberTypeName(std::string_view name)
 {
     return BasicLanguage::isNumberType(name) || sameWord(name, "boolean") || sameWord(name, "BOOL");
 }
+
+namespace {
 
 // What an operand unit (with the chain after it) holds. A parenthesised group holds what
 // its one value does.
@@ -126,9 +130,7 @@ TextSide unitTextSide(FunctionSymbol* unit, bool precise)
     if (unit->type != objectValue) {
         // A local or parameter of a number type.
         if (!precise) return TextSide::other;
-        const vorn::ObjectPtr& meaning = unit->represented.object();
-        const auto* variable =
-            meaning && typeid(*meaning) == typeid(Variable) ? static_cast<const Variable*>(meaning.get()) : nullptr;
+        const Variable* variable = exactly<Variable>(unit->represented.object());
         const bool number = variable && variable->dataType && variable->dataType->type == intrinsicType &&
                             !variable->dataType->nextCall && isNumberTypeName(variable->dataType->symbol);
         return number ? TextSide::number : TextSide::other;
@@ -312,8 +314,10 @@ void MathmaticalStatement::Event_applySemantics()
 
 void MathmaticalStatement::checkOperands()
 {
-    if (semanticsApplied || terms.count() < 2) return;
+    if (semanticsApplied || terms.count() == 0) return;
     semanticsApplied = true;
+    checkValuesGiven();
+    if (terms.count() == 1) return checkTextIntoNumber();
     checkTextOperands();
     if (terms.count() >= 3) checkIntegerDivision();
 }
@@ -533,6 +537,86 @@ std::int32_t firstIntegerDivision(const TermList& terms, std::int32_t& runStart)
 }
 
 }  // namespace
+
+namespace {
+
+// The method of the project that the chain of unit ends in, when it declares no return
+// type (nor does the definition a handler or an override stands for); nullptr for any
+// other chain.
+ElementPtr methodWithoutResult(FunctionSymbol* unit, Block& frame)
+{
+    if (!unit || unit->isKeyWord || !frame.isMethod() || !frame.mainDocument) return nullptr;
+    const FunctionSymbol* previous = nullptr;
+    while (unit->nextCall) {
+        previous = unit;
+        unit = unit->nextCall.get();
+    }
+    // A message to super stands for the superclass's method, which is found (or reported
+    // missing) by the superclass.
+    if (previous && previous->symbol == "super") return nullptr;
+    // A method that answers a value has its type as the link's; most links are turned
+    // away by that alone.
+    if (unit->type != plainName && unit->type != callWithArguments) return nullptr;
+    ElementPtr method = unit->represented.as<VornDocCore::Element>();
+    if (!method || method->mainDocument() != frame.mainDocument) return nullptr;
+    LookupMemo& memo = static_cast<Method&>(frame).lookups();
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const LookupMemo::MemberFacts& facts = memo.facts(method);
+    if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || !facts.typeName.empty())
+        return nullptr;
+    const ElementPtr source =
+        headSource(method, [&](const ElementPtr& from) { return !memo.facts(from).typeName.empty(); });
+    return memo.facts(source).typeName.empty() ? method : nullptr;
+}
+
+}  // namespace
+
+void MathmaticalStatement::checkValuesGiven()
+{
+    // A line of its own may call such a method; so may the target of an assignment.
+    CompileAble* parent = parentCompileable();
+    if (auto* statement = exactly<Statement>(parent); statement && statement->sideLeft.get() == this) return;
+    CompileAble* top = root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame) return;
+    for (std::int32_t i = 0; i < terms.count(); ++i) {
+        auto* unit = exactly<FunctionSymbol>(nodeOf(terms.at(i)));
+        const ElementPtr method = methodWithoutResult(unit, *frame);
+        if (!method) continue;
+        frame->mainDocument->postError("semantic check", "error", postedLine(unit->lineNumber),
+                                       "Semantic Error: '" + writtenBasic(unit) + "' gives no value: '" +
+                                           method->name() +
+                                           "' declares no return type. Call it on a line of its own, or give it "
+                                           "a return type",
+                                       frame->mainMethod);
+        return;
+    }
+}
+
+void MathmaticalStatement::checkTextIntoNumber()
+{
+    auto* unit = exactly<FunctionSymbol>(nodeOf(terms.at(0)));
+    if (!isText(unitTextSide(unit, false))) return;
+    // A group is a part of the value around it ("2 * (entry)"), which says what it holds.
+    const auto* comparison = exactly<BooleanValueExpression>(parentCompileable());
+    const auto* logic = comparison ? exactly<BooleanLogicExpression>(comparison->parentCompileable()) : nullptr;
+    const auto* group = logic ? exactly<FunctionSymbol>(logic->parentCompileable()) : nullptr;
+    if (group && group->type == parenthesized) return;
+    CompileAble* top = root();
+    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
+    if (!frame || !frame->mainDocument) return;
+    std::string place;
+    const std::string type = placeOf(*this, *frame, place);
+    if (type.empty() || !isNumberTypeName(type)) return;
+    const std::string text = writtenBasic(unit);
+    const bool whole = BasicLanguage::numberKindOf(type) == BasicLanguage::NumberKind::whole;
+    const bool truth = sameWord(type, "boolean") || sameWord(type, "BOOL");
+    const std::string reading = text + (truth ? ".boolValue" : whole ? ".intValue" : ".doubleValue");
+    frame->mainDocument->postError("semantic check", "error", postedLine(unit->lineNumber),
+                                   "Semantic Error: " + place + " is " + withArticle(type) + ", and '" + text +
+                                       "' is a text (String): write '" + reading + "' for the number the text says",
+                                   frame->mainMethod);
+}
 
 void MathmaticalStatement::checkIntegerDivision()
 {

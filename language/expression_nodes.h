@@ -77,6 +77,9 @@ protected:
 };
 
 // Items: the operators "+", "-", "*", "/" and operand code units.
+// Whether a declared type is a number (Integer, Double and the like, or Boolean).
+bool isNumberTypeName(std::string_view name);
+
 class MathmaticalStatement : public CompileAble {
 public:
     MathmaticalStatement() = default;
@@ -98,6 +101,10 @@ private:
     // Posts a warning when the value holds an Integer divided by an Integer and goes into
     // a Double: the fraction is dropped before the Double gets it.
     void checkIntegerDivision();
+    // Posts an error where a method that declares no return type is used as a value.
+    void checkValuesGiven();
+    // Posts an error when the value is a text and goes where a number is declared.
+    void checkTextIntoNumber();
 };
 
 // One simple line: an expression, or an assignment when sign is "=".

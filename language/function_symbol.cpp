@@ -23,7 +23,13 @@
 
 namespace VornCodeCore {
 
-using namespace symbol_parts;
+using symbol_parts::TreeMemo;
+using symbol_parts::answersUnsigned;
+using symbol_parts::frameOf;
+using symbol_parts::noFrame;
+using symbol_parts::objectiveCNameOf;
+using symbol_parts::soleUnit;
+using symbol_parts::variableIn;
 
 namespace {
 
@@ -36,9 +42,9 @@ void appendEscapedLiteral(const std::string& text, std::string& out)
     out += "@\"";
     for (char c : text) {
         if (c == '\r')
-            out += "\\r\"\r@\"";
+            out += "\\r\"\n@\"";
         else if (c == '\n')
-            out += "\\n\"\r@\"";
+            out += "\\n\"\n@\"";
         else if (c == '\\')
             out += "\\\\";
         else if (c == '"')

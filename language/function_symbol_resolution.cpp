@@ -16,6 +16,7 @@
 #include "language/folded_text.h"
 #include "language/function_symbol_parts.h"
 #include "language/other_basics.h"
+#include "language/value_refusals.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -25,7 +26,11 @@
 
 namespace VornCodeCore {
 
-using namespace symbol_parts;
+using symbol_parts::TreeMemo;
+using symbol_parts::frameOf;
+using symbol_parts::hasKind;
+using symbol_parts::memberOf;
+using symbol_parts::variableIn;
 
 namespace {
 
@@ -286,10 +291,8 @@ void FunctionSymbol::resolveIn(bool linking)
         const bool objectGiven = std::any_of(paramaters_->begin(), paramaters_->end(), [](const Variant& item) {
             return declaredProjectClass(nodeOf(item)) != nullptr;
         });
-        const vorn::ObjectPtr& meaning = represented.object();
-        const bool projectMethod = objectGiven && !isKeyWord && meaning &&
-                                   typeid(*meaning) == typeid(VornDocCore::Element) &&
-                                   static_cast<const VornDocCore::Element&>(*meaning).mainDocument() == mainDocument;
+        const auto* method = exactly<VornDocCore::Element>(represented.object());
+        const bool projectMethod = objectGiven && !isKeyWord && method && method->mainDocument() == mainDocument;
         if (objectGiven && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
             CompileAble* top = root();
             const TreeMemo memo(top);
@@ -373,7 +376,9 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
     }
     if (isDelceration) {
         const bool isString = sameWord(symbol, "string");
-        applyMeaningIn(isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, ""), false, top, memo);
+        ElementPtr declared = isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, "");
+        if (!declared && !isString) refuseMisspeltClass(*this, frame);
+        applyMeaningIn(declared, false, top, memo);
         return;
     }
     const bool rewritten = resolveReceiverWord(top, memo, frame);
@@ -414,6 +419,7 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
 void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame)
 {
     const ElementPtr& cls = frame.mainClass;
+    if (refuseMessageToNumber(*this, previous, frame)) return;
     if (previous.type == objectValue && previous.representedResolved) {
         // "super" stands for the class in the body, but its messages go to the superclass.
         const bool toSuper = previous.symbol == "super" && variableIn(previous.represented);

@@ -2,21 +2,29 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
+#include "language/expression_nodes.h"
 #include "language/written_basic.h"
 #include "model/document.h"
+#include "model/name_lookup.h"
+#include "model/target_acceptance.h"
 
 namespace VornCodeCore {
 
 namespace {
 
 // A function of other BASICs and what this one writes instead: "$1", "$2" and "$3" stand
-// for the arguments given, or for the words after the form where fewer are given.
+// for the arguments given, or for the words after the form where fewer are given; "$0"
+// for where the value goes. An instead of several lines is written one line each.
 struct Replacement {
     std::string_view name;
     std::string_view instead;
@@ -53,6 +61,7 @@ constexpr Replacement functions[] = {
     {"MsgBox", "NSLog(\"%@\", $1)", {"text"}},
     {"Sqr", "sqrt($1)", {"x"}},
     {"Now", "NSDate.date", {}},
+    {"IIf", "If $1 Then\n$0 = $2\nElse\n$0 = $3\nEnd If", {"condition", "a", "b"}},
 };
 
 // The members of other BASICs' String class, sent to the class itself.
@@ -67,6 +76,8 @@ constexpr Replacement stringMembers[] = {
 
 const Replacement* findReplacement(std::string_view name, const Replacement* first, const Replacement* last)
 {
+    // "Mid$" and "Left$" are the text-answering spellings of "Mid" and "Left".
+    if (name.size() > 1 && name.back() == '$') name.remove_suffix(1);
     for (const Replacement* entry = first; entry != last; ++entry)
         if (entry->name.size() == name.size() && sameWord(entry->name, name)) return entry;
     return nullptr;
@@ -81,12 +92,28 @@ std::vector<std::string> writtenArguments(FunctionSymbol& unit)
     return texts;
 }
 
-std::string filledIn(const Replacement& replacement, const std::vector<std::string>& arguments)
+// Where the value of unit goes, as the user wrote it: the target of its assignment, the
+// variable its Dim declares; "value" elsewhere.
+std::string placeOfValue(FunctionSymbol& unit)
+{
+    CompileAble* value = unit.parentCompileable();
+    CompileAble* holder = value ? value->parentCompileable() : nullptr;
+    if (auto* statement = exactly<Statement>(holder); statement && statement->sideRight.get() == value)
+        return writtenBasic(statement->sideLeft.get());
+    if (auto* variable = exactly<Variable>(holder)) return variable->symbol;
+    return "value";
+}
+
+std::string filledIn(const Replacement& replacement, const std::vector<std::string>& arguments,
+                     const std::string& place = "value")
 {
     std::string text;
     const std::string_view pattern = replacement.instead;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '$' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '3') {
+        if (pattern[i] == '$' && i + 1 < pattern.size() && pattern[i + 1] == '0') {
+            text += place;
+            ++i;
+        } else if (pattern[i] == '$' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '3') {
             const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
             text += index < arguments.size() && !arguments[index].empty() ? arguments[index]
                                                                           : std::string(replacement.missing[index]);
@@ -122,8 +149,12 @@ std::string formatInstead(const std::vector<std::string>& arguments)
 void refuse(FunctionSymbol& unit, const Block& frame, const std::string& form, const std::string& instead)
 {
     if (!unit.mainDocument) return;
+    // Lines are quoted one by one.
+    std::string written = "'";
+    for (char c : instead) written += c == '\n' ? std::string("', '") : std::string(1, c);
+    written += instead.find('\n') == std::string::npos ? "'" : "' on lines of their own";
     unit.mainDocument->postError("semantic check", "error", postedLine(unit.lineNumber),
-                                 "Semantic Error: '" + form + "' is not part of the language: write '" + instead + "'",
+                                 "Semantic Error: '" + form + "' is not part of the language: write " + written,
                                  frame.mainMethod);
 }
 
@@ -142,6 +173,55 @@ void readStringAsNSString(FunctionSymbol& unit, LookupMemo& memo, const Block& f
            replacement->instead.empty() ? formatInstead(arguments) : filledIn(*replacement, arguments));
 }
 
+// Whether the text declares name as a C function, or as a macro called like one: the
+// name stands alone, with "(" after it.
+bool declaresFunction(const std::string& text, const std::string& name)
+{
+    auto isNameByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at > 0 && isNameByte(text[at - 1])) continue;
+        std::size_t after = at + name.size();
+        if (after < text.size() && isNameByte(text[after])) continue;
+        while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+        if (after < text.size() && text[after] == '(') return true;
+    }
+    return false;
+}
+
+// The texts of the headers in a folder, read once per folder while Vorn runs.
+const std::string& headersIn(const std::filesystem::path& folder)
+{
+    static std::mutex guard;
+    static std::map<std::filesystem::path, std::string> read;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto [entry, added] = read.try_emplace(folder);
+    if (!added) return entry->second;
+    std::error_code failure;
+    for (const auto& file : std::filesystem::directory_iterator(folder, failure)) {
+        if (file.path().extension() != ".h" || !file.is_regular_file(failure)) continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        entry->second.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        entry->second += '\n';
+    }
+    return entry->second;
+}
+
+// Whether a header of a framework the project's target imports declares name: the
+// compiler and the linker then take the call as the user wrote it.
+bool importedHeaderDeclares(const std::string& name, const DocumentPtr& project)
+{
+    const ElementPtr target = project ? project->activeTarget() : nullptr;
+    for (const Variant& item : *VornDocCore::catalogueFrameworks()) {
+        const auto framework = item.as<VornDocCore::Document>();
+        const ElementPtr root = framework ? framework->root() : nullptr;
+        if (!root || !target || !frameworkIsAcceptedByTarget(root, target)) continue;
+        const std::string path = root->attributeValue("frameworkPath").toString();
+        if (!path.empty() && declaresFunction(headersIn(VornDocCore::fromShellForm(path) / "Headers"), name))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& frame)
@@ -150,8 +230,9 @@ void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& f
     if (unit.nextCall && unit.type != callWithArguments && sameWord(unit.symbol, "string"))
         return readStringAsNSString(unit, memo, frame);
     if (unit.type != callWithArguments) return;
-    if (const Replacement* replacement = findReplacement(unit.symbol, std::begin(functions), std::end(functions)))
-        refuse(unit, frame, unit.symbol, filledIn(*replacement, writtenArguments(unit)));
+    const Replacement* replacement = findReplacement(unit.symbol, std::begin(functions), std::end(functions));
+    if (replacement && !importedHeaderDeclares(unit.symbol, unit.mainDocument))
+        refuse(unit, frame, unit.symbol, filledIn(*replacement, writtenArguments(unit), placeOfValue(unit)));
 }
 
 }  // namespace VornCodeCore

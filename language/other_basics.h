@@ -10,7 +10,8 @@
 namespace VornCodeCore {
 
 // Reviews unit, the head of a chain whose name resolved to nothing: a call of another
-// BASIC's function is refused, naming the message or function to use; "String" before a
+// BASIC's function is refused, naming the message or function to use, unless a header of
+// a framework the project imports declares a function of that name; "String" before a
 // dot becomes NSString, and a member only other BASICs' String has is refused, naming
 // NSString's.
 void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& frame);

@@ -75,4 +75,10 @@ std::string writtenBasic(CompileAble* node)
     return node->getBasic();
 }
 
+std::string withArticle(const std::string& word)
+{
+    const char first = word.empty() ? 'x' : static_cast<char>(word[0] | 0x20);
+    return (std::string_view("aeiou").find(first) != std::string_view::npos ? "an " : "a ") + word;
+}
+
 }  // namespace VornCodeCore

@@ -12,4 +12,7 @@ namespace VornCodeCore {
 
 std::string writtenBasic(CompileAble* node);
 
+// A word with "a" or "an" before it, as a message names a type ("an Integer").
+std::string withArticle(const std::string& word);
+
 }  // namespace VornCodeCore

@@ -212,7 +212,9 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
         // machine can reach while the events settle: its last text is read first.
         SplashScreen* splash = SplashScreen::existing();
         EXPECT_NE(splash, nullptr);
-        if (splash) EXPECT_EQ(splash->StatusText->text(), "Complete.");
+        if (splash) {
+            EXPECT_EQ(splash->StatusText->text(), "Complete.");
+        }
         settle();
         std::vector<QString> shown;
         for (const auto& arguments : status) shown.push_back(arguments.at(0).toString());
@@ -371,8 +373,8 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
     ASSERT_NE(bar, nullptr);
 
     const std::vector<std::pair<QString, QString>> menus = {{"FileMenu", "&File"},    {"EditMenu", "&Edit"},
-                                                            {"ProjectMenu", "Project"}, {"ViewMenu", "View"},
-                                                            {"UntitledMenu2", "Window"}, {"WindowMenu", "Help"}};
+                                                            {"ProjectMenu", "&Project"}, {"ViewMenu", "&View"},
+                                                            {"UntitledMenu2", "&Window"}, {"WindowMenu", "&Help"}};
     const QList<QAction*> menuActions = bar->actions();
     ASSERT_EQ(menuActions.size(), static_cast<qsizetype>(menus.size()));
     for (std::size_t i = 0; i < menus.size(); ++i) {

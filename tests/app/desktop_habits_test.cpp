@@ -225,20 +225,42 @@ TEST(ProjectWindows, TheTitleMarksUnsavedChangesAndCtrlWClosesAsTheCloseButtonDo
     EXPECT_EQ(program.dialogs.saveQuestions, 2);
 }
 
-TEST(ProjectWindows, ASecondWindowOpensOffsetFromTheFirst)
+// Each new project window opens one step right of and below the last, the last one's
+// title bar in sight, and the cascade starts again at the top left once it would leave
+// the screen.
+TEST(ProjectWindows, EachNewWindowOpensAStepRightAndDownFromTheLastAndWrapsAtTheScreensEdge)
 {
     RealProgram program;
-    VornProjectWindow* first = program.open("First");
-    VornProjectWindow* second = program.open("Second");
-    ASSERT_TRUE(first && second);
-    ASSERT_TRUE(first->isVisible() && second->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint step = second->frameGeometry().topLeft() - first->frameGeometry().topLeft();
-    EXPECT_GE(std::abs(step.x()), 20) << step.x() << "," << step.y();
-    EXPECT_GE(std::abs(step.y()), 20) << step.x() << "," << step.y();
-    EXPECT_TRUE(screen.contains(second->frameGeometry()));
+    std::vector<VornProjectWindow*> windows{program.open("Window0")};
+    ASSERT_TRUE(windows[0]);
+    int wraps = 0;
+    int taken = 0;  // the step the cascade takes
+    for (int i = 1; i < 40 && wraps == 0; ++i) {
+        windows.push_back(program.open("Window" + std::to_string(i)));
+        ASSERT_TRUE(windows.back());
+        const QRect last = windows[windows.size() - 2]->frameGeometry();
+        const QRect next = windows.back()->frameGeometry();
+        EXPECT_TRUE(screen.contains(next)) << i;
+        const QPoint step = next.topLeft() - last.topLeft();
+        if (step.x() < 0) {
+            // Back at the top left, where the earlier step would have left the screen.
+            ++wraps;
+            EXPECT_FALSE(screen.contains(QRect(last.topLeft() + QPoint(taken, taken), next.size()))) << i;
+            EXPECT_LE(next.left() - screen.left(), 20) << i;
+            EXPECT_LE(next.top() - screen.top(), 20) << i;
+            continue;
+        }
+        // The step is a title bar's height at least, the same to the right as down.
+        EXPECT_EQ(step.x(), step.y()) << i;
+        EXPECT_GE(step.y(), windows.back()->geometry().top() - next.top()) << i;
+        EXPECT_GE(step.y(), 20) << i;
+        taken = step.y();
+    }
+    EXPECT_EQ(wraps, 1);
     QDir().mkpath(VORN_RENDER_DIR);
-    second->grab().save(QString(VORN_RENDER_DIR) + "/second_project_window.png");
+    windows[1]->grab().save(QString(VORN_RENDER_DIR) + "/second_project_window.png");
+    discardUnsavedChanges();
 }
 
 TEST(Inspector, AFrameworkClassIsShownForReadingAndAProjectClassForEditing)

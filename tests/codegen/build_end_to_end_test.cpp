@@ -23,7 +23,7 @@ std::string replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-// Builds products from generated-style sources (tests/codegen/data/end_to_end, CR line
+// Builds products from generated-style sources (tests/codegen/data/end_to_end, LF line
 // ends) with the real compiler drivers and runs them under a virtual display.
 struct BuildEndToEnd : RealBuild, ProjectFixture {
     fs::path sources = scratch.path / "My \"$Demo\" Project.vornproject" / "sourcefiles";
@@ -134,7 +134,7 @@ TEST_P(BuildEndToEnd, ABrokenMethodBodyIsOneErrorOnThatMethodAndNoLaunch)
 
 TEST_P(BuildEndToEnd, ALinkerOnlyFailureIsOneErrorOnTheLineThatCallsTheMissingFunction)
 {
-    build("count = 1;\r  vorn_missing_function();");
+    build("count = 1;\n  vorn_missing_function();");
     EXPECT_FALSE(shell->exitStatus->succeeded());
     const auto found = errors();
     ASSERT_EQ(found.size(), 1u) << describePostings();

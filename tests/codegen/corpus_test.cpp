@@ -94,6 +94,12 @@ TEST_P(Corpus, EveryProgramCompilesWithoutWarningsAndPrintsWhatItShould)
     fs::copy(sources, "corpus_sources", ignored);
     const std::string generated = describe(*project.doc);
     EXPECT_TRUE(project.doc->postings.empty()) << generated;
+    // Every generated file ends its lines with a line feed, as the tools of Linux read them.
+    for (const char* name : {"classes.h", "classes.m", "main.m"}) {
+        const std::string text = vorn_test::readFile(sources / name);
+        EXPECT_EQ(text.find('\r'), std::string::npos) << name;
+        EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 10) << name;
+    }
     compiler->addBuilder(builder);
     compiler->compile(project.target, true);
     ASSERT_TRUE(shell->exitStatus) << "the compiler did not finish";

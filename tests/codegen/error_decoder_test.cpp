@@ -235,11 +235,11 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
 TEST_F(ErrorDecoder, AMissingFunctionIsPostedOnTheLinesThatCallIt)
 {
     fs::create_directories(sources);
-    writeFile(sources / "classes.h", "void Len2(int n);\r");
+    writeFile(sources / "classes.h", "void Len2(int n);\n");
     // Line 1 belongs to no element, 2 to the project; "start" from 3, "window" from 7,
     // "closeNow" from 9, "total" from 13.
-    writeFile(sources / "classes.m", "#import \"classes.h\"\r\r-(void)start{\rLen(0);\rx\rx\rx\rx\r-(void)closeNow{\r"
-                                     "y = Len2(3) + xLen(1);\r// Len\rn = Len (2) + Len(4);\r\r");
+    writeFile(sources / "classes.m", "#import \"classes.h\"\r\r-(void)start{\nLen(0);\nx\rx\rx\rx\r-(void)closeNow{\n"
+                                     "y = Len2(3) + xLen(1);\n// Len\rn = Len (2) + Len(4);\n\r");
     for (const char* driver : {"collect2: error: ld returned 1 exit status\n",
                                "clang: error: linker command failed with exit code 1 (use -v to see invocation)\n"}) {
         SCOPED_TRACE(driver);

@@ -208,7 +208,7 @@ using vorn_test::readFile;
 using vorn_test::TempFolder;
 using vorn_test::writeFile;
 
-// CR made visible, one generated line per text line, for readable failure messages.
+// A carriage return (which generated text no longer holds) made visible, one per text line.
 inline std::string visible(const std::string& text)
 {
     std::string out;

@@ -20,26 +20,26 @@ namespace {
 
 // ------------------------------------------------------------------ line map
 
-TEST(DocumentWriter, CountsCarriageReturnsOnly)
+TEST(DocumentWriter, CountsLineFeedsOnly)
 {
     DocumentWriter w;
     w.trackLineCount = true;
     EXPECT_EQ(w.lineCount, 1);
-    w.write("#import \"classes.h\"\r");
+    w.write("#import \"classes.h\"\n");
     EXPECT_EQ(w.lineCount, 2);
-    w.write("\r\r");
+    w.write("\n\n");
     EXPECT_EQ(w.lineCount, 4);
-    w.write("a\nb\n");
+    w.write("a\rb\r");
     EXPECT_EQ(w.lineCount, 4);
     w.write("one ");
     w.write("line");
-    w.write("\r");
+    w.write("\n");
     EXPECT_EQ(w.lineCount, 5);
-    EXPECT_EQ(w.data, "#import \"classes.h\"\r\r\ra\nb\none line\r");
+    EXPECT_EQ(w.data, "#import \"classes.h\"\n\n\na\rb\rone line\n");
     w.destroy();
 
     DocumentWriter untracked;
-    untracked.write("\r\r\r");
+    untracked.write("\n\n\n");
     EXPECT_EQ(untracked.lineCount, 1);
 }
 
@@ -50,9 +50,9 @@ TEST(DocumentWriter, SectionsRunToTheNextRecord)
     DocumentWriter w;
     w.trackLineCount = true;
     EXPECT_EQ(w.getSourceLineForNumber(1), nullptr);
-    w.write("\r\r\r\r");
+    w.write("\n\n\n\n");
     w.addSourceLine(w.lineCount, a);
-    w.write("\r\r\r\r");
+    w.write("\n\n\n\n");
     w.addSourceLine(0, b);  // the writer's own count is kept
     struct Case {
         int line;
@@ -78,14 +78,14 @@ TEST(DocumentWriter, AppendedBlocksKeepTheirRecordsOnTheirLines)
     auto a = p.add(p.root, "class", "A");
     DocumentWriter block;
     block.trackLineCount = true;
-    block.write("//\r");
+    block.write("//\n");
     block.addSourceLine(block.lineCount, a);
-    block.write("@interface A\r");
+    block.write("@interface A\n");
     DocumentWriter w;
     w.trackLineCount = true;
-    w.write("x\ry\r");
+    w.write("x\ny\n");
     w.appendWriter(block);
-    EXPECT_EQ(w.data, "x\ry\r//\r@interface A\r");
+    EXPECT_EQ(w.data, "x\ny\n//\n@interface A\n");
     ASSERT_EQ(w.sourceLines.size(), 1u);
     EXPECT_EQ(w.sourceLines[0].lineNumber, 4);
     EXPECT_EQ(w.lineCount, 5);
@@ -234,33 +234,33 @@ TEST_F(Members, MethodHeads)
     auto reset = add(cls, "classMethod", "reset");
     addValue(reset, "paramaters", "");
     writeDecelerationForMethodHeader(w, reset, cls, target);
-    EXPECT_EQ(take(), "+ (void)reset;\r");
+    EXPECT_EQ(take(), "+ (void)reset;\n");
 
     auto add2 = addMethod(cls, "method", "add", "a As Integer, b As Integer named to", "Integer", "");
     writeDecelerationForMethodHeader(w, add2, cls, target);
-    EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b ;\r");
+    EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b ;\n");
     // An empty body with a result answers its type's zero.
     writeDecelerationForMethodImplementation(w, add2, cls, nullptr, target, nullptr);
-    EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b {\rreturn 0;\r}\r");
+    EXPECT_EQ(take(), "- (int)add:(int )a to:(int )b {\nreturn 0;\n}\n");
 
     const std::pair<const char*, const char*> results[] = {
         {"void", "(void)"}, {"Void", "(void)"}, {"", "(void)"}, {"String", "(NSString*)"}, {"Boolean", "(BOOL)"}};
     for (const auto& [type, part] : results) {
         auto m = addMethod(cls, "method", "m", "s As String, n AsRef Integer named count", type, "");
         writeDecelerationForMethodHeader(w, m, cls, target);
-        EXPECT_EQ(take(), std::string("- ") + part + "m:(NSString *)s count:(int *)n ;\r") << type;
+        EXPECT_EQ(take(), std::string("- ") + part + "m:(NSString *)s count:(int *)n ;\n") << type;
     }
     ObjectiveCBuilder naming(target);  // names Shape
     auto view = addMethod(cls, "method", "view", "", "Shape", "");
     writeDecelerationForMethodHeader(w, view, cls, target);
-    EXPECT_EQ(take(), "- (Project_Shape*)view;\r");
+    EXPECT_EQ(take(), "- (Project_Shape*)view;\n");
 
     auto doIt = addMethod(cls, "method", "doIt", "", "", "");
     DocumentWriter m;
     m.trackLineCount = true;
-    m.write("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r");
+    m.write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
     writeDecelerationForMethodImplementation(m, doIt, cls, nullptr, target, nullptr);
-    EXPECT_EQ(m.data.substr(m.data.find("- ")), "- (void)doIt{\r}\r");
+    EXPECT_EQ(m.data.substr(m.data.find("- ")), "- (void)doIt{\n}\n");
     EXPECT_EQ(m.sourceLines.back().lineNumber, 11);
 }
 
@@ -270,18 +270,18 @@ TEST_F(Members, PropertiesAndObjects)
     auto title = addProperty(cls, "title", "String");
     auto button = addObject(cls, "PushButton1", nsButton, "", "");
     for (auto m : {count, title, button}) writeIvarDecelerationForPropertyHeader(w, m, cls, target);
-    EXPECT_EQ(take(), "int count;\rNSString *title;\rNSButton* PushButton1;\r");
+    EXPECT_EQ(take(), "int count;\nNSString *title;\nNSButton* PushButton1;\n");
     for (auto m : {count, title, button}) writeDecelerationForPropertyHeader(w, m, cls, target);
-    EXPECT_EQ(take(), "@property (assign) int  count;\r@property (assign) NSString * title;\r"
-                      "@property (assign) NSButton*  PushButton1;\r");
+    EXPECT_EQ(take(), "@property (assign) int  count;\n@property (assign) NSString * title;\n"
+                      "@property (assign) NSButton*  PushButton1;\n");
     writeDecelerationForPropertyImplementation(w, count, cls, target);
-    EXPECT_EQ(take(), "@synthesize count;\r");
+    EXPECT_EQ(take(), "@synthesize count;\n");
     EXPECT_EQ(w.sourceLines.size(), 6u);
 
     auto orphan = add(cls, "object", "Lost");
     writeIvarDecelerationForPropertyHeader(w, orphan, cls, target);
     writeDecelerationForPropertyHeader(w, orphan, cls, target);
-    EXPECT_EQ(take(), "Lost;\r@property (assign)  Lost;\r");
+    EXPECT_EQ(take(), "Lost;\n@property (assign)  Lost;\n");
 }
 
 // An override made by the inheritance has its head children, empty until the user fills
@@ -302,7 +302,7 @@ TEST_F(Members, OverridesWithEmptyHeadsKeepTheInheritedOneAndEmptyHandlersAreLef
     };
     auto override = handlerOf(greeting, "return \"hello\"");
     writeDecelerationForMethodHeader(w, override, circle, target);
-    EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\r");
+    EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\n");
     // A method the subclass defines under the inherited one's name overrides it the
     // same way, through any number of classes.
     auto redefined = addMethod(circle, "method", "greeting", "", "", "return \"hey\"");
@@ -310,14 +310,14 @@ TEST_F(Members, OverridesWithEmptyHeadsKeepTheInheritedOneAndEmptyHandlersAreLef
     auto redefinedAgain = addMethod(dot, "method", "greeting", "", "", "return \"yo\"");
     for (const ElementPtr& method : {redefined, redefinedAgain}) {
         writeDecelerationForMethodHeader(w, method, method->parentElement(), target);
-        EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\r");
+        EXPECT_EQ(take(), "- (NSString*)greeting:(int )times shouting:(BOOL )loud ;\n");
     }
 
     auto handled = handlerOf(changed, "return true");
     const ElementPtr quietOnes[] = {handlerOf(changed, ""), handlerOf(changed, " \r\r")};
     ObjectiveCBuilder builder(target);  // names the event's forwarder and handler
     writeEventHandlerHeader(w, handled, circle, target, builder);
-    EXPECT_EQ(take(), "- (BOOL)handleEvent_changed_Project_Shape:(int )value ;\r");
+    EXPECT_EQ(take(), "- (BOOL)handleEvent_changed_Project_Shape:(int )value ;\n");
     for (const ElementPtr& quiet : quietOnes) {
         const std::string empty = childValueText(quiet, "code").value_or("?");
         writeEventHandlerHeader(w, quiet, circle, target, builder);
@@ -348,25 +348,25 @@ TEST_F(Members, EventForwardersInBothPragmaForms)
     closed->temporaryAtts()->setValue(Variant("objectiveCHandlerName"),
                                       Variant("handleEvent_closed_Project_UI_MainWindow"));
     const std::string head = "- (BOOL)raiseEvent_closed_Project_UI_MainWindow:(NSString *)title times:(int )count ";
-    const std::string call = "return [self handleEvent_closed_Project_UI_MainWindow:title times:count ];\r";
+    const std::string call = "return [self handleEvent_closed_Project_UI_MainWindow:title times:count ];\n";
     writeDecelerationForEventDefinitionHeader(w, closed, cls, target);
-    EXPECT_EQ(take(), head + ";\r");
+    EXPECT_EQ(take(), head + ";\n");
 
     writeDecelerationForEventDefinitionImplementation(w, closed, cls, nullptr, target, &clang);
-    EXPECT_EQ(visible(take()), visible(head + "{\r#pragma clang diagnostic push\r"
-                                              "#pragma clang diagnostic ignored \"-Wundeclared-selector\"\r" +
-                                       call + "#pragma clang diagnostic pop\r}\r"));
+    EXPECT_EQ(visible(take()), visible(head + "{\n#pragma clang diagnostic push\n"
+                                              "#pragma clang diagnostic ignored \"-Wundeclared-selector\"\n" +
+                                       call + "#pragma clang diagnostic pop\n}\n"));
     writeDecelerationForEventDefinitionImplementation(w, closed, cls, nullptr, target, &gcc);
-    EXPECT_EQ(visible(take()), visible(head + "{\r#pragma GCC diagnostic ignored \"-Wundeclared-selector\"\r" + call +
-                                       "#pragma GCC diagnostic warning \"-Wundeclared-selector\"\r}\r"));
+    EXPECT_EQ(visible(take()), visible(head + "{\n#pragma GCC diagnostic ignored \"-Wundeclared-selector\"\n" + call +
+                                       "#pragma GCC diagnostic warning \"-Wundeclared-selector\"\n}\n"));
 
     auto bare = addMethod(cls, "event", "tick", "", "", "");
     bare->temporaryAtts()->clear();
     writeDecelerationForEventDefinitionHeader(w, bare, cls, target);
     writeDecelerationForEventDefinitionImplementation(w, bare, cls, nullptr, target, &gcc);
-    EXPECT_EQ(visible(take()), visible("- (void)tick;\r- (void)tickError{\r"
-                                       "#pragma GCC diagnostic ignored \"-Wundeclared-selector\"\r[self tick];\r"
-                                       "#pragma GCC diagnostic warning \"-Wundeclared-selector\"\r}\r"));
+    EXPECT_EQ(visible(take()), visible("- (void)tick;\n- (void)tickError{\n"
+                                       "#pragma GCC diagnostic ignored \"-Wundeclared-selector\"\n[self tick];\n"
+                                       "#pragma GCC diagnostic warning \"-Wundeclared-selector\"\n}\n"));
 }
 
 TEST_F(Members, SetupFramesOfAnEmptyClass)
@@ -374,15 +374,15 @@ TEST_F(Members, SetupFramesOfAnEmptyClass)
     ObjectiveCBuilder b(target);
     writeDeclarationForAssignIvarValuesHeader(w, cls, target);
     writeDeclarationForSetupObjectsHeader(w, cls, target);
-    EXPECT_EQ(take(), "- (id) automatic_assignIvarValues;\r- (id) automatic_setupObjects;\r");
+    EXPECT_EQ(take(), "- (id) automatic_assignIvarValues;\n- (id) automatic_setupObjects;\n");
     const std::int32_t before = w.lineCount;
     writeDeclarationForForAssignIvarValuesImplementation(w, cls, nullptr, target, &b);
     EXPECT_EQ(w.lineCount - before, 9);
-    EXPECT_NE(take().find("automatic_assignIvarValues_loaded_forProject_Shape=YES;\r"), std::string::npos);
+    EXPECT_NE(take().find("automatic_assignIvarValues_loaded_forProject_Shape=YES;\n"), std::string::npos);
     writeDeclarationForSetupObjectsImplementation(w, cls, target, &b);
     EXPECT_EQ(w.lineCount - before, 22);
     EXPECT_NE(take().find("[super performSelector:@selector(automatic_setupObjects)];};};"
-                          "preform_automatic_setupObjects_invocation=[NSInvocation new];\r"),
+                          "preform_automatic_setupObjects_invocation=[NSInvocation new];\n"),
               std::string::npos);
 }
 
@@ -397,8 +397,8 @@ TEST_F(Members, InitialValuesAndTheirOwnSetters)
     (void)count;
     writeDeclarationForForAssignIvarValuesImplementation(w, cls, nullptr, target, nullptr);
     const std::string text = take();
-    EXPECT_NE(text.find("};\r};\rself.count=0;\rself.label=[NSTextField new];\rlabel.stringValue=@\"x\";\r"
-                        "return self;}\r"),
+    EXPECT_NE(text.find("};\n};\nself.count=0;\nself.label=[NSTextField new];\nlabel.stringValue=@\"x\";\n"
+                        "return self;}\n"),
               std::string::npos)
         << visible(text);
 }
@@ -421,11 +421,11 @@ TEST_F(Statements, ValueSettersInEveryScheme)
         std::string toSelf, toMember;
     };
     const Case cases[] = {
-        {"Property", "self.v=1;\r", "box.v=1;\r"},
-        {"property setter", "self.v=1;\r", "box.v=1;\r"},
-        {"Setter Method", "[self v:1];\r", "[box v:1];\r"},
-        {"METHOD", "[self v:1];\r", "[box v:1];\r"},
-        {"Key Value Coding", "[self setValue:1 forKey:@\"v\"];\r", "[box setValue:1 forKey:@\"v\"];\r"},
+        {"Property", "self.v=1;\n", "box.v=1;\n"},
+        {"property setter", "self.v=1;\n", "box.v=1;\n"},
+        {"Setter Method", "[self v:1];\n", "[box v:1];\n"},
+        {"METHOD", "[self v:1];\n", "[box v:1];\n"},
+        {"Key Value Coding", "[self setValue:1 forKey:@\"v\"];\n", "[box setValue:1 forKey:@\"v\"];\n"},
     };
     for (const Case& c : cases) {
         auto owner = add(cls, "class", "Owner");
@@ -459,7 +459,7 @@ TEST_F(Statements, HandlersTakeTheSchemeOfTheirDefinition)
     auto handler = addValueSetter(sub, "v", "", {{"a", "2"}});
     handler->setAttributeValuePrimitive("role", Variant("handler"));
     handler->setAttributeValuePrimitive("definition", Variant(definition));
-    EXPECT_EQ(statementsFor(sub, nullptr), "[self setValue:2 forKey:@\"v\"];\r");
+    EXPECT_EQ(statementsFor(sub, nullptr), "[self setValue:2 forKey:@\"v\"];\n");
 }
 
 TEST_F(Statements, ActionsOnlyUnderClassesAndGroups)
@@ -467,45 +467,45 @@ TEST_F(Statements, ActionsOnlyUnderClassesAndGroups)
     add(cls, "action", "pressed");
     auto property = addProperty(cls, "button", "NSButton");
     add(property, "action", "clicked");
-    EXPECT_EQ(statementsFor(cls, nullptr), "[self setAction: @selector(pressed)];\r[self setTarget: self];\r");
+    EXPECT_EQ(statementsFor(cls, nullptr), "[self setAction: @selector(pressed)];\n[self setTarget: self];\n");
     EXPECT_EQ(statementsFor(property, property), "");
     property->setAttributeValuePrimitive("isGroup", Variant(true));
     EXPECT_EQ(statementsFor(property, property),
-              "[button setAction: @selector(clicked)];\r[button setTarget: button];\r");
+              "[button setAction: @selector(clicked)];\n[button setTarget: button];\n");
 }
 
 TEST_F(Statements, ObjectMembersAreCreatedLinkedSetUpAndAssigned)
 {
     auto view = addObject(cls, "content", nsView, "Setter Method", "setContentView");
-    const std::string setup = "[content setContainerObject: self];\r"
-                              "if ([content respondsToSelector: @selector(automatic_assignIvarValues)]) {\r"
-                              "[content performSelector:@selector(automatic_assignIvarValues)];\r};\r"
-                              "if ([content respondsToSelector: @selector(automatic_setupObjects)]) {\r"
-                              "[content performSelector:@selector(automatic_setupObjects)];};\r";
+    const std::string setup = "[content setContainerObject: self];\n"
+                              "if ([content respondsToSelector: @selector(automatic_assignIvarValues)]) {\n"
+                              "[content performSelector:@selector(automatic_assignIvarValues)];\n};\n"
+                              "if ([content respondsToSelector: @selector(automatic_setupObjects)]) {\n"
+                              "[content performSelector:@selector(automatic_setupObjects)];};\n";
     EXPECT_EQ(visible(statementsFor(cls, nullptr)),
-              visible("content=[[NSView alloc ] initWithFrame: NSMakeRect(0,0,60,22)];\r" + setup +
-                      "[self setContentView:content];\r"));
+              visible("content=[[NSView alloc ] initWithFrame: NSMakeRect(0,0,60,22)];\n" + setup +
+                      "[self setContentView:content];\n"));
 
     view->temporaryAtts()->setValue(Variant("objCname"), Variant("Project_Shape_content"));
     view->setAttributeValuePrimitive("setterScheme", Variant("Property"));
     view->setAttributeValuePrimitive("initializer", Variant("initWithFrame(NSMakeRect(0, 0, 9, 9))"));
     auto property = addProperty(cls, "holder", "NSView");
     std::string text = statementsFor(cls, property);
-    EXPECT_EQ(text.substr(0, text.find('\r') + 1),
-              "content=[[Project_Shape_content alloc] initWithFrame:NSMakeRect(0, 0, 9, 9) ];\r");
-    EXPECT_EQ(text.substr(text.rfind("};\r") + 3), "holder.setContentView=content;\r");
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "content=[[Project_Shape_content alloc] initWithFrame:NSMakeRect(0, 0, 9, 9) ];\n");
+    EXPECT_EQ(text.substr(text.rfind("};\n") + 3), "holder.setContentView=content;\n");
 
     view->setAttributeValuePrimitive("initializer", Variant(""));
     view->setAttributeValuePrimitive("setterScheme", Variant("No Assignment"));
     view->temporaryAtts()->remove(Variant("objCname"));
     text = statementsFor(cls, nullptr);
-    EXPECT_EQ(text, "content=[[NSView alloc ] initWithFrame: NSMakeRect(0,0,60,22)];\r" + setup);
+    EXPECT_EQ(text, "content=[[NSView alloc ] initWithFrame: NSMakeRect(0,0,60,22)];\n" + setup);
 
     auto button = addObject(cls, "ok", nsButton, "Key Value Coding", "okButton");
     cls->removeChildElement(view, false);
     text = statementsFor(cls, nullptr);
-    EXPECT_EQ(text.substr(0, text.find('\r') + 1), "ok=[NSButton new];\r");
-    EXPECT_EQ(text.substr(text.rfind("};\r") + 3), "[self setValue:ok forKey:@\"okButton\"];\r");
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "ok=[NSButton new];\n");
+    EXPECT_EQ(text.substr(text.rfind("};\n") + 3), "[self setValue:ok forKey:@\"okButton\"];\n");
     (void)button;
     add(cls, "object", "nobody");
     EXPECT_EQ(statementsFor(cls, nullptr), text);
@@ -557,7 +557,7 @@ TEST_F(SourcesFolder, KeepsFoldersAndLockedFilesAndWritesTheMainOfThePlatform)
     EXPECT_TRUE(fs::exists(sources / "locked.m"));
     EXPECT_FALSE(fs::exists(sources / "old.m"));
     EXPECT_EQ(readFile(sources / "main.m"), "mac\r\n");
-    EXPECT_EQ(readFile(sources / "classes.m").substr(0, 21), "#import \"classes.h\"\r@");
+    EXPECT_EQ(readFile(sources / "classes.m").substr(0, 21), "#import \"classes.h\"\n@");
 
     target->setAttributeValuePrimitive("platforms", Variant(listOf({"Apple iOS", "Mac OS X"})));
     ObjectiveCBuilder(target).buildSourceFiles(sources, true);
@@ -573,15 +573,15 @@ TEST_F(SourcesFolder, AnEmptyTargetGetsTheImportsOnly)
 {
     target->setAttributeValuePrimitive("disabledClasses", Variant(listOf({root->id()})));
     ObjectiveCBuilder(target).buildSourceFiles(sources, true);
-    EXPECT_EQ(readFile(sources / "classes.h"), "#import <Foundation/Foundation.h>\r#import <AppKit/AppKit.h>\r");
-    EXPECT_EQ(readFile(sources / "classes.m"), "#import \"classes.h\"\r");
+    EXPECT_EQ(readFile(sources / "classes.h"), "#import <Foundation/Foundation.h>\n#import <AppKit/AppKit.h>\n");
+    EXPECT_EQ(readFile(sources / "classes.m"), "#import \"classes.h\"\n");
     EXPECT_EQ(doc->statusTexts, std::vector<std::string>{"Finished Compiling"});
 
     target->setAttributeValuePrimitive("includedFrameworks", Variant(listOf({appKitPath})));
     appKit.root->setAttributeValuePrimitive("frameworkType", Variant("objc"));
     foundation.root->setAttributeValuePrimitive("frameworkType", Variant("Vorn"));
     ObjectiveCBuilder(target).buildSourceFiles(sources, true);
-    EXPECT_EQ(readFile(sources / "classes.h"), "#import <AppKit/AppKit.h>\r");
+    EXPECT_EQ(readFile(sources / "classes.h"), "#import <AppKit/AppKit.h>\n");
 }
 
 TEST_F(SourcesFolder, AnUnwritableFolderIsPostedAsABuildError)

@@ -151,7 +151,7 @@ TEST_F(Generation, ReorderedInterfacesKeepTheirLineMap)
     builder.buildSourceFiles(sources, true);
     const std::string header = readFile(sources / "classes.h");
     std::vector<std::string> lines{""};
-    for (char c : header) c == '\r' ? lines.push_back("") : void(lines.back() += c);
+    for (char c : header) c == '\n' ? lines.push_back("") : void(lines.back() += c);
     ASSERT_FALSE(builder.writerH->sourceLines.empty());
     for (const auto& entry : builder.writerH->sourceLines) {
         ASSERT_LT(static_cast<std::size_t>(entry.lineNumber), lines.size());
@@ -182,23 +182,23 @@ TEST_F(Generation, GeneratedSuperclassSetupIsCalledDirectly)
     SetupChain project;
     const Generated out = generate(project, sources);
     // Sub's superclass is generated: its set-up is called through super itself.
-    EXPECT_NE(out.implementation.find("@implementation Project_Sub\r-(id) automatic_assignIvarValues {\r"
-                                      "if (automatic_assignIvarValues_loaded_forProject_Sub){return self;};\r"
-                                      "automatic_assignIvarValues_loaded_forProject_Sub=YES;\r"
-                                      "if (self!=nil) {\r"
-                                      "if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {\r"
-                                      "[super automatic_assignIvarValues];\r"),
+    EXPECT_NE(out.implementation.find("@implementation Project_Sub\n-(id) automatic_assignIvarValues {\n"
+                                      "if (automatic_assignIvarValues_loaded_forProject_Sub){return self;};\n"
+                                      "automatic_assignIvarValues_loaded_forProject_Sub=YES;\n"
+                                      "if (self!=nil) {\n"
+                                      "if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {\n"
+                                      "[super automatic_assignIvarValues];\n"),
               std::string::npos)
         << visible(out.implementation);
     EXPECT_NE(out.implementation.find("[super automatic_setupObjects];};};preform_automatic_setupObjects_invocation"),
               std::string::npos);
     // Base's superclass is a framework class: the perform form stays.
-    EXPECT_NE(out.implementation.find("@implementation Project_Base\r-(id) automatic_assignIvarValues {\r"
-                                      "if (automatic_assignIvarValues_loaded_forProject_Base){return self;};\r"
-                                      "automatic_assignIvarValues_loaded_forProject_Base=YES;\r"
-                                      "if (self!=nil) {\r"
-                                      "if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {\r"
-                                      "[super performSelector:@selector(automatic_assignIvarValues)];\r"),
+    EXPECT_NE(out.implementation.find("@implementation Project_Base\n-(id) automatic_assignIvarValues {\n"
+                                      "if (automatic_assignIvarValues_loaded_forProject_Base){return self;};\n"
+                                      "automatic_assignIvarValues_loaded_forProject_Base=YES;\n"
+                                      "if (self!=nil) {\n"
+                                      "if ([super respondsToSelector: @selector(automatic_assignIvarValues)]) {\n"
+                                      "[super performSelector:@selector(automatic_assignIvarValues)];\n"),
               std::string::npos);
 }
 

@@ -41,7 +41,7 @@ TEST_F(LinkedSources, ABuildRemovesOnlyTheFilesItWritesThere)
     EXPECT_EQ(readFile(users / "helper.m"), "mine too");
     EXPECT_EQ(readFile(users / "notes" / "a.txt"), "kept");
     EXPECT_EQ(readFile(users / "main.m"), "mac\r\n");
-    EXPECT_EQ(readFile(users / "classes.m").substr(0, 20), "#import \"classes.h\"\r");
+    EXPECT_EQ(readFile(users / "classes.m").substr(0, 20), "#import \"classes.h\"\n");
     EXPECT_TRUE(fs::is_symlink(sources));
 }
 

@@ -537,8 +537,8 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
     const std::size_t batch = 2000;
     for (std::size_t done = 0; done < bodies; done += batch) {
         const std::size_t count = std::min<std::size_t>(batch, bodies - done);
-        // The file as the generator writes one: carriage returns, and a line map that
-        // registers each method (an element of its own here) where its text begins.
+        // The file as the generator writes one: line feeds, and a line map that registers
+        // each method (an element of its own here) where its text begins.
         VornCodeCore::DocumentWriter writer;
         writer.trackLineCount = true;
         std::string head = counterInterface;
@@ -550,7 +550,6 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
         insert("}\n@property (retain) NSString *title;", "    id listener;\n");
         insert("@property (retain) NSString *title;", "@property (retain) id listener;\n");
         head.replace(head.find("@synthesize title, count, items;"), 32, "@synthesize title, count, items, listener;");
-        std::replace(head.begin(), head.end(), '\n', '\r');
         writer.write(head);
         std::vector<Translated> translated;
         std::vector<VornDocCore::ElementPtr> methods;
@@ -608,15 +607,13 @@ TEST(TranslatorProperty, GccRejectsOnlyLinesTheTranslatorPostedAbout)
             auto method = project.element("method", "run" + std::to_string(i));
             bodyOf[method.get()] = translated.size();
             writer.addSourceLine(writer.lineCount, method);
-            std::string text = "- (void)run" + std::to_string(i) + methodHead + body.objC + "\r}\r";
-            std::replace(text.begin(), text.end(), '\n', '\r');
-            writer.write(text);
+            writer.write("- (void)run" + std::to_string(i) + methodHead + body.objC + "\n}\n");
             body.basic = lineFeeds(body.basic);
             body.objC = lineFeeds(body.objC);
             translated.push_back(std::move(body));
             methods.push_back(method);
         }
-        writer.write("@end\r");
+        writer.write("@end\n");
         // The generated bodies are meant to be well formed; most must get through.
         ASSERT_GT(clean, count / 2) << count - clean << " bodies had postings";
 

@@ -768,6 +768,20 @@ inline std::vector<Program> programs()
                    },
                    "1 -1 0\n3\n"});
 
+    // Values used as what they are: the number a text says, a Sub called on a line of
+    // its own, a number made a text before a message, and a class spelt as declared.
+    all.push_back({"ValuesUsedAsWhatTheyAre",
+                   [](CorpusProject& p) {
+                       ElementPtr t = p.cls("RightTicket", Variant("NSObject"));
+                       p.method(t, "code", "", "String", lines({"Return \"42\""}));
+                       p.method(t, "clear", "", "", lines({"NSLog(\"cleared\")"}));
+                       return entry(p, "ValuesAsTheyAreMain",
+                                    {"Dim t As RightTicket = new RightTicket", "Dim n As Integer = t.code.intValue",
+                                     "t.clear", "Dim digits As Integer = NSString.stringWithFormat(\"%d\", n).length",
+                                     "NSLog(\"%d %d\", n, digits)"});
+                   },
+                   "cleared\n42 2\n"});
+
     addArithmeticAndHabitPrograms(all);
     return all;
 }
@@ -823,7 +837,7 @@ inline std::vector<Warned> warnedPrograms()
     // The Foundation classes a program reaches for beyond lists and texts: sets, index
     // sets, character sets, a scanner, a number formatter and dates, each sent messages
     // whose answers are sent messages in turn.
-    all.push_back({"SetsScannersFormattersAndDates",
+    all.push_back({{"SetsScannersFormattersAndDates",
                    [](CorpusProject& p) {
                        return entry(p, "FoundationClassesMain",
                                     {"Dim words As NSMutableArray = NSMutableArray.array",
@@ -884,11 +898,11 @@ inline std::vector<Warned> warnedPrograms()
                    },
                    "unique 2, left 1, pear 1\n4 indexes from 2 to 7, has 6 1, second word apple\n"
                    "[order 66 shipped] digit at 6, 3 words\nscanned to 6, at end 0\n3.14 and 2.5\n"
-                   "90061 seconds, order -1, earlier first 1\nyear 1970, 1970-01-02 01:01\n"});
+                   "90061 seconds, order -1, earlier first 1\nyear 1970, 1970-01-02 01:01\n"}, {}});
 
     // A text may go on over lines; methods of one name with other parameters are
     // distinct messages.
-    all.push_back({"TextOverLinesAndMethodsOfOneName",
+    all.push_back({{"TextOverLinesAndMethodsOfOneName",
                    [](CorpusProject& p) {
                        ElementPtr counter = p.cls("StepCounter", Variant("NSObject"));
                        p.property(counter, "total", "Integer");
@@ -901,7 +915,7 @@ inline std::vector<Warned> warnedPrograms()
                                      "Dim s As StepCounter = new StepCounter", "s.increment", "s.increment(5)",
                                      "s.increment(2, times: 3)", "NSLog(\"%d %d\", size, s.total)"});
                    },
-                   "5 12\n"});
+                   "5 12\n"}, {}});
 
     addArithmeticAndHabitWarnings(all);
     return all;
@@ -1061,7 +1075,49 @@ inline std::vector<Refused> refusedPrograms()
                                     {"Dim label As String = \"seven\"", "Dim n As Integer", "n = label",
                                      "NSLog(\"%d\", n)"});
                    },
-                   3, "-Wint-conversion"});
+                   3, "'n' is an Integer, and 'label' is a text (String): write 'label.intValue' for the number the "
+                      "text says"});
+    // Values used as what they are not: a text Function's result kept in an Integer, a
+    // Sub's value, a message to a number, and a class misspelt in a Dim.
+    const auto ticket = [](CorpusProject& p, const std::string& prefix) {
+        ElementPtr t = p.cls(prefix + "Ticket", Variant("NSObject"));
+        p.method(t, "code", "", "String", lines({"Return \"42\""}));
+        p.method(t, "clear", "", "", lines({"NSLog(\"cleared\")"}));
+        return t;
+    };
+    all.push_back({"TextFunctionKeptInAnInteger",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Kept");
+                       return entry(p, "TextFunctionMain",
+                                    {"Dim t As KeptTicket = new KeptTicket", "Dim n As Integer = t.code",
+                                     "NSLog(\"%d\", n)"});
+                   },
+                   2, "'n' is an Integer, and 't.code' is a text (String): write 't.code.intValue' for the number the "
+                      "text says"});
+    all.push_back({"SubUsedAsAValue",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Cleared");
+                       return entry(p, "SubValueMain",
+                                    {"Dim t As ClearedTicket = new ClearedTicket", "Dim n As Integer",
+                                     "n = t.clear", "NSLog(\"%d\", n)"});
+                   },
+                   3, "'t.clear' gives no value: 'clear' declares no return type. Call it on a line of its own, or "
+                      "give it a return type"});
+    all.push_back({"MessageSentToAnInteger",
+                   [](CorpusProject& p) {
+                       return entry(p, "MessageToIntegerMain",
+                                    {"Dim n As Integer = 42", "NSLog(\"%d\", n.length)"});
+                   },
+                   2, "'n' is an Integer, a number, which takes no messages such as 'length': to use it as a text, "
+                      "write 'NSString.stringWithFormat(\"%d\", n).length'"});
+    all.push_back({"MisspeltClassInADim",
+                   [ticket](CorpusProject& p) {
+                       ticket(p, "Spelt");
+                       return entry(p, "MisspeltClassMain",
+                                    {"NSLog(\"start\")", "Dim t As SpeltTikcet = new SpeltTicket",
+                                     "NSLog(\"%@\", t.code)"});
+                   },
+                   2, "'SpeltTikcet' is no class of the project or the frameworks: write 'Dim t As SpeltTicket'"});
 
     // Arithmetic on a text, a text compared with a number, a Return that does not match
     // its method, and a function nothing declares.
@@ -1353,6 +1409,24 @@ inline void addArithmeticAndHabitPrograms(std::vector<Program>& all)
                        return c;
                    },
                    "hello ann\nno second name\n1\n2\nANN has 3 letters\n"});
+    // The habits above written as their refusals say, and names of the project that are
+    // the words other BASICs begin a line with: a local "rem", a method "print".
+    all.push_back({"HabitsWrittenAsTheirRefusalsSay",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(
+                           p, "HabitsAsToldMain",
+                           {"// count the items", "Dim items As NSMutableArray", "items = NSMutableArray.array",
+                            "items.addObject(\"a\")", "Dim kilo As Double = pow(2, 10)", "Dim mask As Integer = 255",
+                            "Dim n As Integer = 3", "Dim size As String", "If n > 2 Then", "size = \"big\"", "Else",
+                            "size = \"small\"", "End If", "Dim name As String = \"Vorn\"",
+                            "Dim part As String = name.substringWithRange(NSMakeRange(2 - 1, 2))",
+                            "Dim field As NSTextField = new NSTextField", "field.setStringValue(\"typed\")",
+                            "Dim rem As Integer = 7", "rem = rem - 1", "print(rem)",
+                            "NSLog(\"%d %.0f %d %@ %@ %@\", items.count, kilo, mask, size, part, field.stringValue)"});
+                       p.method(c, "print", "n As Integer", "", lines({"NSLog(\"print %d\", n)"}), "classMethod");
+                       return c;
+                   },
+                   "print 6\n1 1024 255 big or typed\n"});
 }
 
 inline void addArithmeticAndHabitWarnings(std::vector<Warned>& all)
@@ -1429,6 +1503,49 @@ inline void addArithmeticAndHabitRefusals(std::vector<Refused>& all)
                                               "Dim s As String = String.Format(\"{0} items\", n)",
                                               "NSLog(\"%@\", s)"}),
                    2, "'String.Format' is not part of the language: write 'NSString.stringWithFormat(\"%d items\", n)'"});
+    // More habits: each refused on its own line, naming this dialect's form.
+    all.push_back({"SetStatement",
+                   habit("SetMain", {"Dim items As NSMutableArray", "Set items = NSMutableArray.array",
+                                     "items.addObject(\"a\")"}),
+                   2, "'Set' is not part of the language: write the assignment alone: 'items = NSMutableArray.array'"});
+    all.push_back({"LetStatement", habit("LetMain", {"Dim n As Integer", "Let n = 3", "NSLog(\"%d\", n)"}), 2,
+                   "'Let' is not part of the language: write the assignment alone: 'n = 3'"});
+    all.push_back({"OnErrorResumeNext", habit("OnErrorMain", {"On Error Resume Next", "NSLog(\"start\")"}), 1,
+                   "'On Error Resume Next' is not part of the language: nothing is trapped: test what may fail before "
+                   "using it, as in 'If items.count > 0 Then'"});
+    all.push_back({"DebugPrint", habit("DebugPrintMain", {"Dim total As Integer = 3", "Debug.Print total"}), 2,
+                   "'Debug.Print' is not part of the language: write 'NSLog(\"%d\", total)' for a number"});
+    all.push_back({"OptionExplicit",
+                   habit("OptionExplicitMain", {"Option Explicit", "Dim n As Integer = 1", "NSLog(\"%d\", n)"}), 1,
+                   "'Option Explicit' is not part of the language: every variable is declared with 'Dim' already: "
+                   "leave the line out"});
+    all.push_back({"ReDimPreserve",
+                   habit("ReDimMain", {"Dim scores As NSMutableArray = NSMutableArray.array", "ReDim Preserve scores(5)",
+                                       "NSLog(\"%d\", scores.count)"}),
+                   2, "'ReDim Preserve' is not part of the language: keep the items in a list, which grows as they are "
+                      "added: write 'Dim scores As NSMutableArray = NSMutableArray.array' once, and "
+                      "'scores.addObject(item)' for each item"});
+    all.push_back({"RemComment", habit("RemMain", {"NSLog(\"start\")", "Rem count the items", "NSLog(\"end\")"}), 2,
+                   "'Rem' is not part of the language: write '// count the items' for a comment"});
+    all.push_back({"PowerOperator",
+                   habit("PowerMain", {"Dim kilo As Double", "kilo = 2 ^ 10", "NSLog(\"%.0f\", kilo)"}), 2,
+                   "'^' is not part of the language: write 'pow(2, 10)' for a power"});
+    all.push_back({"WithBlock",
+                   habit("WithMain", {"Dim field As NSTextField = new NSTextField", "With field",
+                                      ".setStringValue(\"typed\")", "End With", "NSLog(\"%@\", field.stringValue)"}),
+                   2, "'With field' is not part of the language: write the object before each dot, as in "
+                      "'field.setStringValue(\"typed\")'"});
+    all.push_back({"HexNumber", habit("HexMain", {"Dim mask As Integer = &HFF", "NSLog(\"%d\", mask)"}), 1,
+                   "'&HFF' is not part of the language: write '255'"});
+    all.push_back({"IIfFunction",
+                   habit("IIfMain", {"Dim n As Integer = 3", "Dim size As String = IIf(n > 2, \"big\", \"small\")",
+                                     "NSLog(\"%@\", size)"}),
+                   2, "'IIf' is not part of the language: write 'If n > 2 Then', 'size = \"big\"', 'Else', "
+                      "'size = \"small\"', 'End If' on lines of their own"});
+    all.push_back({"MidWithADollar",
+                   habit("MidDollarMain", {"Dim name As String = \"Vorn\"", "Dim part As String = Mid$(name, 2, 2)",
+                                           "NSLog(\"%@\", part)"}),
+                   2, "'Mid$' is not part of the language: write 'name.substringWithRange(NSMakeRange(2 - 1, 2))'"});
 }
 
 }  // namespace corpus

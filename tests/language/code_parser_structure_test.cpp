@@ -53,7 +53,7 @@ TEST(CodeParser, ATreeGrowsItsListsAfterItsParserIsGone)
     const std::string written = root->getObjC();
     for (int i = 0; i < 64; ++i) root->lines.append(Variant());
     std::string expected = written;
-    for (int i = 0; i < 64; ++i) expected += ";\r";
+    for (int i = 0; i < 64; ++i) expected += ";\n";
     EXPECT_EQ(visible(root->getObjC()), visible(expected));
 
     auto expression = valueExpression(project, "a");
@@ -193,7 +193,7 @@ TEST(CodeParser, CodeHolderConstructorReadsTheNodeValue)
     auto code = project.element("code", "code");
     code->value()->changeValuePrimitive(std::string("a = 2"));
     VornBasicCodeParser parser(project.method, code, project.counter, nullptr, nullptr);
-    EXPECT_EQ(parser.retrieveBlock("method")->getObjC(), "a=2;\r");
+    EXPECT_EQ(parser.retrieveBlock("method")->getObjC(), "a=2;\n");
 }
 
 TEST(CodeParser, ObjectCodeCarriesTheObject)

@@ -20,37 +20,37 @@ Posting misplaced(int line, const std::string& after)
 }
 
 const std::vector<TranslationCase> lists = {
-    {"BareListKeepsEveryItem", "Dim r As NSRect = {0, 0, total, 20}", "NSRect r={0, 0, total, 20};\r"},
-    {"NamedListIsACompoundLiteral", "Dim r As NSRect = NSRect{0, 0, 10, 20}", "NSRect r=(NSRect){{0, 0}, {10, 20}};\r"},
-    {"NamedListInAnAssignment", "frame = NSRect{0, 0, total, 20}", "frame=(NSRect){{0, 0}, {total, 20}};\r"},
+    {"BareListKeepsEveryItem", "Dim r As NSRect = {0, 0, total, 20}", "NSRect r={0, 0, total, 20};\n"},
+    {"NamedListIsACompoundLiteral", "Dim r As NSRect = NSRect{0, 0, 10, 20}", "NSRect r=(NSRect){{0, 0}, {10, 20}};\n"},
+    {"NamedListInAnAssignment", "frame = NSRect{0, 0, total, 20}", "frame=(NSRect){{0, 0}, {total, 20}};\n"},
     {"NestedNamedLists", "frame = NSRect{NSPoint{0, 0}, NSSize{total, 20}}",
-     "frame=(NSRect){(NSPoint){0, 0}, (NSSize){total, 20}};\r"},
-    {"NestedBareLists", "Dim r As NSRect = {{0, 0}, {total, 20}}", "NSRect r={{0, 0}, {total, 20}};\r"},
+     "frame=(NSRect){(NSPoint){0, 0}, (NSSize){total, 20}};\n"},
+    {"NestedBareLists", "Dim r As NSRect = {{0, 0}, {total, 20}}", "NSRect r={{0, 0}, {total, 20}};\n"},
     {"ListAsACFunctionArgument", "frame = NSInsetRect(NSRect{0, 0, 10, 20}, 2, 2)",
-     "frame=NSInsetRect((NSRect){{0, 0}, {10, 20}}, 2, 2);\r"},
+     "frame=NSInsetRect((NSRect){{0, 0}, {10, 20}}, 2, 2);\n"},
     {"ListAsAMessageArgument", "entry = NSStringFromRange(NSRange{0, total})",
-     "entry=NSStringFromRange((NSRange){0, total});\r"},
+     "entry=NSStringFromRange((NSRange){0, total});\n"},
     {"ListAsALabelledMessageArgument", "stray.insertObject(entry, atRange: NSRange{1, 2})",
-     "[stray insertObject:entry atRange:(NSRange){1, 2} ];\r", {unknown(1, "stray")}},
-    {"EmptyBareList", "Dim r As NSRect = {}", "NSRect r={};\r"},
-    {"EmptyNamedList", "frame = NSRect{ }", "frame=(NSRect){};\r"},
-    {"TrailingCommaClosesTheList", "frame = NSRect{1, 2, }", "frame=(NSRect){1, 2};\r"},
-    {"ItemsAreTranslatedChains", "frame = NSRect{frame.origin, frame.size}", "frame=(NSRect){frame.origin, frame.size};\r"},
+     "[stray insertObject:entry atRange:(NSRange){1, 2} ];\n", {unknown(1, "stray")}},
+    {"EmptyBareList", "Dim r As NSRect = {}", "NSRect r={};\n"},
+    {"EmptyNamedList", "frame = NSRect{ }", "frame=(NSRect){};\n"},
+    {"TrailingCommaClosesTheList", "frame = NSRect{1, 2, }", "frame=(NSRect){1, 2};\n"},
+    {"ItemsAreTranslatedChains", "frame = NSRect{frame.origin, frame.size}", "frame=(NSRect){frame.origin, frame.size};\n"},
     {"ItemsResolveAgainstTheClass", "x = {title, describe, \"a\", true, count}",
-     "x={self.title, [self describe], @\"a\", YES, count};\r"},
-    {"IntrinsicTypeNameIsConverted", "total = Integer{7}", "total=(int){7};\r"},
-    {"FieldOfAList", "total = NSSize{3, 4}.width", "total=(NSSize){3, 4}.width;\r"},
-    {"ClassBeforeAStructureNameIsDropped", "x = Shapes.Point{1, 2}", "x=(Point){1, 2};\r"},
-    {"ClassesBeforeANestedClassAreDropped", "x = Shapes.Circle{1}", "x=(Circle){1};\r"},
-    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){{0, 0}, {containerObject.count, 1}};\r", {}, true},
+     "x={self.title, [self describe], @\"a\", YES, count};\n"},
+    {"IntrinsicTypeNameIsConverted", "total = Integer{7}", "total=(int){7};\n"},
+    {"FieldOfAList", "total = NSSize{3, 4}.width", "total=(NSSize){3, 4}.width;\n"},
+    {"ClassBeforeAStructureNameIsDropped", "x = Shapes.Point{1, 2}", "x=(Point){1, 2};\n"},
+    {"ClassesBeforeANestedClassAreDropped", "x = Shapes.Circle{1}", "x=(Circle){1};\n"},
+    {"ListInAnObjectsCode", "frame = NSRect{0, 0, count, 1}", "frame=(NSRect){{0, 0}, {containerObject.count, 1}};\n", {}, true},
     // A list whose items would be lost is refused.
-    {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\r[other frame];\r", {misplaced(2, "frame")}},
-    {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\r", {misplaced(1, "title")}},
-    {"BareListAfterAValueIsRefused", "total.{1}", "[total array];\r", {misplaced(1, "total")}},
-    {"ListOnAKeywordIsRefused", "return{1}", "return ;\r", {misplaced(1, "return")}},
+    {"ListOnAMessageIsRefused", "x\rother.frame{1, 2}", "x;\n[other frame];\n", {misplaced(2, "frame")}},
+    {"ListOnAMemberOfTheClassIsRefused", "title{1}", "self.title;\n", {misplaced(1, "title")}},
+    {"BareListAfterAValueIsRefused", "total.{1}", "[total array];\n", {misplaced(1, "total")}},
+    {"ListOnAKeywordIsRefused", "return{1}", "return ;\n", {misplaced(1, "return")}},
     // A list that breaks off is reported and not written as a list.
-    {"ListEndingWithTheTextIsReported", "x = {1, 2", "x=array;\r", {brokenList(1, "Syntax Error: Unexpected End of Line.")}},
-    {"EmptyItemIsReported", "x = NSRect{1, , 2}\ry", "x=NSRect;\ry;\r",
+    {"ListEndingWithTheTextIsReported", "x = {1, 2", "x=array;\n", {brokenList(1, "Syntax Error: Unexpected End of Line.")}},
+    {"EmptyItemIsReported", "x = NSRect{1, , 2}\ry", "x=NSRect;\ny;\n",
      {brokenList(1, "Syntax Error: Unexpected End of Line. Expected ' or '}' but got ','")}},
 };
 
@@ -86,7 +86,7 @@ TEST(CurlyLists, TranslatingTwiceGivesTheSameTextAndRefusesOnce)
                                              nullptr, nullptr);
     auto body = parser.retrieveBlock("method");
     const std::string first = body->getObjC();
-    EXPECT_EQ(visible(first), visible("frame=(NSRect){1, 2};\r[other frame];\r"));
+    EXPECT_EQ(visible(first), visible("frame=(NSRect){1, 2};\n[other frame];\n"));
     EXPECT_EQ(body->getObjC(), first);
     EXPECT_EQ(project.document->postings, (std::vector<Posting>{misplaced(2, "frame")}));
 }

@@ -26,85 +26,85 @@ Posting textOperand(int line, const std::string& sign)
 }
 
 const std::vector<TranslationCase> worked = {
-    {"Variable", "total", "total;\r"},
-    {"MemberOfTheClass", "reset", "[self reset];\r"},
-    {"MemberInAnObjectsCode", "reset", "[containerObject reset];\r", {}, true},
-    {"PropertyOfTheClass", "title", "self.title;\r"},
-    {"ExplicitSelfInAnObjectsCode", "self.reset", "[containerObject reset];\r", {}, true},
-    {"SuperInAnyLetterCase", "SUPER.reset\rSuper.title", "[super reset];\rsuper.title;\r"},
-    {"MessageWithoutArguments", "items.count", "[items count];\r"},
-    {"MessageWithOneArgument", "items.addObject(entry)", "[items addObject:entry ];\r"},
-    {"LabelledLaterArgument", "items.insertObject(entry, atIndex: 0)", "[items insertObject:entry atIndex:0 ];\r"},
+    {"Variable", "total", "total;\n"},
+    {"MemberOfTheClass", "reset", "[self reset];\n"},
+    {"MemberInAnObjectsCode", "reset", "[containerObject reset];\n", {}, true},
+    {"PropertyOfTheClass", "title", "self.title;\n"},
+    {"ExplicitSelfInAnObjectsCode", "self.reset", "[containerObject reset];\n", {}, true},
+    {"SuperInAnyLetterCase", "SUPER.reset\rSuper.title", "[super reset];\nsuper.title;\n"},
+    {"MessageWithoutArguments", "items.count", "[items count];\n"},
+    {"MessageWithOneArgument", "items.addObject(entry)", "[items addObject:entry ];\n"},
+    {"LabelledLaterArgument", "items.insertObject(entry, atIndex: 0)", "[items insertObject:entry atIndex:0 ];\n"},
     // A later argument without its label names a selector no method has.
-    {"UnlabelledLaterArgument", "items.insertObject(entry, 0)", "[items insertObject:entry :0 ];\r",
+    {"UnlabelledLaterArgument", "items.insertObject(entry, 0)", "[items insertObject:entry :0 ];\n",
      {arguments(1, "'insertObject' of 'NSMutableArray' takes 'insertObject:atIndex:', not 'insertObject::'")}},
-    {"LabelOfTheFirstArgument", "items.addObject(object: entry)", "[items addObject:entry ];\r"},
-    {"PropertyOfAnObject", "other.title", "other.title;\r"},
-    {"StructureFields", "frame.origin.x", "frame.origin.x;\r"},
-    {"ClassMethodThenAMethodOfItsResult", "Counter.shared.reset", "[[Counter shared] reset];\r"},
-    {"QualifiedClassReference", "Shapes.Circle.shared", "[Circle shared];\r"},
-    {"CFunctionCall", "NSMakeRect(0, 0, 100, 20)", "NSMakeRect(0, 0, 100, 20);\r"},
-    {"ParenthesisedGroup", "(total)", "(total);\r"},
-    {"Return", "return total", "return total;\r", {}, false, true},
-    {"New", "new Counter", "[[[Counter  new] automatic_assignIvarValues] automatic_setupObjects];\r"},
+    {"LabelOfTheFirstArgument", "items.addObject(object: entry)", "[items addObject:entry ];\n"},
+    {"PropertyOfAnObject", "other.title", "other.title;\n"},
+    {"StructureFields", "frame.origin.x", "frame.origin.x;\n"},
+    {"ClassMethodThenAMethodOfItsResult", "Counter.shared.reset", "[[Counter shared] reset];\n"},
+    {"QualifiedClassReference", "Shapes.Circle.shared", "[Circle shared];\n"},
+    {"CFunctionCall", "NSMakeRect(0, 0, 100, 20)", "NSMakeRect(0, 0, 100, 20);\n"},
+    {"ParenthesisedGroup", "(total)", "(total);\n"},
+    {"Return", "return total", "return total;\n", {}, false, true},
+    {"New", "new Counter", "[[[Counter  new] automatic_assignIvarValues] automatic_setupObjects];\n"},
     {"NewWithAnUnlabelledArgument", "new Counter(10)",
-     "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:10 ];\r"},
+     "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:10 ];\n"},
     {"NewWithLabelledArguments", "new Counter(start: 10, step: 2)",
-     "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] start:10 step:2 ];\r"},
-    {"NewWithAClassMethod", "new Counter.shared", "[[[Counter shared] automatic_assignIvarValues] automatic_setupObjects];\r"},
+     "[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] start:10 step:2 ];\n"},
+    {"NewWithAClassMethod", "new Counter.shared", "[[[Counter shared] automatic_assignIvarValues] automatic_setupObjects];\n"},
 };
 
 // Resolution against the model: declarations, own members, framework classes,
 // nested classes, structures, me and self, RaiseEvent and the warnings.
 const std::vector<TranslationCase> resolved = {
-    {"DimOfStringIsAnNSString", "Dim s As String", "NSString* s=nil;\r"},
-    {"DimOfAFrameworkClass", "Dim a As NSMutableArray", "NSMutableArray* a=nil;\r"},
-    {"DimOfAProjectClass", "Dim c As Counter", "Counter* c=nil;\r"},
-    {"DimOfAnIntrinsicType", "Dim i As Integer", "int i=0;\r"},
-    {"DimOfAStructure", "Dim r As NSRect", "NSRect r={0};\r"},
-    {"DimOfANestedClass", "Dim c As Shapes.Circle", "Circle* c=nil;\r"},
+    {"DimOfStringIsAnNSString", "Dim s As String", "NSString* s=nil;\n"},
+    {"DimOfAFrameworkClass", "Dim a As NSMutableArray", "NSMutableArray* a=nil;\n"},
+    {"DimOfAProjectClass", "Dim c As Counter", "Counter* c=nil;\n"},
+    {"DimOfAnIntrinsicType", "Dim i As Integer", "int i=0;\n"},
+    {"DimOfAStructure", "Dim r As NSRect", "NSRect r={0};\n"},
+    {"DimOfANestedClass", "Dim c As Shapes.Circle", "Circle* c=nil;\n"},
     {"DimOfOtherTypesStartsAtZero", "Dim b As Boolean\rDim o As id\rDim s As SEL\rDim n As NSInteger",
-     "BOOL b=NO;\rid o=nil;\rSEL s={0};\rNSInteger n={0};\r"},
-    {"DeclaredLocalTakesSends", "Dim c As Counter\rc.reset", "Counter* c=nil;\r[c reset];\r"},
+     "BOOL b=NO;\nid o=nil;\nSEL s={0};\nNSInteger n={0};\n"},
+    {"DeclaredLocalTakesSends", "Dim c As Counter\rc.reset", "Counter* c=nil;\n[c reset];\n"},
     {"LocalsOfALoopBodyAreKnown",
      "For total = 0 To 2\rDim c As Counter = other\rc.title = entry\rc.reset\rDim r As NSRect = frame\rr.size.width = 1\rNext",
-     "for (total=0;total<=2;total++){\rCounter* c=other;\rc.title=entry;\r[c reset];\rNSRect r=frame;\rr.size.width=1;\r};\r"},
+     "for (total=0;total<=2;total++){\nCounter* c=other;\nc.title=entry;\n[c reset];\nNSRect r=frame;\nr.size.width=1;\n};\n"},
     {"InnerDeclarationHidesFromItsLineOn",
      "Dim c As Counter\rIf total > 0 Then\rc.reset\rDim c As NSRect\rc.size.width = 2\rElse\rc.title = entry\rEnd If",
-     "Counter* c=nil;\rif(total>0){\r[c reset];\rNSRect c={0};\rc.size.width=2;\r}else{\rc.title=entry;\r};\r"},
+     "Counter* c=nil;\nif(total>0){\n[c reset];\nNSRect c={0};\nc.size.width=2;\n}else{\nc.title=entry;\n};\n"},
     {"LocalOfABranchIsNotSeenAfterIt", "If total > 0 Then\rDim c As Counter\rEnd If\rc.reset",
-     "if(total>0){\rCounter* c=nil;\r};\r[c reset];\r", {unknown(4, "c")}},
+     "if(total>0){\nCounter* c=nil;\n};\n[c reset];\n", {unknown(4, "c")}},
     {"TextsCompareWhatTheySay", "If entry = title Then\rEnd If",
      "if(({NSString* vornLeft=entry;NSString* vornRight=self.title;vornLeft==vornRight || "
-     "[vornLeft isEqualToString:vornRight];})){\r};\r"},
+     "[vornLeft isEqualToString:vornRight];})){\n};\n"},
     {"TextAgainstAQuotedText", "If entry <> \"no\" Or \"yes\" = describe Then\rEnd If",
-     "if(![@\"no\" isEqualToString:entry] || [@\"yes\" isEqualToString:[self describe]]){\r};\r"},
+     "if(![@\"no\" isEqualToString:entry] || [@\"yes\" isEqualToString:[self describe]]){\n};\n"},
     // A value whose type the translator does not know, compared with a text in quotes,
     // is taken for a text: a framework method's answer, an item of a list, an id.
     {"QuotedTextAgainstAValueOfNoKnownType",
      "Dim v As id = other\rIf items.objectAtIndex(0) = \"a\" Or \"b\" <> items.objectAtIndex(1).lowercaseString Or "
      "v = \"c\" Then\rEnd If",
-     "id v=other;\rif([@\"a\" isEqualToString:[items objectAtIndex:0 ]] || ![@\"b\" isEqualToString:[[items "
-     "objectAtIndex:1 ] lowercaseString]] || [@\"c\" isEqualToString:v]){\r};\r"},
+     "id v=other;\nif([@\"a\" isEqualToString:[items objectAtIndex:0 ]] || ![@\"b\" isEqualToString:[[items "
+     "objectAtIndex:1 ] lowercaseString]] || [@\"c\" isEqualToString:v]){\n};\n"},
     {"QuotedTextOrderedAgainstAValueOfNoKnownType", "If \"m\" < items.lastObject Then\rEnd If",
      "if(({NSString* vornLeft=@\"m\";NSString* vornRight=[items lastObject];(vornLeft==vornRight ? 0 : !vornLeft ? -1 : "
-     "!vornRight ? 1 : (int)[vornLeft compare:vornRight])<0;})){\r};\r"},
+     "!vornRight ? 1 : (int)[vornLeft compare:vornRight])<0;})){\n};\n"},
     {"TextsAreOrderedByWhatTheySay", "If entry < title Or (describe) >= \"m\" Then\rEnd If",
      "if(({NSString* vornLeft=entry;NSString* vornRight=self.title;(vornLeft==vornRight ? 0 : !vornLeft ? -1 : "
      "!vornRight ? 1 : (int)[vornLeft compare:vornRight])<0;}) || ({NSString* vornLeft=([self describe]);NSString* "
      "vornRight=@\"m\";(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft "
-     "compare:vornRight])>=0;})){\r};\r"},
+     "compare:vornRight])>=0;})){\n};\n"},
     {"ArithmeticOnATextIsRefused", "title = \"Item \" + total\rtotal = 2 * (entry)\rtotal = other.title - 1",
-     "self.title=@\"Item \"+total;\rtotal=2*(entry);\rtotal=other.title-1;\r",
+     "self.title=@\"Item \"+total;\ntotal=2*(entry);\ntotal=other.title-1;\n",
      {textOperand(1, "+"), textOperand(2, "*"), textOperand(3, "-")}},
     {"ReturnOfAValueWhereTheMethodDeclaresNone", "If total > 1 Then\rreturn total\rEnd If\rreturn",
-     "if(total>1){\rreturn total;\r};\rreturn ;\r",
+     "if(total>1){\nreturn total;\n};\nreturn ;\n",
      {arguments(2, "Return cannot give a value in 'run', which declares no return type")}},
-    {"ReturnWithoutAValueWhereTheMethodDeclaresOne", "return\rreturn total", "return ;\rreturn total;\r",
+    {"ReturnWithoutAValueWhereTheMethodDeclaresOne", "return\rreturn total", "return ;\nreturn total;\n",
      {arguments(1, "Return needs a value in 'run', which returns Integer")}, false, true},
     {"OtherObjectsAndNilCompareAsObjects", "If entry = nil Or other = nil Or items = other.items Then\rEnd If",
-     "if(entry==nil || other==nil || items==other.items){\r};\r"},
-    {"TooManyArgumentsForAMethodOfTheClass", "total = sum(1, 2, 3)", "total=[self sum:1 :2 :3 ];\r",
+     "if(entry==nil || other==nil || items==other.items){\n};\n"},
+    {"TooManyArgumentsForAMethodOfTheClass", "total = sum(1, 2, 3)", "total=[self sum:1 :2 :3 ];\n",
      {arguments(1, "'sum' of 'Counter' takes 2 arguments, not 3")}},
     // A framework's description is not the whole framework: a count it does not list is
     // left to the compiler.
@@ -112,52 +112,52 @@ const std::vector<TranslationCase> resolved = {
      "Dim r As NSRange = entry.rangeOfString(\"x\", options: 0, range: NSMakeRange(0, 1))\r"
      "other.performSelector(@selector(reset), withObject: nil, afterDelay: 1)\r"
      "Dim center As NSNotificationCenter\rcenter.removeObserver(other, name: nil, object: nil)\ritems.insertObject(entry)",
-     "NSRange r=[entry rangeOfString:@\"x\" options:0 range:NSMakeRange(0, 1) ];\r"
-     "[other performSelector:@selector(reset) withObject:nil afterDelay:1 ];\r"
-     "NSNotificationCenter* center=nil;\r[center removeObserver:other name:nil object:nil ];\r[items insertObject:entry ];\r"},
-    {"ArgumentsForMethodsThatTakeNone", "other.reset(1)\rCounter.shared(2)", "[other reset:1 ];\r[Counter shared:2 ];\r",
+     "NSRange r=[entry rangeOfString:@\"x\" options:0 range:NSMakeRange(0, 1) ];\n"
+     "[other performSelector:@selector(reset) withObject:nil afterDelay:1 ];\n"
+     "NSNotificationCenter* center=nil;\n[center removeObserver:other name:nil object:nil ];\n[items insertObject:entry ];\n"},
+    {"ArgumentsForMethodsThatTakeNone", "other.reset(1)\rCounter.shared(2)", "[other reset:1 ];\n[Counter shared:2 ];\n",
      {arguments(1, "'reset' of 'Counter' takes 0 arguments, not 1"),
       arguments(2, "'shared' of 'Counter' takes 0 arguments, not 1")}},
-    {"MethodWithIntrinsicResultKeepsReceiverAndArguments", "total = sum(1, total)", "total=[self sum:1 :total ];\r"},
-    {"MethodWithIntrinsicResultWithoutArguments", "If sum Then\rEnd If", "if([self sum]){\r};\r",
+    {"MethodWithIntrinsicResultKeepsReceiverAndArguments", "total = sum(1, total)", "total=[self sum:1 :total ];\n"},
+    {"MethodWithIntrinsicResultWithoutArguments", "If sum Then\rEnd If", "if([self sum]){\n};\n",
      {arguments(1, "'sum' of 'Counter' takes 2 arguments, not 0")}},
-    {"OwnIntrinsicPropertyIsItsInstanceVariable", "count = count + 1", "count=count+1;\r"},
-    {"ResultOfAClassTypedMethodTakesSends", "total = describe.length", "total=[[self describe] length];\r"},
-    {"PropertyOfTheClassThenASend", "title.length", "[self.title length];\r"},
-    {"ClassMethodOfAFrameworkClass", "color = NSColor.redColor", "color=[NSColor redColor];\r"},
-    {"ClassMethodReturningAStructure", "frame = Counter.defaultFrame", "frame=[Counter defaultFrame];\r"},
-    {"NestedClassIsAClassReference", "x = Shapes.Circle", "x=Circle;\r"},
-    {"FieldAssignment", "frame.origin.x = 5", "frame.origin.x=5;\r"},
-    {"MeInTheClassesCode", "me.reset", "[self reset];\r"},
-    {"SelfInTheClassesCode", "self.title = entry", "self.title=entry;\r"},
-    {"MeInAnObjectsCodeIsTheObject", "me.setEditable(true)", "[self setEditable:YES ];\r", {}, true},
-    {"SelfInAnObjectsCodeIsTheContainer", "self.title = \"t\"", "containerObject.title=@\"t\";\r", {}, true},
-    {"PropertyInAnObjectsCode", "title = \"t\"", "containerObject.title=@\"t\";\r", {}, true},
+    {"OwnIntrinsicPropertyIsItsInstanceVariable", "count = count + 1", "count=count+1;\n"},
+    {"ResultOfAClassTypedMethodTakesSends", "total = describe.length", "total=[[self describe] length];\n"},
+    {"PropertyOfTheClassThenASend", "title.length", "[self.title length];\n"},
+    {"ClassMethodOfAFrameworkClass", "color = NSColor.redColor", "color=[NSColor redColor];\n"},
+    {"ClassMethodReturningAStructure", "frame = Counter.defaultFrame", "frame=[Counter defaultFrame];\n"},
+    {"NestedClassIsAClassReference", "x = Shapes.Circle", "x=Circle;\n"},
+    {"FieldAssignment", "frame.origin.x = 5", "frame.origin.x=5;\n"},
+    {"MeInTheClassesCode", "me.reset", "[self reset];\n"},
+    {"SelfInTheClassesCode", "self.title = entry", "self.title=entry;\n"},
+    {"MeInAnObjectsCodeIsTheObject", "me.setEditable(true)", "[self setEditable:YES ];\n", {}, true},
+    {"SelfInAnObjectsCodeIsTheContainer", "self.title = \"t\"", "containerObject.title=@\"t\";\n", {}, true},
+    {"PropertyInAnObjectsCode", "title = \"t\"", "containerObject.title=@\"t\";\n", {}, true},
     {"ObjectOfTheClassInAnObjectsCode", "label.setStringValue(title)",
-     "[[containerObject label] setStringValue:containerObject.title ];\r", {}, true},
+     "[[containerObject label] setStringValue:containerObject.title ];\n", {}, true},
     {"ObjectOfTheClassThroughSelfInAnObjectsCode", "self.label.setIntValue(count)",
-     "[[containerObject label] setIntValue:containerObject.count ];\r", {}, true},
+     "[[containerObject label] setIntValue:containerObject.count ];\n", {}, true},
     {"SharedApplicationOfTheFrameworks", "x = NSApplication.sharedApplication.mainWindow",
-     "x=[[NSApplication sharedApplication] mainWindow];\r"},
-    {"IntrinsicPropertyInAnObjectsCode", "count = count + 1", "containerObject.count=containerObject.count+1;\r", {},
+     "x=[[NSApplication sharedApplication] mainWindow];\n"},
+    {"IntrinsicPropertyInAnObjectsCode", "count = count + 1", "containerObject.count=containerObject.count+1;\n", {},
      true},
-    {"IsaAskesIsKindOfClass", "If entry isa NSString Then\rEnd If", "if([entry isKindOfClass:[NSString class]]){\r};\r"},
+    {"IsaAskesIsKindOfClass", "If entry isa NSString Then\rEnd If", "if([entry isKindOfClass:[NSString class]]){\n};\n"},
     {"RaiseEventSendsTheForwarder", "RaiseEvent Changed(total, \"why not\")",
-     "[self raiseEvent_Changed_Counter:total why:@\"why not\" ];\r"},
-    {"RaiseEventWithoutArguments", "RaiseEvent Changed", "[self raiseEvent_Changed_Counter];\r"},
-    {"RaiseEventInAnObjectsCode", "RaiseEvent Changed(1, entry)", "[containerObject raiseEvent_Changed_Counter:1 why:entry ];\r",
+     "[self raiseEvent_Changed_Counter:total why:@\"why not\" ];\n"},
+    {"RaiseEventWithoutArguments", "RaiseEvent Changed", "[self raiseEvent_Changed_Counter];\n"},
+    {"RaiseEventInAnObjectsCode", "RaiseEvent Changed(1, entry)", "[containerObject raiseEvent_Changed_Counter:1 why:entry ];\n",
      {}, true},
-    {"RaiseEventOfAnUnknownEvent", "x\rRaiseEvent Missing(1)", "x;\r[self Missing:1 ];\r", {unknown(2, "Missing")}},
-    {"UnknownFirstLinkWarnsAtTheNextLink", "x\rstray.doIt", "x;\r[stray doIt];\r", {unknown(2, "stray")}},
-    {"UnknownFirstLinkAloneIsQuiet", "stray", "stray;\r"},
-    {"EveryUnresolvedLinkIsNamed", "a.b.c", "[[a b] c];\r", {unknown(1, "a"), unknown(1, "b")}},
-    {"AllocIsAcceptedAfterAnything", "x = stray.alloc", "x=[stray alloc];\r"},
-    {"UnknownMemberOfAClassWarnsAtTheNextLink", "Counter.nothing.reset", "[[Counter nothing] reset];\r",
+    {"RaiseEventOfAnUnknownEvent", "x\rRaiseEvent Missing(1)", "x;\n[self Missing:1 ];\n", {unknown(2, "Missing")}},
+    {"UnknownFirstLinkWarnsAtTheNextLink", "x\rstray.doIt", "x;\n[stray doIt];\n", {unknown(2, "stray")}},
+    {"UnknownFirstLinkAloneIsQuiet", "stray", "stray;\n"},
+    {"EveryUnresolvedLinkIsNamed", "a.b.c", "[[a b] c];\n", {unknown(1, "a"), unknown(1, "b")}},
+    {"AllocIsAcceptedAfterAnything", "x = stray.alloc", "x=[stray alloc];\n"},
+    {"UnknownMemberOfAClassWarnsAtTheNextLink", "Counter.nothing.reset", "[[Counter nothing] reset];\n",
      {arguments(1, "'Counter' has no method or property named 'nothing'"), unknown(1, "nothing")}},
     // The project's classes are known whole: a message none of their members takes, nor
     // the root class, would end the product.
     {"MessageNoMemberOfAProjectClassTakes", "other.resett\rtotal = me.summ(1, 2)\rCounter.reset\rother.shared",
-     "[other resett];\rtotal=[self summ:1 :2 ];\r[Counter reset];\r[other shared];\r",
+     "[other resett];\ntotal=[self summ:1 :2 ];\n[Counter reset];\n[other shared];\n",
      {arguments(1, "'Counter' has no method or property named 'resett'"),
       arguments(2, "'Counter' has no method or property named 'summ'"),
       arguments(3, "'reset' belongs to the objects of 'Counter', not to the class: send it to an object made with "
@@ -166,38 +166,38 @@ const std::vector<TranslationCase> resolved = {
     {"MessagesTheRootClassAndSettersTake",
      "If other.respondsToSelector(@selector(reset)) Then\rother.setTitle(entry)\rother.setCount(2)\rEnd If\r"
      "x = Counter.className\rx = other.valueForKey(\"title\")",
-     "if([other respondsToSelector:@selector(reset) ]){\r[other setTitle:entry ];\r[other setCount:2 ];\r};\r"
-     "x=[Counter className];\rx=[other valueForKey:@\"title\" ];\r"},
-    {"AQuotedClassNameStaysAText", "title = \"Counter\"", "self.title=@\"Counter\";\r"},
-    {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\r"},
-    {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\r"},
-    {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset=0;\rreset=1;\r"},
+     "if([other respondsToSelector:@selector(reset) ]){\n[other setTitle:entry ];\n[other setCount:2 ];\n};\n"
+     "x=[Counter className];\nx=[other valueForKey:@\"title\" ];\n"},
+    {"AQuotedClassNameStaysAText", "title = \"Counter\"", "self.title=@\"Counter\";\n"},
+    {"AQuotedTypeNameStaysAText", "title = \"Integer\"", "self.title=@\"Integer\";\n"},
+    {"AQuotedMemberNameStaysAText", "title = \"reset\"", "self.title=@\"reset\";\n"},
+    {"LocalHidesAMemberOfTheSameName", "Dim reset As Integer\rreset = 1", "int reset=0;\nreset=1;\n"},
     {"NewNamesTheClassNotALocalOfTheSameName", "Dim counter As Counter\rcounter = new Counter(3)",
-     "Counter* counter=nil;\rcounter=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"},
-    {"NewOfAFrameworkClassOnlyAllocates", "items = new NSMutableArray", "items=[NSMutableArray  new];\r"},
+     "Counter* counter=nil;\ncounter=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\n"},
+    {"NewOfAFrameworkClassOnlyAllocates", "items = new NSMutableArray", "items=[NSMutableArray  new];\n"},
     {"NewOfAFrameworkClassWithItsInitialiser", "x = new NSWindow(initWithContentRect: frame, styleMask: 1)",
-     "x=[[NSWindow  alloc] initWithContentRect:frame styleMask:1 ];\r"},
+     "x=[[NSWindow  alloc] initWithContentRect:frame styleMask:1 ];\n"},
     {"VariadicFrameworkMethodTakesCArguments", "entry = NSString.stringWithFormat(\"%d-%d\", total, 2)",
-     "entry=[NSString stringWithFormat:@\"%d-%d\", total, 2 ];\r"},
-    {"VariadicPartAfterALabel", "x = stray.initWithFormat(\"%d\", total)", "x=[stray initWithFormat:@\"%d\", total ];\r",
+     "entry=[NSString stringWithFormat:@\"%d-%d\", total, 2 ];\n"},
+    {"VariadicPartAfterALabel", "x = stray.initWithFormat(\"%d\", total)", "x=[stray initWithFormat:@\"%d\", total ];\n",
      {unknown(1, "stray")}},
     {"ResultStructureTakesFields", "total = entry.rangeOfString(\"x\").location",
-     "total=[entry rangeOfString:@\"x\" ].location;\r"},
+     "total=[entry rangeOfString:@\"x\" ].location;\n"},
     {"StructureMadeByAFunctionTakesFields", "total = NSMakeRect(0, 0, 7, 8).size.height",
-     "total=NSMakeRect(0, 0, 7, 8).size.height;\r"},
+     "total=NSMakeRect(0, 0, 7, 8).size.height;\n"},
     // A message a class of the project defines (Counter's count) is sent as that class
     // declares it; any other is sent as written, a count as an Integer in a sum.
     {"DotOnAnIdOrAClassSendsAMessage",
      "Dim item As id = items.objectAtIndex(0)\rtotal = item.count + item.doubleValue\rDim k As Class\rentry = k.description\r"
      "total = item.length - 1",
-     "id item=[items objectAtIndex:0 ];\rtotal=((Counter*)item).count+[item doubleValue];\rClass k=nil;\rentry=[k "
-     "description];\rtotal=(int)[item length]-1;\r"},
+     "id item=[items objectAtIndex:0 ];\ntotal=((Counter*)item).count+[item doubleValue];\nClass k=nil;\nentry=[k "
+     "description];\ntotal=(int)[item length]-1;\n"},
     {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
-     "total=[[items objectAtIndex:0 ] intValue];\r"},
+     "total=[[items objectAtIndex:0 ] intValue];\n"},
     {"DoubledQuoteIsOneQuoteAndBackslashIsKept", "entry = \"a \"\"b\"\" c:\\d\"",
-     "entry=@\"a \\\"b\\\" c:\\\\d\";\r"},
+     "entry=@\"a \\\"b\\\" c:\\\\d\";\n"},
     {"NumberTypesInAnyLetterCase", "Dim d As Double\rDim s As Single\rDim w As Int16\rDim b As Byte\rDim m As Currency",
-     "double d=0;\rfloat s=0;\rshort w=0;\runsigned char b=0;\rdouble m=0;\r"},
+     "double d=0;\nfloat s=0;\nshort w=0;\nunsigned char b=0;\ndouble m=0;\n"},
     // A framework method known to answer a text makes either side of a comparison a
     // text, an item of a list or an id opposite it included; nil stays a pointer.
     {"FrameworkTextsCompareByWhatTheySay",
@@ -206,34 +206,34 @@ const std::vector<TranslationCase> resolved = {
      "if(!({NSString* vornLeft=self.title;NSString* vornRight=[entry uppercaseString];vornLeft==vornRight || "
      "[vornLeft isEqualToString:vornRight];}) || ({NSString* vornLeft=[items objectAtIndex:0 ];NSString* "
      "vornRight=self.title;(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft "
-     "compare:vornRight])<0;}) || [entry substringToIndex:1 ]==nil){\r};\r"},
+     "compare:vornRight])<0;}) || [entry substringToIndex:1 ]==nil){\n};\n"},
     // A count is an Integer in a sum, and compared at the frameworks' width.
     {"CountsAreSignedInSumsAndComparisons",
      "While total < items.count - 1\rWend\rIf items.indexOfObject(entry) = NSNotFound And (entry.length) > 2 Then\r"
      "End If\rtotal = items.count",
-     "while(total<(int)[items count]-1){\r};\rif((NSInteger)[items indexOfObject:entry ]==NSNotFound && "
-     "(NSInteger)([entry length])>2){\r};\rtotal=[items count];\r"},
+     "while(total<(int)[items count]-1){\n};\nif((NSInteger)[items indexOfObject:entry ]==NSNotFound && "
+     "(NSInteger)([entry length])>2){\n};\ntotal=[items count];\n"},
     // An id takes a message the project's class defines as that class declares it.
     {"IdTakesTheProjectsMethodAsItsClassDeclaresIt",
      "Dim pet As id = items.objectAtIndex(0)\rentry = pet.describe.uppercaseString\rpet.title = entry",
-     "id pet=[items objectAtIndex:0 ];\rentry=[[(Counter*)pet describe] uppercaseString];\r((Counter*)pet).title=entry;\r"},
+     "id pet=[items objectAtIndex:0 ];\nentry=[[(Counter*)pet describe] uppercaseString];\n((Counter*)pet).title=entry;\n"},
     {"ObjectOfAnUnrelatedClassOfTheProject", "Dim c As Counter = Shapes.Circle.shared\rother = c",
-     "Counter* c=[Circle shared];\rother=c;\r",
+     "Counter* c=[Circle shared];\nother=c;\n",
      {arguments(1, "'c' is of class 'Counter', and 'Shapes.Circle.shared' is of class 'Circle', which is neither "
                    "'Counter' nor a subclass of it")}},
     // A path that reaches the end of a method with a result answers its type's zero.
     {"FunctionThatReachesItsEnd", "If total > 1 Then\rReturn 1\rEnd If\r\r",
-     "if(total>1){\rreturn 1;\r};\r;\rreturn 0;\r",
+     "if(total>1){\nreturn 1;\n};\n;\nreturn 0;\n",
      {{"semantic check", "warning", 3,
        "'run' can reach its end without a Return, and then answers 0: end it with 'Return' and the value it should "
        "answer"}},
      false, true},
     {"FunctionWhoseEveryPathReturns", "If total > 1 Then\rReturn 1\rElse\rReturn 2\rEnd If",
-     "if(total>1){\rreturn 1;\r}else{\rreturn 2;\r};\r", {}, false, true},
+     "if(total>1){\nreturn 1;\n}else{\nreturn 2;\n};\n", {}, false, true},
     // A property or an object is read as it stands: arguments given to it are refused,
     // not dropped.
     {"ArgumentsGivenToAPropertyOrAnObject", "total = other.count(2024)\rtitle(1)\rlabel(2, 3)\rtotal = Counter.shared(1).count",
-     "total=other.count;\rself.title;\r[self label:2 :3 ];\rtotal=[Counter shared:1 ].count;\r",
+     "total=other.count;\nself.title;\n[self label:2 :3 ];\ntotal=[Counter shared:1 ].count;\n",
      {arguments(1, "'count' of 'Counter' is a property and takes 0 arguments, not 1"),
       arguments(2, "'title' of 'Counter' is a property and takes 0 arguments, not 1"),
       arguments(3, "'label' of 'Counter' is an object and takes 0 arguments, not 2"),
@@ -248,14 +248,14 @@ const std::vector<TranslationCase> resolved = {
      "NSLog(\"%%%d %lu %zu %ld\", items.count, items.count, entry.length, items.count)\r"
      "frame = NSMakeRect(0, items.count, entry.length, 1)\rwriteCounts(total, \"%lu and %x\", items.count, entry.length)\r"
      "NSLog(entry, items.count)",
-     "NSLog(@\"%d of %d\", (int)([entry length]), (int)[items count]);\r"
-     "entry=[NSString stringWithFormat:@\"%5.*f %d\", 2, 1.5, (int)[items count] ];\rtotal=[self sum:[items count] :1 ];\r"
-     "entry=[entry substringToIndex:[entry length] ];\r"
-     "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\r"
-     "frame=NSMakeRect(0, [items count], [entry length], 1);\rwriteCounts(total, @\"%lu and %x\", [items count], "
-     "(int)[entry length]);\rNSLog(entry, [items count]);\r"},
+     "NSLog(@\"%d of %d\", (int)([entry length]), (int)[items count]);\n"
+     "entry=[NSString stringWithFormat:@\"%5.*f %d\", 2, 1.5, (int)[items count] ];\ntotal=[self sum:[items count] :1 ];\n"
+     "entry=[entry substringToIndex:[entry length] ];\n"
+     "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\n"
+     "frame=NSMakeRect(0, [items count], [entry length], 1);\nwriteCounts(total, @\"%lu and %x\", [items count], "
+     "(int)[entry length]);\nNSLog(entry, [items count]);\n"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
-     "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\r};\r"},
+     "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\n};\n"},
 };
 
 class MessageSend : public testing::TestWithParam<TranslationCase> {};
@@ -281,8 +281,8 @@ TEST(MessageSend, ClassesAreWrittenByTheNamesTheGeneratorGaveThem)
     project.counter->temporaryAtts()->setValue(vorn::Variant("objCname"), vorn::Variant("VornCounter"));
     project.changed->temporaryAtts()->setValue(vorn::Variant("objCname"), vorn::Variant("fireChanged"));
     EXPECT_EQ(visible(project.translate("Dim c As Counter\rc = new Counter\rRaiseEvent Changed(1, entry)")),
-              visible("VornCounter* c=nil;\rc=[[[VornCounter  new] automatic_assignIvarValues] automatic_setupObjects];\r"
-                      "[self fireChanged:1 why:entry ];\r"));
+              visible("VornCounter* c=nil;\nc=[[[VornCounter  new] automatic_assignIvarValues] automatic_setupObjects];\n"
+                      "[self fireChanged:1 why:entry ];\n"));
 }
 
 // A parameter of type id takes messages, and one declared AsRef is reached through its
@@ -294,7 +294,7 @@ TEST(MessageSend, ParametersOfTypeIdTakeMessages)
     VornCodeCore::VornBasicCodeParser parser(keep, "item.lastObject\rslot.description\rslot = item", project.counter,
                                              nullptr, nullptr);
     EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
-              visible("[item lastObject];\r[(*slot) description];\r(*slot)=item;\r"));
+              visible("[item lastObject];\n[(*slot) description];\n(*slot)=item;\n"));
     EXPECT_TRUE(project.document->postings.empty());
 }
 
@@ -308,7 +308,7 @@ TEST(MessageSend, NewAllocatesOnceWhenVornObjectIsReachable)
     auto body = parser.retrieveBlock("method");
     EXPECT_EQ(body->newKeywordObject, object);
     EXPECT_EQ(visible(body->getObjC()),
-              visible("x=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\r"));
+              visible("x=[[[[Counter  alloc] automatic_assignIvarValues] automatic_setupObjects] constructor:3 ];\n"));
 }
 
 // A value passed to a parameter declared AsRef with a type that is no class is passed
@@ -318,7 +318,7 @@ TEST(MessageSend, ArgumentsForReferenceParametersArePassedByAddress)
     FixtureProject project;
     project.member(project.counter, "method", "grow", "", "r AsRef NSRect, by AsRef Integer, c AsRef Counter");
     EXPECT_EQ(visible(project.translate("grow(frame, total, other)\rother.grow(frame, count, me)")),
-              visible("[self grow:&(frame) :&(total) :other ];\r[other grow:&(frame) :&(count) :self ];\r"));
+              visible("[self grow:&(frame) :&(total) :other ];\n[other grow:&(frame) :&(count) :self ];\n"));
     EXPECT_TRUE(project.document->postings.empty());
 }
 
@@ -334,7 +334,7 @@ TEST(MessageSend, ReferenceParametersAreReadAndWrittenThroughTheirPointer)
         bump, "n = n + m\rr.origin.x = 1\rc.reset\rIf n > 1 Then\rEnd If\rFor n = 1 To m\rNext", project.counter, nullptr,
         nullptr);
     EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
-              visible("(*n)=(*n)+m;\r(*r).origin.x=1;\r[c reset];\rif((*n)>1){\r};\rfor ((*n)=1;(*n)<=m;(*n)++){\r};\r"));
+              visible("(*n)=(*n)+m;\n(*r).origin.x=1;\n[c reset];\nif((*n)>1){\n};\nfor ((*n)=1;(*n)<=m;(*n)++){\n};\n"));
     EXPECT_EQ(project.document->postings, std::vector<Posting>{});
 }
 
@@ -362,9 +362,9 @@ TEST(MessageSend, OverrideInheritsItsReturnTypeAndSuperSendsToTheSuperclass)
         return parser.retrieveBlock("method")->getObjC();
     };
     EXPECT_EQ(visible(translate(dogDescribe, dog, "Return Super.describe.stringByAppendingString(\", a dog\")")),
-              visible("return [[super describe] stringByAppendingString:@\", a dog\" ];\r"));
+              visible("return [[super describe] stringByAppendingString:@\", a dog\" ];\n"));
     EXPECT_EQ(project.document->postings, std::vector<Posting>{});
-    EXPECT_EQ(translate(puppyDescribe, puppy, "Return"), "return ;\r");
+    EXPECT_EQ(translate(puppyDescribe, puppy, "Return"), "return ;\n");
     EXPECT_EQ(project.document->postings,
               (std::vector<Posting>{arguments(1, "Return needs a value in 'describe', which returns NSString")}));
 
@@ -388,17 +388,17 @@ TEST(MessageSend, MessageThroughAnIdIsCastOnlyWhereItsDeclarationsAgree)
     };
     const std::string differ = "may hold an object of either class: ";
     const std::vector<Case> cases = {
-        {"Dim s As id = items.lastObject\rtotal = s.perimeter + s.sides", "id s=[items lastObject];\r"
-         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\r"},
+        {"Dim s As id = items.lastObject\rtotal = s.perimeter + s.sides", "id s=[items lastObject];\n"
+         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\n", {}},
         {"Dim s As id = items.lastObject\rtotal = total + s.area",
-         "id s=[items lastObject];\rtotal=total+((Square*)s).area;\r",
+         "id s=[items lastObject];\ntotal=total+((Square*)s).area;\n",
          {arguments(2, "'area' is declared 'Square.area As Integer' and 'Disc.area() As Double', and 's' " + differ +
                            "declare 's' as one class (Dim s As Square), or declare 'area' with the same types in both")}},
-        {"total = items.objectAtIndex(0).area", "total=((Square*)[items objectAtIndex:0 ]).area;\r",
+        {"total = items.objectAtIndex(0).area", "total=((Square*)[items objectAtIndex:0 ]).area;\n",
          {arguments(1, "'area' is declared 'Square.area As Integer' and 'Disc.area() As Double', and "
                        "'items.objectAtIndex(0)' " + differ + "keep 'items.objectAtIndex(0)' in a variable of one "
                        "class (Dim item As Square = items.objectAtIndex(0)), or declare 'area' with the same types in both")}},
-        {"Dim s As id = other\rs.grow(total)", "id s=other;\r[(Square*)s grow:total ];\r",
+        {"Dim s As id = other\rs.grow(total)", "id s=other;\n[(Square*)s grow:total ];\n",
          {arguments(2, "'grow' is declared 'Square.grow(by As Integer)' and 'Disc.grow(by AsRef Integer)', and 's' " +
                            differ + "declare 's' as one class (Dim s As Square), or declare 'grow' with the same "
                                     "types in both")}},
@@ -437,8 +437,8 @@ TEST(MessageSend, PropertiesTypedIdOrNSNumberTakeMessagesWithTheirArguments)
     project.member(watcher, "method", "finished", "Boolean", "name As String");
     EXPECT_EQ(visible(project.translate("listener.progressed(total * 2)\rIf listener.finished(entry) Then\rEnd If\r"
                                         "total = amount.intValue * 2\rlatest.progressed(1)\rlistener = nil")),
-              visible("[(Watcher*)self.listener progressed:total*2 ];\rif([(Watcher*)self.listener finished:entry ]){\r};\r"
-                      "total=[self.amount intValue]*2;\r[(Watcher*)[self latest] progressed:1 ];\rself.listener=nil;\r"));
+              visible("[(Watcher*)self.listener progressed:total*2 ];\nif([(Watcher*)self.listener finished:entry ]){\n};\n"
+                      "total=[self.amount intValue]*2;\n[(Watcher*)[self latest] progressed:1 ];\nself.listener=nil;\n"));
     EXPECT_TRUE(project.document->postings.empty()) << project.document->postings.size();
 }
 
@@ -452,8 +452,8 @@ TEST(MessageSend, MessageAFrameworkAlsoDeclaresIsNeverSentWithTheFrameworksTypes
     project.property(event, "year", "Integer");
     EXPECT_EQ(visible(project.translate("total = items.objectAtIndex(0).year\rDim e As id = other\rtotal = e.year\r"
                                         "total = entry.uppercaseString.length")),
-              visible("total=((DatedEvent*)[items objectAtIndex:0 ]).year;\rid e=other;\rtotal=((DatedEvent*)e).year;\r"
-                      "total=[[entry uppercaseString] length];\r"));
+              visible("total=((DatedEvent*)[items objectAtIndex:0 ]).year;\nid e=other;\ntotal=((DatedEvent*)e).year;\n"
+                      "total=[[entry uppercaseString] length];\n"));
     EXPECT_EQ(project.document->postings,
               std::vector<Posting>({arguments(1, "'year' is declared 'DatedEvent.year As Integer' and by the "
                                                  "frameworks' 'NSDateComponents', and 'items.objectAtIndex(0)' may hold "
@@ -472,8 +472,8 @@ TEST(MessageSend, SelfMeAndSuperInAClassMethodAreClasses)
                "Return Self.tally(values, 0)",
         project.counter, nullptr, nullptr);
     EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
-              visible("Counter* c=[self shared];\r[c reset];\rif(p>0){\rreturn [self tally:values :p-1 ]+[self sum];\r};\r"
-                      "return [self tally:values :0 ];\r"));
+              visible("Counter* c=[self shared];\n[c reset];\nif(p>0){\nreturn [self tally:values :p-1 ]+[self sum];\n};\n"
+                      "return [self tally:values :0 ];\n"));
     EXPECT_EQ(project.document->postings,
               (std::vector<Posting>{arguments(4, "'sum' belongs to the objects of 'Counter', not to the class: send it "
                                                  "to an object made with new Counter")}));
@@ -486,7 +486,7 @@ TEST(MessageSend, SelfMeAndSuperInAClassMethodAreClasses)
     VornCodeCore::VornBasicCodeParser overriding(shared, "NSLog(\"%@\", super.className)\rReturn Super.shared", subclass,
                                                  nullptr, nullptr);
     EXPECT_EQ(visible(overriding.retrieveBlock("method")->getObjC()),
-              visible("NSLog(@\"%@\", [super className]);\rreturn [super shared];\r"));
+              visible("NSLog(@\"%@\", [super className]);\nreturn [super shared];\n"));
     EXPECT_EQ(project.document->postings, std::vector<Posting>{});
 }
 
@@ -555,16 +555,16 @@ namespace {
 TEST(MessageSend, LookupMemoScopeSharesAnswersAcrossTranslations)
 {
     FixtureProject project;
-    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c=nil;\r");
+    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c=nil;\n");
     {
         VornCodeCore::LookupMemoScope generation;
-        EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c=nil;\r");
+        EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes* c=nil;\n");
         project.shapes->setName("Figures");
         // The old name still finds the class, now written by its new name.
-        EXPECT_EQ(project.translate("Dim c As Shapes"), "Figures* c=nil;\r");
+        EXPECT_EQ(project.translate("Dim c As Shapes"), "Figures* c=nil;\n");
     }
-    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes c={0};\r");
-    EXPECT_EQ(project.translate("Dim c As Figures"), "Figures* c=nil;\r");
+    EXPECT_EQ(project.translate("Dim c As Shapes"), "Shapes c={0};\n");
+    EXPECT_EQ(project.translate("Dim c As Figures"), "Figures* c=nil;\n");
 }
 
 }  // namespace

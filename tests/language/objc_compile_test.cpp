@@ -73,7 +73,7 @@ TEST(ObjectiveCCompile, ATranslatedBodyCompilesWithGNUstep)
         bump, "n = n + 1\rr.origin.x = n\rc.reset\rFor n = 1 To 3\rNext\rIf n > 2 Then\rn = 0\rEnd If", project.counter,
         nullptr, nullptr);
     objC += "}\r- (void)bump" + BasicLanguage::convertBasicParamatersToObjectiveC(references, project.counter, nullptr) +
-            "{\r" + bumpParser.retrieveBlock("method")->getObjC();
+            "{\n" + bumpParser.retrieveBlock("method")->getObjC();
     ASSERT_TRUE(project.document->postings.empty()) << project.document->postings.front();
 
     const auto compile =

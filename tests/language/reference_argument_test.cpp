@@ -18,11 +18,11 @@ struct ReferenceCase {
 };
 
 const ReferenceCase cases[] = {
-    {"grow(frame, total)", "[self grow:&(frame) :&(total) ];\r"},
-    {"grow(frame, 1)", "[self grow:&(frame) :(int[]){1} ];\r"},
-    {"grow(NSMakeRect(0, 0, 1, 1), total + 1)", "[self grow:(NSRect[]){NSMakeRect(0, 0, 1, 1)} :(int[]){total+1} ];\r"},
-    {"grow(frame, sum(1, 2))", "[self grow:&(frame) :(int[]){[self sum:1 :2 ]} ];\r"},
-    {"grow(frame, -1)", "[self grow:&(frame) :(int[]){-1} ];\r"},
+    {"grow(frame, total)", "[self grow:&(frame) :&(total) ];\n"},
+    {"grow(frame, 1)", "[self grow:&(frame) :(int[]){1} ];\n"},
+    {"grow(NSMakeRect(0, 0, 1, 1), total + 1)", "[self grow:(NSRect[]){NSMakeRect(0, 0, 1, 1)} :(int[]){total+1} ];\n"},
+    {"grow(frame, sum(1, 2))", "[self grow:&(frame) :(int[]){[self sum:1 :2 ]} ];\n"},
+    {"grow(frame, -1)", "[self grow:&(frame) :(int[]){-1} ];\n"},
 };
 
 TEST(ReferenceArguments, VariablesGoByAddressAndOtherValuesThroughATemporary)
@@ -44,7 +44,7 @@ TEST(ReferenceArguments, AReferenceParameterIsPassedOnByTheAddressOfItsValue)
     auto bump = project.member(project.counter, "method", "bump", "", "n AsRef Integer, r AsRef NSRect");
     VornCodeCore::VornBasicCodeParser parser(bump, "grow(r, n)\rgrow(r.origin, 2)", project.counter, nullptr, nullptr);
     EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
-              visible("[self grow:&((*r)) :&((*n)) ];\r[self grow:&((*r).origin) :(int[]){2} ];\r"));
+              visible("[self grow:&((*r)) :&((*n)) ];\n[self grow:&((*r).origin) :(int[]){2} ];\n"));
 }
 
 TEST(ReferenceArguments, TheSendsCompileWithGNUstep)

@@ -187,9 +187,14 @@ TEST(ViewTabView, ShowsTheSelectedTabsContentOnly) {
         tabs.addTabArea(views[i], QString("Tab %1").arg(i), true, QPixmap(), objectTag(keys[i]));
         for (int j = 0; j <= i; ++j) EXPECT_EQ(views[j]->Visible(), i == j);
     }
-    // The content fills the area under the strip.
-    auto placeInTabs = [&](View* view) { return QRect(view->mapTo(&tabs, QPoint(0, 0)), view->size()); };
-    EXPECT_EQ(placeInTabs(views[0]), QRect(0, 31, 600, 369));
+    // The content fills the area under the strip, laid out once shown.
+    tabs.show();
+    QCoreApplication::processEvents();
+    auto placeInTabs = [&](View* view) {
+        QCoreApplication::processEvents();
+        return QRect(view->mapTo(&tabs, QPoint(0, 0)), view->size());
+    };
+    EXPECT_EQ(placeInTabs(views[2]), QRect(0, 31, 600, 369));
     tabs.selectTabWithTag(objectTag(&b));
     EXPECT_TRUE(views[1]->Visible());
     EXPECT_FALSE(views[2]->Visible());
@@ -231,6 +236,8 @@ TEST(ViewTabView, AContentLargerThanItsAreaScrollsAndFitsAgainWhenThereIsRoom) {
     tabs.show();
     auto bars = [&] {
         int shown = 0;
+        // The area shows or hides its bars once the event loop runs.
+        QCoreApplication::processEvents();
         for (QScrollBar* bar : tabs.findChildren<QScrollBar*>())
             if (bar->isVisibleTo(&tabs)) ++shown;
         return shown;

@@ -29,6 +29,7 @@
 #include "ui/browser/file_launcher.h"
 #include "ui/editors/list_box.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/views/element_picker.h"
 
 using VornDocCore::DocumentPtr;
 using VornDocCore::Element;
@@ -95,6 +96,7 @@ ElementBrowser::ElementBrowser(QWidget* parent) : DatabaseElementInspector(paren
     setBounds(0, 0, 300, 523);
     Listbox1 = new HierarchicalListBox(this);
     Listbox1->setGeometry(0, 0, 300, 523);
+    vorn::markElementPicker(Listbox1);
     setEdgeLocks(Listbox1, true, true, true, true);
     QFont font = Listbox1->font();
     font.setPixelSize(11);
@@ -426,10 +428,10 @@ bool ElementBrowser::acceptsDrop(const QMimeData* data, int row) const
 bool ElementBrowser::Listbox1_DropObject(const QMimeData* data, int row)
 {
     if (const ElementPtr member = droppedMember(data, row)) {
-        // A member dropped on a class moves there, as one undo step.
+        // A member dropped on a class moves there as a paste would put it, one undo step.
         const ElementPtr target = rowElement(row);
         const int before = refreshes_;
-        target->addChildElement(member, true);
+        vorn::elementClipboard::moveInto(target, member, "Move");
         refreshAfterChange(target, before);
         vorn::appServices().setDraggedItem(nullptr);
         return true;

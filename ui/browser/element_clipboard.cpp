@@ -4,6 +4,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/quiet_build.h"
+#include "model/undo_group.h"
 #include "ui/browser/element_removal.h"
 
 using VornDocCore::Element;
@@ -104,14 +105,29 @@ ElementPtr paste(const ElementPtr& picked)
     // A cut element moves once, into the same project; otherwise each paste is a copy.
     const bool moves = clipboard.waitingToMove && clipboard.element->mainDocument() == document &&
                        !standsInProject(clipboard.element);
-    VornDocCore::QuietBuild build(*document);
-    const ElementPtr pasted = moves ? clipboard.element : clipboard.element->cloneObject(true, document).as<Element>();
+    ElementPtr pasted = clipboard.element;
+    if (!moves) {
+        // The copy is made out of the tree: only its arrival is the user's edit.
+        VornDocCore::QuietBuild quiet(*document);
+        pasted = clipboard.element->cloneObject(true, document).as<Element>();
+    }
     if (!pasted) return nullptr;
     clipboard.waitingToMove = false;
-    const bool moduleWide = isAnyOf(pasted->type(), {"class", "folder"});
-    pasted->setName(target->getUnusedName(pasted->name(), moduleWide, 0));
-    build.addTo(target, pasted);
-    return pasted;
+    return moveInto(target, pasted, "Paste");
+}
+
+ElementPtr moveInto(const ElementPtr& target, const ElementPtr& element, const std::string& action)
+{
+    const auto document = target ? target->mainDocument() : nullptr;
+    if (!document || !element) return nullptr;
+    // The new name and the arrival are one step: Undo gives the element back where it was
+    // under the name it had there.
+    VornDocCore::UndoGroup step(document, action, element);
+    const bool moduleWide = isAnyOf(element->type(), {"class", "folder"});
+    const std::string name = target->getUnusedName(element->name(), moduleWide, 0);
+    if (name != element->name()) element->setName(name);
+    target->addChildElement(element, true);
+    return element;
 }
 
 void clear() { held() = {}; }

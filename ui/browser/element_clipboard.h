@@ -29,6 +29,11 @@ bool cut(const VornDocCore::ElementPtr& element);
 VornDocCore::ElementPtr pasteTarget(const VornDocCore::ElementPtr& picked);
 // Pastes into pasteTarget(picked); answers the element added, or nullptr.
 VornDocCore::ElementPtr paste(const VornDocCore::ElementPtr& picked);
+// Moves element into target (a paste, a member dropped on a class) as one undo step
+// named by action ("Paste", "Move"): it keeps its name unless target holds that name
+// already, then a number follows it. Answers element, or nullptr when there is no target.
+VornDocCore::ElementPtr moveInto(const VornDocCore::ElementPtr& target, const VornDocCore::ElementPtr& element,
+                                 const std::string& action);
 // Whether an element of this kind may be a child of parent (the rule paste and a drop
 // on the element browser share).
 bool canHold(const VornDocCore::ElementPtr& parent, const VornDocCore::ElementPtr& child);

@@ -21,6 +21,7 @@
 #include "model/element.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/qt_process_runner.h"
+#include "ui/platform/window_stacking.h"
 #include "ui/views/focus_frame.h"
 
 using VornDocCore::ElementPtr;
@@ -344,6 +345,22 @@ void ResultsView::launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& co
 {
     append("\rLaunching: " + compiler->product.path().string() + "\r");
     startLaunch(vorn::ProcessCommand(compiler->executableLocation.string()), false);
+    bringProductToFront();
+}
+
+void ResultsView::bringProductToFront()
+{
+    // A window manager may open the product's window behind the window the user pressed
+    // Run in: once the product has launched, it is brought in front, as a desktop brings
+    // a program it launches. Looked for a few times a second for a minute.
+    const qint64 pid = LaunchShell->processId();
+    auto* poll = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, pid, tries] {
+        const bool done = LaunchShell->processId() != pid || vorn::bringProcessToFront(pid);
+        if (done || ++*tries >= 240) poll->deleteLater();
+    });
+    poll->start(250);
 }
 
 void ResultsView::launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr&, const std::string& product)
@@ -380,7 +397,7 @@ void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
 void ResultsView::endLaunchedProduct()
 {
     if (!LaunchShell->isRunning()) return;
-    LaunchShell->kill();
+    LaunchShell->terminate(productEndGrace);
     append("\rEnded: the product was stopped for a new Run.\r");
 }
 

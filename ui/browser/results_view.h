@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringDecoder>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,8 +84,10 @@ public:
                                                 const std::shared_ptr<VornCodeCore::ObjectiveCBuilder>& builder);
 
     // Ends the product this view launched, when it still runs, and says so in the view's
-    // output. A project runs one product at a time: a new Run ends the earlier one.
+    // output. A project runs one product at a time: a new Run ends the earlier one. The
+    // product is asked to quit and gets productEndGrace to do so before it is killed.
     void endLaunchedProduct();
+    static constexpr std::chrono::milliseconds productEndGrace{3000};
     // The build in progress launches nothing when it ends, and the view says so: a newer
     // Run builds the project again once this build has ended.
     void launchNothingForANewerRun();
@@ -132,6 +135,7 @@ private:
     void launchMacProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler);
     void launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler, const std::string& product);
     void startLaunch(const vorn::ProcessCommand& command, bool iOS);
+    void bringProductToFront();
 
     std::string text_;
     std::size_t shownFrom_ = 0;  // text_ is shown up to here

@@ -15,6 +15,7 @@
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/views/element_picker.h"
 
 using VornDocCore::ElementPtr;
 
@@ -382,6 +383,7 @@ ClassLayoutScrollViewCC::ClassLayoutScrollViewCC(QWidget* parent) : ClassLayoutS
     Canvas1->setObjectName("Canvas1");
     Canvas1->embedWithin(this, 0, 0, 284, 284);
     setEdgeLocks(Canvas1, true, true, true, true);
+    vorn::markElementPicker(this);
 }
 
 QWidget* ClassLayoutScrollViewCC::getRectControl() { return Canvas1; }

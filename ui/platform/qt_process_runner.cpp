@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
@@ -131,6 +132,26 @@ void QtProcessRunner::kill()
     if (process_) killGroupOf(*process_);
 }
 
+qint64 QtProcessRunner::processId() const { return process_ ? process_->processId() : 0; }
+
+void QtProcessRunner::terminate(std::chrono::milliseconds grace)
+{
+    if (!process_) return;
+    const auto group = static_cast<pid_t>(process_->processId());
+    // Before the child has made its group (still starting) only the child itself exists.
+    if (group <= 0 || ::kill(-group, SIGTERM) != 0) {
+        process_->kill();
+        return;
+    }
+    // Killed after the grace only while it still runs: once it has ended its group id
+    // may be given to another program. What it started and left running goes with it
+    // when it ends (processFinished).
+    endingGroup_ = group;
+    QTimer::singleShot(grace, this, [this, process = QPointer<QProcess>(process_)] {
+        if (process && process == process_) killGroupOf(*process);
+    });
+}
+
 void QtProcessRunner::deliverOutput(OutputChannel channel)
 {
     if (!process_) return;
@@ -162,6 +183,7 @@ void QtProcessRunner::drainOutput()
 void QtProcessRunner::processFinished(int exitCode, bool crashed)
 {
     if (!process_) return;
+    if (const pid_t group = std::exchange(endingGroup_, 0); group > 0) ::kill(-group, SIGKILL);
     drainOutput();
     if (!process_) return;   // the output handler gave up
     ProcessExit exit;

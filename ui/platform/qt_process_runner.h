@@ -40,6 +40,11 @@ public:
     // From start() until onFinished is called (false inside onFinished, so it may start again).
     bool isRunning() const override { return process_ != nullptr; }
     void kill() override;
+    // The running program's process id; 0 when none runs.
+    qint64 processId() const;
+    // Ends the program as a desktop does: SIGTERM to its group, so that it may save and
+    // flush, and SIGKILL to what is left of the group after grace.
+    void terminate(std::chrono::milliseconds grace);
 
 private:
     void deliverOutput(OutputChannel channel);
@@ -59,6 +64,8 @@ private:
     FinishedHandler onFinished_;
     QTimer timeLimit_;
     bool timedOut_ = false;
+    // The group terminate() asked to end, while its leader runs; 0 otherwise.
+    int endingGroup_ = 0;
     bool insideStart_ = false;
 };
 

@@ -9,7 +9,10 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace vorn {
 
@@ -35,7 +38,75 @@ xcb_window_t clientLeaderOf(xcb_connection_t* connection, xcb_window_t window)
     return leader;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+// The 32-bit values of a window's property; empty when it has none.
+std::vector<std::uint32_t> propertyValues(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type)
+{
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr);
+    if (reply && reply->format == 32) {
+        const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+}
+
+// Whether the window takes the input focus: its hints say so, or say nothing of it.
+bool takesInput(xcb_connection_t* connection, xcb_window_t window)
+{
+    constexpr std::uint32_t inputHint = 1;
+    const std::vector<std::uint32_t> hints = propertyValues(connection, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+    return hints.size() < 2 || !(hints[0] & inputHint) || hints[1] != 0;
+}
+
 }  // namespace
+
+bool bringProcessToFront(qint64 pid)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (pid <= 0 || !x11 || !x11->connection()) return false;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t clientList = atomNamed(connection, "_NET_CLIENT_LIST_STACKING");
+    const xcb_atom_t pidAtom = atomNamed(connection, "_NET_WM_PID");
+    const xcb_atom_t active = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    if (clientList == XCB_ATOM_NONE || pidAtom == XCB_ATOM_NONE || active == XCB_ATOM_NONE) return false;
+    // The window manager lists its windows from the bottom of the stack to the top: the
+    // program's window on top of its others is the one it put in front last.
+    xcb_window_t front = XCB_WINDOW_NONE;
+    bool launched = false;
+    for (const std::uint32_t window : propertyValues(connection, root, clientList, XCB_ATOM_WINDOW)) {
+        const std::vector<std::uint32_t> owner = propertyValues(connection, window, pidAtom, XCB_ATOM_CARDINAL);
+        if (owner.empty() || owner[0] != static_cast<std::uint32_t>(pid)) continue;
+        if (!takesInput(connection, window)) launched = true;
+        else front = window;
+    }
+    if (!launched || front == XCB_WINDOW_NONE) return false;
+    // Asked for as a pager or task bar asks (source 2), which no window manager refuses
+    // as stealing the focus.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = front;
+    event.type = active;
+    event.data.data32[0] = 2;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
+}
 
 void floatOverApplication(QWindow& palette, bool floating)
 {

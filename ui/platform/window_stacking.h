@@ -6,6 +6,7 @@
 // window transient for one window is minimised along with that window.
 
 #include <QMargins>
+#include <QtGlobal>
 
 class QWidget;
 class QWindow;
@@ -28,5 +29,11 @@ bool opensAbovePalettes(const QWindow* window);
 // window's own frame once it has one, else that of another window of ours it has framed
 // (a palette, the template browser), else a title bar and borders as the style draws them.
 QMargins decorationAround(const QWidget& window);
+
+// Brings the program with this process id in front, as a task bar does when its button is
+// pressed: its window on top of its others, once the program has finished launching (it
+// shows its icon, a window that takes no input). False while it has not, and where no
+// window manager lists the windows.
+bool bringProcessToFront(qint64 pid);
 
 }  // namespace vorn

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QScrollBar>
-#include <QStyle>
-#include <algorithm>
+#include <QScrollArea>
 
 #include "ui/views/tabs_cell.h"
 
@@ -12,62 +10,24 @@ namespace {
 constexpr int kStripHeight = 30;
 
 // The area under the strip that holds one content view: the view fills it, but is never
-// made smaller than its least size; scroll bars show the rest of it where it is larger.
-class TabArea : public Control {
-public:
-    TabArea(View* content, QSize least, QWidget* parent) : Control(parent), content_(content), least_(least)
-    {
-        horizontal_ = new QScrollBar(Qt::Horizontal, this);
-        vertical_ = new QScrollBar(Qt::Vertical, this);
-        for (QScrollBar* bar : {horizontal_, vertical_}) {
-            bar->hide();
-            connect(bar, &QScrollBar::valueChanged, this, [this] { place(); });
-        }
-    }
-
-    void place()
-    {
-        if (!content_) return;
-        const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        bool wide = false, tall = false;
-        int width = Width(), height = Height();
-        // A bar taken by one side may make the other one needed too.
-        for (int pass = 0; pass < 2; ++pass) {
-            wide = width < least_.width();
-            tall = height < least_.height();
-            width = Width() - (tall ? extent : 0);
-            height = Height() - (wide ? extent : 0);
-        }
-        width = std::max(width, 0);
-        height = std::max(height, 0);
-        horizontal_->setRange(0, std::max(0, least_.width() - width));
-        horizontal_->setPageStep(std::max(width, 1));
-        vertical_->setRange(0, std::max(0, least_.height() - height));
-        vertical_->setPageStep(std::max(height, 1));
-        horizontal_->setGeometry(0, Height() - extent, width, extent);
-        vertical_->setGeometry(Width() - extent, 0, extent, height);
-        horizontal_->setVisible(wide);
-        vertical_->setVisible(tall);
-        content_->setBounds(wide ? -horizontal_->value() : 0, tall ? -vertical_->value() : 0,
-                            std::max(width, least_.width()), std::max(height, least_.height()));
-        horizontal_->raise();
-        vertical_->raise();
-    }
-    QScrollBar* horizontal() const { return horizontal_; }
-    QScrollBar* vertical() const { return vertical_; }
-
-protected:
-    void controlResized() override { place(); }
-
-private:
-    QPointer<View> content_;
-    QSize least_;
-    QScrollBar* horizontal_ = nullptr;
-    QScrollBar* vertical_ = nullptr;
-};
+// made smaller than its least size; scroll bars show the rest of it where it is larger,
+// moved by the wheel and following the keyboard focus.
+QScrollArea* newTabArea(View* content, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    content->setMinimumSize(content->size());
+    area->setWidget(content);
+    return area;
+}
 
 // The area holding a content view, or nullptr for a view shown directly.
-TabArea* areaOf(const View* view) { return view ? dynamic_cast<TabArea*>(view->parentWidget()) : nullptr; }
+QScrollArea* areaOf(const View* view)
+{
+    QWidget* viewport = view ? view->parentWidget() : nullptr;
+    return viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+}
 
 }  // namespace
 
@@ -91,16 +51,13 @@ void ViewTabView::paint(QPainter& g) {
 void ViewTabView::addTabArea(View* view, const QString& title, bool closable, const QPixmap& icon,
                              const vorn::Variant& tag) {
     if (!view || !tabs) return;
-    const QSize least = view->size();
     addSubView(view);
     tabContainers.append(view);
-    auto* area = new TabArea(view, least, this);
-    area->setBounds(0, kStripHeight + 1, Width(), Height() - kStripHeight - 1);
-    setEdgeLocks(area, true, true, true, true);
     const bool shown = view->isVisibleTo(this);
-    view->setParent(area);
     setEdgeLocks(view, false, false, false, false);
-    area->place();
+    QScrollArea* area = newTabArea(view, this);
+    area->setGeometry(0, kStripHeight + 1, Width(), Height() - kStripHeight - 1);
+    setEdgeLocks(area, true, true, true, true);
     view->setVisible(shown);
     area->show();
     tabs->addTab(title, closable, icon, tag);
@@ -110,7 +67,7 @@ void ViewTabView::addTabArea(View* view, const QString& title, bool closable, co
 void ViewTabView::tabAction(SingleTabCell* tab) {
     for (int i = 0; i < tabContainers.size(); ++i)
         if (View* v = tabContainers[i].data()) {
-            if (TabArea* area = areaOf(v)) area->setVisible(i == tab->index);
+            if (QScrollArea* area = areaOf(v)) area->setVisible(i == tab->index);
             v->setVisible(i == tab->index);
         }
 }
@@ -122,7 +79,7 @@ void ViewTabView::tabClosed(SingleTabCell* tab) {
     if (!v) return;
     // The closed content leaves the sub-view list as well, so no stale entry remains.
     unlistSubView(v);
-    TabArea* area = areaOf(v);
+    QScrollArea* area = areaOf(v);
     v->closeControl();
     if (area) {
         area->hide();

@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -54,6 +56,7 @@
 #include "ui/platform/popup_menu_extends.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/views/control.h"
+#include "ui/views/element_picker.h"
 #include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
 #include "ui/windows/project_toolbar.h"
@@ -592,19 +595,7 @@ ElementPtr VornProjectWindow::buildRecipe(std::string_view name, const ElementPt
         cls->setIsGroup(false);
         auto link = std::make_shared<VornDocCore::superClassAssociation>(Variant("NSWindow"), "weak");
         cls->addSuperClass(Variant(link), false);
-        ElementPtr setter = doc.newElement();
-        setter->setIsGroup(false);
-        setter->setName("setContentSize");
-        setter->setRole("definition");
-        setter->setType("valueSetter");
-        setter->setAttributeValue("setterScheme", Variant("Setter Method"));
-        cls->addChildElement(setter, true);
-        ElementPtr argument = doc.newElement();
-        argument->setName("");
-        argument->setRole("definition");
-        argument->setType("argument");
-        argument->value()->setData(Variant("NSMakeSize(600,600)"));
-        setter->addChildElement(argument, true);
+        ClassBrowser::addViewSetter(cls, "setContentSize", "NSMakeSize(600,600)");
         return cls;
     }
     ElementPtr element = doc.newElement();
@@ -803,11 +794,17 @@ bool VornProjectWindow::menuCommand(std::string_view name)
     if (equalsIgnoreCase(name, "FileSave")) return _FileSave_Action();
     if (equalsIgnoreCase(name, "ProjectRun")) return _ProjectRun_Action();
 
-    // The text commands act on the text control that has the focus; without one, Cut,
-    // Copy and Paste act on the element picked.
+    // The text commands act on the text control that has the focus. In the element tree,
+    // a member list or the designer Cut, Copy and Paste act on the element picked; in
+    // another list Copy copies the text of its picked rows.
     QWidget* focus = QApplication::focusWidget();
-    if (!isTextControl(focus) && elementEditCommand(name)) return true;
+    if (!isTextControl(focus) && vorn::inElementPicker(focus) && elementEditCommand(name)) return true;
     if (!focus || focus->window() != this) return false;
+    if (auto* rows = qobject_cast<QTreeWidget*>(focus); rows && !vorn::inElementPicker(focus)) {
+        if (!equalsIgnoreCase(name, "EditCopy")) return false;
+        QApplication::clipboard()->setText(rowsText(*rows));
+        return true;
+    }
     auto apply = [&](auto* edit) {
         if (equalsIgnoreCase(name, "EditCut")) edit->cut();
         else if (equalsIgnoreCase(name, "EditCopy")) edit->copy();
@@ -851,9 +848,27 @@ bool VornProjectWindow::isTextControl(const QWidget* widget)
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+QString VornProjectWindow::rowsText(const QTreeWidget& rows)
+{
+    // One line a row, in the list's order, its cells apart by tabs as a spreadsheet takes them.
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&rows), QTreeWidgetItemIterator::Selected); *it; ++it) {
+        QStringList cells;
+        for (int column = 0; column < rows.columnCount(); ++column) cells << (*it)->text(column);
+        lines << cells.join('\t');
+    }
+    return lines.join('\n');
+}
+
 bool VornProjectWindow::editCommandEnabled(std::string_view name) const
 {
     namespace clipboard = vorn::elementClipboard;
+    QWidget* focus = QApplication::focusWidget();
+    if (!vorn::inElementPicker(focus)) {
+        // Elsewhere a list's picked rows can be copied as text, and nothing else is done.
+        auto* rows = qobject_cast<QTreeWidget*>(focus);
+        return rows && equalsIgnoreCase(name, "EditCopy") && !rows->selectedItems().isEmpty();
+    }
     if (equalsIgnoreCase(name, "EditCut")) return clipboard::canCut(selectedElement);
     if (equalsIgnoreCase(name, "EditCopy")) return clipboard::canCopy(selectedElement);
     if (equalsIgnoreCase(name, "EditPaste")) return clipboard::pasteTarget(selectedElement) != nullptr;
@@ -1071,10 +1086,12 @@ bool isPackageFolder(const std::filesystem::path& package)
     std::error_code ec;
     if (std::filesystem::is_directory(package, ec)) return true;
     const std::string unreachable = VornDocCore::whyUnreachable(package);
+    std::string why;
+    if (!unreachable.empty()) why = "cannot be reached: " + unreachable + ".";
+    else if (!std::filesystem::exists(package, ec)) why = "does not exist.";
+    else why = "is not a project package folder.";
     vorn::dialogs().inform(nullptr, "The project \"" + shownName(package) + "\" cannot be opened.",
-                           "\"" + package.string() + "\" " +
-                               (unreachable.empty() ? std::string("is not a project package folder.")
-                                                    : "cannot be reached: " + unreachable + "."));
+                           "\"" + package.string() + "\" " + why);
     return false;
 }
 

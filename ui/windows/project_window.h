@@ -23,6 +23,7 @@
 class QComboBox;
 class QLabel;
 class QProgressBar;
+class QTreeWidget;
 class Control;
 class ElementBrowser;
 class NodeValueEditor;
@@ -119,6 +120,8 @@ public:
     bool editCommandEnabled(std::string_view name) const;
     // Whether the widget is one the text commands act on.
     static bool isTextControl(const QWidget* widget);
+    // The text of a list's picked rows, as Copy puts it on the clipboard.
+    static QString rowsText(const QTreeWidget& rows);
     // The handlers of the four items the window answers itself; each answers true (the
     // command is handled), except a save that did not write the project: it answers false,
     // the unsaved changes stay and whoever was about to close the window keeps it open

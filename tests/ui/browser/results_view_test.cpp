@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
+#include <csignal>
 
 #include "codegen/product_layout.h"
 #include "codegen/source_templates.h"
@@ -246,6 +248,44 @@ TEST(ResultsView, ClosingTheViewStopsTheRunningCompileAndHearsNothingMore)
     EXPECT_FALSE(waitUntil([&] { return fs::exists(marker); }, 2500));
     EXPECT_EQ(build.doc->postings, 0);
     EXPECT_EQ(shell->view, nullptr);
+}
+
+// A new Run ends the earlier product as a desktop ends a program: asked to quit, it may
+// save first; one that does not quit is killed once the grace is over.
+TEST(ResultsView, EndingTheProductAsksItToQuitAndKillsItOnlyAfterTheGrace)
+{
+    struct Case {
+        const char* onTerm;        // the product's answer to SIGTERM
+        bool saves;                // it writes its file before it ends
+        bool killedAfterGrace;
+    };
+    for (const Case& c : {Case{"echo saved > \"$0\"; exit 0", true, false}, Case{"", false, true}}) {
+        SCOPED_TRACE(c.onTerm);
+        TempFolder scratch;
+        const fs::path saved = scratch.path / "saved";
+        ResultsView view;
+        std::optional<vorn::ProcessExit> exit;
+        view.LaunchShell->start(
+            vorn::ProcessCommand("/bin/sh", {"-c", std::string("trap '") + c.onTerm + "' TERM; echo up; while :; do sleep 0.05; done",
+                                             saved.string()}),
+            [](vorn::OutputChannel, std::string_view) {}, [&](const vorn::ProcessExit& e) { exit = e; });
+        ASSERT_TRUE(view.LaunchShell->isRunning());
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        view.endLaunchedProduct();
+        ASSERT_TRUE(waitUntil([&] { return exit.has_value(); }, 10000));
+        EXPECT_EQ(fs::exists(saved), c.saves);
+        if (c.killedAfterGrace) {
+            EXPECT_EQ(exit->kind, vorn::ProcessExit::Kind::signalled);
+            EXPECT_EQ(exit->signal, SIGKILL);
+            EXPECT_GE(clock.elapsed(), ResultsView::productEndGrace.count() - 100);
+        } else {
+            EXPECT_EQ(exit->kind, vorn::ProcessExit::Kind::exited);
+            EXPECT_LT(clock.elapsed(), ResultsView::productEndGrace.count());
+        }
+        EXPECT_NE(view.text().find("Ended"), std::string::npos);
+    }
 }
 
 TEST(ResultsView, ACharacterSplitBetweenTwoReadsShowsWhole)

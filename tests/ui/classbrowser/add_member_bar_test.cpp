@@ -154,7 +154,7 @@ TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
     EXPECT_EQ(dump(lastChild(windowClass)),
               "object||myContentView isGroup=False instance=True assignment=setContentView setterScheme=Setter Method "
               "super=NSView/weak\n"
-              "  valueSetter|definition|setContentSize isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setContentSize isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=NSMakeSize(600,600)\n");
     EXPECT_EQ(topUndoAction(), "add");
     click("Content NSView");
@@ -168,13 +168,13 @@ TEST_F(AddMemberBarTest, ViewRecipesBuildTheObjectWithItsValueSetters)
     EXPECT_EQ(dump(lastChild(box)),
               "object||subView1 isGroup=False instance=True assignment=addSubview setterScheme=Setter Method "
               "super=NSView/weak\n"
-              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=NSMakeRect(0,0,100,100)\n"
-              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=true\n"
-              "  valueSetter|definition|setFocusRingType isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setFocusRingType isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=NSFocusRingTypeDefault\n"
-              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=12\n");
     EXPECT_EQ(topUndoAction(), "add");
     EXPECT_EQ(doc->undoStack().lastItem().as<UndoRedo>()->Subject.as<Element>(), lastChild(box));
@@ -192,11 +192,11 @@ TEST_F(AddMemberBarTest, TouchViewsAndMethodCallersHaveRecipesToo)
     EXPECT_EQ(dump(lastChild(touchView)),
               "object||subView1 isGroup=False instance=True assignment=addSubview setterScheme=Setter Method "
               "super=UIView/weak\n"
-              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setFrame isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=CGRectMake(0,0,100,100)\n"
-              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setAutoresizesSubviews isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=true\n"
-              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method\n"
+              "  valueSetter|definition|setAutoresizingMask isGroup=False setterScheme=Setter Method applyValue=True\n"
               "    argument|definition| value=36\n");
 
     auto vs = member(cls, "setIt", "valueSetter", "definition");
@@ -374,15 +374,22 @@ TEST_F(AddMemberBarTest, UndoOfAnAddedMemberTakesItsPageWithIt)
         ASSERT_FALSE(cls->childElements()->hasObject(Variant(added)));
         EXPECT_EQ(added->editors().count(), 0);
         for (NodeValueEditor* e : browser.findChildren<NodeValueEditor*>())
-            if (const ElementPtr shown = e->representedElement())
+            if (const ElementPtr shown = e->representedElement()) {
                 EXPECT_FALSE(shown->isSelfOrAncestor(added.get())) << e->metaObject()->className();
+            }
         EXPECT_NE(browser.selectedElement, added);
         const int row = browser.ClassListBox->listIndex();
         const ElementPtr listed = row >= 0 ? browser.ClassListBox->rowTag(row).as<Element>() : nullptr;
-        if (c.sizePickedBefore) EXPECT_EQ(listed, size);
-        if (!listed) EXPECT_EQ(browser.currentPage(), 0);
-        else if (listed == cls) EXPECT_EQ(browser.currentPage(), 4);
-        else EXPECT_EQ(browser.pageEditor() ? browser.pageEditor()->representedElement() : nullptr, listed);
+        if (c.sizePickedBefore) {
+            EXPECT_EQ(listed, size);
+        }
+        if (!listed) {
+            EXPECT_EQ(browser.currentPage(), 0);
+        } else if (listed == cls) {
+            EXPECT_EQ(browser.currentPage(), 4);
+        } else {
+            EXPECT_EQ(browser.pageEditor() ? browser.pageEditor()->representedElement() : nullptr, listed);
+        }
         render(browser, QString("class_browser_member_undone_%1").arg(&c - cases));
     }
 }

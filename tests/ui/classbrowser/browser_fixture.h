@@ -129,7 +129,7 @@ struct BrowserFixture : ::testing::Test {
     {
         std::string line(static_cast<std::size_t>(depth) * 2, ' ');
         line += e->type() + "|" + e->role() + "|" + e->name();
-        for (const char* key : {"isGroup", "instance", "assignment", "setterScheme"})
+        for (const char* key : {"isGroup", "instance", "assignment", "setterScheme", "applyValue"})
             if (e->attributeHas(key) && !e->attributeValue(key).isNil()) line += std::string(" ") + key + "=" + e->attributeValue(key).toString();
         if (e->valueIfAny() && !e->value()->data().isNil()) line += " value=" + e->value()->data().toString();
         for (const Variant& s : *e->supersForEditing())

@@ -6,7 +6,9 @@
 
 #include <QAbstractScrollArea>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "foundation/folder_item_extends.h"
@@ -39,17 +41,24 @@ std::vector<QRect> controlPlaces(const QWidget& form)
     return places;
 }
 
+// The scroll area under the tabs that shows the form.
+const QScrollArea* areaOf(const QWidget& form)
+{
+    const QWidget* viewport = form.parentWidget();
+    return viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+}
+
 // Whether the whole form can be seen: it lies inside the area that shows it, or a scroll
 // bar of that area is shown for each side it passes.
 std::string unreachablePart(const QWidget& form)
 {
-    const QWidget* area = form.parentWidget();
+    const QScrollArea* area = areaOf(form);
     if (!area) return "the form has no area";
-    bool wide = false, tall = false;
-    for (const QScrollBar* bar : area->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
-        if (bar->isVisibleTo(area)) (bar->orientation() == Qt::Horizontal ? wide : tall) = true;
-    if (form.width() > area->width() && !wide) return "the form is wider than its area, with no scroll bar";
-    if (form.height() > area->height() && !tall) return "the form is taller than its area, with no scroll bar";
+    const bool wide = area->horizontalScrollBar()->isVisibleTo(area);
+    const bool tall = area->verticalScrollBar()->isVisibleTo(area);
+    const QWidget* shown = area->viewport();
+    if (form.width() > shown->width() && !wide) return "the form is wider than its area, with no scroll bar";
+    if (form.height() > shown->height() && !tall) return "the form is taller than its area, with no scroll bar";
     for (const QRect& place : controlPlaces(form))
         if (!form.rect().contains(place))
             return "a control at " + std::to_string(place.x()) + "," + std::to_string(place.y()) + " " +
@@ -125,4 +134,71 @@ TEST(FormsInTheProjectWindow, FitTheWindowOrScrollAtEverySizeAndTakeTheirLayoutB
     EXPECT_EQ(controlPlaces(*settings), settingsLayout);
     EXPECT_EQ(unreachablePart(*settings), "");
 }
+
+// In a small window the settings form is taller than its area: the mouse wheel over the
+// form moves it, and Tab into a control below the edge brings that control into sight.
+TEST(FormsInTheProjectWindow, TheSettingsScrollByTheWheelAndFollowTheKeyboardFocus)
+{
+    Environment env;
+    Scratch scratch;
+    ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+        vorn::FileItem(fs::path(VORN_TEMPLATES_DIR) / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
+        "Forms.vornproject"));
+    VornProjectWindow* window = openProjectWindow(scratch.path / "Forms.vornproject");
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const ElementPtr root = window->mainDocument->root();
+    window->mainDocument->invoke_selectElement(root, true, -1);
+    window->ViewTabView1->selectTabWithTag(Variant(root));
+    auto* settings = dynamic_cast<ProjectEditor*>(window->ViewTabView1->getTabWithTag(Variant(root)));
+    ASSERT_TRUE(settings);
+    window->resize(640, 420);
+    // The area shows its bars once the event loop has run after the resize.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QScrollArea* area = areaOf(*settings);
+    ASSERT_TRUE(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisibleTo(area));
+    ASSERT_EQ(bar->value(), 0);
+
+    // Two notches of the wheel over the form, which passes them on to the area showing it
+    // (an event sent by a test goes straight to its receiver: here the first that takes it).
+    QWidget* viewport = area->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    EXPECT_GT(bar->value(), 0);
+    keepPicture(*window, "forms_settings_small_wheel");
+
+    // From the top, Tab after Tab: each control that takes the focus in the form is in sight.
+    bar->setValue(0);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    // The first control of the form that takes the focus.
+    QWidget* first = settings->nextInFocusChain();
+    while (first != settings && (!settings->isAncestorOf(first) || !(first->focusPolicy() & Qt::TabFocus) ||
+                                 !first->isVisibleTo(settings)))
+        first = first->nextInFocusChain();
+    ASSERT_NE(first, settings);
+    first->setFocus(Qt::TabFocusReason);
+    bool scrolled = false;
+    for (int press = 0; press < 80; ++press) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !settings->isAncestorOf(focus)) break;
+        const QRect place(focus->mapTo(area->viewport(), QPoint(0, 0)), focus->size());
+        EXPECT_TRUE(area->viewport()->rect().intersects(place)) << press << " " << focus->metaObject()->className();
+        if (bar->value() > 0 && !scrolled) {
+            scrolled = true;
+            keepPicture(*window, "forms_settings_small_tab");
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(scrolled);
+}
+
 } }  // namespace

@@ -1159,7 +1159,8 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     // The product takes the keyboard about a second after its window shows, as a program
     // does when it starts (a key pressed before then may reach it, not Vorn): the user sees
     // it come up in front, then goes back to the project window and runs again.
-    waitUntil([&] { return focused() == firstProduct.id.toStdString(); }, 10000);
+    EXPECT_TRUE(waitUntil([&] { return focused() == firstProduct.id.toStdString(); }, 10000))
+        << "the product's window did not come to the front\n" << state();
     ASSERT_TRUE(keysWhenFocused(project, {"ctrl+r"})) << "the keyboard is with window " << focused() << "\n" << state();
     // Told by its process id: the next product may start before a look at the processes
     // finds none running.
@@ -1208,7 +1209,8 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     screenshot("fresh_run");
 
     // ---- A third project window, handed over by another Vorn, opens offset from the
-    // other two; every window and both palettes stand wholly on the screen.
+    // other two: each window one step right of and below the one before, whose title bar
+    // stays in sight; every window and both palettes stand wholly on the screen.
     const fs::path third = scratch.path / "Projects" / "Third.vornproject";
     fs::copy(shippedTemplates / "Cocoa Application.vornproject", third, fs::copy_options::recursive);
     {
@@ -1231,9 +1233,12 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     for (std::size_t i = 0; i < projects.size(); ++i) {
         SCOPED_TRACE("project window " + std::to_string(i + 1));
         EXPECT_TRUE(screenArea.contains(framed(projects[i]))) << describe(framed(projects[i])) << "\n" << state();
-        for (std::size_t j = 0; j < i; ++j)
-            EXPECT_GE((framed(projects[i]).topLeft() - framed(projects[j]).topLeft()).manhattanLength(), 15)
-                << describe(framed(projects[i])) << " and " << describe(framed(projects[j]));
+        if (i == 0) continue;
+        const QRect before = framed(projects[i - 1]);
+        const QPoint step = framed(projects[i]).topLeft() - before.topLeft();
+        const int titleBar = geometry(projects[i - 1]).y - before.y();
+        EXPECT_EQ(step.x(), step.y()) << describe(framed(projects[i])) << " after " << describe(before);
+        EXPECT_GE(step.y(), std::max(titleBar, 15)) << describe(framed(projects[i])) << " after " << describe(before);
     }
     for (const std::string& palette : {library, inspector})
         EXPECT_TRUE(screenArea.contains(framed(palette))) << describe(framed(palette)) << "\n" << state();

@@ -212,6 +212,41 @@ TEST_F(ProjectRun, ATargetMadeWithTheToolbarRunsAtOnce)
     Environment::flushDeletes();
 }
 
+// A window class made with the toolbar's "Add NSWindow", made and shown by the product's
+// code, opens at the size its recipe gives it, on the screen.
+TEST_F(ProjectRun, AWindowClassMadeWithTheToolbarShowsAtItsSizeOnTheScreen)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    const ElementPtr root = window->mainDocument->root();
+    window->mainDocument->invoke_selectElement(root, false, -1);
+    window->Toolbar11->addNSWindow->trigger();
+    ASSERT_TRUE(root->elementByName("MyNSWindow1"));
+    // The code that runs at launch makes one and shows it.
+    ElementPtr code = root->elementByName("setDelegate")->elementByName("code");
+    ASSERT_TRUE(code);
+    code->value()->changeValueTo(Variant(code->value()->data().toString() +
+                                         "\rDim w As MyNSWindow1\rw = new MyNSWindow1\rw.setTitle(\"Second\")\r"
+                                         "w.makeKeyAndOrderFront(nil)"));
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(waitUntil([&] { return results->launchCommand().has_value(); }, 180000)) << results->text();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const vorn_test::ShownWindow second =
+        vorn_test::launchedProductWindow("^Second$", environment, 120000, "^My Application$");
+    ASSERT_FALSE(second.id.isEmpty()) << results->text() << windowTree();
+    EXPECT_EQ(second.frame.size(), QSize(600, 600)) << windowTree();
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(second.frame)) << windowTree();
+    QProcessEnvironment onDisplay = environment;  // the picture is taken of the display itself
+    onDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    vorn_test::saveDisplayPicture(onDisplay,
+                                  (display->pictureFolder(VORN_RENDER_DIR) / "toolbar_window_class_shown.png").string(),
+                                  "VirtualDisplay.SavesAPictureWhenAskedTo");
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
+    Environment::flushDeletes();
+}
+
 // The product windows now on the display: those that take input (a launching product's
 // short-lived measuring windows and its icon do not).
 int productWindows()

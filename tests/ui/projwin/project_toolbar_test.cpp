@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "codegen/document_writer.h"
+#include "codegen/member_writers.h"
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/super_class_association.h"
@@ -163,6 +165,13 @@ TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
     EXPECT_EQ(setter->type(), "valueSetter");
     EXPECT_EQ(setter->role(), "definition");
     EXPECT_EQ(setter->attributeValue("setterScheme").toString(), "Setter Method");
+    // Applied: the generator writes it into the class's set-up, so the window shows at
+    // its size.
+    EXPECT_TRUE(setter->attributeValue("applyValue").toBool());
+    VornCodeCore::DocumentWriter writer;
+    ASSERT_TRUE(demo.named("Mac"));
+    VornCodeCore::writeDeclarationForSetupObjectsImplementationMethod(writer, cls, nullptr, demo.named("Mac"), nullptr);
+    EXPECT_NE(writer.data.find("[self setContentSize:NSMakeSize(600, 600)];"), std::string::npos) << writer.data;
     ASSERT_EQ(setter->childElementCount(), 1);
     ElementPtr argument = setter->childElement(0);
     EXPECT_EQ(argument->name(), "");
@@ -201,13 +210,13 @@ TEST(ProjectWindowToolbar, EachRecipeIsOneUndoStepThatUndoAndRedoTakeWhole)
             ASSERT_NE(made, before);
             ASSERT_TRUE(parent->elementByName(c.made));
             EXPECT_EQ(doc.undoStack().count(), steps + 1);
-            EXPECT_EQ(menu.undo.text, "Undo add to " + parent->name() + " of " + c.made);
+            EXPECT_EQ(menu.undo.text, std::string("Undo Add ") + c.made + " to " + parent->name());
             EXPECT_TRUE(doc.recordUndoRedo);
 
             ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
             EXPECT_EQ(dump(demo.root), before);
             EXPECT_EQ(doc.undoStack().count(), steps);
-            EXPECT_EQ(menu.redo.text, "Redo add to " + parent->name() + " of " + c.made);
+            EXPECT_EQ(menu.redo.text, std::string("Redo Add ") + c.made + " to " + parent->name());
             ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
             EXPECT_EQ(dump(demo.root), made);
             EXPECT_EQ(doc.redoStack().count(), 0u);
@@ -276,7 +285,9 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
     ASSERT_FALSE(demo.window->selectedElement);
     EXPECT_TRUE(bar.isEnabled());
     for (QAction* item : bar.actions())
-        if (!item->isSeparator()) EXPECT_EQ(item->isEnabled(), item == bar.runProject) << item->text().toStdString();
+        if (!item->isSeparator()) {
+            EXPECT_EQ(item->isEnabled(), item == bar.runProject) << item->text().toStdString();
+        }
     struct Case {
         std::string selection;  // "" selects nothing
         bool toolbar, addClass, addNSWindow, addTarget, remove;
@@ -364,7 +375,7 @@ TEST(ProjectWindowToolbar, TheTreesDeleteKeyRemovesAsRemoveDoes)
     EXPECT_EQ(demo.env.dialogs.questions[0].message, "Are you sure you want to delete the Element 'Views'?");
     EXPECT_FALSE(demo.named("Views"));
     EXPECT_EQ(browser.rowOf(views), -1);
-    EXPECT_EQ(menu.undo.text, "Undo remove from Project of Views");
+    EXPECT_EQ(menu.undo.text, "Undo Remove Views from Project");
     // The window, its toolbar and the inspector follow the selection to the project.
     EXPECT_EQ(demo.window->selectedElement, demo.root);
     EXPECT_FALSE(demo.window->Toolbar11->Remove->isEnabled());

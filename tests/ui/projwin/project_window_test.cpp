@@ -130,7 +130,7 @@ TEST(ProjectWindow, APackageThatCannotBeOpenedGivesNoWindowAndSaysWhy)
     ASSERT_EQ(env.dialogs.informed.size(), 2u);
     EXPECT_NE(env.dialogs.informed[0].find("\"Empty.vornproject\" cannot be opened"), std::string::npos);
     EXPECT_NE(env.dialogs.informed[0].find("holds no project store"), std::string::npos);
-    EXPECT_NE(env.dialogs.informed[1].find("is not a project package folder"), std::string::npos);
+    EXPECT_NE(env.dialogs.informed[1].find("does not exist"), std::string::npos);
     EXPECT_TRUE(env.app.projectWindows().empty());
 }
 
@@ -194,7 +194,9 @@ TEST(ProjectWindow, TheStatusLineAndProgressBarFollowTheDocumentsReports)
         demo.window->mainDocument->statusUpdated("title", c.message, c.value, c.maximum);
         EXPECT_EQ(!demo.window->ProgressBar1->isHidden(), c.barShown);
         EXPECT_EQ(demo.window->StatusText->text().toStdString(), c.status);
-        if (c.barShown) EXPECT_EQ(demo.window->ProgressBar1->value(), c.value);
+        if (c.barShown) {
+            EXPECT_EQ(demo.window->ProgressBar1->value(), c.value);
+        }
     }
 }
 
@@ -565,8 +567,9 @@ TEST(ProjectWindow, TheTargetSettingsFormUsesTheFontOfTheElementTree)
         const QFontInfo font(label->font());
         EXPECT_EQ(font.family(), tree.family());
         EXPECT_LE(font.pixelSize(), tree.pixelSize());
-        if (!label->wordWrap())
+        if (!label->wordWrap()) {
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+        }
         ++labels;
     }
     EXPECT_GE(labels, 10);

@@ -1,1 +1,7 @@
-//Project#import <Foundation/Foundation.h>#import <Missing/Missing.h>@interface Project : NSObject{}-(void) start;@end
+//Project
+#import <Foundation/Foundation.h>
+#import <Missing/Missing.h>
+@interface Project : NSObject{
+}
+-(void) start;
+@end

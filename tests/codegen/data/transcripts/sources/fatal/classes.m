@@ -1,1 +1,6 @@
-#import "classes.h"@implementation Project-(void) start{NSLog(@"start");}@end
+#import "classes.h"
+@implementation Project
+-(void) start{
+NSLog(@"start");
+}
+@end

@@ -1,1 +1,6 @@
-#import "classes.h"@implementation Project-(void) start{vorn_missing_function();}@end
+#import "classes.h"
+@implementation Project
+-(void) start{
+vorn_missing_function();
+}
+@end
