@@ -310,6 +310,17 @@ TEST(ProjectWindows, AMaximisedWindowKeepsItsSettingsBesideThePalettes)
     ASSERT_TRUE(project->isMaximized());
     const QRect content(project->centralWidget()->mapToGlobal(QPoint(0, 0)), project->centralWidget()->size());
     EXPECT_GE(content.width(), project->width() / 3);
+    // The screen as the user sees it: the window with the palettes over it.
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    {
+        QPainter painter(&shot);
+        for (QWidget* window : std::vector<QWidget*>{project, palettes[0], palettes[1]})
+            painter.drawPixmap(window->geometry().topLeft() - screen.topLeft(), window->grab());
+    }
+    QDir().mkpath(VORN_RENDER_DIR);
+    shot.save(QString(VORN_RENDER_DIR) + "/maximised_beside_palettes.png");
+
     for (QWidget* palette : palettes) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
         EXPECT_FALSE(content.intersects(palette->frameGeometry()))
@@ -328,17 +339,6 @@ TEST(ProjectWindows, AMaximisedWindowKeepsItsSettingsBesideThePalettes)
                 << button->text().toStdString();
         }
     }
-    // The screen as the user sees it: the window with the palettes over it.
-    QImage shot(screen.size(), QImage::Format_RGB32);
-    shot.fill(Qt::darkGray);
-    {
-        QPainter painter(&shot);
-        for (QWidget* window : std::vector<QWidget*>{project, palettes[0], palettes[1]})
-            painter.drawPixmap(window->geometry().topLeft() - screen.topLeft(), window->grab());
-    }
-    QDir().mkpath(VORN_RENDER_DIR);
-    shot.save(QString(VORN_RENDER_DIR) + "/maximised_beside_palettes.png");
-
     // Put away, the palettes give the room back.
     for (QWidget* palette : palettes) palette->hide();
     settle();
