@@ -286,4 +286,51 @@ void BM_AddClassBesideAChainOfSuperclasses(benchmark::State& state)
 }
 BENCHMARK(BM_AddClassBesideAChainOfSuperclasses)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+
+// Expanding the "Project" row of a chain of classes, each taking the next as its base
+// by name ("C1"), or taking the class X of the next ("C1.X"): each class's row asks
+// how many children it has, which makes its inherited members from its whole super
+// tree. The time per class should not grow with the chain.
+// What the element browser asks of "Project" and of each row it shows: answers how
+// many classes showed a child. Kept out of line, so that callgrind can count it alone.
+[[gnu::noinline]] std::int32_t expandProject(const ElementPtr& root)
+{
+    std::int32_t shown = 0;
+    const std::int32_t classes = root ? root->childElementCount() : 0;
+    for (std::int32_t i = 0; i < classes; ++i)
+        if (const ElementPtr cls = root->childElement(i); cls && cls->childElementCount() > 0) ++shown;
+    return shown;
+}
+
+void BM_ExpandProjectOfAChain(benchmark::State& state)
+{
+    const bool throughMembers = state.range(0) != 0;
+    const int count = static_cast<int>(state.range(1));
+    const std::string text = chainText(count, false, throughMembers);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
+        const ElementPtr root = doc->root();
+        state.ResumeTiming();
+        const std::int32_t shown = expandProject(root);
+        state.PauseTiming();
+        const ElementPtr first = doc->getElementByID("C0");
+        const char* fault = !result.loaded || !result.problem.empty() ? "the chain did not open whole"
+                            : shown != count                          ? "a class of the chain showed no child"
+                            : !first || !first->superClassBaseNode() || !first->superClassBaseNode()->resolve()
+                                ? "the first link of the chain was not resolved"
+                                : nullptr;
+        if (!iterationEnded(state, doc, fault)) break;
+    }
+    state.counters["perClass"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExpandProjectOfAChain)
+    ->ArgsProduct({{0, 1}, {500, 5000}})
+    ->ArgNames({"throughMembers", "classes"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
 }  // namespace

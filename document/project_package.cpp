@@ -538,9 +538,9 @@ bool saveProjectWhereItIs(Document& document)
     // saved elsewhere, the project has another package from here on.
     if (toSQLite && document.saveable)
         switch (maySaveSQLiteStore(document, saveLocationChooser())) {
-        case SQLiteStoreCheck::SaveThere: break;
-        case SQLiteStoreCheck::Refused: return false;
-        case SQLiteStoreCheck::SavedElsewhere: return true;
+        case StoreCheck::SaveThere: break;
+        case StoreCheck::Refused: return false;
+        case StoreCheck::SavedElsewhere: return true;
         }
     const FileItem folder(document.file);
     const bool isPackage = folder.isFolder();
@@ -562,7 +562,11 @@ bool saveProjectWhereItIs(Document& document)
         vorn::userNotifier().showMessage("Could not save this document because it is locked.");
         return false;
     }
-    if (!toSQLite && !mayWriteStoreFile(document, target(storeName))) return false;
+    if (!toSQLite) switch (mayWriteStoreFile(document, target(storeName), saveLocationChooser())) {
+        case StoreCheck::SaveThere: break;
+        case StoreCheck::Refused: return false;
+        case StoreCheck::SavedElsewhere: return true;
+        }
     if (isPackage) {
         removeLeftoverTemporaryFiles(folder.path());
         const FileItem contents = folder.child("Contents");

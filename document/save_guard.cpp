@@ -357,6 +357,14 @@ std::string namesOf(const std::vector<std::string>& lost)
     return names;
 }
 
+// What the mark of a project saved after another program wrote into its SQLite store
+// says: names, what was not opened yet, is not in it.
+std::string partialAfterWriteByAnother(const Document& document, const std::string& names)
+{
+    return "It was saved from \"" + document.file.filename().string() +
+           "\" after another program wrote into its store; what was not opened yet of " + names + " is not in it.";
+}
+
 // Marks the project as saved with only part of what it held, saying what is not in
 // it; answers what takes the mark away again.
 std::function<void()> markPartial(Document& document, const std::string& why)
@@ -530,23 +538,29 @@ bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen,
     SqliteStore* store = SqliteStore::of(document);
     if (store) {
         ProjectDatabase& database = store->database();
+        // A store another program wrote into in place holds what this project never read:
+        // nothing more is read from it, and only what was read before goes along.
+        const bool writtenByAnother = database.fileOnDisk() == ProjectDatabase::FileOnDisk::ChangedInPlace;
         // Damage no read has met yet is looked for here, in the store the project leaves,
         // and told as that store's: a copy of it would only refuse the save, this one and
         // every later one.
-        if (store->findDamage() || !database.damageFoundOnOpening().empty()) {
+        if (writtenByAnother || store->findDamage() || !database.damageFoundOnOpening().empty()) {
             // What is damaged is not copied: the project as it reads goes into a new
             // store. What could not be read is not in it, and the project says so.
-            const std::vector<std::string> lost = store->partsStillInStore(document, true);
+            const std::vector<std::string> lost = store->partsStillInStore(document, !writtenByAnother);
             std::function<void()> storeBack = SqliteStore::letGo(document, true);
             std::function<void()> markBack;
             if (!lost.empty()) {
                 const std::string names = namesOf(lost);
-                markBack = markPartial(document, "It was saved from \"" + document.file.filename().string() +
-                                                     "\", whose store is damaged; what could not be read of " +
-                                                     names + " is not in it.");
-                toldOncePlaced = "The project is saved as \"" + place.string() +
-                                 "\" without what could not be read from its damaged store: " + names +
-                                 ". The new project is marked as partial.";
+                markBack = markPartial(document, writtenByAnother
+                                                     ? partialAfterWriteByAnother(document, names)
+                                                     : "It was saved from \"" + document.file.filename().string() +
+                                                           "\", whose store is damaged; what could not be read of " +
+                                                           names + " is not in it.");
+                toldOncePlaced = "The project is saved as \"" + place.string() + "\" without what " +
+                                 (writtenByAnother ? "was not opened yet of its store, which another program wrote into: "
+                                                   : "could not be read from its damaged store: ") +
+                                 names + ". The new project is marked as partial.";
             }
             putBack = [storeBack, markBack] {
                 if (markBack) markBack();
@@ -673,27 +687,37 @@ bool saveAsNewPackage(Document& document, const std::filesystem::path& place)
     return saveIntoNewPackage(document, place, false);
 }
 
-bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target)
+StoreCheck mayWriteStoreFile(Document& document, const std::filesystem::path& target,
+                             const std::function<std::filesystem::path()>& chooseLocation)
 {
     std::string cannotTell;
-    if (document.storeFile.allowsWriting(target, &cannotTell)) return true;
+    if (document.storeFile.allowsWriting(target, &cannotTell)) return StoreCheck::SaveThere;
     if (!cannotTell.empty()) {
         vorn::userNotifier().showMessage("Could not save the project store \"" + target.string() +
                                          "\": it could not be looked at (" + cannotTell +
                                          "), so Vorn cannot tell whether another program changed it. Nothing "
                                          "was written.");
-        return false;
+        return StoreCheck::Refused;
     }
-    enum { Cancel, SaveAnyway };
+    enum { Cancel, SaveElsewhere, SaveAnyway };
     vorn::UserNotifier::Question question;
     question.message = "The project store \"" + target.string() +
                        "\" was changed by someone else since this project was opened or last saved.";
     question.detail = "Another program, or another Vorn with this project open, wrote it. Saving anyway writes "
-                      "this project over it, and the changes made there are lost.";
-    question.buttons = {"Cancel", "Save Anyway"};
+                      "this project over it, and the changes made there are lost; or save the project "
+                      "elsewhere, and that file stays as it is.";
+    question.buttons = {"Cancel", "Save Elsewhere\u2026", "Save Anyway"};
     question.defaultButton = Cancel;
     question.cancelButton = Cancel;
-    return vorn::userNotifier().ask(question) == SaveAnyway;
+    switch (vorn::userNotifier().ask(question)) {
+    case SaveAnyway: return StoreCheck::SaveThere;
+    case SaveElsewhere: {
+        const std::filesystem::path place = chooseLocation ? chooseLocation() : std::filesystem::path();
+        return !place.empty() && saveIntoNewPackage(document, place, true) ? StoreCheck::SavedElsewhere
+                                                                           : StoreCheck::Refused;
+    }
+    default: return StoreCheck::Refused;
+    }
 }
 
 namespace {
@@ -707,17 +731,13 @@ bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::pa
 {
     SqliteStore* store = SqliteStore::of(document);
     const std::vector<std::string> lost = store->partsStillInStore(document);
-    SqliteStore::letGo(document);
+    SqliteStore::letGo(document, true);
     const std::string names = namesOf(lost);
     const std::string package = document.file.filename().string();
     document.readOnlyReason = "another program wrote into its store \"" + file.filename().string() + "\"";
     if (!lost.empty()) {
         document.readOnlyReason += ", and what was not opened yet of " + names + " can no longer be read from it";
-        Document::Quiet quiet(&document);
-        document.setAttributeValue(partialProjectAttribute,
-                                   vorn::Variant("It was saved from \"" + package + "\" after another program "
-                                                 "wrote into its store; what was not opened yet of " + names +
-                                                 " is not in it."));
+        markPartial(document, partialAfterWriteByAnother(document, names));
     }
     enum { Cancel, Keep };
     vorn::UserNotifier::Question question;
@@ -739,9 +759,9 @@ bool keepWorkOfStoreWrittenInPlace(Document& document, const std::filesystem::pa
 
 }  // namespace
 
-SQLiteStoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
+StoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation)
 {
-    using Check = SQLiteStoreCheck;
+    using Check = StoreCheck;
     SqliteStore* store = SqliteStore::of(document);
     if (!store) return Check::SaveThere;
     ProjectDatabase& database = store->database();

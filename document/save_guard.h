@@ -64,11 +64,21 @@ void removeLeftoverPackagesBeingMade(const std::filesystem::path& place);
 // (the rest could no longer be read): says what is not in it. Told at opening.
 inline constexpr const char* partialProjectAttribute = "partialProject";
 
+// What a save of the project where it is may do once its store file was looked at.
+enum class StoreCheck {
+    SaveThere,       // the save goes ahead into the store
+    Refused,         // nothing may be written (the user has been told or cancelled)
+    SavedElsewhere,  // the project was saved as a new package, and is there now
+};
+
 // Whether the store file target may be written over: it is what the document read or
 // last wrote, or the user, told that the changes written there by someone else would
-// be lost, chose to save anyway. A store file that cannot be looked at is never
-// taken for a missing one: the user is told why, and nothing is written.
-bool mayWriteStoreFile(const Document& document, const std::filesystem::path& target);
+// be lost, chose to save anyway. Otherwise the user may keep both: the whole project
+// is saved elsewhere (chooseLocation), as a new package, and the file stays another's.
+// A store file that cannot be looked at is never taken for a missing one: the user is
+// told why, and nothing is written.
+StoreCheck mayWriteStoreFile(Document& document, const std::filesystem::path& target,
+                             const std::function<std::filesystem::path()>& chooseLocation);
 
 // The same for the SQLite store of the document, whose connection reads the parts of
 // the project not opened yet from its file. Its file gone or replaced by another (the
@@ -79,11 +89,6 @@ bool mayWriteStoreFile(const Document& document, const std::filesystem::path& ta
 // let go of the store and can no longer be saved there, and the user is offered to
 // keep what is in memory in a new package (chooseLocation): the whole project when all
 // of it is in memory, otherwise what is open, marked partial, naming what is lost.
-enum class SQLiteStoreCheck {
-    SaveThere,       // the save goes ahead into the store
-    Refused,         // nothing may be written (the user has been told or cancelled)
-    SavedElsewhere,  // the project was saved as a new package, and is there now
-};
-SQLiteStoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
+StoreCheck maySaveSQLiteStore(Document& document, const std::function<std::filesystem::path()>& chooseLocation);
 
 }  // namespace VornDocCore

@@ -9,6 +9,7 @@ namespace VornAppCore {
 
 void VornArray::append(const Variant& v)
 {
+    changing();
     elements_.push_back(v);
     itemAdded(v);
     notifyTracker();
@@ -16,6 +17,7 @@ void VornArray::append(const Variant& v)
 
 void VornArray::append(Variant&& v)
 {
+    changing();
     elements_.push_back(std::move(v));
     // The event sees the stored item: the caller's has been moved from.
     itemAdded(elements_.back());
@@ -34,6 +36,7 @@ Variant VornArray::firstitem() const { return elements_.empty() ? Variant() : el
 
 void VornArray::remove(std::int32_t i)
 {
+    changing();
     if (i < 0 || i >= count()) throw OutOfBoundsException("VornArray.remove: position " + std::to_string(i));
     Variant old = std::move(elements_[static_cast<std::size_t>(i)]);
     elements_.erase(elements_.begin() + i);
@@ -43,6 +46,7 @@ void VornArray::remove(std::int32_t i)
 
 void VornArray::removeLast()
 {
+    changing();
     if (elements_.empty()) throw OutOfBoundsException("VornArray.removeLast: the list is empty");
     Variant old = std::move(elements_.back());
     elements_.pop_back();
@@ -52,6 +56,7 @@ void VornArray::removeLast()
 
 void VornArray::insertAtIndex(const Variant& v, std::int32_t i)
 {
+    changing();
     if (i < 0 || i > count())
         throw OutOfBoundsException("VornArray.insertAtIndex: position " + std::to_string(i));
     elements_.insert(elements_.begin() + i, v);
@@ -67,6 +72,7 @@ std::int32_t VornArray::indexofObject(const Variant& v) const
 
 void VornArray::removeObject(const Variant& v)
 {
+    changing();
     const std::int32_t i = indexofObject(v);
     if (i >= 0) {
         elements_.erase(elements_.begin() + i);
@@ -77,12 +83,14 @@ void VornArray::removeObject(const Variant& v)
 
 void VornArray::removeAll()
 {
+    changing();
     elements_.clear();
     notifyTracker();
 }
 
 void VornArray::sort()
 {
+    changing();
     std::vector<std::string> texts;
     texts.reserve(elements_.size());
     for (const auto& v : elements_) texts.push_back(v.toString());
@@ -100,6 +108,7 @@ void VornArray::addUniqueObject(const Variant& v)
 
 void VornArray::replaceItemAtIndex(const Variant& v, std::int32_t i)
 {
+    changing();
     if (i >= 0 && i < count()) {
         Variant old = std::exchange(elements_[static_cast<std::size_t>(i)], v);
         itemRemoved(old);
@@ -123,6 +132,7 @@ bool VornArray::hasObjectAddUnique(const Variant& v)
 
 void VornArray::sortUsing(const VornArray& keys)
 {
+    changing();
     // Items without a key sort last, in their order; equal keys keep their order.
     std::vector<std::int32_t> k(elements_.size(), INT32_MAX);
     for (std::size_t p = 0; p < k.size() && p < keys.elements_.size(); ++p) k[p] = keys.elements_[p].toInt32();
@@ -144,6 +154,11 @@ Variant VornArray::cloneObject(bool deep)
     copy->elements_.reserve(elements_.size());
     for (const auto& v : elements_) copy->elements_.push_back(cloneIfCloneable(v));
     return Variant(copy);
+}
+
+void VornArray::changing() const
+{
+    if (fixed_) throw std::logic_error("A list that many hold alike was about to be changed in place; a holder changes a copy of its own.");
 }
 
 void VornArray::notifyTracker()

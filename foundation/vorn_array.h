@@ -69,11 +69,18 @@ protected:
     // The cloneObject event: answer the copy, or nil to let the list copy itself.
     virtual Variant cloneObjectEvent(bool /*deep*/) { return {}; }
 
+    // From now on every change of the list throws at once (a list many hold alike,
+    // which a holder changes only through a copy of its own).
+    void fixItems() { fixed_ = true; }
+
 private:
+    // Called before each change: throws std::logic_error when the list is fixed.
+    void changing() const;
     void notifyTracker();
 
     std::pmr::vector<Variant> elements_;
     std::shared_ptr<Tracker> tracker_;
+    bool fixed_ = false;
 };
 
 using VornArrayPtr = std::shared_ptr<VornArray>;

@@ -346,7 +346,10 @@ public:
     // The children as a listing gives them, for a caller that looks only for children
     // named name: while the element's inherited members are not made and none of
     // them would answer to that name, the children read so far (nothing is made).
-    VornArrayPtr childElementsFor(const std::string& name);
+    // A caller that takes only some children of that name says which (fits): one read
+    // already that fits comes before any inherited member would, so the supers are not
+    // asked.
+    VornArrayPtr childElementsFor(const std::string& name, const std::function<bool(Element&)>& fits = {});
     // Gives every strong handler (and, through theirs, their handlers) the
     // element's new name, as inheritance maintenance: only the user's rename of
     // the element is an undo step, and undoing it renames the handlers back.
@@ -440,6 +443,8 @@ private:
     // Reads the children that wait in the stores, once, and notes that the element's
     // inherited members are still to be made (loadElements makes them).
     void readChildren();
+    // The first child read so far that is named name and fits (any, without fits).
+    ElementPtr readChildNamed(const std::string& name, const std::function<bool(Element&)>& fits);
     // The member that the first making of this element's inherited members would
     // hand on first under name, when no child answers to it; nothing is made.
     ElementPtr inheritedMemberNamed(const std::string& name);

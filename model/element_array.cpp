@@ -10,4 +10,10 @@ vorn::Variant ElementArray::cloneObjectEvent(bool /*deep*/)
     return vorn::Variant(copy);
 }
 
+SharedElementArray::SharedElementArray(const VornAppCore::VornArray& items)
+{
+    for (const vorn::Variant& item : items) ElementArray::append(VornAppCore::cloneIfCloneable(item));
+    fixItems();
+}
+
 }  // namespace VornDocCore

@@ -79,6 +79,71 @@ std::string_view columnText(sqlite3_stmt* statement, int i)
     return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
 }
 
+// A hash of each page of the file open on connection, read through the connection's own
+// handle a piece at a time; false (and no pages) when it cannot be read or stop is set.
+bool hashPagesOf(sqlite3* connection, unsigned pageSize, std::vector<std::uint64_t>& pages,
+                 const std::atomic<bool>* stop = nullptr)
+{
+    pages.clear();
+    sqlite3_file* handle = nullptr;
+    sqlite3_int64 size = 0;
+    if (pageSize == 0 || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        !handle || !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0)
+        return false;
+    const sqlite3_int64 pieceSize = std::max<sqlite3_int64>(pageSize, 1 << 20) / pageSize * pageSize;
+    std::vector<char> piece(static_cast<std::size_t>(std::min(pieceSize, std::max<sqlite3_int64>(size, 1))));
+    pages.reserve(static_cast<std::size_t>((size + pageSize - 1) / pageSize));
+    for (sqlite3_int64 at = 0; at < size; at += pieceSize) {
+        const int n = static_cast<int>(std::min(pieceSize, size - at));
+        if ((stop && stop->load()) || handle->pMethods->xRead(handle, piece.data(), n, at) != SQLITE_OK) {
+            pages.clear();
+            return false;
+        }
+        for (int from = 0; from < n; from += static_cast<int>(pageSize))
+            pages.push_back(StoreFileIdentity::hashOf(
+                std::string_view(piece.data() + from, std::min<std::size_t>(pageSize, static_cast<std::size_t>(n - from)))));
+    }
+    return true;
+}
+
+// The record of the pages of file, read on a connection of the background's own: it is
+// the record of the file as its status was noted (as) only when that status has not
+// moved once every page is read.
+std::optional<std::vector<std::uint64_t>> recordPagesOf(sqlite3* connection, const std::filesystem::path& file,
+                                                        const vorn::FileIdentity& as, unsigned pageSize,
+                                                        const std::atomic<bool>& stop)
+{
+    std::vector<std::uint64_t> pages;
+    if (!hashPagesOf(connection, pageSize, pages, &stop) || !vorn::FileIdentity::at(file).sameStatus(as))
+        return std::nullopt;
+    return pages;
+}
+
+// What PRAGMA data_version answers on the connection: it moves whenever another
+// connection committed into the file. Asked of SQLite itself, not counted among the
+// statements of the store.
+std::optional<std::int64_t> dataVersionOf(sqlite3* connection)
+{
+    sqlite3_stmt* version = nullptr;
+    std::optional<std::int64_t> answer;
+    if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &version, nullptr) == SQLITE_OK &&
+        sqlite3_step(version) == SQLITE_ROW)
+        answer = sqlite3_column_int64(version, 0);
+    sqlite3_finalize(version);
+    return answer;
+}
+
+std::int64_t clockNow()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return vorn::nanoseconds(now);
+}
+
+// How long after a write its file's times may still fail to show a second write: the
+// coarsest clock of the file systems a package may lie on.
+constexpr std::int64_t kTimesSettleAfter = 2'000'000'000;
+
 // An element holds about ten attributes: room for them is made at the first.
 constexpr std::size_t kAttributesExpected = 12;
 
@@ -184,6 +249,7 @@ ProjectDatabase::~ProjectDatabase()
     // The check's connection must be gone before this one returns the file to its
     // plain form, which needs the file to itself.
     stopWholeFileCheck();
+    stopPageRecord();
     // Statements must go before their connection.
     statements_.clear();
     if (db_ && inTransaction_) db_->tryExec("rollback");
@@ -199,6 +265,7 @@ void ProjectDatabase::closeLeavingFileAlone(bool removeLog)
     // and its index, wholly in the file this connection had (or in its copy), are taken
     // away when asked, lest the next program to open the file at that place read them
     // into it.
+    stopPageRecord();
     sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     statements_.clear();
     statementOrder_.clear();
@@ -233,10 +300,20 @@ int copyCommitIntoTheFile(void* owner, sqlite3* connection, const char* database
 
 bool ProjectDatabase::useWritingSettings(SQLite::Database& connection, ProjectDatabase* owner)
 {
+    // Something other than a file where the log or its index goes (a folder of that name)
+    // leaves the store its rollback journal: the log could not be made, and what is there
+    // is not Vorn's to take away.
+    bool logPlaceFree = true;
+    if (const char* file = sqlite3_db_filename(connection.getHandle(), "main"); file && *file)
+        for (const char* suffix : {"-wal", "-shm"}) {
+            struct stat info {};
+            if (::lstat((std::string(file) + suffix).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) logPlaceFree = false;
+        }
     // The log is opened by the first read after the switch: one row of the catalogue is
     // read for it (a file system without shared memory fails there), not the whole
     // catalogue, which holds a row for every element.
-    if (connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
+    if (logPlaceFree &&
+        connection.tryExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=4194304;") ==
             SQLITE_OK &&
         connection.tryExec("select 1 from sqlite_master limit 1") == SQLITE_OK) {
         sqlite3_wal_hook(connection.getHandle(), copyCommitIntoTheFile, owner);
@@ -360,9 +437,14 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
             return nullptr;
         }
         db->wholeFileUnchecked_ = true;
-        if (!readOnly) db->startWholeFileCheck();
     }
-    db->noteFileLeft();
+    // The check of the whole file takes the record of the pages as it reads them; without
+    // it a task of its own does. Opening reads only the file's header.
+    db->noteFileState();
+    if (db->wholeFileUnchecked_ && !readOnly)
+        db->startWholeFileCheck();
+    else
+        db->startPageRecord();
     db->noteHeld();
     db->statementsRun_ = 0;
     return db;
@@ -618,46 +700,16 @@ bool ProjectDatabase::readFileState(FileLeft& state, unsigned expectedPageSize)
         state.firstPage = StoreFileIdentity::hashOf(std::string_view(reinterpret_cast<const char*>(page), pageSize));
         state.pageSize = pageSize;
     }
-    // Asked of SQLite itself, and not counted among the statements of the store: it
-    // moves whenever another connection committed into the file since.
-    sqlite3_stmt* version = nullptr;
-    bool read = false;
-    if (sqlite3_prepare_v2(db_->getHandle(), "PRAGMA data_version", -1, &version, nullptr) == SQLITE_OK &&
-        sqlite3_step(version) == SQLITE_ROW) {
-        state.dataVersion = sqlite3_column_int64(version, 0);
-        read = true;
-    }
-    sqlite3_finalize(version);
-    state.known = read;
-    return read;
+    const std::optional<std::int64_t> version = dataVersionOf(db_->getHandle());
+    state.dataVersion = version.value_or(0);
+    state.recordedAt = clockNow();
+    state.known = version.has_value();
+    return state.known;
 }
 
-bool ProjectDatabase::hashPages(unsigned pageSize, std::vector<std::uint64_t>& pages)
+void ProjectDatabase::noteFileState()
 {
-    pages.clear();
-    sqlite3_file* handle = nullptr;
-    sqlite3_int64 size = 0;
-    if (pageSize == 0 || sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
-        !handle || !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0)
-        return false;
-    const sqlite3_int64 pieceSize = std::max<sqlite3_int64>(pageSize, 1 << 20) / pageSize * pageSize;
-    std::vector<char> piece(static_cast<std::size_t>(std::min(pieceSize, std::max<sqlite3_int64>(size, 1))));
-    pages.reserve(static_cast<std::size_t>((size + pageSize - 1) / pageSize));
-    for (sqlite3_int64 at = 0; at < size; at += pieceSize) {
-        const int n = static_cast<int>(std::min(pieceSize, size - at));
-        if (handle->pMethods->xRead(handle, piece.data(), n, at) != SQLITE_OK) {
-            pages.clear();
-            return false;
-        }
-        for (int from = 0; from < n; from += static_cast<int>(pageSize))
-            pages.push_back(StoreFileIdentity::hashOf(
-                std::string_view(piece.data() + from, std::min<std::size_t>(pageSize, static_cast<std::size_t>(n - from)))));
-    }
-    return true;
-}
-
-void ProjectDatabase::noteFileLeft()
-{
+    stopPageRecord();
     pagesWritten_.clear();
     pagesInLog_.clear();
     pagesWrittenKnown_ = false;
@@ -668,7 +720,52 @@ void ProjectDatabase::noteFileLeft()
     // Pages are hashed in the file's own page size; a file with no header yet is hashed
     // in pieces of the largest one.
     if (!fileLeft_.pageSize) fileLeft_.pageSize = 65536;
-    if (!hashPages(fileLeft_.pageSize, fileLeft_.pages)) fileLeft_ = {};
+}
+
+void ProjectDatabase::noteFileLeft()
+{
+    noteFileState();
+    startPageRecord();
+}
+
+void ProjectDatabase::startPageRecord()
+{
+    stopPageRecord();
+    if (!fileLeft_.known) return;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    stopPageRecord_ = stop;
+    pagesBeingRecorded_ = std::async(std::launch::async, [file = file_, as = fileLeft_.file,
+                                                          pageSize = fileLeft_.pageSize, stop]() -> PageRecord {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
+        // A connection of its own, which SQLite keeps from dropping the locks of the
+        // store's: only its handle of the file is used, to read the pages.
+        sqlite3* connection = nullptr;
+        PageRecord record;
+        if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY | kOneThread, nullptr) == SQLITE_OK)
+            record = recordPagesOf(connection, file, as, pageSize, *stop);
+        sqlite3_close_v2(connection);
+        return record;
+    }).share();
+}
+
+void ProjectDatabase::stopPageRecord()
+{
+    if (!pagesBeingRecorded_.valid()) return;
+    stopPageRecord_->store(true);
+    pagesBeingRecorded_.wait();
+    pagesBeingRecorded_ = {};
+}
+
+bool ProjectDatabase::pagesRecorded()
+{
+    if (pagesBeingRecorded_.valid()) {
+        if (const PageRecord& record = pagesBeingRecorded_.get(); record && fileLeft_.pages.empty())
+            fileLeft_.pages = *record;
+        pagesBeingRecorded_ = {};
+    }
+    return fileLeft_.known && !fileLeft_.pages.empty();
 }
 
 void ProjectDatabase::notePagesInLog(int frames)
@@ -721,6 +818,7 @@ void ProjectDatabase::noteLogCopied(bool wholly)
 
 void ProjectDatabase::noteCommitLeft()
 {
+    pagesRecorded();
     FileLeft before = std::move(fileLeft_);
     const bool fromPages = writingInLog_ && pagesWrittenKnown_ && before.known && !before.pages.empty();
     std::vector<std::uint32_t> written = std::move(pagesWritten_);
@@ -759,9 +857,27 @@ void ProjectDatabase::noteCommitLeft()
     }
 }
 
+const char* const ProjectDatabase::kFileWrittenByAnother = "another program wrote into the file since it was opened";
+
+bool ProjectDatabase::mayReadFile()
+{
+    if (readsRefused_) return false;
+    if (inTransaction_ || fileOnDisk() != FileOnDisk::ChangedInPlace) return true;
+    readsRefused_ = true;
+    return false;
+}
+
 ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
 {
+    if (readsRefused_) return FileOnDisk::ChangedInPlace;
     if (!fileLeft_.known) return FileOnDisk::AsLeft;
+    // The sign that nothing was written: the same file with the same size and times,
+    // noted long enough after its last write that a later one would show in them, and no
+    // commit of another connection since. Nothing of the file is read then.
+    if (vorn::FileIdentity::at(file_).sameStatus(fileLeft_.file) &&
+        fileLeft_.recordedAt - std::max(fileLeft_.file.modified, fileLeft_.file.changed) > kTimesSettleAfter &&
+        dataVersionOf(db_->getHandle()) == fileLeft_.dataVersion)
+        return FileOnDisk::AsLeft;
     // What is no longer the file this connection knew is left alone when it closes.
     auto leftAlone = [this](FileOnDisk verdict) {
         leaveFileAlone_ = true;
@@ -784,10 +900,12 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
         now.firstPage != fileLeft_.firstPage)
         return leftAlone(FileOnDisk::ChangedInPlace);
     if (now.file.modified != fileLeft_.file.modified || now.file.changed != fileLeft_.file.changed) {
-        if (!fileLeft_.pageSize || !hashPages(fileLeft_.pageSize, now.pages) || now.pages != fileLeft_.pages)
+        if (!pagesRecorded() || !hashPagesOf(db_->getHandle(), fileLeft_.pageSize, now.pages) ||
+            now.pages != fileLeft_.pages)
             return leftAlone(FileOnDisk::ChangedInPlace);
         // The same pages: its times are the ones to compare from now on.
         fileLeft_.file = now.file;
+        fileLeft_.recordedAt = now.recordedAt;
     }
     // Another connection committed, into the log this one shares: the file is whole,
     // and closing copies that commit into it as usual.
@@ -985,6 +1103,10 @@ void ProjectDatabase::loadTableNames()
 {
     tableNamesLoaded_ = true;
     tableNames_.clear();
+    if (!mayReadFile()) {
+        fail(kFileWrittenByAnother);
+        return;
+    }
     SQLite::Statement* list = prepare("select name from sqlite_master where type='table'");
     if (!list) return;
     int rc;
@@ -1013,6 +1135,10 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
     if (auto it = rows_.find(foldedForLookUp({}, elementId)); it != rows_.end()) return &it->second;
     const std::string key = folded(elementId);
     if (elementId.find('\0') != std::string::npos || !hasTable(tableName(elementId))) return nullptr;
+    if (!mayReadFile()) {
+        fail(kFileWrittenByAnother);
+        return nullptr;
+    }
     // A table's rows are read whole once and kept until they have been taken, so its
     // select is made for the read and not kept among the statements: a walk through a
     // big project would only push every other statement out.
@@ -1058,7 +1184,8 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
         if (!listed.insert(key).second) continue;
         pending.emplace_back(std::move(key), &id);
     }
-    if (pending.size() < 2 || most < 2) return;
+    // A file another program wrote into is left to rowsOf, which says so.
+    if (pending.size() < 2 || most < 2 || !mayReadFile()) return;
     for (std::size_t from = 0; from < pending.size(); from += static_cast<std::size_t>(most)) {
         const std::size_t n = std::min(pending.size() - from, static_cast<std::size_t>(most));
         if (n < 2) return;  // one table alone is read when it is needed, as any other
@@ -1227,6 +1354,10 @@ std::string ProjectDatabase::danglingChildRow()
         wholeFileVerdict_->danglingChildRow.reset();
         return problem;
     }
+    if (!mayReadFile()) {
+        fail(kFileWrittenByAnother);
+        return {};
+    }
     bool unfinished = false;
     std::string problem = danglingChildRowOn(db_->getHandle(), false, statementsRun_, unfinished);
     if (unfinished) failWithConnectionError();
@@ -1325,7 +1456,23 @@ void ProjectDatabase::startWholeFileCheck()
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
-    wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop]() -> WholeFileVerdict {
+    // The record of the pages comes first, as close to the opening as can be, and a save
+    // does not stop it: it is what tells a touch from a write once the file's times move.
+    stopPageRecord();
+    auto stopPages = std::make_shared<std::atomic<bool>>(false);
+    stopPageRecord_ = stopPages;
+    auto pages = std::make_shared<std::promise<PageRecord>>();
+    pagesBeingRecorded_ = pages->get_future().share();
+    wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop, stopPages, pages, as = fileLeft_.file,
+                                                      pageSize = fileLeft_.pageSize]() -> WholeFileVerdict {
+        bool pagesTold = false;
+        auto tellPages = [&](PageRecord record) {
+            if (!std::exchange(pagesTold, true)) pages->set_value(std::move(record));
+        };
+        struct TellNoneOnLeaving {
+            std::function<void()> tell;
+            ~TellNoneOnLeaving() { tell(); }
+        } tellNone{[&] { tellPages(std::nullopt); }};
         // The check is background work: it gives way to the user's own, the reading of
         // the project just opened first of all, by running at a low priority. Not the
         // lowest: closing the project waits for a stopped check to let go of the file,
@@ -1349,6 +1496,7 @@ void ProjectDatabase::startWholeFileCheck()
             sqlite3_progress_handler(
                 connection.getHandle(), 100,
                 [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
+            tellPages(as.known ? recordPagesOf(connection.getHandle(), file, as, pageSize, *stopPages) : std::nullopt);
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
             {
@@ -1376,6 +1524,7 @@ void ProjectDatabase::stopWholeFileCheck()
 {
     if (!wholeFileCheck_.valid()) return;
     stopWholeFileCheck_->store(true);
+    if (stopPageRecord_) stopPageRecord_->store(true);
     wholeFileCheck_.wait();
     wholeFileCheck_ = {};
 }
@@ -1422,6 +1571,9 @@ bool ProjectDatabase::begin()
     // Nothing is written into a file that is damaged anywhere, nor through a name of
     // a file that others share.
     if (!checkWholeFile()) return false;
+    // A record of the pages still being taken is let finish: the save's writes would
+    // make it worthless.
+    pagesRecorded();
     if (!readOnly_ && !ownFileBeforeWriting()) return false;
     if (!writingSettingsUsed_ && !readOnly_) {
         writingInLog_ = useWritingSettings(*db_, this);

@@ -122,11 +122,23 @@ public:
         Replaced,        // another file there; this connection still has the one it had
         ChangedInPlace,  // the same file, written by another program meanwhile
     };
+    // The one check that the store is still the one read, for a save before it writes
+    // and for a read of rows not read yet: the file's status is the sign to look, its
+    // header and (when its times or size moved) a hash of every page the judge. Once a
+    // read found the file written in place, the answer stays ChangedInPlace.
     FileOnDisk fileOnDisk();
+    // Whether rows not read yet may still be read from the file: not once another program
+    // wrote into it in place (then never again, and the read fails with
+    // fileWrittenByAnother()). A save's own transaction reads on: its save checked first.
+    bool mayReadFile();
+    bool fileWrittenByAnother() const { return readsRefused_; }
+    // The problem a read refused for that reason fails with.
+    static const char* const kFileWrittenByAnother;
     // Notes the file as it is now as the one this connection last left (after opening
-    // and after each of its own saves). Nothing of the file is read but through the
-    // connection's own handle: closing any other handle of the file would drop every
-    // lock the process holds on it, SQLite's own included.
+    // and after each of its own saves), and has the record of its pages taken in the
+    // background. Nothing of the file is read but through the connection's own handle:
+    // closing any other handle of the file would drop every lock the process holds on
+    // it, SQLite's own included.
     void noteFileLeft();
     // The bytes of the file as they are on disk, read through the connection's own
     // handle (for a copy of a damaged store). False with the problem when it cannot.
@@ -249,6 +261,9 @@ public:
     {
         if (wholeFileCheck_.valid()) wholeFileCheck_.wait();
     }
+    // Waits until the record of the file's pages taken in the background is done;
+    // whether it could be taken (for tests).
+    bool awaitPageRecord() { return pagesRecorded(); }
 
     // Kept-state upkeep for the helpers.
     void noteTableCreated(std::string_view elementId);
@@ -334,14 +349,30 @@ private:
         std::uint64_t firstPage = 0;
         std::int64_t dataVersion = 0;
         unsigned pageSize = 0;
-        std::vector<std::uint64_t> pages;  // empty with pageSize 0: not known
+        std::vector<std::uint64_t> pages;  // empty: not known (yet)
+        // When the status was taken (the system's clock, in nanoseconds).
+        std::int64_t recordedAt = 0;
     };
     FileLeft fileLeft_;
     // Set once the file at file_ was found not to be the one this connection knew.
     bool leaveFileAlone_ = false;
+    // Set once a read found the file written in place by another program.
+    bool readsRefused_ = false;
     bool readFileState(FileLeft& state, unsigned expectedPageSize = 0);
-    // A hash of each page of the file, read through the connection's own handle.
-    bool hashPages(unsigned pageSize, std::vector<std::uint64_t>& pages);
+    // The file's header and status as they are now, as the one this connection left;
+    // the record of its pages is not taken.
+    void noteFileState();
+    // The hash of each page of the file as fileLeft_ notes it, taken in the background
+    // (by the check of the whole file, or by a task of its own after a save) so that
+    // neither opening nor a save reads the whole file: it is needed only once the file's
+    // times or size moved. None when the file's status moved while it was read.
+    using PageRecord = std::optional<std::vector<std::uint64_t>>;
+    std::shared_future<PageRecord> pagesBeingRecorded_;
+    std::shared_ptr<std::atomic<bool>> stopPageRecord_;
+    void startPageRecord();
+    void stopPageRecord();
+    // Whether fileLeft_ has its pages, waiting for a record under way.
+    bool pagesRecorded();
     // The record after a commit of this connection: only the pages it put into the file
     // are read again.
     void noteCommitLeft();

@@ -1,6 +1,7 @@
 #include "model/inheritance.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -491,9 +492,7 @@ VornArrayPtr Element::platformsForHandlers()
     if (!own || own->count() == 0) return none;
     VornArrayPtr& shared = rare().handlerPlatforms;
     if (shared && sameItems(*shared, *own)) return shared;
-    auto made = std::make_shared<SharedElementArray>();
-    for (const Variant& item : *own) made->append(VornAppCore::cloneIfCloneable(item));
-    shared = made;
+    shared = std::make_shared<SharedElementArray>(*own);
     return shared;
 }
 
@@ -580,29 +579,41 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
 
 // ---------------------------------------------------------------- looking up without making
 
+ElementPtr Element::readChildNamed(const std::string& wanted, const std::function<bool(Element&)>& fits)
+{
+    if (!childElements_) return nullptr;
+    for (const Variant& item : *childElements_) {
+        auto c = item.as<Element>();
+        if (!c) continue;
+        // The name where it is kept: read often, and never copied for comparing.
+        c->loadAttributes();
+        const Variant* name = c->presentAttributeValue("name");
+        if (name && (name->isText() ? equalsIgnoreCase(name->text(), wanted) : equalsIgnoreCase(name->toString(), wanted)) &&
+            (!fits || fits(*c)))
+            return c;
+    }
+    return nullptr;
+}
+
 NamedChild Element::childOrInheritedByName(const std::string& wanted)
 {
     readChildren();
     // Once made, the inherited members are children like the others, kept up to date.
     if (!inheritanceDue_) return {elementByName(wanted), nullptr};
-    if (childElements_)
-        for (const Variant& item : *childElements_) {
-            auto c = item.as<Element>();
-            if (!c) continue;
-            // The name where it is kept: read often, and never copied for comparing.
-            c->loadAttributes();
-            const Variant* name = c->presentAttributeValue("name");
-            if (name && (name->isText() ? equalsIgnoreCase(name->text(), wanted)
-                                        : equalsIgnoreCase(name->toString(), wanted)))
-                return {c, nullptr};
-        }
+    if (auto c = readChildNamed(wanted, {})) return {c, nullptr};
     return {nullptr, inheritedMemberNamed(wanted)};
 }
 
-VornArrayPtr Element::childElementsFor(const std::string& wanted)
+VornArrayPtr Element::childElementsFor(const std::string& wanted, const std::function<bool(Element&)>& fits)
 {
     readChildren();
-    if (!inheritanceDue_ || inheritedMemberNamed(wanted)) childElementCount();
+    // The inherited members come after every child read: a child that answers already
+    // needs no look at the supers, whose tree may be as long as the project. A lookup that
+    // still awaits a link's answer is run again once it has it: the inherited members
+    // are neither made nor refreshed from what it knows now.
+    if ((!inheritanceDue_ || (!(fits && readChildNamed(wanted, fits)) && inheritedMemberNamed(wanted))) &&
+        !lookupAwaitsALink())
+        childElementCount();
     return childElements();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 
 #include "foundation/ci_text.h"
@@ -140,6 +141,11 @@ void SqliteStore::reportReadFailure(const std::string& what)
     const std::string message = db_->lastError();
     const bool lock = db_->lastFailureWasLock();
     db_->clearFailure();
+    // Not damage: what the file holds now is another program's, and none of it is read.
+    if (db_->fileWrittenByAnother()) {
+        tellFileWrittenByAnother();
+        return;
+    }
     // One message per table, not one per value of a damaged table.
     if (!reportedReads_.insert(vorn::lowerAscii(what)).second) return;
     // A table that cannot be read is damage, unless another program only held the file.
@@ -151,6 +157,16 @@ void SqliteStore::reportReadFailure(const std::string& what)
                                      "\": " + message);
 }
 
+void SqliteStore::tellFileWrittenByAnother()
+{
+    if (std::exchange(toldWrittenByAnother_, true)) return;
+    vorn::userNotifier().showMessage(
+        "The project store \"" + db_->file().string() +
+        "\" was written by another program since this project was opened: nothing more is read from it, and "
+        "what was not opened yet can no longer be opened. Save Elsewhere keeps what was read before, in a new "
+        "package marked as partial.");
+}
+
 void SqliteStore::noteDamage(const std::string& problem)
 {
     if (!damage_.empty()) return;
@@ -159,7 +175,8 @@ void SqliteStore::noteDamage(const std::string& problem)
                           ". What could be read has been opened; the damaged parts were left out.";
     if (keepDamagedFile) message += keepDamagedFile();
     message += " Saves into this store are refused, so that nothing is written over what could not be read: the "
-               "project is open read-only, and Save Elsewhere keeps it whole in a new package.";
+               "project is open read-only, and Save Elsewhere keeps what could be read in a new package, marked as "
+               "partial where something was left out.";
     vorn::userNotifier().showMessage(message);
 }
 
@@ -334,7 +351,13 @@ void SqliteStore::loadElements(Element& element)
         // Every stored element has a table: a reference row that names none is
         // damage (a table dropped, an id rewritten), and what was below it is lost.
         if (!saving_ && !db_->hasTable(ProjectDatabase::tableName(ids[i]))) {
-            noteDamage(ProjectDatabase::missingTableProblem(ids[i], element.tag));
+            if (db_->fileWrittenByAnother()) {
+                db_->clearFailure();
+                tellFileWrittenByAnother();
+            } else {
+                noteDamage(ProjectDatabase::missingTableProblem(ids[i], element.tag));
+                leftOut_.insert(ids[i]);
+            }
             continue;
         }
         children[i] = doc->getNewElementByID(ids[i]);
@@ -1243,6 +1266,12 @@ bool waitsInStore(const DataHolder& holder) { return holder.isInDatabase && !hol
 
 }  // namespace
 
+bool SqliteStore::savedWhole(const Element& element) const
+{
+    const auto made = writtenWhole_.find(&element);
+    return made != writtenWhole_.end() && made->second.lock().get() == &element;
+}
+
 std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool readRest)
 {
     if (readRest) document.loadAllDescendants();
@@ -1253,13 +1282,14 @@ std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool
         const ElementRows* kept = element.isInDatabase ? db_->keptRowsOf(element.tag) : nullptr;
         if (kept && !element.attributesLoaded) element.loadAttributes();
         kept = element.isInDatabase ? db_->keptRowsOf(element.tag) : nullptr;
-        const auto made = writtenWhole_.find(&element);
-        const bool whole = made != writtenWhole_.end() && made->second.lock().get() == &element;
+        const bool whole = savedWhole(element);
         const bool childrenWaiting = !element.elementsLoaded && !(kept && kept->childIds.empty());
         // An element whose table is missing had nothing read, whatever its marks say.
-        const bool tableMissing = element.isInDatabase && &element != &document &&
+        const bool tableMissing = element.isInDatabase && &element != &document && !db_->fileWrittenByAnother() &&
                                   !db_->hasTable(ProjectDatabase::tableName(element.tag));
-        bool waiting = element.isInDatabase && !whole && (childrenWaiting || !element.attributesLoaded || tableMissing);
+        const bool readFailed = element.isInDatabase && unreadElements_.contains(element.tag);
+        bool waiting =
+            element.isInDatabase && !whole && (childrenWaiting || !element.attributesLoaded || tableMissing || readFailed);
         for (const DataHolderPtr& holder : holdersInMemory(element)) {
             if (!waitsInStore(*holder)) continue;
             if (readRest || db_->keptRowsOf(holder->tableID())) holder->loadValue();
@@ -1272,6 +1302,8 @@ std::vector<std::string> SqliteStore::partsStillInStore(Document& document, bool
         });
         names.push_back(name.empty() ? element.tag : name);
     });
+    // Elements listed without a table of their own were never made: known by their ids.
+    names.insert(names.end(), leftOut_.begin(), leftOut_.end());
     return names;
 }
 
@@ -1309,9 +1341,10 @@ std::function<void()> SqliteStore::letGo(Document& document, bool leaveOutUnread
     // An element none of whose rows could be read (its table is missing or cannot be
     // read) is taken out with what is below it.
     auto unread = [&](Element& element) {
-        return leaveOutUnread && store && element.isInDatabase && &element != &document &&
+        // What a save stored from memory is whole in memory, read or not.
+        return leaveOutUnread && store && element.isInDatabase && &element != &document && !store->savedWhole(element) &&
                (!element.attributesLoaded || store->unreadElements_.contains(element.tag) ||
-                !store->db_->hasTable(ProjectDatabase::tableName(element.tag)));
+                (!store->db_->fileWrittenByAnother() && !store->db_->hasTable(ProjectDatabase::tableName(element.tag))));
     };
     std::vector<ElementPtr> toTakeOut;
     forEachElementInMemory(document, [&](Element& element) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -104,6 +105,9 @@ private:
     // Remembers how to put a flag back should the save fail.
     void journal(std::function<void()> undo);
     void reportReadFailure(const std::string& what);
+    // Says once that another program wrote into the file, and that nothing more is read.
+    void tellFileWrittenByAnother();
+    bool toldWrittenByAnother_ = false;
     // Rows of the element's table that are no element's rows are damage.
     void noteUnreadableRows(const ElementRows* rows, const std::string& elementId);
     // Notes damage; the first is told with the kept copy, the rest is not repeated.
@@ -243,6 +247,7 @@ private:
     // nothing that memory lacks. Weak links, so that another element made later at the
     // same address is not taken for one of them.
     std::unordered_map<const Element*, std::weak_ptr<Atom>> writtenWhole_;
+    bool savedWhole(const Element& element) const;
     // The elements whose tables had reference rows taken away or added by this
     // save's frame (moves, removals): their rows are put in order whatever else.
     std::unordered_set<const Element*> referencesMoved_;
@@ -251,6 +256,8 @@ private:
     std::string damage_;
     // The elements whose rows a read failed to give (by id as read).
     std::unordered_set<std::string> unreadElements_;
+    // The ids of elements listed under another whose tables are missing, each once.
+    std::set<std::string> leftOut_;
     bool childRowsChecked_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,100 +12,308 @@
 
 namespace VornDocCore {
 
-namespace {
+// The resolution of links by name, one pass at a time. A link's lookup (a member path
+// into a class) asks for the links of the classes it passes, so the links of a pass
+// form a graph: each link points to those its lookup asks for. The walk goes through
+// that graph depth first with a work-list of its own, never the call stack: a lookup
+// that asks for a link not resolved yet is stopped in effect (it answers nothing, and
+// what it finds is thrown away), that link is resolved first, and the lookup is run
+// again. The links that reach one another (a strongly connected component, found as
+// Tarjan's walk finds them) form a loop when there are more than one of them, or when
+// one asks for itself. Each link of a loop is answered as if the others of the loop
+// found what they found with it; the answers are settled from nothing, in the order of
+// the links, so that the verdict is the loop's own, not the order of asking.
+// Nothing of the walk stays on a link: what a pass knows it keeps in its table, and
+// forgets when it ends.
+class SuperClassWalk {
+public:
+    static SuperClassWalk& ofThisThread()
+    {
+        thread_local SuperClassWalk walk;
+        return walk;
+    }
 
-// Resolutions by name nest: a path leads into a class whose members are looked up
-// through that class's own links, and so on, one level of the stack each. Past this
-// depth a resolution answers nothing, so that no chain of links read from a store can
-// exhaust the stack. Within a pass each link is resolved once, so the depth costs
-// time in proportion to itself.
-constexpr std::size_t kMostNestedResolutions = 64;
+    void passBegins() { ++passes_; }
+    void passEnds()
+    {
+        if (--passes_ > 0) return;
+        nodeOf_.clear();
+        nodes_.clear();
+        if (!waiting_.empty()) runWaitingChecks();
+    }
+    bool walking() const { return asking_ != kNone; }
+    bool awaitsALink() const { return asking_ != kNone && needed_.first; }
 
-// The passes of this thread: how many stand, which one is the present one, the
-// outermost resolution under way (its round), and the links being resolved,
-// outermost first, each with the outermost place among them that its resolution has
-// met again (directly or through an answer that depends on it; none: kNowhere).
-constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-struct Resolving {
-    superClassAssociation* link;
-    std::size_t reachesBackTo;
-};
-struct Passes {
-    int open = 0;
-    std::uint64_t present = 0;
-    std::uint64_t round = 0;
-    bool cutShortInRound = false;
-    // The first link the present round could not follow for the depth.
-    std::weak_ptr<vorn::Object> refused;
-    std::vector<Resolving> underWay;
-    // Loop checks waiting for the resolutions under way to end.
-    std::deque<std::function<void()>> waiting;
-    bool runningWaiting = false;
-};
-thread_local Passes passes;
-
-// How links are ordered to choose the one taken out of a loop: by the id of the class
-// holding each (ignoring case), then by the link's text.
-std::pair<std::string, std::string> orderOf(const superClassAssociation& link)
-{
-    auto owner = link.controllingClass.lock();
-    return {owner ? vorn::lowerAscii(owner->tag) : std::string(), link.value.toString()};
-}
-
-// Whether link comes first among the links under way from place on: the loop it
-// has just met again.
-bool firstAmong(const superClassAssociation& link, std::size_t place)
-{
-    const auto own = orderOf(link);
-    for (std::size_t i = place; i < passes.underWay.size(); ++i)
-        if (passes.underWay[i].link != &link && orderOf(*passes.underWay[i].link) < own) return false;
-    return true;
-}
-
-void runWaitingChecks()
-{
-    if (passes.runningWaiting) return;
-    passes.runningWaiting = true;
-    while (!passes.waiting.empty() && passes.open == 0) {
-        auto check = std::move(passes.waiting.front());
-        passes.waiting.pop_front();
-        try {
+    void whenNoneUnderWay(std::function<void()> check)
+    {
+        if (passes_ == 0 && !walking() && !runningWaiting_) {
             check();
-        } catch (...) {
-            // A check that cannot finish (an element gone with its document) leaves the
-            // links as they are.
+            return;
+        }
+        waiting_.push_back(std::move(check));
+    }
+
+    // The answer for link, owned by owner: asked by a lookup of the walk under way, or
+    // the start of a walk.
+    ElementPtr answer(superClassAssociation& link, const ElementPtr& owner)
+    {
+        if (walking()) return askedDuringLookup(link, owner);
+        if (const std::size_t known = nodeFor(link, *owner); known != kNone) return nodes_[known].answer.lock();
+        walkFrom(link, owner);
+        return link.resolve_.lock();
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // A link a lookup asked for before the walk met it, with the class it was asked for.
+    using Needed = std::pair<superClassAssociation*, ElementPtr>;
+
+    // One link met in the pass; its place in nodes_ is the order it was met in.
+    struct Node {
+        superClassAssociation* link;
+        std::weak_ptr<vorn::Object> kept;
+        bool sharedLink;
+        std::weak_ptr<Element> owner;
+        std::weak_ptr<Element> answer;
+        // The earliest link still open that the link reaches (Tarjan's low link).
+        std::size_t low;
+        // Not yet part of a closed component: asked, its answer holds for the loop only.
+        bool open = true;
+        bool answered = false;
+        bool asksItself = false;
+        // The links of its own component its last lookup asked for.
+        std::vector<std::size_t> asks;
+    };
+
+    // A link is met once a pass for each class it is asked for.
+    using Key = std::pair<const superClassAssociation*, const Element*>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return std::hash<const void*>()(k.first) ^ (std::hash<const void*>()(k.second) * 31);
+        }
+    };
+
+    std::size_t nodeFor(const superClassAssociation& link, const Element& owner) const
+    {
+        // Each link is met once a pass for a class, even one gone meanwhile (it answers
+        // nothing): so the walk ends.
+        const auto it = nodeOf_.find(Key(&link, &owner));
+        return it == nodeOf_.end() ? kNone : it->second;
+    }
+
+    // Whether the link or its class has gone since the walk met them.
+    static bool gone(const Node& n) { return n.owner.expired() || (n.sharedLink && n.kept.expired()); }
+
+    ElementPtr askedDuringLookup(superClassAssociation& link, const ElementPtr& owner)
+    {
+        Node& asking = nodes_[asking_];
+        const std::size_t known = nodeFor(link, *owner);
+        if (known == kNone) {
+            // Resolved first, then this lookup again.
+            if (!needed_.first) needed_ = {&link, owner};
+            return nullptr;
+        }
+        Node& n = nodes_[known];
+        if (!n.open) return n.answer.lock();
+        // A link whose component is still open: the two lie on one loop.
+        if (known == asking_) asking.asksItself = true;
+        asking.low = std::min(asking.low, known);
+        asking.asks.push_back(known);
+        return n.answered ? n.answer.lock() : nullptr;
+    }
+
+    std::size_t meet(superClassAssociation& link, const ElementPtr& owner)
+    {
+        const std::size_t place = nodes_.size();
+        nodes_.push_back(Node{&link, link.weak_from_this(), !link.weak_from_this().expired(), owner, {}, place});
+        nodeOf_[Key(&link, owner.get())] = place;
+        trail_.push_back(place);
+        open_.push_back(place);
+        return place;
+    }
+
+    // One lookup of the link at place, with the answers known now.
+    ElementPtr lookUp(std::size_t place)
+    {
+        Node& n = nodes_[place];
+        auto owner = n.owner.lock();
+        neededAfter_ = {};
+        if (!owner || gone(n)) return nullptr;
+        asking_ = place;
+        struct Ended {
+            SuperClassWalk& walk;
+            ~Ended()
+            {
+                walk.asking_ = kNone;
+                walk.neededAfter_ = std::move(walk.needed_);
+                walk.needed_ = {};
+            }
+        } ended{*this};
+        return owner->resolveMemberPath(std::string(n.link->value.text()), 0, n.link->type);
+    }
+
+    void walkFrom(superClassAssociation& link, const ElementPtr& owner)
+    {
+        // A lookup that throws (an element gone with its document) ends the walk: what the
+        // pass knew is forgotten, so that no later walk meets links left half resolved.
+        struct Abandoned {
+            SuperClassWalk& walk;
+            ~Abandoned()
+            {
+                if (walk.trail_.empty()) return;
+                walk.trail_.clear();
+                walk.open_.clear();
+                walk.nodes_.clear();
+                walk.nodeOf_.clear();
+            }
+        } abandoned{*this};
+        meet(link, owner);
+        while (!trail_.empty()) {
+            const std::size_t place = trail_.back();
+            ElementPtr found = lookUp(place);
+            if (const auto [first, firstOwner] = neededAfter_; first && nodeFor(*first, *firstOwner) == kNone) {
+                meet(*first, firstOwner);
+                continue;
+            }
+            Node& n = nodes_[place];
+            n.answer = found;
+            n.answered = true;
+            trail_.pop_back();
+            if (!trail_.empty()) nodes_[trail_.back()].low = std::min(nodes_[trail_.back()].low, n.low);
+            if (n.low == place) close(place);
         }
     }
-    passes.runningWaiting = false;
-}
 
-// The resolution under way has met the one at place: its answer depends on that one.
-void dependsOn(std::size_t place)
-{
-    if (!passes.underWay.empty())
-        passes.underWay.back().reachesBackTo = std::min(passes.underWay.back().reachesBackTo, place);
-}
+    // The component whose earliest link is at place is complete: its links are answered
+    // for the rest of the pass, and a loop gets its verdict. A loop whose answers, settled
+    // anew, ask for a link the walk has not met reaches further: that link is walked
+    // first, and the loop closed again after.
+    void close(std::size_t place)
+    {
+        const auto from = std::find(open_.begin(), open_.end(), place);
+        std::vector<std::size_t> members;
+        for (auto m = from; m != open_.end(); ++m)
+            if (!gone(nodes_[*m])) members.push_back(*m);
+        const bool loop = members.size() > 1 || (members.size() == 1 && nodes_[members.front()].asksItself);
+        if (loop)
+            if (const auto [further, itsOwner] = settleLoop(members); further) {
+                trail_.push_back(place);
+                meet(*further, itsOwner);
+                return;
+            }
+        for (auto m = from; m != open_.end(); ++m) nodes_[*m].open = false;
+        open_.erase(from, open_.end());
+        for (const std::size_t m : members) {
+            superClassAssociation& link = *nodes_[m].link;
+            link.resolve_ = nodes_[m].answer;
+            link.leadsBack_ = loop && nodes_[m].answer.expired();
+            link.firstOnLoop_ = link.leadsBack_ && firstOnACycle(m, members);
+        }
+    }
 
-}  // namespace
+    // Whether a cycle of asks leads from the link at place back to it through links that
+    // all come after it in the links' order (members, as settleLoop sorted them).
+    bool firstOnACycle(std::size_t place, const std::vector<std::size_t>& members) const
+    {
+        std::unordered_map<std::size_t, std::size_t> rank;
+        for (std::size_t i = 0; i < members.size(); ++i) rank[members[i]] = i;
+        const std::size_t own = rank.at(place);
+        std::vector<bool> seen(members.size(), false);
+        std::vector<std::size_t> pending{place};
+        while (!pending.empty()) {
+            const std::size_t at = pending.back();
+            pending.pop_back();
+            for (const std::size_t next : nodes_[at].asks) {
+                if (next == place) return true;
+                const auto r = rank.find(next);
+                if (r == rank.end() || r->second < own || seen[r->second]) continue;
+                seen[r->second] = true;
+                pending.push_back(next);
+            }
+        }
+        return false;
+    }
 
-SuperClassResolutionPass::SuperClassResolutionPass()
-{
-    if (passes.open++ == 0) ++passes.present;
-}
+    // The answers of a loop's links, each found with the others' answers, settled from
+    // nothing in the order of the links, whatever link the walk came in by. Answers the
+    // first link the walk has not met that a lookup asked for, or nothing.
+    Needed settleLoop(std::vector<std::size_t>& members)
+    {
+        std::sort(members.begin(), members.end(),
+                  [&](std::size_t a, std::size_t b) { return orderOf(*nodes_[a].link) < orderOf(*nodes_[b].link); });
+        for (const std::size_t m : members) nodes_[m].answer.reset();
+        // Each round asks every link once, and a round that changes no answer ends it;
+        // a loop of n links is asked n + 1 rounds at most, and answers that still change
+        // then stay as the last round left them.
+        for (std::size_t round = 0; round <= members.size(); ++round) {
+            bool changed = false;
+            for (const std::size_t m : members) {
+                nodes_[m].asks.clear();
+                ElementPtr found = lookUp(m);
+                if (neededAfter_.first && nodeFor(*neededAfter_.first, *neededAfter_.second) == kNone)
+                    return std::move(neededAfter_);
+                if (found != nodes_[m].answer.lock()) {
+                    nodes_[m].answer = found;
+                    changed = true;
+                }
+            }
+            if (!changed) break;
+        }
+        return {};
+    }
 
-SuperClassResolutionPass::~SuperClassResolutionPass()
-{
-    if (--passes.open == 0 && !passes.waiting.empty()) runWaitingChecks();
-}
+    // How links are ordered to choose the one taken out of a loop: by the id of the
+    // class holding each (ignoring case), then by the link's text.
+    static std::pair<std::string, std::string> orderOf(const superClassAssociation& link)
+    {
+        auto owner = link.controllingClass.lock();
+        return {owner ? vorn::lowerAscii(owner->tag) : std::string(), link.value.toString()};
+    }
+
+    void runWaitingChecks()
+    {
+        if (runningWaiting_) return;
+        runningWaiting_ = true;
+        while (!waiting_.empty() && passes_ == 0) {
+            auto check = std::move(waiting_.front());
+            waiting_.pop_front();
+            try {
+                check();
+            } catch (...) {
+                // A check that cannot finish (an element gone with its document) leaves the
+                // links as they are.
+            }
+        }
+        runningWaiting_ = false;
+    }
+
+    int passes_ = 0;
+    std::vector<Node> nodes_;
+    std::unordered_map<Key, std::size_t, KeyHash> nodeOf_;
+    // The links being resolved, the one to look up next last.
+    std::vector<std::size_t> trail_;
+    // The links met whose component is not closed yet (Tarjan's stack).
+    std::vector<std::size_t> open_;
+    // The link whose lookup is running, and the first link it asked for unresolved.
+    std::size_t asking_ = kNone;
+    Needed needed_;
+    // What the last lookup asked for unresolved, once it has ended.
+    Needed neededAfter_;
+    std::deque<std::function<void()>> waiting_;
+    bool runningWaiting_ = false;
+};
+
+SuperClassResolutionPass::SuperClassResolutionPass() { SuperClassWalk::ofThisThread().passBegins(); }
+
+SuperClassResolutionPass::~SuperClassResolutionPass() { SuperClassWalk::ofThisThread().passEnds(); }
 
 void whenNoResolutionIsUnderWay(std::function<void()> check)
 {
-    if (passes.open == 0 && passes.underWay.empty() && !passes.runningWaiting) {
-        check();
-        return;
-    }
-    passes.waiting.push_back(std::move(check));
+    SuperClassWalk::ofThisThread().whenNoneUnderWay(std::move(check));
 }
+
+bool lookupAwaitsALink() { return SuperClassWalk::ofThisThread().awaitsALink(); }
 
 superClassAssociation::superClassAssociation() : lastSync(std::chrono::system_clock::now()) {}
 
@@ -137,119 +346,18 @@ ElementPtr superClassAssociation::resolve()
 {
     if (type.empty()) type = "class";
     if (value.isObject()) return value.as<Element>();
-    if (!value.isText()) return nullptr;
+    if (!value.isText() || value.text().empty()) {
+        resolve_.reset();
+        leadsBack_ = firstOnLoop_ = false;
+        return nullptr;
+    }
     auto owner = controllingClass.lock();
     if (!owner) {
         vorn::userNotifier().showMessage("Controlling Class Nil.");
         return nullptr;
     }
-    if (resolving_ || !passes.underWay.empty()) return resolveInRound(owner);
-
-    // Begun with none under way: a chain of links longer than they may nest is
-    // resolved from its far end. When the round goes too deep, the link it could not
-    // follow is resolved first, in a round of its own, and the round is tried again;
-    // what that link found then stands for the rest of the pass. A link whose own
-    // round cannot stand alone (it is on a loop, or reaches one too long to follow) is
-    // not tried again in the pass, so the depth limit, where it is still reached, is
-    // reached once per link.
     SuperClassResolutionPass pass;
-    struct Waiting {
-        superClassAssociation& outermost;
-        // The links to resolve first, the last one next.
-        std::vector<std::shared_ptr<superClassAssociation>> first;
-        explicit Waiting(superClassAssociation& l) : outermost(l) { outermost.waitingBelow_ = true; }
-        ~Waiting()
-        {
-            outermost.waitingBelow_ = false;
-            for (const auto& link : first) link->waitingBelow_ = false;
-        }
-    } waiting(*this);
-    auto& first = waiting.first;
-    for (;;) {
-        superClassAssociation& link = first.empty() ? *this : *first.back();
-        auto linkOwner = link.controllingClass.lock();
-        ElementPtr found = linkOwner ? link.resolveInRound(linkOwner) : nullptr;
-        if (link.cutShort_)
-            if (auto refused = std::static_pointer_cast<superClassAssociation>(passes.refused.lock());
-                refused && !refused->waitingBelow_ && refused->givenUpInPass_ != passes.present) {
-                refused->waitingBelow_ = true;
-                first.push_back(std::move(refused));
-                continue;
-            }
-        if (!link.standsAlone_) link.givenUpInPass_ = passes.present;
-        if (first.empty()) return found;
-        first.back()->waitingBelow_ = false;
-        first.pop_back();
-    }
-}
-
-ElementPtr superClassAssociation::resolveInRound(const ElementPtr& owner)
-{
-    // Met again while it is being resolved, the link answers nothing; the
-    // resolution that began it then knows it cannot be resolved without itself.
-    if (resolving_) {
-        metAgain_ = true;
-        if (!firstOnLoop_) firstOnLoop_ = firstAmong(*this, nesting_);
-        dependsOn(nesting_);
-        return nullptr;
-    }
-    SuperClassResolutionPass pass;
-    if (passes.underWay.empty()) {
-        ++passes.round;
-        passes.cutShortInRound = false;
-        passes.refused.reset();
-    }
-    if (answeredInPass_ == passes.present && answeredFor_ == owner.get()) {
-        if (standsAlone_) return resolve_.lock();
-        if (answeredInRound_ == passes.round) {
-            if (!dependsOn_) return resolve_.lock();
-            // Found while a link further out was met again: the answer holds while
-            // that link is still being resolved.
-            if (dependsOnNesting_ < passes.underWay.size() && passes.underWay[dependsOnNesting_].link == dependsOn_) {
-                dependsOn(dependsOnNesting_);
-                return resolve_.lock();
-            }
-        }
-    }
-    if (passes.underWay.size() >= kMostNestedResolutions) {
-        // The answer of every resolution under way now depends on how deep the
-        // outermost one began: none of them holds beyond it.
-        if (!passes.cutShortInRound) passes.refused = weak_from_this();
-        passes.cutShortInRound = true;
-        dependsOn(0);
-        return nullptr;
-    }
-    struct UnderWay {
-        superClassAssociation& link;
-        explicit UnderWay(superClassAssociation& l) : link(l)
-        {
-            link.resolving_ = true;
-            link.metAgain_ = false;
-            link.firstOnLoop_ = false;
-            link.nesting_ = passes.underWay.size();
-            passes.underWay.push_back({&link, kNowhere});
-        }
-        ~UnderWay()
-        {
-            link.resolving_ = false;
-            const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
-            passes.underWay.pop_back();
-            // What depends on a link further out, so does the resolution that asked.
-            if (reachesBackTo < link.nesting_) dependsOn(reachesBackTo);
-        }
-    } underWay(*this);
-    ElementPtr found = owner->resolveMemberPath(std::string(value.text()), 0, type);
-    leadsBack_ = metAgain_ && !found;
-    resolve_ = found;
-    answeredInPass_ = passes.present;
-    answeredInRound_ = passes.round;
-    answeredFor_ = owner.get();
-    const std::size_t reachesBackTo = passes.underWay.back().reachesBackTo;
-    standsAlone_ = !metAgain_ && reachesBackTo == kNowhere;
-    cutShort_ = passes.cutShortInRound && !standsAlone_;
-    dependsOn_ = reachesBackTo < nesting_ ? passes.underWay[reachesBackTo].link : nullptr;
-    dependsOnNesting_ = reachesBackTo;
-    return found;
+    return SuperClassWalk::ofThisThread().answer(*this, owner);
 }
 
 Variant superClassAssociation::CloneObject(bool /*deep*/)

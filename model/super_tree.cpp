@@ -204,12 +204,6 @@ void takeOut(Element& e, const std::unordered_set<const superClassAssociation*>&
 }  // namespace
 
 namespace {
-
-std::string tooDeepPart(const superClassAssociation& link, const Element& owner)
-{
-    return linkPart(link, owner) + " leads through more than 64 links, too many to follow; it was kept as it is";
-}
-
 // A link by a member path that finds nothing, though the project holds what it names
 // out of its lookup's reach (left out by the active target, or held only by a
 // subclass), names something missing where it looks: it is named, and kept as it is,
@@ -264,8 +258,6 @@ std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* k
             cut.push_back(linkPart(*link, *this) + " leads back to itself");
         } else if (link->leadsBackToItself()) {
             doubtful.emplace_back(this, link);
-        } else if (link->cutShort()) {
-            named.push_back(tooDeepPart(*link, *this));
         } else if (!found) {
             nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named);
         }
@@ -299,29 +291,17 @@ std::vector<std::string> cutLoopsOf(Document& document, const std::vector<Elemen
         // One pass for all: an answer that met no loop is found once and shared, so a
         // link that many others lead through is resolved once.
         SuperClassResolutionPass pass;
-        // A resolution that went too deep is tried again once others have found the
-        // answers it leads through; what is still too deep when no more come is named.
-        while (!pending.empty()) {
-            std::vector<Judged> again;
-            for (Judged& j : pending) {
-                const bool found = j.link->resolve() != nullptr;
-                if (j.link->firstOnItsLoop()) {
-                    if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
-                    out[j.owner].insert(j.link.get());
-                    problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
-                } else if (j.link->leadsBackToItself()) {
-                    doubtful.emplace_back(j.owner, j.link);
-                } else if (j.link->cutShort()) {
-                    again.push_back(std::move(j));
-                } else if (!found) {
-                    nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
-                }
+        for (Judged& j : pending) {
+            const bool found = j.link->resolve() != nullptr;
+            if (j.link->firstOnItsLoop()) {
+                if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
+                out[j.owner].insert(j.link.get());
+                problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
+            } else if (j.link->leadsBackToItself()) {
+                doubtful.emplace_back(j.owner, j.link);
+            } else if (!found) {
+                nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
             }
-            if (again.size() == pending.size()) {
-                for (const Judged& j : again) problems.push_back(tooDeepPart(*j.link, *j.owner));
-                break;
-            }
-            pending = std::move(again);
         }
     }
     for (auto& [owner, links] : out) takeOut(*owner, links);
@@ -419,6 +399,43 @@ void Element::removeSuperPrototype(const ElementPtr& prototype)
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+
+// The links already in a super tree, found by what makes two links equal (manner,
+// value and architecture, letter case aside), so that a link met again is one look-up
+// however long the tree is.
+struct SameLink {
+    std::size_t operator()(const superClassAssociation* link) const
+    {
+        // A value that is itself a link compares by its contents: such values share a hash.
+        const std::size_t value = link->value.as<superClassAssociation>() ? 0 : link->value.hash();
+        return vorn::hashIgnoreCase(link->powerManner) ^ (value * 31) ^ (vorn::hashIgnoreCase(link->arch) * 131);
+    }
+    bool operator()(const superClassAssociation* a, const superClassAssociation* b) const { return a->equals(*b); }
+};
+
+class LinksInTree {
+public:
+    explicit LinksInTree(VornArray& list) : list_(list)
+    {
+        for (const Variant& item : list)
+            if (auto link = item.as<superClassAssociation>()) held_.insert(link.get());
+    }
+    // Appends the link unless an equal one is in the tree; true when one was.
+    bool holdsOrAdds(const superClassAssociationPtr& link)
+    {
+        if (!held_.insert(link.get()).second) return true;
+        list_.append(Variant(link));
+        return false;
+    }
+
+private:
+    VornArray& list_;
+    std::unordered_set<const superClassAssociation*, SameLink, SameLink> held_;
+};
+
+}  // namespace
+
 void Element::superTreeBuild(VornArray& list, const std::string& strength, const ElementPtr& /*target*/)
 {
     // Depth first, without recursion: each frame is a class and how far its links
@@ -429,6 +446,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         VornArrayPtr supers;
         std::int32_t count;
     };
+    LinksInTree tree(list);
     std::vector<Frame> stack;
     stack.push_back({VORN_UNITY_ID::selfOf(*this), -1, nullptr, 0});
     while (!stack.empty()) {
@@ -442,7 +460,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
             }
             if (VORN_UNITY_ID::holds(e, "superBase"))
                 if (auto base = e.superClassBaseNode(); base && qualifies(*base, strength))
-                    if (!list.hasObjectAddUnique(Variant(base))) {
+                    if (!tree.holdsOrAdds(base)) {
                         base->controllingClass = f.element;
                         if (auto s = base->resolve()) {
                             stack.push_back({s, -1, nullptr, 0});
@@ -460,7 +478,7 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         link->controllingClass = f.element;
         if (!qualifies(*link, strength)) continue;
         auto s = link->resolve();
-        if (s && !list.hasObjectAddUnique(Variant(link))) stack.push_back({s, -1, nullptr, 0});
+        if (s && !tree.holdsOrAdds(link)) stack.push_back({s, -1, nullptr, 0});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "model/undo_redo.h"
 
+#include <cctype>
+
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
 #include "model/attribute.h"
@@ -122,13 +124,17 @@ std::string nameInStepTitle(const ElementPtr& element)
 
 std::string UndoRedo::title() const
 {
-    // A part whose name is empty is left out, so that no title ends in "of" or "to".
+    // Read as a sentence: "Undo Add greetTwice to AppDelegate", "Redo Move B from A to C",
+    // "Undo Change Value of width". A part whose name is empty is left out.
     auto part = [](const char* word, const std::string& name) { return name.empty() ? "" : word + name; };
-    std::string t = type + " " + action;
+    std::string shownAction = action;
+    if (!shownAction.empty()) shownAction[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shownAction[0])));
+    std::string t = type + " " + shownAction;
+    const bool childMoved = LocationStart || LocationEnd;
+    if (auto attribute = Subject.as<Attribute>()) t += part(" of ", attribute->tag);
+    else if (auto element = Subject.as<Element>()) t += part(childMoved ? " " : " of ", nameInStepTitle(element));
     t += part(" from ", nameInStepTitle(LocationStart));
     t += part(" to ", nameInStepTitle(LocationEnd));
-    if (auto attribute = Subject.as<Attribute>()) t += part(" of ", attribute->tag);
-    else if (auto element = Subject.as<Element>()) t += part(" of ", nameInStepTitle(element));
     return t;
 }
 

@@ -54,7 +54,7 @@ public:
     virtual UndoRedoPtr execute();
     // Whether execute would apply the step in the direction of its type.
     bool canExecute() const;
-    // The Edit menu text, e.g. "Undo Change Value of width".
+    // The Edit menu text, e.g. "Undo Change Value of width", "Undo Add B to A".
     virtual std::string title() const;
 
 private:

@@ -371,8 +371,8 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
     ASSERT_NE(bar, nullptr);
 
     const std::vector<std::pair<QString, QString>> menus = {{"FileMenu", "&File"},    {"EditMenu", "&Edit"},
-                                                            {"ProjectMenu", "Project"}, {"ViewMenu", "View"},
-                                                            {"UntitledMenu2", "Window"}, {"WindowMenu", "Help"}};
+                                                            {"ProjectMenu", "&Project"}, {"ViewMenu", "&View"},
+                                                            {"UntitledMenu2", "&Window"}, {"WindowMenu", "&Help"}};
     const QList<QAction*> menuActions = bar->actions();
     ASSERT_EQ(menuActions.size(), static_cast<qsizetype>(menus.size()));
     for (std::size_t i = 0; i < menus.size(); ++i) {

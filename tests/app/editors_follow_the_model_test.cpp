@@ -472,6 +472,44 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
     InspectorWindow::existing()->grab().save(QString(VORN_RENDER_DIR) + "/supers_follow_rename.png");
 }
 
+// The inspector's "Add" on the project itself makes a link with no name yet: saved, the
+// project opens again whole, with nothing named as damage and no damaged copy made.
+TEST(EditorsFollowTheModel, ALinkAddedInTheInspectorAndLeftWithoutANameOpensAgainWhole)
+{
+    Program program([](VornDocCore::Document& doc, const ElementPtr& root) { addElement(doc, root, "class", "MainView"); });
+    ASSERT_TRUE(program.window);
+    const ElementPtr root = program.window->mainDocument->root();
+    const fs::path package = program.window->mainDocument->file;
+    program.freshInspector();
+    program.clickRow(root);
+    const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+    ASSERT_EQ(lists.size(), 1u);
+    QTest::mouseClick(lists[0]->BevelButton2, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(lists[0]->Listbox2->rowCount(), 1);
+    program.trigger("FileSave");
+    EXPECT_TRUE(program.dialogs.messages.empty()) << program.dialogs.messages.front();
+    program.window->close();
+    settle();
+    ASSERT_TRUE(program.app->projectWindows().empty());
+
+    program.app->openDocument(package);
+    settle();
+    ASSERT_EQ(program.app->projectWindows().size(), 1u);
+    program.window = program.app->projectWindows()[0];
+    std::string all;
+    for (const std::string& m : program.messages.messages) all += m + "\n";
+    for (const std::string& m : program.dialogs.messages) all += m + "\n";
+    EXPECT_EQ(all, "");
+    EXPECT_FALSE(fs::exists(package / "database.db.damaged"));
+    const auto supers = program.window->mainDocument->root()->listForReading("supers");
+    ASSERT_EQ(supers->count(), 1);
+    const auto link = supers->item(0).as<VornDocCore::superClassAssociation>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->value.toString(), "");
+    EXPECT_EQ(link->powerManner, "weak");
+}
+
 TEST(EditorsFollowTheModel, ADoubleClickOnTheInspectorsSuperCellOpensItForTypingANewName)
 {
     Program program([](VornDocCore::Document& doc, const ElementPtr& root) {

@@ -26,6 +26,13 @@ class RecordingDialogs : public ScriptedDialogs {
 public:
     std::vector<std::string> questions;
     std::vector<std::string> openFolders;
+    // What each message told beside its headline.
+    std::vector<std::string> details;
+    void inform(QWidget* parent, const std::string& message, const std::string& detail) override
+    {
+        ScriptedDialogs::inform(parent, message, detail);
+        details.push_back(detail);
+    }
     int ask(QWidget*, const Question& question) override
     {
         questions.push_back(question.message);

@@ -397,6 +397,156 @@ TEST(SaveGuard, ASQLiteStoreWrittenInPlaceIsSavedElsewhereWhenTheUserSaysSo)
     EXPECT_EQ(storeDump(package / "database.db"), written);
 }
 
+// Another program copies over the store a version of it whose method differs, while the
+// project is open and the method not read yet: expanding its class reads nothing from the
+// file, says so once, and what is saved elsewhere (by Save Elsewhere, or by the save's own
+// Export Partial) holds only what was read before, marked as partial, never the other
+// program's method.
+TEST(SaveGuard, ALazyReadFromAStoreAnotherProgramCopiedOverReadsNothingOfIt)
+{
+    for (const bool throughSave : {false, true}) {
+        SCOPED_TRACE(throughSave ? "Export Partial offered by the save" : "Save Elsewhere");
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        const fs::path theirs = dir.path / "theirs.db";
+        fs::copy_file(store, theirs);
+        {
+            SQLite::Database db(theirs.string(), SQLite::OPEN_READWRITE);
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") + " set data = 'stolen' where id = 'name'");
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") + " set data = 'stolen' where id = 'code'");
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        addChild(*doc, doc->root(), "One", "class");
+        ASSERT_TRUE(saveProject(*doc));
+        // Copied a moment later, as any copy is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(theirs);
+
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        // Its method was listed when the class was read; nothing of the method is read now.
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_EQ(circle->childElement(0)->name(), "");
+        doc->loadAllDescendants();
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
+            << notifier.messages[0];
+        EXPECT_TRUE(notifier.questions.empty());
+
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ChooserReset reset;
+        setSaveLocationChooser([&] { return elsewhere; });
+        notifier.answers = {"Export Partial\u2026"};
+        ASSERT_TRUE(throughSave ? saveProject(*doc) : saveToNewPackage(*doc, elsewhere));
+        EXPECT_EQ(notifier.questions.size(), throughSave ? 1u : 0u);
+        EXPECT_EQ(doc->file, elsewhere);
+        EXPECT_TRUE(contains(std::string(doc->attributeValue(partialProjectAttribute).text()), "what was not opened yet"))
+            << doc->attributeValue(partialProjectAttribute).text();
+        EXPECT_EQ(storeDump(elsewhere / "database.db").find("stolen"), std::string::npos);
+        const auto names = classesIn(elsewhere);
+        EXPECT_TRUE(holds(names, "One") && holds(names, "Circle")) << testing::PrintToString(names);
+        EXPECT_EQ(methodCodeIn(elsewhere), "");
+        doc.reset();
+        EXPECT_EQ(readFile(store), readFile(theirs)) << "the other program's file was written";
+    }
+}
+
+// A store whose method's table was dropped opens in part; Save Elsewhere does not claim
+// to keep it whole, and the new package says that the method was left out.
+TEST(SaveGuard, SaveElsewhereOfAStoreWithADroppedTableNamesWhatItLeftOut)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("drop table " + ProjectDatabase::quotedTableName("__0"));
+    }
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    doc->loadAllDescendants();
+    ASSERT_FALSE(notifier.messages.empty());
+    EXPECT_TRUE(contains(notifier.messages[0], "is damaged")) << notifier.messages[0];
+    EXPECT_FALSE(contains(notifier.messages[0], "whole")) << notifier.messages[0];
+    notifier.messages.clear();
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "\"__0\"")) << notifier.messages[0];
+    EXPECT_TRUE(contains(std::string(opened(elsewhere)->attributeValue(partialProjectAttribute).text()), "\"__0\""));
+}
+
+// A folder where SQLite keeps the index of its log ("database.db-shm") is no reason to
+// refuse a save: the store is saved with its rollback journal, and the folder is left be.
+TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    fs::create_directory(package / "database.db-shm");
+    AnsweringNotifier notifier;
+    auto doc = opened(package);
+    for (const char* name : {"One", "Two"}) {
+        addChild(*doc, doc->root(), name, "class");
+        EXPECT_TRUE(saveProject(*doc)) << name;
+    }
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_TRUE(notifier.questions.empty());
+    doc.reset();
+    EXPECT_TRUE(fs::is_directory(package / "database.db-shm"));
+    const auto names = classesIn(package);
+    EXPECT_TRUE(holds(names, "One") && holds(names, "Two"));
+}
+
+// What the calling thread has read through the system so far (its "rchar"), in bytes.
+std::uint64_t bytesReadByThisThread()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// Opening a big SQLite store reads its header and the tables the opening shows, not every
+// page: the record of the pages, which tells a touch from a write, is taken in the
+// background, and a touch afterwards is still no change.
+TEST(SaveGuard, OpeningABigSQLiteStoreReadsASmallPartOfItOnTheOpeningThread)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    {
+        // 50 MB of values in the method's table, which opening does not read.
+        SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+        SQLite::Statement insert(db, "insert into " + ProjectDatabase::quotedTableName("__0") +
+                                         " (id, type, style, dataType, data) values (?, 'attribute', '', 'string', ?)");
+        const std::string value(1 << 20, 'v');
+        SQLite::Transaction t(db);
+        for (int i = 0; i < 50; ++i) {
+            insert.bind(1, "big" + std::to_string(i));
+            insert.bind(2, value);
+            insert.exec();
+            insert.reset();
+        }
+        t.commit();
+    }
+    ASSERT_GT(fs::file_size(store), 50u << 20);
+    AnsweringNotifier notifier;
+    const std::uint64_t before = bytesReadByThisThread();
+    auto doc = opened(package);
+    const std::uint64_t read = bytesReadByThisThread() - before;
+    EXPECT_LT(read, 4u << 20) << "read on the opening thread: " << read << " bytes";
+    ASSERT_TRUE(SqliteStore::of(*doc)->database().awaitPageRecord());
+    ASSERT_EQ(::utimensat(AT_FDCWD, store.c_str(), nullptr, 0), 0) << std::strerror(errno);
+    addChild(*doc, doc->root(), "One", "class");
+    EXPECT_TRUE(saveProject(*doc));
+    EXPECT_TRUE(notifier.questions.empty());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
+}
+
 // Saves of one's own, and programs that only read the store, are no change.
 TEST(SaveGuard, ASQLiteStoreReadByAnotherProgramSavesWithoutAQuestion)
 {
@@ -446,6 +596,60 @@ TEST(SaveGuard, ASaveThatAReaderHeldInTheLogIsStillVornsOwn)
     doc.reset();
     const auto names = classesIn(package);
     for (const char* name : {"Before", "Held", "After"}) EXPECT_TRUE(holds(names, name)) << name;
+}
+
+// A file store another program wrote in place (a copy over it, rsync --inplace with the
+// times put back) is never saved into unasked, and the question lets the user keep both:
+// Save Elsewhere puts the whole project into a new package and leaves the other file be.
+TEST(SaveGuard, AFileStoreWrittenInPlaceCanBeKeptBesideTheProjectSavedElsewhere)
+{
+    for (const StoreKind& kind : fileStores)
+        for (const bool timesPutBack : {false, true}) {
+            SCOPED_TRACE(std::string(kind.saveType) + (timesPutBack ? ", times put back" : ", copied over"));
+            TempDir dir;
+            const fs::path package = savedSmallTree(dir.path / "P.vornproject", kind.saveType);
+            const fs::path store = package / kind.savedAs;
+            AnsweringNotifier notifier;
+            auto doc = opened(package);
+            addChild(*doc, doc->root(), "Ours", "class");
+            ASSERT_TRUE(saveProject(*doc));
+            struct stat was {};
+            ASSERT_EQ(::stat(store.c_str(), &was), 0);
+            std::string theirs = readFile(store);
+            theirs[theirs.find("Ours")] = 'H';
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            {
+                std::FILE* file = std::fopen(store.c_str(), "r+b");
+                ASSERT_NE(file, nullptr);
+                std::fwrite(theirs.data(), 1, theirs.size(), file);
+                std::fclose(file);
+            }
+            if (timesPutBack) {
+                const struct timespec times[2] = {was.st_atim, was.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, store.c_str(), times, 0), 0);
+            }
+            addChild(*doc, doc->root(), "Later", "class");
+            ChooserReset reset;
+            const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+            setSaveLocationChooser([&] { return elsewhere; });
+            notifier.answers = {"Save Elsewhere\u2026"};
+            EXPECT_TRUE(saveProject(*doc));
+            ASSERT_EQ(notifier.questions.size(), 1u);
+            EXPECT_EQ(notifier.questions[0].buttons,
+                      (std::vector<std::string>{"Cancel", "Save Elsewhere\u2026", "Save Anyway"}));
+            EXPECT_EQ(doc->file, elsewhere);
+            EXPECT_EQ(readFile(store), theirs) << "the other program's file was written";
+            const auto names = classesIn(elsewhere);
+            EXPECT_TRUE(holds(names, "Ours") && holds(names, "Later") && holds(names, "Circle"));
+            EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+            EXPECT_FALSE(doc->hasUnsavedChanges());
+            // The project goes on in its new package, with no question.
+            addChild(*doc, doc->root(), "Last", "class");
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_EQ(notifier.questions.size(), 1u);
+            EXPECT_TRUE(holds(classesIn(elsewhere), "Last"));
+            EXPECT_EQ(readFile(store), theirs);
+        }
 }
 
 TEST(SaveGuard, ASaveOverAStoreAnotherDocumentWroteAsksAndCancelWritesNothing)
@@ -1380,9 +1584,10 @@ TEST(SaveGuard, OpeningAPackageAnotherVornHoldsLeavesTheFilesItsSaveIsWriting)
     }
 }
 
-// Damage met in the store of a project saved elsewhere is kept beside that store, the
-// one the project has, never in the package it left.
-TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
+// A page of the store a project was saved elsewhere into, overwritten while it is open,
+// is told of that store, the one the project has, as another program's write: nothing
+// more is read from it, and nothing is written in the package it left.
+TEST(SaveGuard, AWriteMetAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
 {
     TempDir dir;
     const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
@@ -1411,8 +1616,10 @@ TEST(SaveGuard, DamageMetAfterSaveElsewhereIsKeptBesideTheStoreTheProjectHas)
     }
     notifier.messages.clear();
     doc->loadAllDescendants();
-    ASSERT_FALSE(notifier.messages.empty());
-    EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + ".damaged\"")) << notifier.messages[0];
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
+        << notifier.messages[0];
+    EXPECT_FALSE(fs::exists(store.string() + ".damaged"));
     EXPECT_EQ(namesIn(package), left);
 }
 

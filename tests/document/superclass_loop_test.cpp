@@ -280,7 +280,7 @@ TEST(SuperclassLoop, AChainOfLinksThroughMemberPathsToNothingOpensWholeAndFindsN
     EXPECT_EQ(doc->root()->childElementCount(), classes);
     auto first = doc->getElementByID("C0")->superClassBaseNode();
     EXPECT_EQ(first->resolve(), nullptr);
-    EXPECT_FALSE(first->cutShort());
+    EXPECT_FALSE(first->leadsBackToItself());
     EXPECT_FALSE(contains(result.problem, "too many to follow")) << result.problem;
     doc->dirtyAtoms->clear();
 }
@@ -360,23 +360,27 @@ TEST(SuperclassLoop, AChainOfFiftySuperclassesByNameHandsTheLastOnesMethodToTheF
     doc->dirtyAtoms->clear();
 }
 
-TEST(SuperclassLoop, ALoopOfFortyLinksThroughMemberPathsIsCutOnceAndNamed)
+TEST(SuperclassLoop, ALoopOfLinksThroughMemberPathsIsCutOnceAndNamedHoweverLong)
 {
     // Each class takes "X" of the next as its base and has none of its own, so each
     // lookup goes on through the next link; the last class takes "C0.X".
-    constexpr int classes = 40;
-    const std::string text = linkedThroughMembers(classes, true);
-    auto doc = std::make_shared<Document>();
-    const auto result = VornXMLProjectImporter::importXMLProjectText(text, "loop.xml", *doc);
-    ASSERT_TRUE(result.loaded);
-    EXPECT_TRUE(contains(result.problem, "leads back to itself")) << result.problem;
-    EXPECT_FALSE(contains(result.problem, "more problem")) << result.problem;
-    int linksLeft = 0;
-    for (int i = 0; i < classes; ++i)
-        if (doc->getElementByID("C" + std::to_string(i))->attributeValueIfAny("superBase").as<superClassAssociation>())
-            ++linksLeft;
-    EXPECT_EQ(linksLeft, classes - 1);
-    doc->dirtyAtoms->clear();
+    for (const int classes : {40, 70, 300}) {
+        SCOPED_TRACE(classes);
+        auto doc = std::make_shared<Document>();
+        const auto result =
+            VornXMLProjectImporter::importXMLProjectText(linkedThroughMembers(classes, true), "loop.xml", *doc);
+        ASSERT_TRUE(result.loaded);
+        EXPECT_TRUE(contains(result.problem, "the superclass link \"C1.X\" of the element C0 leads back to itself"))
+            << result.problem;
+        EXPECT_FALSE(contains(result.problem, "more problem")) << result.problem;
+        EXPECT_FALSE(contains(result.problem, "too many")) << result.problem;
+        int linksLeft = 0;
+        for (int i = 0; i < classes; ++i)
+            if (doc->getElementByID("C" + std::to_string(i))->attributeValueIfAny("superBase").as<superClassAssociation>())
+                ++linksLeft;
+        EXPECT_EQ(linksLeft, classes - 1);
+        doc->dirtyAtoms->clear();
+    }
 }
 
 TEST(SuperclassLoop, AMemberWhoseSuperclassIsItsOwnClassIsHandedOnOnceAndNotInsideItsOwnHandler)
@@ -587,7 +591,7 @@ TEST(SuperclassLoop, AForwardChainLongerThanLinksMayNestResolvesWholeFromEverySt
                 ElementPtr found = link->resolve();
                 ASSERT_TRUE(found) << n;
                 EXPECT_EQ(found->id(), "X" + std::to_string(i + 1));
-                EXPECT_FALSE(link->cutShort()) << n;
+                EXPECT_FALSE(link->leadsBackToItself()) << n;
                 std::vector<std::string> named;
                 EXPECT_EQ(c->cutSuperclassLoops(&named), std::vector<std::string>()) << n;
                 EXPECT_EQ(named, std::vector<std::string>()) << n;
@@ -599,22 +603,34 @@ TEST(SuperclassLoop, AForwardChainLongerThanLinksMayNestResolvesWholeFromEverySt
         }
 }
 
-TEST(SuperclassLoop, ALoopLongerThanLinksMayNestIsNamedAsTooDeepAndKeptWhole)
+// A loop too long for a walk on the call stack, as the user's store holds it: the first
+// open names it and keeps one damaged copy; the save that follows stores the project
+// without the link taken out, so every later open is whole and copies nothing.
+TEST(SuperclassLoop, ALongLoopIsCutAtTheFirstOpenAndTheSavedProjectOpensWholeAfter)
 {
-    // Each class takes "X" of the next and has none of its own; the last takes "C0.X".
-    // Around the loop is deeper than resolutions may nest, from whichever link.
-    for (const int classes : {100, 300}) {
-        SCOPED_TRACE(classes);
+    TempDir dir;
+    const fs::path package = dir.path / "Loop.vornproject";
+    fs::create_directories(package);
+    writeFile(package / "database.xml", readFile(corpus / "store_round_trip" / "superclass_loop_of_70_links.xml"));
+    for (int opening = 0; opening < 3; ++opening) {
+        SCOPED_TRACE(opening);
+        RecordingNotifier notifier;
         auto doc = std::make_shared<Document>();
-        const auto result =
-            VornXMLProjectImporter::importXMLProjectText(linkedThroughMembers(classes, true), "loop.xml", *doc);
-        ASSERT_TRUE(result.loaded);
-        EXPECT_TRUE(contains(result.problem, "the superclass link \"C1.X\" of the element C0 leads through more than 64 "
-                                             "links, too many to follow; it was kept as it is"))
-            << result.problem;
-        EXPECT_FALSE(contains(result.problem, "leads back to itself")) << result.problem;
-        for (int i = 0; i < classes; ++i)
-            EXPECT_TRUE(doc->getElementByID("C" + std::to_string(i))->superClassBaseNode()) << i;
+        ASSERT_TRUE(loadProject(*doc, package));
+        std::string all;
+        for (const std::string& m : notifier.messages) all += m + "\n";
+        if (opening == 0) {
+            EXPECT_TRUE(contains(all, "the superclass link \"C1.X\" of the element C0 leads back to itself")) << all;
+            EXPECT_TRUE(contains(all, "the damaged parts were left out")) << all;
+        } else {
+            EXPECT_EQ(all, "");
+        }
+        EXPECT_FALSE(contains(all, "kept as it is")) << all;
+        EXPECT_TRUE(fs::exists(package / "database.xml.damaged"));
+        EXPECT_FALSE(fs::exists(package / "database.xml.damaged-2"));
+        EXPECT_EQ(linkText(*doc->getElementByID("C0"), "superBase"), "(none)");
+        EXPECT_EQ(linkText(*doc->getElementByID("C69"), "superBase"), "C0.X");
+        if (opening == 0) ASSERT_TRUE(saveProject(*doc));
         doc->dirtyAtoms->clear();
     }
 }
@@ -685,5 +701,63 @@ TEST(SuperclassLoop, ALinkNamingSomethingOutOfItsLookupsReachIsKeptAndNamedInEve
                 doc->dirtyAtoms->clear();
             }
         }
+}
+
+namespace {
+
+// The link the inspector's "Add" makes, still without a name, held by the project itself
+// and by a class beside a link that resolves.
+void saveEmptyLinks(const std::filesystem::path& package, const char* saveType)
+{
+    const auto made = loopProject("R");
+    const std::shared_ptr<Document> doc = made.first;
+    const ElementPtr root = made.second;
+    auto weakEmpty = [] { return Variant(std::make_shared<superClassAssociation>(Variant(std::string()), "weak")); };
+    auto rootSupers = std::make_shared<ElementArray>();
+    rootSupers->append(weakEmpty());
+    root->setAttributeValuePrimitive("supers", Variant(rootSupers));
+    addClass(*doc, root, "A", "A");
+    auto b = addClass(*doc, root, "B", "B");
+    auto supers = std::make_shared<ElementArray>();
+    supers->append(weakEmpty());
+    supers->append(Variant(linkNamed("A")));
+    b->setAttributeValuePrimitive("supers", Variant(supers));
+    saveInto(*doc, package, saveType);
+}
+
+}  // namespace
+
+// A link with no name yet names nothing: it is no loop and no damage, whatever store
+// holds it, and stays as it was through opening and saving.
+TEST(SuperclassLoop, ALinkWithAnEmptyNameIsALinkToNothingInEveryStore)
+{
+    for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        const fs::path package = dir.path / "Empty.vornproject";
+        saveEmptyLinks(package, store);
+        for (int opening = 0; opening < 2; ++opening) {
+            RecordingNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            ASSERT_TRUE(loadProject(*doc, package));
+            ASSERT_TRUE(doc->root());
+            auto b = doc->root()->elementByName("B");
+            ASSERT_TRUE(b);
+            std::string all;
+            for (const std::string& m : notifier.messages) all += m + "\n";
+            EXPECT_EQ(all, "");
+            EXPECT_FALSE(fs::exists(package / (std::string(storeFileName(store)) + ".damaged")));
+            EXPECT_EQ(linkTexts(*doc->root()), "(none) ");
+            EXPECT_EQ(linkTexts(*b), "(none)  A");
+            EXPECT_TRUE(b->inheritsClassWithName("A"));
+            auto empty = doc->root()->listForReading("supers")->item(0).as<superClassAssociation>();
+            ASSERT_TRUE(empty);
+            EXPECT_EQ(empty->resolve(), nullptr);
+            EXPECT_FALSE(empty->leadsBackToItself());
+            b->setAttributeValue("comment", Variant("edited " + std::to_string(opening)));
+            ASSERT_TRUE(saveProject(*doc));
+            doc->dirtyAtoms->clear();
+        }
+    }
 }
 } }  // namespace

@@ -8,6 +8,13 @@ using Names = std::vector<std::string>;
 
 namespace {
 
+// Whether a list of the type can be changed in place through that type.
+template <typename List>
+concept Changeable = requires(List& l) {
+    l.append(Variant("iOS"));
+    l.removeAll();
+};
+
 struct Inheritance : ::testing::Test, ProjectFixture {
     // A new class taking NSObject weakly, its inherited members made.
     ElementPtr subclass(const std::string& name)
@@ -116,6 +123,16 @@ TEST_F(Inheritance, WeakHandlersOfOneMemberHoldItsPlatformsAsOneListAndAnEditCha
     EXPECT_EQ(viewInit->listForReading("platforms"), windowInit->listForReading("platforms"));
     EXPECT_EQ(handlerNamed(view, "description")->listForReading("platforms"),
               handlerNamed(window, "description")->listForReading("platforms"));
+
+    // The shared list itself cannot be changed: its changers are out of reach through
+    // its type, and a change through a plain list throws before anything moves.
+    static_assert(Changeable<ElementArray> && !Changeable<SharedElementArray>);
+    const VornArrayPtr shared = viewInit->listForReading("platforms");
+    ASSERT_TRUE(std::dynamic_pointer_cast<SharedElementArray>(shared));
+    EXPECT_THROW(shared->append(Variant("iOS")), std::logic_error);
+    EXPECT_THROW(shared->removeObject(Variant("Mac OS X")), std::logic_error);
+    EXPECT_THROW(shared->replaceItemAtIndex(Variant("iOS"), 0), std::logic_error);
+    EXPECT_EQ(platformsOf(windowInit), Names{"Mac OS X"});
 
     viewInit->platformAdd("iOS");
     EXPECT_EQ(platformsOf(viewInit), (Names{"Mac OS X", "iOS"}));

@@ -96,6 +96,62 @@ TEST_F(WeakChain, AnEditOfTheTopmostClassReachesEveryClassBelowWhenItIsShownAgai
         }
 }
 
+struct SuperTreeByName : ::testing::Test, ProjectFixture {
+    static superClassAssociationPtr link(const std::string& name, const char* manner)
+    {
+        return std::make_shared<superClassAssociation>(Variant(name), manner);
+    }
+    // The tree as "value manner", in its order.
+    static Names described(VornArray& tree)
+    {
+        Names out;
+        for (const Variant& v : tree)
+            if (auto l = v.as<superClassAssociation>()) out.push_back(std::string(l->value.text()) + " " + l->powerManner);
+        return out;
+    }
+};
+
+// A link equal to one already in the tree (the same manner and name, letter case
+// aside) is left out with everything above it; one of another manner is not.
+TEST_F(SuperTreeByName, ALinkEqualToOneAlreadyInTheTreeIsLeftOutWhateverItsLetterCase)
+{
+    auto a = newClass("A"), b = newClass("B"), c = newClass("C"), d = newClass("D");
+    a->setSuperClassBaseNode(Variant(link("B", "strong")));
+    b->addSuperClass(Variant(link("C", "strong")), false);
+    c->addSuperClass(Variant(link("D", "weak")), false);
+    a->addSuperClass(Variant(link("c", "STRONG")), false);
+    a->addSuperClass(Variant(link("b", "weak")), false);
+
+    VornArray all, weak;
+    a->superTreeBuild(all, "", root);
+    a->superTreeBuild(weak, "weak", root);
+    EXPECT_EQ(described(all), (Names{"B strong", "C strong", "D weak", "b weak"}));
+    // Only weak links are followed: D lies above strong ones.
+    EXPECT_EQ(described(weak), Names{"b weak"});
+    // The class takes what its tree hands on once, through the first of equal links.
+    addMember(d, "run", "method");
+    a->childElementCount();
+    EXPECT_EQ(handlersOf(a), Names{"run weak"});
+}
+
+// A child of the name that is not what the path looks for (a method X where the path
+// wants a class) leaves the look-up to the inherited members, as before: the class X
+// that the class inherits answers, through its handler.
+TEST_F(SuperTreeByName, AnOwnChildOfTheNameThatIsNotAClassLeavesThePathToTheInheritedOne)
+{
+    auto base = newClass("Base"), mid = newClass("Mid"), leaf = newClass("Leaf");
+    addMember(base, "X", "class");
+    auto own = quietChild(*doc, mid, "midX", "X", "method");
+    // Weakly: the handler is made only when Mid's members are.
+    mid->setSuperClassBaseNode(Variant(weakLink("Base")));
+    leaf->setSuperClassBaseNode(Variant(link("Mid.X", "strong")));
+    const ElementPtr found = leaf->superClassBaseNode()->resolve();
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, own);
+    EXPECT_EQ(found->parentElement(), mid);
+    EXPECT_EQ(found->role(), "handler");
+}
+
 struct StrongLinkByName : ::testing::Test, ProjectFixture {};
 
 // Leaf inherits Mid weakly, Mid inherits Top strongly, both by name: a member added to

@@ -112,7 +112,7 @@ TEST_F(UndoRedoSteps, AddMoveAndRemoveReplayInBothDirections)
     a->addChildElement(b, true);
     c->addChildElement(b, true);
     c->removeChildElement(b, true);
-    EXPECT_EQ(undoTitles(), (Titles{"Undo add to A of B", "Undo move from A to C of B", "Undo remove from C of B"}));
+    EXPECT_EQ(undoTitles(), (Titles{"Undo Add B to A", "Undo Move B from A to C", "Undo Remove B from C"}));
     EXPECT_TRUE(childIds(c).empty());
 
     doc->invoke_Undo();  // remove taken back
@@ -123,7 +123,7 @@ TEST_F(UndoRedoSteps, AddMoveAndRemoveReplayInBothDirections)
     EXPECT_EQ(b->parentElement(), a);
     doc->invoke_Undo();  // add taken back
     EXPECT_TRUE(childIds(a).empty());
-    EXPECT_EQ(redoTitles(), (Titles{"Redo remove from C of B", "Redo move from A to C of B", "Redo add to A of B"}));
+    EXPECT_EQ(redoTitles(), (Titles{"Redo Remove B from C", "Redo Move B from A to C", "Redo Add B to A"}));
     EXPECT_EQ(undoItem.text, "Undo");
 
     doc->invoke_Redo();
@@ -133,7 +133,7 @@ TEST_F(UndoRedoSteps, AddMoveAndRemoveReplayInBothDirections)
     EXPECT_TRUE(childIds(a).empty());
     doc->invoke_Redo();
     EXPECT_TRUE(childIds(c).empty());
-    EXPECT_EQ(undoTitles(), (Titles{"Undo add to A of B", "Undo move from A to C of B", "Undo remove from C of B"}));
+    EXPECT_EQ(undoTitles(), (Titles{"Undo Add B to A", "Undo Move B from A to C", "Undo Remove B from C"}));
 }
 
 // The tree shows a child where its parent's editors were told it went: the replay of a
@@ -193,8 +193,8 @@ TEST_F(UndoRedoSteps, AnElementBackInTheTreeIsNoLongerListedAsDeleted)
     a->addChildElement(b, true);
     auto titles = undoTitles();
     ASSERT_GE(titles.size(), 2u);
-    EXPECT_EQ(titles[titles.size() - 2], "Undo remove from A of B");
-    EXPECT_EQ(titles.back(), "Undo add to A of B");
+    EXPECT_EQ(titles[titles.size() - 2], "Undo Remove B from A");
+    EXPECT_EQ(titles.back(), "Undo Add B to A");
     EXPECT_FALSE(doc->deletedElements->hasObject(Variant(b)));
 }
 
@@ -239,12 +239,12 @@ TEST(UndoRedoStep, TitlesAndTypeTurning)
         std::string title, turned;
     };
     const std::vector<Case> cases = {
-        {"Undo", "move", from, to, Variant(child), "Undo move from From to To of Kid", "Redo"},
+        {"Undo", "move", from, to, Variant(child), "Undo Move Kid from From to To", "Redo"},
         {"undo", "Change Value", nullptr, nullptr, Variant(), "undo Change Value", "Redo"},
-        {"Redo", "remove", from, nullptr, Variant(child), "Redo remove from From of Kid", "Undo"},
-        {"Other", "frobnicate", nullptr, nullptr, Variant("text"), "Other frobnicate", "Other"},
+        {"Redo", "remove", from, nullptr, Variant(child), "Redo Remove Kid from From", "Undo"},
+        {"Other", "frobnicate", nullptr, nullptr, Variant("text"), "Other Frobnicate", "Other"},
         {"Undo", "Change Value", nullptr, nullptr, Variant(argument), "Undo Change Value of setFrame", "Redo"},
-        {"Undo", "add", nullptr, unnamedFolder, Variant(child), "Undo add to folder of Kid", "Redo"},
+        {"Undo", "add", nullptr, unnamedFolder, Variant(child), "Undo Add Kid to folder", "Redo"},
     };
     for (const auto& c : cases) {
         auto step = std::make_shared<UndoRedo>();
@@ -277,7 +277,7 @@ TEST(UndoRedoStack, EmptyStacksOnlyTurnRecordingOnAndStepsOfOtherTypesGoToRedo)
     step->action = "add";
     f.doc->addUndoRedo(step);
     EXPECT_EQ(f.doc->redoStack().count(), 1);
-    EXPECT_EQ(f.redoItem.text, "Sideways add");
+    EXPECT_EQ(f.redoItem.text, "Sideways Add");
 }
 
 TEST(UndoRedoStack, ANewEditClearsTheRedoStack)

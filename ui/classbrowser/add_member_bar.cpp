@@ -2,6 +2,8 @@
 // element shown, each creating a member from a fixed recipe through the model.
 
 #include <QLabel>
+#include <cctype>
+#include <string_view>
 
 #include "foundation/ci_text.h"
 #include "foundation/vorn_array.h"
@@ -114,7 +116,23 @@ void ClassBrowser::updateSmallToolbar()
     bool none = true;
     for (const BarButton& b : barButtons)
         none = none && !SmallToolbar1->buttonByIdentifier(Variant(b.identifier))->Visible();
+    if (none) SmallToolbarNote->setText(emptyBarNote(selectedElement));
     SmallToolbarNote->setVisible(none);
+}
+
+QString ClassBrowser::emptyBarNote(const ElementPtr& element)
+{
+    // The element's kind in words: "classMethod" reads "class method".
+    std::string kind;
+    for (const char c : element->type()) {
+        if (std::isupper(static_cast<unsigned char>(c))) kind += ' ';
+        kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (kind.empty()) kind = "element";
+    const bool vowel = std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    const std::string name = element->name().empty() ? "" : " \"" + element->name() + "\"";
+    return QString::fromStdString((vowel ? "An " : "A ") + kind + name +
+                                  " holds no members: pick a class, an object or a property to add members to it.");
 }
 
 ElementPtr ClassBrowser::newMember(const std::string& role, const std::string& type)

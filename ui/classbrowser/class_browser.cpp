@@ -23,6 +23,7 @@
 #include "ui/members/property_editor.h"
 #include "ui/members/value_setter_editor.h"
 #include "ui/views/element_picker.h"
+#include "ui/views/focus_frame.h"
 #include "ui/views/small_toolbar.h"
 
 using VornDocCore::ElementPtr;
@@ -71,6 +72,8 @@ void ClassBrowser::buildForm()
     // A member is dragged out to another class in the element browser.
     ClassListBox->setDragEnabled(true);
     ClassListBox->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Its rows may show no current one: the frame says the keys go to the list.
+    vorn::showFocusFrame(ClassListBox);
     QFont listFont = ClassListBox->font();
     listFont.setPixelSize(11);
     ClassListBox->setFont(listFont);
@@ -90,6 +93,15 @@ void ClassBrowser::buildForm()
     placeOnPage(ClassLayoutScrollViewCC1, 253, 22, 638, 370);
     setEdgeLocks(ClassLayoutScrollViewCC1, true, true, true, true);
 
+    LayoutNote = new QLabel(page(LayoutPage));
+    LayoutNote->setObjectName("LayoutNote");
+    LayoutNote->setGeometry(20, 20, 598, 330);
+    setEdgeLocks(LayoutNote, true, true, true, true);
+    LayoutNote->setWordWrap(true);
+    LayoutNote->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LayoutNote->setForegroundRole(QPalette::PlaceholderText);
+    LayoutNote->setVisible(false);
+
     SmallToolbar1 = new SmallToolbar(this);
     SmallToolbar1->setBounds(1, 0, 890, 22);
     setEdgeLocks(SmallToolbar1, true, true, true, false);
@@ -99,8 +111,6 @@ void ClassBrowser::buildForm()
     setEdgeLocks(SmallToolbarNote, true, true, true, false);
     SmallToolbarNote->setFont(vorn::editors::systemFont11());
     SmallToolbarNote->setForegroundRole(QPalette::PlaceholderText);
-    SmallToolbarNote->setText(
-        QStringLiteral("Nothing can be added here: pick a class, an object or a property to add members to it."));
     SmallToolbarNote->setVisible(false);
 
     PagePanel1->setCurrentIndex(EmptyPage);
@@ -201,9 +211,32 @@ void ClassBrowser::openingNode(const NodePtr& node, std::int32_t /*index*/)
         mainDocument = element->mainDocument();
         buildListBox(element);
         ClassLayoutScrollViewCC1->openElement(element);
-        PagePanel1->setCurrentIndex(LayoutPage);
+        showLayoutPage();
     }
     updateSmallToolbar();
+}
+
+void ClassBrowser::showLayoutPage()
+{
+    // A class that builds no view (an application delegate, a model class) has nothing to
+    // lay out: its page says so rather than showing an empty frame.
+    const ElementPtr element = representedElement();
+    const ClassLayoutEditor* top = ClassLayoutScrollViewCC1->theClassLayout;
+    bool designed = false;
+    for (const char* super : {"NSView", "NSWindow", "UIView", "UIWindow"}) designed = designed || (top && top->hasSuper(super));
+    for (std::int32_t i = 0; element && !designed && i < element->childElementCount(); ++i)
+        if (const ElementPtr child = element->childElement(i); child && equalsIgnoreCase(child->type(), "object")) {
+            const std::string assignment = child->attributeValue("assignment").toString();
+            designed = equalsIgnoreCase(assignment, "addSubview") || equalsIgnoreCase(assignment, "setContentView");
+        }
+    if (element && !designed)
+        LayoutNote->setText(QString::fromStdString(
+            "\"" + element->name() +
+            "\" is neither a view nor a window, so it has no layout to design. Pick one of its members on the left to "
+            "edit it, or add one with the bar above."));
+    LayoutNote->setVisible(element && !designed);
+    ClassLayoutScrollViewCC1->setVisible(!element || designed);
+    PagePanel1->setCurrentIndex(LayoutPage);
 }
 
 void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, const vorn::Variant& value1,
@@ -249,7 +282,7 @@ void ClassBrowser::activateElement(const ElementPtr& element, std::int32_t index
     updateSmallToolbar();
     if (!element) return;
     if (element == representedNode) {
-        PagePanel1->setCurrentIndex(LayoutPage);
+        showLayoutPage();
         return;
     }
     const std::string type = element->type();

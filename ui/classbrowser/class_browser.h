@@ -102,6 +102,8 @@ public:
     // Shown in the add-member bar while no button fits the selected element: says why
     // the bar is empty and what to pick instead.
     QLabel* SmallToolbarNote = nullptr;
+    // Stands on the layout page in place of the designer for a class that builds no view.
+    QLabel* LayoutNote = nullptr;
     HierarchicalListBox* ClassListBox = nullptr;
     QStackedWidget* PagePanel1 = nullptr;
     // The member pages' editors: nullptr until a member of their kind is first shown.
@@ -166,6 +168,10 @@ private:
 
     // The view button (identifier) that the selected class or object's super tree calls for.
     std::string viewButtonFor(const VornDocCore::ElementPtr& element, bool forClass);
+    // Shows the layout page: the designer, or the note for a class that builds no view.
+    void showLayoutPage();
+    // What the empty bar says when the picked element can hold no members.
+    static QString emptyBarNote(const VornDocCore::ElementPtr& element);
     // Recipes.
     VornDocCore::ElementPtr newMember(const std::string& role, const std::string& type);
     // Runs the recipe of a caption under parent; answers the new member (nullptr: none).

@@ -817,6 +817,43 @@ void HierarchicalListBox::expandItem(QTreeWidgetItem* item)
 {
     auto& busy = busyItems();
     if (busy.contains(item)) return;
+    if (inExpansion_) {
+        // Asked while another expansion runs (a row remembered open among the rows an
+        // expansion adds): the row shows open at once and waits its turn, so that the
+        // rows of a tree as deep as a project holds open one after the other, never one
+        // inside the other's handler.
+        waitingExpansions_.emplace_back(indexFromItem(item));
+        if (!item->isExpanded()) {
+            QuietScope quiet(*this);
+            busy.insert(item);
+            item->setExpanded(true);
+            busy.remove(item);
+        }
+        return;
+    }
+    inExpansion_ = true;
+    try {
+        expandOne(item);
+        while (!waitingExpansions_.empty()) {
+            const QPersistentModelIndex next = waitingExpansions_.front();
+            waitingExpansions_.pop_front();
+            // A row removed or closed meanwhile has nothing left to show.
+            if (QTreeWidgetItem* waiting = next.isValid() ? itemFromIndex(next) : nullptr;
+                waiting && waiting->isExpanded())
+                expandOne(waiting);
+        }
+    } catch (...) {
+        waitingExpansions_.clear();
+        inExpansion_ = false;
+        throw;
+    }
+    inExpansion_ = false;
+}
+
+void HierarchicalListBox::expandOne(QTreeWidgetItem* item)
+{
+    auto& busy = busyItems();
+    if (busy.contains(item)) return;
     busy.insert(item);
     QTreeWidgetItem* outer = appendParent_;
     appendParent_ = item;

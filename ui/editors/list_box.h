@@ -26,9 +26,11 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTreeWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -228,6 +230,10 @@ public:
 private:
     int markFolder(int row);
     void expandItem(QTreeWidgetItem* item);
+    // Runs expandRow for one row, its children appended under it.
+    void expandOne(QTreeWidgetItem* item);
     void collapseItem(QTreeWidgetItem* item);
     bool inExpansion_ = false;
+    // Rows asked to expand while another expansion runs, expanded once it has ended.
+    std::deque<QPersistentModelIndex> waitingExpansions_;
 };

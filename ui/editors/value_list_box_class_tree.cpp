@@ -81,11 +81,9 @@ void ClassTreeCheckList::addRow(const ElementPtr& element, const QIcon*)
     // Rows added after the opening (a row collapsed and expanded again) are ticked here;
     // during the opening the ticks are set once the tree is built.
     if (!opening) tickFromList(row);
-    if (Listbox1->isFolder(row) && depth_ < maxDepth) {
-        ++depth_;
-        Listbox1->setExpanded(row, true);
-        --depth_;
-    }
+    // A row opened here opens once this row's parent is listed, not inside it: how deep
+    // it lies is read from the list.
+    if (Listbox1->isFolder(row) && Listbox1->rowDepth(row) < maxDepth) Listbox1->setExpanded(row, true);
 }
 
 void ClassTreeCheckList::Listbox1_ExpandRow(int row)

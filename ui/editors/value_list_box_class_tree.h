@@ -54,7 +54,6 @@ private:
     void tickFromList(int row);
 
     const bool includeMode_;
-    int depth_ = 0;
 };
 
 class ValueListBoxExcludeClass : public ClassTreeCheckList {

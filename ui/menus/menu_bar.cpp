@@ -14,10 +14,11 @@ namespace vorn {
 const std::vector<MenuEntry>& menuTable()
 {
     // The menu captioned "Help" is named WindowMenu and the one captioned "Window" is
-    // UntitledMenu2: code looks menus up by these names.
+    // UntitledMenu2: code looks menus up by these names. Every menu has an access key, so
+    // that Alt and its letter open it as in other programs.
     static const std::vector<MenuEntry> menus = {
-        {"FileMenu", "&File"},    {"EditMenu", "&Edit"},        {"ProjectMenu", "Project"},
-        {"ViewMenu", "View"},     {"UntitledMenu2", "Window"}, {"WindowMenu", "Help"},
+        {"FileMenu", "&File"}, {"EditMenu", "&Edit"},        {"ProjectMenu", "&Project"},
+        {"ViewMenu", "&View"}, {"UntitledMenu2", "&Window"}, {"WindowMenu", "&Help"},
     };
     return menus;
 }

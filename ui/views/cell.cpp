@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include "ui/views/focus_frame.h"
+
 void Cell::invokeAction() {
     if (actionDelegate)
         actionDelegate();
@@ -25,6 +27,8 @@ ScrollCell::ScrollCell(QWidget* parent) : Cell(parent) {
     ScrollBar1->setPageStep(20);
     ScrollBar1->setTracking(true);
     ScrollBar1->setFocusPolicy(Qt::StrongFocus);
+    // The style draws no focus on a scroll bar: the frame shows that the arrow keys move it.
+    vorn::showFocusFrame(ScrollBar1);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int) { invokeAction(); });
 }
 

@@ -10,6 +10,10 @@ class ViewForumRow : public View {
 public:
     explicit ViewForumRow(QWidget* parent = nullptr) : View(parent) {}
 
+    // The label stands over a field as wide as the row, for a value too long for the
+    // right half (an id), instead of beside it.
+    bool labelAbove = false;
+
 protected:
     void subViewAdded(View* v) override;
     void paint(QPainter& g) override;
@@ -17,4 +21,5 @@ protected:
 
 private:
     void placeSubViews();
+    QRect fieldRect() const;
 };

@@ -2,12 +2,10 @@
 
 #include <QLabel>
 #include <QLayout>
-#include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
 #include <QTextEdit>
 
-#include "ui/app_services.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/views/view_shells.h"
@@ -44,11 +42,11 @@ AboutWindow::AboutWindow()
     vorn::opensAbovePalettes(*this);
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
-    // The shared menu bar takes its own room above the 350 x 400 content.
+    // A box to read and close, so it carries no menu bar: the menus' shortcuts still
+    // reach the program while it is in front.
     auto* content = new QWidget(this);
     content->setFixedSize(350, 400);
     setCentralWidget(content);
-    if (QMenuBar* bar = vorn::appServices().makeMenuBar(this)) setMenuBar(bar);
     CreateControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

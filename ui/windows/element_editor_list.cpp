@@ -1,6 +1,8 @@
 #include "ui/windows/element_editor_list.h"
 
+#include <QLabel>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "model/element.h"
 #include "model/node.h"
@@ -15,6 +17,26 @@ ElementEditorList::ElementEditorList(QWidget* parent) : ViewGroupEditor(parent)
     ViewScrollViewCC1->setScrollBarXVisible(false);
     ViewScrollViewCC1->embedWithin(this, 0, 0, 300, 300);
     setEdgeLocks(ViewScrollViewCC1, true, true, true, true);
+    emptyNote_ = new QLabel(this);
+    emptyNote_->setObjectName("EmptyNote");
+    emptyNote_->setWordWrap(true);
+    emptyNote_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    emptyNote_->setForegroundRole(QPalette::PlaceholderText);
+    emptyNote_->setVisible(false);
+}
+
+void ElementEditorList::setEmptyNote(const QString& text)
+{
+    emptyNote_->setText(text);
+    placeEmptyNote();
+}
+
+void ElementEditorList::placeEmptyNote()
+{
+    if (!emptyNote_) return;  // resized while it is built
+    emptyNote_->setGeometry(12, 16, std::max(0, Width() - 24), std::max(0, Height() - 32));
+    emptyNote_->setVisible(editorViews_.isEmpty() && !emptyNote_->text().isEmpty());
+    emptyNote_->raise();
 }
 
 ElementEditorList::~ElementEditorList()
@@ -36,6 +58,7 @@ NodeValueEditor* ElementEditorList::editorForElement(const VornDocCore::ElementP
 void ElementEditorList::resized()
 {
     ViewGroupEditor::resized();
+    placeEmptyNote();
     View* area = ViewScrollViewCC1 ? ViewScrollViewCC1->scrollArea.data() : nullptr;
     if (!area) return;
     area->setWidth(contentWidth());
@@ -121,6 +144,7 @@ void ElementEditorList::finish()
     ViewScrollViewCC1->action_scrollY();
     ViewScrollViewCC1->updateScrollers();
     if (area) area->arrangeViewsInAList();
+    placeEmptyNote();
 }
 
 void ElementEditorList::addSomeView(View* view)

@@ -17,6 +17,7 @@
 
 #include "ui/editors/node_value_editor.h"
 
+class QLabel;
 class ViewScrollViewCC;
 
 class ElementEditorList : public ViewGroupEditor {
@@ -40,6 +41,8 @@ public:
     void addSomeView(View* view);
     // Closes every view and forgets the node shown (a closing project, say).
     void clear();
+    // What the list says while it shows no views (nothing opened yet, or nothing to show).
+    void setEmptyNote(const QString& text);
     // The width views get: the list's width less the vertical bar.
     int contentWidth() const { return Width() - 16; }
 
@@ -53,7 +56,9 @@ protected:
 private:
     void closeViews();
     void finish();
+    void placeEmptyNote();
 
     QList<QPointer<View>> editorViews_;
     VornDocCore::NodePtr lastEditedNode_;
+    QLabel* emptyNote_ = nullptr;
 };

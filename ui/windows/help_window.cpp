@@ -151,6 +151,10 @@ HelpWindow::HelpWindow()
     panes->addWidget(PagePanel1, 1);
     HTMLViewer1 = new QTextBrowser(PagePanel1);
     HTMLViewer1->setOpenExternalLinks(true);
+    // Text keeps clear of the page's edges, and a word longer than the line (a path, a
+    // call in code) breaks rather than running past the right edge.
+    HTMLViewer1->document()->setDocumentMargin(12);
+    HTMLViewer1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     PagePanel1->addWidget(HTMLViewer1);
     ElementBrowser1 = new ElementBrowser(PagePanel1);
     ElementBrowser1->acceptableMemberTypes.clear();

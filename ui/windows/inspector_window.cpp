@@ -56,9 +56,10 @@ public:
     // A row of the given height labelled label holding editor, opened on node.
     template <typename Editor>
     Editor* addRow(const char* label, int height, Editor* editor, bool enabled, const VornDocCore::NodePtr& node,
-                   const std::function<void(Editor*)>& beforeOpening = nullptr)
+                   const std::function<void(Editor*)>& beforeOpening = nullptr, bool labelAbove = false)
     {
         auto* row = new ViewForumRow(view_);
+        row->labelAbove = labelAbove;
         row->setHeight(height);
         row->setVisible(true);
         row->setWindowTitle(label);
@@ -122,6 +123,7 @@ InspectorWindow::InspectorWindow() : FloatingPalette("InspectorWindow", 315, 510
     ElementEditorList1->setObjectName("ElementEditorList1");
     ElementEditorList1->setBounds(0, 0, 315, 510);
     ElementEditorList1->embedWithin(this, 0, 0, 315, 510);
+    ElementEditorList1->setEmptyNote("Nothing is picked. Pick an element in a project window to see its settings here.");
     ElementEditorList1->onSettingupElement = [this](const ElementPtr& element) {
         return ElementEditorList1_settingupElement(element);
     };
@@ -174,7 +176,8 @@ bool InspectorWindow::ElementEditorList1_settingupElement(const ElementPtr& elem
 
     Section filing(list, "Filing Settings");
     filing.addRow("Name:", 22, new ValueTextEditor, editable, element->attributeByName("name"));
-    filing.addRow("ID:", 22, new ValueTextEditor, false, element->attributeByName("id"));
+    // An id is too long for the right half: its field takes the row's width under its label.
+    filing.addRow<ValueTextEditor>("ID:", 38, new ValueTextEditor, false, element->attributeByName("id"), nullptr, true);
     filing.addRow("Type:", 22, new ValueTextEditor, advanced, element->attributeByName("type"));
     filing.addRow("Objective-C Name:", 22, new ValueTextEditor, editable, element->attributeByName("objCname"));
     filing.addRow("Is Group:", 22, new ValueBooleanEditor, advanced, element->attributeByName("isGroup"));

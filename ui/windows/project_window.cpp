@@ -1086,10 +1086,12 @@ bool isPackageFolder(const std::filesystem::path& package)
     std::error_code ec;
     if (std::filesystem::is_directory(package, ec)) return true;
     const std::string unreachable = VornDocCore::whyUnreachable(package);
+    std::string why;
+    if (!unreachable.empty()) why = "cannot be reached: " + unreachable + ".";
+    else if (!std::filesystem::exists(package, ec)) why = "does not exist.";
+    else why = "is not a project package folder.";
     vorn::dialogs().inform(nullptr, "The project \"" + shownName(package) + "\" cannot be opened.",
-                           "\"" + package.string() + "\" " +
-                               (unreachable.empty() ? std::string("is not a project package folder.")
-                                                    : "cannot be reached: " + unreachable + "."));
+                           "\"" + package.string() + "\" " + why);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QTextEdit>
 #include <algorithm>
@@ -161,6 +162,14 @@ void TemplateBrowser::CreateControls()
     setTabOrder(PushButton1, PushButton2);
 
     Listbox1->handlers.change = [this] { Listbox1_Change(); };
+    // Return on the picked template creates it, as Return in other programs' lists of
+    // choices does; Create stays a plain button, and a double click only picks.
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* create = new QShortcut(key, Listbox1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(create, &QShortcut::activated, this, [this] {
+            if (PushButton1->isEnabled()) PushButton1->click();
+        });
+    }
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 }

@@ -224,6 +224,51 @@ TEST(ElementBrowser, ExpansionIsKeptInTheElementsAndCollapsingRemovesTheRowsBelo
                                                   "  Proto"}));
 }
 
+TEST(ElementBrowser, AFolderTreeNestedTwentyThousandDeepWithItsRowsRememberedOpenShowsWhole)
+{
+    // Each folder holds the next, and each was left open: showing the project opens
+    // every row again, down to the deepest. A second folder under the first shows
+    // that rows opened later still land under their own parent.
+    constexpr int depth = 20000;
+    Project p;
+    p.doc->recordUndoRedo = false;
+    // Made from the deepest up, each folder taking the one below before it has a parent
+    // of its own, so that no addition walks up the whole tree.
+    ElementPtr deepest, top;
+    for (int level = depth - 1; level >= 0; --level) {
+        auto folder = p.doc->newElement();
+        folder->setAttributeValue("name", Variant("F" + std::to_string(level)));
+        folder->setAttributeValue("type", Variant("folder"));
+        folder->setAttributeValue("un.d_eB", Variant(true));
+        if (top) folder->addChildElementPrimitive(top);
+        else deepest = folder;
+        top = folder;
+    }
+    p.resources->addChildElementPrimitive(top);
+    auto sibling = addElement(*p.doc, p.resources, "Sibling", "folder");
+    sibling->setAttributeValue("un.d_eB", Variant(true));
+    addElement(*p.doc, sibling, "Leaf", "folder");
+    p.root->setAttributeValue("un.d_eB", Variant(true));
+    p.resources->setAttributeValue("un.d_eB", Variant(true));
+
+    auto b = makeBrowser(ProjectKinds);
+    b->showDocument(p.doc);
+    // Project, Demo, VAppDelegate, Resources, Inner, the folders, Sibling, Leaf, Proto.
+    ASSERT_EQ(b->Listbox1->rowCount(), 5 + depth + 3);
+    const int last = rowNamed(*b, "F" + std::to_string(depth - 1));
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(b->Listbox1->rowDepth(last), depth + 1);
+    EXPECT_TRUE(b->Listbox1->expanded(last - 1));
+    EXPECT_EQ(b->rowElement(last), deepest);
+    const int leaf = rowNamed(*b, "Leaf");
+    EXPECT_EQ(b->Listbox1->rowDepth(leaf), 3);
+    EXPECT_EQ(b->Listbox1->cell(leaf - 1, 0).toStdString(), "Sibling");
+
+    // Closing the project's row takes every row below it away.
+    b->Listbox1->setExpanded(0, false);
+    EXPECT_EQ(b->Listbox1->rowCount(), 1);
+}
+
 TEST(ElementBrowser, LiftingTheFilterActsOnExpansionsFromThenOn)
 {
     Project p;
@@ -578,10 +623,10 @@ TEST(ElementBrowserKeyboard, DeleteAndBackspaceRemoveTheSelectedElementAfterAski
     };
     const Case cases[] = {
         {Qt::Key_Delete, "Demo", p.demo, "Are you sure you want to delete the Element 'Demo'?",
-         "Undo remove from Project of Demo", {"Project", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}},
+         "Undo Remove Demo from Project", {"Project", "  VAppDelegate", "  Resources", "    Inner", "  Proto"}},
         // A folder leaves with what it holds.
         {Qt::Key_Backspace, "Resources", p.resources, "Are you sure you want to delete the Element 'Resources'?",
-         "Undo remove from Project of Resources", {"Project", "  VAppDelegate", "  Proto"}},
+         "Undo Remove Resources from Project", {"Project", "  VAppDelegate", "  Proto"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

@@ -167,8 +167,9 @@ TEST_F(Inspector, WidenedItShowsAnIdAndASettersFrameWhole)
                                .marginsRemoved(text->textMargins());
         return text->fontMetrics().horizontalAdvance(text->text()) + 4 <= room.width();
     };
-    // At the palette's own width the id shows its start and the frame's start too.
-    EXPECT_FALSE(whole(id));
+    // At the palette's own width the id, on its own line under its label, shows whole;
+    // the frame shows its start.
+    EXPECT_TRUE(whole(id)) << id->width();
     EXPECT_EQ(id->cursorPosition(), 0);
     EXPECT_EQ(frame->cursorPosition(), 0);
 

@@ -210,13 +210,13 @@ TEST(ProjectWindowToolbar, EachRecipeIsOneUndoStepThatUndoAndRedoTakeWhole)
             ASSERT_NE(made, before);
             ASSERT_TRUE(parent->elementByName(c.made));
             EXPECT_EQ(doc.undoStack().count(), steps + 1);
-            EXPECT_EQ(menu.undo.text, "Undo add to " + parent->name() + " of " + c.made);
+            EXPECT_EQ(menu.undo.text, std::string("Undo Add ") + c.made + " to " + parent->name());
             EXPECT_TRUE(doc.recordUndoRedo);
 
             ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
             EXPECT_EQ(dump(demo.root), before);
             EXPECT_EQ(doc.undoStack().count(), steps);
-            EXPECT_EQ(menu.redo.text, "Redo add to " + parent->name() + " of " + c.made);
+            EXPECT_EQ(menu.redo.text, std::string("Redo Add ") + c.made + " to " + parent->name());
             ASSERT_TRUE(demo.window->menuCommand("EditRedo"));
             EXPECT_EQ(dump(demo.root), made);
             EXPECT_EQ(doc.redoStack().count(), 0u);
@@ -373,7 +373,7 @@ TEST(ProjectWindowToolbar, TheTreesDeleteKeyRemovesAsRemoveDoes)
     EXPECT_EQ(demo.env.dialogs.questions[0].message, "Are you sure you want to delete the Element 'Views'?");
     EXPECT_FALSE(demo.named("Views"));
     EXPECT_EQ(browser.rowOf(views), -1);
-    EXPECT_EQ(menu.undo.text, "Undo remove from Project of Views");
+    EXPECT_EQ(menu.undo.text, "Undo Remove Views from Project");
     // The window, its toolbar and the inspector follow the selection to the project.
     EXPECT_EQ(demo.window->selectedElement, demo.root);
     EXPECT_FALSE(demo.window->Toolbar11->Remove->isEnabled());

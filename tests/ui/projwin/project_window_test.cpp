@@ -130,7 +130,7 @@ TEST(ProjectWindow, APackageThatCannotBeOpenedGivesNoWindowAndSaysWhy)
     ASSERT_EQ(env.dialogs.informed.size(), 2u);
     EXPECT_NE(env.dialogs.informed[0].find("\"Empty.vornproject\" cannot be opened"), std::string::npos);
     EXPECT_NE(env.dialogs.informed[0].find("holds no project store"), std::string::npos);
-    EXPECT_NE(env.dialogs.informed[1].find("is not a project package folder"), std::string::npos);
+    EXPECT_NE(env.dialogs.informed[1].find("does not exist"), std::string::npos);
     EXPECT_TRUE(env.app.projectWindows().empty());
 }
 
