@@ -654,10 +654,10 @@ private:
         return true;
     }
 
-    // Once saved, the project may hold its save in a store it did not have before (a copy
-    // of its SQLite store, or the first one): its marks of what is unsaved went with the
-    // save, so only the package made holds this save. A store let go of goes back whole,
-    // its marks with it.
+    // Saved into an SQLite store made for the package (a copy of the store it had, or its
+    // first one), the project no longer marks what that save wrote as unsaved: only the
+    // package made holds it, and going back to the store left would lose it. A store let
+    // go of goes back with its marks, and nothing is lost.
     bool onlyTheMakingHoldsTheSave() const { return saved_ && SqliteStore::of(document_) && !storeLetGoBack_; }
 
     // The package the project goes on in is locked for this Vorn, as the one it left was
@@ -687,10 +687,10 @@ private:
             lockWhereItIs();
             return true;
         }
-        if (!failure.empty())
-            vorn::userNotifier().showMessage(told + (!folderMade_ ? ". Nothing was written."
-                                                     : saved_ ? ". The project is still where it was."
-                                                              : ". The project is still where it was; nothing was written."));
+        const char* ending = !folderMade_ ? ". Nothing was written."
+                             : saved_     ? ". The project is still where it was."
+                                          : ". The project is still where it was; nothing was written.";
+        if (!failure.empty()) vorn::userNotifier().showMessage(told + ending);
         // What was read from the file stores copied is read from those left again.
         if (!storesLeft_.empty()) relocateFileElements(document_, making_.folder() / "fileStores", storesLeft_);
         if (filesWere_) filesWere_->restore();
