@@ -58,7 +58,11 @@ void emptyForNextSave(Table& table)
     else table.clear();
 }
 
+// Its own namespace: another source of the layer has a selfOf of its own, which this one
+// would overload where the two compile in one batch.
+namespace VORN_UNITY_ID {
 ElementPtr selfOf(Element& element) { return std::static_pointer_cast<Element>(element.selfAsWeakRef().lock()); }
+}  // namespace VORN_UNITY_ID
 
 bool isDatabaseStore(const Document& document)
 {
@@ -341,7 +345,7 @@ void SqliteStore::loadElements(Element& element)
     if (!rows) return;
     auto doc = element.mainDocument();
     if (!doc) throw vorn::NilObjectException("Element.loadElements (the element belongs to no document)");
-    auto self = selfOf(element);
+    auto self = VORN_UNITY_ID::selfOf(element);
     // The ids are copied: making children may read other tables.
     const std::vector<std::string> ids = rows->childIds;
     std::vector<ElementPtr> children(ids.size());
@@ -529,7 +533,7 @@ void SqliteStore::writeElement(Element& element)
         }
         if (!newParts.empty()) createTablesOfNewElements(std::move(newParts));
     }
-    auto self = selfOf(element);
+    auto self = VORN_UNITY_ID::selfOf(element);
     // Only what is in memory is written; children never read stay in their rows.
     if (auto children = element.childElements()) {
         const std::vector<Variant> list(children->begin(), children->end());
