@@ -56,7 +56,7 @@ public:
             // Most meanings are elements of the model: their exact type says so without
             // a cast across the two hierarchies.
             const vorn::ObjectPtr& meaning = child.represented.object();
-            if (meaning && typeid(*meaning) != typeid(VornDocCore::Element) && dynamic_cast<CompileAble*>(meaning.get()))
+            if (meaning && !exactly<VornDocCore::Element>(meaning) && dynamic_cast<CompileAble*>(meaning.get()))
                 child.represented = Variant();
             child.forEachChild(*this);
         } else if (child.isDeclaration()) {

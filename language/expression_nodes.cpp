@@ -130,9 +130,7 @@ TextSide unitTextSide(FunctionSymbol* unit, bool precise)
     if (unit->type != objectValue) {
         // A local or parameter of a number type.
         if (!precise) return TextSide::other;
-        const vorn::ObjectPtr& meaning = unit->represented.object();
-        const auto* variable =
-            meaning && typeid(*meaning) == typeid(Variable) ? static_cast<const Variable*>(meaning.get()) : nullptr;
+        const Variable* variable = exactly<Variable>(unit->represented.object());
         const bool number = variable && variable->dataType && variable->dataType->type == intrinsicType &&
                             !variable->dataType->nextCall && isNumberTypeName(variable->dataType->symbol);
         return number ? TextSide::number : TextSide::other;

@@ -23,7 +23,13 @@
 
 namespace VornCodeCore {
 
-using namespace symbol_parts;
+using symbol_parts::TreeMemo;
+using symbol_parts::answersUnsigned;
+using symbol_parts::frameOf;
+using symbol_parts::noFrame;
+using symbol_parts::objectiveCNameOf;
+using symbol_parts::soleUnit;
+using symbol_parts::variableIn;
 
 namespace {
 

@@ -52,6 +52,15 @@ const T* exactly(const CompileAble* node)
 {
     return node && typeid(*node) == typeid(T) ? static_cast<const T*>(node) : nullptr;
 }
+// The same for what a variant holds. The type is read through a reference: in typeid,
+// the shared pointer's dereference is a call, and a call there is evaluated.
+template <class T>
+const T* exactly(const vorn::ObjectPtr& object)
+{
+    if (!object) return nullptr;
+    const vorn::Object& value = *object;
+    return typeid(value) == typeid(T) ? static_cast<const T*>(object.get()) : nullptr;
+}
 
 class FunctionSymbol : public CompileAble {
 public:

@@ -24,7 +24,9 @@
 
 namespace VornCodeCore {
 
-using namespace symbol_parts;
+using symbol_parts::hasKind;
+using symbol_parts::isKindOf;
+using symbol_parts::soleUnit;
 
 namespace symbol_parts {
 

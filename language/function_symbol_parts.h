@@ -42,9 +42,7 @@ using VornCodeCore::inDocument;
 // Variable) without a cast across the two hierarchies.
 inline const Variable* variableIn(const Variant& meaning)
 {
-    const vorn::ObjectPtr& object = meaning.object();
-    if (!object || typeid(*object) != typeid(Variable)) return nullptr;
-    return static_cast<const Variable*>(object.get());
+    return exactly<Variable>(meaning.object());
 }
 
 // A member of owner or its superclasses, framework descriptions included.

@@ -26,7 +26,11 @@
 
 namespace VornCodeCore {
 
-using namespace symbol_parts;
+using symbol_parts::TreeMemo;
+using symbol_parts::frameOf;
+using symbol_parts::hasKind;
+using symbol_parts::memberOf;
+using symbol_parts::variableIn;
 
 namespace {
 
@@ -287,10 +291,8 @@ void FunctionSymbol::resolveIn(bool linking)
         const bool objectGiven = std::any_of(paramaters_->begin(), paramaters_->end(), [](const Variant& item) {
             return declaredProjectClass(nodeOf(item)) != nullptr;
         });
-        const vorn::ObjectPtr& meaning = represented.object();
-        const bool projectMethod = objectGiven && !isKeyWord && meaning &&
-                                   typeid(*meaning) == typeid(VornDocCore::Element) &&
-                                   static_cast<const VornDocCore::Element&>(*meaning).mainDocument() == mainDocument;
+        const auto* method = exactly<VornDocCore::Element>(represented.object());
+        const bool projectMethod = objectGiven && !isKeyWord && method && method->mainDocument() == mainDocument;
         if (objectGiven && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
             CompileAble* top = root();
             const TreeMemo memo(top);

@@ -23,7 +23,8 @@
 
 namespace VornCodeCore {
 
-using namespace symbol_parts;
+using symbol_parts::isKindOf;
+using symbol_parts::soleUnit;
 
 namespace {
 

@@ -212,7 +212,9 @@ TEST(Startup, TheSplashShowsTheSameTextsInOrderWhetherHeadersComeFromTheCacheOrN
         // machine can reach while the events settle: its last text is read first.
         SplashScreen* splash = SplashScreen::existing();
         EXPECT_NE(splash, nullptr);
-        if (splash) EXPECT_EQ(splash->StatusText->text(), "Complete.");
+        if (splash) {
+            EXPECT_EQ(splash->StatusText->text(), "Complete.");
+        }
         settle();
         std::vector<QString> shown;
         for (const auto& arguments : status) shown.push_back(arguments.at(0).toString());

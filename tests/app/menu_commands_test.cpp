@@ -391,8 +391,9 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
     std::vector<std::string> named;
     for (const Item& item : items) named.push_back(item.name);
     for (const vorn::MenuItemEntry& entry : vorn::menuItemTable())
-        if (std::string_view(entry.caption) != "-")
+        if (std::string_view(entry.caption) != "-") {
             EXPECT_NE(std::find(named.begin(), named.end(), entry.name), named.end()) << entry.name;
+        }
 
     for (const Item& item : items) {
         SCOPED_TRACE(item.name);
@@ -410,7 +411,9 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
         }
         // Undo is enabled by the document once there is something to undo: its check makes
         // a step first.
-        if (item.name != std::string("EditUndo")) EXPECT_EQ(action->isEnabled(), item.check != nullptr);
+        if (item.name != std::string("EditUndo")) {
+            EXPECT_EQ(action->isEnabled(), item.check != nullptr);
+        }
         if (item.check) item.check();
         settle();
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{});

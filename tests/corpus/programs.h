@@ -837,7 +837,7 @@ inline std::vector<Warned> warnedPrograms()
     // The Foundation classes a program reaches for beyond lists and texts: sets, index
     // sets, character sets, a scanner, a number formatter and dates, each sent messages
     // whose answers are sent messages in turn.
-    all.push_back({"SetsScannersFormattersAndDates",
+    all.push_back({{"SetsScannersFormattersAndDates",
                    [](CorpusProject& p) {
                        return entry(p, "FoundationClassesMain",
                                     {"Dim words As NSMutableArray = NSMutableArray.array",
@@ -898,11 +898,11 @@ inline std::vector<Warned> warnedPrograms()
                    },
                    "unique 2, left 1, pear 1\n4 indexes from 2 to 7, has 6 1, second word apple\n"
                    "[order 66 shipped] digit at 6, 3 words\nscanned to 6, at end 0\n3.14 and 2.5\n"
-                   "90061 seconds, order -1, earlier first 1\nyear 1970, 1970-01-02 01:01\n"});
+                   "90061 seconds, order -1, earlier first 1\nyear 1970, 1970-01-02 01:01\n"}, {}});
 
     // A text may go on over lines; methods of one name with other parameters are
     // distinct messages.
-    all.push_back({"TextOverLinesAndMethodsOfOneName",
+    all.push_back({{"TextOverLinesAndMethodsOfOneName",
                    [](CorpusProject& p) {
                        ElementPtr counter = p.cls("StepCounter", Variant("NSObject"));
                        p.property(counter, "total", "Integer");
@@ -915,7 +915,7 @@ inline std::vector<Warned> warnedPrograms()
                                      "Dim s As StepCounter = new StepCounter", "s.increment", "s.increment(5)",
                                      "s.increment(2, times: 3)", "NSLog(\"%d %d\", size, s.total)"});
                    },
-                   "5 12\n"});
+                   "5 12\n"}, {}});
 
     addArithmeticAndHabitWarnings(all);
     return all;

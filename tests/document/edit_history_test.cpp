@@ -223,7 +223,9 @@ TEST_P(EveryStore, AReferenceToAnElementUndoTookAwayIsNotSavedAsAnEmptyId)
     EXPECT_EQ(tree(*stored), tree(*doc));
     EXPECT_EQ(stored->root()->childElementCount(), 0);
     const Variant selection = stored->root()->attributeValue("un.selection");
-    if (auto e = selection.as<Element>()) EXPECT_FALSE(e->tag.empty());
+    if (auto e = selection.as<Element>()) {
+        EXPECT_FALSE(e->tag.empty());
+    }
 }
 
 TEST_P(EveryStore, AProjectRootMarkedWeakWithNothingInItIsStillSaved)

@@ -474,8 +474,11 @@ TEST(FileStore, ADamagedFileElementIsReportedByNameAndLeftAsItWas)
         EXPECT_EQ(notifier.messages[0].find("Could not read", 1), std::string::npos) << notifier.messages[0];
         A->setAttributeValue("comment", Variant("edited"));
         ASSERT_TRUE(saveProject(*doc));
-        if (c.content) EXPECT_EQ(readFile(item), c.content);
-        else EXPECT_TRUE(fs::is_directory(item / "inside"));
+        if (c.content) {
+            EXPECT_EQ(readFile(item), c.content);
+        } else {
+            EXPECT_TRUE(fs::is_directory(item / "inside"));
+        }
         EXPECT_TRUE(childNamed(*childNamed(*open(p.package)->root(), "A"), c.item)) << c.item;
     }
 }

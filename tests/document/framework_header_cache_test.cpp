@@ -170,7 +170,9 @@ TEST_F(FrameworkHeaderCacheTest, ADamagedOrForeignCacheIsIgnoredAndRebuilt)
         for (int flips = 0; flips < 3; ++flips) bytes[random() % bytes.size()] = static_cast<char>(random());
         vorn_test::writeFile(kit.cacheFile, bytes);
         FrameworkHeaderCache cache(kit.cacheFile);
-        if (cache.load()) EXPECT_EQ(kit.import(&cache)->root()->name(), "Kit");
+        if (cache.load()) {
+            EXPECT_EQ(kit.import(&cache)->root()->name(), "Kit");
+        }
     }
 
     // A folder in its place is no cache, and cannot be replaced.

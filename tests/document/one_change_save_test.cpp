@@ -76,8 +76,9 @@ void applyStep(Document& doc, const std::string& step)
         addChild(doc, cls, "m30", "method")->setAttributeValue("order", Variant("0"));
     } else if (step == "undo") doc.invoke_Undo();
     else if (step == "redo") doc.invoke_Redo();
-    else if (step == "save") ASSERT_TRUE(saveProject(doc));
-    else FAIL() << "unknown step " << step;
+    else if (step == "save") {
+        ASSERT_TRUE(saveProject(doc));
+    } else FAIL() << "unknown step " << step;
 }
 
 const Edit kEdits[] = {

@@ -92,8 +92,9 @@ TEST(PackageSetup, ALazilyOpenedSQLiteProjectSavedIntoAnotherStoreKeepsEveryValu
         dump(*reopened->root(), got);
         EXPECT_EQ(got, binary ? withoutNul : expected) << type;
         EXPECT_EQ(notifier.messages.size(), binary ? 1u : 0u) << type;
-        if (binary && !notifier.messages.empty())
+        if (binary && !notifier.messages.empty()) {
             EXPECT_NE(notifier.messages[0].find("NUL byte"), std::string::npos) << notifier.messages[0];
+        }
         notifier.messages.clear();
         EXPECT_TRUE(saveProject(*reopened)) << type;
     }

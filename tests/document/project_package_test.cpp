@@ -495,7 +495,9 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
             if (afterCheck) SqliteStore::of(*doc)->database().awaitWholeFileCheck();
             const auto before = statements(*doc);
             EXPECT_FALSE(saveProject(*doc));
-            if (afterCheck) EXPECT_EQ(statements(*doc), before);
+            if (afterCheck) {
+                EXPECT_EQ(statements(*doc), before);
+            }
             ASSERT_EQ(notes.messages.size(), 2u);
             EXPECT_NE(notes.messages[0].find(file.string() + "\" is damaged"), std::string::npos) << notes.messages[0];
             EXPECT_NE(notes.messages[0].find(copy.string()), std::string::npos) << notes.messages[0];

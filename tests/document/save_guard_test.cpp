@@ -980,7 +980,9 @@ TEST(SaveGuard, SaveElsewhereOfADamagedSQLiteStoreLeavesOutAndNamesWhatCouldNotB
     AnsweringNotifier notifier;
     auto doc = opened(package);
     addChild(*doc, doc->root(), "Late", "class");
-    if (whySaveIsRefused(*doc).empty()) EXPECT_FALSE(saveProject(*doc));
+    if (whySaveIsRefused(*doc).empty()) {
+        EXPECT_FALSE(saveProject(*doc));
+    }
     ASSERT_TRUE(contains(whySaveIsRefused(*doc), "damaged")) << whySaveIsRefused(*doc);
     const int children = doc->root()->childElementCount();
     const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
@@ -1171,7 +1173,9 @@ TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsN
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
         AnsweringNotifier notifier;
         auto doc = opened(sweep == OpeningThePlace ? place : source);
-        if (sweep == MakingThePlace) ASSERT_TRUE(saveToNewPackage(*doc, place));
+        if (sweep == MakingThePlace) {
+            ASSERT_TRUE(saveToNewPackage(*doc, place));
+        }
         EXPECT_FALSE(fs::exists(ended));
         EXPECT_FALSE(fs::exists(endedOther));
         EXPECT_FALSE(fs::exists(early));
@@ -1253,7 +1257,9 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
             ASSERT_FALSE(whySaveIsRefused(*doc).empty());
             auto notes = doc->root()->elementByName("Notes");
             ASSERT_TRUE(notes);
-            if (classOpened) ASSERT_EQ(notes->childElementCount(), 1);
+            if (classOpened) {
+                ASSERT_EQ(notes->childElementCount(), 1);
+            }
             addChild(*doc, doc->root(), "Late", "class");
             const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
             {
@@ -1262,7 +1268,9 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
             }
             EXPECT_EQ(readFile(item), "hello") << "the item of the package left is gone";
             EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
-            if (classOpened) EXPECT_EQ(notes->childElement(0)->value()->data().toString(), "hello");
+            if (classOpened) {
+                EXPECT_EQ(notes->childElement(0)->value()->data().toString(), "hello");
+            }
 
             notifier.messages.clear();
             ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
@@ -1458,7 +1466,9 @@ TEST(SaveGuard, SomethingPutAtThePlaceWhileThePackageIsMadeIsLeftAloneAndNothing
             doc.reset();
             const auto names = classesIn(made);
             EXPECT_TRUE(holds(names, "Late") && holds(names, "Later")) << names.size();
-            if (!firstSave) EXPECT_EQ(methodCodeIn(made), methodCode);
+            if (!firstSave) {
+                EXPECT_EQ(methodCodeIn(made), methodCode);
+            }
             EXPECT_EQ(readFile(packageStore), packageBefore);
         }
     }

@@ -480,7 +480,9 @@ TEST(SqliteNeighbours, AStoreNoVornWritesOpensReadOnlyAndSavesElsewhere)
         doc->root()->setAttributeValue("comment", Variant("kept"));
         // Damage in rows is found at the latest by the first save.
         const bool refusedAtOnce = !whySaveIsRefused(*doc).empty();
-        if (!refusedAtOnce) EXPECT_FALSE(saveProject(*doc));
+        if (!refusedAtOnce) {
+            EXPECT_FALSE(saveProject(*doc));
+        }
         const std::string why = whySaveIsRefused(*doc);
         EXPECT_TRUE(contains(why, "damaged")) << why;
         ASSERT_FALSE(notifier.messages.empty());

@@ -123,8 +123,9 @@ TEST_P(StoreUndo, TheReopenedTreeIsTheTreeInMemory)
                 n = N->tag;
             } else if (step == "undo") doc->invoke_Undo();
             else if (step == "redo") doc->invoke_Redo();
-            else if (step == "save") ASSERT_TRUE(saveProject(*doc)) << step;
-            else FAIL() << "unknown step " << step;
+            else if (step == "save") {
+                ASSERT_TRUE(saveProject(*doc)) << step;
+            } else FAIL() << "unknown step " << step;
         }
         ASSERT_TRUE(saveProject(*doc));
         EXPECT_EQ(parentNameOf(*doc, p.m), c.parentOfM) << "in memory";

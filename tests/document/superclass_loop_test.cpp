@@ -630,7 +630,9 @@ TEST(SuperclassLoop, ALongLoopIsCutAtTheFirstOpenAndTheSavedProjectOpensWholeAft
         EXPECT_FALSE(fs::exists(package / "database.xml.damaged-2"));
         EXPECT_EQ(linkText(*doc->getElementByID("C0"), "superBase"), "(none)");
         EXPECT_EQ(linkText(*doc->getElementByID("C69"), "superBase"), "C0.X");
-        if (opening == 0) ASSERT_TRUE(saveProject(*doc));
+        if (opening == 0) {
+            ASSERT_TRUE(saveProject(*doc));
+        }
         doc->dirtyAtoms->clear();
     }
 }

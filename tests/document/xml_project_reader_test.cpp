@@ -651,10 +651,11 @@ TEST(XMLProjectReader, WhatStandsAfterTheDocumentRecordIsLeftOutAndSaidToBe)
             ASSERT_TRUE(doc->root());
             EXPECT_EQ(doc->root()->name(), "P");
             EXPECT_EQ(doc->childElements()->count(), 1);
-            if (c.problem)
+            if (c.problem) {
                 EXPECT_TRUE(contains(result.problem, std::string(c.problem) + ".")) << result.problem;
-            else
+            } else {
                 EXPECT_EQ(result.problem, "");
+            }
             doc->dirtyAtoms->clear();
         }
     }

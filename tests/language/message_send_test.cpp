@@ -389,7 +389,7 @@ TEST(MessageSend, MessageThroughAnIdIsCastOnlyWhereItsDeclarationsAgree)
     const std::string differ = "may hold an object of either class: ";
     const std::vector<Case> cases = {
         {"Dim s As id = items.lastObject\rtotal = s.perimeter + s.sides", "id s=[items lastObject];\n"
-         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\n"},
+         "total=[(Shape*)s perimeter]+((Shape*)s).sides;\n", {}},
         {"Dim s As id = items.lastObject\rtotal = total + s.area",
          "id s=[items lastObject];\ntotal=total+((Square*)s).area;\n",
          {arguments(2, "'area' is declared 'Square.area As Integer' and 'Disc.area() As Double', and 's' " + differ +

@@ -86,7 +86,9 @@ TEST_F(Tree, TheModuleIndexAnswersAlikeWhenFirstAskedForAfterTheMembersChanged)
         auto kept = element("P", "count", "property");
         doc->addChildElement(cls, true);
         for (const auto& member : {method, gone, kept}) cls->addChildElement(member, true);
-        if (askedBefore) EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("method", "run")->count(), 1);
+        if (askedBefore) {
+            EXPECT_EQ(cls->moduleElementGrid().getAllInCategoryWithName("method", "run")->count(), 1);
+        }
 
         method->setName("walk");
         method->setType("event");

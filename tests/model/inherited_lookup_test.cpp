@@ -63,7 +63,9 @@ TEST_F(InheritedLookUp, AnswersWhatTheMadeHandlersWouldWithoutMakingThem)
         EXPECT_EQ(found.child, c.child) << c.name;
         EXPECT_EQ(found.inheritedFrom, c.inheritedFrom) << c.name;
         EXPECT_EQ(bool(found), c.child || c.inheritedFrom) << c.name;
-        if (c.inheritedFrom) EXPECT_TRUE(found.data().isNil()) << c.name;
+        if (c.inheritedFrom) {
+            EXPECT_TRUE(found.data().isNil()) << c.name;
+        }
     }
     EXPECT_EQ(doc->elementsByID->count(), elements);
     EXPECT_TRUE(handlersOf(x).empty());

@@ -322,8 +322,11 @@ TEST(SqliteSave, AttributesMadeEmptyByReadingGiveASaveNothingToVisit)
         SCOPED_TRACE(c.what);
         SavedProject project;
         c.read(project);
-        if (c.leavesAttributes) ASSERT_GT(project.doc->dirtyAtoms->count(), 0u);
-        else EXPECT_EQ(project.doc->dirtyAtoms->count(), 0u);
+        if (c.leavesAttributes) {
+            ASSERT_GT(project.doc->dirtyAtoms->count(), 0u);
+        } else {
+            EXPECT_EQ(project.doc->dirtyAtoms->count(), 0u);
+        }
         project.member(2, 3)->setAttributeValue("name", Variant("renamed"));
         ASSERT_TRUE(project.store->saveDocument(*project.doc));
         // The document, the root, the class and the member changed.

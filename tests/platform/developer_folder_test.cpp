@@ -183,7 +183,9 @@ TEST(DeveloperFolder, NamesNoBuildersHomeAndTheDriverAddsTheRunningUsersDomain)
         const std::string headers = "-I" + (u.home / "GNUstep" / "Library" / "Headers").string() + "\n";
         EXPECT_EQ(compiled.output.find(headers) != std::string::npos, u.hasDomain) << compiled.output;
         EXPECT_NE(compiled.output.find("-lgnustep-base\n"), std::string::npos) << compiled.output;
-        if (u.home != builder) EXPECT_EQ(compiled.output.find(builder.string()), std::string::npos) << compiled.output;
+        if (u.home != builder) {
+            EXPECT_EQ(compiled.output.find(builder.string()), std::string::npos) << compiled.output;
+        }
     }
 }
 } }  // namespace

@@ -22,7 +22,7 @@ void ProjectEditor::CreateControls()
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setEdgeLocks(l, true, true, false, false);
     };
-    auto place = [this](NodeValueEditor* editor, const char* name, const char* property, int top, int height) {
+    auto place = [](NodeValueEditor* editor, const char* name, const char* property, int top, int height) {
         editor->setObjectName(name);
         editor->propertyName = property;
         editor->setGeometry(166, top, 427, height);

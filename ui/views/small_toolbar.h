@@ -32,6 +32,8 @@ public:
     VornAquaButton* buttonByIdentifier(const vorn::Variant& identifier);
 
 protected:
+    // A button's action; the widget's own action event (a QActionEvent) stays beside it.
+    using View::actionEvent;
     virtual void actionEvent(VornAquaButton* button);
     void paint(QPainter& g) override;
 

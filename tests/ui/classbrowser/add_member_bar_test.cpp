@@ -374,15 +374,22 @@ TEST_F(AddMemberBarTest, UndoOfAnAddedMemberTakesItsPageWithIt)
         ASSERT_FALSE(cls->childElements()->hasObject(Variant(added)));
         EXPECT_EQ(added->editors().count(), 0);
         for (NodeValueEditor* e : browser.findChildren<NodeValueEditor*>())
-            if (const ElementPtr shown = e->representedElement())
+            if (const ElementPtr shown = e->representedElement()) {
                 EXPECT_FALSE(shown->isSelfOrAncestor(added.get())) << e->metaObject()->className();
+            }
         EXPECT_NE(browser.selectedElement, added);
         const int row = browser.ClassListBox->listIndex();
         const ElementPtr listed = row >= 0 ? browser.ClassListBox->rowTag(row).as<Element>() : nullptr;
-        if (c.sizePickedBefore) EXPECT_EQ(listed, size);
-        if (!listed) EXPECT_EQ(browser.currentPage(), 0);
-        else if (listed == cls) EXPECT_EQ(browser.currentPage(), 4);
-        else EXPECT_EQ(browser.pageEditor() ? browser.pageEditor()->representedElement() : nullptr, listed);
+        if (c.sizePickedBefore) {
+            EXPECT_EQ(listed, size);
+        }
+        if (!listed) {
+            EXPECT_EQ(browser.currentPage(), 0);
+        } else if (listed == cls) {
+            EXPECT_EQ(browser.currentPage(), 4);
+        } else {
+            EXPECT_EQ(browser.pageEditor() ? browser.pageEditor()->representedElement() : nullptr, listed);
+        }
         render(browser, QString("class_browser_member_undone_%1").arg(&c - cases));
     }
 }

@@ -433,10 +433,11 @@ TEST_F(Editors, PlaceholderCaptionHidesNoNestedView)
             EXPECT_FALSE(caption.intersects(e->overlay->geometry())) << v->name();
         }
         // The caption stands as high as it can.
-        if (c.frames.empty() || std::string(c.frames[0]).find(",134,") != std::string::npos)
+        if (c.frames.empty() || std::string(c.frames[0]).find(",134,") != std::string::npos) {
             EXPECT_EQ(caption.top(), 2);
-        else
+        } else {
             EXPECT_GT(caption.top(), editorOf(top(), nested[0])->overlay->geometry().bottom());
+        }
     }
     // A view moved onto the caption's place pushes it down, and the design shows it there.
     const ElementPtr cls = makeClass("Moved", "NSView");

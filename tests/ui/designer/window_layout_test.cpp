@@ -148,7 +148,9 @@ TEST_F(WindowLayout, ViewsInTheContentViewKeepTheirPlaceWhileTheWindowIsResized)
         EXPECT_EQ(text(frameOf(field)), "NSMakeRect(10," + std::to_string(bottom + 80) + ",120,22)");
         const auto all = texts(w.window);
         for (const char* t : c.windowTexts) {
-            if (*t) EXPECT_NE(std::find(all.begin(), all.end(), t), all.end()) << t << "\n" << testing::PrintToString(all);
+            if (*t) {
+                EXPECT_NE(std::find(all.begin(), all.end(), t), all.end()) << t << "\n" << testing::PrintToString(all);
+            }
         }
         render(*page, QString("designer_window_resized_%1").arg(int(c.kind)));
     }

@@ -84,7 +84,9 @@ TEST_F(Binding, SettingsBindInOrderOfPrecedence)
         else if (auto a = std::dynamic_pointer_cast<Attribute>(e->representedNode)) got = "attr:" + a->tag;
         else if (e->representedNode) got = "el:" + e->representedNode->tag;
         EXPECT_EQ(got, c.expect);
-        if (c.expect != "none") EXPECT_EQ(e->loads, 1);
+        if (c.expect != "none") {
+            EXPECT_EQ(e->loads, 1);
+        }
     }
 }
 
@@ -103,7 +105,9 @@ TEST_F(Binding, ListPropertiesAreCreatedAsListsAndOtherNamesAsEmptyAttributes)
         const Variant v = target->attributeValue(name);
         const bool listName = name != "productName" && name != "copyInFrameworks";
         EXPECT_EQ(v.as<VornAppCore::VornArray>() != nullptr, listName);
-        if (name == "platforms") EXPECT_NE(v.as<ElementArray>(), nullptr);
+        if (name == "platforms") {
+            EXPECT_NE(v.as<ElementArray>(), nullptr);
+        }
         EXPECT_EQ(e->representedNode, target->attributeByName(name));
         EXPECT_EQ(undoCount(), before);
     }

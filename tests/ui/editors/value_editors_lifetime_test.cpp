@@ -69,7 +69,9 @@ TEST_F(EditorFixture, DestroyedEditorsLeaveNoRegistrationAndWriteNothing)
         window.reset();
         EXPECT_EQ(node->editors().count(), 0);
         EXPECT_EQ(undoCount(), before + (commits ? 1 : 0));
-        if (commits) EXPECT_EQ(name->value()->data().toString(), "Typed");
+        if (commits) {
+            EXPECT_EQ(name->value()->data().toString(), "Typed");
+        }
         // Notices after the editor is gone reach nobody (clean under ASan).
         name->value()->setData(Variant("Circle"));
         cls->setAttributeValue("objCname", Variant("VCircle"));

@@ -285,7 +285,9 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
     ASSERT_FALSE(demo.window->selectedElement);
     EXPECT_TRUE(bar.isEnabled());
     for (QAction* item : bar.actions())
-        if (!item->isSeparator()) EXPECT_EQ(item->isEnabled(), item == bar.runProject) << item->text().toStdString();
+        if (!item->isSeparator()) {
+            EXPECT_EQ(item->isEnabled(), item == bar.runProject) << item->text().toStdString();
+        }
     struct Case {
         std::string selection;  // "" selects nothing
         bool toolbar, addClass, addNSWindow, addTarget, remove;

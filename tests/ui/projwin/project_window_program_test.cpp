@@ -331,9 +331,10 @@ TEST_F(ProgramOnDisplay, ASecondVornBringsBackAMinimisedProjectWindow)
     // display has nobody to do so, and the window stays where it is.
     runTool("xdotool", {"windowfocus", "--sync", id}, environment);
     runTool("xdotool", {"key", "--clearmodifiers", "ctrl+m"}, environment);
-    if (managed)
+    if (managed) {
         ASSERT_TRUE(waitUntil([&] { return !vorn_test::describeWindow(id, environment).viewable; }, 30000))
             << windows();
+    }
     screenshot("program_project_window_minimised");
 
     QProcess again;

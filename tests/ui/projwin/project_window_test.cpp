@@ -194,7 +194,9 @@ TEST(ProjectWindow, TheStatusLineAndProgressBarFollowTheDocumentsReports)
         demo.window->mainDocument->statusUpdated("title", c.message, c.value, c.maximum);
         EXPECT_EQ(!demo.window->ProgressBar1->isHidden(), c.barShown);
         EXPECT_EQ(demo.window->StatusText->text().toStdString(), c.status);
-        if (c.barShown) EXPECT_EQ(demo.window->ProgressBar1->value(), c.value);
+        if (c.barShown) {
+            EXPECT_EQ(demo.window->ProgressBar1->value(), c.value);
+        }
     }
 }
 
@@ -565,8 +567,9 @@ TEST(ProjectWindow, TheTargetSettingsFormUsesTheFontOfTheElementTree)
         const QFontInfo font(label->font());
         EXPECT_EQ(font.family(), tree.family());
         EXPECT_LE(font.pixelSize(), tree.pixelSize());
-        if (!label->wordWrap())
+        if (!label->wordWrap()) {
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+        }
         ++labels;
     }
     EXPECT_GE(labels, 10);
