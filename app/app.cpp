@@ -1081,6 +1081,20 @@ void App::keepFramedWindowOnScreen(QWidget* window)
     if (wanted != frame) putFrameAt(*window, wanted, decoration);
 }
 
+void App::keepMaximisedWindowsBesidePalettes()
+{
+    std::vector<QRect> palettes;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other->isVisible() && !other->isMinimized() && other->windowType() == Qt::Tool)
+            palettes.push_back(other->frameGeometry());
+    for (const QPointer<QWidget>& window : projectWidgets_) {
+        if (!window) continue;
+        const bool filling = window->isVisible() && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        const QMargins margins = filling ? besidePalettesAtSides(window->geometry(), palettes) : QMargins();
+        if (window->contentsMargins() != margins) window->setContentsMargins(margins);
+    }
+}
+
 void App::showDeveloperReference()
 {
     if (!palettes_.developerReference) return;
@@ -1163,10 +1177,16 @@ bool App::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Show:
             placeOnFirstShow(widget);
+            keepMaximisedWindowsBesidePalettes();
             break;
         case QEvent::Move:
         case QEvent::Resize:
             keepFramedWindowOnScreen(widget);
+            keepMaximisedWindowsBesidePalettes();
+            break;
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            keepMaximisedWindowsBesidePalettes();
             break;
         case QEvent::Close:
             // The project window asks about its unsaved changes itself, in its own close.

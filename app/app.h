@@ -209,6 +209,9 @@ private:
     int libraryWidthToMakeRoomFor() const;
     // The command of a palette's Window menu item (see the definition).
     void toggle(QWidget* palette);
+    // A maximised project window's content stands beside the palettes at its sides, where
+    // they float over it; restored, it fills the window again.
+    void keepMaximisedWindowsBesidePalettes();
     // Once the window manager has framed a window, its frame is kept on the screen: the
     // frame it drew may be larger than the one the window was placed by.
     void keepFramedWindowOnScreen(QWidget* window);

@@ -125,4 +125,31 @@ QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect
     return clearOfPalettes(frame, screen, palettes, screen.topLeft());
 }
 
+QMargins besidePalettesAtSides(const QRect& inside, const std::vector<QRect>& palettes)
+{
+    // A palette kept on the screen ends at its edge, which a maximised window's frame may
+    // pass by a border's width.
+    constexpr int slack = 8;
+    const int leastContent = inside.width() / 3;
+    // The content's first and last columns. Palettes side by side make one column: each
+    // one that reaches the column taken so far widens it.
+    int left = inside.left();
+    int right = inside.right();
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const QRect& palette : palettes) {
+            if (!palette.intersects(inside)) continue;
+            if (palette.right() >= right - slack && palette.left() <= right && palette.left() - left >= leastContent) {
+                right = palette.left() - 1;
+                grown = true;
+            } else if (palette.left() <= left + slack && palette.right() >= left &&
+                       right - palette.right() >= leastContent) {
+                left = palette.right() + 1;
+                grown = true;
+            }
+        }
+    }
+    return QMargins(left - inside.left(), 0, inside.right() - right, 0);
+}
+
 }  // namespace vorn

@@ -5,6 +5,7 @@
 // inspector palette when there is room elsewhere; the other windows open clear of the
 // palettes where there is room; every window wholly on the screen.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -48,5 +49,12 @@ QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& 
 // clear of the palettes as clearOfPalettes places it.
 QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect& screen,
                    const std::vector<QRect>& palettes);
+
+// The margins a maximised window's content keeps along its sides, so that none of it lies
+// under the palettes standing at its left or right edge over it, or beside one that does
+// (inside: the window's inside; palettes: their frames; both in screen pixels). A palette
+// elsewhere over the window stands where the user put it and takes no margin, nor one
+// that would leave the content less than a third of the window's width.
+QMargins besidePalettesAtSides(const QRect& inside, const std::vector<QRect>& palettes);
 
 }  // namespace vorn

@@ -503,163 +503,239 @@ bool copyFolderWhole(const std::filesystem::path& from, const std::filesystem::p
     return !ec || failed(from);
 }
 
-// Saves the document into a new package at place, made beside it (see PackageBeingMade).
-// Elsewhere (Save Elsewhere, Export Partial): the project leaves a place it could not be
-// saved in, so it is no longer read-only, and the new package is locked for this Vorn.
-// Otherwise (a new project, a package made again) the project is saved as it is. Either
-// way a damaged SQLite store is left: what of it reads goes into a new store, the rest is
-// named and the project marked partial. The items of the project's file store are copied
-// along. A failure takes away what was made and leaves the project where it was: its
-// package, its lock, its store, its file items, its unsaved changes.
-bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen, bool elsewhere)
-{
-    // "…/P.vornproject/" names the package "P.vornproject".
-    const std::filesystem::path place = chosen.has_filename() ? chosen : chosen.parent_path();
-    if (!placeIsFree(document, place)) return false;
-    PackageBeingMade making;
-    std::string problem;
-    if (!making.start(place, problem)) {
-        vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() + "\": " + problem +
-                                         ". Nothing was written.");
-        return false;
+// Saves the document into a new package at place, made beside it (see PackageBeingMade),
+// in one sequence of steps: the folder is made, the project's store is prepared for it,
+// the items of its file stores are copied into it, the project is saved there, and the
+// folder is put in place. Elsewhere (Save Elsewhere, Export Partial): the project leaves
+// a place it could not be saved in, so it is no longer read-only, and the new package is
+// locked for this Vorn. Otherwise (a new project, a package made again) the project is
+// saved as it is. Either way a damaged SQLite store is left: what of it reads goes into a
+// new store, the rest is named and the project marked partial. A step that fails takes
+// the one way back, rollBack.
+class NewPackageSave {
+public:
+    NewPackageSave(Document& document, const std::filesystem::path& place, bool elsewhere)
+        : document_(document),
+          place_(place),
+          elsewhere_(elsewhere),
+          was_(PackageBinding::of(document)),
+          wasChanged_(document.hasUnsavedChanges()),
+          wasInPackageFolder_(document.inPackageFolder),
+          hadFileStoreFolder_(document.hasFileStoreFolder),
+          storeBefore_(document.masterDatabase)
+    {
     }
-    // Held until the package is in place, the lock of the package left stays taken.
-    const PackageBinding was = PackageBinding::of(document);
-    const bool wasChanged = document.hasUnsavedChanges();
-    const bool wasInPackageFolder = document.inPackageFolder;
-    const bool hadFileStoreFolder = document.hasFileStoreFolder;
-    std::function<void()> putBack;
+
+    bool run()
+    {
+        std::string failure;
+        if (!making_.start(place_, failure)) return rollBack(failure);
+        folderMade_ = true;
+        if (!prepareStore(failure) || !copyFileStores(failure)) return rollBack(failure);
+        if (!save()) return rollBack({});
+        saved_ = true;
+        if (!putInPlace(failure)) return rollBack(failure);
+        return true;
+    }
+
+private:
     // An SQLite project stays one: its store goes whole into the package being made, on a
     // connection of its own, and the connection it had stays open until the package is in
-    // place, so that a failure leaves the project on the store it had.
-    std::unique_ptr<ProjectDatabase> storeLeft;
-    // Told once the package is in place: what of a damaged store it lacks.
-    std::string toldOncePlaced;
-    SqliteStore* store = SqliteStore::of(document);
-    if (store) {
-        ProjectDatabase& database = store->database();
+    // place, so that a failure leaves the project on the store it had. A store damaged, or
+    // written into in place by another program, is let go of instead: what of it reads is
+    // saved into a new store, and what it alone held is left out and named.
+    bool prepareStore(std::string& failure)
+    {
+        store_ = SqliteStore::of(document_);
+        if (!store_) return true;
+        ProjectDatabase& database = store_->database();
         // A store another program wrote into in place holds what this project never read:
         // nothing more is read from it, and only what was read before goes along.
         const bool writtenByAnother = database.fileOnDisk() == ProjectDatabase::FileOnDisk::ChangedInPlace;
         // Damage no read has met yet is looked for here, in the store the project leaves,
         // and told as that store's: a copy of it would only refuse the save, this one and
         // every later one.
-        if (writtenByAnother || store->findDamage() || !database.damageFoundOnOpening().empty()) {
-            // What is damaged is not copied: the project as it reads goes into a new
-            // store. What could not be read is not in it, and the project says so.
-            const std::vector<std::string> lost = store->partsStillInStore(document, !writtenByAnother);
-            std::function<void()> storeBack = SqliteStore::letGo(document, true);
-            std::function<void()> markBack;
-            if (!lost.empty()) {
-                const std::string names = namesOf(lost);
-                markBack = markPartial(document, writtenByAnother
-                                                     ? partialAfterWriteByAnother(document, names)
-                                                     : "It was saved from \"" + document.file.filename().string() +
-                                                           "\", whose store is damaged; what could not be read of " +
-                                                           names + " is not in it.");
-                toldOncePlaced = "The project is saved as \"" + place.string() + "\" without what " +
-                                 (writtenByAnother ? "was not opened yet of its store, which another program wrote into: "
-                                                   : "could not be read from its damaged store: ") +
-                                 names + ". The new project is marked as partial.";
-            }
-            putBack = [storeBack, markBack] {
-                if (markBack) markBack();
-                storeBack();
-            };
-        } else {
-            auto copy = database.copyAsNewConnection(making.folder() / "database.db", problem);
-            if (!copy) {
-                vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
-                                                 "\": its store could not be copied there (" + problem +
-                                                 "). The project is still where it was; nothing was written.");
-                return false;
-            }
-            storeLeft = store->replaceDatabase(std::move(copy));
+        if (writtenByAnother || store_->findDamage() || !database.damageFoundOnOpening().empty()) {
+            leaveStore(writtenByAnother);
+            return true;
         }
-    }
-    // Whatever the save made goes with the folder (a store it opened there among it); the
-    // project is where it was.
-    const auto storeBefore = document.masterDatabase;
-    std::optional<FileElementPlaces> filesWere;
-    std::filesystem::path storesLeft;
-    auto stayWhereItWas = [&] {
-        // What was read from the file stores copied is read from those left again.
-        if (!storesLeft.empty()) relocateFileElements(document, making.folder() / "fileStores", storesLeft);
-        if (filesWere) filesWere->restore();
-        if (storeLeft) store->replaceDatabase(std::move(storeLeft)).reset();
-        if (putBack) putBack();
-        else document.masterDatabase = storeBefore;
-        was.restore(document);
-        document.inPackageFolder = wasInPackageFolder;
-        document.hasFileStoreFolder = hadFileStoreFolder;
-        if (wasChanged && !document.hasUnsavedChanges()) document.noteEditWithoutUndoStep();
-        return false;
-    };
-    // The items of the project's file store go along into the new package, whether or
-    // not their elements were opened; the package left keeps its own.
-    filesWere.emplace(document);
-    std::error_code ec;
-    if (!was.file.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(was.file, ec)) &&
-        !std::filesystem::equivalent(was.file, place, ec)) {
-        storesLeft = vorn::FileItem(was.file).child("fileStores").path();
-        if (std::filesystem::is_directory(std::filesystem::symlink_status(storesLeft, ec))) {
-            if (!copyFolderWhole(storesLeft, making.folder() / "fileStores", making.folder(), problem)) {
-                vorn::userNotifier().showMessage("Could not save the project as \"" + place.string() +
-                                                 "\": its file store could not be copied there: " + problem +
-                                                 ". The project is still where it was; nothing was written.");
-                return stayWhereItWas();
-            }
-            relocateFileElements(document, storesLeft, making.folder() / "fileStores");
-        } else {
-            storesLeft.clear();
+        std::string problem;
+        auto copy = database.copyAsNewConnection(making_.folder() / "database.db", problem);
+        if (!copy) {
+            failure = "its store could not be copied there (" + problem + ")";
+            return false;
         }
+        storeLeft_ = store_->replaceDatabase(std::move(copy));
+        return true;
     }
-    document.file = making.folder();
-    document.storeFile = {};
-    if (elsewhere) {
-        document.readOnlyReason.clear();
-        document.saveable = true;
+
+    // The project lets go of a store that cannot be copied: the project as it reads goes
+    // into a new store. What could not be read is not in it, and the project says so.
+    void leaveStore(bool writtenByAnother)
+    {
+        const std::vector<std::string> lost = store_->partsStillInStore(document_, !writtenByAnother);
+        std::function<void()> storeBack = SqliteStore::letGo(document_, true);
+        std::function<void()> markBack;
+        if (!lost.empty()) {
+            const std::string names = namesOf(lost);
+            markBack = markPartial(document_, writtenByAnother
+                                                  ? partialAfterWriteByAnother(document_, names)
+                                                  : "It was saved from \"" + document_.file.filename().string() +
+                                                        "\", whose store is damaged; what could not be read of " +
+                                                        names + " is not in it.");
+            toldOncePlaced_ = "The project is saved as \"" + place_.string() + "\" without what " +
+                              (writtenByAnother ? "was not opened yet of its store, which another program wrote into: "
+                                                : "could not be read from its damaged store: ") +
+                              names + ". The new project is marked as partial.";
+        }
+        storeLetGoBack_ = [storeBack, markBack] {
+            if (markBack) markBack();
+            storeBack();
+        };
     }
-    if (!saveProject(document)) return stayWhereItWas();
+
+    // The items of the project's file store go along into the new package, whether or not
+    // their elements were opened; the package left keeps its own.
+    bool copyFileStores(std::string& failure)
+    {
+        filesWere_.emplace(document_);
+        std::error_code ec;
+        if (was_.file.empty() || !std::filesystem::is_directory(std::filesystem::symlink_status(was_.file, ec)) ||
+            std::filesystem::equivalent(was_.file, place_, ec))
+            return true;
+        const std::filesystem::path stores = vorn::FileItem(was_.file).child("fileStores").path();
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(stores, ec))) return true;
+        std::string problem;
+        if (!copyFolderWhole(stores, making_.folder() / "fileStores", making_.folder(), problem)) {
+            failure = "its file store could not be copied there: " + problem;
+            return false;
+        }
+        storesLeft_ = stores;
+        relocateFileElements(document_, storesLeft_, making_.folder() / "fileStores");
+        return true;
+    }
+
+    // The save itself, into the folder being made (which tells why when it fails).
+    bool save()
+    {
+        document_.file = making_.folder();
+        document_.storeFile = {};
+        if (elsewhere_) {
+            document_.readOnlyReason.clear();
+            document_.saveable = true;
+        }
+        return saveProject(document_);
+    }
+
+    // The folder, whole, renamed to its place (an SQLite store the project goes on with
+    // closed and opened again there), and the project goes on there.
+    bool putInPlace(std::string& failure)
+    {
+        auto rename = [this](std::string& why) { return making_.putInPlace(why); };
+        std::string problem;
+        SqliteStore* saved = SqliteStore::of(document_);
+        const bool reopened =
+            saved ? saved->database().moveWithFolder(place_ / "database.db", rename, problem) : rename(problem);
+        if (!making_.placed()) {
+            failure = "the package made for it could not be put there (" + problem + ")";
+            return false;
+        }
+        document_.file = place_;
+        relocateFileElements(document_, making_.folder(), place_);
+        if (!document_.storeFile.path.empty()) document_.storeFile.path = place_ / document_.storeFile.path.filename();
+        document_.hasFileStoreFolder = packageHasFileStoreFolder(place_);
+        if (storeLeft_) storeLeft_->closeAfterCopy();
+        if (!reopened)
+            vorn::userNotifier().showMessage("The project store \"" + (place_ / "database.db").string() +
+                                             "\" could not be opened again after its package was put in place (" +
+                                             problem + "). Close the project and open it again.");
+        if (!toldOncePlaced_.empty()) vorn::userNotifier().showMessage(toldOncePlaced_);
+        lockWhereItIs();
+        return true;
+    }
+
+    // Saved into an SQLite store made for the package (a copy of the store it had, or its
+    // first one), the project no longer marks what that save wrote as unsaved: only the
+    // package made holds it, and going back to the store left would lose it. A store let
+    // go of goes back with its marks, and nothing is lost.
+    bool onlyTheMakingHoldsTheSave() const { return saved_ && SqliteStore::of(document_) && !storeLetGoBack_; }
+
     // The package the project goes on in is locked for this Vorn, as the one it left was
     // (or, saved elsewhere, as one opened for editing is).
-    auto lockWhereItIs = [&] {
-        if (was.lock)
-            moveLockToDocumentPackage(document);
-        else if (elsewhere)
-            lockPackageForEditing(document, document.file);
-    };
-    auto rename = [&](std::string& why) { return making.putInPlace(why); };
-    SqliteStore* saved = SqliteStore::of(document);
-    const bool placed = saved ? saved->database().moveWithFolder(place / "database.db", rename, problem) : rename(problem);
-    if (!making.placed()) {
-        const std::string told = "Could not save the project as \"" + place.string() +
-                                 "\": the package made for it could not be put there (" + problem + ")";
-        // An SQLite store the project goes on with holds this save, which no store it had
-        // does: the package made stays whole, and the project goes on there.
-        if (saved && !putBack) {
-            making.keep();
-            if (storeLeft) storeLeft->closeAfterCopy();
-            vorn::userNotifier().showMessage(told + ". The project is saved in \"" + making.folder().string() +
+    void lockWhereItIs()
+    {
+        if (was_.lock)
+            moveLockToDocumentPackage(document_);
+        else if (elsewhere_)
+            lockPackageForEditing(document_, document_.file);
+    }
+
+    // The one way back from a step that failed (failure says what went wrong; empty when
+    // the save told already). What was made goes with its folder, and the project is where
+    // it was: its package, its lock, its store, its file items, its unsaved changes. Only a
+    // save that the package made alone holds keeps that package, whole, and the project
+    // goes on there, outside its place; the user is told where. Answers whether the
+    // project is saved.
+    bool rollBack(const std::string& failure)
+    {
+        const std::string told = "Could not save the project as \"" + place_.string() + "\": " + failure;
+        if (onlyTheMakingHoldsTheSave()) {
+            making_.keep();
+            if (storeLeft_) storeLeft_->closeAfterCopy();
+            vorn::userNotifier().showMessage(told + ". The project is saved in \"" + making_.folder().string() +
                                              "\"; move that folder where you want it.");
             lockWhereItIs();
             return true;
         }
-        vorn::userNotifier().showMessage(told + ". The project is still where it was.");
-        return stayWhereItWas();
+        const char* ending = !folderMade_ ? ". Nothing was written."
+                             : saved_     ? ". The project is still where it was."
+                                          : ". The project is still where it was; nothing was written.";
+        if (!failure.empty()) vorn::userNotifier().showMessage(told + ending);
+        // What was read from the file stores copied is read from those left again.
+        if (!storesLeft_.empty()) relocateFileElements(document_, making_.folder() / "fileStores", storesLeft_);
+        if (filesWere_) filesWere_->restore();
+        if (storeLeft_) store_->replaceDatabase(std::move(storeLeft_)).reset();
+        if (storeLetGoBack_) storeLetGoBack_();
+        else document_.masterDatabase = storeBefore_;
+        was_.restore(document_);
+        document_.inPackageFolder = wasInPackageFolder_;
+        document_.hasFileStoreFolder = hadFileStoreFolder_;
+        if (wasChanged_ && !document_.hasUnsavedChanges()) document_.noteEditWithoutUndoStep();
+        return false;
     }
-    document.file = place;
-    relocateFileElements(document, making.folder(), place);
-    if (!document.storeFile.path.empty()) document.storeFile.path = place / document.storeFile.path.filename();
-    document.hasFileStoreFolder = packageHasFileStoreFolder(place);
-    if (storeLeft) storeLeft->closeAfterCopy();
-    if (!placed)
-        vorn::userNotifier().showMessage("The project store \"" + (place / "database.db").string() +
-                                         "\" could not be opened again after its package was put in place (" +
-                                         problem + "). Close the project and open it again.");
-    if (!toldOncePlaced.empty()) vorn::userNotifier().showMessage(toldOncePlaced);
-    lockWhereItIs();
-    return true;
+
+    Document& document_;
+    const std::filesystem::path place_;
+    const bool elsewhere_;
+    // Declared first, so that whatever the save opened in the folder is closed before the
+    // folder, not put in place, goes.
+    PackageBeingMade making_;
+    // Held until the package is in place, the lock of the package left stays taken.
+    const PackageBinding was_;
+    const bool wasChanged_;
+    const bool wasInPackageFolder_;
+    const bool hadFileStoreFolder_;
+    const std::shared_ptr<ElementStore> storeBefore_;
+    SqliteStore* store_ = nullptr;
+    // The connection on the store left, while the project goes on with its copy.
+    std::unique_ptr<ProjectDatabase> storeLeft_;
+    // Puts back a store let go of (and takes its partial mark away).
+    std::function<void()> storeLetGoBack_;
+    // Told once the package is in place: what of a damaged store it lacks.
+    std::string toldOncePlaced_;
+    std::optional<FileElementPlaces> filesWere_;
+    // The file stores of the package left, when their items were copied along.
+    std::filesystem::path storesLeft_;
+    bool folderMade_ = false;
+    bool saved_ = false;
+};
+
+bool saveIntoNewPackage(Document& document, const std::filesystem::path& chosen, bool elsewhere)
+{
+    // "…/P.vornproject/" names the package "P.vornproject".
+    const std::filesystem::path place = chosen.has_filename() ? chosen : chosen.parent_path();
+    if (!placeIsFree(document, place)) return false;
+    return NewPackageSave(document, place, elsewhere).run();
 }
 
 }  // namespace

@@ -432,21 +432,22 @@ std::string parameterTypeOf(const ElementPtr& method, std::int32_t index, Block&
 }
 
 // The type of the property whose initial value a root holds, or "" for any other root.
-std::string propertyTypeOf(Block& frame, std::string& place)
+std::string propertyTypeOf(Block& frame, std::string* place)
 {
     if (!frame.mainMethod || !frame.isMethod()) return {};
     const LookupMemo::MemberFacts& facts = static_cast<Method&>(frame).lookups().facts(frame.mainMethod);
     using Kind = LookupMemo::MemberFacts::Kind;
     if (facts.kindCode != Kind::property && facts.kindCode != Kind::classProperty) return {};
-    place = "'" + frame.mainMethod->name() + "'";
+    if (place) *place = "'" + frame.mainMethod->name() + "'";
     return facts.typeName;
 }
 
 // Where value goes, as the message names it, and the type declared there: an assignment's
 // target, a Dim's variable, a parameter of a method of the project given it as an
 // argument, the method's result given it by Return, or the property it is the initial
-// value of. The type is "" elsewhere.
-std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& place)
+// value of. The type is "" elsewhere. The place is named only where one is asked for:
+// most values are checked and found right, and need no message.
+std::string placeOf(MathmaticalStatement& value, Block& frame, std::string* place)
 {
     CompileAble* parent = value.parentCompileable();
     if (auto* statement = exactly<Statement>(parent)) {
@@ -455,12 +456,12 @@ std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& plac
             return {};
         auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(target->terms.at(0)));
         if (!unit) return {};
-        place = "'" + writtenBasic(unit) + "'";
+        if (place) *place = "'" + writtenBasic(unit) + "'";
         return std::string(chainTypeOf(*unit));
     }
     if (auto* variable = exactly<Variable>(parent)) {
         if (variable->initialValue.get() != &value || !variable->dataType || variable->dataType->nextCall) return {};
-        place = "'" + variable->symbol + "'";
+        if (place) *place = "'" + variable->symbol + "'";
         return variable->dataType->symbol;
     }
     auto* comparison = exactly<BooleanValueExpression>(parent);
@@ -478,13 +479,13 @@ std::string placeOf(MathmaticalStatement& value, Block& frame, std::string& plac
     }
     if (unit->isKeyWord) {
         if (!sameWord(unit->symbol, "return") || !frame.mainMethod) return {};
-        place = "the result of '" + frame.mainMethod->name() + "'";
+        if (place) *place = "the result of '" + frame.mainMethod->name() + "'";
         return resultTypeOf(frame);
     }
     const VornArray& arguments = unit->paramaters();
     for (std::int32_t i = 0; i < arguments.count(); ++i) {
         if (CompileAble::nodeOf(arguments.item(i)) != logic) continue;
-        place = "argument " + std::to_string(i + 1) + " of '" + unit->symbol + "'";
+        if (place) *place = "argument " + std::to_string(i + 1) + " of '" + unit->symbol + "'";
         std::string type = parameterTypeOf(unit->represented.as<VornDocCore::Element>(), i, frame);
         // The frameworks' descriptions give no parameter types, but their selectors name
         // a double where they take one ("numberWithDouble:", "setFloatValue:").
@@ -605,9 +606,10 @@ void MathmaticalStatement::checkTextIntoNumber()
     CompileAble* top = root();
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (!frame || !frame->mainDocument) return;
-    std::string place;
-    const std::string type = placeOf(*this, *frame, place);
+    const std::string type = placeOf(*this, *frame, nullptr);
     if (type.empty() || !isNumberTypeName(type)) return;
+    std::string place;
+    placeOf(*this, *frame, &place);
     const std::string text = writtenBasic(unit);
     const bool whole = BasicLanguage::numberKindOf(type) == BasicLanguage::NumberKind::whole;
     const bool truth = sameWord(type, "boolean") || sameWord(type, "BOOL");
@@ -627,7 +629,7 @@ void MathmaticalStatement::checkIntegerDivision()
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (!frame || !frame->mainDocument) return;
     std::string place;
-    if (BasicLanguage::numberKindOf(placeOf(*this, *frame, place)) != BasicLanguage::NumberKind::fraction) return;
+    if (BasicLanguage::numberKindOf(placeOf(*this, *frame, &place)) != BasicLanguage::NumberKind::fraction) return;
     const std::string dividend = writtenRange(terms, runStart, divisor - 2);
     CompileAble* divisorNode = nodeOf(terms.at(divisor));
     const std::string divisorText = writtenBasic(divisorNode);

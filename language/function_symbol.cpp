@@ -13,6 +13,7 @@
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
 #include "language/folded_text.h"
+#include "language/framework_headers.h"
 #include "language/function_symbol_parts.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
@@ -490,7 +491,11 @@ void FunctionSymbol::appendChainLink(std::string& text)
         text += ':';
         const std::string* reference =
             static_cast<std::size_t>(i) < references.size() && !references[i].empty() ? &references[i] : nullptr;
-        if (!reference) {
+        if (givesNilForPointer(i)) {
+            // nil is an object; the method takes the address of something else, and a
+            // null pointer says there is none.
+            text += "NULL";
+        } else if (!reference) {
             appendArgument(i, text);
         } else {
             std::string argument;
@@ -531,6 +536,42 @@ std::vector<std::string> FunctionSymbol::passedByReference()
                                        : std::string());
     }
     return references;
+}
+
+namespace {
+
+// Whether a type written in a header ("NSError **", "out NSError**", "BOOL *") is a
+// pointer to something that is no object: nil is no value of it.
+bool pointsToNonObject(std::string_view type, LookupMemo& memo, const ElementPtr& cls)
+{
+    const std::size_t star = type.find('*');
+    if (star == std::string_view::npos) return false;
+    if (type.find('*', star + 1) != std::string_view::npos) return true;
+    // The name the star points to: the last word before it.
+    std::size_t end = star;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(type[end - 1]))) --end;
+    std::size_t start = end;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(type[start - 1])) || type[start - 1] == '_')) --start;
+    const std::string base(type.substr(start, end - start));
+    return !base.empty() && base != "void" && !memo.entry(cls, base, "class");
+}
+
+}  // namespace
+
+bool FunctionSymbol::givesNilForPointer(std::int32_t index)
+{
+    const FunctionSymbol* given = soleUnit(nodeOf(paramaters_->item(index)));
+    if (!given || given->nextCall || given->hasParamaters() || !sameWord(given->symbol, "nil")) return false;
+    // A method of the project declares its parameters in its own words.
+    if (auto method = represented.as<VornDocCore::Element>(); method && method->mainDocument() == mainDocument)
+        return false;
+    std::string selector = symbol + ":";
+    for (std::int32_t i = 1, count = paramaters_->count(); i < count; ++i) selector += label(i) + ":";
+    const std::string declared = importedHeaderArgumentType(selector, static_cast<std::size_t>(index), mainDocument);
+    if (declared.empty()) return false;
+    CompileAble* top = root();
+    const TreeMemo memo(top);
+    return pointsToNonObject(declared, *memo, frameOf(top).mainClass);
 }
 
 // The index of the first argument passed as a C argument of a variadic method

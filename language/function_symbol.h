@@ -214,6 +214,9 @@ private:
     // Types the link as a structure when the selector it sends is known to answer one.
     void resolveStructureResult();
     std::vector<std::string> passedByReference();
+    // Whether argument index is nil given where the framework method this link sends
+    // declares a pointer to something that is no object ("error:", an NSError **).
+    bool givesNilForPointer(std::int32_t index);
     std::string curlyListText();
     void checkCurlyListPlacement();
 

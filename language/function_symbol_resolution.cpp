@@ -14,6 +14,7 @@
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
 #include "language/folded_text.h"
+#include "language/framework_headers.h"
 #include "language/function_symbol_parts.h"
 #include "language/other_basics.h"
 #include "language/value_refusals.h"
@@ -54,6 +55,18 @@ bool answersAnObject(const FunctionSymbol& unit)
         link = receiver.get();
     }
     return false;
+}
+
+// Whether the chain before a link starts with a call of a C function that a header of an
+// imported framework declares (NSHomeDirectory()): its answer is what the header says,
+// and the compiler checks the messages sent to it.
+bool startsWithDeclaredFunction(const FunctionSymbol& unit)
+{
+    const FunctionSymbol* head = &unit;
+    for (FunctionSymbolPtr receiver = head->lastCall.lock(); receiver; receiver = receiver->lastCall.lock())
+        head = receiver.get();
+    return head->type == callWithArguments && !head->isKeyWord && head->represented.isNil() &&
+           importedHeaderDeclaresFunction(head->symbol, head->mainDocument);
 }
 
 }  // namespace
@@ -484,7 +497,7 @@ void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, Lo
         resolveStructureResult();
         return;
     }
-    if (sameWord(symbol, "alloc") || !mainDocument) return;
+    if (sameWord(symbol, "alloc") || !mainDocument || startsWithDeclaredFunction(previous)) return;
     mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                             "unknown symbol '" + previous.symbol + "'", frame.mainMethod);
 }

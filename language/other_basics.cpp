@@ -2,21 +2,16 @@
 
 #include <array>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "foundation/ci_text.h"
 #include "language/folded_text.h"
+#include "language/framework_headers.h"
 #include "language/expression_nodes.h"
 #include "language/written_basic.h"
 #include "model/document.h"
-#include "model/name_lookup.h"
-#include "model/target_acceptance.h"
 
 namespace VornCodeCore {
 
@@ -173,55 +168,6 @@ void readStringAsNSString(FunctionSymbol& unit, LookupMemo& memo, const Block& f
            replacement->instead.empty() ? formatInstead(arguments) : filledIn(*replacement, arguments));
 }
 
-// Whether the text declares name as a C function, or as a macro called like one: the
-// name stands alone, with "(" after it.
-bool declaresFunction(const std::string& text, const std::string& name)
-{
-    auto isNameByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        if (at > 0 && isNameByte(text[at - 1])) continue;
-        std::size_t after = at + name.size();
-        if (after < text.size() && isNameByte(text[after])) continue;
-        while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
-        if (after < text.size() && text[after] == '(') return true;
-    }
-    return false;
-}
-
-// The texts of the headers in a folder, read once per folder while Vorn runs.
-const std::string& headersIn(const std::filesystem::path& folder)
-{
-    static std::mutex guard;
-    static std::map<std::filesystem::path, std::string> read;
-    const std::lock_guard<std::mutex> lock(guard);
-    auto [entry, added] = read.try_emplace(folder);
-    if (!added) return entry->second;
-    std::error_code failure;
-    for (const auto& file : std::filesystem::directory_iterator(folder, failure)) {
-        if (file.path().extension() != ".h" || !file.is_regular_file(failure)) continue;
-        std::ifstream in(file.path(), std::ios::binary);
-        entry->second.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        entry->second += '\n';
-    }
-    return entry->second;
-}
-
-// Whether a header of a framework the project's target imports declares name: the
-// compiler and the linker then take the call as the user wrote it.
-bool importedHeaderDeclares(const std::string& name, const DocumentPtr& project)
-{
-    const ElementPtr target = project ? project->activeTarget() : nullptr;
-    for (const Variant& item : *VornDocCore::catalogueFrameworks()) {
-        const auto framework = item.as<VornDocCore::Document>();
-        const ElementPtr root = framework ? framework->root() : nullptr;
-        if (!root || !target || !frameworkIsAcceptedByTarget(root, target)) continue;
-        const std::string path = root->attributeValue("frameworkPath").toString();
-        if (!path.empty() && declaresFunction(headersIn(VornDocCore::fromShellForm(path) / "Headers"), name))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& frame)
@@ -231,7 +177,7 @@ void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& f
         return readStringAsNSString(unit, memo, frame);
     if (unit.type != callWithArguments) return;
     const Replacement* replacement = findReplacement(unit.symbol, std::begin(functions), std::end(functions));
-    if (replacement && !importedHeaderDeclares(unit.symbol, unit.mainDocument))
+    if (replacement && !importedHeaderDeclaresFunction(unit.symbol, unit.mainDocument))
         refuse(unit, frame, unit.symbol, filledIn(*replacement, writtenArguments(unit), placeOfValue(unit)));
 }
 

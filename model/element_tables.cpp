@@ -19,6 +19,7 @@
 #include "foundation/ci_text.h"
 #include "foundation/file_identity.h"
 #include "foundation/held_files.h"
+#include "model/element_tables_parts.h"
 #include "model/store_file_identity.h"
 
 namespace VornDocCore {
@@ -27,8 +28,8 @@ namespace {
 
 constexpr std::size_t kStatementCacheSize = 512;
 constexpr const char* kRootTable = "E_vornProjectRoot_";
-
-std::string folded(std::string_view s) { return vorn::lowerAscii(s); }
+// The header's application id of every store Vorn makes ("Vorn" in ASCII).
+constexpr int kVornStoreMark = 0x566f726e;
 
 std::string describe(const std::filesystem::path& file, const std::string& problem)
 {
@@ -65,85 +66,6 @@ std::string sqliteProblemInWords(int code)
     }
 }
 
-// A store's connection is used by one thread only (the background check opens one of
-// its own): SQLite need not lock the connection around every call, a reading of a
-// column among them.
-constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
-// The header's application id of every store Vorn makes ("Vorn" in ASCII).
-constexpr int kVornStoreMark = 0x566f726e;
-
-// A column of the current row, as the bytes SQLite holds.
-std::string_view columnText(sqlite3_stmt* statement, int i)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-    return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
-}
-
-// A hash of each page of the file open on connection, read through the connection's own
-// handle a piece at a time; false (and no pages) when it cannot be read or stop is set.
-bool hashPagesOf(sqlite3* connection, unsigned pageSize, std::vector<std::uint64_t>& pages,
-                 const std::atomic<bool>* stop = nullptr)
-{
-    pages.clear();
-    sqlite3_file* handle = nullptr;
-    sqlite3_int64 size = 0;
-    if (pageSize == 0 || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
-        !handle || !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0)
-        return false;
-    const sqlite3_int64 pieceSize = std::max<sqlite3_int64>(pageSize, 1 << 20) / pageSize * pageSize;
-    std::vector<char> piece(static_cast<std::size_t>(std::min(pieceSize, std::max<sqlite3_int64>(size, 1))));
-    pages.reserve(static_cast<std::size_t>((size + pageSize - 1) / pageSize));
-    for (sqlite3_int64 at = 0; at < size; at += pieceSize) {
-        const int n = static_cast<int>(std::min(pieceSize, size - at));
-        if ((stop && stop->load()) || handle->pMethods->xRead(handle, piece.data(), n, at) != SQLITE_OK) {
-            pages.clear();
-            return false;
-        }
-        for (int from = 0; from < n; from += static_cast<int>(pageSize))
-            pages.push_back(StoreFileIdentity::hashOf(
-                std::string_view(piece.data() + from, std::min<std::size_t>(pageSize, static_cast<std::size_t>(n - from)))));
-    }
-    return true;
-}
-
-// The record of the pages of file, read on a connection of the background's own: it is
-// the record of the file as its status was noted (as) only when that status has not
-// moved once every page is read.
-std::optional<std::vector<std::uint64_t>> recordPagesOf(sqlite3* connection, const std::filesystem::path& file,
-                                                        const vorn::FileIdentity& as, unsigned pageSize,
-                                                        const std::atomic<bool>& stop)
-{
-    std::vector<std::uint64_t> pages;
-    if (!hashPagesOf(connection, pageSize, pages, &stop) || !vorn::FileIdentity::at(file).sameStatus(as))
-        return std::nullopt;
-    return pages;
-}
-
-// What PRAGMA data_version answers on the connection: it moves whenever another
-// connection committed into the file. Asked of SQLite itself, not counted among the
-// statements of the store.
-std::optional<std::int64_t> dataVersionOf(sqlite3* connection)
-{
-    sqlite3_stmt* version = nullptr;
-    std::optional<std::int64_t> answer;
-    if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &version, nullptr) == SQLITE_OK &&
-        sqlite3_step(version) == SQLITE_ROW)
-        answer = sqlite3_column_int64(version, 0);
-    sqlite3_finalize(version);
-    return answer;
-}
-
-std::int64_t clockNow()
-{
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return vorn::nanoseconds(now);
-}
-
-// How long after a write its file's times may still fail to show a second write: the
-// coarsest clock of the file systems a package may lie on.
-constexpr std::int64_t kTimesSettleAfter = 2'000'000'000;
-
 // An element holds about ten attributes: room for them is made at the first.
 constexpr std::size_t kAttributesExpected = 12;
 
@@ -171,7 +93,7 @@ struct RowsBeingRead {
                 ++rows.unreadableRows;
                 return;
             }
-        auto column = [&](int i) { return columnText(select, first + i); };
+        auto column = [&](int i) { return table_parts::columnText(select, first + i); };
         const std::string_view type = column(1);
         const std::string_view id = column(0);
         // No element or attribute has a name with a NUL byte: such a row is no element's.
@@ -188,7 +110,7 @@ struct RowsBeingRead {
             return;
         }
         if (type == "elementRef") {
-            if (seenChildren.insert(folded(id)).second) rows.childIds.emplace_back(id);
+            if (seenChildren.insert(table_parts::folded(id)).second) rows.childIds.emplace_back(id);
         } else if (type == "attribute") {
             const AttributeName* name = names.intern(id);
             if (!namesMet.mark(name->folded)) return;
@@ -207,17 +129,7 @@ struct RowsBeingRead {
     }
 };
 
-// The most tables read ahead in one select. Each costs a part of the statement's
-// program; a hundred at a time leave the cost of a statement, its parsing, planning
-// and locking, spread thin.
-constexpr int kTablesReadAhead = 100;
-
 }  // namespace
-
-struct ProjectDatabase::CachedStatement {
-    std::unique_ptr<SQLite::Statement> statement;
-    std::list<std::string>::iterator order;
-};
 
 const StoredRow* ElementRows::attribute(std::string_view name) const
 {
@@ -356,7 +268,7 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     db->readOnly_ = readOnly;
     try {
         const int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0)) |
-                          kOneThread;
+                          table_parts::kOneThread;
         db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
     } catch (const SQLite::Exception& e) {
         error = describe(file, sqliteProblemInWords(e.getErrorCode()) + ".");
@@ -459,7 +371,7 @@ bool ProjectDatabase::isUnfinishedFirstSave(const std::filesystem::path& file)
     try {
         // Opened for writing, as any opening is: a transaction a crash cut short (the
         // mark's own, when it came that early) is rolled back before anything is read.
-        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | kOneThread);
+        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | table_parts::kOneThread);
         harden(db.getHandle());
         if (db.execAndGet("select count(*) from sqlite_master").getInt() != 0) return false;
         return db.execAndGet("PRAGMA page_count").getInt() == 0 ||
@@ -469,54 +381,7 @@ bool ProjectDatabase::isUnfinishedFirstSave(const std::filesystem::path& file)
     }
 }
 
-void ProjectDatabase::noteHeld()
-{
-    vorn::letGoOfFile(holdToken_);
-    holdToken_ = vorn::holdFile(file_, [this](const std::filesystem::path& target, std::string& problem) {
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            problem = std::strerror(errno);
-            return false;
-        }
-        ::close(fd);
-        if (copyInto(target, problem)) return true;
-        ::unlink(target.c_str());
-        return false;
-    }, {"-wal", "-shm", "-journal"});
-}
-
-bool ProjectDatabase::copyInto(const std::filesystem::path& target, std::string& problem)
-{
-    // Page by page, as this connection reads the file: everything it has, whether the
-    // file it has is still at its place or not.
-    sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
-    if (rc == SQLITE_OK) {
-        harden(copy);
-        // The copy is new, and a copy cut short is thrown away whole: its journal is kept
-        // in memory, never in a file that a crash would leave beside it.
-        sqlite3_exec(copy, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->getHandle(), "main");
-        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_extended_errcode(copy);
-        if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_extended_errcode(copy);
-        if (rc != SQLITE_DONE) problem = sqliteProblemInWords(rc);
-    } else {
-        problem = sqliteProblemInWords(rc);
-    }
-    sqlite3_close(copy);
-    return rc == SQLITE_DONE;
-}
-
 namespace {
-
-// What a row of an element's table is, as RowsBeingRead tells it: 0 an attribute row or
-// the element's value row; 1 a reference row that is whole; 2 any other row: one of
-// another type, one whose id holds a NUL byte (no element or attribute name has one),
-// one holding a number, or one whose text value is kept as bytes holding a NUL byte.
-// Told by a function of the connection rather than by an expression in the statement:
-// the statement that reads a hundred tables then costs a call for each, not a hundred
-// copies of a long expression to parse and plan.
-enum RowKind { kOrdinaryRow = 0, kWholeReferenceRow = 1, kStrayRow = 2 };
 
 std::string_view valueBytes(sqlite3_value* value)
 {
@@ -535,7 +400,7 @@ void rowKind(sqlite3_context* context, int, sqlite3_value** columns)
     const std::string_view type = typeKnown ? valueBytes(columns[1]) : std::string_view();
     const bool reference = typeKnown && type == "elementRef";
     if (reference && !number) {
-        sqlite3_result_int(context, kWholeReferenceRow);
+        sqlite3_result_int(context, table_parts::kWholeReferenceRow);
         return;
     }
     const bool idKnown = sqlite3_value_type(columns[0]) != SQLITE_NULL;
@@ -551,7 +416,7 @@ void rowKind(sqlite3_context* context, int, sqlite3_value** columns)
         stray = !vorn::equalsIgnoreCase(style, "coded") && !vorn::equalsIgnoreCase(style, "url") &&
                 bytes.find('\0') != std::string_view::npos;
     }
-    sqlite3_result_int(context, stray ? kStrayRow : kOrdinaryRow);
+    sqlite3_result_int(context, stray ? table_parts::kStrayRow : table_parts::kOrdinaryRow);
 }
 
 // Gives connection the function rowKind as vornRowKind(id, type, style, dataType, data),
@@ -626,11 +491,6 @@ bool holdsControlCharacter(std::string_view name)
     return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-std::uint32_t bigEndian32(const unsigned char* at)
-{
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
-}
-
 }  // namespace
 
 std::string ProjectDatabase::schemaDamage()
@@ -670,423 +530,6 @@ std::string ProjectDatabase::schemaDamage()
     return damage;
 }
 
-bool ProjectDatabase::readFileState(FileLeft& state, unsigned expectedPageSize)
-{
-    state = {};
-    struct stat info {};
-    if (::lstat(file_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    state.file = vorn::FileIdentity::of(info);
-    // The header and the catalogue's first page are read through the connection's own
-    // handle of the file: opening and closing another handle would drop every lock the
-    // process holds on the file, SQLite's own included. A page size known from before is
-    // read at once; the header says whether it still holds.
-    sqlite3_file* handle = nullptr;
-    if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
-        !handle->pMethods)
-        return false;
-    unsigned char page[65536];
-    auto readStart = [&](unsigned bytes) {
-        const int rc = handle->pMethods->xRead(handle, page, static_cast<int>(bytes), 0);
-        // A file shorter than what is read (one being made) reads as zeros.
-        return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-    };
-    unsigned haveRead = expectedPageSize >= 512 && expectedPageSize <= sizeof page ? expectedPageSize : 100;
-    if (!readStart(haveRead)) return false;
-    const unsigned pageSize = page[16] == 0 && page[17] == 1 ? 65536u : (unsigned{page[16]} << 8 | page[17]);
-    state.changeCounter = bigEndian32(page + 24);
-    state.schemaCookie = bigEndian32(page + 40);
-    if (pageSize >= 512 && pageSize <= sizeof page) {
-        if (pageSize != haveRead && !readStart(pageSize)) return false;
-        state.firstPage = StoreFileIdentity::hashOf(std::string_view(reinterpret_cast<const char*>(page), pageSize));
-        state.pageSize = pageSize;
-    }
-    const std::optional<std::int64_t> version = dataVersionOf(db_->getHandle());
-    state.dataVersion = version.value_or(0);
-    state.recordedAt = clockNow();
-    state.known = version.has_value();
-    return state.known;
-}
-
-void ProjectDatabase::noteFileState()
-{
-    stopPageRecord();
-    pagesWritten_.clear();
-    pagesInLog_.clear();
-    pagesWrittenKnown_ = false;
-    if (!readFileState(fileLeft_)) {
-        fileLeft_ = {};
-        return;
-    }
-    // Pages are hashed in the file's own page size; a file with no header yet is hashed
-    // in pieces of the largest one.
-    if (!fileLeft_.pageSize) fileLeft_.pageSize = 65536;
-}
-
-void ProjectDatabase::noteFileLeft()
-{
-    noteFileState();
-    startPageRecord();
-}
-
-void ProjectDatabase::startPageRecord()
-{
-    stopPageRecord();
-    if (!fileLeft_.known) return;
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    stopPageRecord_ = stop;
-    pagesBeingRecorded_ = std::async(std::launch::async, [file = file_, as = fileLeft_.file,
-                                                          pageSize = fileLeft_.pageSize, stop]() -> PageRecord {
-#ifdef __linux__
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-#endif
-        // A connection of its own, which SQLite keeps from dropping the locks of the
-        // store's: only its handle of the file is used, to read the pages.
-        sqlite3* connection = nullptr;
-        PageRecord record;
-        if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY | kOneThread, nullptr) == SQLITE_OK)
-            record = recordPagesOf(connection, file, as, pageSize, *stop);
-        sqlite3_close_v2(connection);
-        return record;
-    }).share();
-}
-
-void ProjectDatabase::stopPageRecord()
-{
-    if (!pagesBeingRecorded_.valid()) return;
-    stopPageRecord_->store(true);
-    pagesBeingRecorded_.wait();
-    pagesBeingRecorded_ = {};
-}
-
-bool ProjectDatabase::pagesRecorded()
-{
-    if (pagesBeingRecorded_.valid()) {
-        if (const PageRecord& record = pagesBeingRecorded_.get(); record && fileLeft_.pages.empty())
-            fileLeft_.pages = *record;
-        pagesBeingRecorded_ = {};
-    }
-    return fileLeft_.known && !fileLeft_.pages.empty();
-}
-
-void ProjectDatabase::notePagesInLog(int frames)
-{
-    // After the log's own header of 32 bytes, each frame is a header of 24 bytes (the
-    // page's number first) and the page, which is what the copy puts into the file: each
-    // is hashed as it is read, once. The log's pages are the file's size; its header,
-    // read with the first frame, says so.
-    if (frames <= 0) return;
-    const unsigned pageSize = fileLeft_.pageSize;
-    sqlite3_file* log = nullptr;
-    if (pageSize < 512 ||
-        sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-        !log->pMethods) {
-        pagesWrittenKnown_ = false;
-        return;
-    }
-    constexpr int kLogHeader = 32;
-    constexpr int kFrameHeader = 24;
-    const sqlite3_int64 frameSize = kFrameHeader + pageSize;
-    std::vector<unsigned char> bytes(kLogHeader + frameSize);
-    auto noteFrame = [&](const unsigned char* frame) {
-        const auto* page = reinterpret_cast<const char*>(frame + kFrameHeader);
-        pagesInLog_.push_back({bigEndian32(frame), StoreFileIdentity::hashOf(std::string_view(page, pageSize))});
-    };
-    if (log->pMethods->xRead(log, bytes.data(), static_cast<int>(bytes.size()), 0) != SQLITE_OK ||
-        bigEndian32(bytes.data() + 8) != pageSize) {
-        pagesWrittenKnown_ = false;
-        return;
-    }
-    noteFrame(bytes.data() + kLogHeader);
-    for (int at = 1; at < frames; ++at) {
-        const sqlite3_int64 offset = kLogHeader + at * frameSize;
-        if (log->pMethods->xRead(log, bytes.data(), static_cast<int>(frameSize), offset) != SQLITE_OK) {
-            pagesWrittenKnown_ = false;
-            return;
-        }
-        noteFrame(bytes.data());
-    }
-}
-
-void ProjectDatabase::noteLogCopied(bool wholly)
-{
-    // A copy that a reader of the log held back leaves some of the log's pages out of
-    // the file for now: those are read from the file itself.
-    if (wholly) return;
-    for (const LogPage& page : pagesInLog_) pagesWritten_.push_back(page.number);
-    pagesInLog_.clear();
-}
-
-void ProjectDatabase::noteCommitLeft()
-{
-    pagesRecorded();
-    FileLeft before = std::move(fileLeft_);
-    const bool fromPages = writingInLog_ && pagesWrittenKnown_ && before.known && !before.pages.empty();
-    std::vector<std::uint32_t> written = std::move(pagesWritten_);
-    std::vector<LogPage> fromLog = std::move(pagesInLog_);
-    pagesWritten_.clear();
-    pagesInLog_.clear();
-    if (!fromPages || !readFileState(fileLeft_, before.pageSize) || fileLeft_.pageSize != before.pageSize) {
-        noteFileLeft();
-        return;
-    }
-    fileLeft_.pages = std::move(before.pages);
-    sqlite3_file* handle = nullptr;
-    if (fileLeft_.file.size % fileLeft_.pageSize != 0 ||
-        sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
-        !handle->pMethods) {
-        noteFileLeft();
-        return;
-    }
-    // The file holds as many pages as the commit left it. Those copied from the log are
-    // as the log held them, the later frame of a page last; those written otherwise are
-    // read again; the others are as they were.
-    fileLeft_.pages.resize(fileLeft_.file.size / fileLeft_.pageSize);
-    for (const LogPage& page : fromLog)
-        if (page.number > 0 && page.number <= fileLeft_.pages.size()) fileLeft_.pages[page.number - 1] = page.hash;
-    std::sort(written.begin(), written.end());
-    written.erase(std::unique(written.begin(), written.end()), written.end());
-    std::vector<char> page(fileLeft_.pageSize);
-    for (const std::uint32_t number : written) {
-        if (number == 0 || number > fileLeft_.pages.size()) continue;
-        const sqlite3_int64 at = sqlite3_int64{number - 1} * fileLeft_.pageSize;
-        if (handle->pMethods->xRead(handle, page.data(), static_cast<int>(page.size()), at) != SQLITE_OK) {
-            noteFileLeft();
-            return;
-        }
-        fileLeft_.pages[number - 1] = StoreFileIdentity::hashOf(std::string_view(page.data(), page.size()));
-    }
-}
-
-const char* const ProjectDatabase::kFileWrittenByAnother = "another program wrote into the file since it was opened";
-
-bool ProjectDatabase::mayReadFile()
-{
-    if (readsRefused_) return false;
-    if (inTransaction_ || fileOnDisk() != FileOnDisk::ChangedInPlace) return true;
-    readsRefused_ = true;
-    return false;
-}
-
-ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
-{
-    if (readsRefused_) return FileOnDisk::ChangedInPlace;
-    if (!fileLeft_.known) return FileOnDisk::AsLeft;
-    // The sign that nothing was written: the same file with the same size and times,
-    // noted long enough after its last write that a later one would show in them, and no
-    // commit of another connection since. Nothing of the file is read then.
-    if (vorn::FileIdentity::at(file_).sameStatus(fileLeft_.file) &&
-        fileLeft_.recordedAt - std::max(fileLeft_.file.modified, fileLeft_.file.changed) > kTimesSettleAfter &&
-        dataVersionOf(db_->getHandle()) == fileLeft_.dataVersion)
-        return FileOnDisk::AsLeft;
-    // What is no longer the file this connection knew is left alone when it closes.
-    auto leftAlone = [this](FileOnDisk verdict) {
-        leaveFileAlone_ = true;
-        return verdict;
-    };
-    struct stat info {};
-    if (::lstat(file_.c_str(), &info) != 0)
-        return leftAlone(errno == ENOENT ? FileOnDisk::Gone : FileOnDisk::ChangedInPlace);
-    int moved = 0;
-    sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
-    if (!S_ISREG(info.st_mode) || moved || !vorn::FileIdentity::of(info).sameFile(fileLeft_.file))
-        return leftAlone(FileOnDisk::Replaced);
-    // What the file holds decides, never its times, mode, links or attributes: a touch,
-    // a backup's hard link or an indexer's attribute is no change. Times or a size that
-    // moved are the sign to read every page: an older copy written into the file changes
-    // only the pages of values, which neither its header nor its first page show.
-    FileLeft now;
-    if (!readFileState(now, fileLeft_.pageSize) || now.file.size != fileLeft_.file.size ||
-        now.changeCounter != fileLeft_.changeCounter || now.schemaCookie != fileLeft_.schemaCookie ||
-        now.firstPage != fileLeft_.firstPage)
-        return leftAlone(FileOnDisk::ChangedInPlace);
-    if (now.file.modified != fileLeft_.file.modified || now.file.changed != fileLeft_.file.changed) {
-        if (!pagesRecorded() || !hashPagesOf(db_->getHandle(), fileLeft_.pageSize, now.pages) ||
-            now.pages != fileLeft_.pages)
-            return leftAlone(FileOnDisk::ChangedInPlace);
-        // The same pages: its times are the ones to compare from now on.
-        fileLeft_.file = now.file;
-        fileLeft_.recordedAt = now.recordedAt;
-    }
-    // Another connection committed, into the log this one shares: the file is whole,
-    // and closing copies that commit into it as usual.
-    if (now.dataVersion != fileLeft_.dataVersion) return FileOnDisk::ChangedInPlace;
-    return FileOnDisk::AsLeft;
-}
-
-bool ProjectDatabase::readWholeFile(std::string& bytes, std::string& problem)
-{
-    sqlite3_file* handle = nullptr;
-    sqlite3_int64 size = 0;
-    if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle ||
-        !handle->pMethods || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0) {
-        problem = "the file could not be read through its connection";
-        return false;
-    }
-    try {
-        bytes.assign(static_cast<std::size_t>(size), '\0');
-    } catch (const std::bad_alloc&) {
-        problem = "there is not enough memory to copy it";
-        return false;
-    }
-    constexpr sqlite3_int64 kPiece = 1 << 20;
-    for (sqlite3_int64 at = 0; at < size; at += kPiece) {
-        const int n = static_cast<int>(std::min(kPiece, size - at));
-        const int rc = handle->pMethods->xRead(handle, bytes.data() + at, n, at);
-        if (rc != SQLITE_OK) {
-            problem = sqliteProblemInWords(rc);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ProjectDatabase::ownFileBeforeWriting()
-{
-    const vorn::FileIdentity now = vorn::FileIdentity::at(file_);
-    if (!now.known || now.links < 2) return true;
-    // A store with other names (a hard link made by hand, by a backup or by another
-    // package) is given a file of its own first: the other names keep what they hold.
-    std::string problem;
-    if (continueAsCopyAt(file_, problem)) return true;
-    fail("the file has other names (hard links), and no file of its own could be made for it (" + problem + ")");
-    return false;
-}
-
-bool ProjectDatabase::writeCopyAt(const std::filesystem::path& target, std::string& problem)
-{
-    std::string temporary = (target.parent_path() / ".database.db.XXXXXX.tmp").string();
-    const int fd = ::mkstemps(temporary.data(), 4);
-    if (fd < 0) {
-        problem = std::string("no file could be made beside it (") + std::strerror(errno) + ")";
-        return false;
-    }
-    // Made for its owner alone, the copy is given what the store had that its owner
-    // can give: its group (a shared store stays the group's), the permissions, the
-    // extended attributes (access lists among them). It is written from now on,
-    // whatever the store opened read-only allowed. The store is looked at by name: a
-    // handle of it opened and closed here would drop the connection's locks.
-    struct stat was {};
-    const bool known = ::stat(file_.c_str(), &was) == 0;
-    if (known) (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
-    ::fchmod(fd, known ? ((was.st_mode & 0666) | S_IWUSR) : 0644);
-    if (known) vorn::copyExtendedAttributes(file_, fd);
-    ::close(fd);
-    if (!copyInto(temporary, problem)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        problem = std::string("the copy could not take its place (") + std::strerror(errno) + ")";
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The new name is made lasting with the folder that holds it.
-    if (const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
-bool ProjectDatabase::openForWriting(const std::filesystem::path& file, std::string& problem)
-{
-    file_ = file;
-    writingSettingsUsed_ = false;
-    leaveFileAlone_ = false;
-    try {
-        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | kOneThread);
-    } catch (const SQLite::Exception& e) {
-        problem = "the file could not be opened (" + sqliteProblemInWords(e.getErrorCode()) + ")";
-        db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
-        readOnly_ = true;
-        unusable_ = problem;
-        vorn::letGoOfFile(std::exchange(holdToken_, 0));
-        return false;
-    }
-    harden(db_->getHandle());
-    exec("PRAGMA cell_size_check=ON");
-    readOnly_ = false;
-    noteFileLeft();
-    noteHeld();
-    return true;
-}
-
-bool ProjectDatabase::continueAsCopyAt(const std::filesystem::path& target, std::string& problem)
-{
-    if (inTransaction_) {
-        problem = "the store is in use";
-        return false;
-    }
-    // The check of the file as it was opened holds for the copy: its verdict is kept.
-    takeWholeFileVerdict();
-    if (!writeCopyAt(target, problem)) return false;
-    // The connection on the file it had goes without touching that file. Its log and
-    // index, wholly in the copy, are taken away from beside whatever file is at its old
-    // place now.
-    const bool samePlace = file_.lexically_normal() == target.lexically_normal();
-    closeLeavingFileAlone(samePlace || leaveFileAlone_);
-    // The copy is whole at its place; a connection that cannot open it can only be given up.
-    if (openForWriting(target, problem)) return true;
-    problem = "the copy could not be opened (" + problem.substr(problem.find('(') + 1);
-    return false;
-}
-
-std::unique_ptr<ProjectDatabase> ProjectDatabase::copyAsNewConnection(const std::filesystem::path& target,
-                                                                     std::string& problem)
-{
-    if (inTransaction_) {
-        problem = "the store is in use";
-        return nullptr;
-    }
-    takeWholeFileVerdict();
-    if (!writeCopyAt(target, problem)) return nullptr;
-    std::unique_ptr<ProjectDatabase> copy(new ProjectDatabase(target));
-    // What was found of the file as it was opened holds for the copy.
-    copy->wholeFileUnchecked_ = wholeFileUnchecked_;
-    copy->wholeFileVerdict_ = wholeFileVerdict_;
-    copy->pagesDamaged_ = pagesDamaged_;
-    copy->damageOnOpening_ = damageOnOpening_;
-    if (!copy->openForWriting(target, problem)) {
-        problem = "the copy could not be opened (" + problem.substr(problem.find('(') + 1);
-        copy.reset();
-        ::unlink(target.c_str());
-        return nullptr;
-    }
-    return copy;
-}
-
-void ProjectDatabase::closeAfterCopy()
-{
-    vorn::letGoOfFile(std::exchange(holdToken_, 0));
-    stopWholeFileCheck();
-    if (db_ && inTransaction_) db_->tryExec("rollback");
-    inTransaction_ = false;
-    // Its log and index belong to the file it had; the file itself is left as it is.
-    if (db_) closeLeavingFileAlone(leaveFileAlone_);
-}
-
-bool ProjectDatabase::moveWithFolder(const std::filesystem::path& target,
-                                     const std::function<bool(std::string&)>& move, std::string& problem)
-{
-    if (inTransaction_) {
-        problem = "the store is in use";
-        return false;
-    }
-    // The file is closed whole, with nothing beside it, so that it moves alone; the
-    // connection then opens it again at its new place (or at its old one, should the
-    // move fail).
-    vorn::letGoOfFile(std::exchange(holdToken_, 0));
-    stopWholeFileCheck();
-    statements_.clear();
-    statementOrder_.clear();
-    returnToSelfContainedFile();
-    db_.reset();
-    const bool moved = move(problem);
-    std::string reopening;
-    if (!openForWriting(moved ? target : file_, reopening) && moved) problem = reopening;
-    return moved && unusable_.empty();
-}
-
 std::string ProjectDatabase::quotedTableName(std::string_view elementId)
 {
     std::string out = "\"";
@@ -1110,7 +553,7 @@ void ProjectDatabase::loadTableNames()
     SQLite::Statement* list = prepare("select name from sqlite_master where type='table'");
     if (!list) return;
     int rc;
-    while ((rc = list->tryExecuteStep()) == SQLITE_ROW) tableNames_.insert(folded(list->getColumn(0).getString()));
+    while ((rc = list->tryExecuteStep()) == SQLITE_ROW) tableNames_.insert(table_parts::folded(list->getColumn(0).getString()));
     if (rc != SQLITE_DONE) failWithConnectionError();
     ++statementsRun_;
     list->tryReset();
@@ -1133,7 +576,7 @@ bool ProjectDatabase::hasTable(std::string_view tableName)
 const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
 {
     if (auto it = rows_.find(foldedForLookUp({}, elementId)); it != rows_.end()) return &it->second;
-    const std::string key = folded(elementId);
+    const std::string key = table_parts::folded(elementId);
     if (elementId.find('\0') != std::string::npos || !hasTable(tableName(elementId))) return nullptr;
     if (!mayReadFile()) {
         fail(kFileWrittenByAnother);
@@ -1173,14 +616,14 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
 {
     if (failed_) return;
     if (!tableNamesLoaded_) loadTableNames();
-    const int most = std::min(kTablesReadAhead, sqlite3_limit(db_->getHandle(), SQLITE_LIMIT_COMPOUND_SELECT, -1));
+    const int most = std::min(table_parts::kTablesReadAhead, sqlite3_limit(db_->getHandle(), SQLITE_LIMIT_COMPOUND_SELECT, -1));
     std::vector<std::pair<std::string, const std::string*>> pending;  // folded id, id
     std::unordered_set<std::string> listed;
     for (const std::string& id : elementIds) {
         if (id.find('\0') != std::string::npos || rows_.count(foldedForLookUp({}, id)) ||
             !tableNames_.count(foldedForLookUp(kTablePrefix, id)))
             continue;
-        std::string key = folded(id);
+        std::string key = table_parts::folded(id);
         if (!listed.insert(key).second) continue;
         pending.emplace_back(std::move(key), &id);
     }
@@ -1247,121 +690,6 @@ std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std
 std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
 {
     return "the table of the element \"" + std::string(elementId) + "\" holds a row that is not an element's row";
-}
-
-namespace {
-
-// The first reference row of the file open on connection that names an element
-// without a readable table, told as damage; empty when every one has its table. Reads
-// the reference rows of every table, many tables in one select, as readRowsAhead reads
-// them. Sets unfinished (and answers nothing) when the tables could not be listed or a
-// select was stopped; in the background also when a select found the file held by
-// another program, which the save's own connection tells as a table it cannot read.
-std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64_t& statementsRun, bool& unfinished)
-{
-    unfinished = false;
-    // The ids of the elements that have tables, as the file spells them.
-    std::vector<std::string> ids;
-    std::unordered_set<std::string> tables;  // folded to lower case
-    {
-        sqlite3_stmt* list = nullptr;
-        const std::string sql = "select name from sqlite_master where type='table'";
-        ++statementsRun;
-        int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &list, nullptr);
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
-                const std::string_view name = columnText(list, 0);
-                tables.insert(folded(name));
-                if (name.size() > ProjectDatabase::kTablePrefix.size() &&
-                    vorn::equalsIgnoreCase(name.substr(0, ProjectDatabase::kTablePrefix.size()), ProjectDatabase::kTablePrefix))
-                    ids.emplace_back(name.substr(ProjectDatabase::kTablePrefix.size()));
-            }
-        sqlite3_finalize(list);
-        if (rc != SQLITE_DONE) {
-            unfinished = true;
-            return {};
-        }
-    }
-    auto stoppedOrHeld = [connection, background] {
-        const int code = sqlite3_errcode(connection);
-        return code == SQLITE_INTERRUPT || (background && (code == SQLITE_BUSY || code == SQLITE_LOCKED));
-    };
-    std::string error;
-    // The reference rows of the tables from..from+n, each marked with its table's place
-    // among them. Answers the problem met, or nullopt when the select itself failed.
-    auto scan = [&](std::size_t from, std::size_t n) -> std::optional<std::string> {
-        std::string sql;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i) sql += " union all ";
-            // The reference rows, and every row that is none of those a writer gives.
-            sql += "select " + std::to_string(i) + ", id, vornRowKind(id, type, style, dataType, data) from " +
-                   ProjectDatabase::quotedTableName(ids[from + i]) +
-                   " where vornRowKind(id, type, style, dataType, data)";
-        }
-        sqlite3_stmt* select = nullptr;
-        ++statementsRun;
-        int rc = sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &select, nullptr);
-        std::string problem;
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-                const std::string_view id = columnText(select, 1);
-                const auto at = static_cast<std::size_t>(sqlite3_column_int64(select, 0));
-                const std::string& table = at < n ? ids[from + at] : ids[from];
-                if (sqlite3_column_int(select, 2) != kWholeReferenceRow) {
-                    problem = ProjectDatabase::unreadableRowProblem(table);
-                    break;
-                }
-                if (id.find('\0') == std::string_view::npos && tables.contains(folded(ProjectDatabase::tableName(id))))
-                    continue;
-                problem = ProjectDatabase::missingTableProblem(id, table);
-                break;
-            }
-        if (problem.empty() && rc != SQLITE_DONE) {
-            error = sqliteProblemInWords(sqlite3_extended_errcode(connection));
-            if (stoppedOrHeld()) unfinished = true;
-        }
-        sqlite3_finalize(select);
-        if (problem.empty() && rc != SQLITE_DONE) return std::nullopt;
-        return problem;
-    };
-    for (std::size_t from = 0; from < ids.size(); from += static_cast<std::size_t>(kTablesReadAhead)) {
-        const std::size_t n = std::min(ids.size() - from, static_cast<std::size_t>(kTablesReadAhead));
-        if (auto problem = scan(from, n)) {
-            if (!problem->empty()) return *problem;
-            continue;
-        }
-        if (unfinished) return {};
-        // A table among them cannot be read: each is read alone to name it.
-        for (std::size_t i = from; i < from + n; ++i) {
-            const auto problem = scan(i, 1);
-            if (unfinished) return {};
-            if (!problem) return "the table of the element \"" + ids[i] + "\" cannot be read (" + error + ")";
-            if (!problem->empty()) return *problem;
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
-std::string ProjectDatabase::danglingChildRow()
-{
-    // The background check read the reference rows after it found every page sound:
-    // its answer is taken once, for the file as it was opened.
-    takeWholeFileVerdict();
-    if (wholeFileVerdict_ && wholeFileVerdict_->danglingChildRow) {
-        std::string problem = std::move(*wholeFileVerdict_->danglingChildRow);
-        wholeFileVerdict_->danglingChildRow.reset();
-        return problem;
-    }
-    if (!mayReadFile()) {
-        fail(kFileWrittenByAnother);
-        return {};
-    }
-    bool unfinished = false;
-    std::string problem = danglingChildRowOn(db_->getHandle(), false, statementsRun_, unfinished);
-    if (unfinished) failWithConnectionError();
-    return problem;
 }
 
 bool ProjectDatabase::exec(const std::string& sql)
@@ -1438,130 +766,6 @@ void ProjectDatabase::fail(const std::string& message)
     lastError_ = message.empty() ? std::string("unknown database error") : message;
 }
 
-bool ProjectDatabase::quickCheck(const std::string& pragma)
-{
-    SQLite::Statement* check = prepare(pragma);
-    std::string verdict;
-    if (check && check->tryExecuteStep() == SQLITE_ROW) verdict = check->getColumn(0).getString();
-    else if (!failed()) failWithConnectionError();
-    if (check) check->tryReset();
-    ++statementsRun_;
-    if (failed()) return false;
-    if (verdict == "ok") return true;
-    fail("the database is damaged (SQLite's check of its pages found faults).");
-    return false;
-}
-
-void ProjectDatabase::startWholeFileCheck()
-{
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    stopWholeFileCheck_ = stop;
-    // The record of the pages comes first, as close to the opening as can be, and a save
-    // does not stop it: it is what tells a touch from a write once the file's times move.
-    stopPageRecord();
-    auto stopPages = std::make_shared<std::atomic<bool>>(false);
-    stopPageRecord_ = stopPages;
-    auto pages = std::make_shared<std::promise<PageRecord>>();
-    pagesBeingRecorded_ = pages->get_future().share();
-    wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop, stopPages, pages, as = fileLeft_.file,
-                                                      pageSize = fileLeft_.pageSize]() -> WholeFileVerdict {
-        bool pagesTold = false;
-        auto tellPages = [&](PageRecord record) {
-            if (!std::exchange(pagesTold, true)) pages->set_value(std::move(record));
-        };
-        struct TellNoneOnLeaving {
-            std::function<void()> tell;
-            ~TellNoneOnLeaving() { tell(); }
-        } tellNone{[&] { tellPages(std::nullopt); }};
-        // The check is background work: it gives way to the user's own, the reading of
-        // the project just opened first of all, by running at a low priority. Not the
-        // lowest: closing the project waits for a stopped check to let go of the file,
-        // and at the lowest priority a busy machine can keep it from noticing the stop
-        // for seconds. A save that needs the verdict before the check is done does not
-        // wait for it: it checks the file itself.
-#ifdef __linux__
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-#endif
-        try {
-            // The file was found a regular file a moment ago; one that is no longer
-            // one is left to the save's own check.
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) return {};
-            WholeFileVerdict verdict;
-            SQLite::Database connection(file.string(), SQLite::OPEN_READONLY | kOneThread);
-            harden(connection.getHandle());
-            // Asked every hundred steps whether to give up, from the first statement on:
-            // reading the names of a big project's tables is a good part of the check,
-            // and closing the project should not wait for it.
-            sqlite3_progress_handler(
-                connection.getHandle(), 100,
-                [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
-            tellPages(as.known ? recordPagesOf(connection.getHandle(), file, as, pageSize, *stopPages) : std::nullopt);
-            // Each page is looked at once: the check keeps next to nothing in memory.
-            connection.exec("PRAGMA cache_size=8");
-            {
-                SQLite::Statement check(connection, "PRAGMA quick_check(1)");
-                if (!check.executeStep()) return {};
-                verdict.pages = check.getColumn(0).getString();
-            }
-            if (verdict.pages != "ok") return verdict;
-            // Every page is sound: the reference rows are read next, so that the save
-            // need not read them all to find one whose element has no table.
-            std::uint64_t statements = 0;
-            bool unfinished = false;
-            std::string problem = danglingChildRowOn(connection.getHandle(), true, statements, unfinished);
-            if (!unfinished && !stop->load()) verdict.danglingChildRow = std::move(problem);
-            return verdict;
-        } catch (const std::exception&) {
-            // Stopped, or the file could not be read on a second connection: the save
-            // then checks on its own.
-            return {};
-        }
-    });
-}
-
-void ProjectDatabase::stopWholeFileCheck()
-{
-    if (!wholeFileCheck_.valid()) return;
-    stopWholeFileCheck_->store(true);
-    if (stopPageRecord_) stopPageRecord_->store(true);
-    wholeFileCheck_.wait();
-    wholeFileCheck_ = {};
-}
-
-void ProjectDatabase::takeWholeFileVerdict()
-{
-    // A check still running in the background is stopped: the save checks on its own
-    // connection, at its own priority, what the check had not finished. A check stopped
-    // while it read the reference rows had already judged every page: that verdict is
-    // kept, and the pages are not read a second time.
-    if (!wholeFileCheck_.valid()) return;
-    if (wholeFileCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) stopWholeFileCheck_->store(true);
-    wholeFileVerdict_ = wholeFileCheck_.get();
-}
-
-bool ProjectDatabase::checkWholeFile()
-{
-    if (!wholeFileUnchecked_) return true;
-    takeWholeFileVerdict();
-    // The verdict is taken once; a later save checks the file itself.
-    std::string verdict;
-    if (wholeFileVerdict_) verdict = std::exchange(wholeFileVerdict_->pages, {});
-    if (verdict.empty()) {
-        if (!quickCheck("PRAGMA quick_check(1)")) {
-            // A file another program only held is not damaged.
-            pagesDamaged_ = !lastFailureWasLock();
-            return false;
-        }
-    } else if (verdict != "ok") {
-        fail("the database is damaged (SQLite's check of its pages found faults).");
-        pagesDamaged_ = true;
-        return false;
-    }
-    wholeFileUnchecked_ = false;
-    return true;
-}
-
 bool ProjectDatabase::begin()
 {
     if (!unusable_.empty()) {
@@ -1622,13 +826,13 @@ void ProjectDatabase::rollback()
 
 void ProjectDatabase::noteTableCreated(std::string_view elementId)
 {
-    if (tableNamesLoaded_) tableNames_.insert(folded(tableName(elementId)));
+    if (tableNamesLoaded_) tableNames_.insert(table_parts::folded(tableName(elementId)));
     forgetRows(elementId);
 }
 
 void ProjectDatabase::noteTableDropped(std::string_view elementId)
 {
-    tableNames_.erase(folded(tableName(elementId)));
+    tableNames_.erase(table_parts::folded(tableName(elementId)));
     forgetRows(elementId);
     dropStatementsOf(elementId);
 }
@@ -1650,195 +854,5 @@ void ProjectDatabase::dropStatementsOf(std::string_view elementId)
         }
     }
 }
-
-namespace VornElementAdjacencyListHandler {
-
-namespace {
-
-// The "id" column is declared "String", which SQLite gives numeric affinity: a row
-// key bound as text that looks like a number ("0012", "1e3") would be kept as that
-// number and come back changed. Keys are therefore bound as blobs, which are kept
-// byte for byte. A key is found either way, so rows of earlier saves, written as
-// text, are still matched.
-constexpr const char* kRowKeyMatches = "(id=?1 or id=cast(?1 as text))";
-
-void bindRowKey(SQLite::Statement& s, const std::string& key) { s.bind(1, key.data(), static_cast<int>(key.size())); }
-
-bool usable(ProjectDatabase& db, const std::string& elementId)
-{
-    if (db.failed()) return false;
-    if (elementId.empty() || elementId.find('\0') != std::string::npos) {
-        db.fail("the element id \"" + elementId + "\" cannot name a table");
-        return false;
-    }
-    return true;
-}
-
-bool referenceExists(ProjectDatabase& db, const std::string& elementId, const std::string& parentId, bool& exists)
-{
-    SQLite::Statement* s = db.prepare("select 1 from " + ProjectDatabase::quotedTableName(parentId) +
-                                      " where type='elementRef' and " + kRowKeyMatches + " limit 1");
-    if (!s) return false;
-    bindRowKey(*s, elementId);
-    const int rc = s->tryExecuteStep();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        db.failWithConnectionError();
-        s->tryReset();
-        return false;
-    }
-    exists = rc == SQLITE_ROW;
-    s->tryReset();
-    return true;
-}
-
-bool insertRow(ProjectDatabase& db, const std::string& elementId, const std::string& rowId, const std::string& rowType,
-               const std::string& style, const std::string& dataType, const std::string& data, bool blobData)
-{
-    SQLite::Statement* s = db.prepare("insert into " + ProjectDatabase::quotedTableName(elementId) +
-                                      " (id, type, style, dataType, data) values (?, ?, ?, ?, ?)");
-    if (!s) return false;
-    bindRowKey(*s, rowId);
-    s->bind(2, rowType);
-    s->bind(3, style);
-    s->bind(4, dataType);
-    if (blobData) s->bind(5, data.data(), static_cast<int>(data.size()));
-    else s->bind(5, data);
-    db.forgetRows(elementId);
-    return db.run(*s);
-}
-
-}  // namespace
-
-bool createElementTable(ProjectDatabase& db, const std::string& elementId)
-{
-    if (!usable(db, elementId)) return false;
-    if (db.hasTable(ProjectDatabase::tableName(elementId))) return true;
-    if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
-                 " (id String , type String , style String, dataType String, data Blob)"))
-        return false;
-    db.noteTableCreated(elementId);
-    return true;
-}
-
-bool addElementToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
-{
-    if (!createElementTable(db, elementId)) return false;
-    if (parentId.empty()) return true;
-    return addElementReferenceToElement(db, elementId, parentId);
-}
-
-bool addNewElementReference(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
-{
-    if (!usable(db, elementId) || !usable(db, parentId)) return false;
-    return insertRow(db, parentId, elementId, "elementRef", "", "", "", true);
-}
-
-bool addElementReferenceToElement(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
-{
-    if (!usable(db, elementId) || !usable(db, parentId)) return false;
-    bool exists = false;
-    if (!referenceExists(db, elementId, parentId, exists)) return false;
-    if (exists) return true;
-    return insertRow(db, parentId, elementId, "elementRef", "", "", "", true);
-}
-
-bool removeElementReferenceFromParent(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
-{
-    if (!usable(db, elementId) || !usable(db, parentId)) return false;
-    if (!db.hasTable(ProjectDatabase::tableName(parentId))) return true;
-    SQLite::Statement* s =
-        db.prepare("delete from " + ProjectDatabase::quotedTableName(parentId) + " where " + kRowKeyMatches +
-                   " and type='elementRef'");
-    if (!s) return false;
-    bindRowKey(*s, elementId);
-    db.forgetRows(parentId);
-    return db.run(*s);
-}
-
-bool removeElementFromParent(ProjectDatabase& db, const std::string& elementId, const std::string& parentId)
-{
-    if (!usable(db, elementId)) return false;
-    if (db.hasTable(ProjectDatabase::tableName(elementId))) {
-        // Cached statements on the table would keep it busy.
-        db.noteTableDropped(elementId);
-        if (!db.exec("drop table " + ProjectDatabase::quotedTableName(elementId))) return false;
-    }
-    if (parentId.empty()) return true;
-    return removeElementReferenceFromParent(db, elementId, parentId);
-}
-
-std::optional<std::vector<std::string>> getElementChildElements(ProjectDatabase& db, const std::string& elementId)
-{
-    const ElementRows* rows = db.rowsOf(elementId);
-    if (!rows) return std::nullopt;
-    return rows->childIds;
-}
-
-std::optional<std::vector<std::string>> getElementChildAttributes(ProjectDatabase& db, const std::string& elementId)
-{
-    const ElementRows* rows = db.rowsOf(elementId);
-    if (!rows) return std::nullopt;
-    std::vector<std::string> names;
-    names.reserve(rows->attributes.size());
-    for (const auto& row : rows->attributes) names.emplace_back(row.id);
-    return names;
-}
-
-const StoredRow* getElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
-                                     const std::string& rowType)
-{
-    const ElementRows* rows = db.rowsOf(elementId);
-    if (!rows) return nullptr;
-    if (rowType == "value") return rows->value && rows->value->id == rowId ? &*rows->value : nullptr;
-    if (rowType == "attribute") return rows->attribute(rowId);
-    return nullptr;
-}
-
-bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
-                         const std::string& rowType, const std::string& style, const std::string& dataType,
-                         const std::string& data, bool insertIfMissing, bool doSelect, bool skipInsert)
-{
-    if (!usable(db, elementId)) return false;
-    if (doSelect) {
-        // Overwrites the first row of that type and id, as editing the first row of
-        // a selection would.
-        const std::string table = ProjectDatabase::quotedTableName(elementId);
-        SQLite::Statement* s = db.prepare("update " + table +
-                                          " set id=?1, type=?2, style=?3, dataType=?4, data=?5 where rowid=(select "
-                                          "rowid from " +
-                                          table + " where type=?2 and " + kRowKeyMatches + " order by rowid limit 1)");
-        if (!s) return false;
-        bindRowKey(*s, rowId);
-        s->bind(2, rowType);
-        s->bind(3, style);
-        s->bind(4, dataType);
-        s->bind(5, data);
-        db.forgetRows(elementId);
-        if (!db.run(*s)) return false;
-        if (db.connection().getChanges() > 0) return true;
-    }
-    if (!insertIfMissing || skipInsert) return true;
-    return insertRow(db, elementId, rowId, rowType, style, dataType, data, false);
-}
-
-bool deleteElementAttribute(ProjectDatabase& db, const std::string& elementId, const std::string& rowId,
-                            const std::string& rowType)
-{
-    if (!usable(db, elementId)) return false;
-    if (!db.hasTable(ProjectDatabase::tableName(elementId))) return true;
-    SQLite::Statement* s =
-        db.prepare("delete from " + ProjectDatabase::quotedTableName(elementId) + " where type=?2 and " + kRowKeyMatches);
-    if (!s) return false;
-    bindRowKey(*s, rowId);
-    s->bind(2, rowType);
-    db.forgetRows(elementId);
-    return db.run(*s);
-}
-
-}  // namespace VornElementAdjacencyListHandler
-
-namespace VornHierDatabase {
-bool hasTable(ProjectDatabase& db, const std::string& tableName) { return db.hasTable(tableName); }
-}  // namespace VornHierDatabase
 
 }  // namespace VornDocCore

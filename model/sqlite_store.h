@@ -118,6 +118,18 @@ private:
     // Makes the tables of a new element and of the new elements below it that a save
     // will store, before any of their rows are written.
     void createTablesOfNewElements(std::vector<Element*> tops);
+    // The steps of writeElement. The element's own table and its reference row in its
+    // parent's, for an element not stored yet; false when the save failed.
+    bool placeElementTable(Element& element);
+    // The tables of the children that this save stores for the first time.
+    void createTablesOfNewChildren(Element& element);
+    // Each child in memory, then the reference rows in the children's order when it
+    // moved; false when the save failed on a child.
+    bool writeChildren(Element& element, bool childrenAsSaved);
+    // Each attribute whose node or value changed, through its node.
+    void writeAttributes(Element& element, bool storedBefore);
+    // What the element and its children's order were saved as, for the next save.
+    void rememberFingerprintsOf(Element& element);
     // The rows of the element's table, or nullptr when there is nothing to load. A
     // read that fails outside a save is reported, naming whatOf, the element's id and
     // a closing quote ("the element \"" + id + "\"").

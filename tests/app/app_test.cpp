@@ -919,6 +919,36 @@ TEST(Palettes, AProjectWindowTooWideToStandBesideThePalettesIsMadeNarrowerWhereT
     }
 }
 
+TEST(Palettes, AMaximisedWindowsContentStandsBesideThePalettesAtItsSides)
+{
+    // A window maximised on a screen of 1,400 by 1,000 pixels.
+    const QRect inside(0, 30, 1400, 970);
+    struct Case {
+        const char* label;
+        std::vector<QRect> palettes;
+        QMargins expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"the inspector at the right edge", {{1080, 100, 320, 540}}, {0, 0, 320, 0}},
+        {"the library below it, wider", {{1080, 100, 320, 540}, {1120, 640, 280, 360}}, {0, 0, 320, 0}},
+        {"the library just left of the inspector", {{1080, 100, 320, 540}, {800, 130, 280, 546}}, {0, 0, 600, 0}},
+        {"the library at the left edge", {{1080, 100, 320, 540}, {0, 130, 280, 546}}, {280, 0, 320, 0}},
+        {"a palette in the middle", {{500, 300, 320, 540}}, {}},
+        {"a palette that would leave less than a third", {{1080, 100, 320, 540}, {300, 130, 780, 546}}, {0, 0, 320, 0}},
+        {"a palette off the window", {{1080, 0, 320, 30}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QMargins margins = vorn::besidePalettesAtSides(inside, c.palettes);
+        EXPECT_EQ(margins, c.expected);
+        const QRect content = inside.marginsRemoved(margins);
+        for (const QRect& palette : c.palettes)
+            if (margins != QMargins() && palette.right() >= inside.right() - 8)
+                EXPECT_FALSE(content.intersects(palette));
+    }
+}
+
 TEST(Palettes, OtherWindowsOpenOnTheScreenClearOfThePalettesWhereThereIsRoom)
 {
     const QRect screen(0, 0, 1600, 1000);

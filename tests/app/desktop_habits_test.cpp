@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -22,6 +27,9 @@
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/value_text_area_editor_two_scroll_bars.h"
 #include "ui/editors/value_text_editors.h"
+#include "ui/settings/project_editor.h"
+#include "ui/settings/value_imported_frameworks.h"
+#include "ui/views/view_shells.h"
 #include "ui/windows/element_editor_list.h"
 #include "ui/windows/inspector_window.h"
 
@@ -30,6 +38,12 @@ using namespace app_test;
 using VornDocCore::ElementPtr;
 
 namespace {
+
+std::string describe(const QRect& r)
+{
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
 
 // On the screen: shown and not minimised.
 bool onScreen(const QWidget* window) { return window->isVisible() && !window->isMinimized(); }
@@ -260,6 +274,82 @@ TEST(ProjectWindows, EachNewWindowOpensAStepRightAndDownFromTheLastAndWrapsAtThe
     EXPECT_EQ(wraps, 1);
     QDir().mkpath(VORN_RENDER_DIR);
     windows[1]->grab().save(QString(VORN_RENDER_DIR) + "/second_project_window.png");
+    discardUnsavedChanges();
+}
+
+// Zoomed to fill the screen, a project window keeps its settings page beside the palettes
+// floating at its side: none of the page, its frameworks' Add and Remove buttons included,
+// lies under them; zoomed back, the page fills the window again.
+TEST(ProjectWindows, AMaximisedWindowKeepsItsSettingsBesideThePalettes)
+{
+    RealProgram program;
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(project);
+    const ElementPtr root = project->mainDocument->root();
+    project->mainDocument->invoke_selectElement(root, true, -1);
+    project->ViewTabView1->selectTabWithTag(vorn::Variant(root));
+    auto* settings = dynamic_cast<ProjectEditor*>(project->ViewTabView1->getTabWithTag(vorn::Variant(root)));
+    ASSERT_TRUE(settings);
+    program.trigger("WindowLibrary");
+    activate(project);
+    const std::vector<QWidget*> palettes = {InspectorWindow::existing(), Library::existing()};
+    for (QWidget* palette : palettes) ASSERT_TRUE(palette && onScreen(palette));
+    // The palettes stand at the screen's right edge, as on a screen too narrow for them
+    // beside the window.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget* inspector = palettes[0];
+    QWidget* library = palettes[1];
+    inspector->move(screen.right() + 1 - inspector->frameGeometry().width(), screen.top());
+    settle();
+    const int below = inspector->frameGeometry().bottom() + 1;
+    library->setGeometry(screen.right() + 1 - library->width(), below, library->width(), screen.bottom() + 1 - below);
+    settle();
+
+    program.trigger("WindowZoom");
+    settle();
+    ASSERT_TRUE(project->isMaximized());
+    const QRect content(project->centralWidget()->mapToGlobal(QPoint(0, 0)), project->centralWidget()->size());
+    EXPECT_GE(content.width(), project->width() / 3);
+    // The screen as the user sees it: the window with the palettes over it.
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    {
+        QPainter painter(&shot);
+        for (QWidget* window : std::vector<QWidget*>{project, palettes[0], palettes[1]})
+            painter.drawPixmap(window->geometry().topLeft() - screen.topLeft(), window->grab());
+    }
+    QDir().mkpath(VORN_RENDER_DIR);
+    shot.save(QString(VORN_RENDER_DIR) + "/maximised_beside_palettes.png");
+
+    for (QWidget* palette : palettes) {
+        SCOPED_TRACE(palette->windowTitle().toStdString());
+        EXPECT_FALSE(content.intersects(palette->frameGeometry()))
+            << describe(content) << " under " << describe(palette->frameGeometry()) << " in " << describe(project->geometry());
+        // Reached as the keyboard reaches them: the page scrolls them into sight.
+        for (QPushButton* button :
+             {settings->ValueImportedFrameworks1->BevelButton1, settings->ValueImportedFrameworks1->BevelButton2}) {
+            ASSERT_TRUE(button->isVisibleTo(project));
+            QScrollArea* area = nullptr;
+            for (QWidget* up = button->parentWidget(); up && !area; up = up->parentWidget())
+                area = qobject_cast<QScrollArea*>(up);
+            if (area) area->ensureWidgetVisible(button);
+            settle();
+            EXPECT_EQ(button->visibleRegion(), QRegion(button->rect())) << button->text().toStdString();
+            EXPECT_FALSE(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).intersects(palette->frameGeometry()))
+                << button->text().toStdString();
+        }
+    }
+    // Put away, the palettes give the room back.
+    for (QWidget* palette : palettes) palette->hide();
+    settle();
+    EXPECT_EQ(project->contentsMargins(), QMargins());
+    for (QWidget* palette : palettes) palette->show();
+    settle();
+    EXPECT_NE(project->contentsMargins(), QMargins());
+    program.trigger("WindowZoom");
+    settle();
+    EXPECT_FALSE(project->isMaximized());
+    EXPECT_EQ(project->contentsMargins(), QMargins());
     discardUnsavedChanges();
 }
 

@@ -593,7 +593,7 @@ TEST(EditorsFollowTheModel, TheUndoItemKeepsItsAccessKeyAndShowsAnAmpersandOfANa
 TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)
 {
     Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
-        addElement(doc, root, "class", "MainView");
+        addElement(doc, root, "class", "MainView")->addSuperClass(Variant("NSView"), false);
         addElement(doc, root, "class", "SubclassOfTheView")->addSuperClass(Variant("MainView"), false);
     });
     ASSERT_TRUE(program.window);

@@ -211,6 +211,25 @@ inline std::vector<Program> programs()
                    },
                    "no zebra\nworld\n2 words, 11 letters\n"});
 
+    // A note saved in the temporary folder and read back: the Foundation functions that
+    // name folders answer texts that take messages, and nil given for an "error:" says
+    // that no error is wanted back.
+    all.push_back({"NoteSavedAndReadBackWithoutErrors",
+                   [](CorpusProject& p) {
+                       return entry(p, "NoteSavedMain",
+                                    {"Dim folder As String = NSTemporaryDirectory()",
+                                     "Dim path As String = folder.stringByAppendingPathComponent(\"vorn-corpus-note.txt\")",
+                                     "Dim note As String = \"milk, eggs\"",
+                                     "If note.writeToFile(path, atomically: True, encoding: NSUTF8StringEncoding, error: nil) Then",
+                                     "Dim back As String = NSString.stringWithContentsOfFile(path, encoding: NSUTF8StringEncoding, error: nil)",
+                                     "NSLog(\"read back: %@\", back)", "End If",
+                                     "Dim files As NSFileManager = NSFileManager.defaultManager",
+                                     "files.removeItemAtPath(path, error: nil)",
+                                     "NSLog(\"kept: %d\", files.fileExistsAtPath(path))",
+                                     "NSLog(\"%@\", NSHomeDirectory().stringByAppendingPathComponent(\"notes\").lastPathComponent)"});
+                   },
+                   "read back: milk, eggs\nkept: 0\nnotes\n"});
+
     // -- (end of this block)
 
     // Keywords in any letter case: a method that adds to what its superclass's method

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "answering_notifier.h"
@@ -1293,6 +1294,80 @@ TEST(SaveGuard, SaveElsewhereTakesTheFileStoreAlongAndLeavesThePackageLeftAsItWa
             ASSERT_EQ(back->childElementCount(), 1);
             EXPECT_EQ(back->childElement(0)->value()->data().toString(), "edited");
         }
+    }
+}
+
+// A save into a new package that fails before the project is saved there (no folder
+// can be made beside the place chosen, the store or the file store cannot be copied
+// into it) says which step failed and takes the same way back as any later failure:
+// nothing is left at the place or beside it, and the project is where it was, reading
+// the items of its file store there, its changes unsaved. The next try saves it all.
+TEST(SaveGuard, ASaveIntoANewPackageThatFailsBeforeSavingLeavesTheProjectWhereItWas)
+{
+    const struct {
+        const char* store;
+        bool folderMissing;  // the place chosen is in a folder that is not there
+        const char* told;
+        const char* ending;
+    } cases[] = {
+        {"xml", true, "no folder could be made in", ". Nothing was written."},
+        {"database", true, "no folder could be made in", ". Nothing was written."},
+        {"database", false, "its store could not be copied there",
+         ". The project is still where it was; nothing was written."},
+        {"xml", false, "its file store could not be copied there",
+         ". The project is still where it was; nothing was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.store) + ": " + c.told);
+        TempDir dir;
+        const fs::path package = dir.path / "F.vornproject";
+        // Longer than the disk that fills takes.
+        const std::string text = "a file item of the project, longer than a full disk takes";
+        vorn_test::writeFile(dir.path / "notes.txt", text);
+        {
+            AnsweringNotifier notifier;
+            auto doc = std::make_shared<Document>();
+            doc->projectSaveType = c.store;
+            ASSERT_TRUE(createNewDocumentAt(*doc, package));
+            dropFile(*doc, "Notes", dir.path / "notes.txt");
+            ASSERT_TRUE(saveProject(*doc));
+        }
+        fs::remove(dir.path / "notes.txt");
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        auto notes = doc->root()->elementByName("Notes");
+        ASSERT_TRUE(notes);
+        ASSERT_EQ(notes->childElementCount(), 1);
+        addChild(*doc, doc->root(), "Late", "class");
+        const std::string lock = readFile(package / packageLockFileName);
+        const fs::path place = c.folderMissing ? dir.path / "missing" / "E.vornproject" : dir.path / "E.vornproject";
+        notifier.messages.clear();
+        {
+            std::optional<FullDisk> full;
+            if (!c.folderMissing) full.emplace();
+            EXPECT_FALSE(saveToNewPackage(*doc, place));
+        }
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        const std::string& told = notifier.messages[0];
+        EXPECT_TRUE(told.starts_with("Could not save the project as \"" + place.string() + "\": " + c.told)) << told;
+        EXPECT_TRUE(told.ends_with(c.ending)) << told;
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"F.vornproject"});
+        EXPECT_EQ(doc->file, package);
+        EXPECT_EQ(readFile(package / packageLockFileName), lock);
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        EXPECT_EQ(notes->childElement(0)->value()->data().toString(), text);
+
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere)) << notifier.messages.back();
+        doc.reset();
+        EXPECT_TRUE(holds(classesIn(elsewhere), "Late"));
+        auto again = opened(elsewhere);
+        auto back = again->root()->elementByName("Notes");
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->childElementCount(), 1);
+        EXPECT_EQ(back->childElement(0)->value()->data().toString(), text);
     }
 }
 

@@ -254,6 +254,26 @@ const std::vector<TranslationCase> resolved = {
      "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\n"
      "frame=NSMakeRect(0, [items count], [entry length], 1);\nwriteCounts(total, @\"%lu and %x\", [items count], "
      "(int)[entry length]);\nNSLog(entry, [items count]);\n"},
+    // A function an imported framework's header declares answers what the header says:
+    // its result takes messages without a warning, and a link after them too.
+    {"ResultOfAFunctionTheHeadersDeclareTakesMessages",
+     "entry = NSHomeDirectory().stringByAppendingPathComponent(\"notes.txt\")\r"
+     "total = NSTemporaryDirectory().lastPathComponent.length",
+     "entry=[NSHomeDirectory() stringByAppendingPathComponent:@\"notes.txt\" ];\n"
+     "total=[[NSTemporaryDirectory() lastPathComponent] length];\n"},
+    {"ResultOfAFunctionNoHeaderDeclaresIsUnknown", "entry = NoSuchFunction().lastPathComponent",
+     "entry=[NoSuchFunction() lastPathComponent];\n", {unknown(1, "NoSuchFunction")}},
+    // nil where a framework method takes the address of something that is no object (an
+    // NSError **, a BOOL *) is a null pointer; where it takes an object it stays nil.
+    {"NilWhereAFrameworkMethodTakesAPointerIsNull",
+     "entry = NSString.stringWithContentsOfFile(entry, encoding: NSUTF8StringEncoding, error: nil)\r"
+     "entry.writeToFile(entry, atomically: True, encoding: NSUTF8StringEncoding, error: nil)\r"
+     "Dim files As NSFileManager\rfiles.fileExistsAtPath(entry, isDirectory: nil)\r"
+     "items.addObject(nil)\rentry = entry.stringByAppendingString(nil)",
+     "entry=[NSString stringWithContentsOfFile:entry encoding:NSUTF8StringEncoding error:NULL ];\n"
+     "[entry writeToFile:entry atomically:YES encoding:NSUTF8StringEncoding error:NULL ];\n"
+     "NSFileManager* files=nil;\n[files fileExistsAtPath:entry isDirectory:NULL ];\n"
+     "[items addObject:nil ];\nentry=[entry stringByAppendingString:nil ];\n"},
     {"ForLimitIsComparedInTheCountersType", "For total = 0 To items.count - 1\rNext",
      "for (total=0;total<=(__typeof__(total))((int)[items count]-1);total++){\n};\n"},
 };
