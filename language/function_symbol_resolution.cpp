@@ -390,7 +390,7 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
     if (isDelceration) {
         const bool isString = sameWord(symbol, "string");
         ElementPtr declared = isString ? memo.entry(cls, "NSString", "class") : memo.entry(cls, symbol, "");
-        if (!declared && !isString) refuseMisspeltClass(*this, frame);
+        if (!declared && !isString) refuseMisspeltClass(*this, frame, memo);
         applyMeaningIn(declared, false, top, memo);
         return;
     }

@@ -226,6 +226,21 @@ VornDocCore::ElementPtr LookupMemo::newClassPath(const VornDocCore::ElementPtr& 
     return remembered('n', context, path, "class", [&] { return context->resolveMemberPath(path, 0, "class"); });
 }
 
+const std::string& LookupMemo::projectClassSpeltLike(const VornDocCore::DocumentPtr& document, const std::string& name)
+{
+    auto [place, added] = speltLike_.try_emplace(name);
+    if (!added) return place->second;
+    std::size_t best = 3;
+    for (const VornDocCore::ElementPtr& cls : projectClasses(document)) {
+        const std::size_t distance = BasicLanguage::spellingDistance(name, cls->name(), 2);
+        if (distance > 0 && distance < best) {
+            best = distance;
+            place->second = cls->name();
+        }
+    }
+    return place->second;
+}
+
 const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClasses(const VornDocCore::DocumentPtr& document)
 {
     if (classesOf_ == document) return projectClasses_;

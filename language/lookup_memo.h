@@ -121,6 +121,9 @@ public:
     // costs the classes that may take it, not every class of the project.
     const std::vector<VornDocCore::ElementPtr>& projectClassesNaming(const VornDocCore::DocumentPtr& document,
                                                                      const std::string& name);
+    // The name of the project class spelt nearest to name, within two slips and not the
+    // same, or "" where there is none; worked out once a name for each memo.
+    const std::string& projectClassSpeltLike(const VornDocCore::DocumentPtr& document, const std::string& name);
 
     // The name of the first class of the loaded frameworks (their descriptions) with a
     // method or property of that name, or ""; the names are gathered once per memo.
@@ -183,6 +186,8 @@ private:
     std::unordered_map<std::string, std::string> frameworkMembers_;
     bool frameworkMembersRead_ = false;
     std::vector<VornDocCore::ElementPtr> projectClasses_;
+    // Name as written -> the project class spelt nearest to it ("" for none).
+    std::unordered_map<std::string, std::string> speltLike_;
     // The index of projectClassesNaming: folded member name -> positions in
     // projectClasses_ of the classes holding it; each class's position -> the positions
     // of the classes below it; and the answers given, by folded name.

@@ -1,11 +1,10 @@
 #include "language/value_refusals.h"
 
-#include <typeinfo>
-#include <vector>
 
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
 #include "language/folded_text.h"
+#include "language/lookup_memo.h"
 #include "language/written_basic.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -21,11 +20,10 @@ std::string numberTypeOf(const FunctionSymbol& link)
     if (link.type == intrinsicType)
         return isNumberTypeName(link.representedReturnTypeString) ? link.representedReturnTypeString : std::string();
     if (link.type != structureValue) return {};
-    const vorn::ObjectPtr& meaning = link.represented.object();
-    if (!meaning || typeid(*meaning) != typeid(Variable)) return {};
-    const auto& variable = static_cast<const Variable&>(*meaning);
-    if (!variable.dataType || variable.dataType->nextCall || variable.dataType->type != intrinsicType) return {};
-    return isNumberTypeName(variable.dataType->symbol) ? variable.dataType->symbol : std::string();
+    const auto* variable = exactly<Variable>(link.represented.object());
+    if (!variable || !variable->dataType || variable->dataType->nextCall || variable->dataType->type != intrinsicType)
+        return {};
+    return isNumberTypeName(variable->dataType->symbol) ? variable->dataType->symbol : std::string();
 }
 
 }  // namespace
@@ -48,31 +46,10 @@ bool refuseMessageToNumber(FunctionSymbol& unit, const FunctionSymbol& previous,
     return true;
 }
 
-void refuseMisspeltClass(FunctionSymbol& unit, const Block& frame)
+void refuseMisspeltClass(FunctionSymbol& unit, const Block& frame, LookupMemo& memo)
 {
     if (!unit.mainDocument || unit.nextCall || BasicLanguage::isIntrinsicType(unit.symbol)) return;
-    ElementPtr root = unit.mainDocument->root();
-    if (!root) return;
-    // The classes of the project, nested ones included, walked without recursion.
-    std::string closest;
-    std::size_t best = 3;
-    std::vector<ElementPtr> open{root};
-    while (!open.empty()) {
-        ElementPtr element = std::move(open.back());
-        open.pop_back();
-        const auto& children = element->childElementsAsRead();
-        if (!children) continue;
-        for (const vorn::Variant& item : *children) {
-            ElementPtr child = item.as<VornDocCore::Element>();
-            if (!child || !sameWord(child->type(), "class")) continue;
-            open.push_back(child);
-            const std::size_t distance = BasicLanguage::spellingDistance(unit.symbol, child->name(), 2);
-            if (distance > 0 && distance < best) {
-                best = distance;
-                closest = child->name();
-            }
-        }
-    }
+    const std::string& closest = memo.projectClassSpeltLike(unit.mainDocument, unit.symbol);
     if (closest.empty()) return;
     const auto* variable = exactly<Variable>(unit.parentCompileable());
     const std::string instead = variable ? "Dim " + variable->symbol + " As " + closest : closest;

@@ -14,6 +14,6 @@ bool refuseMessageToNumber(FunctionSymbol& unit, const FunctionSymbol& previous,
 
 // The declared type unit names nothing: when it is one slip away from a class of the
 // project ("Custmer" for "Customer"), posts an error naming the class to write.
-void refuseMisspeltClass(FunctionSymbol& unit, const Block& frame);
+void refuseMisspeltClass(FunctionSymbol& unit, const Block& frame, LookupMemo& memo);
 
 }  // namespace VornCodeCore

@@ -37,7 +37,9 @@ public:
     void passEnds()
     {
         if (--passes_ > 0) return;
-        nodeOf_.clear();
+        // A new table rather than clear(): clearing wipes every bucket the largest pass
+        // grew, which made each small pass after a large one cost as much as it.
+        if (!nodeOf_.empty()) nodeOf_ = decltype(nodeOf_){};
         nodes_.clear();
         if (!waiting_.empty()) runWaitingChecks();
     }
@@ -126,7 +128,8 @@ private:
     std::size_t meet(superClassAssociation& link, const ElementPtr& owner)
     {
         const std::size_t place = nodes_.size();
-        nodes_.push_back(Node{&link, link.weak_from_this(), !link.weak_from_this().expired(), owner, {}, place});
+        nodes_.push_back(
+            Node{&link, link.weak_from_this(), !link.weak_from_this().expired(), owner, {}, place, true, false, false, {}});
         nodeOf_[Key(&link, owner.get())] = place;
         trail_.push_back(place);
         open_.push_back(place);

@@ -943,9 +943,11 @@ TEST(Palettes, AMaximisedWindowsContentStandsBesideThePalettesAtItsSides)
         const QMargins margins = vorn::besidePalettesAtSides(inside, c.palettes);
         EXPECT_EQ(margins, c.expected);
         const QRect content = inside.marginsRemoved(margins);
-        for (const QRect& palette : c.palettes)
-            if (margins != QMargins() && palette.right() >= inside.right() - 8)
+        for (const QRect& palette : c.palettes) {
+            if (margins != QMargins() && palette.right() >= inside.right() - 8) {
                 EXPECT_FALSE(content.intersects(palette));
+            }
+        }
     }
 }
 
