@@ -86,6 +86,35 @@ std::string dumpOf(Document& document)
 
 using vorn_test::ReferenceWriter;
 
+// The dump with each element's attribute lines sorted again: names the XML store writes
+// with "?" for bytes it cannot hold may sort otherwise than the names they stood for.
+std::string attributesSortedAgain(const std::string& dumped)
+{
+    std::string out;
+    std::vector<std::string> run;
+    auto flush = [&] {
+        std::sort(run.begin(), run.end());
+        for (const std::string& line : run) out += line;
+        run.clear();
+    };
+    std::size_t at = 0;
+    while (at < dumped.size()) {
+        std::size_t end = dumped.find('\n', at);
+        end = end == std::string::npos ? dumped.size() : end + 1;
+        std::string line = dumped.substr(at, end - at);
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text != std::string::npos && line.compare(text, 1, "@") == 0) {
+            run.push_back(std::move(line));
+        } else {
+            flush();
+            out += line;
+        }
+        at = end;
+    }
+    flush();
+    return out;
+}
+
 std::shared_ptr<Document> readXML(const std::string& text)
 {
     auto doc = vorn_fuzz::emptyDocument("xml");
@@ -146,8 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* store : {"database.xml.damaged", "database.vbf.damaged", "database.vdf.damaged"})
             if (std::filesystem::exists(package / store)) finding(saveType, "saved, but read back in part");
         // The XML store writes each byte XML cannot hold as "?" (and says so).
-        const std::string kept = std::string(saveType) == "xml" ? ReferenceWriter::xmlCharacters(expected) : expected;
-        if (const std::string found = dumpOf(*again); found != kept)
+        const bool xml = std::string(saveType) == "xml";
+        const std::string kept = xml ? attributesSortedAgain(ReferenceWriter::xmlCharacters(expected)) : expected;
+        if (const std::string found = xml ? attributesSortedAgain(dumpOf(*again)) : dumpOf(*again); found != kept)
             finding(saveType, "read back differs", kept, found);
         again->dirtyAtoms->clear();
     }
