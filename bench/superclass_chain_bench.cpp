@@ -23,6 +23,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/super_class_association.h"
+#include "model/super_tree.h"
 #include "model/xml_store.h"
 
 #include "bench/warm_memory.h"
@@ -291,10 +292,12 @@ BENCHMARK(BM_AddClassBesideAChainOfSuperclasses)->Arg(100)->Arg(1000)->Unit(benc
 // by name ("C1"), or taking the class X of the next ("C1.X"): each class's row asks
 // how many children it has, which makes its inherited members from its whole super
 // tree. The time per class should not grow with the chain.
-// What the element browser asks of "Project" and of each row it shows: answers how
-// many classes showed a child. Kept out of line, so that callgrind can count it alone.
+// What the element browser asks of "Project" and of each row it shows, while its
+// expansion shares the classes' super trees: answers how many classes showed a child.
+// Kept out of line, so that callgrind can count it alone.
 [[gnu::noinline]] std::int32_t expandProject(const ElementPtr& root)
 {
+    const SuperTreeMemoScope sharedSuperTrees;
     std::int32_t shown = 0;
     const std::int32_t classes = root ? root->childElementCount() : 0;
     for (std::int32_t i = 0; i < classes; ++i)

@@ -13,6 +13,7 @@
 #include "model/element_store.h"
 #include "model/file_store.h"
 #include "model/inheritance.h"
+#include "model/super_tree.h"
 #include "model/undo_redo.h"
 
 namespace VornDocCore {
@@ -868,7 +869,10 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
 
 void Element::noteNameChange(std::string_view attributeName)
 {
+    // Names and links decide where the links of super trees lead.
+    if (equalsIgnoreCase(attributeName, "superBase") || equalsIgnoreCase(attributeName, "supers")) superTreesChanged();
     if (!equalsIgnoreCase(attributeName, "name")) return;
+    superTreesChanged();
     const auto doc = mainDocument();
     // An index not made (a store being read) has nothing to forget.
     if (!doc || doc.get() == this || !doc->topLevelNames.current()) return;

@@ -117,18 +117,6 @@ bool insideHandlerOf(Element& holder, const Element& member)
     return false;
 }
 
-// A strong link by name enters its class among the subclasses of the class it finds,
-// so that members added there later are handed on at once. Reading a store enters it
-// where the name is found then; a name found only once the whole project is read (a
-// class read later, or through a member path) is entered here. A class of another
-// document (a framework's) never holds the project's classes.
-void registerAsSubclass(const superClassAssociation& link, const ElementPtr& super, const Document& doc)
-{
-    if (!equalsIgnoreCase(link.powerManner, "strong") || super->mainDocument().get() != &doc) return;
-    if (auto owner = link.controllingClass.lock(); owner && owner != super)
-        super->addSubClassNode(owner);
-}
-
 class FillingHandler {
 public:
     explicit FillingHandler(const Element& member) { handlersBeingFilled.push_back(&member); }
@@ -153,6 +141,15 @@ bool isInheritableRole(std::string_view role)
 {
     return equalsIgnoreCase(role, "definition") || equalsIgnoreCase(role, "definitionForHandler") ||
            equalsIgnoreCase(role, "definitionForDefinition");
+}
+
+void registerAsSubclassOf(const superClassAssociation& link, const ElementPtr& super)
+{
+    const ElementPtr owner = link.controllingClass.lock();
+    const DocumentPtr doc = owner ? owner->mainDocument() : nullptr;
+    if (!doc || !equalsIgnoreCase(link.powerManner, "strong") || super->mainDocument() != doc || owner == super) return;
+    QuietMaintenance quiet(doc);
+    super->addSubClassNode(owner);
 }
 
 void noteInheritedMembersChanged(Element& module)
@@ -274,36 +271,19 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
         }
     }
 
-    VornArray links;
     // An element without superclass links (a member, a handler) has no tree to build.
     // The whole tree, links of every manner: a class above a strong link that a weak
     // one leads to hands its members on through the weak one as well, so a change up
     // there is one to follow.
-    if (holds(*this, linkKeys().supers) || holds(*this, linkKeys().superBase))
-        superTreeBuild(links, "", doc->activeTarget());
+    SuperTreeSummary tree;
+    if (holds(*this, linkKeys().supers) || holds(*this, linkKeys().superBase)) tree = superTreeSummary(*this);
 
     if (onlyIfChanged) {
         // Nothing to follow (a tree of strong links only hands every change on at once),
         // or no super changed since the last synchronisation:
         // the element stands as synchronised now, so that the next conditional refresh
         // returns at the dates again until something changes after this.
-        bool anyWeak = false;
-        for (const Variant& v : links)
-            if (auto link = v.as<superClassAssociation>(); link && equalsIgnoreCase(link->powerManner, "weak"))
-                anyWeak = true;
-        if (!anyWeak) {
-            superClassLastSync = Clock::now();
-            return;
-        }
-        bool haveLatest = false;
-        Clock::time_point latest{};
-        for (const Variant& v : links)
-            if (auto link = v.as<superClassAssociation>())
-                if (auto s = link->resolve()) {
-                    if (!haveLatest || s->dateChangedForNewSync > latest) latest = s->dateChangedForNewSync;
-                    haveLatest = true;
-                }
-        if (haveLatest && !(latest > superClassLastSync)) {
+        if (!tree.anyWeak || (tree.haveLatest && !(tree.latest > superClassLastSync))) {
             superClassLastSync = Clock::now();
             return;
         }
@@ -313,7 +293,7 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
     // With no supers and no children there is nothing to hand on and nothing to
     // disconnect: the many handlers a synchronisation makes keep no index for it.
     const std::int32_t n = childElementCount();
-    if (n == 0 && links.count() == 0) return;
+    if (n == 0 && tree.links == 0) return;
     // Every weak handler goes disconnected; those whose definition a super still
     // supplies are connected again below. The handlers of the element kind's type
     // structure are spared: no super supplies them, and a disconnected handler
@@ -332,16 +312,12 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
             if (auto d = c->definition(); d && moduleOfMember(*d) == typeStructure) continue;
         if (rare().weakHandlerIndex->toDisconnect.insert(c.get()).second) marked.push_back(c);
     }
-    const auto now = Clock::now();
-    for (const Variant& v : links) {
-        auto link = v.as<superClassAssociation>();
-        if (!link) continue;
-        if (auto s = link->resolve()) {
-            link->lastSync = now;
-            if (link->value.isText()) registerAsSubclass(*link, s, *doc);
-            s->propagateMembersToElement(self, link->powerManner);
-        }
-    }
+    // Only the classes of the tree that hand members on are asked: the others have
+    // nothing to give.
+    tree.forEachSupplier([&](const SuperTreeSummary::Supplier& supplier) {
+        supplier.super->propagateMembersToElement(self, supplier.link->powerManner);
+        return false;
+    });
     const auto& stillMarked = rare().weakHandlerIndex->toDisconnect;
     for (const auto& c : marked)
         if (stillMarked.count(c.get()) && !c->disconnectedFromDefinition()) c->setDisconnectedFromDefinition(true);
@@ -349,18 +325,19 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
 
 // ---------------------------------------------------------------- handing on
 
-void Element::propagateMembersToElement(const ElementPtr& target, const std::string& strength)
+namespace {
+
+// Calls f(member) for each of a module's members that it hands on to those inheriting
+// it, in order, until f answers true: the definitions, and every member of a group.
+template <class F>
+void forEachMemberHandedOn(const VornArray& members, F f)
 {
-    if (!target) throw vorn::NilObjectException("Element.propagateMembersToElement");
-    const std::int32_t n = moduleChildCount();
-    if (n == 0) return;
-    auto members = moduleChilds();
     // Members mostly share their parent: what it allows is read once for each run of
     // members under the same parent.
     const Element* lastParent = nullptr;
     bool onlyDefinitions = false;
-    for (std::int32_t i = 0; i < n; ++i) {
-        auto m = members->item(i).as<Element>();
+    for (std::int32_t i = 0, n = members.count(); i < n; ++i) {
+        auto m = members.item(i).as<Element>();
         if (!m) continue;
         if (auto p = m->parentElement()) {
             if (p.get() != lastParent) {
@@ -369,8 +346,31 @@ void Element::propagateMembersToElement(const ElementPtr& target, const std::str
             }
             if (onlyDefinitions && !isInheritableRole(m->role())) continue;
         }
-        target->inheritanceHandle(m, strength);
+        if (f(m)) return;
     }
+}
+
+}  // namespace
+
+bool handsOnAnyMember(Element& module)
+{
+    // A group hands on every member, the handlers that inheriting makes in it too.
+    if (!equalsIgnoreCase(module.type(), "folder") && module.isGroup()) return true;
+    // Its members as read: what it inherits itself is made of handlers, which a class
+    // does not hand on.
+    bool any = false;
+    forEachMemberHandedOn(*module.moduleMembersAsRead(), [&](const ElementPtr&) { return any = true; });
+    return any;
+}
+
+void Element::propagateMembersToElement(const ElementPtr& target, const std::string& strength)
+{
+    if (!target) throw vorn::NilObjectException("Element.propagateMembersToElement");
+    if (moduleChildCount() == 0) return;
+    forEachMemberHandedOn(*moduleChilds(), [&](const ElementPtr& m) {
+        target->inheritanceHandle(m, strength);
+        return false;
+    });
 }
 
 void Element::propagateDefinitionAdd(const ElementPtr& member, const std::string& strength)
@@ -391,12 +391,23 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
     // of each class that makes a handler get theirs too, class by class in the order
     // a walk down the subclasses meets them. The walk keeps a list of its own, so a
     // chain of subclasses as long as a store can hold never exhausts the stack.
+    // A subclass whose inherited members are not made yet makes this one with the others
+    // when they are first needed: making them now, inside this hand-on, would hand them
+    // on again from there, a level of the stack deeper for each such class below. The
+    // walk passes it on to its subclasses, once.
     std::vector<ElementPtr> pending, subs;
+    std::unordered_set<const Element*> passed;
     Element* e = this;
     ElementPtr held;
     for (;;) {
         subs.clear();
-        e->handleInheritedMember(member, powerManner, subs);
+        if (e != this && (!e->elementsLoaded || e->inheritanceDue_)) {
+            if (const VornArrayPtr below = e->rare_ && passed.insert(e).second ? e->rare_->subClassNodes : nullptr)
+                for (const Variant& v : *below)
+                    if (auto x = v.as<Element>()) subs.push_back(std::move(x));
+        } else {
+            e->handleInheritedMember(member, powerManner, subs);
+        }
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(std::move(*it));
         if (pending.empty()) return;
         held = std::move(pending.back());
@@ -670,13 +681,13 @@ ElementPtr Element::inheritedMemberNamed(const std::string& wanted)
     if (!kind.empty() && !equalsIgnoreCase(syncedType(), kind))
         if (auto typeStructure = getElementTypeStructure(kind))
             if (auto m = suppliedBy(*typeStructure, false)) return m;
-    VornArray links;
-    superTreeBuild(links, "", doc->activeTarget());
-    for (const Variant& v : links)
-        if (auto link = v.as<superClassAssociation>())
-            if (auto s = link->resolve())
-                if (auto m = suppliedBy(*s, equalsIgnoreCase(link->powerManner, "strong"))) return m;
-    return nullptr;
+    // Only the classes of the tree that hand members on can supply one.
+    ElementPtr found;
+    superTreeSummary(*this).forEachSupplier([&](const SuperTreeSummary::Supplier& supplier) {
+        found = suppliedBy(*supplier.super, equalsIgnoreCase(supplier.link->powerManner, "strong"));
+        return found != nullptr;
+    });
+    return found;
 }
 
 // ---------------------------------------------------------------- renaming

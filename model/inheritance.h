@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "model/super_class_association.h"
 
 namespace VornDocCore {
 
@@ -29,6 +30,17 @@ ElementPtr getElementTypeStructure(const std::string& type);
 
 // Whether a member of this role is handed on to the elements that inherit its module.
 bool isInheritableRole(std::string_view role);
+
+// Whether a module has any member that it hands on to the elements inheriting it.
+bool handsOnAnyMember(Element& module);
+
+// A strong link by name enters its class among the subclasses of the class it finds,
+// so that members added there later are handed on at once. Reading a store enters it
+// where the name is found then; a name found only once the whole project is read (a
+// class read later, or through a member path) is entered when a walk of a super tree
+// follows it. A class of another document (a framework's) never holds the project's
+// classes.
+void registerAsSubclassOf(const superClassAssociation& link, const ElementPtr& super);
 
 // Tells the elements that inherit a module weakly that its inheritable members
 // changed (one was added, removed or renamed by the user, or by Undo and Redo): the

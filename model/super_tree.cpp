@@ -9,6 +9,7 @@
 
 #include "foundation/ci_text.h"
 #include "model/document.h"
+#include "model/inheritance.h"
 #include "model/element_array.h"
 #include "model/super_link_names.h"
 #include "model/target_acceptance.h"
@@ -104,6 +105,7 @@ void Element::addSuperClass(const Variant& value, bool asBase)
         } else {
             // The list changes in place: an edit without an undo step.
             supersForEditing()->append(Variant(link));
+            superTreesChanged();
             if (auto doc = mainDocument()) doc->noteEditWithoutUndoStep();
         }
     }
@@ -123,6 +125,7 @@ void Element::removeSuperClass(const Variant& value)
     if (!list) return;
     const std::int32_t before = list->count();
     list->removeObject(Variant(linkFor(value)));
+    superTreesChanged();
     if (list->count() != before)
         if (auto doc = mainDocument()) doc->noteEditWithoutUndoStep();
 }
@@ -399,11 +402,10 @@ void Element::removeSuperPrototype(const ElementPtr& prototype)
 
 // ---------------------------------------------------------------- queries
 
-namespace {
-
 // The links already in a super tree, found by what makes two links equal (manner,
 // value and architecture, letter case aside), so that a link met again is one look-up
-// however long the tree is.
+// however long the tree is. Named outside this source's anonymous namespace: the
+// summaries' memo keeps a table of them.
 struct SameLink {
     std::size_t operator()(const superClassAssociation* link) const
     {
@@ -413,6 +415,8 @@ struct SameLink {
     }
     bool operator()(const superClassAssociation* a, const superClassAssociation* b) const { return a->equals(*b); }
 };
+
+namespace {
 
 class LinksInTree {
 public:
@@ -480,6 +484,213 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         auto s = link->resolve();
         if (s && !tree.holdsOrAdds(link)) stack.push_back({s, -1, nullptr, 0});
     }
+}
+
+// ---------------------------------------------------------------- summaries
+
+namespace {
+
+thread_local std::shared_ptr<SuperTreeMemo> standingMemo;
+
+bool isWeakLink(const superClassAssociation& link) { return equalsIgnoreCase(link.powerManner, "weak"); }
+
+// A link met by a summary was followed now; a strong one by name enters its class
+// among the subclasses of the class it finds, as reading does for the names it finds.
+void noteFollowed(superClassAssociation& link, const ElementPtr& super)
+{
+    link.lastSync = std::chrono::system_clock::now();
+    if (super && link.value.isText()) registerAsSubclassOf(link, super);
+}
+
+}  // namespace
+
+struct SuperTreeMemo::LinkCount {
+    std::unordered_set<const superClassAssociation*> met;
+    std::unordered_map<const superClassAssociation*, std::int32_t, SameLink, SameLink> alike;
+    std::vector<superClassAssociationPtr> kept;
+};
+
+bool SuperTreeMemo::onlyOneLike(const superClassAssociationPtr& link)
+{
+    if (!counts_) counts_ = std::make_shared<LinkCount>();
+    if (counts_->met.insert(link.get()).second) {
+        counts_->kept.push_back(link);
+        ++counts_->alike[link.get()];
+    }
+    return counts_->alike[link.get()] == 1;
+}
+
+bool SuperTreeMemo::handsOn(Element& super)
+{
+    if (auto known = handsOn_.find(&super); known != handsOn_.end()) return known->second;
+    // Asked first, then kept: asking reads the class's members, and making its inherited
+    // ones may ask for summaries again.
+    const bool any = handsOnAnyMember(super);
+    handsOn_.emplace(&super, any);
+    return any;
+}
+
+std::int32_t SuperTreeMemo::supplierBefore(const superClassAssociationPtr& link, const ElementPtr& super,
+                                           std::int32_t next)
+{
+    if (!handsOn(*super)) return next;
+    suppliers_.push_back({{link, super}, next});
+    return static_cast<std::int32_t>(suppliers_.size()) - 1;
+}
+
+SuperTreeSummary SuperTreeMemo::walked(Element& e)
+{
+    VornArray list;
+    e.superTreeBuild(list, "", nullptr);
+    SuperTreeSummary summary;
+    summary.keep_ = VORN_UNITY_ID::selfOf(e);
+    summary.links = list.count();
+    std::vector<SuperTreeSummary::Supplier> found;
+    for (const Variant& v : list) {
+        auto link = v.as<superClassAssociation>();
+        if (!link) continue;
+        summary.anyWeak = summary.anyWeak || isWeakLink(*link);
+        ElementPtr s = link->resolve();
+        noteFollowed(*link, s);
+        if (!s) continue;
+        if (!summary.haveLatest || s->dateChangedForNewSync > summary.latest) summary.latest = s->dateChangedForNewSync;
+        summary.haveLatest = true;
+        found.push_back({link, s});
+    }
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        summary.firstSupplier_ = supplierBefore(it->link, it->super, summary.firstSupplier_);
+    return summary;
+}
+
+const SuperTreeSummary& SuperTreeMemo::of(Element& start)
+{
+    if (auto found = summaries_.find(&start); found != summaries_.end()) return found->second;
+    // A class whose one link leads to a class summed up takes that class's summary with
+    // its own link before it. That is the walk's own answer while no other link met is
+    // equal to its link (the walk would take an equal one as met already) and the class
+    // above does not lead back to it; anything else is walked whole. The classes above
+    // are summed up first, with a list of their own: a chain as long as a store can hold
+    // never exhausts the stack.
+    struct Frame {
+        ElementPtr element;
+        superClassAssociationPtr link;
+        ElementPtr super;
+    };
+    std::vector<Frame> pending{{VORN_UNITY_ID::selfOf(start), nullptr, nullptr}};
+    std::unordered_set<const Element*> waiting;
+    auto compose = [&](const ElementPtr& e, const superClassAssociationPtr& link, const ElementPtr& super) {
+        const SuperTreeSummary above = summaries_.at(super.get());
+        if (!above.composable_ || !onlyOneLike(link)) {
+            summaries_[e.get()] = walked(*e);
+            return;
+        }
+        SuperTreeSummary& summary = summaries_[e.get()];
+        summary = above;
+        summary.keep_ = e;
+        summary.links = above.links + 1;
+        summary.anyWeak = above.anyWeak || isWeakLink(*link);
+        if (!above.haveLatest || super->dateChangedForNewSync > above.latest)
+            summary.latest = super->dateChangedForNewSync;
+        summary.haveLatest = true;
+        summary.firstSupplier_ = supplierBefore(link, super, above.firstSupplier_);
+    };
+    while (!pending.empty()) {
+        const Frame f = pending.back();
+        Element& e = *f.element;
+        if (f.link) {
+            pending.pop_back();
+            waiting.erase(&e);
+            compose(f.element, f.link, f.super);
+            continue;
+        }
+        if (summaries_.count(&e)) {
+            pending.pop_back();
+            continue;
+        }
+        // The links as superTreeBuild takes them: the base link, then those in "supers".
+        std::vector<superClassAssociationPtr> own;
+        bool baseOnly = false;
+        if (VORN_UNITY_ID::holds(e, "superBase"))
+            if (auto base = e.superClassBaseNode()) {
+                own.push_back(base);
+                baseOnly = true;
+            }
+        if (VORN_UNITY_ID::holds(e, "supers")) {
+            auto list = e.listForReading("supers");
+            for (std::int32_t i = 0, n = list->count(); i < n; ++i)
+                if (auto link = list->item(i).as<superClassAssociation>()) {
+                    own.push_back(link);
+                    baseOnly = false;
+                }
+        }
+        if (own.size() > 1) {
+            pending.pop_back();
+            summaries_[&e] = walked(e);
+            continue;
+        }
+        if (own.empty()) {
+            pending.pop_back();
+            summaries_[&e].keep_ = f.element;
+            summaries_[&e].composable_ = true;
+            continue;
+        }
+        const superClassAssociationPtr link = own.front();
+        link->controllingClass = f.element;
+        onlyOneLike(link);
+        ElementPtr super = link->resolve();
+        noteFollowed(*link, super);
+        if (!super) {
+            pending.pop_back();
+            SuperTreeSummary& summary = summaries_[&e];
+            summary.keep_ = f.element;
+            summary.composable_ = true;
+            // A base link that finds nothing stays in the tree; one in "supers" does not.
+            if (baseOnly) {
+                summary.links = 1;
+                summary.anyWeak = isWeakLink(*link);
+            }
+            continue;
+        }
+        if (super.get() == &e || waiting.count(super.get())) {
+            pending.pop_back();
+            summaries_[&e] = walked(e);
+            continue;
+        }
+        if (summaries_.count(super.get())) {
+            pending.pop_back();
+            compose(f.element, link, super);
+            continue;
+        }
+        pending.back().link = link;
+        pending.back().super = super;
+        waiting.insert(&e);
+        pending.push_back({super, nullptr, nullptr});
+    }
+    return summaries_.at(&start);
+}
+
+SuperTreeMemoScope::SuperTreeMemoScope() : outer_(standingMemo)
+{
+    if (!outer_) standingMemo = std::make_shared<SuperTreeMemo>();
+}
+
+SuperTreeMemoScope::~SuperTreeMemoScope()
+{
+    if (!outer_) standingMemo.reset();
+}
+
+void superTreesChanged()
+{
+    if (standingMemo) standingMemo = std::make_shared<SuperTreeMemo>();
+}
+
+SuperTreeSummary superTreeSummary(Element& e)
+{
+    // Held here: a link changed while the summary is made replaces the standing memo.
+    std::shared_ptr<SuperTreeMemo> memo = standingMemo ? standingMemo : std::make_shared<SuperTreeMemo>();
+    SuperTreeSummary summary = memo->of(e);
+    summary.memo_ = memo;
+    return summary;
 }
 
 bool Element::inheritsClass(const ElementPtr& cls, const std::string& strength, bool shallow)

@@ -5,9 +5,102 @@
 // operations are Element members (element.h); every walk visits each link or class
 // once, so links that lead in a circle end the walk instead of repeating it.
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "model/element.h"
+#include "model/super_class_association.h"
 
 namespace VornDocCore {
+
+// What the refresh and the lookups of inherited members need of a class's whole super
+// tree (all links, of every manner): how many links it holds, whether one is weak, the
+// latest change date of the classes it reaches, and, in tree order, the links whose
+// class hands members on. A class whose one link leads to a class already summed up
+// takes that summary and adds its own link, so a chain costs one step per class
+// instead of one walk of the chain per class; any other tree is walked as
+// superTreeBuild walks it.
+struct SuperTreeSummary {
+    struct Supplier {
+        superClassAssociationPtr link;
+        ElementPtr super;
+    };
+    std::int32_t links = 0;
+    bool anyWeak = false;
+    bool haveLatest = false;
+    Element::Clock::time_point latest{};
+    // Calls f(supplier) for each link whose class hands members on, in tree order, until
+    // f answers true.
+    template <class F>
+    void forEachSupplier(F f) const;
+
+private:
+    friend class SuperTreeMemo;
+    friend SuperTreeSummary superTreeSummary(Element& e);
+    std::shared_ptr<const class SuperTreeMemo> memo_;
+    std::int32_t firstSupplier_ = -1;
+    ElementPtr keep_;
+    bool composable_ = false;
+};
+
+// The summaries made while one stands are kept and shared: expanding a row shows many
+// classes of one chain, and each takes the summary of its superclass made for the one
+// before. Hold one only where nothing but looking and inheritance maintenance happens
+// meanwhile (showing rows); a change of any class's superclass links drops what it
+// knows. Without one, each summary is made anew.
+class SuperTreeMemoScope {
+public:
+    SuperTreeMemoScope();
+    ~SuperTreeMemoScope();
+    SuperTreeMemoScope(const SuperTreeMemoScope&) = delete;
+    SuperTreeMemoScope& operator=(const SuperTreeMemoScope&) = delete;
+
+private:
+    std::shared_ptr<class SuperTreeMemo> outer_;
+};
+
+// The summary of e's super tree (links of every manner), from the memo of the scope
+// standing, or made now. Resolves e's links as superTreeBuild does.
+SuperTreeSummary superTreeSummary(Element& e);
+
+// Drops what the scope standing knows of super trees: a superclass link changed.
+void superTreesChanged();
+
+class SuperTreeMemo {
+public:
+    // The summary of e, made once (its memo_ is left to the caller to fill).
+    const SuperTreeSummary& of(Element& e);
+    const SuperTreeSummary::Supplier& supplier(std::int32_t index) const { return suppliers_[index].supplier; }
+    std::int32_t nextSupplier(std::int32_t index) const { return suppliers_[index].next; }
+
+private:
+    struct Node {
+        SuperTreeSummary::Supplier supplier;
+        std::int32_t next;
+    };
+    // The summary made from a walk of e's whole tree, as superTreeBuild walks it.
+    SuperTreeSummary walked(Element& e);
+    // Puts a supplier before the one at next, when super hands members on.
+    std::int32_t supplierBefore(const superClassAssociationPtr& link, const ElementPtr& super, std::int32_t next);
+    bool handsOn(Element& super);
+    // Counts link among the links met; true while no other link met is equal to it.
+    bool onlyOneLike(const superClassAssociationPtr& link);
+
+    std::vector<Node> suppliers_;
+    std::unordered_map<const Element*, SuperTreeSummary> summaries_;
+    std::unordered_map<const Element*, bool> handsOn_;
+    struct LinkCount;
+    std::shared_ptr<LinkCount> counts_;
+};
+
+template <class F>
+void SuperTreeSummary::forEachSupplier(F f) const
+{
+    for (std::int32_t i = firstSupplier_; i >= 0 && memo_; i = memo_->nextSupplier(i))
+        if (f(memo_->supplier(i))) return;
+}
 
 // After a store has been read whole: every element in memory that holds a
 // superclass link by name has the links that cannot be resolved without themselves

@@ -24,6 +24,7 @@
 #include "model/element_icons.h"
 #include "model/element_store.h"
 #include "model/file_store.h"
+#include "model/super_tree.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_removal.h"
 #include "ui/browser/file_launcher.h"
@@ -287,6 +288,9 @@ void ElementBrowser::Listbox1_ExpandRow(int row)
     const ElementPtr element = rowElement(row);
     if (!element) return;
     element->setAttributeValue(ExpandedAttribute, Variant(true));
+    // The rows shown ask for their children, which makes each class's inherited members
+    // from its super tree: the classes of one chain share the walks of theirs.
+    const VornDocCore::SuperTreeMemoScope sharedSuperTrees;
     std::vector<ElementPtr> children;
     const std::int32_t count = element->childElementCount();
     for (std::int32_t i = 0; i < count; ++i) {
