@@ -312,8 +312,9 @@ void Element::InheritanceRefresh(bool onlyIfChanged)
             if (auto d = c->definition(); d && moduleOfMember(*d) == typeStructure) continue;
         if (rare().weakHandlerIndex->toDisconnect.insert(c.get()).second) marked.push_back(c);
     }
-    // Only the classes of the tree that hand members on are asked: the others have
-    // nothing to give.
+    // Every class of the tree has its own inherited members made first, as handing on
+    // from it would make them; only those that hand members on are then asked.
+    tree.loadClasses();
     tree.forEachSupplier([&](const SuperTreeSummary::Supplier& supplier) {
         supplier.super->propagateMembersToElement(self, supplier.link->powerManner);
         return false;
@@ -357,7 +358,7 @@ bool handsOnAnyMember(Element& module)
     // A group hands on every member, the handlers that inheriting makes in it too.
     if (!equalsIgnoreCase(module.type(), "folder") && module.isGroup()) return true;
     // Its members as read: what it inherits itself is made of handlers, which a class
-    // does not hand on.
+    // does not hand on, so asking makes nothing.
     bool any = false;
     forEachMemberHandedOn(*module.moduleMembersAsRead(), [&](const ElementPtr&) { return any = true; });
     return any;
@@ -391,23 +392,12 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
     // of each class that makes a handler get theirs too, class by class in the order
     // a walk down the subclasses meets them. The walk keeps a list of its own, so a
     // chain of subclasses as long as a store can hold never exhausts the stack.
-    // A subclass whose inherited members are not made yet makes this one with the others
-    // when they are first needed: making them now, inside this hand-on, would hand them
-    // on again from there, a level of the stack deeper for each such class below. The
-    // walk passes it on to its subclasses, once.
     std::vector<ElementPtr> pending, subs;
-    std::unordered_set<const Element*> passed;
     Element* e = this;
     ElementPtr held;
     for (;;) {
         subs.clear();
-        if (e != this && (!e->elementsLoaded || e->inheritanceDue_)) {
-            if (const VornArrayPtr below = e->rare_ && passed.insert(e).second ? e->rare_->subClassNodes : nullptr)
-                for (const Variant& v : *below)
-                    if (auto x = v.as<Element>()) subs.push_back(std::move(x));
-        } else {
-            e->handleInheritedMember(member, powerManner, subs);
-        }
+        e->handleInheritedMember(member, powerManner, subs);
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(std::move(*it));
         if (pending.empty()) return;
         held = std::move(pending.back());

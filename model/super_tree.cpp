@@ -557,8 +557,13 @@ SuperTreeSummary SuperTreeMemo::walked(Element& e)
         summary.haveLatest = true;
         found.push_back({link, s});
     }
-    for (auto it = found.rbegin(); it != found.rend(); ++it)
+    auto classes = std::make_shared<std::vector<ElementPtr>>();
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
         summary.firstSupplier_ = supplierBefore(it->link, it->super, summary.firstSupplier_);
+        classes->push_back(it->super);
+    }
+    std::reverse(classes->begin(), classes->end());
+    summary.walkedClasses_ = std::move(classes);
     return summary;
 }
 
@@ -593,6 +598,8 @@ const SuperTreeSummary& SuperTreeMemo::of(Element& start)
             summary.latest = super->dateChangedForNewSync;
         summary.haveLatest = true;
         summary.firstSupplier_ = supplierBefore(link, super, above.firstSupplier_);
+        summary.above_ = super;
+        summary.walkedClasses_.reset();
     };
     while (!pending.empty()) {
         const Frame f = pending.back();
@@ -667,6 +674,40 @@ const SuperTreeSummary& SuperTreeMemo::of(Element& start)
         pending.push_back({super, nullptr, nullptr});
     }
     return summaries_.at(&start);
+}
+
+void SuperTreeMemo::loadClasses(const Element& e)
+{
+    // The classes of the tree, down the chain of summaries made from the one above,
+    // to one whose tree is known made or one made from a walk.
+    std::vector<ElementPtr> classes;
+    std::size_t chained = 0;
+    for (const Element* at = &e; at && !treesLoaded_.count(at);) {
+        const auto found = summaries_.find(at);
+        if (found == summaries_.end()) break;
+        const SuperTreeSummary& s = found->second;
+        if (s.walkedClasses_) {
+            classes.insert(classes.end(), s.walkedClasses_->begin(), s.walkedClasses_->end());
+            break;
+        }
+        if (!s.above_) break;
+        classes.push_back(s.above_);
+        chained = classes.size();
+        at = s.above_.get();
+    }
+    // From the top down: each finds the classes above it made already, so that making
+    // its members asks for no deeper ones. A class is known made with everything above.
+    for (std::size_t i = classes.size(); i-- > 0;) {
+        // The last class of the chain is known made with what is above it only once that is.
+        if (i + 1 < chained) treesLoaded_.insert(classes[i].get());
+        classes[i]->moduleChildCount();
+    }
+    treesLoaded_.insert(&e);
+}
+
+void SuperTreeSummary::loadClasses() const
+{
+    if (memo_ && keep_) std::const_pointer_cast<SuperTreeMemo>(memo_)->loadClasses(*keep_);
 }
 
 SuperTreeMemoScope::SuperTreeMemoScope() : outer_(standingMemo)

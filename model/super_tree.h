@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/element.h"
@@ -35,6 +36,9 @@ struct SuperTreeSummary {
     // f answers true.
     template <class F>
     void forEachSupplier(F f) const;
+    // Makes the inherited members of every class of the tree, from the top down, unless
+    // the memo knows them made.
+    void loadClasses() const;
 
 private:
     friend class SuperTreeMemo;
@@ -43,6 +47,10 @@ private:
     std::int32_t firstSupplier_ = -1;
     ElementPtr keep_;
     bool composable_ = false;
+    // The class the one link leads to, in a summary made from the one above; the
+    // classes of the tree in order, in one made from a walk.
+    ElementPtr above_;
+    std::shared_ptr<const std::vector<ElementPtr>> walkedClasses_;
 };
 
 // The summaries made while one stands are kept and shared: expanding a row shows many
@@ -73,6 +81,7 @@ public:
     // The summary of e, made once (its memo_ is left to the caller to fill).
     const SuperTreeSummary& of(Element& e);
     const SuperTreeSummary::Supplier& supplier(std::int32_t index) const { return suppliers_[index].supplier; }
+    void loadClasses(const Element& e);
     std::int32_t nextSupplier(std::int32_t index) const { return suppliers_[index].next; }
 
 private:
@@ -91,6 +100,7 @@ private:
     std::vector<Node> suppliers_;
     std::unordered_map<const Element*, SuperTreeSummary> summaries_;
     std::unordered_map<const Element*, bool> handsOn_;
+    std::unordered_set<const Element*> treesLoaded_;
     struct LinkCount;
     std::shared_ptr<LinkCount> counts_;
 };
