@@ -168,7 +168,8 @@ void BM_OpenInFreshProcess(benchmark::State& state)
 
 // The fresh process's side of BM_PugixmlLoadFileOnce: started with
 // VORN_BENCH_PUGIXML_ONCE naming a "database.xml", pugixml loads it once with its own
-// load_file and prints "pugixml-once <ok> <seconds> <processor seconds>".
+// load_file and prints "pugixml-once <ok> <seconds> <processor seconds>", the
+// program's own files resident before, as for the open it is set beside.
 void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
 {
     const char* file = std::getenv("VORN_BENCH_PUGIXML_ONCE");
@@ -177,6 +178,7 @@ void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
             state.SkipWithError("run only by BM_PugixmlLoadFileOnce, in a process of its own");
             break;
         }
+        makeProgramFilesResident();
         const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         pugi::xml_document xml;
