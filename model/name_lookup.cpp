@@ -269,15 +269,7 @@ ElementPtr descendPath(ElementPtr e, const std::vector<std::string>& segments, s
     while (e && index <= count) {
         const std::string& seg = segments[index - 1];
         ElementPtr next;
-        // The first child of the name that is a class or project, or that the last
-        // segment takes, settles the segment: one of the element's own settles it before
-        // any inherited member is looked for.
-        const bool last = index == count;
-        const VornArrayPtr children = e->childElementsFor(seg, [&](Element& c) {
-            const std::string t = c.type();
-            return equalsIgnoreCase(t, "class") || equalsIgnoreCase(t, "project") ||
-                   (last && e->resolveMatchesLookingFor(t, lookingFor));
-        });
+        const VornArrayPtr children = e->childElementsFor(seg);
         const std::int32_t n = children->count();
         for (std::int32_t i = 0; i < n && !next; ++i) {
             auto c = children->item(i).as<Element>();
