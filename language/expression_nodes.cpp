@@ -136,8 +136,8 @@ TextSide unitTextSide(FunctionSymbol* unit, bool precise)
         return number ? TextSide::number : TextSide::other;
     }
     if (!unit->representedResolved) return TextSide::other;
-    const std::string name = unit->representedResolved->name();
-    return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
+    VornDocCore::Element& cls = *unit->representedResolved;
+    return cls.nameIs("NSString") || cls.nameIs("NSMutableString") ? TextSide::string : TextSide::other;
 }
 
 TextSide textSide(const CompileAblePtr& side, bool precise)
