@@ -260,8 +260,10 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
     if (sameWord(sign, "isa")) return appendBetween(out, "[", sideLeft, " isKindOfClass:[", sideRight, " class]]");
-    const bool equality = sign == "==" || sign == "<>";
-    if (!equality && !isOrdering(sign)) return appendBetween(out, "", sideLeft, sign, sideRight, "");
+    // Compared as a view: a sign is one or two bytes, fewer than a call costs.
+    const std::string_view op = sign;
+    const bool equality = op == "==" || op == "<>";
+    if (!equality && !isOrdering(op)) return appendBetween(out, "", sideLeft, sign, sideRight, "");
     // Texts are compared by what they say. A side is a text when its type says so, or a
     // framework method known to answer one; the other side is then taken for one too,
     // unless it is a number (an error the compiler names) or nil (which a text equals
@@ -276,7 +278,7 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
     if (texts && equality) {
         // Two texts are equal when they say the same; nil equals only nil. A text in
         // quotes is never nil, so it asks; otherwise each side is taken once.
-        if (sign == "<>") out += '!';
+        if (op == "<>") out += '!';
         if (left == TextSide::literal || right == TextSide::literal) {
             const bool literalFirst = left == TextSide::literal;
             return appendBetween(out, "[", literalFirst ? sideLeft : sideRight, " isEqualToString:",
@@ -289,12 +291,12 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
         // Texts are put in order by what they say; nil comes before every text.
         appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
                       ";(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft compare:vornRight])");
-        out += sign;
+        out += op;
         out += "0;})";
         return;
     }
     appendSide(sideLeft, out);
-    out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
+    out += op == "<>" ? std::string_view("!=") : op;
     appendSide(sideRight, out);
 }
 
@@ -606,7 +608,7 @@ ElementPtr methodWithoutResult(FunctionSymbol* unit, CompileAble& node, Block*& 
     }
     // A message to super stands for the superclass's method, which is found (or reported
     // missing) by the superclass.
-    if (previous && previous->symbol == "super") return nullptr;
+    if (previous && std::string_view(previous->symbol) == "super") return nullptr;
     // A method that answers a value has its type as the link's; most links are turned
     // away by that alone.
     if (unit->type != plainName && unit->type != callWithArguments) return nullptr;
@@ -725,7 +727,7 @@ void Statement::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideR
 void Statement::Event_prepare()
 {
     prepareChildren();
-    if (sign != "=" || !sideRight) return;
+    if (std::string_view(sign) != "=" || !sideRight) return;
     std::string slot;
     if (ElementPtr slotClass = declaredProjectClass(sideLeft.get(), &slot))
         checkObjectGiven(*this, slotClass, "'" + slot + "'", sideRight.get());
