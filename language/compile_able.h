@@ -39,12 +39,12 @@ class CompileAble;
 class FunctionSymbol;
 class MathmaticalStatement;
 
-// Visits the direct children of a node, in the order the passes take them.
 // The classes of node the translation asks for by exact type (exactly<T>), told by a tag
 // each node carries: a test of the tag costs less than a comparison of the types, which
 // compares their names where they differ. A class with a tag of its own is final.
 enum class NodeKind : std::uint8_t { other, booleanLogic, booleanValue, arithmetic, statement, unit, declaration };
 
+// Visits the direct children of a node, in the order the passes take them.
 class ChildVisitor {
 public:
     virtual void visit(CompileAble& child) = 0;

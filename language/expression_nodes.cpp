@@ -494,7 +494,8 @@ Destination destinationOf(const MathmaticalStatement& value)
     if (unit->isKeyWord) return sameWord(unit->symbol, "return") ? Destination{Kind::result} : Destination{};
     const std::pmr::vector<Variant>& arguments = unit->paramaters().items();
     for (std::size_t i = 0; i < arguments.size(); ++i)
-        if (CompileAble::nodeOf(arguments[i]) == logic) return {Kind::argument, unit, nullptr, static_cast<std::int32_t>(i)};
+        if (CompileAble::nodeOf(arguments[i]) == logic)
+            return {Kind::argument, unit, nullptr, static_cast<std::int32_t>(i)};
     return {};
 }
 

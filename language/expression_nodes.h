@@ -50,7 +50,8 @@ class BooleanLogicExpression final : public CompileAble {
 public:
     static constexpr NodeKind kind = NodeKind::booleanLogic;
     explicit BooleanLogicExpression(std::int32_t line = 0) : CompileAble(line, kind) {}
-    BooleanLogicExpression(std::int32_t line, std::pmr::memory_resource* memory) : CompileAble(line, kind), terms(memory)
+    BooleanLogicExpression(std::int32_t line, std::pmr::memory_resource* memory)
+        : CompileAble(line, kind), terms(memory)
     {
     }
     TermList terms;
