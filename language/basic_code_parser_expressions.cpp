@@ -202,8 +202,11 @@ bool VornBasicCodeParser::readUnitHead(FunctionSymbol& unit)
     } else if (at('(')) {
         loadParentheticalInto(unit);
         unit.type = parenthesized;
-    } else if (const std::string_view word = currentWord(); word.find('^') != std::string_view::npos) {
-        // "x^2" is one word: the power is named, and the base read in its place.
+    } else if (const std::string_view word = currentWord();
+               std::find(word.begin(), word.end(), '^') != word.end()) {
+        // "x^2" is one word: the power is named, and the base read in its place. (A word
+        // is a few bytes: the loop of std::find costs less than the library call of
+        // string_view::find, and every operand read is asked.)
         const std::size_t caret = word.find('^');
         refusePower(std::string(word.substr(0, caret)), std::string(word.substr(caret + 1)));
         unit.symbol.assign(word.substr(0, caret));

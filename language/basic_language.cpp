@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -151,6 +153,22 @@ bool variableIsRef(const std::string& typeName, const VornDocCore::ElementPtr& c
 
 namespace {
 
+// The selector tables below are asked about every message of a body: each is read once
+// into a hash table by whole selector, and into a set of first parts (a selector's name
+// up to its first ':'), which answers whether any selector of the table starts with a name.
+template <class Result, std::size_t N>
+struct SelectorTable {
+    explicit SelectorTable(const std::array<std::pair<std::string_view, Result>, N>& entries)
+    {
+        for (const auto& [selector, result] : entries) {
+            bySelector.emplace(selector, result);
+            firstParts.insert(selector.substr(0, selector.find(':')));
+        }
+    }
+    std::unordered_map<std::string_view, Result> bySelector;
+    std::unordered_set<std::string_view> firstParts;
+};
+
 constexpr std::array<std::pair<std::string_view, std::string_view>, 12> structureResults = {{
     {"NSMakeRange", "NSRange"},
     {"NSMakePoint", "NSPoint"},
@@ -166,25 +184,22 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> structur
     {"size", "NSSize"},
 }};
 
+const SelectorTable<std::string_view, structureResults.size()>& structureTable()
+{
+    static const SelectorTable<std::string_view, structureResults.size()> table(structureResults);
+    return table;
+}
+
 }  // namespace
 
 std::string frameworkStructureResult(std::string_view selector)
 {
-    for (const auto& [name, structure] : structureResults)
-        if (name == selector) return std::string(structure);
-    return {};
+    const auto& table = structureTable().bySelector;
+    const auto found = table.find(selector);
+    return found != table.end() ? std::string(found->second) : std::string();
 }
 
-bool mayAnswerStructure(std::string_view name)
-{
-    for (const auto& entry : structureResults) {
-        const std::string_view selector = entry.first;
-        if (selector.size() >= name.size() && selector.substr(0, name.size()) == name &&
-            (selector.size() == name.size() || selector[name.size()] == ':'))
-            return true;
-    }
-    return false;
-}
+bool mayAnswerStructure(std::string_view name) { return structureTable().firstParts.count(name) > 0; }
 
 namespace {
 
@@ -244,27 +259,24 @@ constexpr std::array<std::pair<std::string_view, FrameworkResult>, 50> knownResu
     {"modifierFlags", FrameworkResult::unsignedNumber},
 }};
 
+const SelectorTable<FrameworkResult, knownResults.size()>& knownResultTable()
+{
+    static const SelectorTable<FrameworkResult, knownResults.size()> table(knownResults);
+    return table;
+}
+
 }  // namespace
 
 FrameworkResult frameworkResult(std::string_view selector)
 {
-    for (const auto& [known, result] : knownResults)
-        if (known == selector) return result;
-    return FrameworkResult::other;
+    const auto& table = knownResultTable().bySelector;
+    const auto found = table.find(selector);
+    return found != table.end() ? found->second : FrameworkResult::other;
 }
 
 bool mayAnswerTextOrUnsigned(std::string_view name)
 {
-    // Every link of a comparison or a sum is asked: the names of the table are told
-    // apart by their first letters before any comparison.
-    if (name.size() < 4) return false;
-    for (const auto& entry : knownResults) {
-        const std::string_view selector = entry.first;
-        if (selector.size() >= name.size() && selector[0] == name[0] && selector[1] == name[1] &&
-            selector.substr(0, name.size()) == name && (selector.size() == name.size() || selector[name.size()] == ':'))
-            return true;
-    }
-    return false;
+    return name.size() >= 4 && knownResultTable().firstParts.count(name) > 0;
 }
 
 bool answersStoredObject(std::string_view name)

@@ -31,19 +31,6 @@ public:
     void visit(CompileAble& child) override { child.applySemantics(); }
 };
 
-class Preparer final : public ChildVisitor {
-public:
-    explicit Preparer(CompileAble& parent) : parent_(parent) {}
-    void visit(CompileAble& child) override
-    {
-        child.setParentCompileable(&parent_);
-        child.prepare();
-    }
-
-private:
-    CompileAble& parent_;
-};
-
 // A meaning that is a node of the tree is always a declaration (a Variable), and only
 // a declaration's own type and initial value can reach back to it; so a cycle always
 // runs through the subtree of a declaration. Outside declarations only the blocks,
@@ -109,13 +96,6 @@ void CompileAble::setParentCompileable(CompileAble* parent)
     }
 }
 
-CompileAble* CompileAble::root()
-{
-    CompileAble* node = this;
-    for (CompileAble* up = node->parentCompileable(); up && up != node; up = node->parentCompileable()) node = up;
-    return node;
-}
-
 Block* CompileAble::rootBlock()
 {
     for (CompileAble* node = this; node; node = node->parentCompileable()) {
@@ -135,12 +115,6 @@ void CompileAble::Event_applySemantics()
 {
     Resolver resolver;
     forEachChild(resolver);
-}
-
-void CompileAble::prepareChildren()
-{
-    Preparer preparer(*this);
-    forEachChild(preparer);
 }
 
 void CompileAble::releaseMeanings()

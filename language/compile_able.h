@@ -39,6 +39,11 @@ class CompileAble;
 class FunctionSymbol;
 class MathmaticalStatement;
 
+// The classes of node the translation asks for by exact type (exactly<T>), told by a tag
+// each node carries: a test of the tag costs less than a comparison of the types, which
+// compares their names where they differ. A class with a tag of its own is final.
+enum class NodeKind : std::uint8_t { other, booleanLogic, booleanValue, arithmetic, statement, unit, declaration };
+
 // Visits the direct children of a node, in the order the passes take them.
 class ChildVisitor {
 public:
@@ -55,7 +60,7 @@ inline std::int32_t postedLine(std::int32_t linesPassed) { return linesPassed + 
 
 class CompileAble : public vorn::Object {
 public:
-    explicit CompileAble(std::int32_t line = 0) : lineNumber(line) {}
+    explicit CompileAble(std::int32_t line = 0, NodeKind kind = NodeKind::other) : lineNumber(line), kind_(kind) {}
     ~CompileAble() override = default;
 
     // Every node has these; what only the root or a code unit needs lives there, so
@@ -66,6 +71,7 @@ public:
     std::int32_t lineNumber = 0;
     bool semanticsApplied = false;
     bool notIncludeable = false;
+    NodeKind nodeKind() const { return kind_; }
 
     std::string getBasic() { return Event_getBasic(); }
     // The node's Objective-C; the writers of a tree append into one buffer instead of
@@ -77,7 +83,8 @@ public:
         return text;
     }
     void appendObjC(std::string& out) { Event_appendObjC(out); }
-    // The top of the tree; the node itself when it has no parent.
+    // The top of the tree; the node itself when it has no parent. Defined below, where
+    // the checks that climb to it can inline it.
     CompileAble* root();
     void linkParents() { Event_linkParents(); }
     void applySemantics() { Event_applySemantics(); }
@@ -123,7 +130,8 @@ protected:
         Event_applySemantics();
     }
     // The one walk of a class that links and resolves by the defaults: each child
-    // takes this node as its parent, then is prepared.
+    // takes this node as its parent, then is prepared. Defined below, so that a node's
+    // own walk over its children inlines it.
     void prepareChildren();
 
     // Makes this node the parent of child.
@@ -143,9 +151,37 @@ private:
     // which reaches it without taking a reference: the passes climb to the root often.
     std::weak_ptr<vorn::Object> parentLink_;
     CompileAble* parent_ = nullptr;
+    NodeKind kind_;
 };
 
 using CompileAblePtr = std::shared_ptr<CompileAble>;
+
+inline CompileAble* CompileAble::root()
+{
+    CompileAble* node = this;
+    for (CompileAble* up = node->parentCompileable(); up && up != node; up = node->parentCompileable()) node = up;
+    return node;
+}
+
+// The visitor of prepareChildren.
+class ChildPreparer final : public ChildVisitor {
+public:
+    explicit ChildPreparer(CompileAble& parent) : parent_(parent) {}
+    void visit(CompileAble& child) override
+    {
+        child.setParentCompileable(&parent_);
+        child.prepare();
+    }
+
+private:
+    CompileAble& parent_;
+};
+
+inline void CompileAble::prepareChildren()
+{
+    ChildPreparer preparer(*this);
+    forEachChild(preparer);
+}
 
 // A node that holds statement lines and declared parameters.
 class Block : public CompileAble {
@@ -212,9 +248,10 @@ private:
 };
 
 // A Dim or Static declaration, or a declared parameter; its name is its symbol.
-class Variable : public CompileAble {
+class Variable final : public CompileAble {
 public:
-    explicit Variable(std::int32_t line = 0) : CompileAble(line) {}
+    static constexpr NodeKind kind = NodeKind::declaration;
+    explicit Variable(std::int32_t line = 0) : CompileAble(line, kind) {}
 
     std::shared_ptr<FunctionSymbol> dataType;
     // "static" for a Static declaration, "" for Dim and parameters.

@@ -136,8 +136,8 @@ TextSide unitTextSide(FunctionSymbol* unit, bool precise)
         return number ? TextSide::number : TextSide::other;
     }
     if (!unit->representedResolved) return TextSide::other;
-    const std::string name = unit->representedResolved->name();
-    return name == "NSString" || name == "NSMutableString" ? TextSide::string : TextSide::other;
+    VornDocCore::Element& cls = *unit->representedResolved;
+    return cls.nameIs("NSString") || cls.nameIs("NSMutableString") ? TextSide::string : TextSide::other;
 }
 
 TextSide textSide(const CompileAblePtr& side, bool precise)
@@ -260,8 +260,10 @@ std::string BooleanValueExpression::Event_getBasic() { return basicOf(sideLeft) 
 void BooleanValueExpression::Event_appendObjC(std::string& out)
 {
     if (sameWord(sign, "isa")) return appendBetween(out, "[", sideLeft, " isKindOfClass:[", sideRight, " class]]");
-    const bool equality = sign == "==" || sign == "<>";
-    if (!equality && !isOrdering(sign)) return appendBetween(out, "", sideLeft, sign, sideRight, "");
+    // Compared as a view: a sign is one or two bytes, fewer than a call costs.
+    const std::string_view op = sign;
+    const bool equality = op == "==" || op == "<>";
+    if (!equality && !isOrdering(op)) return appendBetween(out, "", sideLeft, sign, sideRight, "");
     // Texts are compared by what they say. A side is a text when its type says so, or a
     // framework method known to answer one; the other side is then taken for one too,
     // unless it is a number (an error the compiler names) or nil (which a text equals
@@ -276,7 +278,7 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
     if (texts && equality) {
         // Two texts are equal when they say the same; nil equals only nil. A text in
         // quotes is never nil, so it asks; otherwise each side is taken once.
-        if (sign == "<>") out += '!';
+        if (op == "<>") out += '!';
         if (left == TextSide::literal || right == TextSide::literal) {
             const bool literalFirst = left == TextSide::literal;
             return appendBetween(out, "[", literalFirst ? sideLeft : sideRight, " isEqualToString:",
@@ -289,12 +291,12 @@ void BooleanValueExpression::Event_appendObjC(std::string& out)
         // Texts are put in order by what they say; nil comes before every text.
         appendBetween(out, "({NSString* vornLeft=", sideLeft, ";NSString* vornRight=", sideRight,
                       ";(vornLeft==vornRight ? 0 : !vornLeft ? -1 : !vornRight ? 1 : (int)[vornLeft compare:vornRight])");
-        out += sign;
+        out += op;
         out += "0;})";
         return;
     }
     appendSide(sideLeft, out);
-    out += sign == "<>" ? std::string_view("!=") : std::string_view(sign);
+    out += op == "<>" ? std::string_view("!=") : op;
     appendSide(sideRight, out);
 }
 
@@ -316,8 +318,15 @@ void MathmaticalStatement::checkOperands()
 {
     if (semanticsApplied || terms.count() == 0) return;
     semanticsApplied = true;
-    checkValuesGiven();
-    if (terms.count() == 1) return checkTextIntoNumber();
+    // A line of its own, or the target of an assignment, gives its value nowhere: it may
+    // call a method that answers nothing, and no type is declared where it goes.
+    const auto* statement = exactly<Statement>(parentCompileable());
+    const bool givesValue = !statement || statement->sideLeft.get() != this;
+    if (givesValue) checkValuesGiven();
+    if (terms.count() == 1) {
+        if (givesValue) checkTextIntoNumber();
+        return;
+    }
     checkTextOperands();
     if (terms.count() >= 3) checkIntegerDivision();
 }
@@ -431,69 +440,114 @@ std::string parameterTypeOf(const ElementPtr& method, std::int32_t index, Block&
     return parameter ? parameter->DataType : std::string();
 }
 
-// The type of the property whose initial value a root holds, or "" for any other root.
-std::string propertyTypeOf(Block& frame, std::string* place)
+// Where a value goes: an assignment's target, a Dim's variable, the property it is the
+// initial value of, the method's result given it by Return, or an argument of a message.
+struct Destination {
+    enum class Kind : std::uint8_t { none, target, variable, property, result, argument };
+    Kind kind = Kind::none;
+    // The target's unit, or the message given the argument.
+    FunctionSymbol* unit = nullptr;
+    Variable* variable = nullptr;
+    std::int32_t argument = 0;
+};
+
+// Whether node is the root of its tree (its parent link is empty or itself).
+bool isRoot(CompileAble* node)
 {
-    if (!frame.mainMethod || !frame.isMethod()) return {};
-    const LookupMemo::MemberFacts& facts = static_cast<Method&>(frame).lookups().facts(frame.mainMethod);
-    using Kind = LookupMemo::MemberFacts::Kind;
-    if (facts.kindCode != Kind::property && facts.kindCode != Kind::classProperty) return {};
-    if (place) *place = "'" + frame.mainMethod->name() + "'";
-    return facts.typeName;
+    CompileAble* up = node ? node->parentCompileable() : nullptr;
+    return node && (!up || up == node);
 }
 
-// Where value goes, as the message names it, and the type declared there: an assignment's
-// target, a Dim's variable, a parameter of a method of the project given it as an
-// argument, the method's result given it by Return, or the property it is the initial
-// value of. The type is "" elsewhere. The place is named only where one is asked for:
-// most values are checked and found right, and need no message.
-std::string placeOf(MathmaticalStatement& value, Block& frame, std::string* place)
+// Where value goes, read from the tree alone: most values go nowhere typed, and are
+// passed over before any type is looked up. A group's value goes wherever the value
+// around the group goes.
+Destination destinationOf(const MathmaticalStatement& value)
 {
+    using Kind = Destination::Kind;
     CompileAble* parent = value.parentCompileable();
     if (auto* statement = exactly<Statement>(parent)) {
         auto* target = exactly<MathmaticalStatement>(statement->sideLeft.get());
-        if (statement->sign != "=" || statement->sideRight.get() != &value || !target || target->terms.count() != 1)
+        if (statement->sideRight.get() != &value || std::string_view(statement->sign) != "=" || !target ||
+            target->terms.count() != 1)
             return {};
         auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(target->terms.at(0)));
-        if (!unit) return {};
-        if (place) *place = "'" + writtenBasic(unit) + "'";
-        return std::string(chainTypeOf(*unit));
-    }
-    if (auto* variable = exactly<Variable>(parent)) {
-        if (variable->initialValue.get() != &value || !variable->dataType || variable->dataType->nextCall) return {};
-        if (place) *place = "'" + variable->symbol + "'";
-        return variable->dataType->symbol;
+        return unit ? Destination{Kind::target, unit} : Destination{};
     }
     auto* comparison = exactly<BooleanValueExpression>(parent);
-    if (!comparison || !comparison->sign.empty() || comparison->sideLeft.get() != &value) return {};
+    if (!comparison) {
+        auto* variable = exactly<Variable>(parent);
+        if (!variable || variable->initialValue.get() != &value || !variable->dataType || variable->dataType->nextCall)
+            return {};
+        return {Kind::variable, nullptr, variable};
+    }
+    if (!comparison->sign.empty() || comparison->sideLeft.get() != &value) return {};
     auto* logic = exactly<BooleanLogicExpression>(comparison->parentCompileable());
     if (!logic || logic->terms.count() != 1) return {};
     // A property's initial value is translated as the one line of a root of its own.
-    if (logic->parentCompileable() == &frame) return propertyTypeOf(frame, place);
+    if (isRoot(logic->parentCompileable())) return {Kind::property};
     auto* unit = exactly<FunctionSymbol>(logic->parentCompileable());
     if (!unit || !unit->hasParamaters()) return {};
-    // A group's value goes wherever the value around the group goes.
     if (unit->type == parenthesized && !unit->nextCall) {
         auto* around = exactly<MathmaticalStatement>(unit->parentCompileable());
-        return around ? placeOf(*around, frame, place) : std::string();
+        return around ? destinationOf(*around) : Destination{};
     }
-    if (unit->isKeyWord) {
-        if (!sameWord(unit->symbol, "return") || !frame.mainMethod) return {};
-        if (place) *place = "the result of '" + frame.mainMethod->name() + "'";
-        return resultTypeOf(frame);
-    }
-    const VornArray& arguments = unit->paramaters();
-    for (std::int32_t i = 0; i < arguments.count(); ++i) {
-        if (CompileAble::nodeOf(arguments.item(i)) != logic) continue;
-        if (place) *place = "argument " + std::to_string(i + 1) + " of '" + unit->symbol + "'";
-        std::string type = parameterTypeOf(unit->represented.as<VornDocCore::Element>(), i, frame);
+    if (unit->isKeyWord) return sameWord(unit->symbol, "return") ? Destination{Kind::result} : Destination{};
+    const std::pmr::vector<Variant>& arguments = unit->paramaters().items();
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        if (CompileAble::nodeOf(arguments[i]) == logic)
+            return {Kind::argument, unit, nullptr, static_cast<std::int32_t>(i)};
+    return {};
+}
+
+// Whether the method a tree is the body of is a property (or class property): the root
+// then holds the property's initial value.
+bool framesProperty(Block& frame)
+{
+    if (!frame.mainMethod || !frame.isMethod()) return false;
+    using Kind = LookupMemo::MemberFacts::Kind;
+    const Kind kind = static_cast<Method&>(frame).lookups().facts(frame.mainMethod).kindCode;
+    return kind == Kind::property || kind == Kind::classProperty;
+}
+
+// The type declared where a value goes, or "" where none is.
+std::string destinationType(const Destination& to, Block& frame)
+{
+    using Kind = Destination::Kind;
+    switch (to.kind) {
+    case Kind::none: return {};
+    case Kind::target: return std::string(chainTypeOf(*to.unit));
+    case Kind::variable: return to.variable->dataType->symbol;
+    case Kind::property:
+        return framesProperty(frame) ? static_cast<Method&>(frame).lookups().facts(frame.mainMethod).typeName
+                                     : std::string();
+    case Kind::result: return frame.mainMethod ? resultTypeOf(frame) : std::string();
+    case Kind::argument: {
+        FunctionSymbol& unit = *to.unit;
+        const std::int32_t i = to.argument;
+        std::string type = parameterTypeOf(unit.represented.as<VornDocCore::Element>(), i, frame);
         // The frameworks' descriptions give no parameter types, but their selectors name
         // a double where they take one ("numberWithDouble:", "setFloatValue:").
-        if (type.empty() && !unit->lastCall.expired()) {
-            const std::string part = i == 0 ? unit->symbol : unit->paramaterNames().item(i).toString();
+        if (type.empty() && !unit.lastCall.expired()) {
+            const std::string part = i == 0 ? unit.symbol : unit.paramaterNames().item(i).toString();
             if (part.find("Double") != std::string::npos || part.find("Float") != std::string::npos) type = "Double";
         }
         return type;
+    }
+    }
+    return {};
+}
+
+// Where a value goes, as a message names it.
+std::string destinationName(const Destination& to, Block& frame)
+{
+    using Kind = Destination::Kind;
+    switch (to.kind) {
+    case Kind::none: return {};
+    case Kind::target: return "'" + writtenBasic(to.unit) + "'";
+    case Kind::variable: return "'" + to.variable->symbol + "'";
+    case Kind::property: return frame.mainMethod ? "'" + frame.mainMethod->name() + "'" : std::string();
+    case Kind::result: return frame.mainMethod ? "the result of '" + frame.mainMethod->name() + "'" : std::string();
+    case Kind::argument: return "argument " + std::to_string(to.argument + 1) + " of '" + to.unit->symbol + "'";
     }
     return {};
 }
@@ -543,10 +597,11 @@ namespace {
 
 // The method of the project that the chain of unit ends in, when it declares no return
 // type (nor does the definition a handler or an override stands for); nullptr for any
-// other chain.
-ElementPtr methodWithoutResult(FunctionSymbol* unit, Block& frame)
+// other chain. The tree the unit is in is looked at only for the links that may be such
+// a method. frame is the tree's root block, found on first need.
+ElementPtr methodWithoutResult(FunctionSymbol* unit, CompileAble& node, Block*& frame)
 {
-    if (!unit || unit->isKeyWord || !frame.isMethod() || !frame.mainDocument) return nullptr;
+    if (!unit || unit->isKeyWord) return nullptr;
     const FunctionSymbol* previous = nullptr;
     while (unit->nextCall) {
         previous = unit;
@@ -554,35 +609,34 @@ ElementPtr methodWithoutResult(FunctionSymbol* unit, Block& frame)
     }
     // A message to super stands for the superclass's method, which is found (or reported
     // missing) by the superclass.
-    if (previous && previous->symbol == "super") return nullptr;
+    if (previous && std::string_view(previous->symbol) == "super") return nullptr;
     // A method that answers a value has its type as the link's; most links are turned
     // away by that alone.
     if (unit->type != plainName && unit->type != callWithArguments) return nullptr;
     ElementPtr method = unit->represented.as<VornDocCore::Element>();
-    if (!method || method->mainDocument() != frame.mainDocument) return nullptr;
-    LookupMemo& memo = static_cast<Method&>(frame).lookups();
+    if (!method) return nullptr;
+    if (!frame) {
+        CompileAble* top = node.root();
+        if (!top || !top->isBlock()) return nullptr;
+        frame = static_cast<Block*>(top);
+    }
+    if (!frame->isMethod() || !frame->mainDocument || method->mainDocument() != frame->mainDocument) return nullptr;
+    LookupMemo& memo = static_cast<Method&>(*frame).lookups();
     using Kind = LookupMemo::MemberFacts::Kind;
     const LookupMemo::MemberFacts& facts = memo.facts(method);
     if ((facts.kindCode != Kind::method && facts.kindCode != Kind::classMethod) || !facts.typeName.empty())
         return nullptr;
-    const ElementPtr source =
-        headSource(method, [&](const ElementPtr& from) { return !memo.facts(from).typeName.empty(); });
-    return memo.facts(source).typeName.empty() ? method : nullptr;
+    return memo.headFacts(method).typeName.empty() ? method : nullptr;
 }
 
 }  // namespace
 
 void MathmaticalStatement::checkValuesGiven()
 {
-    // A line of its own may call such a method; so may the target of an assignment.
-    CompileAble* parent = parentCompileable();
-    if (auto* statement = exactly<Statement>(parent); statement && statement->sideLeft.get() == this) return;
-    CompileAble* top = root();
-    auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
-    if (!frame) return;
+    Block* frame = nullptr;
     for (std::int32_t i = 0; i < terms.count(); ++i) {
         auto* unit = exactly<FunctionSymbol>(nodeOf(terms.at(i)));
-        const ElementPtr method = methodWithoutResult(unit, *frame);
+        const ElementPtr method = methodWithoutResult(unit, *this, frame);
         if (!method) continue;
         frame->mainDocument->postError("semantic check", "error", postedLine(unit->lineNumber),
                                        "Semantic Error: '" + writtenBasic(unit) + "' gives no value: '" +
@@ -596,6 +650,10 @@ void MathmaticalStatement::checkValuesGiven()
 
 void MathmaticalStatement::checkTextIntoNumber()
 {
+    // Most values go nowhere a type is declared: that is read from the tree before
+    // what the value holds is worked out.
+    const Destination to = destinationOf(*this);
+    if (to.kind == Destination::Kind::none) return;
     auto* unit = exactly<FunctionSymbol>(nodeOf(terms.at(0)));
     if (!isText(unitTextSide(unit, false))) return;
     // A group is a part of the value around it ("2 * (entry)"), which says what it holds.
@@ -606,10 +664,9 @@ void MathmaticalStatement::checkTextIntoNumber()
     CompileAble* top = root();
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (!frame || !frame->mainDocument) return;
-    const std::string type = placeOf(*this, *frame, nullptr);
+    const std::string type = destinationType(to, *frame);
     if (type.empty() || !isNumberTypeName(type)) return;
-    std::string place;
-    placeOf(*this, *frame, &place);
+    const std::string place = destinationName(to, *frame);
     const std::string text = writtenBasic(unit);
     const bool whole = BasicLanguage::numberKindOf(type) == BasicLanguage::NumberKind::whole;
     const bool truth = sameWord(type, "boolean") || sameWord(type, "BOOL");
@@ -628,8 +685,9 @@ void MathmaticalStatement::checkIntegerDivision()
     CompileAble* top = root();
     auto* frame = top && top->isBlock() ? static_cast<Block*>(top) : nullptr;
     if (!frame || !frame->mainDocument) return;
-    std::string place;
-    if (BasicLanguage::numberKindOf(placeOf(*this, *frame, &place)) != BasicLanguage::NumberKind::fraction) return;
+    const Destination to = destinationOf(*this);
+    if (BasicLanguage::numberKindOf(destinationType(to, *frame)) != BasicLanguage::NumberKind::fraction) return;
+    const std::string place = destinationName(to, *frame);
     const std::string dividend = writtenRange(terms, runStart, divisor - 2);
     CompileAble* divisorNode = nodeOf(terms.at(divisor));
     const std::string divisorText = writtenBasic(divisorNode);
@@ -670,7 +728,7 @@ void Statement::forEachChild(ChildVisitor& visitor) { visitSides(sideLeft, sideR
 void Statement::Event_prepare()
 {
     prepareChildren();
-    if (sign != "=" || !sideRight) return;
+    if (std::string_view(sign) != "=" || !sideRight) return;
     std::string slot;
     if (ElementPtr slotClass = declaredProjectClass(sideLeft.get(), &slot))
         checkObjectGiven(*this, slotClass, "'" + slot + "'", sideRight.get());

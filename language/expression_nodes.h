@@ -46,10 +46,14 @@ private:
 };
 
 // Items: the words "and", "or", "not" as written, and comparison nodes.
-class BooleanLogicExpression : public CompileAble {
+class BooleanLogicExpression final : public CompileAble {
 public:
-    explicit BooleanLogicExpression(std::int32_t line = 0) : CompileAble(line) {}
-    BooleanLogicExpression(std::int32_t line, std::pmr::memory_resource* memory) : CompileAble(line), terms(memory) {}
+    static constexpr NodeKind kind = NodeKind::booleanLogic;
+    explicit BooleanLogicExpression(std::int32_t line = 0) : CompileAble(line, kind) {}
+    BooleanLogicExpression(std::int32_t line, std::pmr::memory_resource* memory)
+        : CompileAble(line, kind), terms(memory)
+    {
+    }
     TermList terms;
     void forEachChild(ChildVisitor& visitor) override;
 
@@ -62,9 +66,10 @@ protected:
 // One comparison, or one arithmetic expression when sign is empty. The sign "="
 // is an assignment: only the clauses of a For head that set and advance the
 // counter hold it.
-class BooleanValueExpression : public CompileAble {
+class BooleanValueExpression final : public CompileAble {
 public:
-    explicit BooleanValueExpression(std::int32_t line = 0) : CompileAble(line) {}
+    static constexpr NodeKind kind = NodeKind::booleanValue;
+    explicit BooleanValueExpression(std::int32_t line = 0) : CompileAble(line, kind) {}
     CompileAblePtr sideLeft;
     CompileAblePtr sideRight;
     std::string sign;
@@ -80,10 +85,11 @@ protected:
 // Whether a declared type is a number (Integer, Double and the like, or Boolean).
 bool isNumberTypeName(std::string_view name);
 
-class MathmaticalStatement : public CompileAble {
+class MathmaticalStatement final : public CompileAble {
 public:
-    MathmaticalStatement() = default;
-    explicit MathmaticalStatement(std::pmr::memory_resource* memory) : terms(memory) {}
+    static constexpr NodeKind kind = NodeKind::arithmetic;
+    MathmaticalStatement() : CompileAble(0, kind) {}
+    explicit MathmaticalStatement(std::pmr::memory_resource* memory) : CompileAble(0, kind), terms(memory) {}
     TermList terms;
     void forEachChild(ChildVisitor& visitor) override;
 
@@ -108,9 +114,10 @@ private:
 };
 
 // One simple line: an expression, or an assignment when sign is "=".
-class Statement : public CompileAble {
+class Statement final : public CompileAble {
 public:
-    explicit Statement(std::int32_t line = 0) : CompileAble(line) {}
+    static constexpr NodeKind kind = NodeKind::statement;
+    explicit Statement(std::int32_t line = 0) : CompileAble(line, kind) {}
     CompileAblePtr sideLeft;
     CompileAblePtr sideRight;
     std::string sign;

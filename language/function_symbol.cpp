@@ -560,7 +560,7 @@ bool pointsToNonObject(std::string_view type, LookupMemo& memo, const ElementPtr
 
 bool FunctionSymbol::givesNilForPointer(std::int32_t index)
 {
-    const FunctionSymbol* given = soleUnit(nodeOf(paramaters_->item(index)));
+    const FunctionSymbol* given = soleUnit(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)]));
     if (!given || given->nextCall || given->hasParamaters() || !sameWord(given->symbol, "nil")) return false;
     // A method of the project declares its parameters in its own words.
     if (auto method = represented.as<VornDocCore::Element>(); method && method->mainDocument() == mainDocument)

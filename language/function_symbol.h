@@ -40,17 +40,26 @@ class FunctionSymbol;
 using FunctionSymbolPtr = std::shared_ptr<FunctionSymbol>;
 
 // The node as a T when it is exactly one, or nullptr. No class derives from the
-// expression nodes and the code unit, and the writers ask this of every operand: a type
-// comparison costs less than a cast that searches the hierarchy.
+// expression nodes and the code unit, and the writers ask this of every operand: their
+// tag (or, for another class, a type comparison) costs less than a cast that searches the
+// hierarchy.
+template <class T>
+bool isExactly(const CompileAble& node)
+{
+    if constexpr (requires { T::kind; })
+        return node.nodeKind() == T::kind;
+    else
+        return typeid(node) == typeid(T);
+}
 template <class T>
 T* exactly(CompileAble* node)
 {
-    return node && typeid(*node) == typeid(T) ? static_cast<T*>(node) : nullptr;
+    return node && isExactly<T>(*node) ? static_cast<T*>(node) : nullptr;
 }
 template <class T>
 const T* exactly(const CompileAble* node)
 {
-    return node && typeid(*node) == typeid(T) ? static_cast<const T*>(node) : nullptr;
+    return node && isExactly<T>(*node) ? static_cast<const T*>(node) : nullptr;
 }
 // The same for what a variant holds. The type is read through a reference: in typeid,
 // the shared pointer's dereference is a call, and a call there is evaluated.
@@ -62,9 +71,10 @@ const T* exactly(const vorn::ObjectPtr& object)
     return typeid(value) == typeid(T) ? static_cast<const T*>(object.get()) : nullptr;
 }
 
-class FunctionSymbol : public CompileAble {
+class FunctionSymbol final : public CompileAble {
 public:
-    explicit FunctionSymbol(std::int32_t line = 0) : CompileAble(line) {}
+    static constexpr NodeKind kind = NodeKind::unit;
+    explicit FunctionSymbol(std::int32_t line = 0) : CompileAble(line, kind) {}
 
     std::int32_t type = stringLiteral;
     // The project, for the warnings of resolution.

@@ -117,7 +117,7 @@ inline bool answersUnsigned(FunctionSymbol* unit)
     if (!unit) return false;
     if (unit->type == parenthesized && !unit->nextCall)
         return unit->hasParamaters() && unit->paramaters().count() == 1 &&
-               answersUnsigned(soleUnit(CompileAble::nodeOf(unit->paramaters().item(0))));
+               answersUnsigned(soleUnit(CompileAble::nodeOf(unit->paramaters().items().front())));
     return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
 }
 

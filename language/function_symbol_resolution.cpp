@@ -210,7 +210,7 @@ BasicLanguage::FrameworkResult FunctionSymbol::chainFrameworkResult() const
         // The fields of a range are unsigned.
         if (link->symbol != "location" && link->symbol != "length") return FrameworkResult::other;
         const FunctionSymbolPtr range = link->lastCall.lock();
-        return range && range->representedResolved && range->representedResolved->name() == "NSRange"
+        return range && range->representedResolved && range->representedResolved->nameIs("NSRange")
                    ? FrameworkResult::unsignedNumber
                    : FrameworkResult::other;
     }

@@ -109,12 +109,12 @@ const LookupMemo::MemberFacts& LookupMemo::facts(const VornDocCore::ElementPtr& 
 
 const LookupMemo::MemberFacts& LookupMemo::headFacts(const VornDocCore::ElementPtr& method)
 {
-    const MemberFacts& own = facts(method);
-    if (!own.typeName.empty()) return own;
     // Most methods that answer nothing are asked often and inherit no head: the walk is
-    // made once per method.
+    // made once per method, and its answer is looked for first (only such methods have one).
     auto found = headFacts_.find(method.get());
     if (found != headFacts_.end()) return *found->second;
+    const MemberFacts& own = facts(method);
+    if (!own.typeName.empty()) return own;
     const MemberFacts& head =
         facts(headSource(method, [&](const VornDocCore::ElementPtr& from) { return !facts(from).typeName.empty(); }));
     headFacts_.emplace(method.get(), &head);

@@ -267,6 +267,11 @@ std::string Element::textAttribute(const AttributeName* name) { return storedAtt
 bool Element::booleanAttribute(const AttributeName* name) { return storedAttributeValue(name).toBool(); }
 
 std::string Element::name() { return textAttribute(accessorNames().name); }
+bool Element::nameIs(std::string_view text)
+{
+    const Variant& value = storedAttributeValue(accessorNames().name);
+    return value.isText() ? value.text() == text : value.toString() == text;
+}
 void Element::setName(const std::string& v) { setAttributeValue("name", Variant(v)); }
 std::string Element::role() { return textAttribute(accessorNames().role); }
 void Element::setRole(const std::string& v) { setAttributeValue("role", Variant(v)); }

@@ -94,6 +94,9 @@ public:
 
     // ---- attribute-backed properties (reading a missing attribute creates it empty)
     std::string name();
+    // Whether name() is text, without a copy of the name: for checks asked of many
+    // elements.
+    bool nameIs(std::string_view text);
     void setName(const std::string& v);
     std::string role();
     void setRole(const std::string& v);
