@@ -226,6 +226,17 @@ TEST_F(MemberMoves, CutAndPasteOnAClassRowBesideAMemberOfItsNameShowsItOnThatCla
     EXPECT_EQ(memberNames(shape), "area");
 }
 
+TEST_F(MemberMoves, CopyAndPasteInTheMemberListPicksThePastedCopyOnTheSamePage)
+{
+    pickInTree(shape);
+    ASSERT_TRUE(openAndPickMember());
+    program.trigger("EditCopy");
+    program.trigger("EditPaste");
+    settle();
+    ASSERT_EQ(memberNames(shape), "draw area draw1");
+    expectShownWhereItLanded(childNamed(shape, "draw1"), shape, "member_pasted_in_member_list");
+}
+
 TEST_F(MemberMoves, TheEditCommandsActOnThePickedElementOnlyWhereTheFocusPicksElements)
 {
     pickInTree(shape);
