@@ -1,13 +1,15 @@
 // Members moved between classes in the real program's windows: a member dragged out of the
 // class browser onto a class in the element tree and a member cut and pasted are named as
 // a paste names them, beside a member of their name, and one Undo gives back exactly what
-// was there, names included. Edit > Cut, Copy and Paste act on the picked element only
+// was there, names included. After either the window's title, the inspector, the tree's
+// highlight and the class page all name the member where it landed. Edit > Cut, Copy and Paste act on the picked element only
 // where the focus is in the element tree, the member list or the designer.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
@@ -25,6 +27,7 @@
 #include "ui/classbrowser/class_browser.h"
 #include "ui/editors/list_box.h"
 #include "ui/views/view_shells.h"
+#include "ui/windows/inspector_window.h"
 #include "ui/windows/project_window.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -120,11 +123,47 @@ struct MemberMoves : ::testing::Test {
         settle();
         return list.rowTag(list.listIndex()).as<VornDocCore::Element>() == draw ? browser : nullptr;
     }
+    // The class page the window shows, or nullptr when the page shown is no class page.
+    ClassBrowser* shownClassPage() const
+    {
+        for (const QPointer<View>& tab : window->ViewTabView1->tabContainers)
+            if (tab && tab->isVisible()) return qobject_cast<ClassBrowser*>(tab.data());
+        return nullptr;
+    }
+    // The member that landed in cls is named everywhere: the title, the inspector, the
+    // tree's highlight (on its class: the tree lists no members) and the class page shown,
+    // which is cls's, with the member's row current in its list. The window is saved as
+    // the named picture.
+    void expectShownWhereItLanded(const ElementPtr& member, const ElementPtr& cls, const char* picture)
+    {
+        QDir().mkpath(VORN_RENDER_DIR);
+        window->grab().save(QString("%1/%2.png").arg(VORN_RENDER_DIR, picture));
+        auto named = [](const VornDocCore::NodePtr& node) {
+            const auto element = std::dynamic_pointer_cast<VornDocCore::Element>(node);
+            return element ? element->name() : std::string("(none)");
+        };
+        EXPECT_TRUE(window->selectedElement == member) << named(window->selectedElement);
+        EXPECT_TRUE(window->windowTitle().contains(QString::fromStdString("(" + member->name() + ")")))
+            << window->windowTitle().toStdString();
+        InspectorWindow* inspector = InspectorWindow::existing();
+        ASSERT_TRUE(inspector);
+        EXPECT_TRUE(inspector->ElementEditorList1->lastEditedNode() == member)
+            << named(inspector->ElementEditorList1->lastEditedNode());
+        ElementBrowser& tree = *window->ElementBrowser1;
+        EXPECT_TRUE(tree.Listbox1->listIndex() == tree.rowOf(cls)) << named(tree.rowElement(tree.Listbox1->listIndex()));
+        ClassBrowser* page = shownClassPage();
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->representedElement() == cls) << named(page->representedElement());
+        HierarchicalListBox& list = *page->ClassListBox;
+        const ElementPtr current = list.rowTag(list.listIndex()).as<VornDocCore::Element>();
+        EXPECT_TRUE(current == member) << named(current);
+        EXPECT_EQ(list.currentItem(), list.itemAt(list.listIndex()));
+    }
 };
 
 }  // namespace
 
-TEST_F(MemberMoves, AMemberDroppedOnAClassHoldingItsNameIsNamedAsAPasteNamesItAndOneUndoTakesItBack)
+TEST_F(MemberMoves, AMemberDroppedOnAClassHoldingItsNameIsNamedAsAPasteNamesItShownOnThatClassPageAndOneUndoTakesItBack)
 {
     // draw dragged out of the member list of Shape's class browser.
     ClassBrowser* browser = openAndPickMember();
@@ -142,6 +181,7 @@ TEST_F(MemberMoves, AMemberDroppedOnAClassHoldingItsNameIsNamedAsAPasteNamesItAn
     EXPECT_EQ(memberNames(shape), "area");
     EXPECT_EQ(draw->parentElement(), circle);
     EXPECT_EQ(window->mainDocument->undoStack().count(), steps + 1);
+    expectShownWhereItLanded(draw, circle, "member_dropped_on_class_row");
 
     program.trigger("EditUndo");
     settle();
@@ -154,7 +194,7 @@ TEST_F(MemberMoves, AMemberDroppedOnAClassHoldingItsNameIsNamedAsAPasteNamesItAn
     EXPECT_EQ(memberNames(shape), "area");
 }
 
-TEST_F(MemberMoves, CutAndPasteBesideAMemberOfItsNameThenUndoOfBothGivesTheMemberBackUnderItsName)
+TEST_F(MemberMoves, CutAndPasteOnAClassRowBesideAMemberOfItsNameShowsItOnThatClassPageAndUndoOfBothGivesItBackUnderItsName)
 {
     ASSERT_TRUE(openAndPickMember());
     ASSERT_EQ(window->selectedElement, draw);
@@ -166,6 +206,7 @@ TEST_F(MemberMoves, CutAndPasteBesideAMemberOfItsNameThenUndoOfBothGivesTheMembe
     settle();
     EXPECT_EQ(memberNames(circle), "draw draw1");
     EXPECT_EQ(draw->parentElement(), circle);
+    expectShownWhereItLanded(draw, circle, "member_pasted_on_class_row");
 
     program.trigger("EditUndo");
     settle();
@@ -183,6 +224,17 @@ TEST_F(MemberMoves, CutAndPasteBesideAMemberOfItsNameThenUndoOfBothGivesTheMembe
     settle();
     EXPECT_EQ(memberNames(circle), "draw draw1");
     EXPECT_EQ(memberNames(shape), "area");
+}
+
+TEST_F(MemberMoves, CopyAndPasteInTheMemberListPicksThePastedCopyOnTheSamePage)
+{
+    pickInTree(shape);
+    ASSERT_TRUE(openAndPickMember());
+    program.trigger("EditCopy");
+    program.trigger("EditPaste");
+    settle();
+    ASSERT_EQ(memberNames(shape), "draw area draw1");
+    expectShownWhereItLanded(childNamed(shape, "draw1"), shape, "member_pasted_in_member_list");
 }
 
 TEST_F(MemberMoves, TheEditCommandsActOnThePickedElementOnlyWhereTheFocusPicksElements)

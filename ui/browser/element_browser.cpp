@@ -437,6 +437,8 @@ bool ElementBrowser::Listbox1_DropObject(const QMimeData* data, int row)
         const int before = refreshes_;
         vorn::elementClipboard::moveInto(target, member, "Move");
         refreshAfterChange(target, before);
+        // The class it landed in keeps the highlight: the tree lists no members.
+        revealElement(target);
         vorn::appServices().setDraggedItem(nullptr);
         return true;
     }

@@ -120,13 +120,18 @@ ElementPtr moveInto(const ElementPtr& target, const ElementPtr& element, const s
 {
     const auto document = target ? target->mainDocument() : nullptr;
     if (!document || !element) return nullptr;
-    // The new name and the arrival are one step: Undo gives the element back where it was
-    // under the name it had there.
-    VornDocCore::UndoGroup step(document, action, element);
     const bool moduleWide = isAnyOf(element->type(), {"class", "folder"});
-    const std::string name = target->getUnusedName(element->name(), moduleWide, 0);
-    if (name != element->name()) element->setName(name);
-    target->addChildElement(element, true);
+    {
+        // The new name and the arrival are one step: Undo gives the element back where it
+        // was under the name it had there.
+        VornDocCore::UndoGroup step(document, action, element);
+        const std::string name = target->getUnusedName(element->name(), moduleWide, 0);
+        if (name != element->name()) element->setName(name);
+        target->addChildElement(element, true);
+    }
+    // The element is picked where it landed; a member on the page of its new class, its
+    // row picked there, so the title, the inspector and the page name the same member.
+    document->invoke_selectElement(element, !moduleWide, -1);
     return element;
 }
 

@@ -31,7 +31,8 @@ VornDocCore::ElementPtr pasteTarget(const VornDocCore::ElementPtr& picked);
 VornDocCore::ElementPtr paste(const VornDocCore::ElementPtr& picked);
 // Moves element into target (a paste, a member dropped on a class) as one undo step
 // named by action ("Paste", "Move"): it keeps its name unless target holds that name
-// already, then a number follows it. Answers element, or nullptr when there is no target.
+// already, then a number follows it. The element is then picked in its project; a member
+// is shown on its class's page. Answers element, or nullptr when there is no target.
 VornDocCore::ElementPtr moveInto(const VornDocCore::ElementPtr& target, const VornDocCore::ElementPtr& element,
                                  const std::string& action);
 // Whether an element of this kind may be a child of parent (the rule paste and a drop

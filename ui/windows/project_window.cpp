@@ -887,8 +887,9 @@ bool VornProjectWindow::elementEditCommand(std::string_view name)
         const ElementPtr parent = picked ? picked->parentElement() : nullptr;
         // The parent is picked in its place, as after Delete.
         if (clipboard::cut(picked) && parent) mainDocument->invoke_selectElement(parent, false, -1);
-    } else if (const ElementPtr pasted = clipboard::paste(picked)) {
-        mainDocument->invoke_selectElement(pasted, false, -1);
+    } else {
+        // The pasted element is picked where it landed.
+        clipboard::paste(picked);
     }
     return true;
 }

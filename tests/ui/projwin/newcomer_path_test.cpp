@@ -1411,13 +1411,16 @@ TEST_F(NewcomerAtTheDisplay, MovesMembersKeepingEveryNameAndShowsAWindowClassMad
     EXPECT_EQ(savedMembers(shapes, "Shape"), "draw area");
 
     // ---- draw cut from Shape's member list and pasted onto Circle in the tree, then both
-    // undone: it is back in Shape under its own name.
+    // undone: it is back in Shape under its own name. The drop showed Circle's page with
+    // the dropped member: Shape's page is brought back first.
+    doubleClick(shapeRow);
     clickAt(drawRow);
     ASSERT_TRUE(picked("draw")) << state();
     press({"ctrl+x"});
     clickAt(circleRow);
     ASSERT_TRUE(picked("Circle")) << state();
     press({"ctrl+v"});
+    EXPECT_TRUE(picked("draw1")) << state();
     ASSERT_TRUE(save("pasted")) << state();
     EXPECT_EQ(savedMembers(shapes, "Circle"), "draw draw1");
     EXPECT_EQ(savedMembers(shapes, "Shape"), "area");
