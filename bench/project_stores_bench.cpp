@@ -9,16 +9,20 @@
 // package once in a fresh process of this program (its time, page "faults", heap
 // and growth of resident memory, "rssMB", come back through a pipe), for the
 // first-open figure beside the repeated one: five such processes, of which the median
-// counts, as single ones vary on a busy machine. The XML and binary 100,000-over-10,000
-// ratios open both sizes in fresh processes, by turns, so that neither lands in memory
-// the other left. Every benchmark runs a fixed number of iterations, so its command does the
-// same work on any machine.
+// counts, as single ones vary on a busy machine. The growth of resident memory is
+// taken with the program's own files (its code and libraries) already resident: they
+// are not the project's, and the first open in a process would otherwise count the
+// code it runs for the first time, under a megabyte whatever the project's size. The
+// XML and binary 100,000-over-10,000 ratios open both sizes in fresh processes, by
+// turns, so that neither lands in memory the other left. Every benchmark runs a fixed
+// number of iterations, so its command does the same work on any machine.
 
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "bench/generated_project.h"
@@ -109,11 +114,30 @@ void save(benchmark::State& state, const std::string& type)
         if (!saveProject(*doc)) state.SkipWithError("save failed");
 }
 
+// Makes every page of the program's own files that the process maps (its code, its
+// libraries, their constant data) resident, so that what grows over an open that comes
+// next is what the open makes, not the program read in from its files the first time
+// the open runs it.
+void makeProgramFilesResident()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        // "start-end permissions offset device inode path"
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode >> path;
+        if (path.empty() || path.front() != '/' || permissions.front() != 'r') continue;
+        const std::size_t dash = range.find('-');
+        const auto start = std::stoull(range.substr(0, dash), nullptr, 16);
+        const auto end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+    }
+}
+
 // The fresh process's side: started with VORN_BENCH_OPEN_ONCE naming a package, it
 // opens the package once and prints "open-once <ok> <seconds> <faults> <heap bytes>
 // <resident bytes> <processor seconds> <anonymous resident bytes>": the growth of each
-// over the open. The anonymous part is the model's; the rest is mostly the program's
-// own code, read in from its file the first time the open runs it.
+// over the open, the program's own files resident before it.
 void BM_OpenInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_OPEN_ONCE");
@@ -124,6 +148,7 @@ void BM_OpenInFreshProcess(benchmark::State& state)
         }
         static QuietNotifier quiet;
         vorn::setUserNotifier(&quiet);
+        makeProgramFilesResident();
         const double faults = minorFaults();
         const double heap = heapInUse();
         const double resident = residentBytes();
@@ -143,7 +168,8 @@ void BM_OpenInFreshProcess(benchmark::State& state)
 
 // The fresh process's side of BM_PugixmlLoadFileOnce: started with
 // VORN_BENCH_PUGIXML_ONCE naming a "database.xml", pugixml loads it once with its own
-// load_file and prints "pugixml-once <ok> <seconds> <processor seconds>".
+// load_file and prints "pugixml-once <ok> <seconds> <processor seconds>", the
+// program's own files resident before, as for the open it is set beside.
 void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
 {
     const char* file = std::getenv("VORN_BENCH_PUGIXML_ONCE");
@@ -152,6 +178,7 @@ void BM_PugixmlLoadFileInFreshProcess(benchmark::State& state)
             state.SkipWithError("run only by BM_PugixmlLoadFileOnce, in a process of its own");
             break;
         }
+        makeProgramFilesResident();
         const double processor = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         pugi::xml_document xml;
@@ -186,7 +213,8 @@ void BM_PugixmlLoadFileOnce(benchmark::State& state)
 
 // The fresh process's side of BM_CloseReturnsMemory: started with
 // VORN_BENCH_CLOSE_ONCE naming a package, it opens the package, closes it and prints
-// "close-once <ok> <resident bytes before opening> <open> <after closing>".
+// "close-once <ok> <resident bytes before opening> <open> <after closing>", the
+// program's own files resident before the open.
 void BM_CloseInFreshProcess(benchmark::State& state)
 {
     const char* package = std::getenv("VORN_BENCH_CLOSE_ONCE");
@@ -197,6 +225,7 @@ void BM_CloseInFreshProcess(benchmark::State& state)
         }
         static QuietNotifier quiet;
         vorn::setUserNotifier(&quiet);
+        makeProgramFilesResident();
         const double before = residentBytes();
         auto doc = std::make_shared<Document>();
         const bool ok = loadProject(*doc, package);

@@ -30,16 +30,14 @@ void giveBack(StoreFileBytes::Buffer buffer)
 }
 
 // Memory of at least capacity bytes, entered at once (the bytes read fill it), or
-// nothing when the system has not that much to give. A large buffer is made of whole
-// units of large memory, taken from the memory kept since an earlier read or document
-// when there is enough (see large_memory.h).
+// nothing when the system has not that much to give. It is never taken from the memory
+// kept for documents (large_memory.h): the bytes go back to the system as soon as the
+// model is built, so memory they took from there would leave the process with them,
+// and the model built next from them would enter as much new memory in its place.
 StoreFileBytes::Buffer newBuffer(std::size_t capacity)
 {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const bool large = capacity >= vorn::largeMemoryUnit / 2;
-    const std::size_t size = roundUp(capacity, large ? vorn::largeMemoryUnit : page);
-    char* start = large ? vorn::takeKeptLargeMemory(size) : nullptr;
-    if (!start) start = vorn::mapLargeMemory(size);
+    const std::size_t size = roundUp(capacity, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+    char* start = vorn::mapLargeMemory(size);
     if (!start) return {};
     // Memory the system has not to give is refused here, where it can be said, rather
     // than at the fault of a page the read fills, which would end Vorn.

@@ -6,10 +6,10 @@
 // file; the loader then sees that the file changed while it was read and says so.
 //
 // A project keeps only what it made of the bytes. Once they are let go, their memory
-// goes back to the system at once; a large read takes its memory from what earlier
-// documents let go of first (see large_memory.h). A zero byte always follows the bytes,
-// as after a std::string's text, so a scan may stop at it instead of testing for the
-// end at every byte.
+// goes back to the system at once: they are read into new memory, never into what
+// earlier documents let go of (large_memory.h), which is left for the model built from
+// them. A zero byte always follows the bytes, as after a std::string's text, so a scan
+// may stop at it instead of testing for the end at every byte.
 
 #include <cstddef>
 #include <filesystem>
@@ -34,8 +34,7 @@ public:
     // The bytes read; bytes().data()[bytes().size()] is a zero byte.
     std::string_view bytes() const { return {buffer_ ? buffer_ : "", size_}; }
 
-    // Memory for the bytes, taken from the system in whole pages (whole units of large
-    // memory for a large file).
+    // Memory for the bytes, taken from the system in whole pages.
     struct Buffer {
         char* memory = nullptr;
         std::size_t capacity = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 // New anonymous memory for large buffers: a store file read whole, the blocks of a
-// document's arena. It is taken and kept in whole units of 2 MB, so that what one holder
-// lets go of fits the next.
+// document's arena. An arena's blocks are taken and kept in whole units of 2 MB, so that
+// what one document lets go of fits the next.
 //
 // It is not advised for huge pages: the system gives memory so advised from its largest
 // free blocks, which the system of a virtual machine may have handed back to its host
@@ -36,14 +36,13 @@ constexpr std::size_t largeMemoryUnit = std::size_t(2) << 20;
 char* mapLargeMemory(std::size_t size);
 
 // Large memory that its holder let go of, kept for the next one that needs as much: a
-// project opened again, or another one, reads its store and builds its model in memory
-// the system has entered already, where new memory would have the system clear each
-// page first. Kept memory is marked free, so the system takes its pages back whenever it
-// runs short, and no more than keptLargeMemoryLimit bytes are kept (a project of some
-// 10,000 elements), so that closing a large project gives nearly all its memory back at
-// once. Under the address checker nothing is kept (largeMemoryIsKept is false): memory
-// let go is unmapped at once, so that a pointer left into it is caught. Any thread may
-// call these.
+// project opened again, or another one, builds its model in memory the system has
+// entered already, where new memory would have the system clear each page first. Kept
+// memory is marked free, so the system takes its pages back whenever it runs short, and
+// no more than keptLargeMemoryLimit bytes are kept (a project of some 10,000 elements),
+// so that closing a large project gives nearly all its memory back at once. Under the
+// address checker nothing is kept (largeMemoryIsKept is false): memory let go is
+// unmapped at once, so that a pointer left into it is caught. Any thread may call these.
 constexpr std::size_t keptLargeMemoryLimit = std::size_t(32) << 20;
 constexpr bool largeMemoryIsKept = !VORN_ADDRESS_CHECKER;
 // Keeps size bytes at start (from mapLargeMemory), or unmaps them when they are less

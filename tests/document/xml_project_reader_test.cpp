@@ -592,32 +592,35 @@ TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurth
     std::filesystem::remove_all(folder);
 }
 
-// Opening a store again, or another one of about the same size, reads it into the
-// memory the last read let go rather than into new pages the system must clear first;
-// under the address checker that memory is unmapped at once instead.
-TEST(XMLProjectReader, AStoreFileIsReadIntoTheMemoryTheLastReadLetGo)
+// A store's bytes live only until the model is built from them and then go back to the
+// system, so they are read into new memory: the memory a closed document let go of is
+// left for the model that is built next, which would otherwise enter as much anew.
+// Under the address checker nothing is kept.
+TEST(XMLProjectReader, AStoreFileIsReadBesideTheMemoryAClosedDocumentLetGo)
 {
     vorn::giveBackKeptLargeMemory();
     const auto folder = std::filesystem::path(::testing::TempDir()) / "vorn_kept_read";
     std::filesystem::create_directories(folder);
-    const std::string first(3 << 20, 'a');
-    const std::string second((3 << 20) - 5, 'b');
-    std::ofstream(folder / "first.xml", std::ios::binary) << first;
-    std::ofstream(folder / "second.xml", std::ios::binary) << second;
-    std::string error;
+    const std::string store(3 << 20, 'a');
+    std::ofstream(folder / "store.xml", std::ios::binary) << store;
+    constexpr std::size_t letGoSize = 4 * vorn::largeMemoryUnit;
+    char* letGo = vorn::mapLargeMemory(letGoSize);
+    ASSERT_NE(letGo, nullptr);
+    vorn::keepLargeMemory(letGo, letGoSize);
     {
-        const auto read = VornDocCore::StoreFileBytes::read(folder / "first.xml", error);
+        std::string error;
+        const auto read = VornDocCore::StoreFileBytes::read(folder / "store.xml", error);
         ASSERT_TRUE(read) << error;
-        ASSERT_EQ(read->bytes(), first);
+        EXPECT_EQ(read->bytes(), store);
+        EXPECT_EQ(read->bytes().data()[store.size()], '\0');
+        if (vorn::largeMemoryIsKept) {
+            const bool inLetGo = read->bytes().data() >= letGo && read->bytes().data() < letGo + letGoSize;
+            EXPECT_FALSE(inLetGo) << "the bytes were read into the memory kept for the next model";
+        }
     }
-    const auto read = VornDocCore::StoreFileBytes::read(folder / "second.xml", error);
-    ASSERT_TRUE(read) << error;
-    EXPECT_EQ(read->bytes(), second);
-    EXPECT_EQ(read->bytes().data()[second.size()], '\0') << "a zero follows the bytes, also in memory the first read filled";
-    // Past the second store's bytes stand the first one's, where new memory would hold zeros.
-    if (vorn::largeMemoryIsKept) {
-        EXPECT_EQ(read->bytes().data()[second.size() + 1], 'a');
-    }
+    char* again = vorn::takeKeptLargeMemory(letGoSize);
+    EXPECT_EQ(again, vorn::largeMemoryIsKept ? letGo : nullptr) << "kept whole for the next model";
+    vorn::keepLargeMemory(again, letGoSize);
     std::filesystem::remove_all(folder);
     vorn::giveBackKeptLargeMemory();
 }
