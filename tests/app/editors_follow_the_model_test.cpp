@@ -22,6 +22,7 @@
 #include "codegen/objective_c_builder.h"
 #include "document/framework_catalogue.h"
 #include "document/project_package.h"
+#include "document/sdk_catalogue.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -83,9 +84,10 @@ struct DeletingDialogs : ScriptedDialogs {
 };
 
 // A package in the SQLite store made by build (given the document and its project
-// element), the project's row left expanded.
+// element), the project's row left expanded, linking the frameworks given (as the
+// templates link their SDK's).
 template <typename Build>
-fs::path package(const fs::path& folder, Build build)
+fs::path package(const fs::path& folder, Build build, const std::vector<fs::path>& frameworks)
 {
     auto doc = std::make_shared<VornDocCore::Document>();
     doc->projectSaveType = "database";
@@ -95,6 +97,11 @@ fs::path package(const fs::path& folder, Build build)
     // For every platform and architecture, as the templates are: its classes resolve.
     doc->root()->setAttributeValuePrimitive("platforms", Variant(list({"Mac OS X"})));
     doc->root()->setAttributeValuePrimitive("architectures", Variant(list({"all"})));
+    for (const char* attribute : {"frameworks", "includedFrameworks"}) {
+        auto linked = std::make_shared<VornAppCore::VornArray>();
+        for (const fs::path& framework : frameworks) linked->append(Variant(VornDocCore::shellPath(framework)));
+        doc->root()->setAttributeValuePrimitive(attribute, Variant(linked));
+    }
     build(*doc, doc->root());
     EXPECT_TRUE(VornDocCore::saveProject(*doc));
     return package;
@@ -109,18 +116,21 @@ struct Program {
     VornProjectWindow* window = nullptr;
 
     // bundled: the frameworks of the program's own bundle this one loads too, as the
-    // program does at its start (the built-in one gives a handler its code).
+    // program does at its start (the built-in one gives a handler its code); the project
+    // links those that are framework bundles, so that their classes resolve in it.
     template <typename Build>
     explicit Program(Build build, std::initializer_list<const char*> bundled = {})
     {
+        std::vector<fs::path> linked;
         for (const char* item : bundled) {
             const fs::path at = fs::path("Frameworks") / item;
             fs::create_directories(scratch.contents / at);
             fs::copy(fs::path(VORN_BUNDLE_DIR) / "Contents" / at, scratch.contents / at, fs::copy_options::recursive);
+            if (at.extension() == ".framework") linked.push_back(scratch.contents / at);
             catalogueInstalled = true;
         }
         if (catalogueInstalled) VornDocCore::installFrameworkCatalogue();
-        const fs::path made = package(scratch.top, build);
+        const fs::path made = package(scratch.top, build, linked);
         app = std::make_unique<vorn::App>(scratch.places());
         app->openDocument(made);
         app->Event_Open();
@@ -592,15 +602,11 @@ TEST(EditorsFollowTheModel, TheUndoItemKeepsItsAccessKeyAndShowsAnAmpersandOfANa
 
 TEST(EditorsFollowTheModel, TheLayoutsCaptionNamesTheSuperclassAsItIsNowAndFitsTheView)
 {
-    // The class page now shows a note instead of the designer for a class it cannot tell
-    // is a view, and this fixture's classes (a view by a link to NSView that no framework
-    // resolves here) are taken for such: the caption is not drawn. Left until the page
-    // tells a view by its links as the designer reads them.
-    GTEST_SKIP() << "the class page takes this fixture's view for a class that builds no view";
+    // NSView comes from the frameworks the program loads from its bundle at its start.
     Program program([](VornDocCore::Document& doc, const ElementPtr& root) {
         addElement(doc, root, "class", "MainView")->addSuperClass(Variant("NSView"), false);
         addElement(doc, root, "class", "SubclassOfTheView")->addSuperClass(Variant("MainView"), false);
-    });
+    }, {"Foundation.framework", "AppKit.framework"});
     ASSERT_TRUE(program.window);
     const ElementPtr view = program.named("MainView");
     const ElementPtr subclass = program.named("SubclassOfTheView");

@@ -18,6 +18,7 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "tests/model/made_elements.h"
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_clipboard.h"
 #include "ui/browser/results_view.h"
@@ -32,15 +33,6 @@ using VornDocCore::ElementPtr;
 
 namespace {
 
-ElementPtr addElement(VornDocCore::Document& doc, const ElementPtr& parent, const char* type, const char* name)
-{
-    ElementPtr e = doc.newElement();
-    e->setAttributeValuePrimitive("type", vorn::Variant(type));
-    e->setAttributeValuePrimitive("name", vorn::Variant(name));
-    parent->addChildElementPrimitive(e);
-    return e;
-}
-
 // A package holding the class Shape with the methods draw and area, and the class Circle
 // with a draw of its own; the project's row left expanded.
 fs::path shapesPackage(const fs::path& folder)
@@ -50,11 +42,7 @@ fs::path shapesPackage(const fs::path& folder)
     const fs::path package = folder / "Shapes.vornproject";
     EXPECT_TRUE(VornDocCore::createNewDocumentAt(*doc, package));
     doc->root()->setAttributeValuePrimitive("un.d_eB", vorn::Variant(true));
-    ElementPtr shape = addElement(*doc, doc->root(), "class", "Shape");
-    addElement(*doc, shape, "method", "draw");
-    addElement(*doc, shape, "method", "area");
-    ElementPtr circle = addElement(*doc, doc->root(), "class", "Circle");
-    addElement(*doc, circle, "method", "draw");
+    made_elements::addShapes(*doc, doc->root());
     EXPECT_TRUE(VornDocCore::saveProject(*doc));
     return package;
 }

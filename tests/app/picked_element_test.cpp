@@ -11,6 +11,7 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "tests/model/made_elements.h"
 #include "ui/browser/element_browser.h"
 #include "ui/classbrowser/class_browser.h"
 #include "ui/editors/editor_controls.h"
@@ -29,14 +30,7 @@ using VornDocCore::ElementPtr;
 
 namespace {
 
-ElementPtr addElement(VornDocCore::Document& doc, const ElementPtr& parent, const char* type, const char* name)
-{
-    ElementPtr e = doc.newElement();
-    e->setAttributeValuePrimitive("type", vorn::Variant(type));
-    e->setAttributeValuePrimitive("name", vorn::Variant(name));
-    parent->addChildElementPrimitive(e);
-    return e;
-}
+using made_elements::addElement;
 
 // A package in the SQLite store holding the class Greeter with its method count; the
 // project's row left expanded.

@@ -72,19 +72,27 @@ void keepPicture(QWidget& window, const std::string& name)
     window.grab().save(QString::fromStdString(std::string(VORN_RENDER_DIR) + "/" + name + ".png"));
 }
 
+// A project window on a copy of the "Cocoa Application" template, shown on the screen.
+VornProjectWindow* openTemplateCopy(const Scratch& scratch)
+{
+    EXPECT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
+        vorn::FileItem(fs::path(VORN_TEMPLATES_DIR) / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
+        "Forms.vornproject"));
+    VornProjectWindow* window = openProjectWindow(scratch.path / "Forms.vornproject");
+    if (!window) return nullptr;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return window;
+}
+
 }  // namespace
 
 TEST(FormsInTheProjectWindow, FitTheWindowOrScrollAtEverySizeAndTakeTheirLayoutBack)
 {
     Environment env;
     Scratch scratch;
-    ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
-        vorn::FileItem(fs::path(VORN_TEMPLATES_DIR) / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
-        "Forms.vornproject"));
-    VornProjectWindow* window = openProjectWindow(scratch.path / "Forms.vornproject");
+    VornProjectWindow* window = openTemplateCopy(scratch);
     ASSERT_TRUE(window);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const ElementPtr root = window->mainDocument->root();
     const ElementPtr view = root->elementByName("MainView");
     ASSERT_TRUE(view);
@@ -141,13 +149,8 @@ TEST(FormsInTheProjectWindow, TheSettingsScrollByTheWheelAndFollowTheKeyboardFoc
 {
     Environment env;
     Scratch scratch;
-    ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
-        vorn::FileItem(fs::path(VORN_TEMPLATES_DIR) / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
-        "Forms.vornproject"));
-    VornProjectWindow* window = openProjectWindow(scratch.path / "Forms.vornproject");
+    VornProjectWindow* window = openTemplateCopy(scratch);
     ASSERT_TRUE(window);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const ElementPtr root = window->mainDocument->root();
     window->mainDocument->invoke_selectElement(root, true, -1);
     window->ViewTabView1->selectTabWithTag(Variant(root));

@@ -18,7 +18,9 @@
 // the window class deleted from the tree takes its tab along and is gone from the package
 // and the sources. Another test makes a project from a BridgeSupport file through
 // the File menu; another opens the project's row of a reopened SQLite project with one
-// click on its triangle. Everything is typed and clicked through the X server;
+// click on its triangle; another moves methods between classes by a drag and by Cut and
+// Paste, every name kept, and runs a window class made with the toolbar. Everything is
+// typed and clicked through the X server;
 // controls are found on pictures of the display by their icons, and every step's picture
 // is kept in the build's render folder (in a folder of the window manager's name when one
 // runs).
@@ -35,6 +37,7 @@
 #include "foundation/ci_text.h"
 #include "model/data_holder.h"
 #include "tests/codegen/compiler_tools.h"
+#include "tests/model/made_elements.h"
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "tests/ui/virtual_display.h"
 
@@ -1129,6 +1132,47 @@ double differingShare(const QImage& a, const QImage& b)
     return double(differing) / (double(a.width()) * a.height());
 }
 
+// The project of the sixth hour: a copy of "Cocoa Application" holding the classes Shape
+// (draw, area) and Circle (draw) too, its product named "Shapes", whose code at launch
+// shows a window of the class the toolbar's "Add NSWindow" makes first, titled "Second".
+fs::path shapesProject(const fs::path& folder)
+{
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(VornDocCore::loadProject(*doc, shippedTemplates / "Cocoa Application.vornproject"));
+    const ElementPtr root = doc->root();
+    if (!root) return {};
+    root->setAttributeValuePrimitive("un.d_eB", vorn::Variant(true));
+    made_elements::addShapes(*doc, root);
+    for (int i = 0; i < root->childElementCount(); ++i)
+        if (vorn::equalsIgnoreCase(root->childElement(i)->type(), "target"))
+            root->childElement(i)->setAttributeValuePrimitive("productName", vorn::Variant("Shapes"));
+    const ElementPtr setDelegate = root->elementByName("setDelegate");
+    const ElementPtr code = setDelegate ? setDelegate->elementByName("code") : nullptr;
+    EXPECT_TRUE(code);
+    if (code)
+        code->value()->changeValueTo(vorn::Variant(code->value()->data().toString() +
+                                                   "\rDim w As MyNSWindow1\rw = new MyNSWindow1\r"
+                                                   "w.setTitle(\"Second\")\rw.makeKeyAndOrderFront(nil)"));
+    const fs::path package = folder / "Shapes.vornproject";
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = "xml";
+    EXPECT_TRUE(VornDocCore::saveProject(*doc));
+    return package;
+}
+
+// The names of a class's members in the package as saved, in order.
+std::string savedMembers(const fs::path& package, const std::string& cls)
+{
+    auto doc = std::make_shared<Document>();
+    if (!VornDocCore::loadProject(*doc, package) || !doc->root()) return "(unreadable)";
+    const ElementPtr c = doc->root()->elementByName(cls);
+    if (!c) return "(no " + cls + ")";
+    std::string names;
+    for (int i = 0; i < c->childElementCount(); ++i) names += (i ? " " : "") + c->childElement(i)->name();
+    return names;
+}
+
 }  // namespace
 
 // The fifth hour: a project is run twice and only the second product is left running; a
@@ -1295,4 +1339,126 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
     EXPECT_TRUE(saved->root()->elementByName("Target1"));
 }
 
+// The sixth hour: a method dragged from one class's member list onto a class that has one
+// of its name is named as Paste names it, and one Undo takes the move back; a method cut
+// and pasted beside one of its name, then both undone, has its name back; a window class
+// made with the toolbar's "Add NSWindow" is shown by the product at the size the designer
+// gives it, on the screen.
+TEST_F(NewcomerAtTheDisplay, MovesMembersKeepingEveryNameAndShowsAWindowClassMadeWithTheToolbar)
+{
+    namePictures("sixth_hour_");
+    const fs::path shapes = shapesProject(scratch.path / "Projects");
+    ASSERT_EQ(savedMembers(shapes, "Shape"), "draw area");
+    ASSERT_EQ(savedMembers(shapes, "Circle"), "draw");
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(shapes.string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Shapes$");
+    ASSERT_FALSE(project.empty()) << state();
+    focus(project);
+    const Rect frame = geometry(project);
+    const QRect tree = treeOf(frame);
+    // The window's title names the element picked last: a click on each row of the
+    // classes that are neither views nor windows tells which is Shape and which Circle.
+    auto picked = [&](const std::string& name) {
+        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
+                                          .find("(" + name + ")") != std::string::npos; }, 5000);
+    };
+    std::vector<QPoint> classes;
+    ASSERT_TRUE(waitUntil([&] { return (classes = findPictures(screenshot("opened"), picture("blue_box_small.png"), tree)).size() == 3; }, 30000))
+        << classes.size() << " rows\n" << state();
+    QPoint shapeRow, circleRow;
+    for (const QPoint& row : classes) {
+        clickAt(row);
+        if (picked("Shape")) shapeRow = row;
+        else if (picked("Circle")) circleRow = row;
+    }
+    ASSERT_FALSE(shapeRow.isNull() || circleRow.isNull()) << state();
+
+    // ---- draw dragged from Shape's member list onto Circle, which has a draw: it lands
+    // there as draw1, and one Undo takes the whole move back.
+    doubleClick(shapeRow);
+    const QPoint bar = waitForPicture("shape_browser", picture("genericobject_small.png"),
+                                      QRect(frame.x + 240, frame.y + 80, 500, 80));
+    ASSERT_FALSE(bar.isNull()) << state();
+    // The member list's rows, one below the other under the bar: its fifth folder,
+    // "Methods", opened by its triangle, shows draw first.
+    const int rowHeight = 22;
+    const QPoint methodsRow = bar + QPoint(20, 20 + 4 * rowHeight);
+    clickAt(methodsRow - QPoint(34, 0));
+    const QPoint drawRow = methodsRow + QPoint(20, rowHeight);
+    clickAt(drawRow);
+    ASSERT_TRUE(picked("draw")) << "the member list's rows are not where they were looked for\n" << state();
+    screenshot("draw_picked");
+    const fs::path store = shapes / "database.xml";
+    // Saved with the keys, and read once the save has put a new store in place.
+    auto save = [&](const std::string& step) {
+        std::error_code ec;
+        const auto before = fs::last_write_time(store, ec);
+        keys(project, {"ctrl+s"});
+        const bool saved = waitUntil([&] { return fs::last_write_time(store, ec) != before && !ec; }, 30000);
+        screenshot(step);
+        return saved;
+    };
+    drag(drawRow, circleRow);
+    ASSERT_TRUE(save("dropped")) << state();
+    EXPECT_EQ(savedMembers(shapes, "Circle"), "draw draw1");
+    EXPECT_EQ(savedMembers(shapes, "Shape"), "area");
+    keys(project, {"ctrl+z"});
+    ASSERT_TRUE(save("drop_undone")) << state();
+    EXPECT_EQ(savedMembers(shapes, "Circle"), "draw");
+    EXPECT_EQ(savedMembers(shapes, "Shape"), "draw area");
+
+    // ---- draw cut from Shape's member list and pasted onto Circle in the tree, then both
+    // undone: it is back in Shape under its own name.
+    clickAt(drawRow);
+    ASSERT_TRUE(picked("draw")) << state();
+    press({"ctrl+x"});
+    clickAt(circleRow);
+    ASSERT_TRUE(picked("Circle")) << state();
+    press({"ctrl+v"});
+    ASSERT_TRUE(save("pasted")) << state();
+    EXPECT_EQ(savedMembers(shapes, "Circle"), "draw draw1");
+    EXPECT_EQ(savedMembers(shapes, "Shape"), "area");
+    keys(project, {"ctrl+z", "ctrl+z"});
+    ASSERT_TRUE(save("cut_and_paste_undone")) << state();
+    EXPECT_EQ(savedMembers(shapes, "Circle"), "draw");
+    EXPECT_EQ(savedMembers(shapes, "Shape"), "draw area");
+
+    // ---- "Add NSWindow" with the project's row picked makes MyNSWindow1, which the code
+    // run at launch shows: the product's window has the content size the class was given,
+    // on the screen. The product's icon is titled with its name.
+    const QPoint projectRow = waitForPicture("before_window_class", picture("VornProject16.png"), tree);
+    ASSERT_FALSE(projectRow.isNull()) << state();
+    clickAt(projectRow);
+    const QPoint addWindow = waitForPicture("project_picked", picture("window_32.png"),
+                                            QRect(frame.x, frame.y, frame.width, 100));
+    ASSERT_FALSE(addWindow.isNull()) << state();
+    clickAt(addWindow);
+    ASSERT_TRUE(save("window_class_added")) << state();
+    std::vector<int> size;
+    {
+        auto saved = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*saved, shapes));
+        const ElementPtr windowClass = saved->root()->elementByName("MyNSWindow1");
+        ASSERT_TRUE(windowClass) << state();
+        size = numbersOf(argumentText(windowClass, "setContentSize"));
+    }
+    ASSERT_EQ(size.size(), 2u);
+    keys(project, {"ctrl+r"});
+    const vorn_test::ShownWindow second =
+        vorn_test::launchedProductWindow("^Second$", environment, 180000, "^Shapes$");
+    ASSERT_FALSE(second.id.isEmpty()) << state();
+    EXPECT_EQ(second.frame.size(), QSize(size[0], size[1])) << describe(second.frame);
+    EXPECT_TRUE(QRect(0, 0, 1400, 1000).contains(vorn_test::framedWindow(second.id, environment)))
+        << describe(vorn_test::framedWindow(second.id, environment));
+    QTest::qSleep(1000);
+    screenshot("window_class_shown");
+
+    const fs::path product = scratch.path / "Desktop" / "Shapes.app" / "Shapes";
+    if (const pid_t running = processRunning(product)) ::kill(running, SIGTERM);
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+}
 } }  // namespace
