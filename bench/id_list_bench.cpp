@@ -17,7 +17,7 @@ std::string idListText(int count)
     std::string ids;
     for (int i = 0; i < count; ++i) {
         if (i) ids += ';';
-        ids += "E" + std::to_string(1000000 + i);
+        ids.append("E").append(std::to_string(1000000 + i));
     }
     return "VAByStr([" + std::to_string(ids.size()) + " " + ids + "])";
 }

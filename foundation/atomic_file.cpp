@@ -91,7 +91,8 @@ AtomicFile::AtomicFile(fs::path target, LinkedTarget links)
     if (keepMode) mode = old.st_mode & 07777;
 
     fs::path folder = target_.parent_path();
-    std::string base = "." + target_.filename().string() + ".";
+    std::string base = ".";
+    base.append(target_.filename().string()).append(".");
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         temp_ = folder / (base + randomSuffix() + ".tmp");
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -178,7 +178,8 @@ std::optional<std::string> FileItem::unreadableReason(std::uintmax_t limit) cons
 
 std::optional<std::string> FileItem::readAll(std::string* error, std::uintmax_t limit) const
 {
-    const std::string quoted = "\"" + path_.string() + "\"";
+    std::string quoted = "\"";
+    quoted.append(path_.string()).append("\"");
     auto refuse = [&](const std::string& why) {
         setError(error, "Could not read " + quoted + ": " + why);
         return std::nullopt;

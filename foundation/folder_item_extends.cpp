@@ -24,7 +24,11 @@ void note(std::string* report, const std::string& line)
     *report += line;
 }
 
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string quoted(const fs::path& p)
+{
+    std::string text = "\"";
+    return text.append(p.string()).append("\"");
+}
 
 // True when inner is outer itself or lies somewhere inside it, after links in
 // both paths are resolved.

@@ -11,14 +11,15 @@ namespace BasicLanguage {
 
 namespace {
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+// Written into a new text rather than replaced in place: GCC 12 warns of an overlap that
+// cannot happen in std::string::replace once it is inlined.
+std::string replaceAll(const std::string& text, std::string_view from, std::string_view to)
 {
-    std::string::size_type at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
+    std::string replaced;
+    std::string::size_type start = 0;
+    for (std::string::size_type at; (at = text.find(from, start)) != std::string::npos; start = at + from.size())
+        replaced.append(text, start, at - start).append(to);
+    return replaced.append(text, start);
 }
 
 std::string withoutByte(std::string text, char byte)

@@ -12,6 +12,7 @@
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
+#include "foundation/string_operations.h"
 #include "model/attribute.h"
 #include "model/data_holder.h"
 #include "model/document.h"

@@ -334,7 +334,7 @@ SynchronousProcessRunner::Result SynchronousProcessRunner::run(const ProcessComm
 std::string displayCommandLine(const ProcessCommand& command)
 {
     std::string line = shellQuoted(command.program);
-    for (const auto& argument : command.arguments) line += " " + shellQuoted(argument);
+    for (const auto& argument : command.arguments) line.append(" ").append(shellQuoted(argument));
     return line;
 }
 

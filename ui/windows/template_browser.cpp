@@ -164,7 +164,7 @@ void TemplateBrowser::CreateControls()
     Listbox1->handlers.change = [this] { Listbox1_Change(); };
     // Return on the picked template creates it, as Return in other programs' lists of
     // choices does; Create stays a plain button, and a double click only picks.
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* create = new QShortcut(key, Listbox1, nullptr, nullptr, Qt::WidgetShortcut);
         connect(create, &QShortcut::activated, this, [this] {
             if (PushButton1->isEnabled()) PushButton1->click();
