@@ -62,7 +62,7 @@ struct Display {
         while (number.find('\n') == std::string::npos && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
             number.append(buffer, static_cast<std::size_t>(n));
         close(pipeEnds[0]);
-        if (number.find('\n') != std::string::npos) name = ":" + number.substr(0, number.find('\n'));
+        if (number.find('\n') != std::string::npos) name = std::string(":").append(number, 0, number.find('\n'));
     }
     ~Display()
     {

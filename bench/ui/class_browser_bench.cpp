@@ -43,7 +43,7 @@ struct Project {
     ElementPtr add(const ElementPtr& parent, const std::string& name, const std::string& type,
                    const std::string& role = "")
     {
-        auto e = doc->newElementWithCustomID("e" + std::to_string(++counter));
+        auto e = doc->newElementWithCustomID(std::string("e").append(std::to_string(++counter)));
         e->setAttributeValuePrimitive("name", Variant(name));
         e->setAttributeValuePrimitive("type", Variant(type));
         e->setAttributeValuePrimitive("role", Variant(role));

@@ -255,7 +255,7 @@ ElementPtr addPanel(BigWindow& project, int count)
     panel->addSuperClass(Variant("NSView"), false);
     project.setter(panel, "setFrame", "NSMakeRect(0,0,1250," + std::to_string((count + 24) / 25 * 39 + 60) + ")");
     for (int i = 0; i < count; ++i) {
-        auto v = project.element("v" + std::to_string(i), "object", panel);
+        auto v = project.element(std::string("v").append(std::to_string(i)), "object", panel);
         v->setAttributeValuePrimitive("assignment", Variant("addSubview"));
         v->addSuperClass(Variant("NSButton"), false);
         project.setter(v, "setFrame",
