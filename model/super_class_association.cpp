@@ -41,6 +41,8 @@ public:
         // grew, which made each small pass after a large one cost as much as it.
         if (!nodeOf_.empty()) nodeOf_ = decltype(nodeOf_){};
         nodes_.clear();
+        // The list of a very large loop is not held on to after its pass.
+        if (members_.capacity() > 1024) members_ = {};
         if (!waiting_.empty()) runWaitingChecks();
     }
     bool walking() const { return asking_ != kNone; }
@@ -194,8 +196,10 @@ private:
     // first, and the loop closed again after.
     void close(std::size_t place)
     {
-        const auto from = std::find(open_.begin(), open_.end(), place);
-        std::vector<std::size_t> members;
+        // The component lies at the end of the open links: looked for from there.
+        const auto from = std::find(open_.rbegin(), open_.rend(), place).base() - 1;
+        std::vector<std::size_t>& members = members_;
+        members.clear();
         for (auto m = from; m != open_.end(); ++m)
             if (!gone(nodes_[*m])) members.push_back(*m);
         const bool loop = members.size() > 1 || (members.size() == 1 && nodes_[members.front()].asksItself);
@@ -298,6 +302,9 @@ private:
     std::vector<std::size_t> trail_;
     // The links met whose component is not closed yet (Tarjan's stack).
     std::vector<std::size_t> open_;
+    // The links of the component being closed; kept so that each close needs no list of
+    // its own (a pass closes one component a link on a chain).
+    std::vector<std::size_t> members_;
     // The link whose lookup is running, and the first link it asked for unresolved.
     std::size_t asking_ = kNone;
     Needed needed_;

@@ -727,6 +727,14 @@ void superTreesChanged()
 
 SuperTreeSummary superTreeSummary(Element& e)
 {
+    // A class without superclass links (a project's root, asked at every lookup of a
+    // member path) has an empty tree: no memo is made for it.
+    if (!standingMemo && !VORN_UNITY_ID::holds(e, "superBase") && !VORN_UNITY_ID::holds(e, "supers")) {
+        SuperTreeSummary summary;
+        summary.keep_ = VORN_UNITY_ID::selfOf(e);
+        summary.composable_ = true;
+        return summary;
+    }
     // Held here: a link changed while the summary is made replaces the standing memo.
     std::shared_ptr<SuperTreeMemo> memo = standingMemo ? standingMemo : std::make_shared<SuperTreeMemo>();
     SuperTreeSummary summary = memo->of(e);
