@@ -421,6 +421,20 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         run("xdotool", {"mouseup", "1"});
         QTest::qSleep(300);
     }
+    // Picks the project's row in the element browser and presses the toolbar command
+    // shown by the picture, each waited for on the display; answers the project's row, or
+    // a null point when the row or the command did not show.
+    QPoint pressOnTheProject(const char* command, const Rect& frame, const QRect& tree, const std::string& before,
+                             const std::string& picked)
+    {
+        const QPoint projectRow = waitForPicture(before, picture("VornProject16.png"), tree);
+        if (projectRow.isNull()) return {};
+        clickAt(projectRow);
+        const QPoint button = waitForPicture(picked, picture(command), QRect(frame.x, frame.y, frame.width, 100));
+        if (button.isNull()) return {};
+        clickAt(button);
+        return projectRow;
+    }
     // Waits until the picture shows within the area of the display; answers its centre.
     QPoint waitForPicture(const std::string& step, const QString& file, const QRect& within)
     {
@@ -496,13 +510,9 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
 
     // The project's row is picked in the element browser, and the toolbar adds a window
     // class to it; the arrow beside the row opens the project's classes.
-    const QPoint projectRow = waitForPicture("project_window", picture("VornProject16.png"), elementBrowser);
+    const QPoint projectRow =
+        pressOnTheProject("window_32.png", frame, elementBrowser, "project_window", "project_selected");
     ASSERT_FALSE(projectRow.isNull()) << state();
-    clickAt(projectRow);
-    const QPoint addWindow = waitForPicture("project_selected", picture("window_32.png"),
-                                            QRect(frame.x, frame.y, frame.width, 100));
-    ASSERT_FALSE(addWindow.isNull()) << state();
-    clickAt(addWindow);
     clickAt(projectRow - QPoint(20, 0));
 
     // A double click on the view class opens it in the class browser, on its layout.
@@ -811,13 +821,9 @@ TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
     // A target made with the toolbar's Target item runs at once: the project is picked,
     // Target clicked, the new target chosen in the "Active Target:" popup above the tree,
     // and Run builds and launches the product.
-    const QPoint projectThird = waitForPicture("third_hour", picture("VornProject16.png"), treeThird);
+    const QPoint projectThird =
+        pressOnTheProject("target_32.png", frameThird, treeThird, "third_hour", "third_project_picked");
     ASSERT_FALSE(projectThird.isNull()) << state();
-    clickAt(projectThird);
-    const QPoint addTarget = waitForPicture("third_project_picked", picture("target_32.png"),
-                                            QRect(frameThird.x, frameThird.y, frameThird.width, 100));
-    ASSERT_FALSE(addTarget.isNull()) << state();
-    clickAt(addTarget);
     // The popup stands above the tree's heading, level with the project's row's icon.
     clickAt(QPoint(projectThird.x() + 140, projectThird.y() - 51));
     QTest::qSleep(500);
@@ -1432,13 +1438,8 @@ TEST_F(NewcomerAtTheDisplay, MovesMembersKeepingEveryNameAndShowsAWindowClassMad
     // ---- "Add NSWindow" with the project's row picked makes MyNSWindow1, which the code
     // run at launch shows: the product's window has the content size the class was given,
     // on the screen. The product's icon is titled with its name.
-    const QPoint projectRow = waitForPicture("before_window_class", picture("VornProject16.png"), tree);
-    ASSERT_FALSE(projectRow.isNull()) << state();
-    clickAt(projectRow);
-    const QPoint addWindow = waitForPicture("project_picked", picture("window_32.png"),
-                                            QRect(frame.x, frame.y, frame.width, 100));
-    ASSERT_FALSE(addWindow.isNull()) << state();
-    clickAt(addWindow);
+    ASSERT_FALSE(pressOnTheProject("window_32.png", frame, tree, "before_window_class", "project_picked").isNull())
+        << state();
     ASSERT_TRUE(save("window_class_added")) << state();
     std::vector<int> size;
     {
