@@ -39,12 +39,25 @@ superClassAssociationPtr linkFor(const Variant& value)
 // walks ask this before reading a link list, so that walking a class does not
 // leave empty link lists behind in it.
 namespace VORN_UNITY_ID {
-bool holds(Element& e, const char* key)
+bool holds(Element& e, const AttributeName* key)
 {
     e.loadAttributes();
-    return e.attributeHas(key);
+    return e.attributeValueInMemory(key) != nullptr;
 }
 }  // namespace VORN_UNITY_ID
+
+// The names of the link attributes, asked of every class a walk meets: interned once.
+const AttributeName* superBaseKey()
+{
+    static const AttributeName* const key = internAttributeName("superBase");
+    return key;
+}
+
+const AttributeName* supersKey()
+{
+    static const AttributeName* const key = internAttributeName("supers");
+    return key;
+}
 
 bool qualifies(const superClassAssociation& link, const std::string& strength)
 {
@@ -55,9 +68,9 @@ bool qualifies(const superClassAssociation& link, const std::string& strength)
 std::vector<superClassAssociationPtr> ownLinks(Element& e)
 {
     std::vector<superClassAssociationPtr> links;
-    if (VORN_UNITY_ID::holds(e, "superBase"))
+    if (VORN_UNITY_ID::holds(e, superBaseKey()))
         if (auto base = e.superClassBaseNode()) links.push_back(base);
-    if (VORN_UNITY_ID::holds(e, "supers")) {
+    if (VORN_UNITY_ID::holds(e, supersKey())) {
         auto list = e.listForReading("supers");
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
@@ -174,9 +187,9 @@ std::vector<superClassAssociationPtr> linksByName(Element& e)
             links.push_back(std::move(link));
         }
     };
-    if (VORN_UNITY_ID::holds(e, "superBase"))
+    if (VORN_UNITY_ID::holds(e, superBaseKey()))
         if (const Variant* base = e.attributeValueInMemory("superBase")) take(*base);
-    if (VORN_UNITY_ID::holds(e, "supers"))
+    if (VORN_UNITY_ID::holds(e, supersKey()))
         if (const Variant* list = e.attributeValueInMemory("supers"))
             if (auto items = list->as<VornArray>())
                 for (const Variant& item : *items) take(item);
@@ -358,7 +371,7 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
     // So is a prototype that an element above this one already takes: this element
     // is then a copy that the prototype's own chain would copy again.
     for (ElementPtr e = parentElement(); e; e = e->parentElement())
-        if (VORN_UNITY_ID::holds(*e, "superPrototypeNodes") &&
+        if (VORN_UNITY_ID::holds(*e, internAttributeName("superPrototypeNodes")) &&
             e->listForReading("superPrototypeNodes")->hasObject(Variant(prototype)))
             return;
     auto list = superPrototypeNodesForEditing();
@@ -458,11 +471,11 @@ void Element::superTreeBuild(VornArray& list, const std::string& strength, const
         Element& e = *f.element;
         if (f.next == -1) {
             f.next = 0;
-            if (VORN_UNITY_ID::holds(e, "supers")) {
+            if (VORN_UNITY_ID::holds(e, supersKey())) {
                 f.supers = e.listForReading("supers");
                 f.count = f.supers->count();
             }
-            if (VORN_UNITY_ID::holds(e, "superBase"))
+            if (VORN_UNITY_ID::holds(e, superBaseKey()))
                 if (auto base = e.superClassBaseNode(); base && qualifies(*base, strength))
                     if (!tree.holdsOrAdds(base)) {
                         base->controllingClass = f.element;
@@ -504,8 +517,44 @@ void noteFollowed(superClassAssociation& link, const ElementPtr& super)
 
 }  // namespace
 
+namespace {
+
+// The first of a class's links as superTreeBuild takes them (the base link, then those
+// in "supers"), and how many it holds, counted up to two.
+struct FirstLink {
+    superClassAssociationPtr link;
+    std::int32_t count = 0;
+    // The one link is the base link.
+    bool baseOnly = false;
+};
+
+FirstLink firstLinkOf(Element& e)
+{
+    FirstLink first;
+    if (VORN_UNITY_ID::holds(e, superBaseKey()))
+        if (auto base = e.superClassBaseNode()) {
+            first.link = std::move(base);
+            first.count = 1;
+            first.baseOnly = true;
+        }
+    if (VORN_UNITY_ID::holds(e, supersKey())) {
+        auto list = e.listForReading("supers");
+        for (std::int32_t i = 0, n = list->count(); i < n && first.count < 2; ++i)
+            if (auto item = list->item(i).as<superClassAssociation>()) {
+                if (!first.link) first.link = std::move(item);
+                ++first.count;
+                first.baseOnly = false;
+            }
+    }
+    return first;
+}
+
+}  // namespace
+
 struct SuperTreeMemo::LinkCount {
-    std::unordered_set<const superClassAssociation*> met;
+    // Each link met, with the count of the links equal to it: comparing links is dear,
+    // so a link met again finds its count by its address.
+    std::unordered_map<const superClassAssociation*, const std::int32_t*> met;
     std::unordered_map<const superClassAssociation*, std::int32_t, SameLink, SameLink> alike;
     std::vector<superClassAssociationPtr> kept;
 };
@@ -513,11 +562,14 @@ struct SuperTreeMemo::LinkCount {
 bool SuperTreeMemo::onlyOneLike(const superClassAssociationPtr& link)
 {
     if (!counts_) counts_ = std::make_shared<LinkCount>();
-    if (counts_->met.insert(link.get()).second) {
+    auto [at, first] = counts_->met.try_emplace(link.get(), nullptr);
+    if (first) {
         counts_->kept.push_back(link);
-        ++counts_->alike[link.get()];
+        std::int32_t& count = counts_->alike[link.get()];
+        ++count;
+        at->second = &count;
     }
-    return counts_->alike[link.get()] == 1;
+    return *at->second == 1;
 }
 
 bool SuperTreeMemo::handsOn(Element& super)
@@ -584,7 +636,8 @@ const SuperTreeSummary& SuperTreeMemo::of(Element& start)
     std::vector<Frame> pending{{VORN_UNITY_ID::selfOf(start), nullptr, nullptr}};
     std::unordered_set<const Element*> waiting;
     auto compose = [&](const ElementPtr& e, const superClassAssociationPtr& link, const ElementPtr& super) {
-        const SuperTreeSummary above = summaries_.at(super.get());
+        // Held by reference: the map keeps its entries in place when it grows.
+        const SuperTreeSummary& above = summaries_.at(super.get());
         if (!above.composable_ || !onlyOneLike(link)) {
             summaries_[e.get()] = walked(*e);
             return;
@@ -602,76 +655,64 @@ const SuperTreeSummary& SuperTreeMemo::of(Element& start)
         summary.walkedClasses_.reset();
     };
     while (!pending.empty()) {
-        const Frame f = pending.back();
-        Element& e = *f.element;
-        if (f.link) {
+        if (pending.back().link) {
+            const Frame f = std::move(pending.back());
             pending.pop_back();
-            waiting.erase(&e);
+            waiting.erase(f.element.get());
             compose(f.element, f.link, f.super);
             continue;
         }
+        // Read in place: the frame is replaced only once its element is summed up.
+        const ElementPtr& element = pending.back().element;
+        Element& e = *element;
         if (summaries_.count(&e)) {
             pending.pop_back();
             continue;
         }
-        // The links as superTreeBuild takes them: the base link, then those in "supers".
-        std::vector<superClassAssociationPtr> own;
-        bool baseOnly = false;
-        if (VORN_UNITY_ID::holds(e, "superBase"))
-            if (auto base = e.superClassBaseNode()) {
-                own.push_back(base);
-                baseOnly = true;
-            }
-        if (VORN_UNITY_ID::holds(e, "supers")) {
-            auto list = e.listForReading("supers");
-            for (std::int32_t i = 0, n = list->count(); i < n; ++i)
-                if (auto link = list->item(i).as<superClassAssociation>()) {
-                    own.push_back(link);
-                    baseOnly = false;
-                }
-        }
-        if (own.size() > 1) {
-            pending.pop_back();
+        // A class with more than one link is walked.
+        auto [link, linkCount, baseOnly] = firstLinkOf(e);
+        if (linkCount > 1) {
             summaries_[&e] = walked(e);
-            continue;
-        }
-        if (own.empty()) {
             pending.pop_back();
-            summaries_[&e].keep_ = f.element;
-            summaries_[&e].composable_ = true;
             continue;
         }
-        const superClassAssociationPtr link = own.front();
-        link->controllingClass = f.element;
+        if (linkCount == 0) {
+            SuperTreeSummary& summary = summaries_[&e];
+            summary.keep_ = element;
+            summary.composable_ = true;
+            pending.pop_back();
+            continue;
+        }
+        link->controllingClass = element;
         onlyOneLike(link);
         ElementPtr super = link->resolve();
         noteFollowed(*link, super);
         if (!super) {
-            pending.pop_back();
             SuperTreeSummary& summary = summaries_[&e];
-            summary.keep_ = f.element;
+            summary.keep_ = element;
             summary.composable_ = true;
             // A base link that finds nothing stays in the tree; one in "supers" does not.
             if (baseOnly) {
                 summary.links = 1;
                 summary.anyWeak = isWeakLink(*link);
             }
+            pending.pop_back();
             continue;
         }
         if (super.get() == &e || waiting.count(super.get())) {
-            pending.pop_back();
             summaries_[&e] = walked(e);
+            pending.pop_back();
             continue;
         }
         if (summaries_.count(super.get())) {
+            compose(element, link, super);
             pending.pop_back();
-            compose(f.element, link, super);
             continue;
         }
-        pending.back().link = link;
+        pending.back().link = std::move(link);
         pending.back().super = super;
         waiting.insert(&e);
-        pending.push_back({super, nullptr, nullptr});
+        pending.push_back({std::move(super), nullptr, nullptr});
     }
     return summaries_.at(&start);
 }
@@ -708,6 +749,8 @@ void SuperTreeMemo::loadClasses(const Element& e)
 void SuperTreeSummary::loadClasses() const
 {
     if (memo_ && keep_) std::const_pointer_cast<SuperTreeMemo>(memo_)->loadClasses(*keep_);
+    // One made without a memo is of one step, to a class with no tree above it.
+    else if (above_) above_->moduleChildCount();
 }
 
 SuperTreeMemoScope::SuperTreeMemoScope() : outer_(standingMemo)
@@ -728,12 +771,38 @@ void superTreesChanged()
 SuperTreeSummary superTreeSummary(Element& e)
 {
     // A class without superclass links (a project's root, asked at every lookup of a
-    // member path) has an empty tree: no memo is made for it.
-    if (!standingMemo && !VORN_UNITY_ID::holds(e, "superBase") && !VORN_UNITY_ID::holds(e, "supers")) {
+    // member path) has an empty tree, and one whose one link finds nothing, or a class
+    // without links that hands nothing on, a tree of that one step: neither needs a memo.
+    // The summary is the one the memo would make.
+    if (!standingMemo) {
+        const auto [link, count, baseOnly] = firstLinkOf(e);
         SuperTreeSummary summary;
         summary.keep_ = VORN_UNITY_ID::selfOf(e);
         summary.composable_ = true;
-        return summary;
+        if (count == 0) return summary;
+        if (count == 1) {
+            link->controllingClass = summary.keep_;
+            const ElementPtr super = link->resolve();
+            noteFollowed(*link, super);
+            if (!super) {
+                // A base link that finds nothing stays in the tree; one in "supers" does not.
+                if (baseOnly) {
+                    summary.links = 1;
+                    summary.anyWeak = isWeakLink(*link);
+                }
+                return summary;
+            }
+            // Otherwise the memo follows the link again, and finds the same.
+            if (super.get() != &e && !VORN_UNITY_ID::holds(*super, superBaseKey()) &&
+                !VORN_UNITY_ID::holds(*super, supersKey()) && !handsOnAnyMember(*super)) {
+                summary.links = 1;
+                summary.anyWeak = isWeakLink(*link);
+                summary.latest = super->dateChangedForNewSync;
+                summary.haveLatest = true;
+                summary.above_ = super;
+                return summary;
+            }
+        }
     }
     // Held here: a link changed while the summary is made replaces the standing memo.
     std::shared_ptr<SuperTreeMemo> memo = standingMemo ? standingMemo : std::make_shared<SuperTreeMemo>();
@@ -781,7 +850,7 @@ bool treeHoldsClass(Element& e, bool byId, const std::string& wanted)
 std::int32_t weightOf(Element& e, const std::string& strength, std::unordered_set<const Element*>& path)
 {
     std::int32_t sum = 0;
-    if (!VORN_UNITY_ID::holds(e, "supers")) return 0;
+    if (!VORN_UNITY_ID::holds(e, supersKey())) return 0;
     auto links = e.listForReading("supers");
     const std::int32_t n = links->count();
     for (std::int32_t i = 0; i < n; ++i) {

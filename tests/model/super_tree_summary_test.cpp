@@ -112,6 +112,10 @@ TEST_F(SuperTreeSummaries, EachAnswersWhatAWalkOfTheWholeTreeAnswersOnLoopsDiamo
     base(r1, Variant("R2"));
     base(r2, Variant(r3));
     base(r3, Variant("R2"));
+    // P1 and P2 take P0, which has no links and hands nothing on, weakly and in "supers".
+    const ElementPtr p0 = cls("P0"), p1 = cls("P1"), p2 = cls("P2");
+    base(p1, Variant("P0"), "weak");
+    supers(p2, {"P0"});
 
     std::vector<Seen> expected;
     for (const ElementPtr& c : classes) expected.push_back(walkedWhole(*c));
@@ -123,6 +127,8 @@ TEST_F(SuperTreeSummaries, EachAnswersWhatAWalkOfTheWholeTreeAnswersOnLoopsDiamo
     EXPECT_EQ(expected[10].links, 0);                                 // M2: "supers" finding nothing
     EXPECT_EQ(expected[11].links, 2);                                 // M3: M1, and M1's base link
     EXPECT_EQ(expected[20].links, 2);                                 // R1: R2, R3, and not R2 again
+    EXPECT_TRUE(expected[24].anyWeak && expected[24].haveLatest);     // P1: P0, weakly
+    EXPECT_EQ(expected[25].links, 1);                                 // P2: P0
     for (const bool reversed : {false, true})
         for (const bool shared : {false, true}) {
             SCOPED_TRACE(std::string(reversed ? "reversed" : "in order") + (shared ? ", shared" : ", alone"));
