@@ -385,24 +385,60 @@ void Element::propagateDefinitionAdd(const ElementPtr& member, const std::string
         if (auto x = subs->item(i).as<Element>()) x->inheritanceHandle(member, strength);
 }
 
+namespace {
+
+// A subclass's handler for a member still to be made by a walk down the subclasses.
+struct PendingHandOn {
+    ElementPtr holder;
+    ElementPtr member;
+    std::string powerManner;
+};
+
+struct HandOnWalk {
+    std::vector<PendingHandOn> pending;  // taken from the back
+    std::vector<PendingHandOn> entered;  // by hand-ons inside the step under way, in order
+};
+
+// The walk under way on this thread, if any.
+thread_local HandOnWalk* handOnUnderWay = nullptr;
+
+}  // namespace
+
 void Element::inheritanceHandle(const ElementPtr& member, const std::string& powerManner)
 {
     if (!member) throw vorn::NilObjectException("Element.inheritanceHandle");
     // Strong inheritance reaches the whole subtree of classes at once: the subclasses
     // of each class that makes a handler get theirs too, class by class in the order
     // a walk down the subclasses meets them. The walk keeps a list of its own, so a
-    // chain of subclasses as long as a store can hold never exhausts the stack.
-    std::vector<ElementPtr> pending, subs;
-    Element* e = this;
-    ElementPtr held;
-    for (;;) {
+    // chain of subclasses as long as a store can hold never exhausts the stack. A
+    // subclass met for the first time is refreshed, and hands on again from inside
+    // the walk: that hand-on makes this element's handler at once and leaves the
+    // subclasses to the walk under way, which takes them next, in the order they were
+    // entered. The refreshes down a long chain follow one another instead of nesting.
+    std::vector<ElementPtr> subs;
+    handleInheritedMember(member, powerManner, subs);
+    if (HandOnWalk* walk = handOnUnderWay) {
+        for (ElementPtr& sub : subs) walk->entered.push_back({std::move(sub), member, powerManner});
+        return;
+    }
+    if (subs.empty()) return;
+    HandOnWalk walk;
+    struct UnderWay {
+        explicit UnderWay(HandOnWalk& w) { handOnUnderWay = &w; }
+        ~UnderWay() { handOnUnderWay = nullptr; }
+    } underWay(walk);
+    auto takeNext = [&](const ElementPtr& m, const std::string& manner) {
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) walk.pending.push_back({std::move(*it), m, manner});
+        for (auto it = walk.entered.rbegin(); it != walk.entered.rend(); ++it) walk.pending.push_back(std::move(*it));
+        walk.entered.clear();
+    };
+    takeNext(member, powerManner);
+    while (!walk.pending.empty()) {
+        const PendingHandOn next = std::move(walk.pending.back());
+        walk.pending.pop_back();
         subs.clear();
-        e->handleInheritedMember(member, powerManner, subs);
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(std::move(*it));
-        if (pending.empty()) return;
-        held = std::move(pending.back());
-        pending.pop_back();
-        e = held.get();
+        next.holder->handleInheritedMember(next.member, next.powerManner, subs);
+        takeNext(next.member, next.powerManner);
     }
 }
 

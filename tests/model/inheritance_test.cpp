@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "inheritance_fixture.h"
+#include "model/super_tree.h"
 
 namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
@@ -52,6 +53,40 @@ TEST_F(Inheritance, AMemberAddedToASuperclassBecomesAHandlerInEverySubclassAndTh
     leaf->inheritanceHandle(run, "strong");
     EXPECT_EQ(handlersOf(leaf), Names{"run"});
     EXPECT_EQ(run->handlerNodes()->count(), 3);
+}
+
+// A chain of 20,000 classes, each taking the next by name, under a class with two
+// events: asking the lowest for its children refreshes every class above it for the
+// first time; through strong links each from inside the hand-on of the one above. The
+// refreshes follow one another (the sanitizer build's stack holds no hand-on as deep
+// as the chain), and every class gets both handlers, in the order of the top's members.
+TEST_F(Inheritance, EveryClassOfAChainOf20000UnderOneWithEventsGetsItsHandlersWithoutAHandOnAsDeepAsTheChain)
+{
+    for (const std::string manner : {"strong", "weak"}) {
+        SCOPED_TRACE(manner);
+        doc->recordUndoRedo = false;
+        constexpr int kClasses = 20000;
+        std::vector<ElementPtr> chain;
+        for (int i = 0; i < kClasses; ++i) chain.push_back(newClass(manner + std::to_string(i)));
+        const ElementPtr top = chain.back();
+        const ElementPtr fired = addMember(top, "Fired", "event"), moved = addMember(top, "Moved", "event");
+        for (int i = 0; i + 1 < kClasses; ++i) {
+            auto link = std::make_shared<superClassAssociation>(Variant(manner + std::to_string(i + 1)), manner);
+            link->controllingClass = chain[i];
+            chain[i]->setAttributeValuePrimitive("superBase", Variant(link));
+        }
+
+        const SuperTreeMemoScope shared;
+        chain.front()->childElementCount();
+
+        const Names both = manner == "weak" ? Names{"Fired weak", "Moved weak"} : Names{"Fired", "Moved"};
+        for (int i = 0; i + 1 < kClasses; i += 997) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(handlersOf(chain[i]), both);
+            EXPECT_EQ(handlerNamed(chain[i], "Moved")->definition(), moved);
+        }
+        EXPECT_EQ(handlerNamed(chain[kClasses - 2], "Fired")->definition(), fired);
+    }
 }
 
 TEST_F(Inheritance, RenamingADefinitionRenamesItsHandlersAndMovesTheirIndexEntries)

@@ -226,17 +226,28 @@ TEST(ElementBrowser, ExpansionIsKeptInTheElementsAndCollapsingRemovesTheRowsBelo
 }
 
 // Expanding "Project" of a chain of 20,000 classes, each taking the next by name as its
-// base: every class row asks for its children, which makes its inherited members from
-// its whole super tree; the rows share those trees, so the chain shows at once, every
-// class with its triangle and, opened, its class X.
+// base, under a class with an event: every class row asks for its children, which makes
+// its inherited members from its whole super tree; the rows share those trees, and each
+// class's first refresh follows the one above it rather than running inside it, so the
+// chain shows at once, every class with its triangle and, opened, its class X and its
+// handler of the event.
 TEST(ElementBrowser, ExpandingTheProjectOfAChainOf20000ClassesShowsEachClassItsMembers)
 {
     constexpr int classes = 20000;
     Project p;
     p.doc->recordUndoRedo = false;
+    // Every class is taken by the active target, so each link finds the class it names.
+    auto every = std::make_shared<VornAppCore::VornArray>();
+    every->append(Variant("All"));
+    p.root->setAttributeValue("architectures", Variant(every));
+    std::vector<ElementPtr> chain;
     for (int i = 0; i < classes; ++i) {
-        const ElementPtr c = addElement(*p.doc, p.root, "C" + std::to_string(i), "class");
-        addElement(*p.doc, c, "X", "class");
+        const ElementPtr c = chain.emplace_back(addElement(*p.doc, p.root, "C" + std::to_string(i), "class"));
+        // As a store reads them: no class has made its inherited members yet.
+        const ElementPtr x = p.doc->newElement();
+        x->setAttributeValuePrimitive("name", Variant("X"));
+        x->setAttributeValuePrimitive("type", Variant("class"));
+        c->addChildElementPrimitive(x);
         if (i + 1 < classes) {
             auto link = std::make_shared<VornDocCore::superClassAssociation>(Variant("C" + std::to_string(i + 1)),
                                                                               "strong");
@@ -244,6 +255,11 @@ TEST(ElementBrowser, ExpandingTheProjectOfAChainOf20000ClassesShowsEachClassItsM
             c->setAttributeValuePrimitive("superBase", Variant(link));
         }
     }
+    const ElementPtr fired = p.doc->newElement();
+    fired->setAttributeValuePrimitive("name", Variant("Fired"));
+    fired->setAttributeValuePrimitive("type", Variant("event"));
+    fired->setAttributeValuePrimitive("role", Variant("definition"));
+    chain.back()->addChildElementPrimitive(fired);
     p.doc->recordUndoRedo = true;
 
     auto b = makeBrowser("");
@@ -256,8 +272,10 @@ TEST(ElementBrowser, ExpandingTheProjectOfAChainOf20000ClassesShowsEachClassItsM
         EXPECT_EQ(b->Listbox1->itemAt(row)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
         b->Listbox1->setExpanded(row, true);
         EXPECT_EQ(b->Listbox1->cell(row + 1, 0).toStdString(), "X");
-        EXPECT_EQ(b->Listbox1->cell(row + 2, 0).toStdString(), "C" + std::to_string(i + 1));
+        EXPECT_EQ(b->Listbox1->cell(row + 2, 0).toStdString(), "Fired");
+        EXPECT_EQ(b->Listbox1->cell(row + 3, 0).toStdString(), "C" + std::to_string(i + 1));
         b->Listbox1->setExpanded(row, false);
+        EXPECT_EQ(chain[i]->elementByName("Fired")->definition(), fired);
     }
     EXPECT_EQ(p.undoCount(), 0);
 }
