@@ -30,13 +30,26 @@ namespace {
 using VornDocCore::Document;
 using VornDocCore::Element;
 
+// A text on one line of the dump (a line break and a backslash written with a
+// backslash before them), so that sorting the dump's lines keeps each name and value whole.
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '\n') line += '\\';
+        line += c == '\n' ? 'n' : c;
+    }
+    return line;
+}
+
 std::string encode(const vorn::Variant& value)
 {
-    if (value.isText()) return "s:" + std::string(value.text());
-    if (auto element = value.as<Element>()) return "ref:" + element->tag;
+    if (value.isText()) return oneLine("s:" + std::string(value.text()));
+    if (auto element = value.as<Element>()) return oneLine("ref:" + element->tag);
     VornDocCore::FileBuilderUnit writer;
     writer.writeVariant(value);
-    return "c:" + writer.stringStream;
+    return oneLine("c:" + writer.stringStream);
 }
 
 // The tree as every store must give it back: each element's id and value, its
@@ -47,10 +60,10 @@ void dump(Element& element, std::string& out, int depth)
 {
     // A handler the inheritance makes as the walk reads the tree gets a new id each
     // time: a handler is named by the member it stands for.
-    std::string name = element.tag;
+    std::string name = oneLine(element.tag);
     if (vorn::equalsIgnoreCase(element.attributeValueIfAny("role").toString(), "handler"))
         if (auto definition = element.attributeValueIfAny("definition").as<Element>())
-            name = "(handler of " + definition->tag + ")";
+            name = "(handler of " + oneLine(definition->tag) + ")";
     out += std::string(static_cast<std::size_t>(depth), ' ') + "e " + name + " = " +
            encode(element.value()->data()) + "\n";
     if (depth > 2000) return;
@@ -62,7 +75,7 @@ void dump(Element& element, std::string& out, int depth)
         if (vorn::equalsIgnoreCase(name, "id")) continue;
         const vorn::Variant value = element.attributeValueIfAny(name);
         if (VornDocCore::DataHolder::isEmptyValue(value)) continue;
-        attributes.emplace_back(vorn::lowerAscii(name), encode(value));
+        attributes.emplace_back(oneLine(vorn::lowerAscii(name)), encode(value));
     }
     std::sort(attributes.begin(), attributes.end());
     for (const auto& [name, value] : attributes) out += " @" + name + " = " + value + "\n";
