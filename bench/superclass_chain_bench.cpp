@@ -32,7 +32,10 @@ namespace {
 
 using namespace VornDocCore;
 
-std::string chainText(int count, bool backward, bool throughMembers = true)
+// A project of count classes, each taking the next (or, backward, the one before) as
+// its base, by name ("C1") or through its class X ("C1.X"); the last class may hold an
+// event, which every class above it in the chain hands on.
+std::string chainText(int count, bool backward, bool throughMembers = true, bool eventAtTop = false)
 {
     std::string text = "<e id=\"vornProjectRoot_\"><e id=\"R\"><a id=\"type\"><v>Project</v></a>"
                        "<a id=\"architectures\"><v t=\"c\">eleArray{[3 all]}</v></a>";
@@ -41,10 +44,14 @@ std::string chainText(int count, bool backward, bool throughMembers = true)
         text += "<e id=\"C" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>C" + n + "</v></a>";
         const int neighbour = backward ? i - 1 : i + 1;
         if (neighbour >= 0 && neighbour < count) {
-            const std::string path = "C" + std::to_string(neighbour) + (throughMembers ? ".X" : "");
+            std::string path = "C";
+            path.append(std::to_string(neighbour)).append(throughMembers ? ".X" : "");
             text += "<a id=\"superBase\"><v t=\"c\">supCA{[6 strong],[" + std::to_string(path.size()) + " " + path +
                     "]}</v></a>";
         }
+        if (eventAtTop && i + 1 == count)
+            text += "<e id=\"Fired\"><a id=\"type\"><v>event</v></a><a id=\"name\"><v>Fired</v></a>"
+                    "<a id=\"role\"><v>definition</v></a></e>";
         text += "<e id=\"X" + n + "\"><a id=\"type\"><v>class</v></a><a id=\"name\"><v>X</v></a></e></e>";
     }
     return text + "</e></e>";
@@ -289,9 +296,10 @@ BENCHMARK(BM_AddClassBesideAChainOfSuperclasses)->Arg(100)->Arg(1000)->Unit(benc
 
 
 // Expanding the "Project" row of a chain of classes, each taking the next as its base
-// by name ("C1"), or taking the class X of the next ("C1.X"): each class's row asks
-// how many children it has, which makes its inherited members from its whole super
-// tree. The time per class should not grow with the chain.
+// by name ("C1"), or taking the class X of the next ("C1.X"), under a class with an
+// event: each class's row asks how many children it has, which makes its inherited
+// members from its whole super tree, the handler of the event among them. The time per
+// class should not grow with the chain.
 // What the element browser asks of "Project" and of each row it shows, while its
 // expansion shares the classes' super trees: answers how many classes showed a child.
 // Kept out of line, so that callgrind can count it alone.
@@ -309,7 +317,7 @@ void BM_ExpandProjectOfAChain(benchmark::State& state)
 {
     const bool throughMembers = state.range(0) != 0;
     const int count = static_cast<int>(state.range(1));
-    const std::string text = chainText(count, false, throughMembers);
+    const std::string text = chainText(count, false, throughMembers, true);
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_shared<Document>();
@@ -323,7 +331,8 @@ void BM_ExpandProjectOfAChain(benchmark::State& state)
                             : shown != count                          ? "a class of the chain showed no child"
                             : !first || !first->superClassBaseNode() || !first->superClassBaseNode()->resolve()
                                 ? "the first link of the chain was not resolved"
-                                : nullptr;
+                            : !throughMembers && !first->elementByName("Fired") ? "the first class has no handler of the event"
+                                                                                : nullptr;
         if (!iterationEnded(state, doc, fault)) break;
     }
     state.counters["perClass"] =
