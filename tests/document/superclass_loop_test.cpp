@@ -603,6 +603,53 @@ TEST(SuperclassLoop, AForwardChainLongerThanLinksMayNestResolvesWholeFromEverySt
         }
 }
 
+// A chain of 20,000 classes, each taking the next by name, under a class with an event,
+// opened from the store and shown as the element browser expands "Project": each class's
+// first refresh runs inside the hand-on of the one above it, and the refreshes follow
+// one another (the sanitizer build's stack holds none as deep as the chain). Every
+// class gets the event's handler.
+TEST(SuperclassLoop, AChainOf20000ClassesUnderOneWithAnEventOpensAndShowsEveryClassItsHandler)
+{
+    constexpr int classes = 20000;
+    for (const char* store : {"xml", "VornBinaryFormat"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        const fs::path package = dir.path / "Chain.vornproject";
+        {
+            const auto [doc, root] = loopProject("R");
+            for (int i = 0; i < classes; ++i) {
+                const std::string n = std::to_string(i);
+                const ElementPtr c = addClass(*doc, root, ("C" + n).c_str(), ("C" + n).c_str());
+                if (i + 1 < classes)
+                    c->setAttributeValuePrimitive("superBase", Variant(linkNamed(("C" + std::to_string(i + 1)).c_str())));
+            }
+            const ElementPtr fired = doc->newElementWithCustomID("Fired");
+            doc->getElementByID("C" + std::to_string(classes - 1))->addChildElementPrimitive(fired);
+            fired->setAttributeValuePrimitive("type", Variant("event"));
+            fired->setAttributeValuePrimitive("name", Variant("Fired"));
+            fired->setAttributeValuePrimitive("role", Variant("definition"));
+            saveInto(*doc, package, store);
+        }
+
+        RecordingNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        const ElementPtr root = doc->root();
+        {
+            const SuperTreeMemoScope shared;
+            for (std::int32_t i = 0, n = root->childElementCount(); i < n; ++i) root->childElement(i)->childElementCount();
+        }
+        for (int i = 0; i + 1 < classes; i += 997) {
+            SCOPED_TRACE(i);
+            const ElementPtr handler = doc->getElementByID("C" + std::to_string(i))->elementByName("Fired");
+            ASSERT_TRUE(handler);
+            EXPECT_EQ(handler->definition()->id(), "Fired");
+        }
+        EXPECT_EQ(notifier.messages, std::vector<std::string>());
+        doc->dirtyAtoms->clear();
+    }
+}
+
 // A loop too long for a walk on the call stack, as the user's store holds it: the first
 // open names it and keeps one damaged copy; the save that follows stores the project
 // without the link taken out, so every later open is whole and copies nothing.
