@@ -427,6 +427,8 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
         explicit UnderWay(HandOnWalk& w) { handOnUnderWay = &w; }
         ~UnderWay() { handOnUnderWay = nullptr; }
     } underWay(walk);
+    // What the hand-ons inside a step entered is taken first, as it was made inside the
+    // step before; then the step's own subclasses.
     auto takeNext = [&](const ElementPtr& m, const std::string& manner) {
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) walk.pending.push_back({std::move(*it), m, manner});
         for (auto it = walk.entered.rbegin(); it != walk.entered.rend(); ++it) walk.pending.push_back(std::move(*it));
