@@ -370,8 +370,9 @@ void Element::addSuperPrototype(const ElementPtr& prototype, bool skipListing)
     if (isSelfOrAncestor(prototype.get())) return;
     // So is a prototype that an element above this one already takes: this element
     // is then a copy that the prototype's own chain would copy again.
+    const AttributeName* const prototypesKey = internAttributeName("superPrototypeNodes");
     for (ElementPtr e = parentElement(); e; e = e->parentElement())
-        if (VORN_UNITY_ID::holds(*e, internAttributeName("superPrototypeNodes")) &&
+        if (VORN_UNITY_ID::holds(*e, prototypesKey) &&
             e->listForReading("superPrototypeNodes")->hasObject(Variant(prototype)))
             return;
     auto list = superPrototypeNodesForEditing();
@@ -677,9 +678,7 @@ const SuperTreeSummary& SuperTreeMemo::of(Element& start)
             continue;
         }
         if (linkCount == 0) {
-            SuperTreeSummary& summary = summaries_[&e];
-            summary.keep_ = element;
-            summary.composable_ = true;
+            summaries_[&e] = SuperTreeSummary::endingAt(element);
             pending.pop_back();
             continue;
         }
@@ -688,14 +687,7 @@ const SuperTreeSummary& SuperTreeMemo::of(Element& start)
         ElementPtr super = link->resolve();
         noteFollowed(*link, super);
         if (!super) {
-            SuperTreeSummary& summary = summaries_[&e];
-            summary.keep_ = element;
-            summary.composable_ = true;
-            // A base link that finds nothing stays in the tree; one in "supers" does not.
-            if (baseOnly) {
-                summary.links = 1;
-                summary.anyWeak = isWeakLink(*link);
-            }
+            summaries_[&e] = SuperTreeSummary::endingAt(element, link.get(), baseOnly);
             pending.pop_back();
             continue;
         }
@@ -746,6 +738,19 @@ void SuperTreeMemo::loadClasses(const Element& e)
     treesLoaded_.insert(&e);
 }
 
+SuperTreeSummary SuperTreeSummary::endingAt(const ElementPtr& e, const superClassAssociation* unfound, bool baseOnly)
+{
+    SuperTreeSummary summary;
+    summary.keep_ = e;
+    summary.composable_ = true;
+    // A base link that finds nothing stays in the tree; one in "supers" does not.
+    if (unfound && baseOnly) {
+        summary.links = 1;
+        summary.anyWeak = isWeakLink(*unfound);
+    }
+    return summary;
+}
+
 void SuperTreeSummary::loadClasses() const
 {
     if (memo_ && keep_) std::const_pointer_cast<SuperTreeMemo>(memo_)->loadClasses(*keep_);
@@ -776,25 +781,17 @@ SuperTreeSummary superTreeSummary(Element& e)
     // The summary is the one the memo would make.
     if (!standingMemo) {
         const auto [link, count, baseOnly] = firstLinkOf(e);
-        SuperTreeSummary summary;
-        summary.keep_ = VORN_UNITY_ID::selfOf(e);
-        summary.composable_ = true;
-        if (count == 0) return summary;
+        const ElementPtr self = VORN_UNITY_ID::selfOf(e);
+        if (count == 0) return SuperTreeSummary::endingAt(self);
         if (count == 1) {
-            link->controllingClass = summary.keep_;
+            link->controllingClass = self;
             const ElementPtr super = link->resolve();
             noteFollowed(*link, super);
-            if (!super) {
-                // A base link that finds nothing stays in the tree; one in "supers" does not.
-                if (baseOnly) {
-                    summary.links = 1;
-                    summary.anyWeak = isWeakLink(*link);
-                }
-                return summary;
-            }
+            if (!super) return SuperTreeSummary::endingAt(self, link.get(), baseOnly);
             // Otherwise the memo follows the link again, and finds the same.
             if (super.get() != &e && !VORN_UNITY_ID::holds(*super, superBaseKey()) &&
                 !VORN_UNITY_ID::holds(*super, supersKey()) && !handsOnAnyMember(*super)) {
+                SuperTreeSummary summary = SuperTreeSummary::endingAt(self);
                 summary.links = 1;
                 summary.anyWeak = isWeakLink(*link);
                 summary.latest = super->dateChangedForNewSync;

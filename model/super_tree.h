@@ -43,6 +43,10 @@ struct SuperTreeSummary {
 private:
     friend class SuperTreeMemo;
     friend SuperTreeSummary superTreeSummary(Element& e);
+    // The tree of e when it ends at e: e has no link, or its one link (unfound) finds
+    // nothing.
+    static SuperTreeSummary endingAt(const ElementPtr& e, const superClassAssociation* unfound = nullptr,
+                                     bool baseOnly = false);
     std::shared_ptr<const class SuperTreeMemo> memo_;
     std::int32_t firstSupplier_ = -1;
     ElementPtr keep_;
