@@ -306,6 +306,7 @@ struct PickPath {
     const char* name;
     std::function<ElementPtr(TwinsProgram&)> walk;
 };
+void PrintTo(const PickPath& path, std::ostream* out) { *out << path.name; }
 
 ElementPtr tabSwitch(TwinsProgram& t)
 {
@@ -388,18 +389,48 @@ ElementPtr resultsRow(TwinsProgram& t)
     return panelAction;
 }
 
+// A click on MainView's button in MainView's designer; answers the button, or nullptr
+// when the designer shows none.
 ElementPtr designerPick(TwinsProgram& t)
 {
     const ElementPtr button = t.named("MainView.pushButton1");
     ClassBrowser* mainView = t.openClass(t.named("MainView"));
     if (!mainView || !mainView->ClassLayoutScrollViewCC1->theClassLayout) return nullptr;
-    for (ClassLayoutEditor* view : mainView->ClassLayoutScrollViewCC1->theClassLayout->childEditors())
-        if (view->representedElement() == button) {
-            QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
-            settle();
-            return button;
-        }
+    QWidget* canvas = mainView->ClassLayoutScrollViewCC1->Canvas1;
+    for (ClassLayoutEditor* view : mainView->ClassLayoutScrollViewCC1->theClassLayout->childEditors()) {
+        if (view->representedElement() != button || !view->overlay) continue;
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, view->overlay->mapTo(canvas, view->overlay->rect().center()));
+        settle();
+        return button;
+    }
     return nullptr;
+}
+
+// Types a new name for the element into the inspector's Name field; false when the
+// inspector shows no field holding its name.
+bool renameInInspector(const ElementPtr& element, const char* name)
+{
+    ValueTextEditor* field = nullptr;
+    for (ValueTextEditor* shown : InspectorWindow::existing()->ElementEditorList1->findChildren<ValueTextEditor*>())
+        if (shown->isVisible() && shown->TextField1->text() == QString::fromStdString(element->name())) field = shown;
+    if (!field) return false;
+    field->TextField1->setFocus();
+    field->TextField1->selectAll();
+    QTest::keyClicks(field->TextField1, name);
+    QTest::keyClick(field->TextField1, Qt::Key_Return);
+    settle();
+    return true;
+}
+
+// A view picked in the designer and renamed in the inspector, and the rename undone: the
+// designer stays in front.
+ElementPtr undoOfARenameOfAViewPickedInTheDesigner(TwinsProgram& t)
+{
+    const ElementPtr button = designerPick(t);
+    if (!button || !renameInInspector(button, "okButton") || button->name() != "okButton") return nullptr;
+    t.program.trigger("EditUndo");
+    settle();
+    return button->name() == "pushButton1" ? button : nullptr;
 }
 
 class OnePick : public ::testing::TestWithParam<PickPath> {};
@@ -441,15 +472,7 @@ TEST_P(OnePick, TheTitleInspectorTreePageAndListNameThePickAndTheInspectorRename
     for (const char* path : {"MainView.pushButton1.pushButton1_myAction1", "Panel.pushButton1.pushButton1_myAction1",
                              "MainView.pushButton1", "Panel.pushButton1", "Circle.draw"})
         if (const ElementPtr e = t.named(path); e && e != picked) before.emplace_back(e, e->name());
-    ValueTextEditor* name = nullptr;
-    for (ValueTextEditor* field : InspectorWindow::existing()->ElementEditorList1->findChildren<ValueTextEditor*>())
-        if (field->isVisible() && field->TextField1->text() == QString::fromStdString(picked->name())) name = field;
-    ASSERT_TRUE(name);
-    name->TextField1->setFocus();
-    name->TextField1->selectAll();
-    QTest::keyClicks(name->TextField1, "renamed");
-    QTest::keyClick(name->TextField1, Qt::Key_Return);
-    settle();
+    ASSERT_TRUE(renameInInspector(picked, "renamed"));
     EXPECT_EQ(picked->name(), "renamed");
     for (const auto& [element, was] : before) EXPECT_EQ(element->name(), was) << nameOf(element);
 }
@@ -459,7 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickPath{"TabSwitch", tabSwitch}, PickPath{"TabSwitchedBack", tabSwitchedBack},
                       PickPath{"Drop", drop}, PickPath{"UndoOfADrop", undoOfADrop},
                       PickPath{"RedoOfADrop", redoOfADrop}, PickPath{"Paste", paste},
-                      PickPath{"ResultsRow", resultsRow}, PickPath{"DesignerPick", designerPick}),
+                      PickPath{"ResultsRow", resultsRow}, PickPath{"DesignerPick", designerPick},
+                      PickPath{"UndoOfARenameOfAViewPickedInTheDesigner", undoOfARenameOfAViewPickedInTheDesigner}),
     [](const ::testing::TestParamInfo<PickPath>& info) { return std::string(info.param.name); });
 
 }  // namespace

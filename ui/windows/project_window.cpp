@@ -639,9 +639,12 @@ void VornProjectWindow::showPickAgain()
     QTimer::singleShot(0, this, [this] {
         pickFollowUpPending_ = false;
         if (!selectedElement || !vorn::standsInProject(selectedElement)) return;
-        // A member is shown only on its class's page: that page is opened if it is not.
-        const bool member = ElementBrowser1->nearestListed(selectedElement) != selectedElement;
-        mainDocument->invoke_selectElement(selectedElement, member, -1);
+        // A member is shown only on its class's page: that page is opened if it is not
+        // (an open one keeps its page, the designer included).
+        bool open = ElementBrowser1->nearestListed(selectedElement) != selectedElement;
+        for (ElementPtr holder = selectedElement; holder && open; holder = holder->parentElement())
+            open = !ViewTabView1->hasTabWithTag(Variant(holder));
+        mainDocument->invoke_selectElement(selectedElement, open, -1);
     });
 }
 
