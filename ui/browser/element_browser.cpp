@@ -552,8 +552,16 @@ void ElementBrowser::highlightWhereItWent(const ElementPtr& element)
     });
 }
 
-void ElementBrowser::revealElement(const ElementPtr& element)
+ElementPtr ElementBrowser::nearestListed(const ElementPtr& element) const
 {
+    ElementPtr shown = element;
+    while (shown && shown->parentElement() && !listed(*shown)) shown = shown->parentElement();
+    return shown;
+}
+
+void ElementBrowser::revealElement(const ElementPtr& picked)
+{
+    const ElementPtr element = nearestListed(picked);
     if (!element) return;
     // The host already shows the element as selected: no selection is reported.
     QScopedValueRollback<bool> guard(refreshing, true);

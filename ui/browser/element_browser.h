@@ -98,8 +98,13 @@ public:
     VornDocCore::ElementPtr rowElement(int row) const;
     // The first row that stands for the element itself, or -1.
     int rowOf(const VornDocCore::ElementPtr& element) const;
-    // Opens the closed rows above element and highlights its row, reporting no selection.
+    // Opens the closed rows above element and highlights its row, reporting no selection;
+    // for an element the tree does not list (a member), the row of its nearest ancestor
+    // the tree lists.
     void revealElement(const VornDocCore::ElementPtr& element);
+    // The element itself when the tree lists its kind, else its nearest ancestor that it
+    // lists (the project root is always listed).
+    VornDocCore::ElementPtr nearestListed(const VornDocCore::ElementPtr& element) const;
     // After the change under way: the highlight goes to element's row, opened if needed,
     // or to its nearest ancestor still in the project.
     void highlightWhereItWent(const VornDocCore::ElementPtr& element);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <initializer_list>
 
 #include "foundation/ci_text.h"
@@ -11,6 +12,7 @@
 #include "model/element.h"
 #include "ui/app_services.h"
 #include "ui/browser/element_clipboard.h"
+#include "ui/browser/element_removal.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/designer/class_layout_scroll_view.h"
@@ -269,10 +271,11 @@ void ClassBrowser::openingNodeAsSecondary(const NodePtr& node, std::int32_t inde
 
 void ClassBrowser::ClassLayoutScrollViewCC1_elementSelected(const ElementPtr& element)
 {
-    if (const ElementPtr opened = representedElement())
-        if (const auto doc = opened->mainDocument()) doc->invoke_selectElement(element, false, -1);
     selectedElement = element;
     updateSmallToolbar();
+    // The window then has the list name the view picked, the designer kept in front.
+    if (const ElementPtr opened = representedElement())
+        if (const auto doc = opened->mainDocument()) doc->invoke_selectElement(element, false, -1);
 }
 
 void ClassBrowser::activateElement(const ElementPtr& element, std::int32_t index)
@@ -304,6 +307,43 @@ void ClassBrowser::activateElement(const ElementPtr& element, std::int32_t index
     if (!editor) return;
     editor->openNode(element, index);
     PagePanel1->setCurrentIndex(pageNumber);
+}
+
+bool ClassBrowser::showPicked(const ElementPtr& element)
+{
+    const ElementPtr opened = representedElement();
+    if (!element || !opened || rebuildingList) return false;
+    if (element == opened) {
+        // A category folder's row stands for the opened element; a member's row does not.
+        const ElementPtr highlighted = rowElement(ClassListBox->listIndex());
+        if (highlighted && highlighted != opened) {
+            QScopedValueRollback<bool> following(followingPage_, true);
+            ClassListBox->setListIndex(-1);
+        }
+        if (selectedElement != opened || currentPage() != LayoutPage) activateElement(opened, -1);
+        return true;
+    }
+    const int row = memberRow(element);
+    if (row < 0) return false;
+    if (ClassListBox->listIndex() != row) highlightShownMember(element);
+    if (currentPage() == LayoutPage && equalsIgnoreCase(element->type(), "object")) {
+        selectedElement = element;
+        updateSmallToolbar();
+        return true;
+    }
+    const NodeValueEditor* page = pageEditor();
+    if (selectedElement != element || !page || page->representedElement() != element) activateElement(element, -1);
+    return true;
+}
+
+ElementPtr ClassBrowser::shownPick() const
+{
+    const ElementPtr opened = representedElement();
+    if (!opened) return nullptr;
+    const ElementPtr picked = selectedElement;
+    // A member taken out since (or moved to another class) is no longer what the page shows.
+    if (!picked || !vorn::standsInProject(picked) || !picked->isSelfOrAncestor(opened.get())) return opened;
+    return picked;
 }
 
 void ClassBrowser::leavePageOf(const ElementPtr& removed)

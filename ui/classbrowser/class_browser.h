@@ -89,6 +89,16 @@ public:
     // Answers whether the member has a row.
     bool revealMember(const VornDocCore::ElementPtr& member);
 
+    // Makes the list and the page name the project window's pick, the opened element or
+    // a member of it: the member's row highlighted (no row for the opened element) and
+    // its page in front, except that a view picked while the designer is in front keeps
+    // the designer. A page that shows the element already is left as it is. Reports no
+    // pick; answers whether the browser shows the element.
+    bool showPicked(const VornDocCore::ElementPtr& element);
+    // What the browser names now: the member whose page (or, in the designer, whose
+    // view) is shown, else the opened element.
+    VornDocCore::ElementPtr shownPick() const;
+
     // The designer's report of a picked view.
     void ClassLayoutScrollViewCC1_elementSelected(const VornDocCore::ElementPtr& element);
 

@@ -390,12 +390,13 @@ void ClassBrowser::ClassListBox_Change()
     // is shown, and picked when a member was, so the window's title names what the page
     // shows.
     const bool tell = row >= 0 || (!rebuildingList && lastReported_.lock() != element);
+    // The page first: the window's pick then finds it shown.
+    activateElement(element, -1);
     if (element && tell)
         if (const auto doc = element->mainDocument()) {
             lastReported_ = element;
             doc->invoke_selectElement(element, false, -1);
         }
-    activateElement(element, -1);
 }
 
 void ClassBrowser::refreshListBoxNames(const NodePtr& node)
@@ -428,7 +429,7 @@ int ClassBrowser::memberRow(const ElementPtr& member)
     std::vector<ElementPtr> path;
     ElementPtr step = member;
     for (; step && step != opened; step = step->parentElement()) path.insert(path.begin(), step);
-    if (!step) return false;
+    if (!step) return -1;
 
     // The first category folder that admits the top member holds it.
     int row = -1;

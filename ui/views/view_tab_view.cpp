@@ -70,6 +70,12 @@ void ViewTabView::tabAction(SingleTabCell* tab) {
             if (QScrollArea* area = areaOf(v)) area->setVisible(i == tab->index);
             v->setVisible(i == tab->index);
         }
+    if (tabShown) tabShown();
+}
+
+View* ViewTabView::frontView() const {
+    const int i = tabs ? tabs->selectedIndex() : -1;
+    return i >= 0 && i < tabContainers.size() ? tabContainers[i].data() : nullptr;
 }
 
 void ViewTabView::tabClosed(SingleTabCell* tab) {

@@ -24,6 +24,11 @@ public:
     TabsCell* tabs = nullptr;
     // The content views, in the order of the strip's tabs.
     QList<QPointer<View>> tabContainers;
+    // Told after a tab's content view has come to the front, however it came (a click on
+    // its tab, the keyboard, a tab selected by its owner or a neighbour closed).
+    std::function<void()> tabShown;
+    // The content view in front, or nullptr.
+    View* frontView() const;
 
     void tabAction(SingleTabCell* tab);
     void tabClosed(SingleTabCell* tab);

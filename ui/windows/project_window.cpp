@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
@@ -296,6 +297,7 @@ void VornProjectWindow::CreateControls()
     follow(ViewTabView1->tabs);
 
     area->onResized = [this] { setupAreas(); };
+    ViewTabView1->tabShown = [this] { frontPageShown(); };
     connect(Toolbar11, &QToolBar::actionTriggered, this,
             [this](QAction* item) { Toolbar11_Action(item->objectName().toStdString()); });
     connect(targetPopupMenu, &QComboBox::currentIndexChanged, this, [this] { targetPopupMenu_Change(); });
@@ -574,7 +576,76 @@ void VornProjectWindow::mainDocument_elementSelected(const ElementPtr& element, 
     updateTitleBar();
     updateToolbar();
     vorn::appServices().elementSelected(element, line);
-    if (open && element) elementSelected(element, line);
+    if (!element || closed_) return;
+    QPointer<VornProjectWindow> alive(this);
+    {
+        QScopedValueRollback<bool> showing(showingPick_, true);
+        if (open) elementSelected(element, line);
+        if (!alive) return;
+        showPickOnItsPage(element);
+    }
+    if (alive && selectedElement == element) ElementBrowser1->revealElement(element);
+}
+
+void VornProjectWindow::showPickOnItsPage(const ElementPtr& element)
+{
+    auto opens = [&](View* view) {
+        const auto* editor = dynamic_cast<NodeValueEditor*>(view);
+        return editor && editor->representedElement() == element;
+    };
+    auto showsIt = [&](View* view) {
+        if (auto* browser = qobject_cast<ClassBrowser*>(view)) return browser->showPicked(element);
+        return opens(view);
+    };
+    View* front = ViewTabView1->frontView();
+    // The element's own tab first (the one in front when it has two), then the tab in
+    // front when it lists the element, then the tab of the nearest element above it.
+    if (front && opens(front)) {
+        showsIt(front);
+        return;
+    }
+    const Variant own(element);
+    if (ViewTabView1->hasTabWithTag(own)) {
+        showsIt(ViewTabView1->getTabWithTag(own));
+        ViewTabView1->selectTabWithTag(own);
+        return;
+    }
+    if (front && showsIt(front)) return;
+    for (ElementPtr holder = element->parentElement(); holder; holder = holder->parentElement()) {
+        const Variant tag(holder);
+        if (!ViewTabView1->hasTabWithTag(tag) || !showsIt(ViewTabView1->getTabWithTag(tag))) continue;
+        ViewTabView1->selectTabWithTag(tag);
+        return;
+    }
+}
+
+void VornProjectWindow::frontPageShown()
+{
+    if (showingPick_ || closed_ || !mainDocument) return;
+    View* front = ViewTabView1->frontView();
+    ElementPtr shown;
+    if (auto* browser = qobject_cast<ClassBrowser*>(front)) shown = browser->shownPick();
+    else if (auto* editor = dynamic_cast<NodeValueEditor*>(front)) shown = editor->representedElement();
+    // A results tab names no element: the pick stays.
+    if (!shown || !vorn::standsInProject(shown)) return;
+    if (shown != selectedElement) mainDocument->invoke_selectElement(shown, false, -1);
+    else ElementBrowser1->revealElement(shown);
+}
+
+void VornProjectWindow::showPickAgain()
+{
+    if (pickFollowUpPending_) return;
+    pickFollowUpPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pickFollowUpPending_ = false;
+        if (!selectedElement || !vorn::standsInProject(selectedElement)) return;
+        // A member is shown only on its class's page: that page is opened if it is not
+        // (an open one keeps its page, the designer included).
+        bool open = ElementBrowser1->nearestListed(selectedElement) != selectedElement;
+        for (ElementPtr holder = selectedElement; holder && open; holder = holder->parentElement())
+            open = !ViewTabView1->hasTabWithTag(Variant(holder));
+        mainDocument->invoke_selectElement(selectedElement, open, -1);
+    });
 }
 
 // ---------------------------------------------------------------- toolbar
@@ -897,12 +968,14 @@ bool VornProjectWindow::elementEditCommand(std::string_view name)
 bool VornProjectWindow::_EditUndo_Action()
 {
     mainDocument->invoke_Undo();
+    showPickAgain();
     return true;
 }
 
 bool VornProjectWindow::_EditRedo_Action()
 {
     mainDocument->invoke_Redo();
+    showPickAgain();
     return true;
 }
 

@@ -96,6 +96,12 @@ public:
                                      const vorn::Variant& detail1);
     void mainDocument_errorPosted(const std::string& category, const std::string& kind, std::int32_t line,
                                   const std::string& message, const VornDocCore::ElementPtr& element);
+    // The one way the window's pick changes, whoever picks (the element tree, a member
+    // list, the designer, a tab brought to the front, Paste, a drop, Results, Undo and
+    // Redo): selectedElement, the title, the toolbar, the inspector, the tree's highlight
+    // (on the nearest element the tree lists) and the page in front with its list row all
+    // name the element. When open is true its tab is opened or brought forward first;
+    // otherwise an open tab that shows it comes forward.
     void mainDocument_elementSelected(const VornDocCore::ElementPtr& element, bool open, std::int32_t line);
 
     // ---- toolbar
@@ -186,6 +192,15 @@ private:
     // When an element has left the tree: closes the tabs of every element no longer in
     // the project, once the change is over.
     void closeTabsOfRemoved();
+    // Brings forward the open tab that shows element (the tab in front when it does) and
+    // has its page name it; nothing when no open tab shows it.
+    void showPickOnItsPage(const VornDocCore::ElementPtr& element);
+    // A tab came to the front: what its page names becomes the pick.
+    void frontPageShown();
+    // After Undo or Redo, once the change is over: the pick, where it stands now, is
+    // shown again on every view (a member on its class's page).
+    void showPickAgain();
+
     // After an edit, its Undo or its Redo: the open class tabs list the members their
     // classes inherit as they are now, once the change is over.
     void followInheritedMembers();
@@ -193,6 +208,9 @@ private:
     bool selectionFollowUpPending_ = false;
     bool tabsFollowUpPending_ = false;
     bool inheritedFollowUpPending_ = false;
+    bool pickFollowUpPending_ = false;
+    // Set while the pick is being shown: the tabs it brings forward pick nothing.
+    bool showingPick_ = false;
     // Run was chosen while a build ran: once that build has ended, the project is built and
     // run again.
     bool runAfterBuild_ = false;

@@ -1179,6 +1179,26 @@ std::string savedMembers(const fs::path& package, const std::string& cls)
     return names;
 }
 
+// The project of the two class tabs: a copy of "Cocoa Application" holding the classes
+// FrontView and Panel, each with a method of one name, pushButton1_myAction1.
+fs::path twinsProject(const fs::path& folder)
+{
+    auto doc = std::make_shared<Document>();
+    EXPECT_TRUE(VornDocCore::loadProject(*doc, shippedTemplates / "Cocoa Application.vornproject"));
+    const ElementPtr root = doc->root();
+    if (!root) return {};
+    root->setAttributeValuePrimitive("un.d_eB", vorn::Variant(true));
+    for (const char* name : {"FrontView", "Panel"})
+        made_elements::addElement(*doc, made_elements::addElement(*doc, root, "class", name), "method",
+                                  "pushButton1_myAction1");
+    const fs::path package = folder / "Twins.vornproject";
+    fs::create_directories(package);
+    doc->file = package;
+    doc->projectSaveType = "xml";
+    EXPECT_TRUE(VornDocCore::saveProject(*doc));
+    return package;
+}
+
 }  // namespace
 
 // The fifth hour: a project is run twice and only the second product is left running; a
@@ -1462,6 +1482,84 @@ TEST_F(NewcomerAtTheDisplay, MovesMembersKeepingEveryNameAndShowsAWindowClassMad
 
     const fs::path product = scratch.path / "Desktop" / "Shapes.app" / "Shapes";
     if (const pid_t running = processRunning(product)) ::kill(running, SIGTERM);
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+}
+
+// Two class tabs whose members share a name: the tab brought to the front decides what the
+// inspector edits. FrontView's and Panel's pushButton1_myAction1 are picked in turn, then
+// FrontView's tab is clicked: a name typed into the inspector renames FrontView's member,
+// and Panel's keeps its name.
+TEST_F(NewcomerAtTheDisplay, SwitchesBetweenTwoClassTabsAndTheInspectorRenamesTheMemberOfTheTabInFront)
+{
+    namePictures("twin_tabs_");
+    const fs::path twins = twinsProject(scratch.path / "Projects");
+    ASSERT_EQ(savedMembers(twins, "FrontView"), "pushButton1_myAction1");
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(twins.string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Twins$");
+    ASSERT_FALSE(project.empty()) << state();
+    focus(project);
+    const Rect frame = geometry(project);
+    const QRect tree = treeOf(frame);
+    auto picked = [&](const std::string& name) {
+        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
+                                          .find("(" + name + ")") != std::string::npos; }, 5000);
+    };
+    std::vector<QPoint> classes;
+    ASSERT_TRUE(waitUntil([&] { return (classes = findPictures(screenshot("opened"), picture("blue_box_small.png"), tree)).size() == 3; }, 30000))
+        << classes.size() << " rows\n" << state();
+    QPoint frontRow, panelRow;
+    for (const QPoint& row : classes) {
+        clickAt(row);
+        if (picked("FrontView")) frontRow = row;
+        else if (picked("Panel")) panelRow = row;
+    }
+    ASSERT_FALSE(frontRow.isNull() || panelRow.isNull()) << state();
+
+    // Each class opened and its member picked: the fifth folder of the member list,
+    // "Methods", opened by its triangle, shows the member first.
+    const int rowHeight = 22;
+    QPoint bar;
+    auto openAndPick = [&](const QPoint& classRow, const std::string& step) {
+        doubleClick(classRow);
+        bar = waitForPicture(step, picture("genericobject_small.png"), QRect(frame.x + 240, frame.y + 80, 500, 80));
+        if (bar.isNull()) return false;
+        const QPoint methodsRow = bar + QPoint(20, 20 + 4 * rowHeight);
+        clickAt(methodsRow - QPoint(34, 0));
+        clickAt(methodsRow + QPoint(20, rowHeight));
+        return picked("pushButton1_myAction1");
+    };
+    ASSERT_TRUE(openAndPick(frontRow, "front_opened")) << state();
+    ASSERT_TRUE(openAndPick(panelRow, "panel_opened")) << state();
+
+    // FrontView's tab, the first of the two in the strip above the add-member bar.
+    const std::vector<QPoint> tabs =
+        findPictures(screenshot("two_tabs"), picture("blue_box_small.png"), QRect(frame.x + 250, bar.y() - 40, 900, 30));
+    ASSERT_EQ(tabs.size(), 2u) << state();
+    clickAt(tabs.front() + QPoint(30, 0));
+    screenshot("front_tab_clicked");
+
+    const std::string inspector = window("^Inspector$");
+    ASSERT_FALSE(inspector.empty()) << state();
+    const QRect inspectorArea = vorn_test::describeWindow(QString::fromStdString(inspector), environment).frame;
+    // The Name field: the first row of the inspector, in the right half.
+    clickAt(inspectorArea.topLeft() + QPoint(inspectorArea.width() * 3 / 4, 32));
+    press({"End", "shift+Home"});
+    run("xdotool", {"type", "--clearmodifiers", "--delay", "40", "frontAction"});
+    press({"Return"});
+    ASSERT_TRUE(picked("frontAction")) << state();
+    screenshot("renamed");
+
+    const fs::path store = twins / "database.xml";
+    std::error_code ec;
+    const auto before = fs::last_write_time(store, ec);
+    keys(project, {"ctrl+s"});
+    ASSERT_TRUE(waitUntil([&] { return fs::last_write_time(store, ec) != before && !ec; }, 30000)) << state();
+    EXPECT_EQ(savedMembers(twins, "FrontView"), "frontAction");
+    EXPECT_EQ(savedMembers(twins, "Panel"), "pushButton1_myAction1");
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
 }
