@@ -801,6 +801,42 @@ inline std::vector<Program> programs()
                    },
                    "cleared\n42 2\n"});
 
+    // Names that C, Objective-C or their headers claim, given to properties, parameters
+    // and locals: each is written under a spelling of its own, wherever it is written.
+    all.push_back({"NamesTheCompilerClaims",
+                   [](CorpusProject& p) {
+                       static const std::vector<std::string> words = {
+                           "in",     "out",    "inout",  "bycopy", "byref",  "oneway",   "id",       "SEL",
+                           "BOOL",   "IMP",    "Class",  "YES",    "NO",     "nil",      "NULL",
+                           "Protocol", "_cmd", "int",    "char",   "long",     "short",    "float",
+                           "double", "void",   "unsigned", "signed", "const", "volatile", "register", "auto",
+                           "extern", "struct", "union",  "enum",   "typedef", "sizeof",  "switch",   "case",
+                           "default", "break", "continue", "goto", "errno",  "stdin",    "linux",    "in_"};
+                       ElementPtr keeper = p.cls("ClaimedNames", Variant("NSObject"));
+                       ElementPtr c = p.cls("ClaimedNamesMain", Variant("NSObject"));
+                       std::string bump, main = "Dim keeper As ClaimedNames = new ClaimedNames\r"
+                                                "Dim total As Integer = 0\r";
+                       for (std::size_t k = 1; k <= words.size(); ++k) {
+                           const std::string& w = words[k - 1];
+                           const std::string n = std::to_string(k);
+                           p.property(keeper, w, "Integer", n);
+                           p.method(c, "keep" + n, w + " As Integer", "Integer", "Return " + w + " * 2\r",
+                                    "classMethod");
+                           bump += w + " = " + w + " + 1\r";
+                           main += "Dim " + w + " As Integer = keep" + n + "(" + n + ")\r" + "keeper." + w +
+                                   " = keeper." + w + " + " + w + "\r";
+                       }
+                       p.method(keeper, "bump", "", "", bump);
+                       for (const std::string& w : words) main += "total = total + keeper." + w + "\r";
+                       main += "keeper.bump\rNSLog(\"%d\", total)\rtotal = 0\r";
+                       for (const std::string& w : words) main += "total = total + keeper." + w + "\r";
+                       main += "NSLog(\"%d\", total)\r";
+                       p.method(c, "main", "", "", main, "classMethod");
+                       return c;
+                   },
+                   // 3k for the k-th of 46 names, then one more each.
+                   "3243\n3289\n"});
+
     addArithmeticAndHabitPrograms(all);
     return all;
 }
