@@ -591,10 +591,10 @@ bool FunctionSymbol::givesNilForPointer(std::int32_t index)
         return false;
     std::string selector = symbol + ":";
     for (std::int32_t i = 1, count = paramaters_->count(); i < count; ++i) selector += label(i) + ":";
-    const std::string declared = importedHeaderArgumentType(selector, static_cast<std::size_t>(index), mainDocument);
-    if (declared.empty()) return false;
     CompileAble* top = root();
     const TreeMemo memo(top);
+    const std::string& declared = memo->headerArgumentType(selector, static_cast<std::size_t>(index), mainDocument);
+    if (declared.empty()) return false;
     return pointsToNonObject(declared, *memo, frameOf(top).mainClass);
 }
 
