@@ -296,7 +296,9 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
     // In an object's code the class's members belong to the container object.
     if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none &&
         !(needsSelf && frameOf(root()).mainObject)) {
-        if (represented.as<VornDocCore::Element>())
+        // A type's name becomes C's; a property's stays its own, respelt where C claims it.
+        const auto member = represented.as<VornDocCore::Element>();
+        if (member && (sameWord(member->type(), "property") || sameWord(member->type(), "classProperty")))
             appendName(*this, out);
         else
             out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
