@@ -9,9 +9,11 @@
 
 #include "codegen/code_translation.h"
 #include "codegen/objective_c_builder.h"
+#include "platform/developer_root.h"
 #include "platform/process_runner.h"
 #include "tests/codegen/compiler_tools.h"
 #include "tests/codegen/generation_fixture.h"
+#include "tests/corpus/corpus_project.h"
 
 namespace {
 
@@ -182,6 +184,82 @@ void BM_GenerateProjectOfClasses(benchmark::State& state)
     state.counters["classes"] = classes;
 }
 BENCHMARK(BM_GenerateProjectOfClasses)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Projects where every class declares one selector, as every shapes program declares
+// draw: n classes, each under NSObject or each under the one before it (a chain), and
+// a class whose methods send draw 200 times through receivers of no known class (an
+// id). Each such message asks which classes of the project define the selector.
+struct SharedSelectorProject : ProjectBase {
+    SharedSelectorProject(int classes, bool chain)
+    {
+        target->setAttributeValuePrimitive("includedFrameworks", Variant(listOf({foundationPath})));
+        // The links are made before the members: the chain is made as a project is
+        // opened, not as a user adds member after member to it.
+        std::vector<ElementPtr> shapes;
+        for (int c = 0; c < classes; ++c)
+            shapes.push_back(addClass(root, "Shape" + std::to_string(c), chain && c > 0 ? shapes.back() : nsObject));
+        for (int c = classes - 1; c >= 0; --c) {
+            const std::string n = std::to_string(c);
+            addProperty(shapes[c], "size" + n, "Integer", n);
+            addMethod(shapes[c], "method", "draw", "scale As Integer", "Integer", "Return scale * " + n);
+        }
+        auto canvas = addClass(root, "Canvas", nsObject);
+        for (int m = 0; m < 10; ++m) {
+            std::string body = "Dim total As Integer = 0\rDim x As id = self";
+            for (int line = 0; line < 20; ++line) body += "\rtotal = total + x.draw(" + std::to_string(line) + ")";
+            body += "\rreturn total";
+            addMethod(canvas, "method", "paint" + std::to_string(m), "amount As Integer", "Integer", body);
+        }
+    }
+};
+
+void generateSharedSelector(benchmark::State& state, bool chain)
+{
+    const int classes = static_cast<int>(state.range(0));
+    SharedSelectorProject p(classes, chain);
+    const fs::path folder = sourcesFolder() / ((chain ? "chain" : "shared") + std::to_string(classes));
+    fs::create_directories(folder);
+    for (auto _ : state) {
+        VornCodeCore::ObjectiveCBuilder builder(p.target);
+        builder.buildSourceFiles(folder, true);
+        benchmark::DoNotOptimize(builder.writerM->lineCount);
+    }
+    state.counters["classes"] = classes;
+}
+
+void BM_GenerateSharedSelector(benchmark::State& state) { generateSharedSelector(state, false); }
+BENCHMARK(BM_GenerateSharedSelector)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_GenerateSharedSelectorChain(benchmark::State& state) { generateSharedSelector(state, true); }
+BENCHMARK(BM_GenerateSharedSelectorChain)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// 200 messages to a framework method whose parameter is a pointer, given nil (which the
+// translator looks up in the imported headers, to write NULL where the pointer is to no
+// object) or given a variable; the headers are the shipped frameworks' real ones.
+void translateMessagesGiven(benchmark::State& state, const char* given)
+{
+    vorn::setDeveloperRoot(VORN_BUILT_DEVELOPER_FOLDER);
+    corpus::CorpusProject p;
+    std::string body = "Dim s As String = \"x\"\rDim failure As NSError\rDim done As Boolean";
+    for (int line = 0; line < 200; ++line)
+        body += std::string("\rdone = s.writeToFile(\"/tmp/x\", atomically: True, encoding: 4, error: ") + given + ")";
+    ElementPtr cls = p.cls("Saver", Variant("NSObject"));
+    ElementPtr method = p.method(cls, "save", "", "", body);
+    std::string written;
+    for (auto _ : state) {
+        written = VornCodeCore::translateMethodBody(method, method->elementByName("code"), cls, nullptr, p.target);
+        benchmark::DoNotOptimize(written);
+    }
+    vorn::setDeveloperRoot({});
+    // Whether the headers were read: nil for the pointer is written NULL.
+    state.counters["null_written"] = written.find("error:NULL") != std::string::npos ? 1 : 0;
+}
+
+void BM_TranslateNilArguments(benchmark::State& state) { translateMessagesGiven(state, "nil"); }
+BENCHMARK(BM_TranslateNilArguments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_TranslateVariableArguments(benchmark::State& state) { translateMessagesGiven(state, "failure"); }
+BENCHMARK(BM_TranslateVariableArguments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_CompilerSyntaxCheck(benchmark::State& state)
 {

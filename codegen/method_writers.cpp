@@ -119,7 +119,7 @@ std::string argumentPart(const std::optional<std::string>& paramaters)
         auto p = list->item(i).as<BasicLanguage::ParamaterMember>();
         if (!p) continue;
         if (i > 0) out += p->paramaterName;
-        out += ":" + p->Name + " ";
+        out += ":" + BasicLanguage::objectiveCSpelling(p->Name) + " ";
     }
     return out;
 }
@@ -189,21 +189,21 @@ void writeIvarDecelerationForPropertyHeader(DocumentWriter& writer, const Elemen
         type = temporaryText(memberClass, "objCname", "") + "* ";
     }
     setTemporary(member, "objCReturnType", Variant(type));
-    writer.write(type + textOf(member, "name") + ";" + LF);
+    writer.write(type + BasicLanguage::objectiveCSpelling(textOf(member, "name")) + ";" + LF);
 }
 
 void writeDecelerationForPropertyHeader(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& /*cls*/,
                                         const ElementPtr& /*target*/)
 {
     writer.addSourceLine(writer.lineCount, member);
-    writer.write("@property (assign) " + temporaryText(member, "objCReturnType", "") + " " + textOf(member, "name") +
-                 ";" + LF);
+    writer.write("@property (assign) " + temporaryText(member, "objCReturnType", "") + " " +
+                 BasicLanguage::objectiveCSpelling(textOf(member, "name")) + ";" + LF);
 }
 
 void writeDecelerationForPropertyImplementation(DocumentWriter& writer, const ElementPtr& member,
                                                 const ElementPtr& /*cls*/, const ElementPtr& /*target*/)
 {
-    writer.write("@synthesize " + textOf(member, "name") + ";" + LF);
+    writer.write("@synthesize " + BasicLanguage::objectiveCSpelling(textOf(member, "name")) + ";" + LF);
 }
 
 std::string getMethodSelectorName(const ElementPtr& method)

@@ -11,6 +11,7 @@
 #include "codegen/element_values.h"
 #include "codegen/member_writers.h"
 #include "codegen/objective_c_builder.h"
+#include "language/basic_language.h"
 #include "model/data_holder.h"
 #include "model/element.h"
 #include "model/target_acceptance.h"
@@ -154,7 +155,7 @@ void writeDeclarationForForAssignIvarValuesImplementation(DocumentWriter& writer
         ElementPtr valueHolder = child->elementByName("value");
         if (!valueHolder || valueHolder->value()->data().toString().empty()) continue;
         const std::string value = translateValue(child, valueHolder, cls, object, target);
-        writer.write("self." + textOf(child, "name") + "=" + value + ";" + LF);
+        writer.write("self." + BasicLanguage::objectiveCSpelling(textOf(child, "name")) + "=" + value + ";" + LF);
         writeDeclarationForSetupObjectsImplementationMethod(writer, child, child, target, builder);
     }
     writer.write(std::string("return self;}") + LF);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "codegen/element_values.h"
 #include "codegen/member_writers.h"
 #include "codegen/source_templates.h"
+#include "language/basic_language.h"
+#include "language/paramater_member.h"
 #include "language/lookup_memo.h"
 #include "model/document.h"
 #include "model/name_lookup.h"
@@ -40,25 +43,18 @@ void status(const ElementPtr& target, const std::string& text, std::int32_t valu
 }
 
 // Why text cannot stand as a name in the generated source, or nullopt when it can: a
-// letter or "_", then letters, digits and "_", and no keyword of the language. A name
-// is written into the source as it is, so anything else would be misread, or read as
-// code of its own.
-std::optional<std::string> identifierProblem(const std::string& text)
+// letter or "_", then letters, digits and "_", and, unless the name is one the writers
+// respell (a property's), no word C or Objective-C claims. A name is written into the
+// source as it is, so anything else would be misread, or read as code of its own.
+std::optional<std::string> identifierProblem(const std::string& text, bool respelt = false)
 {
-    static const std::unordered_set<std::string> keywords = {
-        "auto",     "break",    "case",     "char",   "const",    "continue", "default",  "do",
-        "double",   "else",     "enum",     "extern", "float",    "for",      "goto",     "if",
-        "inline",   "int",      "long",     "register", "restrict", "return", "short",    "signed",
-        "sizeof",   "static",   "struct",   "switch", "typedef",  "union",    "unsigned", "void",
-        "volatile", "while",    "_Bool",    "_Complex", "_Imaginary", "id",   "self",     "super",
-        "nil",      "Nil",      "YES",      "NO",     "BOOL",     "SEL",      "Class",    "IMP"};
     if (text.empty()) return std::string("it is empty");
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
     if (!isLetter(text[0])) return std::string("it must begin with a letter or \"_\"");
     for (char c : text)
         if (!isLetter(c) && !(c >= '0' && c <= '9'))
             return std::string("it may hold only letters, digits and \"_\"");
-    if (keywords.count(text)) return std::string("it is a word of the language");
+    if (!respelt && BasicLanguage::isReservedInObjectiveC(text)) return std::string("it is a word of the language");
     return std::nullopt;
 }
 
@@ -298,8 +294,8 @@ std::vector<ElementPtr> ObjectiveCBuilder::interfaceOrder() const
 bool ObjectiveCBuilder::namesAreIdentifiers()
 {
     bool valid = true;
-    auto check = [&](const ElementPtr& element, const std::string& name, const char* what) {
-        const auto problem = identifierProblem(name);
+    auto check = [&](const ElementPtr& element, const std::string& name, const char* what, bool respelt = false) {
+        const auto problem = identifierProblem(name, respelt);
         if (!problem) return true;
         postBuildError(target, "The " + std::string(what) + " '" + name + "' cannot be a name in Objective-C: " +
                                    *problem + ".",
@@ -320,7 +316,16 @@ bool ObjectiveCBuilder::namesAreIdentifiers()
             const ElementPtr child = e->childElement(i);
             if (!child || hasRole(child, "handler") || hasType(child, "object")) continue;
             for (const char* type : {"method", "classMethod", "action", "event", "property", "valueSetter"})
-                if (hasType(child, type)) check(child, textOf(child, "name"), "member name");
+                if (hasType(child, type))
+                    check(child, textOf(child, "name"), "member name", std::string_view(type) == "property");
+            // A parameter's name is respelt where C claims it; any other is written as given.
+            const std::optional<std::string> paramaters = childValueText(child, "paramaters");
+            if (!paramaters) continue;
+            const VornAppCore::VornArrayPtr declared = BasicLanguage::getParamatersFromString(*paramaters);
+            for (const Variant& item : *declared)
+                if (auto parameter = item.as<BasicLanguage::ParamaterMember>();
+                    parameter && !parameter->error && !parameter->Name.empty())
+                    check(child, parameter->Name, "parameter name", true);
         }
     }
     return valid;

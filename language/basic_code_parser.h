@@ -123,6 +123,8 @@ private:
     void reportLeftOpen(const Block& block, BodyKind body);
     // Whether the line starts "Select Case"; the cursor stays where it is.
     bool startsSelectCase();
+    // Whether the line is "Try" alone; the cursor stays where it is.
+    bool startsTryBlock();
     void skipForeignBlock();
     // "Exit For", "Const" and the like: the form is named with what to write instead and
     // its line is passed over. False when the line is none of them. Most lines are
@@ -137,6 +139,12 @@ private:
     }
     bool skipMissingWordForm();
     bool readOtherBasicsStatement(Block& block);
+    // A label line ("again:") or a "GoTo again": named once in a body with the loop to
+    // write instead, and passed over. False when the line is neither.
+    bool skipGoToForm();
+    // Posts an error when name, declared by a Dim or as a parameter (what), is a word of
+    // the language ("step", "self"), which could never be read as the name.
+    void refuseKeywordName(const std::string& name, const char* what);
     // What a word (or any byte) right after a value is: an operator of another BASIC
     // ("Mod"), a word that ends the value (a keyword, or one of another BASIC that is
     // named and read as the keyword, such as "AndAlso"), the type of a For counter
@@ -250,6 +258,7 @@ private:
     // An "Else" or "ElseIf" stood where no If was open, with its error: the "End If"
     // that closes it is passed over quietly.
     bool strayBranchOpen_ = false;
+    bool goToNamed_ = false;
     // A misspelt keyword at the cursor position respeltAt_ is read as respelt_; 0 until
     // a keyword is found misspelt.
     std::uint64_t respeltAt_ = 0;

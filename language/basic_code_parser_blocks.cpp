@@ -241,9 +241,9 @@ void VornBasicCodeParser::readBodyLines(Block& block, std::string_view kind)
             block.lines.append(retrieveBlock("for"));
         } else if (wordIs("while")) {
             block.lines.append(retrieveBlock("while"));
-        } else if (wordIs("do") || wordIs("with") || startsSelectCase()) {
+        } else if (wordIs("do") || wordIs("with") || startsSelectCase() || startsTryBlock()) {
             skipForeignBlock();
-        } else if (!skipMissingForm(block)) {
+        } else if (!skipMissingForm(block) && !skipGoToForm()) {
             // The line is read again, its first word taken for the keyword.
             if (respellKeyword()) continue;
             block.lines.append(retrieveStatement());
@@ -402,6 +402,7 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveDim()
     acceptWord();
     skipBlanks();
     variable->symbol.assign(currentWord());
+    refuseKeywordName(variable->symbol, "variable");
     acceptWord();
     skipBlanks();
     if (at('(')) {

@@ -410,12 +410,35 @@ std::shared_ptr<Variable> VornBasicCodeParser::retrieveVarialbeDeclaration()
     variable->symbol.assign(currentWord());
     acceptWord();
     skipBlanks();
+    // Other BASICs' "Optional name As Type = value": every parameter is given here.
+    const bool optional = sameWord(variable->symbol, "optional") && !currentWord().empty() &&
+                          std::isalpha(static_cast<unsigned char>(currentWord()[0]));
+    if (optional) {
+        variable->symbol.assign(currentWord());
+        acceptWord();
+        skipBlanks();
+        const std::string type = wordIs("as") ? lineTextFrom(iteration() - 1) : std::string();
+        std::string declared = variable->symbol + " " + type.substr(0, type.find_first_of("=,)"));
+        while (!declared.empty() && declared.back() == ' ') declared.pop_back();
+        post("syntax", "Syntax Error: 'Optional' is not part of the language: declare '" + declared +
+                           "' and give it at every call");
+    } else {
+        refuseKeywordName(variable->symbol, "parameter");
+    }
     // "AsRef" and a trailing "named <label>" are part of the declarations the
     // method head is written from, so the body accepts them too.
     variable->passedByReference = wordIs("asRef");
     if (!wordIs("as") && !wordIs("asWeak") && !variable->passedByReference)
         post("syntax", "Syntax Error: Expected 'as' or 'asWeak' but got " + quotedToken());
     readDeclaredType(*variable);
+    if (optional && at('=')) {
+        // The default value is passed over, up to the next parameter.
+        bool quoted = false;
+        while (!atLineEnd() && (quoted || (!at(',') && !at(')')))) {
+            if (at('"')) quoted = !quoted;
+            iterateProgress(1);
+        }
+    }
     if (wordIs("named")) {
         acceptWord();
         skipBlanks();

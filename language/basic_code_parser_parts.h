@@ -42,6 +42,11 @@ private:
 
 namespace VornCodeCore::parser_parts {
 
+// What a user of another BASIC's error trapping is told to write instead.
+inline constexpr std::string_view nothingTrapped =
+    "nothing is trapped: test what may fail before using it, as in 'If items.count > 0 Then' or "
+    "'If found <> nil Then'";
+
 // The module word set, or the standard one when start-up has not built the sets.
 inline ParsingServices::DelimiterSetPtr wordSet()
 {

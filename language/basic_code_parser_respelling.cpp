@@ -31,13 +31,26 @@ bool VornBasicCodeParser::startsSelectCase()
     return selectCase;
 }
 
-// "Do ... Loop", "Select Case ... End Select" and "With ... End With" are other
-// dialects' blocks: the user is told what to write instead, and the block up to its
-// closing line is passed over (its lines would only echo the error).
+bool VornBasicCodeParser::startsTryBlock()
+{
+    if (!wordIs("try")) return false;
+    const auto start = iteration();
+    acceptWord();
+    skipBlanks();
+    const bool alone = atLineEnd() || at("//");
+    setIteration(start);
+    iterateUpdate(true);
+    return alone;
+}
+
+// "Do ... Loop", "Select Case ... End Select", "With ... End With" and "Try ... End
+// Try" are other dialects' blocks: the user is told what to write instead, and the
+// block up to its closing line is passed over (its lines would only echo the error).
 void VornBasicCodeParser::skipForeignBlock()
 {
     const bool loop = wordIs("do");
-    const bool with = !loop && wordIs("with");
+    const bool trial = !loop && wordIs("try");
+    const bool with = !loop && !trial && wordIs("with");
     const std::int32_t opening = lineNumber();
     // "With box" names the object its lines' dots stand for.
     const std::string object = with ? lineTextFrom(iteration() - 1 + currentWord().size()) : std::string();
@@ -51,14 +64,15 @@ void VornBasicCodeParser::skipForeignBlock()
         if (!loop && wordIs("end")) {
             acceptWord();
             skipBlanks();
-            closes = wordIs(with ? "with" : "select");
+            closes = wordIs(with ? "with" : trial ? "try" : "select");
         }
         iterateToNextLine();
         if (closes) break;
     }
     if (example.empty()) example = object + ".width = 3";
     postAt(opening, "syntax",
-           loop   ? "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'"
+           loop    ? "Syntax Error: 'Do ... Loop' is not part of the language: write 'While ... Wend'"
+           : trial ? "Syntax Error: 'Try ... Catch' is not part of the language: " + std::string(parser_parts::nothingTrapped)
            : with ? "Syntax Error: 'With " + object +
                         "' is not part of the language: write the object before each dot, as in '" + example + "'"
                   : "Syntax Error: 'Select Case' is not part of the language: write 'If ... ElseIf ... End If'");

@@ -287,6 +287,33 @@ bool answersStoredObject(std::string_view name)
     return listHolds(accessors, name);
 }
 
+bool isReservedInObjectiveC(std::string_view name)
+{
+    static const std::unordered_set<std::string_view> claimed = {
+        // C, with the words GNU C adds
+        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
+        "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
+        "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while", "asm",
+        "typeof", "_Bool", "_Complex", "_Imaginary", "_Alignas", "_Alignof", "_Atomic", "_Generic", "_Noreturn",
+        "_Static_assert", "_Thread_local",
+        // Objective-C and its runtime
+        "id", "self", "super", "nil", "Nil", "YES", "NO", "BOOL", "SEL", "Class", "IMP", "Protocol", "in", "out",
+        "inout", "bycopy", "byref", "oneway", "_cmd", "isa", "instancetype",
+        // macros of the C library, the compiler and the frameworks' headers
+        "NULL", "TRUE", "FALSE", "true", "false", "bool", "errno", "stdin", "stdout", "stderr", "EOF", "NAN",
+        "INFINITY", "linux", "unix"};
+    return claimed.count(name) > 0;
+}
+
+std::string objectiveCSpelling(std::string_view name)
+{
+    std::string_view stem = name;
+    while (!stem.empty() && stem.back() == '_') stem.remove_suffix(1);
+    std::string spelt(name);
+    if (isReservedInObjectiveC(stem)) spelt += '_';
+    return spelt;
+}
+
 bool rootObjectAnswers(std::string_view name)
 {
     static constexpr std::array<std::string_view, 112> names = {

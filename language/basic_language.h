@@ -78,6 +78,17 @@ bool answersStoredObject(std::string_view name);
 // frameworks name such parts ("stringWithFormat:", "arrayWithObjects:").
 bool partTakesList(std::string_view part);
 
+// Whether C, Objective-C or the headers every product imports claim name for
+// themselves, so that the generated source cannot hold it as a name of the user's: a
+// keyword ("int", "in", "out"), a type or value of the runtime ("id", "BOOL", "self",
+// "YES", "nil") or a macro ("NULL", "errno"). Letter case counts, as in C.
+bool isReservedInObjectiveC(std::string_view name);
+// A name the user gave a local, a parameter or a property, as the generated source
+// writes it: as it stands, unless it is a claimed word, or one followed by "_"s; such a
+// name gets one "_" more ("in" is written "in_", "in_" "in__"), so no two names meet.
+// A property's accessors are named after that spelling ("in_", "setIn_:").
+std::string objectiveCSpelling(std::string_view name);
+
 // How many letters must be typed, left out, changed or swapped with the next to make
 // one word the other (letter case ignored); more than limit is answered as limit + 1.
 std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit);

@@ -219,7 +219,7 @@ void Variable::Event_appendObjC(std::string& out)
     if (sameWord(varType, "static")) out += "static ";
     dataType->appendObjC(out);
     out += dataType->type == classReference ? "* " : " ";
-    out += symbol;
+    out += BasicLanguage::objectiveCSpelling(symbol);
     if (initialValue) {
         out += '=';
         initialValue->appendObjC(out);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/document.h"
@@ -36,28 +37,61 @@ bool declaresFunction(std::string_view text, std::string_view name)
     return false;
 }
 
-// The texts of the headers in a folder, read once per folder while Vorn runs.
-const std::string& headersIn(const std::filesystem::path& folder)
+// The headers of a folder: their text, and where each word of a method's declaration
+// line (one that begins with "-" or "+") stands in it, so that a selector's declaration
+// is found without reading the whole text again.
+struct FolderHeaders {
+    std::string text;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> methodLineWords;
+};
+
+void indexMethodLineWords(FolderHeaders& headers)
+{
+    const std::string_view text = headers.text;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t at = start;
+        while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+        if (at < end && (text[at] == '-' || text[at] == '+')) {
+            while (at < end) {
+                if (!isNameByte(text[at])) {
+                    ++at;
+                    continue;
+                }
+                const std::size_t word = at;
+                while (at < end && isNameByte(text[at])) ++at;
+                headers.methodLineWords[text.substr(word, at - word)].push_back(word);
+            }
+        }
+        start = end + 1;
+    }
+}
+
+// The headers of a folder, read and indexed once per folder while Vorn runs.
+const FolderHeaders& headersIn(const std::filesystem::path& folder)
 {
     static std::mutex guard;
-    static std::map<std::filesystem::path, std::string> read;
+    static std::map<std::filesystem::path, FolderHeaders> read;
     const std::lock_guard<std::mutex> lock(guard);
     auto [entry, added] = read.try_emplace(folder);
     if (!added) return entry->second;
     std::error_code failure;
+    std::string& text = entry->second.text;
     for (const auto& file : std::filesystem::directory_iterator(folder, failure)) {
         if (file.path().extension() != ".h" || !file.is_regular_file(failure)) continue;
         std::ifstream in(file.path(), std::ios::binary);
-        entry->second.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        entry->second += '\n';
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        text += '\n';
     }
+    indexMethodLineWords(entry->second);
     return entry->second;
 }
 
 // The header texts of every framework the project's target imports.
-std::vector<const std::string*> importedHeaders(const VornDocCore::DocumentPtr& project)
+std::vector<const FolderHeaders*> importedHeaders(const VornDocCore::DocumentPtr& project)
 {
-    std::vector<const std::string*> texts;
+    std::vector<const FolderHeaders*> texts;
     const VornDocCore::ElementPtr target = project ? project->activeTarget() : nullptr;
     if (!target) return texts;
     for (const Variant& item : *VornDocCore::catalogueFrameworks()) {
@@ -99,21 +133,13 @@ std::vector<std::pair<std::string_view, std::string_view>> declaredParts(std::st
     return parts;
 }
 
-// Whether the line holding at begins with "-" or "+": a method's declaration.
-bool inMethodLine(std::string_view text, std::size_t at)
+std::string argumentTypeIn(const FolderHeaders& headers, const std::vector<std::string_view>& selector,
+                           std::size_t index)
 {
-    std::size_t start = text.rfind('\n', at);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    while (start < at && (text[start] == ' ' || text[start] == '\t')) ++start;
-    return start < at && (text[start] == '-' || text[start] == '+');
-}
-
-std::string argumentTypeIn(std::string_view text, const std::vector<std::string_view>& selector, std::size_t index)
-{
-    const std::string_view first = selector.front();
-    for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1)) {
-        if ((at > 0 && isNameByte(text[at - 1])) || !inMethodLine(text, at)) continue;
-        const auto parts = declaredParts(text, at);
+    const auto found = headers.methodLineWords.find(selector.front());
+    if (found == headers.methodLineWords.end()) return {};
+    for (std::size_t at : found->second) {
+        const auto parts = declaredParts(headers.text, at);
         if (parts.size() != selector.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < parts.size() && same; ++i) same = parts[i].first == selector[i];
@@ -126,8 +152,8 @@ std::string argumentTypeIn(std::string_view text, const std::vector<std::string_
 
 bool importedHeaderDeclaresFunction(const std::string& name, const VornDocCore::DocumentPtr& project)
 {
-    for (const std::string* text : importedHeaders(project))
-        if (declaresFunction(*text, name)) return true;
+    for (const FolderHeaders* headers : importedHeaders(project))
+        if (declaresFunction(headers->text, name)) return true;
     return false;
 }
 
@@ -138,8 +164,8 @@ std::string importedHeaderArgumentType(const std::string& selector, std::size_t 
     for (std::size_t start = 0, colon; (colon = selector.find(':', start)) != std::string::npos; start = colon + 1)
         parts.push_back(std::string_view(selector).substr(start, colon - start));
     if (parts.empty() || index >= parts.size() || parts.front().empty()) return {};
-    for (const std::string* text : importedHeaders(project))
-        if (std::string type = argumentTypeIn(*text, parts, index); !type.empty()) return type;
+    for (const FolderHeaders* headers : importedHeaders(project))
+        if (std::string type = argumentTypeIn(*headers, parts, index); !type.empty()) return type;
     return {};
 }
 

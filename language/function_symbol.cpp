@@ -56,6 +56,24 @@ void appendEscapedLiteral(const std::string& text, std::string& out)
     out += '"';
 }
 
+// What unit writes for its name: a local, a parameter or a property of the project
+// whose name C or Objective-C claims is written with the spelling its declaration got.
+void appendName(const FunctionSymbol& unit, std::string& out)
+{
+    if (!BasicLanguage::isReservedInObjectiveC(unit.symbol) &&
+        (unit.symbol.empty() || unit.symbol.back() != '_')) {
+        out += unit.symbol;
+        return;
+    }
+    bool own = false;
+    if (const Variable* variable = variableIn(unit.represented))
+        own = !variable->notIncludeable;
+    else if (auto member = unit.represented.as<VornDocCore::Element>())
+        own = unit.mainDocument && member->mainDocument() == unit.mainDocument &&
+              (sameWord(member->type(), "property") || sameWord(member->type(), "classProperty"));
+    out += own ? BasicLanguage::objectiveCSpelling(unit.symbol) : unit.symbol;
+}
+
 // A class reference that only qualifies the unit after it (a nested class or a
 // structure) is left out of the written chain.
 bool qualifiesNext(const FunctionSymbol& unit)
@@ -278,7 +296,12 @@ void FunctionSymbol::Event_appendObjC(std::string& out)
     // In an object's code the class's members belong to the container object.
     if (type == intrinsicType && !(needsSelf && !useDotNotation) && curlyList == CurlyList::none &&
         !(needsSelf && frameOf(root()).mainObject)) {
-        out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
+        // A type's name becomes C's; a property's stays its own, respelt where C claims it.
+        const auto member = represented.as<VornDocCore::Element>();
+        if (member && (sameWord(member->type(), "property") || sameWord(member->type(), "classProperty")))
+            appendName(*this, out);
+        else
+            out += BasicLanguage::convertIntrinsicDataTypeToObjectiveC(symbol);
         return;
     }
     linkNext();
@@ -416,10 +439,10 @@ void FunctionSymbol::appendChainHead(FunctionSymbol& unit, bool last, const Bloc
         }
     } else if (unit.standsForValueByReference()) {
         text += "(*";
-        text += unit.symbol;
+        appendName(unit, text);
         text += ')';
     } else {
-        text += unit.symbol;
+        appendName(unit, text);
     }
 }
 
@@ -470,12 +493,15 @@ void FunctionSymbol::appendChainLink(std::string& text)
     }
     if (type == structureMember || useDotNotation) {
         text += '.';
-        text += symbol;
+        appendName(*this, text);
         return;
     }
     text.insert(0, "[");
     text += ' ';
-    text += type == classReference ? objectiveCName() : symbol;
+    if (type == classReference)
+        text += objectiveCName();
+    else
+        appendName(*this, text);
     const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
     const std::int32_t variadic = variadicStart();
     const std::vector<std::string> references = arguments > 0 ? passedByReference() : std::vector<std::string>();
@@ -567,10 +593,10 @@ bool FunctionSymbol::givesNilForPointer(std::int32_t index)
         return false;
     std::string selector = symbol + ":";
     for (std::int32_t i = 1, count = paramaters_->count(); i < count; ++i) selector += label(i) + ":";
-    const std::string declared = importedHeaderArgumentType(selector, static_cast<std::size_t>(index), mainDocument);
-    if (declared.empty()) return false;
     CompileAble* top = root();
     const TreeMemo memo(top);
+    const std::string& declared = memo->headerArgumentType(selector, static_cast<std::size_t>(index), mainDocument);
+    if (declared.empty()) return false;
     return pointsToNonObject(declared, *memo, frameOf(top).mainClass);
 }
 

@@ -13,9 +13,11 @@
 #include "foundation/ci_text.h"
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
+#include "language/expression_nodes.h"
 #include "language/folded_text.h"
 #include "language/function_symbol_parts.h"
 #include "language/paramater_member.h"
+#include "language/written_basic.h"
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/element.h"
@@ -248,6 +250,29 @@ bool FunctionSymbol::argumentsFit(const LookupMemo::Signature& signature) const
     return true;
 }
 
+namespace {
+
+// The assignment whose left side unit is, alone (no receiver, no message after it),
+// or nullptr.
+const Statement* assignedTo(FunctionSymbol& unit)
+{
+    if (unit.nextCall || !unit.lastCall.expired()) return nullptr;
+    CompileAble* node = &unit;
+    for (int up = 0; up < 3 && node; ++up) {
+        CompileAble* holder = node->parentCompileable();
+        if (const auto* statement = exactly<Statement>(holder))
+            return std::string_view(statement->sign) == "=" && statement->sideLeft.get() == node ? statement : nullptr;
+        // Only the expressions that hold the unit alone lie between.
+        if (!holder || (!exactly<MathmaticalStatement>(holder) && !exactly<BooleanLogicExpression>(holder) &&
+                        !exactly<BooleanValueExpression>(holder)))
+            return nullptr;
+        node = holder;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& receiver, LookupMemo& memo,
                                     const Block& frame)
 {
@@ -267,6 +292,16 @@ void FunctionSymbol::checkArguments(const ElementPtr& member, const ElementPtr& 
         return;
     }
     if (kind != Kind::method && kind != Kind::classMethod) return;
+    // Other BASICs give a function its value by assigning it to the function's name.
+    if (member == frame.mainMethod && !hasParamaters())
+        if (const Statement* statement = assignedTo(*this)) {
+            mainDocument->postError("semantic check", "error", postedLine(lineNumber),
+                                    "Semantic Error: Assigning to '" + symbol +
+                                        "' does not give its value back: write 'Return " +
+                                        writtenBasic(statement->sideRight.get()) + "'",
+                                    frame.mainMethod);
+            return;
+        }
     auto fits = [&](const LookupMemo::Signature& signature) { return argumentsFit(signature); };
     const LookupMemo::Signature& found = memo.signature(member);
     if (fits(found)) return;

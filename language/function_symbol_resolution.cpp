@@ -432,11 +432,12 @@ void FunctionSymbol::resolveHead(CompileAble* top, LookupMemo& memo, const Block
 void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, LookupMemo& memo, const Block& frame)
 {
     const ElementPtr& cls = frame.mainClass;
-    if (refuseMessageToNumber(*this, previous, frame)) return;
+    if (refuseMessageToNumber(*this, previous, frame) || refuseParseOfAType(*this, previous, frame)) return;
     if (previous.type == objectValue && previous.representedResolved) {
         // "super" stands for the class in the body, but its messages go to the superclass.
         const bool toSuper = previous.symbol == "super" && variableIn(previous.represented);
         if (ElementPtr member = memberOf(memo, previous.representedResolved, symbol, "method,property definition,object")) {
+            if (refuseOtherLetterCase(*this, previous, member, frame)) return;
             applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous.representedResolved, memo, frame);
             if (toSuper && inDocument(cls))
@@ -457,6 +458,7 @@ void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, Lo
     }
     if (previous.type == classReference && previous.representedResolved) {
         if (ElementPtr member = memberOf(memo, previous.representedResolved, symbol, "classMethod,classProperty")) {
+            if (refuseOtherLetterCase(*this, previous, member, frame)) return;
             applyMeaningIn(member, true, top, memo);
             checkArguments(member, previous.representedResolved, memo, frame);
         } else if (ElementPtr nested = memo.member(previous.representedResolved, symbol, "class")) {

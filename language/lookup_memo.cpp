@@ -1,5 +1,7 @@
 #include "language/lookup_memo.h"
 
+#include "language/framework_headers.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -318,35 +320,75 @@ const std::vector<VornDocCore::ElementPtr>& LookupMemo::projectClassesNaming(con
                     std::vector<std::uint32_t>& holders = names_.holders[VORN_UNITY_ID::foldedName(member->name())];
                     if (holders.empty() || holders.back() != i) holders.push_back(i);
                 }
-            // Every class above this one, through any link; a circle ends where it closes.
+            // The project classes directly above this one, through any link, and through
+            // classes of other documents (a framework's) between them; a circle ends
+            // where it closes. A project class above is climbed from in its own turn, so
+            // the index holds one edge per link, whatever the depth of the chain.
             pending = VORN_UNITY_ID::directSuperclasses(cls);
             seen = {&cls};
-            while (!pending.empty() && seen.size() < 4096) {
+            while (!pending.empty()) {
                 VornDocCore::ElementPtr above = std::move(pending.back());
                 pending.pop_back();
                 if (!above || !seen.insert(above.get()).second) continue;
-                if (auto at = position.find(above.get()); at != position.end()) names_.below[at->second].push_back(i);
+                if (auto at = position.find(above.get()); at != position.end()) {
+                    names_.below[at->second].push_back(i);
+                    continue;
+                }
                 if (!inDocument(above)) continue;
                 for (VornDocCore::ElementPtr& next : VORN_UNITY_ID::directSuperclasses(*above))
                     pending.push_back(std::move(next));
             }
         }
+        names_.reached.assign(classes.size(), 0);
     }
     std::string key = VORN_UNITY_ID::foldedName(name);
     auto answered = names_.answers.find(key);
     if (answered != names_.answers.end()) return answered->second;
+    // The holders and every class below one of them, each reached once: a walk down
+    // the edges, marked with a stamp of this question so the marks need no clearing.
     std::vector<std::uint32_t> chosen;
-    if (auto holders = names_.holders.find(key); holders != names_.holders.end())
-        for (std::uint32_t holder : holders->second) {
-            chosen.push_back(holder);
-            chosen.insert(chosen.end(), names_.below[holder].begin(), names_.below[holder].end());
+    if (auto holders = names_.holders.find(key); holders != names_.holders.end()) {
+        const std::uint32_t stamp = ++names_.stamp;
+        std::vector<std::uint32_t> work;
+        const auto reach = [&](std::uint32_t at) {
+            if (names_.reached[at] == stamp) return;
+            names_.reached[at] = stamp;
+            chosen.push_back(at);
+            work.push_back(at);
+        };
+        for (std::uint32_t holder : holders->second) reach(holder);
+        while (!work.empty()) {
+            const std::uint32_t at = work.back();
+            work.pop_back();
+            for (std::uint32_t below : names_.below[at]) reach(below);
         }
+    }
     std::sort(chosen.begin(), chosen.end());
-    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     std::vector<VornDocCore::ElementPtr> answer;
     answer.reserve(chosen.size());
     for (std::uint32_t at : chosen) answer.push_back(classes[at]);
     return names_.answers.emplace(std::move(key), std::move(answer)).first->second;
+}
+
+LookupMemo::ProjectSend& LookupMemo::projectSend(const std::string& key, bool& made)
+{
+    auto [entry, added] = projectSends_.try_emplace(key);
+    made = !added;
+    return entry->second;
+}
+
+const std::string& LookupMemo::headerArgumentType(const std::string& selector, std::size_t index,
+                                                  const VornDocCore::DocumentPtr& project)
+{
+    if (headersOf_ != project) {
+        headersOf_ = project;
+        headerArgumentTypes_.clear();
+    }
+    std::string key = selector + '#' + std::to_string(index);
+    auto found = headerArgumentTypes_.find(key);
+    if (found == headerArgumentTypes_.end())
+        found = headerArgumentTypes_.emplace(std::move(key), importedHeaderArgumentType(selector, index, project)).first;
+    return found->second;
 }
 
 const std::string& LookupMemo::frameworkClassDefining(const std::string& name)

@@ -125,6 +125,20 @@ public:
     // same, or "" where there is none; worked out once a name for each memo.
     const std::string& projectClassSpeltLike(const VornDocCore::DocumentPtr& document, const std::string& name);
 
+    // The classes of the project a message through a receiver of no project class
+    // reaches, as its sender worked them out for a key of its own (the selector, the
+    // receiver's class, the labels given): the classes are scanned once a key while the
+    // memo lives. made tells whether the answer was there already.
+    struct ProjectSend {
+        VornDocCore::ElementPtr chosenClass, chosen, otherClass, other, firstClass, first;
+    };
+    ProjectSend& projectSend(const std::string& key, bool& made);
+
+    // importedHeaderArgumentType(selector, index, project), asked once a selector and
+    // index while the memo lives.
+    const std::string& headerArgumentType(const std::string& selector, std::size_t index,
+                                          const VornDocCore::DocumentPtr& project);
+
     // The name of the first class of the loaded frameworks (their descriptions) with a
     // method or property of that name, or ""; the names are gathered once per memo.
     const std::string& frameworkClassDefining(const std::string& name);
@@ -190,14 +204,20 @@ private:
     std::unordered_map<std::string, std::string> speltLike_;
     // The index of projectClassesNaming: folded member name -> positions in
     // projectClasses_ of the classes holding it; each class's position -> the positions
-    // of the classes below it; and the answers given, by folded name.
+    // of the classes directly below it; the stamp of the last question that reached each
+    // class; and the answers given, by folded name.
     struct NameIndex {
         bool made = false;
         std::unordered_map<std::string, std::vector<std::uint32_t>> holders;
         std::vector<std::vector<std::uint32_t>> below;
+        std::vector<std::uint32_t> reached;
+        std::uint32_t stamp = 0;
         std::unordered_map<std::string, std::vector<VornDocCore::ElementPtr>> answers;
     };
     NameIndex names_;
+    std::unordered_map<std::string, ProjectSend> projectSends_;
+    std::unordered_map<std::string, std::string> headerArgumentTypes_;
+    VornDocCore::DocumentPtr headersOf_;
     LookupMemo* outer_ = nullptr;
     // The key of the lookup at hand, kept between lookups so that its name buffer is
     // reused.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/ci_text.h"
@@ -12,6 +13,7 @@
 #include "language/expression_nodes.h"
 #include "language/written_basic.h"
 #include "model/document.h"
+#include "model/element.h"
 
 namespace VornCodeCore {
 
@@ -57,6 +59,24 @@ constexpr Replacement functions[] = {
     {"Sqr", "sqrt($1)", {"x"}},
     {"Now", "NSDate.date", {}},
     {"IIf", "If $1 Then\n$0 = $2\nElse\n$0 = $3\nEnd If", {"condition", "a", "b"}},
+    {"Format", "", {}},
+};
+
+// The constants of other BASICs that stand for line ends and tabs.
+constexpr Replacement constants[] = {
+    {"vbCrLf", "NSString.stringWithFormat(\"%c%c\", 13, 10)", {}},
+    {"vbNewLine", "NSString.stringWithFormat(\"%c%c\", 13, 10)", {}},
+    {"vbCr", "NSString.stringWithFormat(\"%c\", 13)", {}},
+    {"vbLf", "NSString.stringWithFormat(\"%c\", 10)", {}},
+    {"vbTab", "NSString.stringWithFormat(\"%c\", 9)", {}},
+};
+
+// The Parse of other BASICs' number types, and the message that reads a text as that
+// type.
+constexpr std::pair<std::string_view, std::string_view> parsedTypes[] = {
+    {"Integer", "intValue"}, {"Int32", "intValue"},       {"Int16", "intValue"},     {"Short", "intValue"},
+    {"Long", "longLongValue"}, {"Int64", "longLongValue"}, {"Double", "doubleValue"}, {"Single", "floatValue"},
+    {"Decimal", "doubleValue"}, {"Boolean", "boolValue"},
 };
 
 // The members of other BASICs' String class, sent to the class itself.
@@ -141,6 +161,20 @@ std::string formatInstead(const std::vector<std::string>& arguments)
     return text + ")";
 }
 
+// "Format(price, "0.00")" as a format of NSString: as many decimals as the pattern
+// shows.
+std::string formatNumberInstead(const std::vector<std::string>& arguments)
+{
+    const std::string value = arguments.empty() || arguments[0].empty() ? std::string("n") : arguments[0];
+    std::size_t decimals = 0;
+    if (arguments.size() > 1)
+        if (const std::size_t point = arguments[1].find('.'); point != std::string::npos)
+            while (point + 1 + decimals < arguments[1].size() && (arguments[1][point + 1 + decimals] == '0' ||
+                                                                  arguments[1][point + 1 + decimals] == '#'))
+                ++decimals;
+    return "NSString.stringWithFormat(\"%." + std::to_string(decimals) + "f\", " + value + ")";
+}
+
 void refuse(FunctionSymbol& unit, const Block& frame, const std::string& form, const std::string& instead)
 {
     if (!unit.mainDocument) return;
@@ -175,10 +209,47 @@ void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& f
     if (unit.symbol.size() < 3 || unit.symbol.size() > 9) return;
     if (unit.nextCall && unit.type != callWithArguments && sameWord(unit.symbol, "string"))
         return readStringAsNSString(unit, memo, frame);
-    if (unit.type != callWithArguments) return;
+    if (unit.type != callWithArguments) {
+        if (unit.nextCall || unit.hasParamaters()) return;
+        if (const Replacement* constant = findReplacement(unit.symbol, std::begin(constants), std::end(constants)))
+            refuse(unit, frame, unit.symbol, std::string(constant->instead));
+        return;
+    }
     const Replacement* replacement = findReplacement(unit.symbol, std::begin(functions), std::end(functions));
-    if (replacement && !importedHeaderDeclaresFunction(unit.symbol, unit.mainDocument))
-        refuse(unit, frame, unit.symbol, filledIn(*replacement, writtenArguments(unit), placeOfValue(unit)));
+    if (!replacement || importedHeaderDeclaresFunction(unit.symbol, unit.mainDocument)) return;
+    const std::vector<std::string> arguments = writtenArguments(unit);
+    refuse(unit, frame, unit.symbol,
+           replacement->instead.empty() ? formatNumberInstead(arguments)
+                                        : filledIn(*replacement, arguments, placeOfValue(unit)));
+}
+
+bool refuseParseOfAType(FunctionSymbol& link, const FunctionSymbol& type, const Block& frame)
+{
+    if (!type.lastCall.expired() || type.hasParamaters() || !sameWord(link.symbol, "parse")) return false;
+    for (const auto& [name, message] : parsedTypes)
+        if (name.size() == type.symbol.size() && sameWord(name, type.symbol)) {
+            const std::vector<std::string> arguments = writtenArguments(link);
+            const std::string text = arguments.empty() || arguments[0].empty() ? std::string("text") : arguments[0];
+            refuse(link, frame, type.symbol + "." + link.symbol, text + "." + std::string(message));
+            return true;
+        }
+    return false;
+}
+
+bool refuseOtherLetterCase(FunctionSymbol& link, const FunctionSymbol& receiver, const VornDocCore::ElementPtr& member,
+                           const Block& frame)
+{
+    if (!link.mainDocument || !member) return false;
+    const std::string name = member->name();
+    if (name == link.symbol || name.size() != link.symbol.size() || !sameWord(name, link.symbol)) return false;
+    const bool named = receiver.lastCall.expired() && !receiver.hasParamaters() && !receiver.nextCall->nextCall;
+    const std::string before = named ? receiver.symbol + "." : std::string();
+    const std::string className = receiver.representedResolved ? receiver.representedResolved->name() : std::string();
+    link.mainDocument->postError("semantic check", "error", postedLine(link.lineNumber),
+                                 "Semantic Error: '" + before + link.symbol + "' names no message of '" + className +
+                                     "': a message is written in its own letter case: write '" + before + name + "'",
+                                 frame.mainMethod);
+    return true;
 }
 
 }  // namespace VornCodeCore

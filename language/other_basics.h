@@ -16,4 +16,15 @@ namespace VornCodeCore {
 // NSString's.
 void reviewUnresolvedHead(FunctionSymbol& unit, LookupMemo& memo, const Block& frame);
 
+// Refuses link, sent to the type named at the head of its chain, when it is another
+// BASIC's "Integer.Parse(text)" (or of another number type), naming the message that
+// reads the text; false when it is not.
+bool refuseParseOfAType(FunctionSymbol& link, const FunctionSymbol& type, const Block& frame);
+
+// Refuses link when the member it found by its name, letter case ignored, is spelt in
+// another case ("items.Count" for count): a message is sent by its exact selector.
+// False when the spellings agree.
+bool refuseOtherLetterCase(FunctionSymbol& link, const FunctionSymbol& receiver, const VornDocCore::ElementPtr& member,
+                           const Block& frame);
+
 }  // namespace VornCodeCore

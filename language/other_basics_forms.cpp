@@ -11,6 +11,7 @@
 
 #include "foundation/ci_text.h"
 #include "language/basic_code_parser.h"
+#include "language/basic_code_parser_parts.h"
 #include "language/folded_text.h"
 
 namespace VornCodeCore {
@@ -123,8 +124,7 @@ bool VornBasicCodeParser::readOtherBasicsStatement(Block& block)
     case Habit::onError:
         if (!sameWord(wordAt(text, valueAt), "error")) return false;
         form = lineTextFrom(iteration() - 1);
-        instead = "nothing is trapped: test what may fail before using it, as in 'If items.count > 0 Then' or "
-                  "'If found <> nil Then'";
+        instead = parser_parts::nothingTrapped;
         break;
     case Habit::redim: {
         if (!name) return false;
@@ -144,6 +144,47 @@ bool VornBasicCodeParser::readOtherBasicsStatement(Block& block)
     post("syntax", notInTheLanguage(form, instead));
     iterateToNextLine();
     return true;
+}
+
+bool VornBasicCodeParser::skipGoToForm()
+{
+    const std::string& text = data();
+    const std::size_t wordStart = iteration() - 1;
+    const std::string_view first = wordAt(text, wordStart);
+    if (first.empty() || !std::isalpha(static_cast<unsigned char>(first[0]))) return false;
+    std::string label;
+    if (first.size() == 4 && sameWord(first, "goto")) {
+        label = wordAt(text, pastBlanks(text, wordStart + 4));
+    } else {
+        // A label: the name, a colon, and nothing more on the line.
+        const std::size_t colon = wordStart + first.size();
+        if (colon >= text.size() || text[colon] != ':') return false;
+        const std::size_t rest = pastBlanks(text, colon + 1);
+        if (rest < text.size() && text[rest] != '\r' && text[rest] != '\n' && text.compare(rest, 2, "//") != 0)
+            return false;
+        label = first;
+    }
+    if (label.empty()) return false;
+    // The label and the GoTo are one form: it is named on whichever line comes first.
+    if (!goToNamed_)
+        post("syntax", notInTheLanguage("GoTo " + label, "repeat the lines in a loop: 'While ... Wend'"));
+    goToNamed_ = true;
+    iterateToNextLine();
+    return true;
+}
+
+void VornBasicCodeParser::refuseKeywordName(const std::string& name, const char* what)
+{
+    static constexpr std::string_view words[] = {
+        "and",  "or",     "not",  "isa",  "mod",  "new",  "then", "to",   "step",   "downto", "true",
+        "false", "self",  "super", "me",  "if",   "elseif", "else", "end", "for",  "next",   "while",
+        "wend", "dim",    "static", "return", "raiseEvent"};
+    for (std::string_view word : words)
+        if (word.size() == name.size() && sameWord(word, name)) {
+            post("syntax", "Syntax Error: '" + name + "' is a word of the language: give the " + what +
+                               " another name");
+            return;
+        }
 }
 
 void VornBasicCodeParser::refusePower(const std::string& base, const std::string& exponent)

@@ -72,7 +72,7 @@ std::string ParamaterMember::ConvertToString(const std::string& language, const 
     if (VornCodeCore::sameWord(language, "Basic")) return Name + " " + AsType + " " + DataType;
     if (VornCodeCore::sameWord(language, "Objective-C") || VornCodeCore::sameWord(language, "ObjC") ||
         VornCodeCore::sameWord(language, "Obj-C"))
-        return convertDataTypeToObjectiveC(DataType, contextClass, target) + " " + Name;
+        return convertDataTypeToObjectiveC(DataType, contextClass, target) + " " + objectiveCSpelling(Name);
     return {};
 }
 
@@ -107,7 +107,7 @@ std::string convertBasicParamatersToObjectiveC(const std::string& declarations,
                           variableIsRef(member->DataType, contextClass, target);
         if (!first) head += member->paramaterName;
         head += ":(" + convertDataTypeToObjectiveC(member->DataType, contextClass, target) + " " +
-                (star ? "*" : "") + ")" + member->Name + " ";
+                (star ? "*" : "") + ")" + objectiveCSpelling(member->Name) + " ";
         first = false;
     }
     return head;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <typeinfo>
 #include <vector>
@@ -75,6 +76,13 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
         declaration.types += (sameWord(parameter->AsType, "AsRef") ? ",&" : ",") + typeKey(parameter->DataType);
     }
     return declaration;
+}
+
+// The types of memberDeclaration, made once a member for each memo: every message of a
+// selector the classes share compares the declarations of all of them.
+const std::string& declaredTypes(LookupMemo& memo, const ElementPtr& member)
+{
+    return memo.text('T', member, nullptr, nullptr, [&] { return memberDeclaration(memo, member).types; });
 }
 
 // The receiver of link as written: its chain up to the link before it.
@@ -160,9 +168,28 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
     using Kind = LookupMemo::MemberFacts::Kind;
     // The first class whose member takes the arguments given, and the first other one
     // whose member declares other types; else the first class defining the name at all.
+    // Every message of the selector with the same labels to a receiver of the same class
+    // finds the same: the classes are scanned once for them.
+    std::string key = symbol;
+    key += '\x1f';
+    key += std::to_string(reinterpret_cast<std::uintptr_t>(base.get()));
+    const std::int32_t given = paramaters_ ? paramaters_->count() : 0;
+    key += '\x1f' + std::to_string(given);
+    for (std::int32_t i = 1; i < given; ++i) key += '\x1f' + label(i);
+    bool scanned = false;
+    LookupMemo::ProjectSend& found = memo.projectSend(key, scanned);
     ElementPtr chosenClass, chosen, otherClass, other, firstClass, first;
-    std::optional<Declaration> chosenDeclaration;
-    for (const ElementPtr& candidate : memo.projectClassesNaming(mainDocument, symbol)) {
+    if (scanned) {
+        chosenClass = found.chosenClass;
+        chosen = found.chosen;
+        otherClass = found.otherClass;
+        other = found.other;
+        firstClass = found.firstClass;
+        first = found.first;
+    }
+    const std::string* chosenTypes = nullptr;
+    static const std::vector<ElementPtr> none;
+    for (const ElementPtr& candidate : scanned ? none : memo.projectClassesNaming(mainDocument, symbol)) {
         if (base && !isKindOf(candidate, base)) continue;
         ElementPtr member = memo.member(candidate, symbol, "method,property definition,object");
         if (!member || member->mainDocument() != mainDocument) continue;
@@ -174,8 +201,8 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         } else if (fits && member != chosen) {
             // A subclass that inherits the member, or declares it alike, receives the
             // message as the chosen class does.
-            if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
-            if (memberDeclaration(memo, member).types == chosenDeclaration->types) continue;
+            if (!chosenTypes) chosenTypes = &declaredTypes(memo, chosen);
+            if (declaredTypes(memo, member) == *chosenTypes) continue;
             otherClass = candidate;
             other = std::move(member);
             break;
@@ -184,6 +211,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
             first = std::move(member);
         }
     }
+    if (!scanned) found = {chosenClass, chosen, otherClass, other, firstClass, first};
     if (!chosen && !first) return false;
     // An object of no known class may be of a framework class that declares the message.
     const std::string frameworkClass =
@@ -196,7 +224,8 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         chosen = std::move(first);
         checkArguments(chosen, chosenClass, memo, frame);
     } else if (other) {
-        refuseDifferingDeclarations(*this, chosenClass, *chosenDeclaration, otherClass, memberDeclaration(memo, other), frame);
+        refuseDifferingDeclarations(*this, chosenClass, memberDeclaration(memo, chosen), otherClass,
+                                    memberDeclaration(memo, other), frame);
     } else if (!frameworkClass.empty()) {
         refuseFrameworkAlike(*this, chosenClass, memberDeclaration(memo, chosen), frameworkClass, frame);
     }

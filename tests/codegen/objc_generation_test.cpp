@@ -299,8 +299,14 @@ TEST_F(Generation, ANameThatIsNoIdentifierIsPostedAgainstItsElementAndNothingIsW
         {"method beginning with a digit",
          [](ProjectBase& p) { return p.addMethod(p.addClass(p.root, "A", p.nsObject), "method", "1st", "", "", ""); },
          "1st"},
-        {"property that is a keyword",
-         [](ProjectBase& p) { return p.addProperty(p.addClass(p.root, "A", p.nsObject), "int", "Integer"); }, "int"},
+        {"method that is a keyword",
+         [](ProjectBase& p) { return p.addMethod(p.addClass(p.root, "A", p.nsObject), "method", "in", "", "", ""); },
+         "in"},
+        {"parameter with a dash",
+         [](ProjectBase& p) {
+             return p.addMethod(p.addClass(p.root, "A", p.nsObject), "method", "add", "a-b As Integer", "", "");
+         },
+         "a-b"},
         {"object with a line break",
          [](ProjectBase& p) {
              return p.addObject(p.addClass(p.root, "A", p.nsObject), "b\r[self dealloc];", p.nsButton, "Property", "");

@@ -801,6 +801,42 @@ inline std::vector<Program> programs()
                    },
                    "cleared\n42 2\n"});
 
+    // Names that C, Objective-C or their headers claim, given to properties, parameters
+    // and locals: each is written under a spelling of its own, wherever it is written.
+    all.push_back({"NamesTheCompilerClaims",
+                   [](CorpusProject& p) {
+                       static const std::vector<std::string> words = {
+                           "in",     "out",    "inout",  "bycopy", "byref",  "oneway",   "id",       "SEL",
+                           "BOOL",   "IMP",    "Class",  "YES",    "NO",     "nil",      "NULL",
+                           "Protocol", "_cmd", "int",    "char",   "long",     "short",    "float",
+                           "double", "void",   "unsigned", "signed", "const", "volatile", "register", "auto",
+                           "extern", "struct", "union",  "enum",   "typedef", "sizeof",  "switch",   "case",
+                           "default", "break", "continue", "goto", "errno",  "stdin",    "linux",    "in_"};
+                       ElementPtr keeper = p.cls("ClaimedNames", Variant("NSObject"));
+                       ElementPtr c = p.cls("ClaimedNamesMain", Variant("NSObject"));
+                       std::string bump, main = "Dim keeper As ClaimedNames = new ClaimedNames\r"
+                                                "Dim total As Integer = 0\r";
+                       for (std::size_t k = 1; k <= words.size(); ++k) {
+                           const std::string& w = words[k - 1];
+                           const std::string n = std::to_string(k);
+                           p.property(keeper, w, "Integer", n);
+                           p.method(c, "keep" + n, w + " As Integer", "Integer", "Return " + w + " * 2\r",
+                                    "classMethod");
+                           bump += w + " = " + w + " + 1\r";
+                           main += "Dim " + w + " As Integer = keep" + n + "(" + n + ")\r" + "keeper." + w +
+                                   " = keeper." + w + " + " + w + "\r";
+                       }
+                       p.method(keeper, "bump", "", "", bump);
+                       for (const std::string& w : words) main += "total = total + keeper." + w + "\r";
+                       main += "keeper.bump\rNSLog(\"%d\", total)\rtotal = 0\r";
+                       for (const std::string& w : words) main += "total = total + keeper." + w + "\r";
+                       main += "NSLog(\"%d\", total)\r";
+                       p.method(c, "main", "", "", main, "classMethod");
+                       return c;
+                   },
+                   // 3k for the k-th of 46 names, then one more each.
+                   "3243\n3289\n"});
+
     addArithmeticAndHabitPrograms(all);
     return all;
 }
@@ -1565,6 +1601,58 @@ inline void addArithmeticAndHabitRefusals(std::vector<Refused>& all)
                    habit("MidDollarMain", {"Dim name As String = \"Vorn\"", "Dim part As String = Mid$(name, 2, 2)",
                                            "NSLog(\"%@\", part)"}),
                    2, "'Mid$' is not part of the language: write 'name.substringWithRange(NSMakeRange(2 - 1, 2))'"});
+    // Each of these is refused on its first line, naming what to write.
+    all.push_back({"TryCatch",
+                   habit("TryMain", {"Dim n As Integer = 0", "Try", "n = 10 / n", "Catch ex As Exception",
+                                     "NSLog(\"failed\")", "End Try", "NSLog(\"%d\", n)"}),
+                   2, "'Try ... Catch' is not part of the language: nothing is trapped: test what may fail before "
+                      "using it, as in 'If items.count > 0 Then' or 'If found <> nil Then'"});
+    all.push_back({"GoToALabel",
+                   habit("GoToMain", {"Dim n As Integer = 0", "again:", "n = n + 1", "If n < 3 Then", "GoTo again",
+                                      "End If", "NSLog(\"%d\", n)"}),
+                   2, "'GoTo again' is not part of the language: repeat the lines in a loop: 'While ... Wend'"});
+    all.push_back({"AssigningToTheFunctionsName",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "FnNameMain", {"NSLog(\"%d\", twice(4))"});
+                       p.method(c, "twice", "n As Integer", "Integer", lines({"twice = n * 2"}), "classMethod");
+                       return c;
+                   },
+                   1, "Assigning to 'twice' does not give its value back: write 'Return n * 2'", "twice"});
+    all.push_back({"IntegerParse",
+                   habit("ParseMain", {"Dim text As String = \"42\"", "Dim n As Integer = Integer.Parse(text)",
+                                       "NSLog(\"%d\", n)"}),
+                   2, "'Integer.Parse' is not part of the language: write 'text.intValue'"});
+    all.push_back({"CountInCapitals",
+                   habit("CountMain", {"Dim items As NSMutableArray = NSMutableArray.array", "items.addObject(\"a\")",
+                                       "NSLog(\"%d\", items.Count)"}),
+                   3, "'items.Count' names no message of 'NSMutableArray': a message is written in its own letter "
+                      "case: write 'items.count'"});
+    all.push_back({"FormatFunction",
+                   habit("FormatMain", {"Dim price As Double = 2.5", "NSLog(\"%@\", Format(price, \"0.00\"))"}), 2,
+                   "'Format' is not part of the language: write 'NSString.stringWithFormat(\"%.2f\", price)'"});
+    all.push_back({"VbCrLf",
+                   habit("VbCrLfMain", {"Dim s As String = \"a\"", "s = s.stringByAppendingString(vbCrLf)",
+                                        "NSLog(\"%@\", s)"}),
+                   2, "'vbCrLf' is not part of the language: write 'NSString.stringWithFormat(\"%c%c\", 13, 10)'"});
+    all.push_back({"OptionalParameter",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "OptionalMain", {"Self.greet(\"Hi\")"});
+                       p.method(c, "greet", "Optional greeting As String = \"Hello\"", "",
+                                lines({"NSLog(\"%@\", greeting)"}), "classMethod");
+                       return c;
+                   },
+                   1, "'Optional' is not part of the language: declare 'greeting As String' and give it at every call",
+                   "greet"});
+    all.push_back({"KeywordAsAVariable",
+                   habit("StepMain", {"Dim big As Integer = 10", "Dim step As Integer = 1", "NSLog(\"%d\", big)"}),
+                   2, "'step' is a word of the language: give the variable another name"});
+    all.push_back({"KeywordAsAParameter",
+                   [](CorpusProject& p) {
+                       ElementPtr c = entry(p, "SelfParameterMain", {"Self.show(3)"});
+                       p.method(c, "show", "self As Integer", "", lines({"NSLog(\"%d\", self)"}), "classMethod");
+                       return c;
+                   },
+                   1, "'self' is a word of the language: give the parameter another name", "show"});
 }
 
 }  // namespace corpus

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "language/function_symbol_parts.h"
+#include "language/lookup_memo.h"
+#include "model/element_array.h"
 #include "project_fixture.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -588,4 +590,35 @@ TEST(MessageSend, LookupMemoScopeSharesAnswersAcrossTranslations)
 }
 
 }  // namespace
+} }  // namespace
+
+namespace { namespace VORN_UNITY_ID {
+
+// The classes that may take a message are found through every link of a chain, however
+// deep: a chain of 5,000 classes under the one that declares "draw" is found whole. The
+// links are stored as a reader stores them, without the inheritance's refresh.
+TEST(MessageSend, EveryClassOfAChainDeeperThanFourThousandIsFoundTakingItsMessage)
+{
+    vorn_test::TinyProject project;
+    std::vector<VornDocCore::ElementPtr> chain;
+    for (int i = 0; i < 5000; ++i) {
+        VornDocCore::ElementPtr cls = project.element("class", "Link" + std::to_string(i));
+        project.root->addChildElementPrimitive(cls);
+        if (!chain.empty()) {
+            auto links = std::make_shared<VornDocCore::ElementArray>();
+            links->append(vorn::Variant(std::make_shared<VornDocCore::superClassAssociation>(
+                vorn::Variant(chain.back()), "strong")));
+            cls->setAttributeValuePrimitive("supers", vorn::Variant(links));
+        }
+        chain.push_back(cls);
+    }
+    chain.front()->addChildElementPrimitive(project.element("method", "draw"));
+    VornCodeCore::LookupMemo memo;
+    const std::vector<VornDocCore::ElementPtr>& naming = memo.projectClassesNaming(project.document, "draw");
+    ASSERT_EQ(naming.size(), chain.size());
+    EXPECT_EQ(naming.front(), chain.front());
+    EXPECT_EQ(naming.back(), chain.back());
+    EXPECT_TRUE(memo.projectClassesNaming(project.document, "erase").empty());
+}
+
 } }  // namespace
