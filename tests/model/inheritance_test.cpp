@@ -2,6 +2,7 @@
 
 #include "inheritance_fixture.h"
 #include "model/super_tree.h"
+#include "tests/foundation/small_stack.h"
 
 namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
@@ -86,6 +87,37 @@ TEST_F(Inheritance, EveryClassOfAChainOf20000UnderOneWithEventsGetsItsHandlersWi
             EXPECT_EQ(handlerNamed(chain[i], "Moved")->definition(), moved);
         }
         EXPECT_EQ(handlerNamed(chain[kClasses - 2], "Fired")->definition(), fired);
+    }
+}
+
+TEST_F(Inheritance, MethodsNested8000DeepInAClassWithASubclassAreHandedOnAndShownOnASmallStack)
+{
+    doc->recordUndoRedo = false;
+    for (const std::string manner : {"strong", "weak"}) {
+        SCOPED_TRACE(manner);
+        auto base = newClass("Base" + manner), sub = newClass("Sub" + manner);
+        // Made from the deepest up, each method taking the one below before it has a parent.
+        ElementPtr below;
+        for (int i = 8000; i-- > 0;) {
+            auto m = doc->newElement();
+            m->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i)));
+            m->setAttributeValuePrimitive("type", Variant("method"));
+            m->setAttributeValuePrimitive("role", Variant("definition"));
+            if (below) m->addChildElementPrimitive(below);
+            below = m;
+        }
+        base->addChildElementPrimitive(below);
+        auto link = std::make_shared<superClassAssociation>(Variant("Base" + manner), manner);
+        link->controllingClass = sub;
+        sub->setAttributeValuePrimitive("superBase", Variant(link));
+        vorn_test::onSmallStack([&] {
+            // Shown as "Project"'s rows open: the subclass's children, then down the methods.
+            sub->childElementCount();
+            for (ElementPtr e = below; e; e = e->childElementCount() ? e->childElement(0) : nullptr) {
+            }
+        });
+        ASSERT_EQ(handlersOf(sub), manner == "weak" ? Names{"m0 weak"} : Names{"m0"});
+        EXPECT_EQ(handlerNamed(sub, "m0")->definition(), below);
     }
 }
 
