@@ -176,6 +176,44 @@ TEST(StoreDepth, AnElementOneLevelBelowTheDeepestIsDamageThatEveryReaderNamesAli
     }
 }
 
+// Folders nested ten times deeper than every store holds open cut at the deepest
+// level, said once, read no deeper, on a small stack. (SQLite itself takes a time
+// that grows with the square of the tables to make many more.)
+TEST(StoreDepth, AnSQLiteStoreOf2000NestedFoldersOpensToTheDeepestLevelOnASmallStack)
+{
+    TempDir dir;
+    RecordingNotifier notifier;
+    const auto package = savedChain(dir.path / "Deep.vornproject", "database", maxStoreNesting);
+    std::string deepest;
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        deepest = atLevel(*doc, maxStoreNesting)->tag;
+    }
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction transaction(db);
+        std::string parent = deepest;
+        for (int level = maxStoreNesting + 1; level <= 2000; ++level) {
+            const std::string id = "deep" + std::to_string(level);
+            db.exec("create table " + ProjectDatabase::quotedTableName(id) +
+                    " (id String , type String , style String, dataType String, data Blob)");
+            db.exec("insert into " + ProjectDatabase::quotedTableName(parent) +
+                    " (id, type, style, dataType, data) values ('" + id + "', 'elementRef', '', '', '')");
+            parent = id;
+        }
+        transaction.commit();
+    }
+    notifier.messages.clear();
+    onSmallStack([&] {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(loadProject(*doc, package));
+        EXPECT_EQ(levelsOf(doc->root()), maxStoreNesting);
+    });
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], storeNestingProblem(deepest))) << notifier.messages[0];
+}
+
 TEST(StoreDepth, EveryWriterRefusesATreeDeeperThanEveryReaderOpensAndKeepsTheLastSave)
 {
     TempDir dir;
