@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "inheritance_fixture.h"
-#include "model/store_nesting.h"
 #include "model/super_tree.h"
 #include "tests/foundation/small_stack.h"
 
@@ -91,37 +90,40 @@ TEST_F(Inheritance, EveryClassOfAChainOf20000UnderOneWithEventsGetsItsHandlersWi
     }
 }
 
-TEST_F(Inheritance, MethodsNestedAsDeepAsStoresHoldInAClassWithASubclassAreHandedOnAndShownOnASmallStack)
+// Far deeper than any store opens, as edits can nest them: every member below the
+// class is handed on, and gathering them and making the subclass's handlers walk
+// neither the call stack nor every level above each method.
+TEST_F(Inheritance, MethodsNested8000DeepInAClassWithASubclassAreHandedOnAndShownOnASmallStack)
 {
     doc->recordUndoRedo = false;
-    // The class stands at level 2, under the project's root.
-    const int methods = maxStoreNesting - 2;
-    for (const std::string manner : {"strong"}) {
-        SCOPED_TRACE(manner);
-        auto base = newClass("Base" + manner), sub = newClass("Sub" + manner);
-        // Made from the deepest up, each method taking the one below before it has a parent.
-        ElementPtr below;
-        for (int i = methods; i-- > 0;) {
-            auto m = doc->newElement();
-            m->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i)));
-            m->setAttributeValuePrimitive("type", Variant("method"));
-            m->setAttributeValuePrimitive("role", Variant("definition"));
-            if (below) m->addChildElementPrimitive(below);
-            below = m;
-        }
-        base->addChildElementPrimitive(below);
-        auto link = std::make_shared<superClassAssociation>(Variant("Base" + manner), manner);
-        link->controllingClass = sub;
-        sub->setAttributeValuePrimitive("superBase", Variant(link));
-        vorn_test::onSmallStack([&] {
-            // Shown as "Project"'s rows open: the subclass's children, then down the methods.
-            sub->childElementCount();
-            for (ElementPtr e = below; e; e = e->childElementCount() ? e->childElement(0) : nullptr) {
-            }
-        });
-        ASSERT_EQ(handlersOf(sub).front(), "m0");
-        EXPECT_EQ(handlerNamed(sub, "m0")->definition(), below);
+    constexpr int kMethods = 8000;
+    auto base = newClass("Base"), sub = newClass("Sub");
+    // Made from the deepest up, each method taking the one below before it has a parent.
+    ElementPtr below;
+    for (int i = kMethods; i-- > 0;) {
+        auto m = doc->newElement();
+        m->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i)));
+        m->setAttributeValuePrimitive("type", Variant("method"));
+        m->setAttributeValuePrimitive("role", Variant("definition"));
+        if (below) m->addChildElementPrimitive(below);
+        below = m;
     }
+    base->addChildElementPrimitive(below);
+    auto link = std::make_shared<superClassAssociation>(Variant("Base"), "strong");
+    link->controllingClass = sub;
+    sub->setAttributeValuePrimitive("superBase", Variant(link));
+    int shown = 0;
+    vorn_test::onSmallStack([&] {
+        // Shown as "Project"'s rows open: the subclass's children, then down the
+        // methods, each getting the handlers of what every method has.
+        sub->childElementCount();
+        for (ElementPtr e = below; e && e->role() != "handler";
+             e = e->childElementCount() ? e->childElement(0) : nullptr)
+            ++shown;
+    });
+    EXPECT_EQ(shown, kMethods);
+    ASSERT_EQ(handlersOf(sub), Names{"m0"});
+    EXPECT_EQ(handlerNamed(sub, "m0")->definition(), below);
 }
 
 TEST_F(Inheritance, RenamingADefinitionRenamesItsHandlersAndMovesTheirIndexEntries)
