@@ -106,12 +106,46 @@ void VornBinaryFormatImporter::skipNested(std::uint64_t start)
 void VornBinaryFormatImporter::readNested(Node* node, VornAppCore::StatusResponder* statusSink, int depth,
                                           std::uint64_t start)
 {
-    while (!atEnd()) {
+    OpenRecord& record = openRecords_.emplace_back();
+    record.node = node;
+    record.depth = depth;
+    record.start = start;
+    readOpenRecords(statusSink);
+}
+
+void VornBinaryFormatImporter::readOpenRecords(VornAppCore::StatusResponder* statusSink)
+{
+    while (!openRecords_.empty()) {
+        const OpenRecord& at = openRecords_.back();
+        if (atEnd()) {
+            note("the file ends at byte " + std::to_string(length()) + " inside a record begun", at.start);
+            closeRecord();
+            continue;
+        }
         const char tag = readTag();
-        if (tag == '/') return;
-        ImportVersion1(node, tag, statusSink, depth + 1);
+        if (tag == '/') {
+            closeRecord();
+            continue;
+        }
+        // A record with records of its own opens above this one.
+        ImportVersion1(at.node, tag, statusSink, at.depth + 1);
     }
-    note("the file ends at byte " + std::to_string(length()) + " inside a record begun", start);
+}
+
+void VornBinaryFormatImporter::closeRecord()
+{
+    OpenRecord done = std::move(openRecords_.back());
+    openRecords_.pop_back();
+    if (done.kind == 'a' || done.kind == 'v') {
+        attributeRecord_ = done.outer;
+    } else if (done.kind == 'e') {
+        Element& element = *done.element;
+        openElements_.pop_back();
+        placement_->leave(element);
+        element.loadAttributesDignify();
+        // Linked when it opened; the placement refused cycles.
+        done.owner->appendStoredChild(done.element, *document_);
+    }
 }
 
 void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore::StatusResponder* statusSink, int depth)
@@ -126,11 +160,6 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
     }
     const std::string_view text =
         readView(kind == 'e' ? "an element id" : kind == 'a' ? "an attribute name" : "a value");
-    if (depth > maxStoreNesting) {
-        note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels", start);
-        skipNested(start);
-        return;
-    }
     // Only element and attribute records need their owner as an element.
     Element* owner = nullptr;
     if (kind == 'a' || kind == 'e') {
@@ -152,15 +181,24 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
         // The value goes straight into the element; no attribute node is made.
         const AttributeName* name = names_.intern(text);
         owner->addStoredAttribute(name);
-        AttributeRecord record{owner, name};
-        AttributeRecord* outer = std::exchange(attributeRecord_, &record);
-        readNested(nullptr, statusSink, depth, start);
-        attributeRecord_ = outer;
+        OpenRecord& record = openRecords_.emplace_back();
+        record.depth = depth;
+        record.start = start;
+        record.kind = 'a';
+        record.attribute = {owner, name};
+        record.outer = std::exchange(attributeRecord_, &record.attribute);
         return;
     }
     if (kind == 'e') {
         if (!owner) {
             note("an element record stands where no element can take it", start);
+            skipNested(start);
+            return;
+        }
+        // depth is the level the element would stand at. Only elements nest deeper
+        // than their parent: an attribute or value record takes no record but a value.
+        if (depth > maxStoreNesting) {
+            note(storeNestingProblem(owner->tag), start);
             skipNested(start);
             return;
         }
@@ -184,12 +222,13 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
             element->setParentLink(owner->selfAsWeakRef(), owner);
         placement_->enter(*element);
         openElements_.push_back({element.get(), std::weak_ptr<Atom>(element)});
-        readNested(element.get(), statusSink, depth, start);
-        openElements_.pop_back();
-        placement_->leave(*element);
-        element->loadAttributesDignify();
-        // Linked above; the placement refused cycles.
-        owner->appendStoredChild(element, *document_);
+        OpenRecord& record = openRecords_.emplace_back();
+        record.node = element.get();
+        record.depth = depth;
+        record.start = start;
+        record.kind = 'e';
+        record.owner = owner;
+        record.element = std::move(element);
         return;
     }
     // A value record: its text is the value of the node or attribute it stands in.
@@ -224,8 +263,11 @@ void VornBinaryFormatImporter::ImportVersion1(Node* node, char tag, VornAppCore:
     if (attribute) attribute->owner->addStoredAttribute(attribute->name, std::move(value));
     else node->keepValue(std::move(value));
     // Nothing belongs between the value and its "/".
-    readNested(nullptr, statusSink, depth, start);
-    attributeRecord_ = attribute;
+    OpenRecord& record = openRecords_.emplace_back();
+    record.depth = depth;
+    record.start = start;
+    record.kind = 'v';
+    record.outer = attribute;
 }
 
 void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::StatusResponder* statusSink)
@@ -254,6 +296,7 @@ void VornBinaryFormatImporter::BeginImport(Document& document, VornAppCore::Stat
         }
         note("a record stands outside the document record", start);
         ImportVersion1(&document, tag, statusSink, 1);
+        readOpenRecords(statusSink);
     }
 }
 

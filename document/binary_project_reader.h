@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <deque>
+
 #include "document/xml_project_reader.h"
 #include "foundation/binary_stream.h"
 #include "foundation/interfaces.h"
@@ -58,6 +60,11 @@ private:
     std::string readText(const char* what);
     // Reads the records nested in the current one up to its "/" into node.
     void readNested(Node* node, VornAppCore::StatusResponder* statusSink, int depth, std::uint64_t start);
+    // Reads on until every open record has ended: the nesting is followed on a
+    // work-list, never the call stack.
+    void readOpenRecords(VornAppCore::StatusResponder* statusSink);
+    // Ends the innermost open record: what its kind does once its records are read.
+    void closeRecord();
     // Passes over the records nested in the current one, up to its "/", keeping nothing.
     void skipNested(std::uint64_t start);
     void note(const std::string& problem, std::uint64_t offset);
@@ -81,6 +88,25 @@ private:
         std::weak_ptr<Atom> link;
     };
     std::vector<OpenElement> openElements_;
+    // The records whose nested records are being read, innermost last. A deque: the
+    // attribute record of an entry is pointed to while the entries above come and go.
+    struct OpenRecord {
+        // Where the nested records go (nullptr: they have no place).
+        Node* node = nullptr;
+        // The nesting of the record: its nested records stand one deeper.
+        int depth = 0;
+        std::uint64_t start = 0;
+        // 'e', 'a', 'v' (a value, plain or coded), or 0 for the document record.
+        char kind = 0;
+        // An element record's element and the element it goes into.
+        ElementPtr element;
+        Element* owner = nullptr;
+        // An attribute record: the attribute its value record fills.
+        AttributeRecord attribute{nullptr, nullptr};
+        // The attribute record in effect again once this record ends.
+        AttributeRecord* outer = nullptr;
+    };
+    std::deque<OpenRecord> openRecords_;
     int documentRecords_ = 0;
     std::string problem_;
     int problemCount_ = 0;

@@ -733,13 +733,15 @@ public:
         next.recordOfReading = true;
         const Record kind = recordKind(name);
         if (kind == Record::Other) {
-        } else if (parent.depth > maxStoreNesting) {
-            note("records are nested deeper than " + std::to_string(maxStoreNesting) + " levels near " +
-                 where(parent));
         } else if (kind == Record::Attribute) {
             readAttribute(parent, attributes, next);
         } else if (kind == Record::Element) {
-            readElement(parent, attributes, next);
+            // The document record is depth 1 and the root level 1: an element record
+            // here stands at the level of its parent's depth.
+            if (parent.depth > maxStoreNesting && parent.asElement)
+                note(storeNestingProblem(parent.asElement->tag));
+            else
+                readElement(parent, attributes, next);
         } else {
             next.kind = Frame::Value;
             next.node = parent.node;

@@ -8,7 +8,7 @@
 //
 // Damage is reported, never obeyed: a record that repeats the id of an element that
 // encloses it, or of one this read has already placed, is skipped with its subtree,
-// as is anything nested deeper than maxStoreNesting records.
+// as is an element below level maxStoreNesting (model/store_nesting.h).
 
 #include <filesystem>
 #include <memory_resource>
@@ -19,11 +19,9 @@
 #include "document/store_import.h"
 #include "foundation/interfaces.h"
 #include "model/model_fwd.h"
+#include "model/store_nesting.h"
 
 namespace VornDocCore {
-
-// Records nested deeper than this are skipped as damage; real projects stay far below.
-inline constexpr int maxStoreNesting = 200;
 
 // Keeps one read of a store from making the tree cyclic or attaching an element
 // twice: the elements whose records are open, and those already placed.

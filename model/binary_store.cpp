@@ -54,19 +54,21 @@ bool writeBinaryStore(Document& document, const std::filesystem::path& target, S
 
 void Element::saveAsVornBinaryEvent(vorn::WritableStream& stream)
 {
-    writeOpening(stream, 'e', tag);
-    if (auto holder = valueIfAny(); holder && !holder->isLeftOutOfStores()) holder->saveAsVornBinary(stream);
-    saveElementContents(
+    saveElementTree(
         *this,
-        [&](const std::string& name, const Variant& value) {
+        [&](Element& element) {
+            writeOpening(stream, 'e', element.tag);
+            if (auto holder = element.valueIfAny(); holder && !holder->isLeftOutOfStores())
+                holder->saveAsVornBinary(stream);
+        },
+        [&](Element& element, const std::string& name, const Variant& value) {
             writeOpening(stream, 'a', name);
             if (value.isText()) writeOpening(stream, 'v', value.text());
-            else writeOpening(stream, 'c', codedValueText(value, name, *this));
+            else writeOpening(stream, 'c', codedValueText(value, name, element));
             writeClosing(stream);
             writeClosing(stream);
         },
-        [&](Element& child) { child.saveAsVornBinary(stream); });
-    writeClosing(stream);
+        [&](Element&) { writeClosing(stream); });
 }
 
 void Attribute::saveAsVornBinaryEvent(vorn::WritableStream& stream)

@@ -63,7 +63,33 @@ Element::Element(DocumentArena* arena) : attributes_(ArenaAllocator<AttributeSlo
     superClassLastSync = tenYearsBeforeNow(now);
 }
 
-Element::~Element() { dropSharedSlots(); }
+namespace {
+
+// What the elements being destroyed on this thread held of other elements (their
+// children's list, their module's records), let go one after another by the outermost
+// destructor: a tree as deep as edits can make it is freed without a destructor
+// running inside each child's.
+thread_local std::vector<std::shared_ptr<void>>* partsLettingGo = nullptr;
+
+}  // namespace
+
+Element::~Element()
+{
+    dropSharedSlots();
+    if (!childElements_ && !rare_) return;
+    std::vector<std::shared_ptr<void>> pending;
+    std::vector<std::shared_ptr<void>>& into = partsLettingGo ? *partsLettingGo : pending;
+    if (childElements_) into.push_back(std::move(childElements_));
+    if (rare_) into.push_back(std::shared_ptr<Rare>(std::move(rare_)));
+    if (partsLettingGo) return;
+    partsLettingGo = &pending;
+    while (!pending.empty()) {
+        std::shared_ptr<void> part = std::move(pending.back());
+        pending.pop_back();
+        part.reset();
+    }
+    partsLettingGo = nullptr;
+}
 
 Element::KeptHandlerSlots::~KeptHandlerSlots()
 {

@@ -195,10 +195,31 @@ void Element::loadModuleChilds()
 {
     loadElements();
     if (elementsModuleLoaded) return;
-    const std::int32_t n = childElementCount();
-    for (std::int32_t i = 0; i < n; ++i)
-        if (auto c = childElement(i)) c->loadModuleChilds();
-    elementsModuleLoaded = true;
+    // Down the subtree on a work-list rather than the call stack: each element loads
+    // its children, as they are when it does, before any of theirs is asked, and is
+    // marked once everything below it is loaded.
+    struct Open {
+        ElementPtr held;
+        Element* element;
+        std::int32_t count;
+        std::int32_t next = 0;
+    };
+    std::vector<Open> stack{{nullptr, this, childElementCount()}};
+    while (!stack.empty()) {
+        Open& at = stack.back();
+        if (at.next < at.count) {
+            auto child = at.element->childElement(at.next++);
+            if (!child) continue;
+            child->loadElements();
+            if (child->elementsModuleLoaded) continue;
+            Element* next = child.get();
+            const std::int32_t count = next->childElementCount();
+            stack.push_back({std::move(child), next, count});
+            continue;
+        }
+        at.element->elementsModuleLoaded = true;
+        stack.pop_back();
+    }
 }
 
 std::int32_t Element::moduleChildCount()

@@ -108,10 +108,17 @@ bool alreadyBeingFilled(const Element& member)
 // Whether holder is a handler of member or lies inside one: the handler it would make
 // would stand for the member inside the member's own handler, and refreshing that one
 // would make another inside it, level after level.
+// Handlers stand in classes and in other handlers: the walk goes up through the
+// handlers around the holder and ends at the first element above it that is none, so
+// that a member among methods nested deep in a class costs a step or two, not one
+// per level above it.
 bool insideHandlerOf(Element& holder, const Element& member)
 {
     for (ElementPtr e = selfOf(holder); e; e = e->parentElement()) {
-        if (!isHandler(*e)) continue;
+        if (!isHandler(*e)) {
+            if (e.get() != &holder) break;
+            continue;
+        }
         if (e->attributeValueIfAny("definition").as<Element>().get() == &member) return true;
     }
     return false;

@@ -110,6 +110,11 @@ void Node::informEditorsOfChange(const std::string& kind, const Variant& first, 
 void Node::saveToDatabaseEvent()
 {
     nodeSaveToDatabaseEvent();
+    finishDatabaseSave();
+}
+
+void Node::finishDatabaseSave()
+{
     value()->saveToDatabase();
     dirty = false;
     if (auto doc = mainDocument()) doc->markDirty(std::static_pointer_cast<Node>(selfAsWeakRef().lock()), false);

@@ -63,6 +63,9 @@ protected:
     // Node's own events of the same names, for elements and attributes.
     virtual void nodeSaveToDatabaseEvent() {}
     virtual void nodeSaveToXMLDatabaseEvent(XMLStoreWriter& /*xml*/) {}
+    // What a node's database save does after its own event: its value's row, and the
+    // node no longer marked changed.
+    void finishDatabaseSave();
     virtual void valueChangedEvent(const Variant& /*oldValue*/, const Variant& /*newValue*/) {}
 
     // Drops the holder and the editor list (a document's teardown).

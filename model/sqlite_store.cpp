@@ -15,6 +15,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/sqlite_store_parts.h"
+#include "model/store_nesting.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_writer.h"
 #include "model/xml_store.h"
@@ -287,6 +288,13 @@ void SqliteStore::loadElements(Element& element)
     auto self = store_parts::selfOf(element);
     // The ids are copied: making children may read other tables.
     const std::vector<std::string> ids = rows->childIds;
+    // Nothing below the deepest level every store holds is read: those rows are damage.
+    if (!ids.empty() && storeLevelOf(element) >= static_cast<std::size_t>(maxStoreNesting)) {
+        noteDamage(storeNestingProblem(element.tag));
+        leftOut_.insert(ids.begin(), ids.end());
+        forgetRowsOnceRead(element);
+        return;
+    }
     std::vector<ElementPtr> children(ids.size());
     std::vector<std::string> toRead;
     for (std::size_t i = 0; i < ids.size(); ++i) {

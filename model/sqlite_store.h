@@ -57,8 +57,12 @@ public:
     // failed; the user has then been told and nothing of the save remains.
     bool saveDocument(Document& document);
 
-    // Called by the element's and the holder's store events during a save.
-    void writeElement(Element& element);
+    // Called by the element's and the holder's store events during a save. The
+    // element's rows and, below it, those of every child in memory that needs them
+    // are written by one walk on a work-list: enter(child) comes before a child's own
+    // rows, leave(child) after them and those of its children.
+    void writeElement(Element& element, const std::function<void(Element&)>& enter,
+                      const std::function<void(Element&)>& leave);
     void writeValue(DataHolder& holder);
     // Drops the tables of a removed element and of its descendants. Their stored
     // attributes and values are read into memory first, so that an undo that
@@ -118,14 +122,13 @@ private:
     // Makes the tables of a new element and of the new elements below it that a save
     // will store, before any of their rows are written.
     void createTablesOfNewElements(std::vector<Element*> tops);
+    // The element's own rows, for removeElementFromTableAndItsChildren.
+    void removeElementRows(Element& element);
     // The steps of writeElement. The element's own table and its reference row in its
     // parent's, for an element not stored yet; false when the save failed.
     bool placeElementTable(Element& element);
     // The tables of the children that this save stores for the first time.
     void createTablesOfNewChildren(Element& element);
-    // Each child in memory, then the reference rows in the children's order when it
-    // moved; false when the save failed on a child.
-    bool writeChildren(Element& element, bool childrenAsSaved);
     // Each attribute whose node or value changed, through its node.
     void writeAttributes(Element& element, bool storedBefore);
     // What the element and its children's order were saved as, for the next save.

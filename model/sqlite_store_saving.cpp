@@ -18,6 +18,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/sqlite_store_parts.h"
+#include "model/store_nesting.h"
 #include "model/value_text_writer.h"
 #include "model/xml_store.h"
 
@@ -82,21 +83,103 @@ void SqliteStore::createTablesOfNewElements(std::vector<Element*> pending)
     }
 }
 
-void SqliteStore::writeElement(Element& element)
+void SqliteStore::writeElement(Element& top, const std::function<void(Element&)>& enter,
+                               const std::function<void(Element&)>& leave)
 {
-    if (db_->failed()) return;
-    ++elementsVisited_;
-    const bool storedBefore = element.isInDatabase;
-    // The same children in the same order as at its last save, which left the
-    // reference rows in that order: they need not be read and compared again.
-    const bool childrenAsSaved = storedBefore && !referencesMoved_.count(&element) &&
-                                 matches(childOrderPrints_, element, childOrderFingerprint(element));
-    if (!element.isInDatabase && !placeElementTable(element)) return;
-    createTablesOfNewChildren(element);
-    if (!writeChildren(element, childrenAsSaved)) return;
-    writeAttributes(element, storedBefore);
-    if (db_->failed()) return;
-    rememberFingerprintsOf(element);
+    // Each element whose rows are being written, with its children in memory as they
+    // stood when it was entered and the place of the next one. Its attributes and
+    // fingerprints follow its children.
+    struct Frame {
+        ElementPtr held;  // none for the top, which its caller holds
+        Element* element = nullptr;
+        std::shared_ptr<Element> self;
+        bool storedBefore = false;
+        // The same children in the same order as at its last save, which left the
+        // reference rows in that order: they need not be read and compared again.
+        bool childrenAsSaved = false;
+        bool hasChildren = false;
+        // A table this save made gets its children's rows in their order, unless a
+        // child stored before (moved here) comes in later.
+        bool onlyNewChildren = false;
+        // A child stored here for the first time, or moved here, gets its row last.
+        bool rowAdded = false;
+        std::vector<Variant> list;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    const std::size_t topLevel = storeLevelOf(top);
+    const auto begin = [&](Element& element, ElementPtr held) {
+        if (db_->failed()) return false;
+        ++elementsVisited_;
+        Frame frame;
+        frame.held = std::move(held);
+        frame.element = &element;
+        frame.storedBefore = element.isInDatabase;
+        frame.childrenAsSaved = frame.storedBefore && !referencesMoved_.count(&element) &&
+                                matches(childOrderPrints_, element, childOrderFingerprint(element));
+        if (!element.isInDatabase && !placeElementTable(element)) return false;
+        createTablesOfNewChildren(element);
+        // Only what is in memory is written; children never read stay in their rows.
+        if (auto children = element.childElements()) {
+            frame.self = store_parts::selfOf(element);
+            frame.hasChildren = true;
+            frame.list.assign(children->begin(), children->end());
+            frame.onlyNewChildren = madeThisSave_.count(&element) > 0;
+        }
+        stack.push_back(std::move(frame));
+        return true;
+    };
+    if (!begin(top, nullptr)) return;
+    while (!stack.empty()) {
+        // A failed save stops here; the journal takes back what was done.
+        if (db_->failed()) return;
+        Frame& at = stack.back();
+        if (at.next < at.list.size()) {
+            auto child = at.list[at.next++].as<Element>();
+            if (!child) continue;
+            // It stands in the list now, whether a store read put it there or it was
+            // made in memory: reading the element's rows later must not add it twice.
+            child->addedToParent = true;
+            if (child->isInFileStore) {
+                child->saveToFile();
+                continue;
+            }
+            // An empty weak leaf (a weak handler with nothing of its own) that was
+            // never stored is not worth a table.
+            if (!child->isInDatabase && isEmptyWeakLeaf(*child)) continue;
+            if (child->isInDatabase && !madeThisSave_.count(child.get())) at.onlyNewChildren = false;
+            // A stored child with nothing changed in or below it is passed over.
+            if (child->isInDatabase && !needsSave(*child)) continue;
+            AtomPtr formerSaved = child->savedParent();
+            if (!child->isInDatabase || formerSaved.get() != at.element) at.rowAdded = true;
+            // No reader would take it back: the save is refused rather than cut.
+            if (stack.size() + topLevel > static_cast<std::size_t>(maxStoreNesting)) {
+                db_->fail(storeNestingProblem(at.element->tag));
+                return;
+            }
+            const bool wasDirty = child->dirty;
+            journal([child, formerSaved, wasDirty, self = at.self] {
+                child->setSavedParent(formerSaved);
+                child->dirty = wasDirty;
+                if (wasDirty)
+                    if (auto doc = self->mainDocument()) doc->markDirty(child, true);
+            });
+            Element& next = *child;
+            if (auto parent = next.parent()) next.setSavedParent(parent);
+            enter(next);
+            if (!begin(next, std::move(child)) && !db_->failed()) leave(next);
+            continue;
+        }
+        Frame done = std::move(stack.back());
+        stack.pop_back();
+        Element& element = *done.element;
+        if (done.hasChildren && !done.onlyNewChildren && (!done.childrenAsSaved || done.rowAdded))
+            keepChildOrder(element, done.list);
+        writeAttributes(element, done.storedBefore);
+        if (db_->failed()) return;
+        rememberFingerprintsOf(element);
+        if (done.held) leave(element);
+    }
 }
 
 bool SqliteStore::placeElementTable(Element& element)
@@ -133,50 +216,6 @@ void SqliteStore::createTablesOfNewChildren(Element& element)
         }
         if (!newParts.empty()) createTablesOfNewElements(std::move(newParts));
     }
-}
-
-bool SqliteStore::writeChildren(Element& element, bool childrenAsSaved)
-{
-    auto self = store_parts::selfOf(element);
-    // Only what is in memory is written; children never read stay in their rows.
-    if (auto children = element.childElements()) {
-        const std::vector<Variant> list(children->begin(), children->end());
-        // A table this save made gets its children's rows in their order, unless a
-        // child stored before (moved here) comes in later.
-        bool onlyNewChildren = madeThisSave_.count(&element) > 0;
-        // A child stored here for the first time, or moved here, gets its row last.
-        bool rowAdded = false;
-        for (const Variant& item : list) {
-            if (db_->failed()) return false;
-            auto child = item.as<Element>();
-            if (!child) continue;
-            // It stands in the list now, whether a store read put it there or it was
-            // made in memory: reading the element's rows later must not add it twice.
-            child->addedToParent = true;
-            if (child->isInFileStore) {
-                child->saveToFile();
-                continue;
-            }
-            // An empty weak leaf (a weak handler with nothing of its own) that was
-            // never stored is not worth a table.
-            if (!child->isInDatabase && isEmptyWeakLeaf(*child)) continue;
-            if (child->isInDatabase && !madeThisSave_.count(child.get())) onlyNewChildren = false;
-            // A stored child with nothing changed in or below it is passed over.
-            if (child->isInDatabase && !needsSave(*child)) continue;
-            AtomPtr formerSaved = child->savedParent();
-            if (!child->isInDatabase || formerSaved.get() != &element) rowAdded = true;
-            const bool wasDirty = child->dirty;
-            journal([child, formerSaved, wasDirty, self] {
-                child->setSavedParent(formerSaved);
-                child->dirty = wasDirty;
-                if (wasDirty)
-                    if (auto doc = self->mainDocument()) doc->markDirty(child, true);
-            });
-            child->saveToDatabase();
-        }
-        if (!db_->failed() && !onlyNewChildren && (!childrenAsSaved || rowAdded)) keepChildOrder(element, list);
-    }
-    return true;
 }
 
 void SqliteStore::writeAttributes(Element& element, bool storedBefore)
@@ -471,18 +510,37 @@ void SqliteStore::writeValue(DataHolder& holder)
     holder.isInDatabase = true;
 }
 
-void SqliteStore::removeElementFromTableAndItsChildren(Element& element)
+void SqliteStore::removeElementFromTableAndItsChildren(Element& top)
 {
-    if (db_->failed()) return;
-    const std::int32_t n = element.childElementCount();
-    for (std::int32_t i = 0; i < n; ++i) {
-        auto child = element.childElement(i);
-        if (!child || child->isInFileStore) continue;
-        const bool wasDirty = child->dirty;
-        journal([child, wasDirty] { child->dirty = wasDirty; });
-        child->dirty = true;
-        removeElementFromTableAndItsChildren(*child);
+    // Children before their parent, on a work-list: each element with the place of
+    // its next child.
+    struct Open {
+        ElementPtr held;
+        Element* element;
+        std::int32_t next = 0;
+    };
+    std::vector<Open> stack{{nullptr, &top}};
+    while (!stack.empty()) {
+        if (db_->failed()) return;
+        Open& at = stack.back();
+        if (at.next < at.element->childElementCount()) {
+            auto child = at.element->childElement(at.next++);
+            if (!child || child->isInFileStore) continue;
+            const bool wasDirty = child->dirty;
+            journal([child, wasDirty] { child->dirty = wasDirty; });
+            child->dirty = true;
+            Element* next = child.get();
+            stack.push_back({std::move(child), next});
+            continue;
+        }
+        const Open done = std::move(stack.back());
+        stack.pop_back();
+        removeElementRows(*done.element);
     }
+}
+
+void SqliteStore::removeElementRows(Element& element)
+{
     auto savedParent = std::dynamic_pointer_cast<Element>(element.savedParent());
     if (!element.isInDatabase || !savedParent) return;
     // Everything still waiting in the rows comes into memory before they go.
@@ -627,7 +685,16 @@ void Element::nodeSaveToDatabaseEvent()
     auto doc = mainDocument();
     SqliteStore* store = doc ? SqliteStore::of(*doc) : nullptr;
     if (!store) throw vorn::NilObjectException("Element.saveToDatabase (the document has no open database)");
-    store->writeElement(*this);
+    // Each child in turn gets what its own save event would give it: its saved
+    // parent, these events and its value's row, at the places of a walk that takes the
+    // subtree on a work-list rather than through the call stack.
+    store->writeElement(
+        *this,
+        [](Element& child) { child.elementSaveToDatabaseEvent(); },
+        [](Element& child) {
+            child.savePostEvent();
+            child.finishDatabaseSave();
+        });
     savePostEvent();
 }
 

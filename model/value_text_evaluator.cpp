@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "foundation/interfaces.h"
@@ -13,6 +15,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
+#include "model/store_nesting.h"
 #include "model/super_class_association.h"
 #include "model/value_text_tokenizer.h"
 
@@ -339,6 +342,9 @@ Variant Evaluation::elementStructure(const Unit& unit)
     const std::string id = value(*members.front()).toString();
     auto doc = document(unit.mainDocument, unit.position, "an element structure");
     if (!doc) return {};
+    // The outermost structure is the root, level 1.
+    if (building_.size() >= static_cast<std::size_t>(maxStoreNesting))
+        return fail(unit.position, storeNestingProblem(building_.back()->tag));
     ElementPtr element = doc->getNewElementByID(id);
 
     building_.push_back(element.get());
@@ -396,7 +402,10 @@ private:
     // A member of an element structure that is itself an element, attribute or value
     // record is attached as what it is, without going through a value; false (and
     // nothing read) for any other member. self is the element's weak reference.
-    [[gnu::noinline]] bool attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at);
+    // An element record is not read here: its cursor is handed back in childRecord,
+    // for the walk of elementStructure to read.
+    [[gnu::noinline]] bool attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at,
+                                        std::optional<Members>* childRecord);
     // An attribute record read straight into the element: its value is entered as a
     // stored value, with no attribute node or holder made for it.
     [[gnu::noinline]] void attachAttribute(const ElementPtr& element, const std::weak_ptr<Atom>& self,
@@ -598,25 +607,70 @@ DataHolderPtr TextEvaluation::holder(Members& members)
 
 ElementPtr TextEvaluation::elementStructure(Members& members, std::size_t position)
 {
-    if (!in_.nextMember(members)) return std::make_shared<Element>();
-    const std::string id = textOf(value());
-    auto doc = document(doc_, position, "an element structure");
-    if (!doc) {
-        skipRest(members);
-        return nullptr;
-    }
-    ElementPtr element = doc->getNewElementByID(id);
-    const std::weak_ptr<Atom> self(element);
-    building_.push_back(element.get());
-    while (in_.nextMember(members)) {
+    // Element records inside element records are read on a work-list rather than
+    // through the call stack: each element whose record is open, with its members'
+    // cursor (the first one's is the caller's) and where its record began. A child
+    // joins its parent once its own record has ended.
+    struct Open {
+        ElementPtr element;
+        std::weak_ptr<Atom> self;
+        Members cursor;
+        std::size_t position;
+    };
+    std::vector<Open> open;
+    // Opens the record whose members the cursor reads: nullptr when it stands for no
+    // element, or an element with no id when it is empty (neither is opened).
+    const auto begin = [&](Members& cursor, std::size_t at) -> ElementPtr {
+        if (!in_.nextMember(cursor)) return std::make_shared<Element>();
+        const std::string id = textOf(value());
+        auto doc = document(doc_, at, "an element structure");
+        if (!doc) {
+            skipRest(cursor);
+            return nullptr;
+        }
+        // The outermost structure is the root, level 1.
+        if (building_.size() >= static_cast<std::size_t>(maxStoreNesting)) {
+            fail(at, storeNestingProblem(building_.back()->tag));
+            skipRest(cursor);
+            return nullptr;
+        }
+        ElementPtr element = doc->getNewElementByID(id);
+        building_.push_back(element.get());
+        open.push_back({element, std::weak_ptr<Atom>(element), cursor, at});
+        return element;
+    };
+    ElementPtr top = begin(members, position);
+    if (open.empty()) return top;
+    std::optional<Members> childRecord;
+    while (!open.empty()) {
+        Open& current = open.back();
+        Members& cursor = open.size() == 1 ? members : current.cursor;
+        if (!in_.nextMember(cursor)) {
+            building_.pop_back();
+            const ElementPtr done = std::move(current.element);
+            const std::size_t at = current.position;
+            open.pop_back();
+            if (!open.empty()) attachChild(open.back().element, open.back().self, done, at);
+            continue;
+        }
         const std::size_t at = in_.iteration();
-        if (!attachRecord(element, self, at)) attachMember(element, value(), at);
+        childRecord.reset();
+        if (attachRecord(current.element, current.self, at, &childRecord)) {
+            if (!childRecord) continue;
+            const ElementPtr parent = current.element;
+            const std::weak_ptr<Atom> self = current.self;
+            const std::size_t opened = open.size();
+            ElementPtr child = begin(*childRecord, at);
+            if (open.size() == opened && child) attachChild(parent, self, child, at);
+            continue;
+        }
+        attachMember(current.element, value(), at);
     }
-    building_.pop_back();
-    return element;
+    return top;
 }
 
-bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at)
+bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr<Atom>& self, std::size_t at,
+                                  std::optional<Members>* childRecord)
 {
     // Nearly every member of a stored element is an attribute record as the writer
     // writes it: taken in one step.
@@ -640,7 +694,8 @@ bool TextEvaluation::attachRecord(const ElementPtr& element, const std::weak_ptr
     Members members = in_.openMembers('}');
     if (members.tooDeep) return true;
     if (construct == Construct::Element) {
-        if (ElementPtr child = elementStructure(members, at)) attachChild(element, self, child, at);
+        // Its members are read by the walk under way.
+        *childRecord = members;
     } else if (construct == Construct::Attribute) {
         attachAttribute(element, self, members, at);
     } else {

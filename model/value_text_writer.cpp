@@ -13,6 +13,7 @@
 #include "model/data_holder.h"
 #include "model/element.h"
 #include "model/element_array.h"
+#include "model/store_nesting.h"
 #include "model/super_class_association.h"
 #include "model/value_text_tokenizer.h"
 
@@ -239,39 +240,61 @@ void FileBuilderUnit::writeAttributeRecord(std::string_view name, const Variant&
     closeList();
 }
 
-void FileBuilderUnit::writeStructure(Element& element)
+void FileBuilderUnit::writeStructure(Element& top)
 {
-    if (!enter(&element)) return;
-    if (!openList("e")) {
+    // A work-list rather than the call stack: each element whose record is open, with
+    // the place of its next child. The first is the project's root, level 1.
+    struct Open {
+        ElementPtr held;
+        Element* element;
+        VornArrayPtr children;
+        std::int32_t next = 0;
+    };
+    std::vector<Open> open;
+    const auto begin = [&](Element& element, ElementPtr held) {
+        if (!enter(&element)) return;
+        if (!openList("e")) {
+            leave();
+            return;
+        }
+        writeText(element.tag);
+        auto holder = element.value();
+        if (!holder->isLeftOutOfStores()) {
+            write(",");
+            writeHolder(*holder);
+        }
+        element.forEachAttribute([&](const std::string& name, const Variant& value) {
+            if (vorn::equalsIgnoreCase(name, "id") || DataHolder::isEmptyValue(value)) return;
+            // Written as an attribute node with its value holder is written.
+            write(",");
+            writeAttributeRecord(name, value);
+        });
+        open.push_back({std::move(held), &element, element.childElements()});
+    };
+    begin(top, nullptr);
+    while (!open.empty()) {
+        Open& at = open.back();
+        // By position: reading a child's attributes may load them, so no iterator is kept.
+        if (at.next < at.children->count()) {
+            auto child = at.children->item(at.next++).as<Element>();
+            if (!child) continue;
+            if (attributeOf(*child, "weak").toBool() && child->childElements()->count() == 0 &&
+                child->value()->isEmpty())
+                continue;
+            // No reader would take it back: the save is refused rather than cut.
+            if (open.size() >= static_cast<std::size_t>(maxStoreNesting)) {
+                if (problem_.empty()) problem_ = storeNestingProblem(at.element->tag);
+                continue;
+            }
+            write(",");
+            Element& next = *child;
+            begin(next, std::move(child));
+            continue;
+        }
+        closeList();
         leave();
-        return;
+        open.pop_back();
     }
-    writeText(element.tag);
-
-    auto holder = element.value();
-    if (!holder->isLeftOutOfStores()) {
-        write(",");
-        writeHolder(*holder);
-    }
-
-    element.forEachAttribute([&](const std::string& name, const Variant& value) {
-        if (vorn::equalsIgnoreCase(name, "id") || DataHolder::isEmptyValue(value)) return;
-        // Written as an attribute node with its value holder is written.
-        write(",");
-        writeAttributeRecord(name, value);
-    });
-
-    // By position: reading a child's attributes may load them, so no iterator is kept.
-    auto children = element.childElements();
-    for (std::int32_t i = 0; i < children->count(); ++i) {
-        auto child = children->item(i).as<Element>();
-        if (!child) continue;
-        if (attributeOf(*child, "weak").toBool() && child->childElements()->count() == 0 && child->value()->isEmpty()) continue;
-        write(",");
-        writeStructure(*child);
-    }
-    closeList();
-    leave();
 }
 
 }  // namespace VornDocCore

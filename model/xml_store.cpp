@@ -20,6 +20,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/store_file.h"
+#include "model/store_nesting.h"
 #include "model/value_text_writer.h"
 
 namespace VornDocCore {
@@ -138,26 +139,54 @@ bool isEmptyWeakLeaf(Element& element)
     return !document || document->root().get() != &element;
 }
 
-void saveElementContents(Element& element,
-                         const std::function<void(const std::string&, const Variant&)>& saveAttribute,
-                         const std::function<void(Element&)>& saveChild)
+void saveElementTree(Element& top, const std::function<void(Element&)>& open,
+                     const std::function<void(Element&, const std::string&, const Variant&)>& saveAttribute,
+                     const std::function<void(Element&)>& close)
 {
-    element.forEachAttribute([&](const std::string& name, const Variant& value) {
-        if (DataHolder::isEmptyValue(value) || vorn::equalsIgnoreCase(name, "id")) return;
-        saveAttribute(name, value);
-    });
-    if (auto children = element.childElements()) {
-        const std::vector<Variant> list(children->begin(), children->end());
-        for (const Variant& item : list) {
-            auto child = item.as<Element>();
+    // A work-list rather than the call stack: each element whose record is open, with
+    // its children as they stood when it was opened and the place of the next one.
+    struct Open {
+        ElementPtr held;
+        Element* element;
+        std::vector<Variant> children;
+        std::size_t next = 0;
+    };
+    const std::size_t topLevel = storeLevelOf(top);
+    std::vector<Open> stack;
+    const auto begin = [&](Element& element, ElementPtr held) {
+        open(element);
+        element.forEachAttribute([&](const std::string& name, const Variant& value) {
+            if (DataHolder::isEmptyValue(value) || vorn::equalsIgnoreCase(name, "id")) return;
+            saveAttribute(element, name, value);
+        });
+        std::vector<Variant> list;
+        if (auto children = element.childElements()) list.assign(children->begin(), children->end());
+        stack.push_back({std::move(held), &element, std::move(list)});
+    };
+    begin(top, nullptr);
+    while (!stack.empty()) {
+        Open& at = stack.back();
+        if (at.next < at.children.size()) {
+            auto child = at.children[at.next++].as<Element>();
             if (!child) continue;
             if (child->isInFileStore) {
                 child->saveToFile();
                 continue;
             }
             if (isEmptyWeakLeaf(*child)) continue;
-            saveChild(*child);
+            // No reader would take it back: the save is refused rather than cut.
+            if (topLevel + stack.size() > static_cast<std::size_t>(maxStoreNesting)) {
+                noteStoreProblem(storeNestingProblem(at.element->tag));
+                continue;
+            }
+            Element& next = *child;
+            begin(next, std::move(child));
+            continue;
         }
+        Element& done = *at.element;
+        const ElementPtr held = std::move(at.held);
+        stack.pop_back();
+        close(done);
     }
 }
 
@@ -462,14 +491,19 @@ bool writeXMLStore(Document& document, const std::filesystem::path& target, Stor
 
 void Element::nodeSaveToXMLDatabaseEvent(XMLStoreWriter& xml)
 {
-    elementSaveToXMLDatabaseEvent(xml);
-    xml.openRecord('e');
-    writeId(xml, tag, "element");
-    if (auto holder = valueIfAny(); holder && !holder->isLeftOutOfStores()) holder->saveToXMLDatabase(xml);
-    saveElementContents(
-        *this, [&](const std::string& name, const Variant& value) { writeAttributeRecord(xml, name, value, *this); },
-        [&](Element& child) { child.saveToXMLDatabase(xml); });
-    xml.closeRecord();
+    saveElementTree(
+        *this,
+        [&](Element& element) {
+            element.elementSaveToXMLDatabaseEvent(xml);
+            xml.openRecord('e');
+            writeId(xml, element.tag, "element");
+            if (auto holder = element.valueIfAny(); holder && !holder->isLeftOutOfStores())
+                holder->saveToXMLDatabase(xml);
+        },
+        [&](Element& element, const std::string& name, const Variant& value) {
+            writeAttributeRecord(xml, name, value, element);
+        },
+        [&](Element&) { xml.closeRecord(); });
 }
 
 void Attribute::nodeSaveToXMLDatabaseEvent(XMLStoreWriter& xml)

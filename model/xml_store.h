@@ -91,13 +91,15 @@ bool writeXMLStore(Document& document, const std::filesystem::path& target, Stor
 // A weak handler with an empty value whose children in memory are all such handlers
 // too: not worth a record, unless it is the project's root.
 bool isEmptyWeakLeaf(Element& element);
-// What a file store keeps of an element after its value, in order: its attributes
-// but "id" and the empty ones, then its children; a child with a file of its own is
-// saved to that file and an empty weak leaf is left out.
-// saveAttribute gets each attribute's name and value.
-void saveElementContents(Element& element,
-                         const std::function<void(const std::string&, const Variant&)>& saveAttribute,
-                         const std::function<void(Element&)>& saveChild);
+// Walks what a file store keeps of the element and everything below it, parents
+// before children, on a work-list: open(element) writes its record's start and value,
+// saveAttribute gets each of its attributes but "id" and the empty ones, then its
+// children follow, each walked the same way, and close(element) ends the record. A
+// child with a file of its own is saved to that file and an empty weak leaf is left
+// out; a child below level maxStoreNesting is noted as a store problem, not walked.
+void saveElementTree(Element& top, const std::function<void(Element&)>& open,
+                     const std::function<void(Element&, const std::string&, const Variant&)>& saveAttribute,
+                     const std::function<void(Element&)>& close);
 // The value text of a value that is not a text, as every store keeps it. Anything
 // the value text writer could not write is noted as a store problem.
 std::string codedValueText(const Variant& value, DataHolder& holder);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model_fakes.h"
+#include "tests/foundation/small_stack.h"
 
 namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
@@ -31,6 +32,24 @@ TEST_F(Tree, AddingAnElementUnderItselfOrItsDescendantIsRefusedAndChangesNothing
     EXPECT_EQ(childIds(c), Ids{});
     EXPECT_EQ(doc->undoStack().count(), steps);
     EXPECT_TRUE(doc->log.empty());
+}
+
+// A subtree no document holds (a copy, a removed branch) is freed one child list after
+// another, however deep edits made it.
+TEST(ElementTree, AChainOf100000ElementsOutsideADocumentIsFreedOnASmallStack)
+{
+    ElementPtr top, below;
+    std::weak_ptr<Element> deepest;
+    for (int i = 0; i < 100000; ++i) {
+        top = std::make_shared<Element>();
+        if (below) top->addChildElementPrimitive(below);
+        else deepest = top;
+        below = top;
+    }
+    below.reset();
+    ASSERT_FALSE(deepest.expired());
+    onSmallStack([&] { top.reset(); });
+    EXPECT_TRUE(deepest.expired());
 }
 
 TEST_F(Tree, AddTellsEditorsThenWindowThenIndexes)

@@ -2,6 +2,7 @@
 
 #include "inheritance_fixture.h"
 #include "model/super_tree.h"
+#include "tests/foundation/small_stack.h"
 
 namespace { namespace VORN_UNITY_ID {
 using namespace vorn_test;
@@ -87,6 +88,42 @@ TEST_F(Inheritance, EveryClassOfAChainOf20000UnderOneWithEventsGetsItsHandlersWi
         }
         EXPECT_EQ(handlerNamed(chain[kClasses - 2], "Fired")->definition(), fired);
     }
+}
+
+// Far deeper than any store opens, as edits can nest them: every member below the
+// class is handed on, and gathering them and making the subclass's handlers walk
+// neither the call stack nor every level above each method.
+TEST_F(Inheritance, MethodsNested8000DeepInAClassWithASubclassAreHandedOnAndShownOnASmallStack)
+{
+    doc->recordUndoRedo = false;
+    constexpr int kMethods = 8000;
+    auto base = newClass("Base"), sub = newClass("Sub");
+    // Made from the deepest up, each method taking the one below before it has a parent.
+    ElementPtr below;
+    for (int i = kMethods; i-- > 0;) {
+        auto m = doc->newElement();
+        m->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i)));
+        m->setAttributeValuePrimitive("type", Variant("method"));
+        m->setAttributeValuePrimitive("role", Variant("definition"));
+        if (below) m->addChildElementPrimitive(below);
+        below = m;
+    }
+    base->addChildElementPrimitive(below);
+    auto link = std::make_shared<superClassAssociation>(Variant("Base"), "strong");
+    link->controllingClass = sub;
+    sub->setAttributeValuePrimitive("superBase", Variant(link));
+    int shown = 0;
+    vorn_test::onSmallStack([&] {
+        // Shown as "Project"'s rows open: the subclass's children, then down the
+        // methods, each getting the handlers of what every method has.
+        sub->childElementCount();
+        for (ElementPtr e = below; e && e->role() != "handler";
+             e = e->childElementCount() ? e->childElement(0) : nullptr)
+            ++shown;
+    });
+    EXPECT_EQ(shown, kMethods);
+    ASSERT_EQ(handlersOf(sub), Names{"m0"});
+    EXPECT_EQ(handlerNamed(sub, "m0")->definition(), below);
 }
 
 TEST_F(Inheritance, RenamingADefinitionRenamesItsHandlersAndMovesTheirIndexEntries)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/data_holder.h"
 #include "model/document.h"
@@ -80,23 +81,29 @@ private:
         }
     }
 
-    static void appendElement(pugi::xml_node parent, VornDocCore::Element& element)
+    static void appendElement(pugi::xml_node parent, VornDocCore::Element& top)
     {
-        pugi::xml_node record = parent.append_child("e");
-        record.append_attribute("id").set_value(xmlCharacters(element.tag).c_str());
-        if (auto holder = element.valueIfAny(); holder && !holder->isLeftOutOfStores()) {
-            const vorn::Variant& value = holder->storedValue();
-            appendValue(record, value, value.isText() ? std::string() : VornDocCore::codedValueText(value, *holder));
-        }
-        VornDocCore::saveElementContents(
-            element,
-            [&](const std::string& name, const vorn::Variant& value) {
-                pugi::xml_node attribute = record.append_child("a");
+        // The records open along the walk, the innermost last.
+        std::vector<pugi::xml_node> open{parent};
+        VornDocCore::saveElementTree(
+            top,
+            [&](VornDocCore::Element& element) {
+                pugi::xml_node record = open.back().append_child("e");
+                record.append_attribute("id").set_value(xmlCharacters(element.tag).c_str());
+                if (auto holder = element.valueIfAny(); holder && !holder->isLeftOutOfStores()) {
+                    const vorn::Variant& value = holder->storedValue();
+                    appendValue(record, value,
+                                value.isText() ? std::string() : VornDocCore::codedValueText(value, *holder));
+                }
+                open.push_back(record);
+            },
+            [&](VornDocCore::Element& element, const std::string& name, const vorn::Variant& value) {
+                pugi::xml_node attribute = open.back().append_child("a");
                 attribute.append_attribute("id").set_value(xmlCharacters(name).c_str());
                 appendValue(attribute, value,
                             value.isText() ? std::string() : VornDocCore::codedValueText(value, name, element));
             },
-            [&](VornDocCore::Element& child) { appendElement(record, child); });
+            [&](VornDocCore::Element&) { open.pop_back(); });
     }
 };
 

@@ -16,6 +16,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_array.h"
+#include "model/store_nesting.h"
 #include "model/super_class_association.h"
 #include "model/value_text_evaluator.h"
 #include "model/value_text_tokenizer.h"
@@ -239,7 +240,8 @@ TEST(ValueTextRoundTrip, ValuesNestedToTheReadersLimitReadBackWhole)
         std::function<std::string(std::size_t)> open;
         const char* innermost;
     } cases[] = {
-        // The innermost element is a level of its own.
+        // Elements nest as deep as every store holds them; the innermost is a level
+        // of its own.
         {"elements", [](std::size_t i) { return "e{" + written(Variant("id" + std::to_string(i))) + ","; }, "e{[1 x]}"},
         {"lists", [](std::size_t) { return std::string("array{"); }, "[1 x]"},
         {"element lists", [](std::size_t) { return std::string("eleArray{"); }, "[1 x]"},
@@ -248,7 +250,7 @@ TEST(ValueTextRoundTrip, ValuesNestedToTheReadersLimitReadBackWhole)
         {"superclass links", [](std::size_t) { return std::string("supCA{[4 weak],"); }, "[1 x]"},
     };
     for (const auto& c : cases) {
-        const std::size_t levels = c.innermost[0] == 'e' ? depth - 1 : depth;
+        const std::size_t levels = c.innermost[0] == 'e' ? maxStoreNesting - 1 : depth;
         std::string text;
         for (std::size_t i = 0; i < levels; ++i) text += c.open(i);
         text += c.innermost;

@@ -852,8 +852,15 @@ void ClassLayoutEditor::selectAlone()
 
 void ClassLayoutEditor::collectMarked(QList<ClassLayoutEditor*>& into)
 {
-    if (selected) into.append(this);
-    for (ClassLayoutEditor* child : childEditors()) child->collectMarked(into);
+    // Editors nest as the elements they show: the walk keeps its own list, each
+    // editor before its children, in their order.
+    QList<ClassLayoutEditor*> pending{this};
+    while (!pending.isEmpty()) {
+        ClassLayoutEditor* editor = pending.takeLast();
+        if (editor->selected) into.append(editor);
+        const QList<ClassLayoutEditor*> children = editor->childEditors();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.append(*it);
+    }
 }
 
 void ClassLayoutEditor::redrawMarks()
