@@ -339,13 +339,13 @@ private:
     bool runningWaiting_ = false;
 };
 
-namespace {
+namespace { namespace VORN_UNITY_ID {
 std::atomic<std::uint64_t> generationOfTheTree{1};
-}  // namespace
+} }  // namespace
 
-std::uint64_t treeGeneration() { return generationOfTheTree.load(std::memory_order_relaxed); }
+std::uint64_t treeGeneration() { return VORN_UNITY_ID::generationOfTheTree.load(std::memory_order_relaxed); }
 
-void noteTreeChanged() { generationOfTheTree.fetch_add(1, std::memory_order_relaxed); }
+void noteTreeChanged() { VORN_UNITY_ID::generationOfTheTree.fetch_add(1, std::memory_order_relaxed); }
 
 SuperClassResolutionPass::SuperClassResolutionPass() { SuperClassWalk::ofThisThread().passBegins(); }
 
