@@ -88,6 +88,8 @@ void parseAsTheStoreDoes(benchmark::State& state, const std::string& text)
     }
 }
 
+bool iterationEnded(benchmark::State& state, std::shared_ptr<Document>& doc, const char* fault);
+
 // Arguments: backward (0 or 1), through members (0 or 1), classes.
 void BM_OpenChain(benchmark::State& state)
 {
@@ -117,12 +119,48 @@ BENCHMARK(BM_OpenChain)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// Every link of a forward chain through member paths resolved after an open and an
+// edit of the project (so that nothing the open found still stands), one after
+// another, as the class list and a build ask for them: each link's lookup leads
+// through the links beyond it, which the links resolved before it have answered
+// already. Kept out of line, so that callgrind can count it alone.
+[[gnu::noinline]] int resolveEveryLink(Document& doc, int count)
+{
+    int found = 0;
+    for (int i = 0; i < count; ++i)
+        if (auto link = doc.getElementByID(classId(i))->superClassBaseNode(); link && link->resolve()) ++found;
+    return found;
+}
+
+void BM_ResolveEveryLinkOfAChain(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = chainText(count, false, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_shared<Document>();
+        const auto result = VornXMLProjectImporter::importXMLProjectText(text, "chain.xml", *doc);
+        doc->root()->setAttributeValuePrimitive("comment", Variant("edited"));
+        state.ResumeTiming();
+        const int found = resolveEveryLink(*doc, count);
+        state.PauseTiming();
+        const char* fault = !result.loaded || !result.problem.empty() ? "the chain did not open whole"
+                            : found != count - 1                      ? "a link of the chain was not resolved"
+                                                                      : nullptr;
+        if (!iterationEnded(state, doc, fault)) break;
+    }
+    state.counters["perClass"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_PugixmlParseOfTheChain(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     parseAsTheStoreDoes(state, chainText(count, false));
     state.counters["classes"] = count;
 }
+BENCHMARK(BM_ResolveEveryLinkOfAChain)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 BENCHMARK(BM_PugixmlParseOfTheChain)->Arg(25)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // Projects of many classes, each linking its superclass by name, opened from XML:
@@ -339,7 +377,7 @@ void BM_ExpandProjectOfAChain(benchmark::State& state)
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ExpandProjectOfAChain)
-    ->ArgsProduct({{0, 1}, {500, 5000}})
+    ->ArgsProduct({{0, 1}, {500, 2000, 5000, 20000}})
     ->ArgNames({"throughMembers", "classes"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

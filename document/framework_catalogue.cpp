@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/name_lookup.h"
+#include "model/super_class_association.h"
 
 namespace VornDocCore {
 
@@ -74,6 +75,7 @@ void loadFrameworkProject(const FileItem& item, VornAppCore::StatusResponder* si
     auto document = openFrameworkProject(item.path());
     if (!document) return;
     frameworks->append(Variant(document));
+        noteTreeChanged();
     primitiveFramework = document;
 }
 
@@ -90,6 +92,7 @@ void loadBridgeSupportFile(const FileItem& item, VornAppCore::StatusResponder* s
     }
     document->root()->setAttributeValue("frameworkType", Variant("ObjC"));
     frameworks->append(Variant(document));
+        noteTreeChanged();
 }
 
 void loadFrameworkBundle(const FileItem& item, VornAppCore::StatusResponder* sink)
@@ -120,6 +123,7 @@ void loadFrameworkBundle(const FileItem& item, VornAppCore::StatusResponder* sin
             }
         }
         frameworks->append(Variant(document));
+        noteTreeChanged();
     }
     report(sink, "Done.");
 }
@@ -159,6 +163,7 @@ void resetFrameworkCatalogue()
 {
     frameworks = std::make_shared<VornAppCore::VornArray>();
     primitiveFramework.reset();
+    noteTreeChanged();
 }
 
 void setFrameworkHeaderCache(FrameworkHeaderCache* cache) { headerCache = cache; }

@@ -8,6 +8,7 @@
 #include "model/data_holder.h"
 #include "model/edit_menu.h"
 #include "model/element_store.h"
+#include "model/super_class_association.h"
 #include "model/undo_group.h"
 #include "model/undo_redo.h"
 
@@ -238,6 +239,13 @@ AttributePtr Document::newAttribute()
 ElementPtr Document::root()
 {
     return childElements()->item(0).as<Element>();
+}
+
+void Document::setActiveTarget(const ElementPtr& target)
+{
+    // Lookups accept what the target accepts.
+    if (target != activeTarget_) noteTreeChanged();
+    activeTarget_ = target;
 }
 
 ElementPtr Document::activeTarget()

@@ -81,7 +81,7 @@ public:
     ElementPtr root();
     // The chosen target, else the root, else a new unregistered element; never nullptr.
     ElementPtr activeTarget();
-    void setActiveTarget(const ElementPtr& target) { activeTarget_ = target; }
+    void setActiveTarget(const ElementPtr& target);
 
     // ---- changed state
     // Only the user's edits change a project: an edit leaves a step on the undo stack,

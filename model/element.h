@@ -85,6 +85,8 @@ public:
     VornArrayPtr subPrototypeNodes();
     bool hasSubPrototypeNodes() const;
     void setSubPrototypeNodes(const VornArrayPtr& v) { setRare(&Rare::subPrototypeNodes, v); }
+    // Enters sub among the sub prototypes unless it is there already: a look-up.
+    void addSubPrototypeNode(const ElementPtr& sub);
     // "copyIn" for a file dropped onto the tree, or empty.
     const std::string& actionOnSave() const;
     void setActionOnSave(std::string v);
@@ -177,6 +179,9 @@ public:
     void setTemporaryAtts(const vorn::DictionaryPtr& v) { setRare(&Rare::temporaryAtts, v); }
     VornArrayPtr handlerNodes();
     void setHandlerNodes(const VornArrayPtr& v) { setRare(&Rare::handlerNodes, v); }
+    // Enters handler among the strong handlers unless it is there already: a look-up,
+    // however many classes a member is handed on to.
+    void addHandlerNode(const ElementPtr& handler);
 
     // ---- attributes
     Variant attributeValue(const std::string& name);
@@ -482,8 +487,8 @@ private:
     };
     friend class WeakHandlerIndexScope;
 
-    // The subclasses of a class that many take as their superclass, by identity.
-    class SubClassIndex;
+    // The elements of a long list of subclasses, handlers or sub prototypes, by identity.
+    class ElementListIndex;
 
     // Attribute records that the handlers of one member hold alike (all but their id),
     // kept once and read through by each of them until one of them changes: the first
@@ -519,7 +524,9 @@ private:
         VornArrayPtr handlerNodes;
         VornArrayPtr moduleChilds;
         VornArrayPtr subClassNodes;
-        std::shared_ptr<SubClassIndex> subClassIndex;
+        std::shared_ptr<ElementListIndex> subClassIndex;
+        std::shared_ptr<ElementListIndex> handlerIndex;
+        std::shared_ptr<ElementListIndex> subPrototypeIndex;
         vorn::DictionaryPtr temporaryAtts;
         std::unique_ptr<CollectionGrid> moduleElementGrid;
         std::unique_ptr<WeakHandlerIndex> weakHandlerIndex;

@@ -369,6 +369,8 @@ void Element::attributeChanged(const std::string& attributeName, const Variant& 
 
 void Element::noteNameChange(std::string_view attributeName)
 {
+    // Any attribute may decide what a lookup finds (a type, a role, the platforms).
+    noteTreeChanged();
     // Names and links decide where the links of super trees lead.
     if (equalsIgnoreCase(attributeName, "superBase") || equalsIgnoreCase(attributeName, "supers")) superTreesChanged();
     if (!equalsIgnoreCase(attributeName, "name")) return;

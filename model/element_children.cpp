@@ -2,6 +2,7 @@
 // reading them back by position, name or attributes, and the module they belong to.
 
 #include "model/element.h"
+#include "model/super_class_association.h"
 
 #include <string>
 #include <utility>
@@ -115,6 +116,7 @@ void Element::addChildElement(const ElementPtr& child, bool recordUndo, std::int
     }
     child->setMainDocument(doc);
     child->setParentLink(selfAsWeakRef(), this);
+    noteTreeChanged();
     if (at < childElements()->count()) childElements()->insertAtIndex(Variant(child), at);
     else childElements()->append(Variant(child));
     forgetDeletion(doc, child);
@@ -134,6 +136,7 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
     auto self = std::static_pointer_cast<Element>(selfAsWeakRef().lock());
     moduleNode()->removeModuleChild(child);
     const std::int32_t index = childElements()->indexofObject(Variant(child));
+    noteTreeChanged();
     childElements()->removeObject(Variant(child));
     if (auto doc = mainDocument()) {
         doc->deletedElements->append(Variant(child));
@@ -156,6 +159,7 @@ void Element::removeChildElement(const ElementPtr& child, bool recordUndo)
 
 void Element::removeChildElementForRelocation(const ElementPtr& child)
 {
+    noteTreeChanged();
     childElements()->removeObject(Variant(child));
     if (auto doc = mainDocument()) doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
     moduleNode()->removeModuleChild(child);
@@ -169,6 +173,7 @@ bool Element::addChildElementPrimitive(const ElementPtr& child)
 void Element::appendStoredChild(const ElementPtr& child, Document& document)
 {
     if (!child) throw NilObjectException("Element.appendStoredChild");
+    noteTreeChanged();
     childElements()->append(Variant(child));
     if (document.deletedElements && document.deletedElements->count() > 0)
         forgetDeletion(std::static_pointer_cast<Document>(document.selfAsWeakRef().lock()), child);
@@ -188,6 +193,7 @@ bool Element::addChildElementPrimitiveSorted(const ElementPtr& child, std::int32
     if (!child) throw NilObjectException("Element.addChildElementPrimitive");
     if (isSelfOrAncestor(child.get())) return false;
     child->setParentLink(selfAsWeakRef(), this);
+    noteTreeChanged();
     auto list = childElements();
     if (position >= 0 && position < list->count()) list->insertAtIndex(Variant(child), position);
     else list->append(Variant(child));
@@ -205,6 +211,7 @@ void Element::moveElementAfterElement(const ElementPtr& child, const ElementPtr&
     const std::int32_t from = childElements_->indexofObject(Variant(child));
     if (from < 0) return;
     if (anchor && childElements_->indexofObject(Variant(anchor)) < 0) return;  // no such anchor: no change
+    noteTreeChanged();
     childElements_->remove(from);
     noteQuietChange();
     if (!anchor) {

@@ -190,11 +190,11 @@ VornArrayPtr Element::subClassNodes()
     return r.subClassNodes;
 }
 
-// Set on a long subclass list as its tracker: a change of the list made elsewhere than
-// in addSubClassNode (a removal, a list set anew) has the index made again before the
-// next question. Shared with the list, so a list that outlives its class calls into
-// no freed index.
-class Element::SubClassIndex : public VornAppCore::Tracker {
+// Set on a long list of elements as its tracker: a change of the list made elsewhere
+// than through addUniqueElement (a removal, a list set anew) has the index made again
+// before the next question. Shared with the list, so a list that outlives its element
+// calls into no freed index.
+class Element::ElementListIndex : public VornAppCore::Tracker {
 public:
     bool current = false;
     const VornArray* list = nullptr;
@@ -202,19 +202,22 @@ public:
     void trackableChanged() override { current = false; }
 };
 
-void Element::addSubClassNode(const ElementPtr& sub)
+namespace { namespace VORN_UNITY_ID {
+
+// Appends element to list unless it is there already. A short list is searched in
+// order; so is one that something else tracks. A long one is looked up in its index,
+// made once and kept up to date by the appends made here.
+template <class Index>
+void addUniqueElement(const VornArrayPtr& list, std::shared_ptr<Index>& index, const ElementPtr& element)
 {
-    const VornArrayPtr list = subClassNodes();
-    Variant item(sub);
-    // A short list is searched in order; so is one that something else tracks.
+    Variant item(element);
     constexpr std::int32_t kSearchedInOrder = 16;
-    std::shared_ptr<SubClassIndex>& index = rare().subClassIndex;
     const bool tracked = list->getTracker() && list->getTracker() != index;
-    if (!sub || list->count() < kSearchedInOrder || tracked) {
+    if (!element || list->count() < kSearchedInOrder || tracked) {
         list->addUniqueObject(item);
         return;
     }
-    if (!index) index = std::make_shared<SubClassIndex>();
+    if (!index) index = std::make_shared<Index>();
     if (!index->current || index->list != list.get() || list->getTracker() != index) {
         index->members.clear();
         for (const Variant& v : *list)
@@ -224,10 +227,27 @@ void Element::addSubClassNode(const ElementPtr& sub)
         index->current = true;
     }
     // Elements are equal only to themselves: the identity decides.
-    if (!index->members.insert(sub.get()).second) return;
+    if (!index->members.insert(element.get()).second) return;
     list->append(std::move(item));
     // The list told the index of this append, which it holds already.
     index->current = true;
+}
+
+} }  // namespace
+
+void Element::addSubClassNode(const ElementPtr& sub)
+{
+    VORN_UNITY_ID::addUniqueElement(subClassNodes(), rare().subClassIndex, sub);
+}
+
+void Element::addHandlerNode(const ElementPtr& handler)
+{
+    VORN_UNITY_ID::addUniqueElement(handlerNodes(), rare().handlerIndex, handler);
+}
+
+void Element::addSubPrototypeNode(const ElementPtr& sub)
+{
+    VORN_UNITY_ID::addUniqueElement(subPrototypeNodes(), rare().subPrototypeIndex, sub);
 }
 
 vorn::DictionaryPtr Element::temporaryAtts()

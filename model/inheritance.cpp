@@ -233,11 +233,11 @@ void Element::loadAttributesDignify()
         const std::int32_t n = list->count();
         for (std::int32_t i = 0; i < n; ++i)
             if (auto p = list->item(i).as<Element>()) {
-                p->subPrototypeNodes()->addUniqueObject(Variant(self));
+                p->addSubPrototypeNode(self);
             }
     }
     if (holds(*this, linkKeys().definition))
-        if (auto d = definition(); d && !isWeak()) d->handlerNodes()->addUniqueObject(Variant(self));
+        if (auto d = definition(); d && !isWeak()) d->addHandlerNode(self);
 }
 
 void Element::indicateNewSyncNeeded()
@@ -487,7 +487,7 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     h->indicateNewSyncNeeded();
     FillingHandler filling(*member);
     if (strong) {
-        member->handlerNodes()->append(Variant(h));
+        member->addHandlerNode(h);
     } else {
         member->propagateMembersToElement(h, "weak");
         // The platforms come last, as they are now: read through with the rest when
@@ -915,7 +915,7 @@ void putBackHandlers(const HandlersTakenBack& taken)
         // Put back in place without the holder reading its children anew: a refresh
         // now, before the member is back, would find the handler's member gone.
         if (!it->holder->addChildElementPrimitiveSorted(it->handler, it->index)) continue;
-        if (it->strongDefinition) it->strongDefinition->handlerNodes()->addUniqueObject(Variant(it->handler));
+        if (it->strongDefinition) it->strongDefinition->addHandlerNode(it->handler);
         it->holder->informEditorsOfChange("addedElement", Variant(it->handler), Variant(), Variant());
         if (doc) {
             doc->markDirty(it->holder, true);

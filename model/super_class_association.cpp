@@ -1,6 +1,7 @@
 #include "model/super_class_association.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -33,7 +34,10 @@ public:
         return walk;
     }
 
-    void passBegins() { ++passes_; }
+    void passBegins()
+    {
+        if (passes_++ == 0) generation_ = treeGeneration();
+    }
     void passEnds()
     {
         if (--passes_ > 0) return;
@@ -61,6 +65,7 @@ public:
     // the start of a walk.
     ElementPtr answer(superClassAssociation& link, const ElementPtr& owner)
     {
+        if (answeredBefore(link, *owner)) return link.resolve_.lock();
         if (walking()) return askedDuringLookup(link, owner);
         if (const std::size_t known = nodeFor(link, *owner); known != kNone) return nodes_[known].answer.lock();
         walkFrom(link, owner);
@@ -104,6 +109,17 @@ private:
         // nothing): so the walk ends.
         const auto it = nodeOf_.find(Key(&link, &owner));
         return it == nodeOf_.end() ? kNone : it->second;
+    }
+
+    // Whether the link's last answer was found for owner by its present name and type,
+    // with the tree as it is now, and what it found (if anything) is still there. Such an
+    // answer is final, as that of a link whose component has closed in the pass.
+    static bool answeredBefore(const superClassAssociation& link, const Element& owner)
+    {
+        if (link.answeredInGeneration_ != treeGeneration()) return false;
+        if (link.answeredFor_.lock().get() != &owner) return false;
+        if (link.answeredSomething_ && link.resolve_.expired()) return false;
+        return link.value.text() == link.answeredText_ && link.type == link.answeredType_;
     }
 
     // Whether the link or its class has gone since the walk met them.
@@ -216,6 +232,12 @@ private:
             link.resolve_ = nodes_[m].answer;
             link.leadsBack_ = loop && nodes_[m].answer.expired();
             link.firstOnLoop_ = link.leadsBack_ && firstOnACycle(m, members);
+            // Kept for the passes after this one while nothing changes.
+            link.answeredInGeneration_ = generation_;
+            link.answeredFor_ = nodes_[m].owner;
+            link.answeredText_.assign(link.value.text());
+            link.answeredType_ = link.type;
+            link.answeredSomething_ = !link.resolve_.expired();
         }
     }
 
@@ -296,6 +318,9 @@ private:
     }
 
     int passes_ = 0;
+    // The tree's count when the outermost pass began: the answers it closes hold while
+    // the count still stands there.
+    std::uint64_t generation_ = 0;
     std::vector<Node> nodes_;
     std::unordered_map<Key, std::size_t, KeyHash> nodeOf_;
     // The links being resolved, the one to look up next last.
@@ -313,6 +338,14 @@ private:
     std::deque<std::function<void()>> waiting_;
     bool runningWaiting_ = false;
 };
+
+namespace { namespace VORN_UNITY_ID {
+std::atomic<std::uint64_t> generationOfTheTree{1};
+} }  // namespace
+
+std::uint64_t treeGeneration() { return VORN_UNITY_ID::generationOfTheTree.load(std::memory_order_relaxed); }
+
+void noteTreeChanged() { VORN_UNITY_ID::generationOfTheTree.fetch_add(1, std::memory_order_relaxed); }
 
 SuperClassResolutionPass::SuperClassResolutionPass() { SuperClassWalk::ofThisThread().passBegins(); }
 

@@ -63,7 +63,21 @@ private:
     // The verdict of the last resolution, beside what it found (resolve_).
     bool leadsBack_ = false;
     bool firstOnLoop_ = false;
+    // The last answer holds while the tree has not changed since the pass that found it
+    // (treeGeneration), for the class it was found for and the name it was found by.
+    std::uint64_t answeredInGeneration_ = 0;
+    std::weak_ptr<Element> answeredFor_;
+    std::string answeredText_;
+    std::string answeredType_;
+    bool answeredSomething_ = false;
 };
+
+// A count that moves whenever something a link's lookup may read changes: a name, a
+// link, an attribute, a child added, removed or moved, the active target, the framework
+// catalogue. A link's answer found at one count is its answer while the count stands, so
+// that resolving the links of a chain after one another walks the chain once.
+std::uint64_t treeGeneration();
+void noteTreeChanged();
 
 // One pass of resolving links by name: while one stands, each link is resolved once
 // and then answers what it found, so that links leading through each other's member

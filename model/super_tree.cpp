@@ -770,6 +770,7 @@ SuperTreeMemoScope::~SuperTreeMemoScope()
 
 void superTreesChanged()
 {
+    noteTreeChanged();
     if (standingMemo) standingMemo = std::make_shared<SuperTreeMemo>();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/super_class_association.h"
 
 namespace VornCodeCore {
 
@@ -80,9 +81,17 @@ namespace VornDocCore {
 
 using vorn::Variant;
 
-void Element::platformAdd(const std::string& platform) { platformsForEditing()->addUniqueObject(Variant(platform)); }
+void Element::platformAdd(const std::string& platform)
+{
+    noteTreeChanged();
+    platformsForEditing()->addUniqueObject(Variant(platform));
+}
 
-void Element::platformRemove(const std::string& platform) { platformsForEditing()->removeObject(Variant(platform)); }
+void Element::platformRemove(const std::string& platform)
+{
+    noteTreeChanged();
+    platformsForEditing()->removeObject(Variant(platform));
+}
 
 bool Element::platformHas(const std::string& platform)
 {

@@ -241,6 +241,60 @@ TEST_F(StrongLinkByName, ManyClassesNamingOneClassAreEachEnteredAmongItsSubclass
 
     addMember(base, "run", "method");
     for (const auto& sub : subs) EXPECT_EQ(handlersOf(sub), (Names{"first", "run"})) << sub->name();
+    // Each class's handler is entered among the member's strong handlers once.
+    const ElementPtr first = base->elementByName("first");
+    ASSERT_NE(first, nullptr);
+    showAll();
+    EXPECT_EQ(first->handlerNodes()->count(), 40);
+    for (const auto& sub : subs)
+        EXPECT_GE(first->handlerNodes()->indexofObject(Variant(sub->elementByName("first"))), 0) << sub->name();
+}
+
+// A link by name keeps the answer it found only while nothing its lookup reads has
+// changed: after each edit, the link resolved again finds what the project holds now.
+TEST_F(StrongLinkByName, ALinkResolvedAgainAfterAnEditFindsWhatTheProjectHoldsNow)
+{
+    struct Row {
+        const char* edit;
+        const char* finds;  // the name of the class found, "" for nothing
+    };
+    const Row rows[] = {
+        {"rename X", ""},        {"rename X quietly", ""}, {"remove X", ""},
+        {"X becomes a method", ""}, {"a new X first", "X2"}, {"the link names Z", "Z"},
+        {"rename the holder", ""},
+    };
+    int mark = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.edit);
+        const std::string holderName = "Holder" + std::to_string(++mark);
+        auto holder = newClass(holderName), sub = newClass("Sub" + std::to_string(mark));
+        auto x = quietChild(*doc, holder, "x" + std::to_string(mark), "X", "class");
+        quietChild(*doc, holder, "z" + std::to_string(mark), "Z", "class");
+        auto link = weakLink(holderName + ".X");
+        sub->setSuperClassBaseNode(Variant(link));
+        ASSERT_EQ(link->resolve(), x);
+        ASSERT_EQ(link->resolve(), x);
+        const std::string edit = row.edit;
+        if (edit == "rename X") x->setName("Y");
+        if (edit == "rename X quietly") x->setAttributeValuePrimitive("name", Variant("Y"));
+        if (edit == "remove X") holder->removeChildElement(x, false);
+        if (edit == "X becomes a method") x->setAttributeValuePrimitive("type", Variant("method"));
+        if (edit == "a new X first") {
+            auto other = doc->newElement();
+            holder->addChildElement(other, false, 0);
+            other->setAttributeValuePrimitive("name", Variant("X"));
+            other->setAttributeValuePrimitive("type", Variant("class"));
+            other->setAttributeValuePrimitive("comment", Variant("X2"));
+        }
+        // The link's own value, changed where it lies.
+        if (edit == "the link names Z") link->value = Variant(holderName + ".Z");
+        if (edit == "rename the holder") holder->setName("Elsewhere");
+        const ElementPtr found = link->resolve();
+        const std::string finds = row.finds;
+        if (finds.empty()) EXPECT_EQ(found, nullptr);
+        else if (finds == "X2") EXPECT_TRUE(found && found != x && found->attributeValueIfAny("comment").toString() == "X2");
+        else ASSERT_TRUE(found && found->name() == finds);
+    }
 }
 
 }  // namespace
