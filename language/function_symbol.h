@@ -117,6 +117,12 @@ public:
     void setArrayMembers(std::shared_ptr<VornArray> list) { arrayMembers_ = std::move(list); }
     void setParamaterNames(std::shared_ptr<VornArray> list) { ParamaterNames_ = std::move(list); }
     bool hasParamaters() const { return paramaters_ && paramaters_->count() > 0; }
+    // The selector this link sends: its name, then one part per argument, each after
+    // the first with its label ("insertObject:atIndex:").
+    std::string sentSelector() const;
+    // Whether the last link of the chain sends a framework message that a header of an
+    // imported framework declares answering an NSInteger or an NSUInteger.
+    bool chainAnswersFrameworkInteger() const;
 
     // The Objective-C text of the chain from this unit on: implicit receivers,
     // message sends, properties, structure fields, calls, creation and return.
@@ -189,12 +195,14 @@ private:
     // another class's method that takes them declares other types, the object reached
     // would answer with types the cast does not give: an error names both. Where a
     // class of the frameworks declares the message too, alike says what is done: a
-    // receiver the project declares is cast to the project's class; an object taken
-    // from a collection may be of either, so the line is refused naming both (or, where
-    // only the framework's method takes the arguments given, left to it); any other
-    // framework method's answer is taken for the framework's object. False when the
-    // message is not sent as the project's.
-    enum class FrameworksAlike { castToProject, refuse, leaveToFramework };
+    // subclass's object held by a reference of its framework class is cast to the
+    // project's class; an object of no known class (an id, whatever holds it) may be of
+    // either, so it is cast only where every framework declaration takes and answers
+    // the project's types, and otherwise the line is refused naming both (where only the
+    // framework's method takes the arguments given, it is left to it); a framework
+    // method's answer of a known class is taken for the framework's object. False when
+    // the message is not sent as the project's.
+    enum class FrameworksAlike { castToProject, compareTypes, leaveToFramework };
     bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
                              FrameworksAlike alike = FrameworksAlike::castToProject);
     // Posts an error when this Return gives a value and its method declares no return

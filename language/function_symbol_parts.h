@@ -121,6 +121,18 @@ inline bool answersUnsigned(FunctionSymbol* unit)
     return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
 }
 
+// Whether a unit answers a whole number at the frameworks' width: a count or a length,
+// or the answer of a framework method an imported header declares as an NSInteger or
+// an NSUInteger ("integerValue", "tag"), itself or as the one value of a group.
+inline bool answersFrameworkInteger(FunctionSymbol* unit)
+{
+    if (!unit) return false;
+    if (unit->type == parenthesized && !unit->nextCall)
+        return unit->hasParamaters() && unit->paramaters().count() == 1 &&
+               answersFrameworkInteger(soleUnit(CompileAble::nodeOf(unit->paramaters().items().front())));
+    return answersUnsigned(unit) || unit->chainAnswersFrameworkInteger();
+}
+
 // The type a declared Variable (a local or a parameter) names in one word, or "" for a
 // unit that stands for none.
 inline std::string_view declaredTypeOf(const FunctionSymbol& unit)

@@ -57,6 +57,20 @@ bool answersAnObject(const FunctionSymbol& unit)
     return false;
 }
 
+// Whether a framework message's answer is an object of any class: no header of an
+// imported framework declares the message, or one declares it answering an id.
+bool answersAnyObject(const FunctionSymbol& link)
+{
+    if (!link.mainDocument) return true;
+    const FunctionSymbolPtr receiver = link.lastCall.lock();
+    const std::string selector = link.sentSelector();
+    const bool ofClass = receiver && receiver->type == classReference;
+    const auto& declarations = importedHeaderMethodDeclarations(selector, ofClass, link.mainDocument);
+    return declarations.empty() || std::any_of(declarations.begin(), declarations.end(), [](const auto& declaration) {
+               return headerTypeKey(declaration.result) == "@id";
+           });
+}
+
 // Whether the chain before a link starts with a call of a C function that a header of an
 // imported framework declares (NSHomeDirectory()): its answer is what the header says,
 // and the compiler checks the messages sent to it.
@@ -181,6 +195,15 @@ void FunctionSymbol::applyMeaningIn(const ElementPtr& element, bool followType, 
     }
 }
 
+std::string FunctionSymbol::sentSelector() const
+{
+    std::string selector = symbol;
+    const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i)
+        selector += (i > 0 && ParamaterNames_ ? ParamaterNames_->item(i).toString() : std::string()) + ":";
+    return selector;
+}
+
 void FunctionSymbol::resolveStructureResult()
 {
     // Only a few selectors answer structures; most names end the search here.
@@ -232,6 +255,27 @@ BasicLanguage::FrameworkResult FunctionSymbol::chainFrameworkResult() const
                            : std::string()) +
                     ":";
     return BasicLanguage::frameworkResult(selector);
+}
+
+bool FunctionSymbol::chainAnswersFrameworkInteger() const
+{
+    const FunctionSymbol* link = this;
+    while (link->nextCall) link = link->nextCall.get();
+    const FunctionSymbolPtr receiver = link->lastCall.lock();
+    if (link->isKeyWord || !receiver || !mainDocument || (link->type != plainName && link->type != callWithArguments))
+        return false;
+    // A method of the project (or a declaration) answers what it declares.
+    if (auto method = link->represented.as<VornDocCore::Element>()) {
+        if (method->mainDocument() == mainDocument) return false;
+    } else if (variableIn(link->represented)) {
+        return false;
+    }
+    const auto& declarations =
+        importedHeaderMethodDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
+    return std::any_of(declarations.begin(), declarations.end(), [](const HeaderMethodDeclaration& declaration) {
+        const std::string result = headerTypeKey(declaration.result);
+        return result == "nsinteger" || result == "nsuinteger";
+    });
 }
 
 Variant FunctionSymbol::absoluteRepresentedResolve() const
@@ -298,15 +342,12 @@ void FunctionSymbol::resolveIn(bool linking)
     if (paramaters_) {
         for (const Variant& item : *paramaters_)
             if (CompileAble* node = nodeOf(item)) resolve(*node);
-        // The objects given are checked once they are resolved. Only a Return and a
+        // The values given are checked once they are resolved. Only a Return and a
         // method of the project declare what they take (a framework method's element is
         // of another document).
-        const bool objectGiven = std::any_of(paramaters_->begin(), paramaters_->end(), [](const Variant& item) {
-            return declaredProjectClass(nodeOf(item)) != nullptr;
-        });
         const auto* method = exactly<VornDocCore::Element>(represented.object());
-        const bool projectMethod = objectGiven && !isKeyWord && method && method->mainDocument() == mainDocument;
-        if (objectGiven && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
+        const bool projectMethod = !isKeyWord && method && method->mainDocument() == mainDocument;
+        if (paramaters_->count() > 0 && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
             CompileAble* top = root();
             const TreeMemo memo(top);
             checkObjectsGiven(*memo, frameOf(top));
@@ -484,15 +525,14 @@ void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, Lo
         // The classes of the project that define the message say what it takes and
         // answers; the compiler would take any method of that name it has seen. A value
         // the project declares (a local, a parameter, a member of a class of the
-        // project) is taken for an object of the project, and an object a collection
-        // held may be one; any other framework method's answer is the framework's object.
+        // project) is of no known class where it is an id, and so is a framework
+        // method's answer its headers declare as an id (or do not declare at all); one
+        // they declare of a class is the framework's object.
         const ElementPtr declaration = previous.represented.as<VornDocCore::Element>();
         const bool declared =
             variableIn(previous.represented) || (declaration && declaration->mainDocument() == mainDocument);
         using Alike = FrameworksAlike;
-        const Alike alike = declared                                              ? Alike::castToProject
-                            : BasicLanguage::answersStoredObject(previous.symbol) ? Alike::refuse
-                                                                                  : Alike::leaveToFramework;
+        const Alike alike = declared || answersAnyObject(previous) ? Alike::compareTypes : Alike::leaveToFramework;
         if (sendAsProjectMethod(nullptr, top, memo, frame, alike)) return;
         resolveStructureResult();
         return;

@@ -188,9 +188,9 @@ const std::vector<TranslationCase> resolved = {
     // A message a class of the project defines (Counter's count) is sent as that class
     // declares it; any other is sent as written, a count as an Integer in a sum.
     {"DotOnAnIdOrAClassSendsAMessage",
-     "Dim item As id = items.objectAtIndex(0)\rtotal = item.count + item.doubleValue\rDim k As Class\rentry = k.description\r"
+     "Dim item As id = items.objectAtIndex(0)\rtotal = item.sum(1, 2) + item.doubleValue\rDim k As Class\rentry = k.description\r"
      "total = item.length - 1",
-     "id item=[items objectAtIndex:0 ];\ntotal=((Counter*)item).count+[item doubleValue];\nClass k=nil;\nentry=[k "
+     "id item=[items objectAtIndex:0 ];\ntotal=[(Counter*)item sum:1 :2 ]+[item doubleValue];\nClass k=nil;\nentry=[k "
      "description];\ntotal=(int)[item length]-1;\n"},
     {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
      "total=[[items objectAtIndex:0 ] intValue];\n"},
