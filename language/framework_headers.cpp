@@ -190,6 +190,34 @@ void addMethodDeclarations(std::string_view text, const std::vector<std::string_
     }
 }
 
+// The type text names as a type: what "typedef <type> name;" gives it, or "".
+std::string typedefIn(std::string_view text, std::string_view name)
+{
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        if (at == 0 || isNameByte(text[at - 1])) continue;
+        std::size_t after = at + name.size();
+        if (after < text.size() && isNameByte(text[after])) continue;
+        // Only macros of capitals (NS_SWIFT_NAME and the like) may stand before the ";".
+        while (after < text.size() && text[after] != ';' && text[after] != '\n' &&
+               (std::isupper(static_cast<unsigned char>(text[after])) || text[after] == '_' || text[after] == ' ' ||
+                text[after] == '\t'))
+            ++after;
+        if (after >= text.size() || text[after] != ';') continue;
+        std::size_t start = text.find_last_of(";{}#", at);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        if (text[start > 0 ? start - 1 : 0] == '#') start = text.find('\n', start);
+        if (start == std::string_view::npos) continue;
+        while (start < at && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+        if (text.substr(start, 7) != "typedef" || start + 7 >= at || isNameByte(text[start + 7])) continue;
+        const std::string_view type = text.substr(start + 7, at - start - 7);
+        if (type.find_first_of("(){}") != std::string_view::npos) continue;
+        const std::size_t first = type.find_first_not_of(" \t\n");
+        if (first == std::string_view::npos) continue;
+        return std::string(type.substr(first, type.find_last_not_of(" \t\n") - first + 1));
+    }
+    return {};
+}
+
 }  // namespace
 
 bool importedHeaderDeclaresFunction(const std::string& name, const VornDocCore::DocumentPtr& project)
@@ -240,6 +268,44 @@ const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(con
     std::stable_sort(entry->second.begin(), entry->second.end(),
                      [](const HeaderMethodDeclaration& a, const HeaderMethodDeclaration& b) { return a.owner < b.owner; });
     return entry->second;
+}
+
+std::string importedHeaderTypeKey(const std::string& written, const VornDocCore::DocumentPtr& project)
+{
+    std::string key = headerTypeKey(written);
+    std::string type = written;
+    // A type a header names ("NSNotificationName", "NSStringEncoding") is the one its
+    // typedef gives, through a few steps at most.
+    for (int step = 0; step < 4 && !key.empty() && key.find_first_of("@& ") == std::string::npos; ++step) {
+        const std::size_t first = type.find_first_not_of(" \t");
+        const std::size_t last = type.find_last_not_of(" \t");
+        if (first == std::string::npos) break;
+        const std::string name = type.substr(first, last - first + 1);
+        if (!std::all_of(name.begin(), name.end(), isNameByte)) break;
+        static constexpr std::array<std::string_view, 10> cTypes = {
+            "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "BOOL",
+        };
+        if (std::find(cTypes.begin(), cTypes.end(), name) != cTypes.end()) break;
+        static std::mutex guard;
+        static std::map<std::string, std::string> read;
+        std::string given;
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            std::string memoKey;
+            const std::vector<const std::string*> texts = importedHeaders(project);
+            for (const std::string* text : texts) memoKey += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
+            memoKey += name;
+            auto [entry, added] = read.try_emplace(std::move(memoKey));
+            if (added)
+                for (const std::string* text : texts)
+                    if (entry->second = typedefIn(*text, name); !entry->second.empty()) break;
+            given = entry->second;
+        }
+        if (given.empty()) break;
+        type = given;
+        key = headerTypeKey(type);
+    }
+    return key;
 }
 
 bool isValueTypeName(std::string_view name)

@@ -53,4 +53,9 @@ std::string frameworkTypeKey(std::string base, int stars);
 // "GS_GENERIC_TYPE(ObjectT)"), keyed as frameworkTypeKey does.
 std::string headerTypeKey(std::string_view written);
 
+// headerTypeKey of a type, where the type is one name, of what a typedef in the headers
+// of the frameworks the project's target imports makes it ("NSNotificationName" is
+// "@nsstring").
+std::string importedHeaderTypeKey(const std::string& written, const VornDocCore::DocumentPtr& project);
+
 }  // namespace VornCodeCore

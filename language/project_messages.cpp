@@ -108,12 +108,13 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
 }
 
 // Whether a framework's declaration takes and answers what the project's declares.
-bool sameTypes(const Declaration& declared, const HeaderMethodDeclaration& framework)
+bool sameTypes(const Declaration& declared, const HeaderMethodDeclaration& framework,
+               const VornDocCore::DocumentPtr& project)
 {
     if (declared.keys.size() != framework.arguments.size() + 1) return false;
-    if (!sameTypeKeys(declared.keys.front(), headerTypeKey(framework.result))) return false;
+    if (!sameTypeKeys(declared.keys.front(), importedHeaderTypeKey(framework.result, project))) return false;
     for (std::size_t i = 0; i < framework.arguments.size(); ++i)
-        if (!sameTypeKeys(declared.keys[i + 1], headerTypeKey(framework.arguments[i]))) return false;
+        if (!sameTypeKeys(declared.keys[i + 1], importedHeaderTypeKey(framework.arguments[i], project))) return false;
     return true;
 }
 
@@ -277,7 +278,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         // does, the cast to the project's class sends the message as any of them would.
         if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
         for (const HeaderMethodDeclaration& declaration : *declarations) {
-            if (sameTypes(*chosenDeclaration, declaration)) continue;
+            if (sameTypes(*chosenDeclaration, declaration, mainDocument)) continue;
             refuseFrameworkAlike(*this, chosenClass, *chosenDeclaration,
                                  writtenFrameworkDeclaration(symbol, declaration), frame);
             break;

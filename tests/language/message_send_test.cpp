@@ -462,23 +462,82 @@ TEST(MessageSend, PropertiesTypedIdOrNSNumberTakeMessagesWithTheirArguments)
     EXPECT_TRUE(project.document->postings.empty()) << project.document->postings.size();
 }
 
-// A message a class of the project and a class of the frameworks both declare: an item
-// of a collection may be of either, so the line is refused; a local of id is the
-// project's object; any other framework answer is the framework's object.
-TEST(MessageSend, MessageAFrameworkAlsoDeclaresIsNeverSentWithTheFrameworksTypesToAProjectObject)
+// Whatever holds an object of no known class (a local, a parameter, an action's sender,
+// a property, a method's answer, a framework method's answer typed id, an element of a
+// collection), a message a class of the project declares is sent cast to that class
+// where every framework declaration of it takes and answers the same types, and is
+// refused, naming both declarations, where one differs. A framework answer of a known
+// class is the framework's object.
+TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
 {
+    struct Case {
+        const char* holder;
+        const char* basic;
+        const char* objC;
+        std::string refusal;
+    };
+    const std::string either = "may hold an object of either class: ";
+    const std::string year = "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' "
+                             "'NSDateComponents.year As NSInteger', and ";
+    const std::string tag = "'tag' is declared 'Gadget.tag As String' and by the frameworks' "
+                            "'NSCell.tag As NSInteger', and ";
+    const std::vector<Case> cases = {
+        {"local, types alike", "Dim p As id = items.lastObject\rentry = p.name",
+         "id p=[items lastObject];\nentry=((Pupil*)p).name;\n", ""},
+        {"local, types differ", "Dim b As id = NSButton.new\rentry = b.tag",
+         "id b=[NSButton new];\nentry=((Gadget*)b).tag;\n",
+         tag + "'b' " + either + "declare 'b' as one class (Dim b As Gadget)"},
+        {"element of a collection, types alike", "entry = items.objectAtIndex(0).name",
+         "entry=((Pupil*)[items objectAtIndex:0 ]).name;\n", ""},
+        {"element of a collection, types differ", "total = items.objectAtIndex(0).year",
+         "total=((DatedEvent*)[items objectAtIndex:0 ]).year;\n",
+         year + "'items.objectAtIndex(0)' " + either +
+             "keep 'items.objectAtIndex(0)' in a variable of one class (Dim item As DatedEvent = items.objectAtIndex(0))"},
+        {"framework answer typed id, no framework declares it", "Dim n As NSNotification\rtotal = n.object.score",
+         "NSNotification* n=nil;\ntotal=((Pupil*)[n object]).score;\n", ""},
+        {"framework answer typed id, types differ", "total = NSApplication.sharedApplication.delegate.year",
+         "total=((DatedEvent*)[[NSApplication sharedApplication] delegate]).year;\n",
+         year + "'NSApplication.sharedApplication.delegate' " + either +
+             "keep 'NSApplication.sharedApplication.delegate' in a variable of one class (Dim item As DatedEvent = "
+             "NSApplication.sharedApplication.delegate)"},
+        {"property typed id, types alike", "entry = listener.name", "entry=((Pupil*)self.listener).name;\n", ""},
+        {"property typed id, types differ", "total = listener.year", "total=((DatedEvent*)self.listener).year;\n",
+         year + "'listener' " + either + "declare 'listener' as one class (Dim listener As DatedEvent)"},
+        {"method answering id, types differ", "total = latest.year", "total=((DatedEvent*)[self latest]).year;\n",
+         year + "'latest' " + either + "declare 'latest' as one class (Dim latest As DatedEvent)"},
+        {"framework answer of a known class", "total = entry.uppercaseString.length",
+         "total=[[entry uppercaseString] length];\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        FixtureProject project;
+        auto pupil = project.addTo(project.root, "class", "Pupil");
+        project.property(pupil, "name", "String");
+        project.property(pupil, "score", "Integer");
+        project.property(pupil, "length", "Integer");
+        auto gadget = project.addTo(project.root, "class", "Gadget");
+        project.property(gadget, "tag", "String");
+        auto event = project.addTo(project.root, "class", "DatedEvent");
+        project.property(event, "year", "Integer");
+        project.property(project.counter, "listener", "id");
+        project.member(project.counter, "method", "latest", "id", "");
+        EXPECT_EQ(visible(project.translate(c.basic)), visible(c.objC));
+        const int line = std::string(c.basic).find('\r') == std::string::npos ? 1 : 2;
+        EXPECT_EQ(project.document->postings,
+                  c.refusal.empty() ? std::vector<Posting>{} : std::vector<Posting>{arguments(line, c.refusal)});
+    }
+
+    // An action's sender and a parameter typed id are holders as any local is.
     FixtureProject project;
-    auto event = project.addTo(project.root, "class", "DatedEvent");
-    project.property(event, "year", "Integer");
-    EXPECT_EQ(visible(project.translate("total = items.objectAtIndex(0).year\rDim e As id = other\rtotal = e.year\r"
-                                        "total = entry.uppercaseString.length")),
-              visible("total=((DatedEvent*)[items objectAtIndex:0 ]).year;\nid e=other;\ntotal=((DatedEvent*)e).year;\n"
-                      "total=[[entry uppercaseString] length];\n"));
+    auto gadget = project.addTo(project.root, "class", "Gadget");
+    project.property(gadget, "tag", "String");
+    auto clicked = project.member(project.counter, "action", "clicked", "", "sender As id");
+    VornCodeCore::VornBasicCodeParser parser(clicked, "Dim entry As String = sender.tag", project.counter, nullptr,
+                                             nullptr);
+    EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
+              visible("NSString* entry=((Gadget*)sender).tag;\n"));
     EXPECT_EQ(project.document->postings,
-              std::vector<Posting>({arguments(1, "'year' is declared 'DatedEvent.year As Integer' and by the "
-                                                 "frameworks' 'NSDateComponents', and 'items.objectAtIndex(0)' may hold "
-                                                 "an object of either class: keep 'items.objectAtIndex(0)' in a variable "
-                                                 "of one class (Dim item As DatedEvent = items.objectAtIndex(0))")}));
+              std::vector<Posting>{arguments(1, tag + "'sender' " + either + "declare 'sender' as one class (Dim sender As Gadget)")});
 }
 
 // In a class method Self and Me are the class and Super its superclass: they send class
