@@ -63,7 +63,14 @@ bool answersAnyObject(const FunctionSymbol& link)
 {
     if (!link.mainDocument) return true;
     const FunctionSymbolPtr receiver = link.lastCall.lock();
-    const std::string selector = link.sentSelector();
+    // A part that takes a list of values ("stringWithFormat:") is one part however many
+    // values follow it.
+    const std::string selector =
+        BasicLanguage::partTakesList(link.symbol) ? link.symbol + ":" : link.sentSelector();
+    // A text or a count the translator knows the message answers, whatever a header says.
+    if (BasicLanguage::mayAnswerTextOrUnsigned(link.symbol) &&
+        BasicLanguage::frameworkResult(selector) != BasicLanguage::FrameworkResult::other)
+        return false;
     const bool ofClass = receiver && receiver->type == classReference;
     const auto& declarations = importedHeaderMethodDeclarations(selector, ofClass, link.mainDocument);
     return declarations.empty() || std::any_of(declarations.begin(), declarations.end(), [](const auto& declaration) {

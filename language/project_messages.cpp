@@ -56,12 +56,12 @@ std::string declaredTypeKey(const std::string& typeName, bool byReference)
     return frameworkTypeKey(c, (intrinsic || isValueTypeName(c) || c == "void" ? 0 : 1) + (byReference ? 1 : 0));
 }
 
-// Whether a value of one key can be passed where the other is declared: the same
-// type, or objects where either is of any class.
+// Whether a value of one key is passed and answered as one of the other: the same
+// type, or two objects (an object is passed as a pointer, whatever its class).
 bool sameTypeKeys(const std::string& one, const std::string& other)
 {
     if (one == other) return true;
-    return one.size() > 1 && other.size() > 1 && one[0] == '@' && other[0] == '@' && (one == "@id" || other == "@id");
+    return !one.empty() && !other.empty() && one[0] == '@' && other[0] == '@';
 }
 
 // What a member of the project is declared to take and answer, as the user wrote it

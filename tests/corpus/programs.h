@@ -186,16 +186,25 @@ inline std::vector<Program> programs()
                    },
                    "Great Pyramid (-2560)\n"});
 
-    // An object kept in a local typed id takes the message its class of the project
-    // declares, with that class's types, though a class of the frameworks declares the
-    // message with others.
-    all.push_back({"ProjectMessageThroughAnIdThatAFrameworkAlsoDeclares",
+    // Values read through an id wherever it comes from (an element of a list, a local,
+    // a framework's answer typed id): the pupil's name answers a text as NSTimeZone's
+    // does, and no framework declares score, so each is read as the pupil declares it.
+    all.push_back({"ValuesReadThroughAnIdWhereverItComesFrom",
                    [](CorpusProject& p) {
-                       ElementPtr segment = p.cls("Segment", Variant("NSObject"));
-                       p.property(segment, "length", "Double", "2.5");
-                       return entry(p, "SegmentLengthMain", {"Dim x As id = new Segment", "NSLog(\"%.1f\", x.length)"});
+                       ElementPtr pupil = p.cls("GradedPupil", Variant("NSObject"));
+                       p.property(pupil, "name", "String");
+                       p.property(pupil, "score", "Integer");
+                       return entry(p, "ReadThroughAnIdMain",
+                                    {"Dim list As NSMutableArray = NSMutableArray.array",
+                                     "Dim a As GradedPupil = new GradedPupil", "a.name = \"Ada\"", "a.score = 91",
+                                     "list.addObject(a)", "Dim b As GradedPupil = new GradedPupil", "b.name = \"Ben\"",
+                                     "b.score = 78", "list.addObject(b)", "Dim last As id = list.lastObject",
+                                     "Dim note As NSNotification = NSNotification.notificationWithName(\"graded\", "
+                                     "object: a)",
+                                     "NSLog(\"%@ %d, %@ %d\", list.objectAtIndex(0).name, note.object.score, last.name, "
+                                     "last.score)"});
                    },
-                   "2.5\n"});
+                   "Ada 91, Ben 78\n"});
 
     // A count given to a C function is given at the width the function takes: a place
     // that is not found stays NSNotFound in the range made of it.
@@ -1006,9 +1015,21 @@ inline std::vector<Refused> refusedPrograms()
                                      "If events.objectAtIndex(0).year < earliest.year Then", "NSLog(\"earlier\")",
                                      "End If"});
                    },
-                   4, "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' 'NSDateComponents', and "
-                      "'events.objectAtIndex(0)' may hold an object of either class: keep 'events.objectAtIndex(0)' in "
-                      "a variable of one class (Dim item As DatedEvent = events.objectAtIndex(0))"});
+                   4, "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' "
+                      "'NSDateComponents.year As NSInteger', and 'events.objectAtIndex(0)' may hold an object of either "
+                      "class: keep 'events.objectAtIndex(0)' in a variable of one class (Dim item As DatedEvent = "
+                      "events.objectAtIndex(0))"});
+    // The same through a local typed id: the frameworks' length answers an NSUInteger,
+    // the segment's a Double.
+    all.push_back({"MessageAFrameworkDeclaresWithOtherTypesThroughALocal",
+                   [](CorpusProject& p) {
+                       ElementPtr segment = p.cls("Segment", Variant("NSObject"));
+                       p.property(segment, "length", "Double", "2.5");
+                       return entry(p, "SegmentLengthMain", {"Dim x As id = new Segment", "NSLog(\"%.1f\", x.length)"});
+                   },
+                   2, "'length' is declared 'Segment.length As Double' and by the frameworks' 'NSAttributedString.length "
+                      "As NSUInteger', and 'x' may hold an object of either class: declare 'x' as one class (Dim x As "
+                      "Segment)"});
     // -- (end of this block)
     // A block left open is reported on the line that opened it, even where the loop
     // around it is closed.

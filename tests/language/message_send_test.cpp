@@ -507,6 +507,10 @@ TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
          year + "'latest' " + either + "declare 'latest' as one class (Dim latest As DatedEvent)"},
         {"framework answer of a known class", "total = entry.uppercaseString.length",
          "total=[[entry uppercaseString] length];\n", ""},
+        {"framework answer the translator knows is a text", "total = NSString.stringWithFormat(\"%d\", total).length",
+         "total=[[NSString stringWithFormat:@\"%d\", total ] length];\n", ""},
+        {"local, objects of other classes", "Dim b As id = NSButton.new\rDim noise As NSString = b.sound",
+         "id b=[NSButton new];\nNSString* noise=((Gadget*)b).sound;\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.holder);
@@ -517,6 +521,7 @@ TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
         project.property(pupil, "length", "Integer");
         auto gadget = project.addTo(project.root, "class", "Gadget");
         project.property(gadget, "tag", "String");
+        project.property(gadget, "sound", "String");
         auto event = project.addTo(project.root, "class", "DatedEvent");
         project.property(event, "year", "Integer");
         project.property(project.counter, "listener", "id");
