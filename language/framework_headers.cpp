@@ -285,7 +285,8 @@ std::string importedHeaderTypeKey(const std::string& written, const VornDocCore:
         static constexpr std::array<std::string_view, 10> cTypes = {
             "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "BOOL",
         };
-        if (std::find(cTypes.begin(), cTypes.end(), name) != cTypes.end()) break;
+        // The C types and the frameworks' own value types are where a typedef ends.
+        if (std::find(cTypes.begin(), cTypes.end(), name) != cTypes.end() || isValueTypeName(name)) break;
         static std::mutex guard;
         static std::map<std::string, std::string> read;
         std::string given;

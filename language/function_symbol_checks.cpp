@@ -170,6 +170,34 @@ std::string notAnObjectOf(const CompileAble* expression, const ElementPtr& slotC
     return {};
 }
 
+// A value as the user wrote it, for a message: a chain of names, a literal, a sum of
+// them; arguments are written as an ellipsis.
+std::string writtenValue(const CompileAble* expression)
+{
+    expression = unwrappedValue(expression);
+    const auto* arithmetic = exactly<MathmaticalStatement>(expression);
+    if (!arithmetic) return "the value";
+    std::string text;
+    for (std::int32_t i = 0; i < arithmetic->terms.count(); ++i) {
+        const Variant& item = arithmetic->terms.at(i);
+        const auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(item));
+        if (!unit) {
+            text += item.toString();
+            continue;
+        }
+        for (const FunctionSymbol* link = unit; link; link = link->nextCall.get()) {
+            if (link != unit) text += '.';
+            if (link->isKeyWord && sameWord(link->symbol, "new") && link->newClass) {
+                text += "new " + link->newClass->symbol;
+                continue;
+            }
+            text += link->type == stringLiteral ? '"' + link->symbol + '"' : link->symbol;
+            if (link->hasParamaters()) text += "(...)";
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::string& slot, const CompileAble* value)
@@ -186,9 +214,7 @@ void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::s
         const symbol_parts::TreeMemo memo(top);
         const std::string kind = notAnObjectOf(value, slotClass, *memo);
         if (kind.empty()) return;
-        std::string text = const_cast<CompileAble*>(value)->getBasic();
-        const std::size_t start = text.find_first_not_of(" \t");
-        text = start == std::string::npos ? std::string() : text.substr(start, text.find_last_not_of(" \t") - start + 1);
+        const std::string text = writtenValue(value);
         const std::string wanted = slotClass->name();
         const bool ofFramework = kind.front() == 'o';
         frame->mainDocument->postError("semantic check", "error", postedLine(at.lineNumber),

@@ -279,8 +279,10 @@ bool FunctionSymbol::chainAnswersFrameworkInteger() const
     }
     const auto& declarations =
         importedHeaderMethodDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
-    return std::any_of(declarations.begin(), declarations.end(), [](const HeaderMethodDeclaration& declaration) {
-        const std::string result = headerTypeKey(declaration.result);
+    const VornDocCore::DocumentPtr& project = mainDocument;
+    return std::any_of(declarations.begin(), declarations.end(), [&](const HeaderMethodDeclaration& declaration) {
+        // A type named for its use ("NSStringEncoding") is the number its typedef says.
+        const std::string result = importedHeaderTypeKey(declaration.result, project);
         return result == "nsinteger" || result == "nsuinteger";
     });
 }

@@ -254,6 +254,13 @@ const std::vector<TranslationCase> resolved = {
      "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\n"
      "frame=NSMakeRect(0, [items count], [entry length], 1);\nwriteCounts(total, @\"%lu and %x\", [items count], "
      "(int)[entry length]);\nNSLog(entry, [items count]);\n"},
+    // So is any whole number a framework method answers at its own width (an NSInteger,
+    // an NSUInteger, or a type named for its use that is one).
+    {"FrameworkWholeNumbersAreIntegersInFormats",
+     "NSLog(\"%d\", \"  42 apples\".integerValue)\rNSLog(\"%d %ld\", entry.integerValue, entry.integerValue)\r"
+     "NSLog(\"%x %d\", NSDateFormatter.new.dateStyle, entry.intValue)",
+     "NSLog(@\"%d\", (int)[@\"  42 apples\" integerValue]);\nNSLog(@\"%d %ld\", (int)[entry integerValue], "
+     "[entry integerValue]);\nNSLog(@\"%x %d\", (int)[[NSDateFormatter new] dateStyle], [entry intValue]);\n"},
     // A function an imported framework's header declares answers what the header says:
     // its result takes messages without a warning, and a link after them too.
     {"ResultOfAFunctionTheHeadersDeclareTakesMessages",
@@ -543,6 +550,53 @@ TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
               visible("NSString* entry=((Gadget*)sender).tag;\n"));
     EXPECT_EQ(project.document->postings,
               std::vector<Posting>{arguments(1, tag + "'sender' " + either + "declare 'sender' as one class (Dim sender As Gadget)")});
+}
+
+// A text, a number, a Boolean or an object of an unrelated framework class given where a
+// class of the project is declared is refused on its line, on every path that gives a
+// value: a property, a Dim, an argument of a project method and a Return. Nil, an id
+// and objects of the class pass.
+TEST(MessageSend, ValueThatIsNoObjectOfTheDeclaredProjectClassIsRefused)
+{
+    struct Case {
+        const char* basic;
+        std::string refusal;  // empty where the value is taken
+    };
+    const std::string counter = "is of class 'Counter', and ";
+    const std::string notCounter = ", not an object of 'Counter'";
+    const std::vector<Case> cases = {
+        {"partner = \"Dune\"", "'partner' " + counter + "'\"Dune\"' is a text" + notCounter},
+        {"other.partner = total", "'other.partner' " + counter + "'total' is a number" + notCounter},
+        {"other.partner = total * 2", "'other.partner' " + counter + "'total*2' is a number" + notCounter},
+        {"Dim c As Counter = entry", "'c' " + counter + "'entry' is a text" + notCounter},
+        {"Dim c As Counter = True", "'c' " + counter + "'True' is a Boolean" + notCounter},
+        {"adopt(color)", "argument 1 of 'adopt' " + counter +
+                             "'color' is of the frameworks' class 'NSColor', which is neither 'Counter' nor a subclass "
+                             "of it"},
+        {"other.adopt(entry.length)", "argument 1 of 'adopt' " + counter + "'entry.length' is a number" + notCounter},
+        {"partner = nil", ""},
+        {"partner = items.lastObject", ""},
+        {"other.adopt(other)", ""},
+        {"Dim c As Counter = Counter.shared", ""},
+        {"Dim o As NSObject = other\rpartner = o", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basic);
+        FixtureProject project;
+        project.property(project.counter, "partner", "Counter");
+        project.member(project.counter, "method", "adopt", "", "c As Counter");
+        project.translate(c.basic);
+        EXPECT_EQ(project.document->postings,
+                  c.refusal.empty() ? std::vector<Posting>{} : std::vector<Posting>{arguments(1, c.refusal)});
+    }
+
+    // A Return of a method declared to answer a Counter.
+    FixtureProject project;
+    auto make = project.member(project.counter, "method", "make", "Counter", "");
+    VornCodeCore::VornBasicCodeParser parser(make, "Return 3", project.counter, nullptr, nullptr);
+    EXPECT_EQ(parser.retrieveBlock("method")->getObjC(), "return 3;\n");
+    EXPECT_EQ(project.document->postings,
+              std::vector<Posting>{arguments(1, "the result of 'make' " + counter + "'3' is a number" + notCounter)});
 }
 
 // In a class method Self and Me are the class and Super its superclass: they send class
