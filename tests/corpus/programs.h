@@ -220,6 +220,16 @@ inline std::vector<Program> programs()
                    },
                    "no zebra\nworld\n2 words, 11 letters\n"});
 
+    // The number a text begins with, and a button's tag, printed with "%d": whole
+    // numbers the frameworks answer at their own width are given as the int it asks for.
+    all.push_back({"FrameworkWholeNumbersPrintedWithD",
+                   [](CorpusProject& p) {
+                       return entry(p, "WholeNumbersWithDMain",
+                                    {"Dim b As NSButton = new NSButton", "b.setTag(7)",
+                                     "NSLog(\"%d apples, tag %d\", \"  42 apples\".integerValue, b.tag)"});
+                   },
+                   "42 apples, tag 7\n"});
+
     // A note saved in the temporary folder and read back: the Foundation functions that
     // name folders answer texts that take messages, and nil given for an "error:" says
     // that no error is wanted back.
@@ -1019,6 +1029,29 @@ inline std::vector<Refused> refusedPrograms()
                       "'NSDateComponents.year As NSInteger', and 'events.objectAtIndex(0)' may hold an object of either "
                       "class: keep 'events.objectAtIndex(0)' in a variable of one class (Dim item As DatedEvent = "
                       "events.objectAtIndex(0))"});
+    // A button kept in an id, and a class of the project that declares tag as a text:
+    // the frameworks' tag answers an NSInteger.
+    all.push_back({"MessageAFrameworkDeclaresWithOtherTypesThroughAnIdHoldingAButton",
+                   [](CorpusProject& p) {
+                       ElementPtr gadget = p.cls("TaggedGadget", Variant("NSObject"));
+                       p.property(gadget, "tag", "String");
+                       return entry(p, "ButtonInAnIdMain",
+                                    {"Dim b As id = NSButton.new", "Dim entry As String = b.tag", "NSLog(\"%@\", entry)"});
+                   },
+                   2, "'tag' is declared 'TaggedGadget.tag As String' and by the frameworks' 'NSCell.tag As NSInteger', "
+                      "and 'b' may hold an object of either class: declare 'b' as one class (Dim b As TaggedGadget)"});
+    // A text given where a class of the project is declared: the product would send it
+    // that class's messages.
+    all.push_back({"TextGivenToAPropertyOfAProjectClass",
+                   [](CorpusProject& p) {
+                       ElementPtr title = p.cls("LentTitle", Variant("NSObject"));
+                       p.property(title, "name", "String");
+                       ElementPtr loan = p.cls("BookLoan", Variant("NSObject"));
+                       p.property(loan, "book", "LentTitle");
+                       return entry(p, "TextGivenMain", {"Dim l As BookLoan = new BookLoan", "l.book = \"Dune\"",
+                                                         "NSLog(\"%@\", l.book.name)"});
+                   },
+                   2, "'l.book' is of class 'LentTitle', and '\"Dune\"' is a text, not an object of 'LentTitle'"});
     // The same through a local typed id: the frameworks' length answers an NSUInteger,
     // the segment's a Double.
     all.push_back({"MessageAFrameworkDeclaresWithOtherTypesThroughALocal",
