@@ -200,9 +200,10 @@ private:
     // either, so it is cast only where every framework declaration takes and answers
     // the project's types, and otherwise the line is refused naming both (where only the
     // framework's method takes the arguments given, it is left to it); a framework
-    // method's answer of a known class is taken for the framework's object. False when
-    // the message is not sent as the project's.
-    enum class FrameworksAlike { castToProject, compareTypes, leaveToFramework };
+    // method's answer of a known class is taken for the framework's object (byAnswer
+    // asks which of the two the framework message before this link answers). False
+    // when the message is not sent as the project's.
+    enum class FrameworksAlike { castToProject, compareTypes, leaveToFramework, byAnswer };
     bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
                              FrameworksAlike alike = FrameworksAlike::castToProject);
     // Posts an error when this Return gives a value and its method declares no return

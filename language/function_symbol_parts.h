@@ -142,6 +142,10 @@ inline std::string_view declaredTypeOf(const FunctionSymbol& unit)
     return variable->dataType->symbol;
 }
 
+// Whether a framework message's answer is an object of any class: no header of an
+// imported framework declares the message, or one declares it answering an id.
+bool answersAnyObject(const FunctionSymbol& link);
+
 // Whether cls is base or a subclass of it. A class of the frameworks is known by its
 // name: the descriptions and the headers each have an element for it.
 bool isKindOf(const ElementPtr& cls, const ElementPtr& base);

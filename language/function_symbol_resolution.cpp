@@ -57,8 +57,22 @@ bool answersAnObject(const FunctionSymbol& unit)
     return false;
 }
 
-// Whether a framework message's answer is an object of any class: no header of an
-// imported framework declares the message, or one declares it answering an id.
+// Whether the chain before a link starts with a call of a C function that a header of an
+// imported framework declares (NSHomeDirectory()): its answer is what the header says,
+// and the compiler checks the messages sent to it.
+bool startsWithDeclaredFunction(const FunctionSymbol& unit)
+{
+    const FunctionSymbol* head = &unit;
+    for (FunctionSymbolPtr receiver = head->lastCall.lock(); receiver; receiver = receiver->lastCall.lock())
+        head = receiver.get();
+    return head->type == callWithArguments && !head->isKeyWord && head->represented.isNil() &&
+           importedHeaderDeclaresFunction(head->symbol, head->mainDocument);
+}
+
+}  // namespace
+
+namespace symbol_parts {
+
 bool answersAnyObject(const FunctionSymbol& link)
 {
     if (!link.mainDocument) return true;
@@ -78,19 +92,7 @@ bool answersAnyObject(const FunctionSymbol& link)
            });
 }
 
-// Whether the chain before a link starts with a call of a C function that a header of an
-// imported framework declares (NSHomeDirectory()): its answer is what the header says,
-// and the compiler checks the messages sent to it.
-bool startsWithDeclaredFunction(const FunctionSymbol& unit)
-{
-    const FunctionSymbol* head = &unit;
-    for (FunctionSymbolPtr receiver = head->lastCall.lock(); receiver; receiver = receiver->lastCall.lock())
-        head = receiver.get();
-    return head->type == callWithArguments && !head->isKeyWord && head->represented.isNil() &&
-           importedHeaderDeclaresFunction(head->symbol, head->mainDocument);
-}
-
-}  // namespace
+}  // namespace symbol_parts
 
 void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
 {
@@ -541,7 +543,7 @@ void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, Lo
         const bool declared =
             variableIn(previous.represented) || (declaration && declaration->mainDocument() == mainDocument);
         using Alike = FrameworksAlike;
-        const Alike alike = declared || answersAnyObject(previous) ? Alike::compareTypes : Alike::leaveToFramework;
+        const Alike alike = declared ? Alike::compareTypes : Alike::byAnswer;
         if (sendAsProjectMethod(nullptr, top, memo, frame, alike)) return;
         resolveStructureResult();
         return;

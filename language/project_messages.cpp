@@ -255,6 +255,11 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         }
     }
     if (!chosen && !first) return false;
+    if (alike == FrameworksAlike::byAnswer) {
+        const FunctionSymbolPtr previous = lastCall.lock();
+        alike = !previous || symbol_parts::answersAnyObject(*previous) ? FrameworksAlike::compareTypes
+                                                                     : FrameworksAlike::leaveToFramework;
+    }
     // An object of no known class may be of a framework class that declares the message:
     // the compiler sends it with the types of that declaration.
     const std::vector<HeaderMethodDeclaration>* declarations = nullptr;
