@@ -87,8 +87,10 @@ bool answersAnyObject(const FunctionSymbol& link)
         return false;
     const bool ofClass = receiver && receiver->type == classReference;
     const auto& declarations = importedHeaderMethodDeclarations(selector, ofClass, link.mainDocument);
+    // An instancetype is the class the message is sent to (or its receiver's class).
     return declarations.empty() || std::any_of(declarations.begin(), declarations.end(), [](const auto& declaration) {
-               return headerTypeKey(declaration.result) == "@id";
+               return headerTypeKey(declaration.result) == "@id" &&
+                      declaration.result.find("instancetype") == std::string::npos;
            });
 }
 
@@ -283,7 +285,7 @@ bool FunctionSymbol::chainAnswersFrameworkInteger() const
         importedHeaderMethodDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
     const VornDocCore::DocumentPtr& project = mainDocument;
     return std::any_of(declarations.begin(), declarations.end(), [&](const HeaderMethodDeclaration& declaration) {
-        // A type named for its use ("NSStringEncoding") is the number its typedef says.
+        // A type named for its use ("NSDateFormatterStyle") is the number its typedef says.
         const std::string result = importedHeaderTypeKey(declaration.result, project);
         return result == "nsinteger" || result == "nsuinteger";
     });

@@ -514,6 +514,8 @@ TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
          year + "'latest' " + either + "declare 'latest' as one class (Dim latest As DatedEvent)"},
         {"framework answer of a known class", "total = entry.uppercaseString.length",
          "total=[[entry uppercaseString] length];\n", ""},
+        {"framework answer of the class it is sent to", "total = NSMutableArray.arrayWithCapacity(2).count",
+         "total=[[NSMutableArray arrayWithCapacity:2 ] count];\n", ""},
         {"framework answer the translator knows is a text", "total = NSString.stringWithFormat(\"%d\", total).length",
          "total=[[NSString stringWithFormat:@\"%d\", total ] length];\n", ""},
         {"local, objects of other classes", "Dim b As id = NSButton.new\rDim noise As NSString = b.sound",
