@@ -239,9 +239,9 @@ private:
     std::string curlyListText();
     void checkCurlyListPlacement();
 
-    // Posts an error for each argument, given to a method of the project, that is an
-    // object of a class of the project its parameter's class is unrelated to; and the
-    // same for the value of a Return.
+    // Posts an error for each argument, given to a method or an event (RaiseEvent) of
+    // the project, that cannot be an object of the class of the project its parameter
+    // declares; and the same for the value of a Return.
     void checkObjectsGiven(LookupMemo& memo, const Block& frame);
 
     std::shared_ptr<VornArray> paramaters_;

@@ -237,9 +237,13 @@ void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::s
 
 void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
 {
-    if (!mainDocument || !paramaters_ || paramaters_->count() == 0) return;
+    if (!mainDocument) return;
     using Kind = LookupMemo::MemberFacts::Kind;
-    if (isKeyWord) {
+    // A RaiseEvent gives the values written after the event's name to its parameters.
+    const bool raise = isKeyWord && sameWord(symbol, "raiseEvent");
+    FunctionSymbol& given = raise && eventToCall ? *eventToCall : *this;
+    if (!given.paramaters_ || given.paramaters_->count() == 0) return;
+    if (isKeyWord && !raise) {
         if (!sameWord(symbol, "return") || !frame.mainMethod || !frame.mainClass) return;
         const CompileAble* value = nodeOf(paramaters_->item(0));
         const LookupMemo::MemberFacts& found = memo.headFacts(frame.mainMethod);
@@ -252,15 +256,15 @@ void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
     auto method = represented.as<VornDocCore::Element>();
     if (!method || method->mainDocument() != mainDocument || !frame.mainClass) return;
     const Kind kind = memo.facts(method).kindCode;
-    if (kind != Kind::method && kind != Kind::classMethod) return;
+    if (kind != Kind::method && kind != Kind::classMethod && !(raise && kind == Kind::event)) return;
     std::shared_ptr<VornArray> declared;
-    for (std::int32_t i = 0; i < paramaters_->count(); ++i) {
-        const CompileAble* argument = nodeOf(paramaters_->item(i));
+    for (std::int32_t i = 0; i < given.paramaters_->count(); ++i) {
+        const CompileAble* argument = nodeOf(given.paramaters_->item(i));
         if (!declared) declared = BasicLanguage::getParamatersFromString(memo.declaredParamaters(method));
         auto parameter = declared->item(i).as<BasicLanguage::ParamaterMember>();
         if (!parameter || parameter->DataType.empty() || BasicLanguage::isIntrinsicType(parameter->DataType)) continue;
         checkObjectGiven(*this, memo.classPath(frame.mainClass, parameter->DataType),
-                         "argument " + std::to_string(i + 1) + " of '" + symbol + "'", argument);
+                         "argument " + std::to_string(i + 1) + " of '" + given.symbol + "'", argument);
     }
 }
 

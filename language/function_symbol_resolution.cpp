@@ -389,9 +389,10 @@ void FunctionSymbol::resolveKeyword(CompileAble* top, LookupMemo& memo, const Bl
         needsSelf = true;
         // A RaiseEvent without an event name has had its syntax error.
         if (!eventToCall || eventToCall->symbol.empty()) return;
-        if (ElementPtr event = memo.member(frame.mainClass, eventToCall->symbol, "event definition"))
+        if (ElementPtr event = memo.member(frame.mainClass, eventToCall->symbol, "event definition")) {
             applyMeaningIn(event, true, top, memo);
-        else if (mainDocument)
+            checkObjectsGiven(memo, frame);
+        } else if (mainDocument)
             mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                                     "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
     } else if (sameWord(symbol, "return")) {

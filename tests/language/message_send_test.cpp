@@ -556,7 +556,7 @@ TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
 
 // A text, a number, a Boolean or an object of an unrelated framework class given where a
 // class of the project is declared is refused on its line, on every path that gives a
-// value: a property, a Dim, an argument of a project method and a Return. Nil, an id
+// value: a property, a Dim, an argument of a project method or event and a Return. Nil, an id
 // and objects of the class pass.
 TEST(MessageSend, ValueThatIsNoObjectOfTheDeclaredProjectClassIsRefused)
 {
@@ -576,6 +576,8 @@ TEST(MessageSend, ValueThatIsNoObjectOfTheDeclaredProjectClassIsRefused)
                              "'color' is of the frameworks' class 'NSColor', which is neither 'Counter' nor a subclass "
                              "of it"},
         {"other.adopt(entry.length)", "argument 1 of 'adopt' " + counter + "'entry.length' is a number" + notCounter},
+        {"RaiseEvent Adopted(1, \"Dune\")", "argument 2 of 'Adopted' " + counter + "'\"Dune\"' is a text" + notCounter},
+        {"RaiseEvent Adopted(1, other)", ""},
         {"partner = nil", ""},
         {"partner = items.lastObject", ""},
         {"other.adopt(other)", ""},
@@ -587,6 +589,7 @@ TEST(MessageSend, ValueThatIsNoObjectOfTheDeclaredProjectClassIsRefused)
         FixtureProject project;
         project.property(project.counter, "partner", "Counter");
         project.member(project.counter, "method", "adopt", "", "c As Counter");
+        project.member(project.counter, "event", "Adopted", "", "n As Integer, c As Counter")->setRole("definition");
         project.translate(c.basic);
         EXPECT_EQ(project.document->postings,
                   c.refusal.empty() ? std::vector<Posting>{} : std::vector<Posting>{arguments(1, c.refusal)});
