@@ -239,10 +239,14 @@ std::string importedHeaderArgumentType(const std::string& selector, std::size_t 
     return {};
 }
 
-const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(const std::string& selector, bool ofClass,
-                                                                              const VornDocCore::DocumentPtr& project)
+std::vector<const std::string*> importedHeaderTexts(const VornDocCore::DocumentPtr& project)
 {
-    const std::vector<const std::string*> texts = importedHeaders(project);
+    return importedHeaders(project);
+}
+
+const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(const std::string& selector, bool ofClass,
+                                                                              const std::vector<const std::string*>& texts)
+{
     // Answers by the headers read (their texts live while Vorn runs) and the selector.
     std::string key;
     for (const std::string* text : texts) key += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
@@ -270,7 +274,7 @@ const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(con
     return entry->second;
 }
 
-std::string importedHeaderTypeKey(const std::string& written, const VornDocCore::DocumentPtr& project)
+std::string importedHeaderTypeKey(const std::string& written, const std::vector<const std::string*>& texts)
 {
     std::string key = headerTypeKey(written);
     std::string type = written;
@@ -293,7 +297,6 @@ std::string importedHeaderTypeKey(const std::string& written, const VornDocCore:
         {
             const std::lock_guard<std::mutex> lock(guard);
             std::string memoKey;
-            const std::vector<const std::string*> texts = importedHeaders(project);
             for (const std::string* text : texts) memoKey += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
             memoKey += name;
             auto [entry, added] = read.try_emplace(std::move(memoKey));

@@ -32,12 +32,16 @@ struct HeaderMethodDeclaration {
     std::vector<std::string> arguments;
 };
 
+// The texts of the headers of the frameworks the project's target imports, each folder
+// read once while Vorn runs.
+std::vector<const std::string*> importedHeaderTexts(const VornDocCore::DocumentPtr& project);
+
 // Every declaration of the object method (or, with ofClass, the class method) whose
-// selector is selector ("name", "objectAtIndex:") in the headers of the frameworks the project's target imports,
-// one per declaring class or protocol, by the name of that class or protocol. Read once
-// per selector and set of headers while Vorn runs.
+// selector is selector ("name", "objectAtIndex:") in those header texts, one per
+// declaring class or protocol, by the name of that class or protocol. Read once per
+// selector and set of headers while Vorn runs.
 const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(const std::string& selector, bool ofClass,
-                                                                              const VornDocCore::DocumentPtr& project);
+                                                                              const std::vector<const std::string*>& texts);
 
 // Whether a type whose name begins with a capital, as objects' classes do, is a value
 // ("NSRange", "NSInteger", "BOOL"): a pointer to one is no object.
@@ -53,9 +57,8 @@ std::string frameworkTypeKey(std::string base, int stars);
 // "GS_GENERIC_TYPE(ObjectT)"), keyed as frameworkTypeKey does.
 std::string headerTypeKey(std::string_view written);
 
-// headerTypeKey of a type, where the type is one name, of what a typedef in the headers
-// of the frameworks the project's target imports makes it ("NSNotificationName" is
-// "@nsstring").
-std::string importedHeaderTypeKey(const std::string& written, const VornDocCore::DocumentPtr& project);
+// headerTypeKey of a type, where the type is one name, of what a typedef in those
+// header texts makes it ("NSNotificationName" is "@nsstring").
+std::string importedHeaderTypeKey(const std::string& written, const std::vector<const std::string*>& texts);
 
 }  // namespace VornCodeCore

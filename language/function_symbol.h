@@ -122,7 +122,7 @@ public:
     std::string sentSelector() const;
     // Whether the last link of the chain sends a framework message that a header of an
     // imported framework declares answering an NSInteger or an NSUInteger.
-    bool chainAnswersFrameworkInteger() const;
+    bool chainAnswersFrameworkInteger();
 
     // The Objective-C text of the chain from this unit on: implicit receivers,
     // message sends, properties, structure fields, calls, creation and return.

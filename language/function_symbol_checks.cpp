@@ -257,14 +257,14 @@ void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
     if (!method || method->mainDocument() != mainDocument || !frame.mainClass) return;
     const Kind kind = memo.facts(method).kindCode;
     if (kind != Kind::method && kind != Kind::classMethod && !(raise && kind == Kind::event)) return;
-    std::shared_ptr<VornArray> declared;
-    for (std::int32_t i = 0; i < given.paramaters_->count(); ++i) {
-        const CompileAble* argument = nodeOf(given.paramaters_->item(i));
-        if (!declared) declared = BasicLanguage::getParamatersFromString(memo.declaredParamaters(method));
-        auto parameter = declared->item(i).as<BasicLanguage::ParamaterMember>();
-        if (!parameter || parameter->DataType.empty() || BasicLanguage::isIntrinsicType(parameter->DataType)) continue;
-        checkObjectGiven(*this, memo.classPath(frame.mainClass, parameter->DataType),
-                         "argument " + std::to_string(i + 1) + " of '" + given.symbol + "'", argument);
+    const std::vector<std::string>& types = memo.declaredTypes(method);
+    const auto count = std::min(static_cast<std::size_t>(given.paramaters_->count()), types.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& type = types[i];
+        if (type.empty() || BasicLanguage::isIntrinsicType(type)) continue;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, type),
+                         "argument " + std::to_string(i + 1) + " of '" + given.symbol + "'",
+                         nodeOf(given.paramaters_->item(static_cast<std::int32_t>(i))));
     }
 }
 

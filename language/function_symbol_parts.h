@@ -144,7 +144,7 @@ inline std::string_view declaredTypeOf(const FunctionSymbol& unit)
 
 // Whether a framework message's answer is an object of any class: no header of an
 // imported framework declares the message, or one declares it answering an id.
-bool answersAnyObject(const FunctionSymbol& link);
+bool answersAnyObject(const FunctionSymbol& link, LookupMemo& memo);
 
 // Whether cls is base or a subclass of it. A class of the frameworks is known by its
 // name: the descriptions and the headers each have an element for it.

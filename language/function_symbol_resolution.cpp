@@ -73,7 +73,7 @@ bool startsWithDeclaredFunction(const FunctionSymbol& unit)
 
 namespace symbol_parts {
 
-bool answersAnyObject(const FunctionSymbol& link)
+bool answersAnyObject(const FunctionSymbol& link, LookupMemo& memo)
 {
     if (!link.mainDocument) return true;
     const FunctionSymbolPtr receiver = link.lastCall.lock();
@@ -86,7 +86,7 @@ bool answersAnyObject(const FunctionSymbol& link)
         BasicLanguage::frameworkResult(selector) != BasicLanguage::FrameworkResult::other)
         return false;
     const bool ofClass = receiver && receiver->type == classReference;
-    const auto& declarations = importedHeaderMethodDeclarations(selector, ofClass, link.mainDocument);
+    const auto& declarations = memo.headerDeclarations(selector, ofClass, link.mainDocument);
     // An instancetype is the class the message is sent to (or its receiver's class).
     return declarations.empty() || std::any_of(declarations.begin(), declarations.end(), [](const auto& declaration) {
                return headerTypeKey(declaration.result) == "@id" &&
@@ -268,7 +268,7 @@ BasicLanguage::FrameworkResult FunctionSymbol::chainFrameworkResult() const
     return BasicLanguage::frameworkResult(selector);
 }
 
-bool FunctionSymbol::chainAnswersFrameworkInteger() const
+bool FunctionSymbol::chainAnswersFrameworkInteger()
 {
     const FunctionSymbol* link = this;
     while (link->nextCall) link = link->nextCall.get();
@@ -281,12 +281,11 @@ bool FunctionSymbol::chainAnswersFrameworkInteger() const
     } else if (variableIn(link->represented)) {
         return false;
     }
-    const auto& declarations =
-        importedHeaderMethodDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
-    const VornDocCore::DocumentPtr& project = mainDocument;
+    const TreeMemo memo(root());
+    const auto& declarations = memo->headerDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
     return std::any_of(declarations.begin(), declarations.end(), [&](const HeaderMethodDeclaration& declaration) {
         // A type named for its use ("NSDateFormatterStyle") is the number its typedef says.
-        const std::string result = importedHeaderTypeKey(declaration.result, project);
+        const std::string& result = memo->headerTypeKey(declaration.result, mainDocument);
         return result == "nsinteger" || result == "nsuinteger";
     });
 }

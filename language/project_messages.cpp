@@ -108,13 +108,13 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
 }
 
 // Whether a framework's declaration takes and answers what the project's declares.
-bool sameTypes(const Declaration& declared, const HeaderMethodDeclaration& framework,
+bool sameTypes(const Declaration& declared, const HeaderMethodDeclaration& framework, LookupMemo& memo,
                const VornDocCore::DocumentPtr& project)
 {
     if (declared.keys.size() != framework.arguments.size() + 1) return false;
-    if (!sameTypeKeys(declared.keys.front(), importedHeaderTypeKey(framework.result, project))) return false;
+    if (!sameTypeKeys(declared.keys.front(), memo.headerTypeKey(framework.result, project))) return false;
     for (std::size_t i = 0; i < framework.arguments.size(); ++i)
-        if (!sameTypeKeys(declared.keys[i + 1], importedHeaderTypeKey(framework.arguments[i], project))) return false;
+        if (!sameTypeKeys(declared.keys[i + 1], memo.headerTypeKey(framework.arguments[i], project))) return false;
     return true;
 }
 
@@ -257,14 +257,14 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
     if (!chosen && !first) return false;
     if (alike == FrameworksAlike::byAnswer) {
         const FunctionSymbolPtr previous = lastCall.lock();
-        alike = !previous || symbol_parts::answersAnyObject(*previous) ? FrameworksAlike::compareTypes
+        alike = !previous || symbol_parts::answersAnyObject(*previous, memo) ? FrameworksAlike::compareTypes
                                                                      : FrameworksAlike::leaveToFramework;
     }
     // An object of no known class may be of a framework class that declares the message:
     // the compiler sends it with the types of that declaration.
     const std::vector<HeaderMethodDeclaration>* declarations = nullptr;
     if (alike == FrameworksAlike::compareTypes) {
-        declarations = &importedHeaderMethodDeclarations(sentSelector(), false, mainDocument);
+        declarations = &memo.headerDeclarations(sentSelector(), false, mainDocument);
     }
     const bool frameworkDeclares =
         declarations ? !declarations->empty()
@@ -283,7 +283,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         // does, the cast to the project's class sends the message as any of them would.
         if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
         for (const HeaderMethodDeclaration& declaration : *declarations) {
-            if (sameTypes(*chosenDeclaration, declaration, mainDocument)) continue;
+            if (sameTypes(*chosenDeclaration, declaration, memo, mainDocument)) continue;
             refuseFrameworkAlike(*this, chosenClass, *chosenDeclaration,
                                  writtenFrameworkDeclaration(symbol, declaration), frame);
             break;
