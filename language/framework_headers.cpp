@@ -244,8 +244,8 @@ std::vector<const std::string*> importedHeaderTexts(const VornDocCore::DocumentP
     return importedHeaders(project);
 }
 
-const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(const std::string& selector, bool ofClass,
-                                                                              const std::vector<const std::string*>& texts)
+const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(
+    const std::string& selector, bool ofClass, const std::vector<const std::string*>& texts)
 {
     // Answers by the headers read (their texts live while Vorn runs) and the selector.
     std::string key;
@@ -267,10 +267,13 @@ const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(con
             parts.push_back(std::string_view(selector).substr(start, colon - start));
     }
     if (parts.empty() || parts.front().empty()) return entry->second;
-    for (const std::string* text : texts) addMethodDeclarations(*text, parts, takesArguments, ofClass ? '+' : '-', entry->second);
+    for (const std::string* text : texts)
+        addMethodDeclarations(*text, parts, takesArguments, ofClass ? '+' : '-', entry->second);
     // By the declaring class's name, whatever order the folders list their headers in.
     std::stable_sort(entry->second.begin(), entry->second.end(),
-                     [](const HeaderMethodDeclaration& a, const HeaderMethodDeclaration& b) { return a.owner < b.owner; });
+                     [](const HeaderMethodDeclaration& a, const HeaderMethodDeclaration& b) {
+                         return a.owner < b.owner;
+                     });
     return entry->second;
 }
 
@@ -278,7 +281,7 @@ std::string importedHeaderTypeKey(const std::string& written, const std::vector<
 {
     std::string key = headerTypeKey(written);
     std::string type = written;
-    // A type a header names ("NSNotificationName", "NSStringEncoding") is the one its
+    // A type a header names ("NSNotificationName", "NSDateFormatterStyle") is the one its
     // typedef gives, through a few steps at most.
     for (int step = 0; step < 4 && !key.empty() && key.find_first_of("@& ") == std::string::npos; ++step) {
         const std::size_t first = type.find_first_not_of(" \t");
@@ -297,7 +300,8 @@ std::string importedHeaderTypeKey(const std::string& written, const std::vector<
         {
             const std::lock_guard<std::mutex> lock(guard);
             std::string memoKey;
-            for (const std::string* text : texts) memoKey += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
+            for (const std::string* text : texts)
+                memoKey += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
             memoKey += name;
             auto [entry, added] = read.try_emplace(std::move(memoKey));
             if (added)
@@ -352,10 +356,9 @@ std::string headerTypeKey(std::string_view written)
             // A list of protocols says nothing about what is passed.
             const std::size_t close = written.find('>', at);
             at = close == std::string_view::npos ? written.size() : close + 1;
-        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+        } else if (isNameByte(c)) {
             std::size_t end = at;
-            while (end < written.size() && (std::isalnum(static_cast<unsigned char>(written[end])) || written[end] == '_'))
-                ++end;
+            while (end < written.size() && isNameByte(written[end])) ++end;
             const std::string_view word = written.substr(at, end - at);
             at = end;
             if (std::find(qualifiers.begin(), qualifiers.end(), word) != qualifiers.end()) continue;
@@ -367,8 +370,7 @@ std::string headerTypeKey(std::string_view written)
                     std::size_t first = open + 1;
                     while (first < written.size() && written[first] == ' ') ++first;
                     std::size_t last = first;
-                    while (last < written.size() && (std::isalnum(static_cast<unsigned char>(written[last])) || written[last] == '_'))
-                        ++last;
+                    while (last < written.size() && isNameByte(written[last])) ++last;
                     base = std::string(written.substr(first, last - first));
                 } else {
                     base = "id";

@@ -40,8 +40,8 @@ std::vector<const std::string*> importedHeaderTexts(const VornDocCore::DocumentP
 // selector is selector ("name", "objectAtIndex:") in those header texts, one per
 // declaring class or protocol, by the name of that class or protocol. Read once per
 // selector and set of headers while Vorn runs.
-const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(const std::string& selector, bool ofClass,
-                                                                              const std::vector<const std::string*>& texts);
+const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(
+    const std::string& selector, bool ofClass, const std::vector<const std::string*>& texts);
 
 // Whether a type whose name begins with a capital, as objects' classes do, is a value
 // ("NSRange", "NSInteger", "BOOL"): a pointer to one is no object.

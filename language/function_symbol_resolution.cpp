@@ -282,7 +282,8 @@ bool FunctionSymbol::chainAnswersFrameworkInteger()
         return false;
     }
     const TreeMemo memo(root());
-    const auto& declarations = memo->headerDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
+    const auto& declarations =
+        memo->headerDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
     return std::any_of(declarations.begin(), declarations.end(), [&](const HeaderMethodDeclaration& declaration) {
         // A type named for its use ("NSDateFormatterStyle") is the number its typedef says.
         const std::string& result = memo->headerTypeKey(declaration.result, mainDocument);
