@@ -293,11 +293,38 @@ void writeDefaultEventHandlerImplementation(DocumentWriter& writer, const Elemen
     writer.write(text);
 }
 
+namespace {
+
+// A handler is written with its event's parameters, whatever its own head says: where
+// the user wrote others (other names, types or labels), the body would name parameters
+// the handler is not given, so a warning names both heads.
+void warnOfOwnParamaters(const ElementPtr& handler, const ElementPtr& definition, const ElementPtr& cls,
+                         const ElementPtr& target)
+{
+    const std::string own = childValueText(handler, "paramaters").value_or("");
+    if (own.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    const std::string event = childValueText(definition, "paramaters").value_or("");
+    if (BasicLanguage::convertBasicParamatersToObjectiveC(own, cls, target) ==
+        BasicLanguage::convertBasicParamatersToObjectiveC(event, cls, target))
+        return;
+    const auto document = handler->mainDocument();
+    if (!document) return;
+    document->postError("Compiler", "warning", 0,
+                        "the handler of '" + definition->name() + "' in '" + textOf(cls, "name") +
+                            "' declares the parameters '(" + own + ")', and the event '" + definition->name() +
+                            "' has '(" + event + ")': the handler is given the event's parameters; declare them as "
+                            "the event does",
+                        handler);
+}
+
+}  // namespace
+
 void writeEventHandlerHeader(DocumentWriter& writer, const ElementPtr& handler, const ElementPtr& cls,
                              const ElementPtr& target, const ObjectiveCBuilder& builder)
 {
     ElementPtr definition = generatedDefinition(handler, builder);
     if (!definition || !hasCode(handler)) return;
+    warnOfOwnParamaters(handler, definition, cls, target);
     const MethodParts parts = methodParts(definition, cls, target);
     writer.addSourceLine(writer.lineCount, handler);
     writer.write("- " + parts.resultPart + temporaryText(definition, "objectiveCHandlerName", "") +

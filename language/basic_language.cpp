@@ -279,14 +279,6 @@ bool mayAnswerTextOrUnsigned(std::string_view name)
     return name.size() >= 4 && knownResultTable().firstParts.count(name) > 0;
 }
 
-bool answersStoredObject(std::string_view name)
-{
-    static constexpr std::array<std::string_view, 8> accessors = {
-        "objectAtIndex", "lastObject", "firstObject", "objectForKey", "anyObject", "nextObject", "member", "valueForKey",
-    };
-    return listHolds(accessors, name);
-}
-
 bool isReservedInObjectiveC(std::string_view name)
 {
     static const std::unordered_set<std::string_view> claimed = {

@@ -69,11 +69,6 @@ bool mayAnswerTextOrUnsigned(std::string_view name);
 // (key-value coding, timed and threaded performers, comparisons, archiving). The
 // framework descriptions list only a few of them. Letter case counts, as in a selector.
 bool rootObjectAnswers(std::string_view name);
-// Whether a framework message of that name (its first part) answers whatever object was
-// put in a collection ("objectAtIndex", "lastObject", "objectForKey"): an object of any
-// class, one of the project's included, which the compiler knows only as an id.
-bool answersStoredObject(std::string_view name);
-
 // Whether a part of a framework selector takes a list of values after it, as the
 // frameworks name such parts ("stringWithFormat:", "arrayWithObjects:").
 bool partTakesList(std::string_view part);

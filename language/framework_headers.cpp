@@ -1,15 +1,19 @@
 #include "language/framework_headers.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <array>
 #include <map>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/ci_text.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/name_lookup.h"
@@ -148,6 +152,98 @@ std::string argumentTypeIn(const FolderHeaders& headers, const std::vector<std::
     return {};
 }
 
+// The class or protocol whose declarations hold at: the name after the last
+// "@interface" or "@protocol" before it.
+std::string declaringOwner(std::string_view text, std::size_t at)
+{
+    const std::size_t interface = text.rfind("@interface", at);
+    const std::size_t protocol = text.rfind("@protocol", at);
+    std::size_t start = std::string_view::npos;
+    if (interface != std::string_view::npos) start = interface + 10;
+    if (protocol != std::string_view::npos && (start == std::string_view::npos || protocol > interface))
+        start = protocol + 9;
+    if (start == std::string_view::npos) return {};
+    while (start < at && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    std::size_t end = start;
+    while (end < at && isNameByte(text[end])) ++end;
+    return std::string(text.substr(start, end - start));
+}
+
+// The object methods of text declared with the selector's parts, added to found unless
+// a declaration of the same owner is there already.
+void addMethodDeclarations(std::string_view text, const std::vector<std::string_view>& selector, bool takesArguments,
+                           char sign, std::vector<HeaderMethodDeclaration>& found)
+{
+    const std::string_view first = selector.front();
+    for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1)) {
+        if (at == 0 || isNameByte(text[at - 1])) continue;
+        // The head before the name: "-" (or "+"), then the result type in parentheses.
+        std::size_t close = at;
+        while (close > 0 && std::isspace(static_cast<unsigned char>(text[close - 1]))) --close;
+        if (close == 0 || text[close - 1] != ')') continue;
+        // The type may hold parentheses of its own ("GS_GENERIC_TYPE(ElementT)").
+        std::size_t open = close - 1;
+        for (int depth = 0; open > 0; --open) {
+            if (text[open] == ')') ++depth;
+            if (text[open] == '(' && --depth == 0) break;
+            if (text[open] == '\n' || text[open] == ';') break;
+        }
+        if (text[open] != '(') continue;
+        std::size_t head = open;
+        while (head > 0 && (text[head - 1] == ' ' || text[head - 1] == '\t')) --head;
+        if (head == 0 || text[head - 1] != sign || !inMethodLine(text, head)) continue;
+        HeaderMethodDeclaration declaration;
+        if (!takesArguments) {
+            // A selector without arguments: the name ends the head.
+            std::size_t after = at + first.size();
+            if (after < text.size() && isNameByte(text[after])) continue;
+            while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after]))) ++after;
+            if (after < text.size() && text[after] == ':') continue;
+        } else {
+            const auto parts = declaredParts(text, at);
+            if (parts.size() != selector.size()) continue;
+            bool same = true;
+            for (std::size_t i = 0; i < parts.size() && same; ++i) same = parts[i].first == selector[i];
+            if (!same) continue;
+            for (const auto& part : parts) declaration.arguments.emplace_back(part.second);
+        }
+        declaration.result = std::string(text.substr(open + 1, close - 1 - open - 1));
+        declaration.owner = declaringOwner(text, at);
+        const bool known = std::any_of(found.begin(), found.end(), [&](const HeaderMethodDeclaration& other) {
+            return other.owner == declaration.owner;
+        });
+        if (!known) found.push_back(std::move(declaration));
+    }
+}
+
+// The type text names as a type: what "typedef <type> name;" gives it, or "".
+std::string typedefIn(std::string_view text, std::string_view name)
+{
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        if (at == 0 || isNameByte(text[at - 1])) continue;
+        std::size_t after = at + name.size();
+        if (after < text.size() && isNameByte(text[after])) continue;
+        // Only macros of capitals (NS_SWIFT_NAME and the like) may stand before the ";".
+        while (after < text.size() && text[after] != ';' && text[after] != '\n' &&
+               (std::isupper(static_cast<unsigned char>(text[after])) || text[after] == '_' || text[after] == ' ' ||
+                text[after] == '\t'))
+            ++after;
+        if (after >= text.size() || text[after] != ';') continue;
+        std::size_t start = text.find_last_of(";{}#", at);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        if (text[start > 0 ? start - 1 : 0] == '#') start = text.find('\n', start);
+        if (start == std::string_view::npos) continue;
+        while (start < at && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+        if (text.substr(start, 7) != "typedef" || start + 7 >= at || isNameByte(text[start + 7])) continue;
+        const std::string_view type = text.substr(start + 7, at - start - 7);
+        if (type.find_first_of("(){}") != std::string_view::npos) continue;
+        const std::size_t first = type.find_first_not_of(" \t\n");
+        if (first == std::string_view::npos) continue;
+        return std::string(type.substr(first, type.find_last_not_of(" \t\n") - first + 1));
+    }
+    return {};
+}
+
 }  // namespace
 
 bool importedHeaderDeclaresFunction(const std::string& name, const VornDocCore::DocumentPtr& project)
@@ -167,6 +263,154 @@ std::string importedHeaderArgumentType(const std::string& selector, std::size_t 
     for (const FolderHeaders* headers : importedHeaders(project))
         if (std::string type = argumentTypeIn(*headers, parts, index); !type.empty()) return type;
     return {};
+}
+
+std::vector<const std::string*> importedHeaderTexts(const VornDocCore::DocumentPtr& project)
+{
+    return importedHeaders(project);
+}
+
+const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(
+    const std::string& selector, bool ofClass, const std::vector<const std::string*>& texts)
+{
+    // Answers by the headers read (their texts live while Vorn runs) and the selector.
+    std::string key;
+    for (const std::string* text : texts) key += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
+    key += ofClass ? '+' : '-';
+    key += selector;
+    static std::mutex guard;
+    static std::map<std::string, std::vector<HeaderMethodDeclaration>> answers;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto [entry, added] = answers.try_emplace(std::move(key));
+    if (!added) return entry->second;
+    // "name" is one part without a colon; "objectAtIndex:" one with.
+    std::vector<std::string_view> parts;
+    const bool takesArguments = selector.find(':') != std::string::npos;
+    if (!takesArguments) {
+        parts.emplace_back(selector);
+    } else {
+        for (std::size_t start = 0, colon; (colon = selector.find(':', start)) != std::string::npos; start = colon + 1)
+            parts.push_back(std::string_view(selector).substr(start, colon - start));
+    }
+    if (parts.empty() || parts.front().empty()) return entry->second;
+    for (const std::string* text : texts)
+        addMethodDeclarations(*text, parts, takesArguments, ofClass ? '+' : '-', entry->second);
+    // By the declaring class's name, whatever order the folders list their headers in.
+    std::stable_sort(entry->second.begin(), entry->second.end(),
+                     [](const HeaderMethodDeclaration& a, const HeaderMethodDeclaration& b) {
+                         return a.owner < b.owner;
+                     });
+    return entry->second;
+}
+
+std::string importedHeaderTypeKey(const std::string& written, const std::vector<const std::string*>& texts)
+{
+    std::string key = headerTypeKey(written);
+    std::string type = written;
+    // A type a header names ("NSNotificationName", "NSDateFormatterStyle") is the one its
+    // typedef gives, through a few steps at most.
+    for (int step = 0; step < 4 && !key.empty() && key.find_first_of("@& ") == std::string::npos; ++step) {
+        const std::size_t first = type.find_first_not_of(" \t");
+        const std::size_t last = type.find_last_not_of(" \t");
+        if (first == std::string::npos) break;
+        const std::string name = type.substr(first, last - first + 1);
+        if (!std::all_of(name.begin(), name.end(), isNameByte)) break;
+        static constexpr std::array<std::string_view, 10> cTypes = {
+            "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "BOOL",
+        };
+        // The C types and the frameworks' own value types are where a typedef ends.
+        if (std::find(cTypes.begin(), cTypes.end(), name) != cTypes.end() || isValueTypeName(name)) break;
+        static std::mutex guard;
+        static std::map<std::string, std::string> read;
+        std::string given;
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            std::string memoKey;
+            for (const std::string* text : texts)
+                memoKey += std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ",";
+            memoKey += name;
+            auto [entry, added] = read.try_emplace(std::move(memoKey));
+            if (added)
+                for (const std::string* text : texts)
+                    if (entry->second = typedefIn(*text, name); !entry->second.empty()) break;
+            given = entry->second;
+        }
+        if (given.empty()) break;
+        type = given;
+        key = headerTypeKey(type);
+    }
+    return key;
+}
+
+bool isValueTypeName(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 16> names = {
+        "NSRange", "NSRect", "NSPoint", "NSSize", "NSZone", "NSInteger", "NSUInteger", "BOOL", "SEL", "IMP",
+        "NSComparisonResult", "NSStringEncoding", "NSTimeInterval", "CGFloat", "NSRangePointer", "NSEdgeInsets",
+    };
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string frameworkTypeKey(std::string base, int stars)
+{
+    if (base == "instancetype" || base == "Class") base = "id";
+    if (base == "CGFloat" || base == "NSTimeInterval") base = "double";
+    const bool object = base == "id" ? stars == 0 : stars == 1 && !base.empty() &&
+                                                        std::isupper(static_cast<unsigned char>(base.front())) &&
+                                                        !isValueTypeName(base);
+    if (object && base != "id") --stars;
+    std::string key = object ? "@" : "";
+    for (; stars > 0; --stars) key += '&';
+    for (char c : base) key += vorn::foldAscii(c);
+    return key;
+}
+
+std::string headerTypeKey(std::string_view written)
+{
+    static constexpr std::array<std::string_view, 17> qualifiers = {
+        "const", "oneway", "in", "out", "inout", "bycopy", "byref", "nonnull", "nullable", "_Nullable", "_Nonnull",
+        "__kindof", "__strong", "__weak", "__unsafe_unretained", "__autoreleasing", "volatile",
+    };
+    std::string base;
+    int stars = 0;
+    for (std::size_t at = 0; at < written.size();) {
+        const char c = written[at];
+        if (c == '*') {
+            ++stars;
+            ++at;
+        } else if (c == '<') {
+            // A list of protocols says nothing about what is passed.
+            const std::size_t close = written.find('>', at);
+            at = close == std::string_view::npos ? written.size() : close + 1;
+        } else if (isNameByte(c)) {
+            std::size_t end = at;
+            while (end < written.size() && isNameByte(written[end])) ++end;
+            const std::string_view word = written.substr(at, end - at);
+            at = end;
+            if (std::find(qualifiers.begin(), qualifiers.end(), word) != qualifiers.end()) continue;
+            if (word.substr(0, 10) == "GS_GENERIC") {
+                // A generic class names its class first; a generic type is any object.
+                std::size_t open = written.find('(', at);
+                std::size_t close = written.find(')', at);
+                if (word == "GS_GENERIC_CLASS" && open != std::string_view::npos) {
+                    std::size_t first = open + 1;
+                    while (first < written.size() && written[first] == ' ') ++first;
+                    std::size_t last = first;
+                    while (last < written.size() && isNameByte(written[last])) ++last;
+                    base = std::string(written.substr(first, last - first));
+                } else {
+                    base = "id";
+                }
+                at = close == std::string_view::npos ? written.size() : close + 1;
+                continue;
+            }
+            if (!base.empty()) base += ' ';
+            base += word;
+        } else {
+            ++at;
+        }
+    }
+    return frameworkTypeKey(base, stars);
 }
 
 }  // namespace VornCodeCore

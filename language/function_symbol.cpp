@@ -25,7 +25,7 @@
 namespace VornCodeCore {
 
 using symbol_parts::TreeMemo;
-using symbol_parts::answersUnsigned;
+using symbol_parts::answersFrameworkInteger;
 using symbol_parts::frameOf;
 using symbol_parts::noFrame;
 using symbol_parts::objectiveCNameOf;
@@ -250,13 +250,13 @@ std::int32_t FunctionSymbol::formatArgument()
 
 void FunctionSymbol::appendIntegerArgument(std::int32_t index, std::int32_t format, std::string& out)
 {
-    // A count or a length (unsigned, at the frameworks' width) that a format's "%d"
-    // prints is given as the int it asks for; any other argument is converted by the
-    // function's prototype, or printed at the width its format asks.
+    // A framework's whole number at its own width (a count, a length, an integerValue)
+    // that a format's "%d" prints is given as the int it asks for; any other argument is
+    // converted by the function's prototype, or printed at the width its format asks.
     if (paramaters_ && format >= 0 && format < index && index < paramaters_->count()) {
         const std::string* text = literalFormat(nodeOf(paramaters_->item(format)));
         if (text && formatTakesInt(*text, static_cast<std::size_t>(index - format - 1)) &&
-            answersUnsigned(soleUnit(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)]))))
+            answersFrameworkInteger(soleUnit(nodeOf(paramaters_->items()[static_cast<std::size_t>(index)]))))
             out += "(int)";
     }
     appendArgument(index, out);

@@ -117,6 +117,12 @@ public:
     void setArrayMembers(std::shared_ptr<VornArray> list) { arrayMembers_ = std::move(list); }
     void setParamaterNames(std::shared_ptr<VornArray> list) { ParamaterNames_ = std::move(list); }
     bool hasParamaters() const { return paramaters_ && paramaters_->count() > 0; }
+    // The selector this link sends: its name, then one part per argument, each after
+    // the first with its label ("insertObject:atIndex:").
+    std::string sentSelector() const;
+    // Whether the last link of the chain sends a framework message that a header of an
+    // imported framework declares answering an NSInteger or an NSUInteger.
+    bool chainAnswersFrameworkInteger();
 
     // The Objective-C text of the chain from this unit on: implicit receivers,
     // message sends, properties, structure fields, calls, creation and return.
@@ -189,12 +195,15 @@ private:
     // another class's method that takes them declares other types, the object reached
     // would answer with types the cast does not give: an error names both. Where a
     // class of the frameworks declares the message too, alike says what is done: a
-    // receiver the project declares is cast to the project's class; an object taken
-    // from a collection may be of either, so the line is refused naming both (or, where
-    // only the framework's method takes the arguments given, left to it); any other
-    // framework method's answer is taken for the framework's object. False when the
-    // message is not sent as the project's.
-    enum class FrameworksAlike { castToProject, refuse, leaveToFramework };
+    // subclass's object held by a reference of its framework class is cast to the
+    // project's class; an object of no known class (an id, whatever holds it) may be of
+    // either, so it is cast only where every framework declaration takes and answers
+    // the project's types, and otherwise the line is refused naming both (where only the
+    // framework's method takes the arguments given, it is left to it); a framework
+    // method's answer of a known class is taken for the framework's object (byAnswer
+    // asks which of the two the framework message before this link answers). False
+    // when the message is not sent as the project's.
+    enum class FrameworksAlike { castToProject, compareTypes, leaveToFramework, byAnswer };
     bool sendAsProjectMethod(const ElementPtr& base, CompileAble* top, LookupMemo& memo, const Block& frame,
                              FrameworksAlike alike = FrameworksAlike::castToProject);
     // Posts an error when this Return gives a value and its method declares no return
@@ -230,9 +239,9 @@ private:
     std::string curlyListText();
     void checkCurlyListPlacement();
 
-    // Posts an error for each argument, given to a method of the project, that is an
-    // object of a class of the project its parameter's class is unrelated to; and the
-    // same for the value of a Return.
+    // Posts an error for each argument, given to a method or an event (RaiseEvent) of
+    // the project, that cannot be an object of the class of the project its parameter
+    // declares; and the same for the value of a Return.
     void checkObjectsGiven(LookupMemo& memo, const Block& frame);
 
     std::shared_ptr<VornArray> paramaters_;

@@ -26,6 +26,7 @@
 
 namespace VornCodeCore {
 
+using symbol_parts::declaredTypeOf;
 using symbol_parts::hasKind;
 using symbol_parts::isKindOf;
 using symbol_parts::soleUnit;
@@ -87,6 +88,120 @@ ElementPtr declaredProjectClass(const CompileAble* expression, std::string* name
     return cls;
 }
 
+namespace {
+
+// The value an expression holds without a sign: the term of a logic expression, of a
+// comparison without a sign and of an arithmetic expression of one term.
+const CompileAble* unwrappedValue(const CompileAble* expression)
+{
+    if (const auto* logic = exactly<BooleanLogicExpression>(expression); logic && logic->terms.count() == 1)
+        expression = CompileAble::nodeOf(logic->terms.at(0));
+    if (const auto* value = exactly<BooleanValueExpression>(expression); value && value->sign.empty())
+        expression = value->sideLeft.get();
+    return expression;
+}
+
+// What a type names when it is no object that may be of a class of the project: "a
+// text", "a number" or "a Boolean"; "" for an object.
+std::string valueOfType(std::string_view typeName)
+{
+    if (sameWord(typeName, "string")) return "a text";
+    if (sameWord(typeName, "boolean") || sameWord(typeName, "BOOL")) return "a Boolean";
+    if (BasicLanguage::isNumberType(typeName)) return "a number";
+    return {};
+}
+
+// What a value is when it cannot be an object of slotClass (a class of the project):
+// "a text", "a number", "a Boolean", or "of the frameworks' class 'NSDate'"; "" where it
+// may be one (nil, an id, an object of the class, its subclasses or superclasses, a
+// value whose type is not known).
+std::string notAnObjectOf(const CompileAble* expression, const ElementPtr& slotClass, LookupMemo& memo)
+{
+    for (int depth = 0; depth < 64; ++depth) {
+        expression = unwrappedValue(expression);
+        const auto* arithmetic = exactly<MathmaticalStatement>(expression);
+        if (!arithmetic) {
+            // A comparison or a logic expression is a Boolean.
+            const auto* logic = exactly<BooleanLogicExpression>(expression);
+            return logic || exactly<BooleanValueExpression>(expression) ? "a Boolean" : std::string();
+        }
+        // A sum is a number (one with a text in it is refused on its line).
+        if (arithmetic->terms.count() > 1) return "a number";
+        FunctionSymbol* unit = soleUnit(expression);
+        if (!unit) return {};
+        if (!unit->nextCall && unit->type == parenthesized) {
+            if (!unit->hasParamaters() || unit->paramaters().count() != 1) return {};
+            expression = CompileAble::nodeOf(unit->paramaters().item(0));
+            continue;
+        }
+        if (!unit->nextCall && !unit->isKeyWord) {
+            if (unit->type == stringLiteral) return "a text";
+            if (unit->type == numberLiteral) return "a number";
+            if (unit->type == booleanLiteral) return "a Boolean";
+        }
+        const FunctionSymbol* first = unit;
+        if (unit->isKeyWord) {
+            if (!sameWord(unit->symbol, "new") || !unit->newClass) return {};
+            first = unit->newClass.get();
+        } else {
+            switch (unit->chainFrameworkResult()) {
+            case BasicLanguage::FrameworkResult::text: return "a text";
+            case BasicLanguage::FrameworkResult::unsignedNumber: return "a number";
+            default: break;
+            }
+        }
+        const FunctionSymbol* last = first;
+        while (last->nextCall) last = last->nextCall.get();
+        // A local, a parameter or a member of the project of a type that is no class.
+        std::string_view typeName = declaredTypeOf(*last);
+        if (typeName.empty() && last->type == intrinsicType) typeName = last->representedReturnTypeString;
+        if (!typeName.empty()) {
+            if (std::string kind = valueOfType(typeName); !kind.empty()) return kind;
+        }
+        const ElementPtr& cls = last->representedResolved;
+        const bool objectOfClass = last->type == objectValue || (unit->isKeyWord && last->type == classReference);
+        if (objectOfClass && cls && cls->mainDocument() != slotClass->mainDocument() && hasKind(memo, cls, "class")) {
+            // An object of a framework class: only its subclasses' objects may be of
+            // the project, and only the project's subclasses of it.
+            if (cls->nameIs("NSString") || cls->nameIs("NSMutableString")) return "a text";
+            if (isKindOf(slotClass, cls)) return {};
+            return "of the frameworks' class '" + cls->name() + "'";
+        }
+        return {};
+    }
+    return {};
+}
+
+// A value as the user wrote it, for a message: a chain of names, a literal, a sum of
+// them; arguments are written as an ellipsis.
+std::string writtenValue(const CompileAble* expression)
+{
+    expression = unwrappedValue(expression);
+    const auto* arithmetic = exactly<MathmaticalStatement>(expression);
+    if (!arithmetic) return "the value";
+    std::string text;
+    for (std::int32_t i = 0; i < arithmetic->terms.count(); ++i) {
+        const Variant& item = arithmetic->terms.at(i);
+        const auto* unit = exactly<FunctionSymbol>(CompileAble::nodeOf(item));
+        if (!unit) {
+            text += item.toString();
+            continue;
+        }
+        for (const FunctionSymbol* link = unit; link; link = link->nextCall.get()) {
+            if (link != unit) text += '.';
+            if (link->isKeyWord && sameWord(link->symbol, "new") && link->newClass) {
+                text += "new " + link->newClass->symbol;
+                continue;
+            }
+            text += link->type == stringLiteral ? '"' + link->symbol + '"' : link->symbol;
+            if (link->hasParamaters()) text += "(...)";
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::string& slot, const CompileAble* value)
 {
     CompileAble* top = at.root();
@@ -95,6 +210,23 @@ void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::s
         return;
     std::string written;
     const ElementPtr given = declaredProjectClass(value, &written);
+    if (!given) {
+        // A text, a number or a framework's object where the class declares an object of
+        // the project: the object would not take the messages slot is sent.
+        const symbol_parts::TreeMemo memo(top);
+        const std::string kind = notAnObjectOf(value, slotClass, *memo);
+        if (kind.empty()) return;
+        const std::string text = writtenValue(value);
+        const std::string wanted = slotClass->name();
+        const bool ofFramework = kind.front() == 'o';
+        frame->mainDocument->postError("semantic check", "error", postedLine(at.lineNumber),
+                                       "Semantic Error: " + slot + " is of class '" + wanted + "', and '" + text +
+                                           "' is " + kind +
+                                           (ofFramework ? ", which is neither '" + wanted + "' nor a subclass of it"
+                                                        : ", not an object of '" + wanted + "'"),
+                                       frame->mainMethod);
+        return;
+    }
     // An object of a superclass may be of the slot's class; the compiler asks for a cast.
     if (!given || isKindOf(given, slotClass) || isKindOf(slotClass, given)) return;
     const std::string wanted = slotClass->name();
@@ -107,12 +239,15 @@ void checkObjectGiven(CompileAble& at, const ElementPtr& slotClass, const std::s
 
 void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
 {
-    if (!mainDocument || !paramaters_ || paramaters_->count() == 0) return;
+    if (!mainDocument) return;
     using Kind = LookupMemo::MemberFacts::Kind;
-    if (isKeyWord) {
+    // A RaiseEvent gives the values written after the event's name to its parameters.
+    const bool raise = isKeyWord && sameWord(symbol, "raiseEvent");
+    FunctionSymbol& given = raise && eventToCall ? *eventToCall : *this;
+    if (!given.paramaters_ || given.paramaters_->count() == 0) return;
+    if (isKeyWord && !raise) {
         if (!sameWord(symbol, "return") || !frame.mainMethod || !frame.mainClass) return;
         const CompileAble* value = nodeOf(paramaters_->item(0));
-        if (!declaredProjectClass(value)) return;
         const LookupMemo::MemberFacts& found = memo.headFacts(frame.mainMethod);
         if (found.typeName.empty() || found.intrinsicType) return;
         checkObjectGiven(*this, memo.classPath(frame.mainClass, found.typeName),
@@ -123,16 +258,15 @@ void FunctionSymbol::checkObjectsGiven(LookupMemo& memo, const Block& frame)
     auto method = represented.as<VornDocCore::Element>();
     if (!method || method->mainDocument() != mainDocument || !frame.mainClass) return;
     const Kind kind = memo.facts(method).kindCode;
-    if (kind != Kind::method && kind != Kind::classMethod) return;
-    std::shared_ptr<VornArray> declared;
-    for (std::int32_t i = 0; i < paramaters_->count(); ++i) {
-        const CompileAble* argument = nodeOf(paramaters_->item(i));
-        if (!declaredProjectClass(argument)) continue;
-        if (!declared) declared = BasicLanguage::getParamatersFromString(memo.declaredParamaters(method));
-        auto parameter = declared->item(i).as<BasicLanguage::ParamaterMember>();
-        if (!parameter || parameter->DataType.empty() || BasicLanguage::isIntrinsicType(parameter->DataType)) continue;
-        checkObjectGiven(*this, memo.classPath(frame.mainClass, parameter->DataType),
-                         "argument " + std::to_string(i + 1) + " of '" + symbol + "'", argument);
+    if (kind != Kind::method && kind != Kind::classMethod && !(raise && kind == Kind::event)) return;
+    const std::vector<std::string>& types = memo.declaredTypes(method);
+    const auto count = std::min(static_cast<std::size_t>(given.paramaters_->count()), types.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& type = types[i];
+        if (type.empty() || BasicLanguage::isIntrinsicType(type)) continue;
+        checkObjectGiven(*this, memo.classPath(frame.mainClass, type),
+                         "argument " + std::to_string(i + 1) + " of '" + given.symbol + "'",
+                         nodeOf(given.paramaters_->item(static_cast<std::int32_t>(i))));
     }
 }
 

@@ -121,6 +121,18 @@ inline bool answersUnsigned(FunctionSymbol* unit)
     return unit->chainFrameworkResult() == BasicLanguage::FrameworkResult::unsignedNumber;
 }
 
+// Whether a unit answers a whole number at the frameworks' width: a count or a length,
+// or the answer of a framework method an imported header declares as an NSInteger or
+// an NSUInteger ("integerValue", "tag"), itself or as the one value of a group.
+inline bool answersFrameworkInteger(FunctionSymbol* unit)
+{
+    if (!unit) return false;
+    if (unit->type == parenthesized && !unit->nextCall)
+        return unit->hasParamaters() && unit->paramaters().count() == 1 &&
+               answersFrameworkInteger(soleUnit(CompileAble::nodeOf(unit->paramaters().items().front())));
+    return answersUnsigned(unit) || unit->chainAnswersFrameworkInteger();
+}
+
 // The type a declared Variable (a local or a parameter) names in one word, or "" for a
 // unit that stands for none.
 inline std::string_view declaredTypeOf(const FunctionSymbol& unit)
@@ -129,6 +141,10 @@ inline std::string_view declaredTypeOf(const FunctionSymbol& unit)
     if (!variable || !variable->dataType || variable->dataType->nextCall) return {};
     return variable->dataType->symbol;
 }
+
+// Whether a framework message's answer is an object of any class: no header of an
+// imported framework declares the message, or one declares it answering an id.
+bool answersAnyObject(const FunctionSymbol& link, LookupMemo& memo);
 
 // Whether cls is base or a subclass of it. A class of the frameworks is known by its
 // name: the descriptions and the headers each have an element for it.

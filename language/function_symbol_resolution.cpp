@@ -71,6 +71,31 @@ bool startsWithDeclaredFunction(const FunctionSymbol& unit)
 
 }  // namespace
 
+namespace symbol_parts {
+
+bool answersAnyObject(const FunctionSymbol& link, LookupMemo& memo)
+{
+    if (!link.mainDocument) return true;
+    const FunctionSymbolPtr receiver = link.lastCall.lock();
+    // A part that takes a list of values ("stringWithFormat:") is one part however many
+    // values follow it.
+    const std::string selector =
+        BasicLanguage::partTakesList(link.symbol) ? link.symbol + ":" : link.sentSelector();
+    // A text or a count the translator knows the message answers, whatever a header says.
+    if (BasicLanguage::mayAnswerTextOrUnsigned(link.symbol) &&
+        BasicLanguage::frameworkResult(selector) != BasicLanguage::FrameworkResult::other)
+        return false;
+    const bool ofClass = receiver && receiver->type == classReference;
+    const auto& declarations = memo.headerDeclarations(selector, ofClass, link.mainDocument);
+    // An instancetype is the class the message is sent to (or its receiver's class).
+    return declarations.empty() || std::any_of(declarations.begin(), declarations.end(), [](const auto& declaration) {
+               return headerTypeKey(declaration.result) == "@id" &&
+                      declaration.result.find("instancetype") == std::string::npos;
+           });
+}
+
+}  // namespace symbol_parts
+
 void FunctionSymbol::applyMeaning(const Variant& value, bool followType)
 {
     if (auto element = value.as<VornDocCore::Element>()) return applyMeaning(element, followType);
@@ -181,6 +206,15 @@ void FunctionSymbol::applyMeaningIn(const ElementPtr& element, bool followType, 
     }
 }
 
+std::string FunctionSymbol::sentSelector() const
+{
+    std::string selector = symbol;
+    const std::int32_t arguments = paramaters_ ? paramaters_->count() : 0;
+    for (std::int32_t i = 0; i < arguments; ++i)
+        selector += (i > 0 && ParamaterNames_ ? ParamaterNames_->item(i).toString() : std::string()) + ":";
+    return selector;
+}
+
 void FunctionSymbol::resolveStructureResult()
 {
     // Only a few selectors answer structures; most names end the search here.
@@ -232,6 +266,29 @@ BasicLanguage::FrameworkResult FunctionSymbol::chainFrameworkResult() const
                            : std::string()) +
                     ":";
     return BasicLanguage::frameworkResult(selector);
+}
+
+bool FunctionSymbol::chainAnswersFrameworkInteger()
+{
+    const FunctionSymbol* link = this;
+    while (link->nextCall) link = link->nextCall.get();
+    const FunctionSymbolPtr receiver = link->lastCall.lock();
+    if (link->isKeyWord || !receiver || !mainDocument || (link->type != plainName && link->type != callWithArguments))
+        return false;
+    // A method of the project (or a declaration) answers what it declares.
+    if (auto method = link->represented.as<VornDocCore::Element>()) {
+        if (method->mainDocument() == mainDocument) return false;
+    } else if (variableIn(link->represented)) {
+        return false;
+    }
+    const TreeMemo memo(root());
+    const auto& declarations =
+        memo->headerDeclarations(link->sentSelector(), receiver->type == classReference, mainDocument);
+    return std::any_of(declarations.begin(), declarations.end(), [&](const HeaderMethodDeclaration& declaration) {
+        // A type named for its use ("NSDateFormatterStyle") is the number its typedef says.
+        const std::string& result = memo->headerTypeKey(declaration.result, mainDocument);
+        return result == "nsinteger" || result == "nsuinteger";
+    });
 }
 
 Variant FunctionSymbol::absoluteRepresentedResolve() const
@@ -298,15 +355,12 @@ void FunctionSymbol::resolveIn(bool linking)
     if (paramaters_) {
         for (const Variant& item : *paramaters_)
             if (CompileAble* node = nodeOf(item)) resolve(*node);
-        // The objects given are checked once they are resolved. Only a Return and a
+        // The values given are checked once they are resolved. Only a Return and a
         // method of the project declare what they take (a framework method's element is
         // of another document).
-        const bool objectGiven = std::any_of(paramaters_->begin(), paramaters_->end(), [](const Variant& item) {
-            return declaredProjectClass(nodeOf(item)) != nullptr;
-        });
         const auto* method = exactly<VornDocCore::Element>(represented.object());
-        const bool projectMethod = objectGiven && !isKeyWord && method && method->mainDocument() == mainDocument;
-        if (objectGiven && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
+        const bool projectMethod = !isKeyWord && method && method->mainDocument() == mainDocument;
+        if (paramaters_->count() > 0 && mainDocument && ((isKeyWord && sameWord(symbol, "return")) || projectMethod)) {
             CompileAble* top = root();
             const TreeMemo memo(top);
             checkObjectsGiven(*memo, frameOf(top));
@@ -335,9 +389,10 @@ void FunctionSymbol::resolveKeyword(CompileAble* top, LookupMemo& memo, const Bl
         needsSelf = true;
         // A RaiseEvent without an event name has had its syntax error.
         if (!eventToCall || eventToCall->symbol.empty()) return;
-        if (ElementPtr event = memo.member(frame.mainClass, eventToCall->symbol, "event definition"))
+        if (ElementPtr event = memo.member(frame.mainClass, eventToCall->symbol, "event definition")) {
             applyMeaningIn(event, true, top, memo);
-        else if (mainDocument)
+            checkObjectsGiven(memo, frame);
+        } else if (mainDocument)
             mainDocument->postError("semantic check", "warning", postedLine(lineNumber),
                                     "unknown symbol '" + eventToCall->symbol + "'", frame.mainMethod);
     } else if (sameWord(symbol, "return")) {
@@ -486,15 +541,14 @@ void FunctionSymbol::resolveAfter(FunctionSymbol& previous, CompileAble* top, Lo
         // The classes of the project that define the message say what it takes and
         // answers; the compiler would take any method of that name it has seen. A value
         // the project declares (a local, a parameter, a member of a class of the
-        // project) is taken for an object of the project, and an object a collection
-        // held may be one; any other framework method's answer is the framework's object.
+        // project) is of no known class where it is an id, and so is a framework
+        // method's answer its headers declare as an id (or do not declare at all); one
+        // they declare of a class is the framework's object.
         const ElementPtr declaration = previous.represented.as<VornDocCore::Element>();
         const bool declared =
             variableIn(previous.represented) || (declaration && declaration->mainDocument() == mainDocument);
         using Alike = FrameworksAlike;
-        const Alike alike = declared                                              ? Alike::castToProject
-                            : BasicLanguage::answersStoredObject(previous.symbol) ? Alike::refuse
-                                                                                  : Alike::leaveToFramework;
+        const Alike alike = declared ? Alike::compareTypes : Alike::byAnswer;
         if (sendAsProjectMethod(nullptr, top, memo, frame, alike)) return;
         resolveStructureResult();
         return;

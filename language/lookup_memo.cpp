@@ -166,6 +166,43 @@ const std::string& LookupMemo::declaredParamaters(const VornDocCore::ElementPtr&
     });
 }
 
+const std::vector<std::string>& LookupMemo::declaredTypes(const VornDocCore::ElementPtr& member)
+{
+    auto found = declaredTypes_.find(member.get());
+    if (found != declaredTypes_.end()) return found->second.second;
+    std::vector<std::string> types;
+    const auto declared = BasicLanguage::getParamatersFromString(declaredParamaters(member));
+    for (const vorn::Variant& item : *declared) {
+        auto parameter = item.as<BasicLanguage::ParamaterMember>();
+        types.push_back(parameter ? parameter->DataType : std::string());
+    }
+    return declaredTypes_.emplace(member.get(), std::make_pair(member, std::move(types))).first->second.second;
+}
+
+const std::vector<HeaderMethodDeclaration>& LookupMemo::headerDeclarations(const std::string& selector, bool ofClass,
+                                                                           const VornDocCore::DocumentPtr& project)
+{
+    auto [found, added] = headerDeclarations_.try_emplace((ofClass ? "+" : "-") + selector, nullptr);
+    if (added) found->second = &importedHeaderMethodDeclarations(selector, ofClass, headerTexts(project));
+    return *found->second;
+}
+
+const std::vector<const std::string*>& LookupMemo::headerTexts(const VornDocCore::DocumentPtr& project)
+{
+    if (!headerTextsRead_) {
+        headerTextsRead_ = true;
+        headerTexts_ = importedHeaderTexts(project);
+    }
+    return headerTexts_;
+}
+
+const std::string& LookupMemo::headerTypeKey(const std::string& written, const VornDocCore::DocumentPtr& project)
+{
+    auto [found, added] = headerTypeKeys_.try_emplace(written);
+    if (added) found->second = importedHeaderTypeKey(written, headerTexts(project));
+    return found->second;
+}
+
 const std::vector<std::string>& LookupMemo::declaredLabels(const VornDocCore::ElementPtr& member)
 {
     auto found = declaredLabels_.find(member.get());

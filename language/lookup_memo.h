@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "language/framework_headers.h"
 #include "model/model_fwd.h"
 
 namespace VornDocCore {
@@ -97,6 +98,16 @@ public:
     // The labels ("named ...") of those declared parameters, one per parameter, ""
     // where none is given.
     const std::vector<std::string>& declaredLabels(const VornDocCore::ElementPtr& member);
+    // Their types as written ("Integer", "Counter"), one per parameter.
+    const std::vector<std::string>& declaredTypes(const VornDocCore::ElementPtr& member);
+
+    // importedHeaderMethodDeclarations and importedHeaderTypeKey, asked once for each
+    // selector or type while the memo lives.
+    const std::vector<HeaderMethodDeclaration>& headerDeclarations(const std::string& selector, bool ofClass,
+                                                                   const VornDocCore::DocumentPtr& project);
+    const std::string& headerTypeKey(const std::string& written, const VornDocCore::DocumentPtr& project);
+    // importedHeaderTexts(project), read once while the memo lives.
+    const std::vector<const std::string*>& headerTexts(const VornDocCore::DocumentPtr& project);
 
     // A text made from an element in two contexts once (a method's generated head in
     // its class and target, say) and given again for the same three while the memo lives.
@@ -178,6 +189,14 @@ private:
     std::unordered_map<const VornDocCore::Element*, const MemberFacts*> headFacts_;
     std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, std::vector<std::string>>>
         declaredLabels_;
+    std::unordered_map<const VornDocCore::Element*, std::pair<VornDocCore::ElementPtr, std::vector<std::string>>>
+        declaredTypes_;
+    // "+" or "-" and a selector -> the declarations, which live while Vorn runs; and a
+    // type as written -> its key.
+    std::unordered_map<std::string, const std::vector<HeaderMethodDeclaration>*> headerDeclarations_;
+    std::unordered_map<std::string, std::string> headerTypeKeys_;
+    std::vector<const std::string*> headerTexts_;
+    bool headerTextsRead_ = false;
 
     struct TextKey {
         char operation;

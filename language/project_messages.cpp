@@ -4,6 +4,7 @@
 #include "language/function_symbol.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "language/basic_language.h"
 #include "language/block_nodes.h"
 #include "language/folded_text.h"
+#include "language/framework_headers.h"
 #include "language/function_symbol_parts.h"
 #include "language/paramater_member.h"
 #include "model/data_holder.h"
@@ -41,12 +43,36 @@ std::string typeKey(const std::string& typeName)
     return key;
 }
 
+// A type the project declares ("Integer", "String", "Title", "NSRect"), keyed as
+// frameworkTypeKey does; byReference for a parameter declared AsRef.
+std::string declaredTypeKey(const std::string& typeName, bool byReference)
+{
+    const std::size_t start = typeName.find_first_not_of(" \t");
+    const std::size_t end = typeName.find_last_not_of(" \t");
+    const std::string_view name =
+        start == std::string::npos ? std::string_view() : std::string_view(typeName).substr(start, end - start + 1);
+    const std::string c = BasicLanguage::convertIntrinsicDataTypeToObjectiveC(name);
+    // A number type is written as C's; a text, an id and a class's name are objects.
+    const bool intrinsic = BasicLanguage::isIntrinsicType(name) && !sameWord(name, "string") && !sameWord(name, "id");
+    return frameworkTypeKey(c, (intrinsic || isValueTypeName(c) || c == "void" ? 0 : 1) + (byReference ? 1 : 0));
+}
+
+// Whether a value of one key is passed and answered as one of the other: the same
+// type, or two objects (an object is passed as a pointer, whatever its class).
+bool sameTypeKeys(const std::string& one, const std::string& other)
+{
+    if (one == other) return true;
+    return !one.empty() && !other.empty() && one[0] == '@' && other[0] == '@';
+}
+
 // What a member of the project is declared to take and answer, as the user wrote it
 // ("area As Integer", "scale(by As Double) As Double"), and the same as the compiler
 // sees it: two members whose types match are sent alike whichever receives the message.
+// keys holds the result's type key, then each parameter's.
 struct Declaration {
     std::string written;
     std::string types;
+    std::vector<std::string> keys;
 };
 
 Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
@@ -60,6 +86,7 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
             if (ElementPtr cls = member->firstSuperForTarget(nullptr)) typeName = cls->name();
         declaration.written = member->name() + " As " + typeName;
         declaration.types = typeKey(typeName);
+        declaration.keys.push_back(declaredTypeKey(typeName, false));
         return declaration;
     }
     // An override that leaves its head empty takes the head of the method it overrides.
@@ -68,12 +95,15 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
     declaration.written = member->name() + "(" + parameters + ")";
     if (result.find_first_not_of(" \t") != std::string::npos) declaration.written += " As " + result;
     declaration.types = typeKey(result);
+    declaration.keys.push_back(declaredTypeKey(result, false));
     const VornAppCore::VornArrayPtr declared = BasicLanguage::getParamatersFromString(parameters);
     for (const Variant& item : *declared) {
         auto parameter = item.as<BasicLanguage::ParamaterMember>();
         if (!parameter) continue;
         // A parameter passed by reference takes a pointer to its value.
-        declaration.types += (sameWord(parameter->AsType, "AsRef") ? ",&" : ",") + typeKey(parameter->DataType);
+        const bool byReference = sameWord(parameter->AsType, "AsRef");
+        declaration.types += (byReference ? ",&" : ",") + typeKey(parameter->DataType);
+        declaration.keys.push_back(declaredTypeKey(parameter->DataType, byReference));
     }
     return declaration;
 }
@@ -83,6 +113,47 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
 const std::string& declaredTypes(LookupMemo& memo, const ElementPtr& member)
 {
     return memo.text('T', member, nullptr, nullptr, [&] { return memberDeclaration(memo, member).types; });
+}
+
+// Whether a framework's declaration takes and answers what the project's declares.
+bool sameTypes(const Declaration& declared, const HeaderMethodDeclaration& framework, LookupMemo& memo,
+               const VornDocCore::DocumentPtr& project)
+{
+    if (declared.keys.size() != framework.arguments.size() + 1) return false;
+    if (!sameTypeKeys(declared.keys.front(), memo.headerTypeKey(framework.result, project))) return false;
+    for (std::size_t i = 0; i < framework.arguments.size(); ++i)
+        if (!sameTypeKeys(declared.keys[i + 1], memo.headerTypeKey(framework.arguments[i], project))) return false;
+    return true;
+}
+
+// A type as a header writes it, without the blanks around its stars.
+std::string tidyHeaderType(const std::string& written)
+{
+    std::string tidy;
+    for (char c : written) {
+        if (c == '*')
+            while (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+        if ((c == ' ' || c == '\t') && (tidy.empty() || tidy.back() == ' ')) continue;
+        tidy += c == '\t' ? ' ' : c;
+    }
+    while (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+    return tidy;
+}
+
+// A framework's declaration as the BASIC would write it: "NSControl.tag As NSInteger",
+// "NSArray.objectAtIndex(NSUInteger) As id".
+std::string writtenFrameworkDeclaration(const std::string& name, const HeaderMethodDeclaration& framework)
+{
+    std::string written = framework.owner + "." + name;
+    if (!framework.arguments.empty()) {
+        written += '(';
+        for (std::size_t i = 0; i < framework.arguments.size(); ++i)
+            written += (i > 0 ? ", " : "") + tidyHeaderType(framework.arguments[i]);
+        written += ')';
+    }
+    const std::string result = tidyHeaderType(framework.result);
+    if (result != "void") written += " As " + result;
+    return written;
 }
 
 // The receiver of link as written: its chain up to the link before it.
@@ -140,19 +211,18 @@ void refuseDifferingDeclarations(FunctionSymbol& link, const ElementPtr& oneClas
                                  frame.mainMethod);
 }
 
-// Where a class of the frameworks declares the message too, the compiler would send it
-// with whichever declaration it picks; an object of no known class may be of either, so
-// neither the project's types nor the frameworks' are sure to fit, and the line is
-// refused.
+// Where a class of the frameworks declares the message with other types, the compiler
+// would send it with whichever declaration it picks; an object of no known class may be
+// of either, so no one cast fits, and the line is refused.
 void refuseFrameworkAlike(FunctionSymbol& link, const ElementPtr& projectClass, const Declaration& declared,
-                          const std::string& frameworkClass, const Block& frame)
+                          const std::string& frameworkDeclaration, const Block& frame)
 {
     const std::string receiver = receiverText(link);
     const std::string className = projectClass->name();
     link.mainDocument->postError("semantic check", "error", postedLine(link.lineNumber),
                                  "Semantic Error: '" + link.symbol + "' is declared '" + className + "." +
-                                     declared.written + "' and by the frameworks' '" + frameworkClass + "', and '" +
-                                     receiver + "' may hold an object of either class: " +
+                                     declared.written + "' and by the frameworks' '" + frameworkDeclaration +
+                                     "', and '" + receiver + "' may hold an object of either class: " +
                                      oneClassRemedy(receiver, className),
                                  frame.mainMethod);
 }
@@ -188,6 +258,7 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         first = found.first;
     }
     const std::string* chosenTypes = nullptr;
+    std::optional<Declaration> chosenDeclaration;
     static const std::vector<ElementPtr> none;
     for (const ElementPtr& candidate : scanned ? none : memo.projectClassesNaming(mainDocument, symbol)) {
         if (base && !isKindOf(candidate, base)) continue;
@@ -213,21 +284,40 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
     }
     if (!scanned) found = {chosenClass, chosen, otherClass, other, firstClass, first};
     if (!chosen && !first) return false;
-    // An object of no known class may be of a framework class that declares the message.
-    const std::string frameworkClass =
-        alike != FrameworksAlike::castToProject ? memo.frameworkClassDefining(symbol) : std::string();
-    if (!frameworkClass.empty() && alike == FrameworksAlike::leaveToFramework) return false;
+    if (alike == FrameworksAlike::byAnswer) {
+        const FunctionSymbolPtr previous = lastCall.lock();
+        alike = !previous || symbol_parts::answersAnyObject(*previous, memo) ? FrameworksAlike::compareTypes
+                                                                     : FrameworksAlike::leaveToFramework;
+    }
+    // An object of no known class may be of a framework class that declares the message:
+    // the compiler sends it with the types of that declaration.
+    const std::vector<HeaderMethodDeclaration>* declarations = nullptr;
+    if (alike == FrameworksAlike::compareTypes) {
+        declarations = &memo.headerDeclarations(sentSelector(), false, mainDocument);
+    }
+    const bool frameworkDeclares =
+        declarations ? !declarations->empty()
+                     : alike == FrameworksAlike::leaveToFramework && !memo.frameworkClassDefining(symbol).empty();
+    if (frameworkDeclares && alike == FrameworksAlike::leaveToFramework) return false;
     if (!chosen) {
         // Only a framework's method may take the arguments given.
-        if (!frameworkClass.empty()) return false;
+        if (frameworkDeclares) return false;
         chosenClass = std::move(firstClass);
         chosen = std::move(first);
         checkArguments(chosen, chosenClass, memo, frame);
     } else if (other) {
         refuseDifferingDeclarations(*this, chosenClass, memberDeclaration(memo, chosen), otherClass,
                                     memberDeclaration(memo, other), frame);
-    } else if (!frameworkClass.empty()) {
-        refuseFrameworkAlike(*this, chosenClass, memberDeclaration(memo, chosen), frameworkClass, frame);
+    } else if (frameworkDeclares) {
+        // Where every framework declaration takes and answers the types the project's
+        // does, the cast to the project's class sends the message as any of them would.
+        if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
+        for (const HeaderMethodDeclaration& declaration : *declarations) {
+            if (sameTypes(*chosenDeclaration, declaration, memo, mainDocument)) continue;
+            refuseFrameworkAlike(*this, chosenClass, *chosenDeclaration,
+                                 writtenFrameworkDeclaration(symbol, declaration), frame);
+            break;
+        }
     }
     sentAs = chosenClass;
     applyMeaningIn(chosen, true, top, memo);

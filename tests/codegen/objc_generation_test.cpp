@@ -283,6 +283,42 @@ TEST_F(Generation, TwoMethodsOfOneMessageArePostedAgainstTheSecondAndNothingIsWr
     }
 }
 
+// A handler is written with its event's parameters; one whose own head declares others
+// (names, types or labels) is warned of, naming both heads, and still written.
+TEST_F(Generation, HandlerDeclaringOtherParametersThanItsEventIsWarnedOf)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"value As Integer", false}, {"v As Integer", true}, {"value As Double", true},
+        {"value As Integer, more As Integer", true},
+    };
+    for (const auto& [own, differs] : cases) {
+        SCOPED_TRACE(own);
+        ProjectBase project;
+        const ElementPtr shape = project.addClass(project.root, "Shape", project.nsObject);
+        const ElementPtr changed = project.addMethod(shape, "event", "changed", "value As Integer", "", "");
+        const ElementPtr circle = project.addClass(project.root, "Circle", shape);
+        const ElementPtr handler = project.add(circle, "event", "changed", "handler");
+        handler->setAttributeValuePrimitive("definition", vorn::Variant(changed));
+        project.addValue(handler, "paramaters", own);
+        project.addValue(handler, "code", "NSLog(\"%d\", value)");
+        const fs::path folder = scratch.path / (std::string("own ") + own);
+        const Generated out = generate(project, folder);
+        EXPECT_NE(out.implementation.find("- (void)handleEvent_changed_Project_Shape:(int )value {"), std::string::npos)
+            << out.implementation;
+        if (!differs) {
+            EXPECT_TRUE(project.doc->postings.empty()) << project.doc->postings.front().message;
+            continue;
+        }
+        ASSERT_EQ(project.doc->postings.size(), 1u);
+        const Posting& p = project.doc->postings[0];
+        EXPECT_EQ(p.element, handler);
+        EXPECT_EQ(p.kind, "warning");
+        EXPECT_EQ(p.message, "the handler of 'changed' in 'Circle' declares the parameters '(" + std::string(own) +
+                                 ")', and the event 'changed' has '(value As Integer)': the handler is given the "
+                                 "event's parameters; declare them as the event does");
+    }
+}
+
 TEST_F(Generation, ANameThatIsNoIdentifierIsPostedAgainstItsElementAndNothingIsWritten)
 {
     struct Case {

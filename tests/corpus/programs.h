@@ -186,16 +186,25 @@ inline std::vector<Program> programs()
                    },
                    "Great Pyramid (-2560)\n"});
 
-    // An object kept in a local typed id takes the message its class of the project
-    // declares, with that class's types, though a class of the frameworks declares the
-    // message with others.
-    all.push_back({"ProjectMessageThroughAnIdThatAFrameworkAlsoDeclares",
+    // Values read through an id wherever it comes from (an element of a list, a local,
+    // a framework's answer typed id): the pupil's name answers a text as NSTimeZone's
+    // does, and no framework declares score, so each is read as the pupil declares it.
+    all.push_back({"ValuesReadThroughAnIdWhereverItComesFrom",
                    [](CorpusProject& p) {
-                       ElementPtr segment = p.cls("Segment", Variant("NSObject"));
-                       p.property(segment, "length", "Double", "2.5");
-                       return entry(p, "SegmentLengthMain", {"Dim x As id = new Segment", "NSLog(\"%.1f\", x.length)"});
+                       ElementPtr pupil = p.cls("GradedPupil", Variant("NSObject"));
+                       p.property(pupil, "name", "String");
+                       p.property(pupil, "score", "Integer");
+                       return entry(p, "ReadThroughAnIdMain",
+                                    {"Dim list As NSMutableArray = NSMutableArray.array",
+                                     "Dim a As GradedPupil = new GradedPupil", "a.name = \"Ada\"", "a.score = 91",
+                                     "list.addObject(a)", "Dim b As GradedPupil = new GradedPupil", "b.name = \"Ben\"",
+                                     "b.score = 78", "list.addObject(b)", "Dim last As id = list.lastObject",
+                                     "Dim note As NSNotification = NSNotification.notificationWithName(\"graded\", "
+                                     "object: a)",
+                                     "NSLog(\"%@ %d, %@ %d\", list.objectAtIndex(0).name, note.object.score, last.name, "
+                                     "last.score)"});
                    },
-                   "2.5\n"});
+                   "Ada 91, Ben 78\n"});
 
     // A count given to a C function is given at the width the function takes: a place
     // that is not found stays NSNotFound in the range made of it.
@@ -210,6 +219,16 @@ inline std::vector<Program> programs()
                                      "NSLog(\"%lu words, %d letters\", words.count, s.length)"});
                    },
                    "no zebra\nworld\n2 words, 11 letters\n"});
+
+    // The number a text begins with, and a button's tag, printed with "%d": whole
+    // numbers the frameworks answer at their own width are given as the int it asks for.
+    all.push_back({"FrameworkWholeNumbersPrintedWithD",
+                   [](CorpusProject& p) {
+                       return entry(p, "WholeNumbersWithDMain",
+                                    {"Dim b As NSButton = new NSButton", "b.setTag(7)",
+                                     "NSLog(\"%d apples, tag %d\", \"  42 apples\".integerValue, b.tag)"});
+                   },
+                   "42 apples, tag 7\n"});
 
     // A note saved in the temporary folder and read back: the Foundation functions that
     // name folders answer texts that take messages, and nil given for an "error:" says
@@ -1042,9 +1061,44 @@ inline std::vector<Refused> refusedPrograms()
                                      "If events.objectAtIndex(0).year < earliest.year Then", "NSLog(\"earlier\")",
                                      "End If"});
                    },
-                   4, "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' 'NSDateComponents', and "
-                      "'events.objectAtIndex(0)' may hold an object of either class: keep 'events.objectAtIndex(0)' in "
-                      "a variable of one class (Dim item As DatedEvent = events.objectAtIndex(0))"});
+                   4, "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' "
+                      "'NSDateComponents.year As NSInteger', and 'events.objectAtIndex(0)' may hold an object of either "
+                      "class: keep 'events.objectAtIndex(0)' in a variable of one class (Dim item As DatedEvent = "
+                      "events.objectAtIndex(0))"});
+    // A button kept in an id, and a class of the project that declares tag as a text:
+    // the frameworks' tag answers an NSInteger.
+    all.push_back({"MessageAFrameworkDeclaresWithOtherTypesThroughAnIdHoldingAButton",
+                   [](CorpusProject& p) {
+                       ElementPtr gadget = p.cls("TaggedGadget", Variant("NSObject"));
+                       p.property(gadget, "tag", "String");
+                       return entry(p, "ButtonInAnIdMain",
+                                    {"Dim b As id = NSButton.new", "Dim entry As String = b.tag", "NSLog(\"%@\", entry)"});
+                   },
+                   2, "'tag' is declared 'TaggedGadget.tag As String' and by the frameworks' 'NSCell.tag As NSInteger', "
+                      "and 'b' may hold an object of either class: declare 'b' as one class (Dim b As TaggedGadget)"});
+    // A text given where a class of the project is declared: the product would send it
+    // that class's messages.
+    all.push_back({"TextGivenToAPropertyOfAProjectClass",
+                   [](CorpusProject& p) {
+                       ElementPtr title = p.cls("LentTitle", Variant("NSObject"));
+                       p.property(title, "name", "String");
+                       ElementPtr loan = p.cls("BookLoan", Variant("NSObject"));
+                       p.property(loan, "book", "LentTitle");
+                       return entry(p, "TextGivenMain", {"Dim l As BookLoan = new BookLoan", "l.book = \"Dune\"",
+                                                         "NSLog(\"%@\", l.book.name)"});
+                   },
+                   2, "'l.book' is of class 'LentTitle', and '\"Dune\"' is a text, not an object of 'LentTitle'"});
+    // The same through a local typed id: the frameworks' length answers an NSUInteger,
+    // the segment's a Double.
+    all.push_back({"MessageAFrameworkDeclaresWithOtherTypesThroughALocal",
+                   [](CorpusProject& p) {
+                       ElementPtr segment = p.cls("Segment", Variant("NSObject"));
+                       p.property(segment, "length", "Double", "2.5");
+                       return entry(p, "SegmentLengthMain", {"Dim x As id = new Segment", "NSLog(\"%.1f\", x.length)"});
+                   },
+                   2, "'length' is declared 'Segment.length As Double' and by the frameworks' 'NSAttributedString.length "
+                      "As NSUInteger', and 'x' may hold an object of either class: declare 'x' as one class (Dim x As "
+                      "Segment)"});
     // -- (end of this block)
     // A block left open is reported on the line that opened it, even where the loop
     // around it is closed.

@@ -190,9 +190,9 @@ const std::vector<TranslationCase> resolved = {
     // A message a class of the project defines (Counter's count) is sent as that class
     // declares it; any other is sent as written, a count as an Integer in a sum.
     {"DotOnAnIdOrAClassSendsAMessage",
-     "Dim item As id = items.objectAtIndex(0)\rtotal = item.count + item.doubleValue\rDim k As Class\rentry = k.description\r"
+     "Dim item As id = items.objectAtIndex(0)\rtotal = item.sum(1, 2) + item.doubleValue\rDim k As Class\rentry = k.description\r"
      "total = item.length - 1",
-     "id item=[items objectAtIndex:0 ];\ntotal=((Counter*)item).count+[item doubleValue];\nClass k=nil;\nentry=[k "
+     "id item=[items objectAtIndex:0 ];\ntotal=[(Counter*)item sum:1 :2 ]+[item doubleValue];\nClass k=nil;\nentry=[k "
      "description];\ntotal=(int)[item length]-1;\n"},
     {"ResultOfAMessageToAnObjectTakesSendsQuietly", "total = items.objectAtIndex(0).intValue",
      "total=[[items objectAtIndex:0 ] intValue];\n"},
@@ -256,6 +256,13 @@ const std::vector<TranslationCase> resolved = {
      "NSLog(@\"%%%d %lu %zu %ld\", (int)[items count], [items count], [entry length], [items count]);\n"
      "frame=NSMakeRect(0, [items count], [entry length], 1);\nwriteCounts(total, @\"%lu and %x\", [items count], "
      "(int)[entry length]);\nNSLog(entry, [items count]);\n"},
+    // So is any whole number a framework method answers at its own width (an NSInteger,
+    // an NSUInteger, or a type named for its use that is one).
+    {"FrameworkWholeNumbersAreIntegersInFormats",
+     "NSLog(\"%d\", \"  42 apples\".integerValue)\rNSLog(\"%d %ld\", entry.integerValue, entry.integerValue)\r"
+     "NSLog(\"%x %d\", NSDateFormatter.new.dateStyle, entry.intValue)",
+     "NSLog(@\"%d\", (int)[@\"  42 apples\" integerValue]);\nNSLog(@\"%d %ld\", (int)[entry integerValue], "
+     "[entry integerValue]);\nNSLog(@\"%x %d\", (int)[[NSDateFormatter new] dateStyle], [entry intValue]);\n"},
     // A function an imported framework's header declares answers what the header says:
     // its result takes messages without a warning, and a link after them too.
     {"ResultOfAFunctionTheHeadersDeclareTakesMessages",
@@ -464,23 +471,139 @@ TEST(MessageSend, PropertiesTypedIdOrNSNumberTakeMessagesWithTheirArguments)
     EXPECT_TRUE(project.document->postings.empty()) << project.document->postings.size();
 }
 
-// A message a class of the project and a class of the frameworks both declare: an item
-// of a collection may be of either, so the line is refused; a local of id is the
-// project's object; any other framework answer is the framework's object.
-TEST(MessageSend, MessageAFrameworkAlsoDeclaresIsNeverSentWithTheFrameworksTypesToAProjectObject)
+// Whatever holds an object of no known class (a local, a parameter, an action's sender,
+// a property, a method's answer, a framework method's answer typed id, an element of a
+// collection), a message a class of the project declares is sent cast to that class
+// where every framework declaration of it takes and answers the same types, and is
+// refused, naming both declarations, where one differs. A framework answer of a known
+// class is the framework's object.
+TEST(MessageSend, MessageThroughAnyHolderOfAnIdIsSentWithTypesBothSidesDeclare)
 {
+    struct Case {
+        const char* holder;
+        const char* basic;
+        const char* objC;
+        std::string refusal;
+    };
+    const std::string either = "may hold an object of either class: ";
+    const std::string year = "'year' is declared 'DatedEvent.year As Integer' and by the frameworks' "
+                             "'NSDateComponents.year As NSInteger', and ";
+    const std::string tag = "'tag' is declared 'Gadget.tag As String' and by the frameworks' "
+                            "'NSCell.tag As NSInteger', and ";
+    const std::vector<Case> cases = {
+        {"local, types alike", "Dim p As id = items.lastObject\rentry = p.name",
+         "id p=[items lastObject];\nentry=((Pupil*)p).name;\n", ""},
+        {"local, types differ", "Dim b As id = NSButton.new\rentry = b.tag",
+         "id b=[NSButton new];\nentry=((Gadget*)b).tag;\n",
+         tag + "'b' " + either + "declare 'b' as one class (Dim b As Gadget)"},
+        {"element of a collection, types alike", "entry = items.objectAtIndex(0).name",
+         "entry=((Pupil*)[items objectAtIndex:0 ]).name;\n", ""},
+        {"element of a collection, types differ", "total = items.objectAtIndex(0).year",
+         "total=((DatedEvent*)[items objectAtIndex:0 ]).year;\n",
+         year + "'items.objectAtIndex(0)' " + either +
+             "keep 'items.objectAtIndex(0)' in a variable of one class (Dim item As DatedEvent = items.objectAtIndex(0))"},
+        {"framework answer typed id, no framework declares it", "Dim n As NSNotification\rtotal = n.object.score",
+         "NSNotification* n=nil;\ntotal=((Pupil*)[n object]).score;\n", ""},
+        {"framework answer typed id, types differ", "total = NSApplication.sharedApplication.delegate.year",
+         "total=((DatedEvent*)[[NSApplication sharedApplication] delegate]).year;\n",
+         year + "'NSApplication.sharedApplication.delegate' " + either +
+             "keep 'NSApplication.sharedApplication.delegate' in a variable of one class (Dim item As DatedEvent = "
+             "NSApplication.sharedApplication.delegate)"},
+        {"property typed id, types alike", "entry = listener.name", "entry=((Pupil*)self.listener).name;\n", ""},
+        {"property typed id, types differ", "total = listener.year", "total=((DatedEvent*)self.listener).year;\n",
+         year + "'listener' " + either + "declare 'listener' as one class (Dim listener As DatedEvent)"},
+        {"method answering id, types differ", "total = latest.year", "total=((DatedEvent*)[self latest]).year;\n",
+         year + "'latest' " + either + "declare 'latest' as one class (Dim latest As DatedEvent)"},
+        {"framework answer of a known class", "total = entry.uppercaseString.length",
+         "total=[[entry uppercaseString] length];\n", ""},
+        {"framework answer of the class it is sent to", "total = NSMutableArray.arrayWithCapacity(2).count",
+         "total=[[NSMutableArray arrayWithCapacity:2 ] count];\n", ""},
+        {"framework answer the translator knows is a text", "total = NSString.stringWithFormat(\"%d\", total).length",
+         "total=[[NSString stringWithFormat:@\"%d\", total ] length];\n", ""},
+        {"local, objects of other classes", "Dim b As id = NSButton.new\rDim noise As NSString = b.sound",
+         "id b=[NSButton new];\nNSString* noise=((Gadget*)b).sound;\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        FixtureProject project;
+        auto pupil = project.addTo(project.root, "class", "Pupil");
+        project.property(pupil, "name", "String");
+        project.property(pupil, "score", "Integer");
+        project.property(pupil, "length", "Integer");
+        auto gadget = project.addTo(project.root, "class", "Gadget");
+        project.property(gadget, "tag", "String");
+        project.property(gadget, "sound", "String");
+        auto event = project.addTo(project.root, "class", "DatedEvent");
+        project.property(event, "year", "Integer");
+        project.property(project.counter, "listener", "id");
+        project.member(project.counter, "method", "latest", "id", "");
+        EXPECT_EQ(visible(project.translate(c.basic)), visible(c.objC));
+        const int line = std::string(c.basic).find('\r') == std::string::npos ? 1 : 2;
+        EXPECT_EQ(project.document->postings,
+                  c.refusal.empty() ? std::vector<Posting>{} : std::vector<Posting>{arguments(line, c.refusal)});
+    }
+
+    // An action's sender and a parameter typed id are holders as any local is.
     FixtureProject project;
-    auto event = project.addTo(project.root, "class", "DatedEvent");
-    project.property(event, "year", "Integer");
-    EXPECT_EQ(visible(project.translate("total = items.objectAtIndex(0).year\rDim e As id = other\rtotal = e.year\r"
-                                        "total = entry.uppercaseString.length")),
-              visible("total=((DatedEvent*)[items objectAtIndex:0 ]).year;\nid e=other;\ntotal=((DatedEvent*)e).year;\n"
-                      "total=[[entry uppercaseString] length];\n"));
+    auto gadget = project.addTo(project.root, "class", "Gadget");
+    project.property(gadget, "tag", "String");
+    auto clicked = project.member(project.counter, "action", "clicked", "", "sender As id");
+    VornCodeCore::VornBasicCodeParser parser(clicked, "Dim entry As String = sender.tag", project.counter, nullptr,
+                                             nullptr);
+    EXPECT_EQ(visible(parser.retrieveBlock("method")->getObjC()),
+              visible("NSString* entry=((Gadget*)sender).tag;\n"));
     EXPECT_EQ(project.document->postings,
-              std::vector<Posting>({arguments(1, "'year' is declared 'DatedEvent.year As Integer' and by the "
-                                                 "frameworks' 'NSDateComponents', and 'items.objectAtIndex(0)' may hold "
-                                                 "an object of either class: keep 'items.objectAtIndex(0)' in a variable "
-                                                 "of one class (Dim item As DatedEvent = items.objectAtIndex(0))")}));
+              std::vector<Posting>{arguments(1, tag + "'sender' " + either + "declare 'sender' as one class (Dim sender As Gadget)")});
+}
+
+// A text, a number, a Boolean or an object of an unrelated framework class given where a
+// class of the project is declared is refused on its line, on every path that gives a
+// value: a property, a Dim, an argument of a project method or event and a Return. Nil, an id
+// and objects of the class pass.
+TEST(MessageSend, ValueThatIsNoObjectOfTheDeclaredProjectClassIsRefused)
+{
+    struct Case {
+        const char* basic;
+        std::string refusal;  // empty where the value is taken
+    };
+    const std::string counter = "is of class 'Counter', and ";
+    const std::string notCounter = ", not an object of 'Counter'";
+    const std::vector<Case> cases = {
+        {"partner = \"Dune\"", "'partner' " + counter + "'\"Dune\"' is a text" + notCounter},
+        {"other.partner = total", "'other.partner' " + counter + "'total' is a number" + notCounter},
+        {"other.partner = total * 2", "'other.partner' " + counter + "'total*2' is a number" + notCounter},
+        {"Dim c As Counter = entry", "'c' " + counter + "'entry' is a text" + notCounter},
+        {"Dim c As Counter = True", "'c' " + counter + "'True' is a Boolean" + notCounter},
+        {"adopt(color)", "argument 1 of 'adopt' " + counter +
+                             "'color' is of the frameworks' class 'NSColor', which is neither 'Counter' nor a subclass "
+                             "of it"},
+        {"other.adopt(entry.length)", "argument 1 of 'adopt' " + counter + "'entry.length' is a number" + notCounter},
+        {"RaiseEvent Adopted(1, \"Dune\")", "argument 2 of 'Adopted' " + counter + "'\"Dune\"' is a text" + notCounter},
+        {"RaiseEvent Adopted(1, other)", ""},
+        {"partner = nil", ""},
+        {"partner = items.lastObject", ""},
+        {"other.adopt(other)", ""},
+        {"Dim c As Counter = Counter.shared", ""},
+        {"Dim o As NSObject = other\rpartner = o", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basic);
+        FixtureProject project;
+        project.property(project.counter, "partner", "Counter");
+        project.member(project.counter, "method", "adopt", "", "c As Counter");
+        project.member(project.counter, "event", "Adopted", "", "n As Integer, c As Counter")->setRole("definition");
+        project.translate(c.basic);
+        EXPECT_EQ(project.document->postings,
+                  c.refusal.empty() ? std::vector<Posting>{} : std::vector<Posting>{arguments(1, c.refusal)});
+    }
+
+    // A Return of a method declared to answer a Counter.
+    FixtureProject project;
+    auto make = project.member(project.counter, "method", "make", "Counter", "");
+    VornCodeCore::VornBasicCodeParser parser(make, "Return 3", project.counter, nullptr, nullptr);
+    EXPECT_EQ(parser.retrieveBlock("method")->getObjC(), "return 3;\n");
+    EXPECT_EQ(project.document->postings,
+              std::vector<Posting>{arguments(1, "the result of 'make' " + counter + "'3' is a number" + notCounter)});
 }
 
 // In a class method Self and Me are the class and Super its superclass: they send class
