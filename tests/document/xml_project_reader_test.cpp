@@ -69,8 +69,8 @@ TEST(XMLProjectReader, AStoreWrittenByTheModelReadsBackIntoTheSameTree)
     EXPECT_TRUE(result.loaded);
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(attributeNodesMade(*doc), 0) << "values are read into their elements";
-    // The root's scope is set by the reader; the source never had one.
-    source->root()->setAttributeValuePrimitive("scope", Variant("g"));
+    // Nothing is added to what was stored: the root gains no scope.
+    EXPECT_EQ(text(*doc->root(), "scope"), "<none>");
     EXPECT_EQ(dumpDocument(*doc), dumpDocument(*source));
     EXPECT_FALSE(doc->disableSigChange);
     EXPECT_FALSE(doc->disableDocumentChanged);
