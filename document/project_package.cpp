@@ -336,6 +336,19 @@ void tellOpenedReadOnly(Document& document, const std::filesystem::path& link)
                                      "is open read-only; put the file itself in the package to save it there.");
 }
 
+// A store beside which an item stands where SQLite keeps a file of its own is read
+// alone, and never written: a save there could not be made whole.
+void tellItemInTheWay(Document& document, const std::filesystem::path& store, const std::filesystem::path& item)
+{
+    document.saveable = false;
+    document.readOnlyReason = "its item \"" + item.filename().string() +
+                              "\" is in the way of a file SQLite keeps beside its store";
+    vorn::userNotifier().showMessage(
+        "The item \"" + item.string() + "\" is in the way: SQLite keeps a file of its own at that place beside the "
+        "project store \"" + store.string() + "\", and that item is not one. The project is open read-only; use Save "
+        "Elsewhere to keep your changes, or move that item away and open the project again.");
+}
+
 bool writeValueTextStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written)
 {
     return writeStoreFile(target, [&](std::string& bytes, std::string* problem) {
@@ -415,8 +428,10 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;
         if (useDatabase) {
             const std::filesystem::path linked = linkedStoreFile(db.path(), true);
+            const std::filesystem::path inTheWay = ProjectDatabase::itemInTheWayOf(db.path());
             std::string error;
-            std::shared_ptr<SqliteStore> store = SqliteStore::open(db.path(), false, error, !linked.empty());
+            std::shared_ptr<SqliteStore> store =
+                SqliteStore::open(db.path(), false, error, !linked.empty() || !inTheWay.empty());
             // A file that is no store may be what a first save cut short leaves: no store
             // at all yet.
             const bool empty = !store && ProjectDatabase::isUnfinishedFirstSave(db.path());
@@ -462,6 +477,7 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
                     setupNewAsDocument(document);
                 }
                 if (!linked.empty()) tellOpenedReadOnly(document, linked);
+                else if (!inTheWay.empty()) tellItemInTheWay(document, db.path(), inTheWay);
             }
         }
         if (useDatabase) {

@@ -97,6 +97,11 @@ public:
     // gets before anything else is written) that holds no table yet. Another
     // program's database without tables is not one.
     static bool isUnfinishedFirstSave(const std::filesystem::path& file);
+    // The item beside file, where SQLite keeps a file of its own (its rollback journal,
+    // its log, or the log's index for a store kept with a log), that is neither a file
+    // nor a link: SQLite can neither use nor make its file there. Empty when there is
+    // none. A store with one is opened read-only, reading the file alone.
+    static std::filesystem::path itemInTheWayOf(const std::filesystem::path& file);
 
     ~ProjectDatabase();
     ProjectDatabase(const ProjectDatabase&) = delete;

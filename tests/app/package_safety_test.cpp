@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QPushButton>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QTest>
 #include <chrono>
 #include <deque>
@@ -305,6 +306,15 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
              fs::create_directory_symlink(package.parent_path() / "Elsewhere", package / "fileStores");
          },
          "its item \"fileStores\" is a link"},
+        {"a folder where the log's index of a store kept with a log goes",
+         [](const fs::path& package) {
+             {
+                 SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+                 db.exec("PRAGMA journal_mode=WAL");
+             }
+             fs::create_directory(package / "database.db-shm");
+         },
+         "its item \"database.db-shm\" is in the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

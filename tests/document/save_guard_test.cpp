@@ -499,6 +499,49 @@ TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
     EXPECT_TRUE(holds(names, "One") && holds(names, "Two"));
 }
 
+// An item that is not a file where SQLite keeps its rollback journal, its log, or (for a
+// store kept with a log) the log's index: the project opens read-only, the message names
+// the item, and Save Elsewhere makes a package that opens whole.
+TEST(SaveGuard, AnItemInTheWayOfSQLitesOwnFilesIsNamedAndTheProjectOpensReadOnly)
+{
+    for (const char* suffix : {"-shm", "-wal", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        {
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA journal_mode=WAL");
+        }
+        const fs::path item = store.string() + suffix;
+        fs::create_directory(item);
+        const std::string before = readFile(store);
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + item.string() + "\" is in the way")) << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], "read-only")) << notifier.messages[0];
+        EXPECT_FALSE(doc->saveable);
+        doc->loadAllDescendants();
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_EQ(circle->childElement(0)->attributeValue("code").toString(), methodCode);
+        addChild(*doc, doc->root(), "Late", "class");
+        notifier.messages.clear();
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        doc.reset();
+        EXPECT_TRUE(holds(classesIn(elsewhere), "Late"));
+        EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+        EXPECT_TRUE(fs::is_directory(item));
+        EXPECT_EQ(readFile(store), before);
+    }
+}
+
 // What the calling thread has read through the system so far (its "rchar"), in bytes.
 std::uint64_t bytesReadByThisThread()
 {
@@ -546,6 +589,64 @@ TEST(SaveGuard, OpeningABigSQLiteStoreReadsASmallPartOfItOnTheOpeningThread)
     EXPECT_TRUE(notifier.questions.empty());
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
     EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
+}
+
+// An indexer's touch, a mode or an attribute set while the record of the pages is still
+// being taken, right after the opening, is no write: the lazy reads go on, and a write in
+// place afterwards is still found and keeps out of the project.
+TEST(SaveGuard, ATouchWhileThePagesAreBeingRecordedIsNoWrite)
+{
+    const struct {
+        const char* what;
+        int (*change)(const char* file);
+    } cases[] = {
+        {"touch", [](const char* file) { return ::utimensat(AT_FDCWD, file, nullptr, 0); }},
+        {"mode", [](const char* file) { return ::chmod(file, 0640); }},
+        {"attribute", [](const char* file) { return ::setxattr(file, "user.vorn.seen", "1", 1, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        {
+            // Pages enough in the method's table that their record takes a while.
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            SQLite::Statement insert(db, "insert into " + ProjectDatabase::quotedTableName("__0") +
+                                             " (id, type, style, dataType, data) values (?, 'attribute', '', 'string', ?)");
+            const std::string value(1 << 20, 'v');
+            for (int i = 0; i < 8; ++i) {
+                insert.bind(1, "big" + std::to_string(i));
+                insert.bind(2, value);
+                insert.exec();
+                insert.reset();
+            }
+        }
+        const fs::path theirs = dir.path / "theirs.db";
+        fs::copy_file(store, theirs);
+        {
+            SQLite::Database db(theirs.string(), SQLite::OPEN_READWRITE);
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") + " set data = 'stolen' where id = 'name'");
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        const int changed = c.change(store.c_str());
+        if (changed != 0 && errno == ENOTSUP) GTEST_SKIP() << "no extended attributes here";
+        ASSERT_EQ(changed, 0) << std::strerror(errno);
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(theirs);
+        doc->loadAllDescendants();
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
+            << notifier.messages[0];
+        EXPECT_NE(circle->childElement(0)->name(), "stolen");
+    }
 }
 
 // Saves of one's own, and programs that only read the store, are no change.
