@@ -422,7 +422,9 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         // A package another Vorn holds may be in the middle of a save: the files it is
         // writing are no leftovers. (Makings beside it say themselves whether they go on.)
         if (document.readOnlyReason.empty()) removeLeftoverTemporaryFiles(package);
-        removeLeftoverPackagesBeingMade(package);
+        // Makings cut short beside it are swept by an open for editing only: one that
+        // merely reads the project takes nothing away.
+        if (document.packageLock && document.readOnlyReason.empty()) removeLeftoverPackagesBeingMade(package);
         const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
         bool useDatabase = db.exists();
         if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;

@@ -858,6 +858,7 @@ bool ProjectDatabase::begin()
 bool ProjectDatabase::commit()
 {
     if (!inTransaction_) return true;
+    if (std::exchange(checkAtCommit_, false) && !checkWhatTheSaveWrote()) return false;
     ++statementsRun_;
     if (db_->tryExec("commit") != SQLITE_OK) {
         failWithConnectionError();
@@ -866,7 +867,15 @@ bool ProjectDatabase::commit()
     inTransaction_ = false;
     // The commit, copied into the file, is what the file now is.
     noteCommitLeft();
+    afterSave();
     return true;
+}
+
+void ProjectDatabase::afterSave()
+{
+    checkAtCommit_ = false;
+    writtenThisSave_.clear();
+    if (std::exchange(checkAgainAfterSave_, false) && wholeFileUnchecked_ && !readOnly_) startWholeFileCheck();
 }
 
 void ProjectDatabase::rollback()
@@ -880,6 +889,7 @@ void ProjectDatabase::rollback()
     rows_.clear();
     tableNames_.clear();
     tableNamesLoaded_ = false;
+    afterSave();
 }
 
 void ProjectDatabase::noteTableCreated(std::string_view elementId)
@@ -897,6 +907,7 @@ void ProjectDatabase::noteTableDropped(std::string_view elementId)
 
 void ProjectDatabase::forgetRows(std::string_view elementId)
 {
+    if (checkAtCommit_ && inTransaction_) writtenThisSave_.emplace(elementId);
     if (!rows_.empty()) rows_.erase(foldedForLookUp({}, elementId));
 }
 

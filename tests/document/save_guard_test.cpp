@@ -478,6 +478,48 @@ TEST(SaveGuard, SaveElsewhereOfAStoreWithADroppedTableNamesWhatItLeftOut)
     EXPECT_TRUE(contains(std::string(opened(elsewhere)->attributeValue(partialProjectAttribute).text()), "\"__0\""));
 }
 
+// A store whose project's own table cannot be read: Save Elsewhere makes no package that
+// would open to nothing, says why, and the project stays where it was.
+TEST(SaveGuard, SaveElsewhereMakesNothingWhereNothingOfTheProjectCouldBeRead)
+{
+    const struct {
+        const char* what;
+        const char* sql;  // %s: the project's table
+    } cases[] = {
+        {"dropped", "drop table %s"},
+        {"made again with other columns", "drop table %s; create table %s (name text)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        std::string projectId;
+        {
+            auto doc = opened(package);
+            ASSERT_TRUE(doc->root());
+            projectId = doc->root()->tag;
+        }
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+            std::string sql = c.sql;
+            for (std::size_t at; (at = sql.find("%s")) != std::string::npos;)
+                sql.replace(at, 2, ProjectDatabase::quotedTableName(projectId));
+            db.exec(sql);
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        notifier.messages.clear();
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+        ASSERT_FALSE(notifier.messages.empty());
+        EXPECT_TRUE(contains(notifier.messages.back(), "nothing of the project could be read"))
+            << notifier.messages.back();
+        EXPECT_FALSE(fs::exists(elsewhere));
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"P.vornproject"});
+        EXPECT_EQ(doc->file, package);
+    }
+}
+
 // A folder where SQLite keeps the index of its log ("database.db-shm") is no reason to
 // refuse a save: the store is saved with its rollback journal, and the folder is left be.
 TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
