@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -232,6 +233,17 @@ bool refusedForPermission(Document& document, const std::filesystem::path& path,
     return true;
 }
 
+// The memory opening a store file takes at most, per byte of the file: its bytes, read
+// whole, and the model built from them (see the rows of resident memory after an open in
+// docs/performance.md).
+std::uintmax_t memoryPerStoreByte(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    if (equalsIgnoreCase(name, "database.vbf")) return 3;
+    if (equalsIgnoreCase(name, "database.vdf")) return 3;
+    return 3;
+}
+
 // Reads one store file and tells the user what was wrong with it. False when the
 // project could not be opened; then, or when a damaged store could not be kept, the
 // document is not saveable, so the file is never written over.
@@ -253,11 +265,26 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
     }
     // Under a memory group the system ends a process that takes more than the group
     // allows, with no word: the room is asked for first, and a store it cannot hold is
-    // refused as one the system refuses memory for. The read takes the file's size, the
-    // model built from it at most twice as much again.
-    constexpr std::uintmax_t kMemoryPerStoreByte = 3;
-    if (const auto room = vorn::memoryRoomLeft(); room && FileItem(file).length() * kMemoryPerStoreByte > *room)
-        throw std::bad_alloc();
+    // not opened.
+    if (const auto room = vorn::memoryRoomLeft()) {
+        const std::uintmax_t needed = FileItem(file).length() * memoryPerStoreByte(file);
+        if (needed > *room) {
+            constexpr double MB = 1 << 20;
+            auto inMB = [](double bytes) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.1f", bytes / MB);
+                return std::string(text);
+            };
+            vorn::userNotifier().showMessage(
+                "The project store \"" + file.string() + "\" was not opened: Vorn judged the memory left too small "
+                "for it. Opening it takes about " + inMB(static_cast<double>(needed)) + " MB, and about " +
+                inMB(static_cast<double>(*room)) + " MB are left (memory and swap, as the system and this process's "
+                "memory groups allow): " + inMB(static_cast<double>(needed - *room)) + " MB too few. Close other "
+                "projects or programs and open it again.");
+            document.saveable = false;
+            return false;
+        }
+    }
     // What the reader is given is what the document records having read.
     document.storeFile = StoreFileIdentity::beforeReading(file);
     std::string error;

@@ -1851,6 +1851,37 @@ TEST(SaveGuard, AWriteMetAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
     EXPECT_EQ(namesIn(package), left);
 }
 
+// Damage no check of the file finds (a value whose text does not read), met by a lazy
+// read after Save Elsewhere, is told of the store the project has then, never of the
+// package it left, which stays as it was.
+TEST(SaveGuard, DamageMetLazilyAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("update " + ProjectDatabase::quotedTableName("__0") +
+                " set style = 'coded', data = 'array{[3 ab' where id = 'code'");
+    }
+    holdInAnotherVorn(package);
+    AnsweringNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    lockPackageForEditing(*doc, package);
+    ASSERT_TRUE(loadProject(*doc, package));
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    const std::vector<std::string> left = namesIn(package);
+    notifier.messages.clear();
+    doc->loadAllDescendants();
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "\"code\" of the element \"__0\""))
+        << notifier.messages[0];
+    EXPECT_TRUE(contains(notifier.messages[0], "\"" + (elsewhere / "database.db").string() + "\" is damaged"))
+        << notifier.messages[0];
+    EXPECT_FALSE(contains(notifier.messages[0], package.string())) << notifier.messages[0];
+    EXPECT_EQ(namesIn(package), left);
+}
+
 TEST(SaveGuard, ClosingASQLiteProjectLeavesOnlyTheStoreFile)
 {
     TempDir dir;
