@@ -745,6 +745,21 @@ std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std
     return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) + "\" has no table";
 }
 
+bool ProjectDatabase::cannotBeListedUnder(std::string_view elementId, std::string_view parentId,
+                                          std::string_view projectId)
+{
+    constexpr std::string_view document = "vornProjectRoot_";
+    return vorn::equalsIgnoreCase(elementId, document) || vorn::equalsIgnoreCase(elementId, parentId) ||
+           (!projectId.empty() && vorn::equalsIgnoreCase(elementId, projectId) &&
+            !vorn::equalsIgnoreCase(parentId, document));
+}
+
+std::string ProjectDatabase::misplacedChildProblem(std::string_view elementId, std::string_view parentId)
+{
+    return "the element \"" + std::string(elementId) + "\" is listed under \"" + std::string(parentId) +
+           "\", where it cannot be; it was left out there";
+}
+
 std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
 {
     return "the table of the element \"" + std::string(elementId) + "\" holds a row that is not an element's row";

@@ -198,6 +198,11 @@ public:
     std::string danglingChildRow();
     static std::string missingTableProblem(std::string_view elementId, std::string_view parentId);
     static std::string unreadableRowProblem(std::string_view elementId);
+    // Whether a reference row of parentId's table may not name elementId: the document,
+    // the element itself, or the project's own element (projectId) under anything but
+    // the document.
+    static bool cannotBeListedUnder(std::string_view elementId, std::string_view parentId, std::string_view projectId);
+    static std::string misplacedChildProblem(std::string_view elementId, std::string_view parentId);
 
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);

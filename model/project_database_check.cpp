@@ -57,6 +57,18 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
     if (only)
         for (const std::string& id : *only)
             if (tables.contains(table_parts::folded(ProjectDatabase::tableName(id)))) ids.push_back(id);
+    // The project's own element: the one the document's table lists. No other table may
+    // list it, as none may list the document or its own element.
+    std::string projectId;
+    {
+        sqlite3_stmt* first = nullptr;
+        const std::string sql = "select id from " + ProjectDatabase::quotedTableName("vornProjectRoot_") +
+                                " where type = 'elementRef' order by rowid limit 1";
+        ++statementsRun;
+        if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &first, nullptr) == SQLITE_OK && sqlite3_step(first) == SQLITE_ROW)
+            projectId = std::string(table_parts::columnText(first, 0));
+        sqlite3_finalize(first);
+    }
     auto stoppedOrHeld = [connection, background] {
         const int code = sqlite3_errcode(connection);
         return code == SQLITE_INTERRUPT || (background && (code == SQLITE_BUSY || code == SQLITE_LOCKED));
@@ -84,6 +96,10 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
                 const std::string& table = at < n ? ids[from + at] : ids[from];
                 if (sqlite3_column_int(select, 2) != table_parts::kWholeReferenceRow) {
                     problem = ProjectDatabase::unreadableRowProblem(table);
+                    break;
+                }
+                if (ProjectDatabase::cannotBeListedUnder(id, table, projectId)) {
+                    problem = ProjectDatabase::misplacedChildProblem(id, table);
                     break;
                 }
                 if (id.find('\0') == std::string_view::npos && tables.contains(table_parts::folded(ProjectDatabase::tableName(id))))

@@ -173,6 +173,16 @@ void SqliteStore::loadAttributes(Element& element)
     const ElementRows* rows = rowsToLoad(element, "the element \"");
     if (!rows) return;
     auto doc = element.mainDocument();
+    // A child that cannot be there (the document, the element itself, the project) is
+    // named as its rows are read, before anyone asks for the children.
+    if (!saving_ && doc) {
+        const ElementPtr project = doc->root();
+        for (const std::string& id : rows->childIds)
+            if (ProjectDatabase::cannotBeListedUnder(id, element.tag, project ? std::string_view(project->tag) : std::string_view())) {
+                noteDamage(ProjectDatabase::misplacedChildProblem(id, element.tag));
+                break;
+            }
+    }
     const bool wasReading = reading_;
     reading_ = true;
     struct Restore {
@@ -318,10 +328,9 @@ void SqliteStore::loadElements(Element& element)
         const ElementPtr& child = children[i];
         if (!namesDocument && !child) continue;
         if (namesDocument || element.isSelfOrAncestor(child.get()) ||
-            (child->addedToParent && child->parentElement() && child->parentElement().get() != &element)) {
-            vorn::userNotifier().showMessage("The project store \"" + db_->file().string() + "\" lists the element \"" +
-                                             childId + "\" under \"" + element.tag +
-                                             "\" where it cannot be; it is left out.");
+            (child->addedToParent && child->parentElement() && child->parentElement().get() != &element) ||
+            (child == doc->root() && &element != doc.get())) {
+            if (!saving_) noteDamage(ProjectDatabase::misplacedChildProblem(childId, element.tag));
             continue;
         }
         child->isInDatabase = true;

@@ -520,6 +520,52 @@ TEST(SaveGuard, SaveElsewhereMakesNothingWhereNothingOfTheProjectCouldBeRead)
     }
 }
 
+// A class whose table lists, besides its method, an element that cannot be its child
+// (itself, the project, the document): named as damage as soon as the class's rows are
+// read, before its children are asked for, as the other readers name it at the open;
+// the class keeps its method, and no save writes over the store.
+TEST(SaveGuard, AnSQLiteElementListingItselfOrTheProjectIsNamedWhenItsRowsAreRead)
+{
+    for (const char* listed : {"itself", "the project", "the document"}) {
+        SCOPED_TRACE(listed);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        std::string classId, projectId;
+        {
+            auto doc = opened(package);
+            projectId = doc->root()->tag;
+            classId = doc->root()->elementByName("Circle")->tag;
+        }
+        const std::string id = std::string(listed) == "itself"        ? classId
+                               : std::string(listed) == "the project" ? projectId
+                                                                      : std::string("vornProjectRoot_");
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+            SQLite::Statement insert(db, "insert into " + ProjectDatabase::quotedTableName(classId) +
+                                             " (id, type, style, dataType, data) values (?, 'elementRef', '', '', '')");
+            insert.bind(1, id);
+            insert.exec();
+        }
+        const std::string before = readFile(package / "database.db");
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "is damaged: the element \"" + id + "\" is listed under \"" +
+                                                       classId + "\", where it cannot be"))
+            << notifier.messages[0];
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_EQ(circle->childElement(0)->name(), "area");
+        ASSERT_TRUE(doc->root());
+        EXPECT_EQ(doc->root()->tag, projectId);
+        circle->setAttributeValue("comment", Variant("edited"));
+        EXPECT_FALSE(saveProject(*doc));
+        doc.reset();
+        EXPECT_EQ(readFile(package / "database.db"), before);
+    }
+}
+
 // A folder where SQLite keeps the index of its log ("database.db-shm") is no reason to
 // refuse a save: the store is saved with its rollback journal, and the folder is left be.
 TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
