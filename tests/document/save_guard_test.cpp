@@ -714,16 +714,18 @@ TEST(SaveGuard, ATouchWhileThePagesAreBeingRecordedIsNoWrite)
         fs::copy_file(store, theirs);
         {
             SQLite::Database db(theirs.string(), SQLite::OPEN_READWRITE);
-            db.exec("update " + ProjectDatabase::quotedTableName("__0") + " set data = 'stolen' where id = 'name'");
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") +
+                    " set data = 'stolen' where cast(id as text) = 'name'");
+            ASSERT_EQ(db.getChanges(), 1);
         }
         AnsweringNotifier notifier;
         auto doc = opened(package);
         const int changed = c.change(store.c_str());
         if (changed != 0 && errno == ENOTSUP) GTEST_SKIP() << "no extended attributes here";
         ASSERT_EQ(changed, 0) << std::strerror(errno);
+        // The classes under the project read after the touch; the method not yet.
         auto circle = doc->root()->elementByName("Circle");
         ASSERT_TRUE(circle);
-        ASSERT_EQ(circle->childElementCount(), 1);
         EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
         EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
 
@@ -733,6 +735,7 @@ TEST(SaveGuard, ATouchWhileThePagesAreBeingRecordedIsNoWrite)
         ASSERT_EQ(notifier.messages.size(), 1u);
         EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
             << notifier.messages[0];
+        ASSERT_EQ(circle->childElementCount(), 1);
         EXPECT_NE(circle->childElement(0)->name(), "stolen");
     }
 }
@@ -1907,7 +1910,8 @@ TEST(SaveGuard, DamageMetLazilyAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
     {
         SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
         db.exec("update " + ProjectDatabase::quotedTableName("__0") +
-                " set style = 'coded', data = 'array{[3 ab' where id = 'code'");
+                " set style = 'coded', data = 'array{[3 ab' where cast(id as text) = 'code'");
+        ASSERT_EQ(db.getChanges(), 1);
     }
     holdInAnotherVorn(package);
     AnsweringNotifier notifier;
