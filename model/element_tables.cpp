@@ -685,7 +685,7 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
     std::vector<std::pair<std::string, ElementRows>> got;
     for (std::size_t from = 0; from < pending.size(); from += static_cast<std::size_t>(most)) {
         const std::size_t n = std::min(pending.size() - from, static_cast<std::size_t>(most));
-        if (n < 2) return;  // one table alone is read when it is needed, as any other
+        if (n < 2) break;  // one table alone is read when it is needed, as any other
         // Each table's rows in row order, one table after the other, marked with the
         // table's place in the list. The order is checked as the rows come: rows out of
         // it, or any failure, leave the tables of this select to be read one by one.
@@ -752,12 +752,6 @@ bool ProjectDatabase::cannotBeListedUnder(std::string_view elementId, std::strin
     return vorn::equalsIgnoreCase(elementId, document) || vorn::equalsIgnoreCase(elementId, parentId) ||
            (!projectId.empty() && vorn::equalsIgnoreCase(elementId, projectId) &&
             !vorn::equalsIgnoreCase(parentId, document));
-}
-
-std::string ProjectDatabase::misplacedChildProblem(std::string_view elementId, std::string_view parentId)
-{
-    return "the element \"" + std::string(elementId) + "\" is listed under \"" + std::string(parentId) +
-           "\", where it cannot be; it was left out there";
 }
 
 std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)
@@ -873,7 +867,6 @@ bool ProjectDatabase::begin()
 bool ProjectDatabase::commit()
 {
     if (!inTransaction_) return true;
-    if (std::exchange(checkAtCommit_, false) && !checkWhatTheSaveWrote()) return false;
     ++statementsRun_;
     if (db_->tryExec("commit") != SQLITE_OK) {
         failWithConnectionError();
@@ -882,15 +875,7 @@ bool ProjectDatabase::commit()
     inTransaction_ = false;
     // The commit, copied into the file, is what the file now is.
     noteCommitLeft();
-    afterSave();
     return true;
-}
-
-void ProjectDatabase::afterSave()
-{
-    checkAtCommit_ = false;
-    writtenThisSave_.clear();
-    if (std::exchange(checkAgainAfterSave_, false) && wholeFileUnchecked_ && !readOnly_) startWholeFileCheck();
 }
 
 void ProjectDatabase::rollback()
@@ -904,7 +889,6 @@ void ProjectDatabase::rollback()
     rows_.clear();
     tableNames_.clear();
     tableNamesLoaded_ = false;
-    afterSave();
 }
 
 void ProjectDatabase::noteTableCreated(std::string_view elementId)
@@ -922,7 +906,6 @@ void ProjectDatabase::noteTableDropped(std::string_view elementId)
 
 void ProjectDatabase::forgetRows(std::string_view elementId)
 {
-    if (checkAtCommit_ && inTransaction_) writtenThisSave_.emplace(elementId);
     if (!rows_.empty()) rows_.erase(foldedForLookUp({}, elementId));
 }
 

@@ -202,7 +202,6 @@ public:
     // the element itself, or the project's own element (projectId) under anything but
     // the document.
     static bool cannotBeListedUnder(std::string_view elementId, std::string_view parentId, std::string_view projectId);
-    static std::string misplacedChildProblem(std::string_view elementId, std::string_view parentId);
 
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);
@@ -265,15 +264,7 @@ public:
     // Whether the check of the whole file, before the first save, found its pages
     // damaged: no save will write into it.
     bool pagesDamaged() const { return pagesDamaged_; }
-    // What the check of what a save wrote found in the rows of the tables it wrote:
-    // the damage, named; empty when none.
-    const std::string& rowDamage() const { return rowDamage_; }
-    // Whether the background check of the whole file is still under way.
-    bool wholeFileCheckUnderWay();
-    // A save that begins while the check of the whole file is under way does not wait
-    // for it: the check goes on, and the save checks before its commit what it depends
-    // on, the pages and rows of every table it wrote. Called before begin().
-    void checkAtCommitWhatTheSaveWrites();
+
     // Waits until the background check of the whole file has its verdict, which the
     // first save then takes (for measuring a save made after it).
     void awaitWholeFileCheck()
@@ -326,15 +317,6 @@ private:
     // Keeps what the background check found, stopping it first when it still runs.
     void takeWholeFileVerdict();
     bool checkWholeFile();
-    // Before the commit of a save begun while the check of the whole file was under
-    // way: the tables it wrote. False (and failed()) when they are damaged.
-    bool checkWhatTheSaveWrote();
-    bool checkAtCommit_ = false;
-    bool checkAgainAfterSave_ = false;
-    std::unordered_set<std::string> writtenThisSave_;  // element ids, as spelled
-    std::string rowDamage_;
-    // Ends what a save begun beside the check left to do: the check made again.
-    void afterSave();
     void dropStatementsOf(std::string_view elementId);
 
     struct CachedStatement;

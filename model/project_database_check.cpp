@@ -27,9 +27,7 @@ namespace { namespace VORN_UNITY_ID {
 // them. Sets unfinished (and answers nothing) when the tables could not be listed or a
 // select was stopped; in the background also when a select found the file held by
 // another program, which the save's own connection tells as a table it cannot read.
-// With only, the reference rows of those elements' tables alone are read.
-std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64_t& statementsRun, bool& unfinished,
-                               const std::vector<std::string>* only = nullptr)
+std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64_t& statementsRun, bool& unfinished)
 {
     unfinished = false;
     // The ids of the elements that have tables, as the file spells them.
@@ -44,7 +42,7 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
             while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
                 const std::string_view name = table_parts::columnText(list, 0);
                 tables.insert(table_parts::folded(name));
-                if (!only && name.size() > ProjectDatabase::kTablePrefix.size() &&
+                if (name.size() > ProjectDatabase::kTablePrefix.size() &&
                     vorn::equalsIgnoreCase(name.substr(0, ProjectDatabase::kTablePrefix.size()), ProjectDatabase::kTablePrefix))
                     ids.emplace_back(name.substr(ProjectDatabase::kTablePrefix.size()));
             }
@@ -53,21 +51,6 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
             unfinished = true;
             return {};
         }
-    }
-    if (only)
-        for (const std::string& id : *only)
-            if (tables.contains(table_parts::folded(ProjectDatabase::tableName(id)))) ids.push_back(id);
-    // The project's own element: the one the document's table lists. No other table may
-    // list it, as none may list the document or its own element.
-    std::string projectId;
-    {
-        sqlite3_stmt* first = nullptr;
-        const std::string sql = "select id from " + ProjectDatabase::quotedTableName("vornProjectRoot_") +
-                                " where type = 'elementRef' order by rowid limit 1";
-        ++statementsRun;
-        if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &first, nullptr) == SQLITE_OK && sqlite3_step(first) == SQLITE_ROW)
-            projectId = std::string(table_parts::columnText(first, 0));
-        sqlite3_finalize(first);
     }
     auto stoppedOrHeld = [connection, background] {
         const int code = sqlite3_errcode(connection);
@@ -96,10 +79,6 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
                 const std::string& table = at < n ? ids[from + at] : ids[from];
                 if (sqlite3_column_int(select, 2) != table_parts::kWholeReferenceRow) {
                     problem = ProjectDatabase::unreadableRowProblem(table);
-                    break;
-                }
-                if (ProjectDatabase::cannotBeListedUnder(id, table, projectId)) {
-                    problem = ProjectDatabase::misplacedChildProblem(id, table);
                     break;
                 }
                 if (id.find('\0') == std::string_view::npos && tables.contains(table_parts::folded(ProjectDatabase::tableName(id))))
@@ -259,65 +238,9 @@ void ProjectDatabase::takeWholeFileVerdict()
     wholeFileVerdict_ = wholeFileCheck_.get();
 }
 
-bool ProjectDatabase::wholeFileCheckUnderWay()
-{
-    return wholeFileUnchecked_ && wholeFileCheck_.valid() &&
-           wholeFileCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-}
-
-void ProjectDatabase::checkAtCommitWhatTheSaveWrites()
-{
-    if (!wholeFileCheckUnderWay()) return;
-    checkAtCommit_ = true;
-    writtenThisSave_.clear();
-}
-
-bool ProjectDatabase::checkWhatTheSaveWrote()
-{
-    std::vector<std::string> ids;
-    for (const std::string& id : writtenThisSave_)
-        if (hasTable(tableName(id))) ids.push_back(id);
-    writtenThisSave_.clear();
-    // The pages of each table written, as they now are; a save that wrote into many
-    // tables has the whole file checked, which costs it no more than those one by one.
-    auto damaged = [this] {
-        pagesDamaged_ = !lastFailureWasLock();
-        return false;
-    };
-    if (ids.size() > static_cast<std::size_t>(table_parts::kTablesReadAhead)) {
-        if (!quickCheck("PRAGMA quick_check(1)")) return damaged();
-    } else {
-        for (const std::string& id : ids)
-            if (!quickCheck("PRAGMA quick_check(" + quotedTableName(id) + ")")) return damaged();
-    }
-    // Every element those tables list has its table, and they hold only element rows.
-    bool unfinished = false;
-    std::string problem = VORN_UNITY_ID::danglingChildRowOn(db_->getHandle(), false, statementsRun_, unfinished, &ids);
-    if (unfinished) {
-        failWithConnectionError();
-        return false;
-    }
-    if (!problem.empty()) {
-        fail(problem);
-        rowDamage_ = std::move(problem);
-        return false;
-    }
-    return true;
-}
-
 bool ProjectDatabase::checkWholeFile()
 {
     if (!wholeFileUnchecked_) return true;
-    if (checkAtCommit_) {
-        // The check of the whole file goes on beside a save whose commit goes into the
-        // log; a commit into the file itself would wait for the check's reading, which
-        // is stopped then and made again once the save is over.
-        if (!writingInLog_) {
-            stopWholeFileCheck();
-            checkAgainAfterSave_ = true;
-        }
-        return true;
-    }
     takeWholeFileVerdict();
     // The verdict is taken once; a later save checks the file itself.
     std::string verdict;

@@ -545,15 +545,7 @@ void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>&
 bool SqliteStore::saveDocument(Document& document)
 {
     db_->clearFailure();
-    // While the background check of the whole file is under way, the save checks what it
-    // writes before its commit (see checkAtCommitWhatTheSaveWrites), and the rows of the
-    // file are judged by the check when it is done: only damage known already stops it now.
-    if (db_->wholeFileCheckUnderWay() && !childRowsChecked_) {
-        if (!damage_.empty() && refuseSaveOfDamage()) return false;
-        db_->checkAtCommitWhatTheSaveWrites();
-    } else if (refuseSaveOfDamage()) {
-        return false;
-    }
+    if (refuseSaveOfDamage()) return false;
     journal_.clear();
     saving_ = true;
     elementsVisited_ = 0;
@@ -618,8 +610,6 @@ bool SqliteStore::saveDocument(Document& document)
         // Damaged pages make the store read-only from now on, as damage found in reading.
         if (db_->pagesDamaged() && damage_.empty())
             noteDamage("SQLite's check of its pages found faults");
-        else if (!db_->rowDamage().empty() && damage_.empty())
-            noteDamage(db_->rowDamage());
         else
             vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() + "\": " +
                                              message + ". The project on disk is as it was at the last save.");

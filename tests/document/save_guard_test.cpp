@@ -521,9 +521,9 @@ TEST(SaveGuard, SaveElsewhereMakesNothingWhereNothingOfTheProjectCouldBeRead)
 }
 
 // A class whose table lists, besides its method, an element that cannot be its child
-// (itself, the project, the document): named as damage as soon as the class's rows are
-// read, before its children are asked for, as the other readers name it at the open;
-// the class keeps its method, and no save writes over the store.
+// (itself, the project, the document): named once as soon as the class's rows are read,
+// before its children are asked for, as the other readers name it at the opening; it is
+// left out, the class keeps its method, and saves go on.
 TEST(SaveGuard, AnSQLiteElementListingItselfOrTheProjectIsNamedWhenItsRowsAreRead)
 {
     for (const char* listed : {"itself", "the project", "the document"}) {
@@ -546,23 +546,24 @@ TEST(SaveGuard, AnSQLiteElementListingItselfOrTheProjectIsNamedWhenItsRowsAreRea
             insert.bind(1, id);
             insert.exec();
         }
-        const std::string before = readFile(package / "database.db");
         AnsweringNotifier notifier;
         auto doc = opened(package);
         auto circle = doc->root()->elementByName("Circle");
         ASSERT_TRUE(circle);
         ASSERT_EQ(notifier.messages.size(), 1u);
-        EXPECT_TRUE(contains(notifier.messages[0], "is damaged: the element \"" + id + "\" is listed under \"" +
-                                                       classId + "\", where it cannot be"))
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + (package / "database.db").string() +
+                                                       "\" lists the element \"" + id + "\" under \"" + classId +
+                                                       "\" where it cannot be"))
             << notifier.messages[0];
         ASSERT_EQ(circle->childElementCount(), 1);
         EXPECT_EQ(circle->childElement(0)->name(), "area");
         ASSERT_TRUE(doc->root());
         EXPECT_EQ(doc->root()->tag, projectId);
+        EXPECT_EQ(notifier.messages.size(), 1u);
         circle->setAttributeValue("comment", Variant("edited"));
-        EXPECT_FALSE(saveProject(*doc));
+        EXPECT_TRUE(saveProject(*doc));
         doc.reset();
-        EXPECT_EQ(readFile(package / "database.db"), before);
+        EXPECT_EQ(opened(package)->root()->elementByName("Circle")->attributeValue("comment").toString(), "edited");
     }
 }
 

@@ -90,7 +90,7 @@ TEST(XMLProjectReader, LongNamesAnyLetterCaseAndTheRootWrapperAreAccepted)
     auto root = doc->root();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tag, "root_1");
-    EXPECT_EQ(text(*root, "scope"), "g") << "the root's scope is always g after reading";
+    EXPECT_EQ(text(*root, "scope"), "l") << "the root keeps the scope its store holds";
     ASSERT_EQ(root->childElements()->count(), 2);
     auto cls = root->childElement(0);
     EXPECT_EQ(cls->tag, "class_1");
