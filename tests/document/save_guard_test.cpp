@@ -1337,13 +1337,14 @@ TEST(SaveGuard, ANewProjectsFirstSaveOntoAFullDiskLeavesNothingAtThePlaceChosen)
 }
 
 // What makings cut short left in a folder (a whole folder being made, one cut short
-// before its marker had its name), whatever package they were making, is taken away by
-// the next opening of a package there or the next making there; a making still going
-// on (its marker locked) is left alone.
+// before its marker had its name, minutes ago), whatever package they were making, is
+// taken away by the next opening for editing of a package there or the next making
+// there; a making still going on (its marker locked), a folder made a moment ago that
+// holds no marker yet, and everything at an opening that only reads, are left alone.
 TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsNot)
 {
-    enum Sweep { OpeningThePlace, OpeningAnother, MakingThePlace };
-    for (const Sweep sweep : {OpeningThePlace, OpeningAnother, MakingThePlace}) {
+    enum Sweep { OpeningThePlace, OpeningAnother, MakingThePlace, OpeningToRead };
+    for (const Sweep sweep : {OpeningThePlace, OpeningAnother, MakingThePlace, OpeningToRead}) {
         SCOPED_TRACE(sweep);
         TempDir dir;
         const fs::path place = dir.path / "P.vornproject";
@@ -1359,20 +1360,29 @@ TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsN
             fs::create_directories(folder / "Contents");
             vorn_test::writeFile(folder / ".vornmaking", "");
         }
+        const fs::path beginning = dir.path / ".P.vornproject.making-999988887777";
         fs::create_directories(early);
+        fs::create_directories(beginning);
         fs::create_directories(users);
         vorn_test::writeFile(early / ".vornmaking.tmp", "");
+        // Made ten minutes ago.
+        const struct timespec then[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, early.c_str(), then, AT_SYMLINK_NOFOLLOW), 0);
         const int held = ::open((going / ".vornmaking").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
         AnsweringNotifier notifier;
-        auto doc = opened(sweep == OpeningThePlace ? place : source);
+        auto doc = std::make_shared<Document>();
+        if (sweep != OpeningToRead) lockPackageForEditing(*doc, sweep == OpeningThePlace ? place : source);
+        ASSERT_TRUE(loadProject(*doc, sweep == OpeningThePlace ? place : source));
         if (sweep == MakingThePlace) {
             ASSERT_TRUE(saveToNewPackage(*doc, place));
         }
-        EXPECT_FALSE(fs::exists(ended));
-        EXPECT_FALSE(fs::exists(endedOther));
-        EXPECT_FALSE(fs::exists(early));
+        const bool swept = sweep != OpeningToRead;
+        EXPECT_EQ(fs::exists(ended), !swept);
+        EXPECT_EQ(fs::exists(endedOther), !swept);
+        EXPECT_EQ(fs::exists(early), !swept);
+        EXPECT_TRUE(fs::exists(beginning));
         EXPECT_TRUE(fs::exists(going / "Contents"));
         EXPECT_TRUE(fs::exists(users));
         ::close(held);
@@ -1877,6 +1887,9 @@ TEST(SaveGuard, AWriteMetAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
     const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
     ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
     const std::vector<std::string> left = namesIn(package);
+    // Once the record of the new store's pages is taken (a write before it, which leaves
+    // the header and first page as they were, would read as a touch).
+    ASSERT_TRUE(SqliteStore::of(*doc)->database().awaitPageRecord());
     // The page of the method's table overwritten, as a failing disk would.
     const fs::path store = elsewhere / "database.db";
     int page = 0;
