@@ -234,13 +234,13 @@ bool refusedForPermission(Document& document, const std::filesystem::path& path,
 }
 
 // The memory opening a store file takes at most, per byte of the file: its bytes, read
-// whole, and the model built from them (see the rows of resident memory after an open in
-// docs/performance.md).
+// whole, and the model built from them, which stays resident after the open at 1.9 times
+// the bytes of an XML store, 2.5 times those of a binary one and 2.9 times those of a
+// value text (the rows of resident memory after a fresh open in docs/performance.md).
 std::uintmax_t memoryPerStoreByte(const std::filesystem::path& file)
 {
     const std::string name = file.filename().string();
-    if (equalsIgnoreCase(name, "database.vbf")) return 3;
-    if (equalsIgnoreCase(name, "database.vdf")) return 3;
+    if (equalsIgnoreCase(name, "database.vbf") || equalsIgnoreCase(name, "database.vdf")) return 4;
     return 3;
 }
 
