@@ -133,6 +133,7 @@ TEST_F(Supers, AddIsOfferedOnAClassButNotOnTheProject)
     } cases[] = {{&root, false}, {&cls, true}, {&root, false}};
     for (const auto& c : cases) {
         supers->openNode(*c.element);
+        render(window, "value_supers_" + QString::fromStdString((*c.element)->name()));
         EXPECT_EQ(supers->BevelButton2->isEnabled(), c.offered) << (*c.element)->name();
         QTest::mouseClick(supers->BevelButton2, Qt::LeftButton);
         EXPECT_EQ((*c.element)->supersForEditing()->count(), c.offered ? 1 : 0) << (*c.element)->name();
