@@ -391,7 +391,10 @@ std::filesystem::path ProjectDatabase::itemInTheWayOf(const std::filesystem::pat
     // A file a connection of this process holds is not opened again (closing that
     // handle would drop the connection's locks): its index is taken to count.
     bool keptWithLog = static_cast<bool>(vorn::heldFileCopier(file));
-    if (std::ifstream in; !keptWithLog && (in.open(file, std::ios::binary), in)) {
+    // Only a regular file is read: a pipe would block the read, a device never end it.
+    struct stat store {};
+    const bool regular = ::lstat(file.c_str(), &store) == 0 && S_ISREG(store.st_mode);
+    if (std::ifstream in; !keptWithLog && regular && (in.open(file, std::ios::binary), in)) {
         char header[20] = {};
         keptWithLog = in.read(header, sizeof header) && (header[18] == 2 || header[19] == 2);
     }

@@ -288,6 +288,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
         const char* why;
         std::function<void(const fs::path&)> make;
         const char* reason;
+        const char* toldAtOpening = nullptr;  // what the opening's message says, when it has one
     };
     const std::vector<Case> cases = {
         {"held by another Vorn",
@@ -316,7 +317,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
              }
              fs::create_directory(package / "database.db-shm");
          },
-         "its item \"database.db-shm\" is in the way"},
+         "its item \"database.db-shm\" is in the way", "database.db-shm\" is in the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -376,7 +377,12 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_TRUE(app.quit());
         }
         EXPECT_EQ(dialogs.saveQuestions, 0);
-        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        if (c.toldAtOpening) {
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_NE(notifier.messages[0].find(c.toldAtOpening), std::string::npos) << notifier.messages[0];
+        } else {
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        }
         fs::permissions(package, fs::perms::owner_all, fs::perm_options::add);
     }
 }
