@@ -548,6 +548,7 @@ TEST(SaveGuard, AnSQLiteElementListingItselfOrTheProjectIsNamedWhenItsRowsAreRea
         }
         AnsweringNotifier notifier;
         auto doc = opened(package);
+        ASSERT_TRUE(doc->root());
         auto circle = doc->root()->elementByName("Circle");
         ASSERT_TRUE(circle);
         ASSERT_EQ(notifier.messages.size(), 1u);
@@ -614,6 +615,7 @@ TEST(SaveGuard, AnItemInTheWayOfSQLitesOwnFilesIsNamedAndTheProjectOpensReadOnly
         EXPECT_TRUE(contains(notifier.messages[0], "read-only")) << notifier.messages[0];
         EXPECT_FALSE(doc->saveable);
         doc->loadAllDescendants();
+        ASSERT_TRUE(doc->root());
         auto circle = doc->root()->elementByName("Circle");
         ASSERT_TRUE(circle);
         ASSERT_EQ(circle->childElementCount(), 1);
@@ -725,6 +727,7 @@ TEST(SaveGuard, ATouchWhileThePagesAreBeingRecordedIsNoWrite)
         if (changed != 0 && errno == ENOTSUP) GTEST_SKIP() << "no extended attributes here";
         ASSERT_EQ(changed, 0) << std::strerror(errno);
         // The classes under the project read after the touch; the method not yet.
+        ASSERT_TRUE(doc->root());
         auto circle = doc->root()->elementByName("Circle");
         ASSERT_TRUE(circle);
         EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
