@@ -24,6 +24,7 @@
 #include "document/framework_header_cache.h"
 #include "document/package_lock.h"
 #include "document/project_package.h"
+#include "document/save_guard.h"
 #include "document/sdk_catalogue.h"
 #include "foundation/ci_text.h"
 #include "foundation/delimiter_sets.h"
@@ -52,6 +53,9 @@ namespace fs = std::filesystem;
 namespace {
 
 App* runningApp = nullptr;
+
+// Beside the preferences: the folders where packages were being made (see setMakingsLedger).
+constexpr const char* makingsLedgerFileName = "PackagesBeingMadeIn";
 
 // Brings the keyboard into the palette, on its first field when it had none.
 void giveKeyboard(QWidget* palette)
@@ -219,11 +223,15 @@ App::App(Places places) : places_(std::move(places))
     qApp->installEventFilter(this);
     qApp->setQuitOnLastWindowClosed(false);
     VornDocCore::setFrameworkProjectOpener([this](const fs::path& package) { return openFrameworkProject(package); });
+    // The folders where packages were being made are noted beside the preferences, so
+    // that what a making cut short left there is swept at the next start.
+    VornDocCore::setMakingsLedger(preferencesFile().parent_path() / makingsLedgerFileName);
 }
 
 App::~App()
 {
     closeProjects();
+    VornDocCore::setMakingsLedger({});
     // Vorn's own windows end with it: a later start in the same process begins as a first
     // one does, with no palette, browser or reference of this one left standing.
     std::vector<QPointer<QWidget>> windows = {SplashScreen::existing(), TemplateBrowser::existing(),
@@ -367,6 +375,7 @@ void App::Event_Open()
     // inspector palette, the first preferences file, the header cache) waits for it.
     startingUp_ = true;
     loadPreferences();
+    VornDocCore::sweepFoldersOfTheMakingsLedger();
     projectWidgets_.clear();
     windowlessProjects_.clear();
     BasicLanguage::createLanguageAttributes();

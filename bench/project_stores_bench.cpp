@@ -337,6 +337,12 @@ void openInFreshProcess(benchmark::State& state, const std::string& type)
     state.counters["heapMB"] = heap / 1e6;
     state.counters["rssMB"] = resident / 1e6;
     state.counters["rssPerXMLByte"] = resident / xmlBytes;
+    // Over the store file's own size: with the file's bytes, read whole while the model
+    // is built, the most an open of this kind of store takes per byte of its file.
+    std::error_code ec;
+    if (const char* store = VornDocCore::storeFileName(type))
+        if (const auto bytes = std::filesystem::file_size(p / store, ec); !ec && bytes > 0)
+            state.counters["rssPerStoreByte"] = resident / static_cast<double>(bytes);
     state.counters["anonRssMB"] = anonymous / 1e6;
     state.counters["anonRssPerXMLByte"] = anonymous / xmlBytes;
     state.counters["cpuMs"] = processor * 1e3;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -232,6 +233,17 @@ bool refusedForPermission(Document& document, const std::filesystem::path& path,
     return true;
 }
 
+// The memory opening a store file takes at most, per byte of the file: its bytes, read
+// whole, and the model built from them, which stays resident after the open at 1.9 times
+// the bytes of an XML store, 2.5 times those of a binary one and 2.9 times those of a
+// value text (the rows of resident memory after a fresh open in docs/performance.md).
+std::uintmax_t memoryPerStoreByte(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    if (equalsIgnoreCase(name, "database.vbf") || equalsIgnoreCase(name, "database.vdf")) return 4;
+    return 3;
+}
+
 // Reads one store file and tells the user what was wrong with it. False when the
 // project could not be opened; then, or when a damaged store could not be kept, the
 // document is not saveable, so the file is never written over.
@@ -253,11 +265,26 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
     }
     // Under a memory group the system ends a process that takes more than the group
     // allows, with no word: the room is asked for first, and a store it cannot hold is
-    // refused as one the system refuses memory for. The read takes the file's size, the
-    // model built from it at most twice as much again.
-    constexpr std::uintmax_t kMemoryPerStoreByte = 3;
-    if (const auto room = vorn::memoryRoomLeft(); room && FileItem(file).length() * kMemoryPerStoreByte > *room)
-        throw std::bad_alloc();
+    // not opened.
+    if (const auto room = vorn::memoryRoomLeft()) {
+        const std::uintmax_t needed = FileItem(file).length() * memoryPerStoreByte(file);
+        if (needed > *room) {
+            constexpr double MB = 1 << 20;
+            auto inMB = [](double bytes) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.1f", bytes / MB);
+                return std::string(text);
+            };
+            vorn::userNotifier().showMessage(
+                "The project store \"" + file.string() + "\" was not opened: Vorn judged the memory left too small "
+                "for it. Opening it takes about " + inMB(static_cast<double>(needed)) + " MB, and about " +
+                inMB(static_cast<double>(*room)) + " MB are left (memory and swap, as the system and this process's "
+                "memory groups allow): " + inMB(static_cast<double>(needed - *room)) + " MB too few. Close other "
+                "projects or programs and open it again.");
+            document.saveable = false;
+            return false;
+        }
+    }
     // What the reader is given is what the document records having read.
     document.storeFile = StoreFileIdentity::beforeReading(file);
     std::string error;
@@ -336,6 +363,19 @@ void tellOpenedReadOnly(Document& document, const std::filesystem::path& link)
                                      "is open read-only; put the file itself in the package to save it there.");
 }
 
+// A store beside which an item stands where SQLite keeps a file of its own is read
+// alone, and never written: a save there could not be made whole.
+void tellItemInTheWay(Document& document, const std::filesystem::path& store, const std::filesystem::path& item)
+{
+    document.saveable = false;
+    document.readOnlyReason = "its item \"" + item.filename().string() +
+                              "\" is in the way of a file SQLite keeps beside its store";
+    vorn::userNotifier().showMessage(
+        "The item \"" + item.string() + "\" is in the way: SQLite keeps a file of its own at that place beside the "
+        "project store \"" + store.string() + "\", and that item is not one. The project is open read-only; use Save "
+        "Elsewhere to keep your changes, or move that item away and open the project again.");
+}
+
 bool writeValueTextStore(Document& document, const std::filesystem::path& target, StoreFileIdentity* written)
 {
     return writeStoreFile(target, [&](std::string& bytes, std::string* problem) {
@@ -409,14 +449,18 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
         // A package another Vorn holds may be in the middle of a save: the files it is
         // writing are no leftovers. (Makings beside it say themselves whether they go on.)
         if (document.readOnlyReason.empty()) removeLeftoverTemporaryFiles(package);
-        removeLeftoverPackagesBeingMade(package);
+        // Makings cut short beside it are swept by an open for editing only: one that
+        // merely reads the project takes nothing away.
+        if (document.packageLock && document.readOnlyReason.empty()) removeLeftoverPackagesBeingMade(package);
         const bool otherStore = xml.exists() || vbf.exists() || vdf.exists();
         bool useDatabase = db.exists();
         if (useDatabase && refusedForPermission(document, db.path(), "store", R_OK)) return false;
         if (useDatabase) {
             const std::filesystem::path linked = linkedStoreFile(db.path(), true);
+            const std::filesystem::path inTheWay = ProjectDatabase::itemInTheWayOf(db.path());
             std::string error;
-            std::shared_ptr<SqliteStore> store = SqliteStore::open(db.path(), false, error, !linked.empty());
+            std::shared_ptr<SqliteStore> store =
+                SqliteStore::open(db.path(), false, error, !linked.empty() || !inTheWay.empty());
             // A file that is no store may be what a first save cut short leaves: no store
             // at all yet.
             const bool empty = !store && ProjectDatabase::isUnfinishedFirstSave(db.path());
@@ -462,6 +506,7 @@ bool loadProjectFrom(Document& document, const std::filesystem::path& package)
                     setupNewAsDocument(document);
                 }
                 if (!linked.empty()) tellOpenedReadOnly(document, linked);
+                else if (!inTheWay.empty()) tellItemInTheWay(document, db.path(), inTheWay);
             }
         }
         if (useDatabase) {

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -18,6 +20,7 @@
 
 #include "document/package_lock.h"
 #include "document/project_package.h"
+#include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
 #include "foundation/file_item.h"
 #include "foundation/held_files.h"
@@ -144,32 +147,112 @@ bool isMakingFolderName(std::string_view name)
                        [](char c) { return c == '_' || std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
+// Whether the folder was last changed longer ago than a making takes to lock its marker,
+// by far: a few minutes.
+bool olderThanAMakingsStart(const std::filesystem::path& folder)
+{
+    constexpr std::time_t kAMakingsStart = 5 * 60;
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && info.st_mtime + kAMakingsStart < std::time(nullptr);
+}
+
 }  // namespace
 
-void removeLeftoverPackagesBeingMade(const std::filesystem::path& place)
+namespace {
+
+// Sweeps the makings cut short in folder; whether a making's folder is still there (one
+// going on, or one too young to take).
+bool removeLeftoversIn(const std::filesystem::path& folder)
 {
     // Every making cut short in the folder goes, whatever package it was making: the
     // place it was for may never be saved to again.
+    bool someLeft = false;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folderOf(place), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code kind;
         if (!isMakingFolderName(name) || !it->is_directory(kind) || it->is_symlink(kind)) continue;
+        someLeft = true;
         if (makingEnded(it->path() / makingMarkerName)) {
             std::filesystem::remove_all(it->path(), kind);
             continue;
         }
         // A making ended before its marker had its name leaves a folder holding nothing
-        // else (a making that just began there fails, and says so, rather than being
-        // left to someone else's sweep).
+        // else. A making that just began there looks the same until its marker is
+        // locked: such a folder is taken only once it is older than any making's start.
+        if (!olderThanAMakingsStart(it->path())) continue;
         const std::filesystem::path candidate = it->path() / (std::string(makingMarkerName) + ".tmp");
         if (!std::filesystem::exists(std::filesystem::symlink_status(it->path() / makingMarkerName, kind)) &&
             makingEnded(candidate))
             ::unlink(candidate.c_str());
         ::rmdir(it->path().c_str());
     }
+    return someLeft;
+}
+
+std::filesystem::path& makingsLedger()
+{
+    static std::filesystem::path file;
+    return file;
+}
+
+// The folders the ledger names, one after another, each ended by a NUL byte (a path
+// may hold any other byte).
+std::vector<std::filesystem::path> foldersInLedger()
+{
+    std::vector<std::filesystem::path> folders;
+    if (makingsLedger().empty()) return folders;
+    std::ifstream in(makingsLedger(), std::ios::binary);
+    for (std::string folder; std::getline(in, folder, '\0');)
+        if (!folder.empty()) folders.emplace_back(folder);
+    return folders;
+}
+
+void writeLedger(const std::vector<std::filesystem::path>& folders)
+{
+    if (makingsLedger().empty()) return;
+    if (folders.empty()) {
+        ::unlink(makingsLedger().c_str());
+        return;
+    }
+    vorn::AtomicFile file(makingsLedger(), vorn::LinkedTarget::Follow);
+    for (const std::filesystem::path& folder : folders) {
+        file.write(folder.string());
+        file.write(std::string_view("\0", 1));
+    }
+    file.commit();
+}
+
+void noteInLedger(const std::filesystem::path& folder)
+{
+    if (makingsLedger().empty()) return;
+    std::vector<std::filesystem::path> folders = foldersInLedger();
+    const std::filesystem::path absolute = std::filesystem::absolute(folder).lexically_normal();
+    if (std::find(folders.begin(), folders.end(), absolute) != folders.end()) return;
+    // The folders of the latest makings are kept, a few dozen at most.
+    constexpr std::size_t kKept = 32;
+    folders.insert(folders.begin(), absolute);
+    if (folders.size() > kKept) folders.resize(kKept);
+    writeLedger(folders);
+}
+
+}  // namespace
+
+void removeLeftoverPackagesBeingMade(const std::filesystem::path& place)
+{
+    removeLeftoversIn(folderOf(place));
     // A making ended between putting its package in place and taking its marker away.
     if (makingEnded(place / makingMarkerName)) ::unlink((place / makingMarkerName).c_str());
+}
+
+void setMakingsLedger(const std::filesystem::path& file) { makingsLedger() = file; }
+
+void sweepFoldersOfTheMakingsLedger()
+{
+    std::vector<std::filesystem::path> kept;
+    for (const std::filesystem::path& folder : foldersInLedger())
+        if (removeLeftoversIn(folder)) kept.push_back(folder);
+    if (!makingsLedger().empty() && kept != foldersInLedger()) writeLedger(kept);
 }
 
 namespace {
@@ -202,6 +285,7 @@ public:
             const std::filesystem::path candidate = folder / (makingPrefix(place) + name.substr(0, kMakingRandomLength));
             if (::mkdir(candidate.c_str(), 0777) == 0) {
                 folder_ = candidate;
+                noteInLedger(folder);
             } else if (errno != EEXIST || tries > 10) {
                 error = "no folder could be made in \"" + folder.string() + "\" (" + std::strerror(errno) + ")";
                 return false;
@@ -557,6 +641,13 @@ private:
         // every later one.
         if (writtenByAnother || store_->findDamage() || !database.damageFoundOnOpening().empty()) {
             leaveStore(writtenByAnother);
+            // A package without the project would open to nothing: none is made.
+            if (!document_.root()) {
+                failure = writtenByAnother
+                              ? "nothing of the project was read before another program wrote into its store"
+                              : "nothing of the project could be read from its damaged store";
+                return false;
+            }
             return true;
         }
         std::string problem;

@@ -59,6 +59,13 @@ bool saveIntoPackageMadeAgain(Document& document, const std::filesystem::path& p
 // Takes away what makings of packages cut short (the program ended) left in the folder
 // of place, whatever package they were making; a making still going on is left alone.
 void removeLeftoverPackagesBeingMade(const std::filesystem::path& place);
+// The file in which Vorn notes each folder where it begins to make a package, so that
+// what a making cut short there (the program killed) left is swept at the next start;
+// none (empty): nothing is noted.
+void setMakingsLedger(const std::filesystem::path& file);
+// At start-up: sweeps what makings cut short left in each folder the ledger names (see
+// removeLeftoverPackagesBeingMade) and forgets the folders that hold none any more.
+void sweepFoldersOfTheMakingsLedger();
 
 // The project attribute that marks a project saved with only part of what it held
 // (the rest could no longer be read): says what is not in it. Told at opening.

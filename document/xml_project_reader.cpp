@@ -1192,7 +1192,8 @@ ImportResult finish(Document& document, const std::string& fileName, const Reade
         result.problem = "The project store \"" + fileName + "\" holds no project root element. Nothing was opened.";
         return result;
     }
-    root->setAttributeValuePrimitive("scope", Variant("g"));
+    // The project is read as it was stored: a framework's scope is its own attribute,
+    // kept in its store like any other, so a round trip through this store changes nothing.
     return VornDocCore::storeOpened(document, fileName, reader.problem(), reader.problemCount(),
                                     heldNothing ? &reader.mayHoldLinks() : nullptr);
 }

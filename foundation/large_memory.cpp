@@ -174,13 +174,20 @@ std::optional<std::size_t> valueOf(const std::filesystem::path& file, std::strin
 }
 
 // The room a memory group's folder leaves: its limit less its use, less the file cache
-// it would drop first. nullopt where the folder sets no limit.
+// it would drop first, and the swap the group may still fill (the system's free swap at
+// most). nullopt where the folder sets no limit.
 struct GroupFiles {
     const char* limit;
     const char* usage;
     const char* inactiveCache;  // the key in memory.stat
+    // The group's limit of swap and what it holds there (unified hierarchy), or of its
+    // memory and swap together (older controller: swapTogether).
+    const char* swapLimit;
+    const char* swapUsage;
+    bool swapTogether;
 };
-std::optional<std::size_t> roomInGroup(const std::filesystem::path& folder, const GroupFiles& names)
+std::optional<std::size_t> roomInGroup(const std::filesystem::path& folder, const GroupFiles& names,
+                                       std::size_t systemSwapFree)
 {
     const auto limitText = firstLine(folder / names.limit);
     if (!limitText || *limitText == "max") return std::nullopt;
@@ -190,17 +197,33 @@ std::optional<std::size_t> roomInGroup(const std::filesystem::path& folder, cons
     if (!limit || !usage) return std::nullopt;
     const std::size_t cache = valueOf(folder / "memory.stat", names.inactiveCache).value_or(0);
     const std::size_t used = *usage - std::min(cache, *usage);
-    return *limit > used ? *limit - used : 0;
+    const std::size_t memoryRoom = *limit > used ? *limit - used : 0;
+    // A group without a limit of swap of its own swaps as far as the system's swap goes.
+    std::size_t swapRoom = systemSwapFree;
+    const auto swapLimitText = firstLine(folder / names.swapLimit);
+    const auto swapUsageText = firstLine(folder / names.swapUsage);
+    const auto swapLimit = swapLimitText ? numberIn(*swapLimitText) : std::nullopt;
+    const auto swapUsage = swapUsageText ? numberIn(*swapUsageText) : std::nullopt;
+    if (swapLimit && swapUsage) {
+        if (names.swapTogether) {
+            const std::size_t together = *swapLimit > *limit ? *swapLimit - *limit : 0;
+            const std::size_t swapped = *swapUsage > *usage ? *swapUsage - *usage : 0;
+            swapRoom = std::min(swapRoom, together > swapped ? together - swapped : 0);
+        } else {
+            swapRoom = std::min(swapRoom, *swapLimit > *swapUsage ? *swapLimit - *swapUsage : 0);
+        }
+    }
+    return memoryRoom + swapRoom;
 }
 
 // The least room that folder and the folders above it, up to root, leave.
 std::optional<std::size_t> roomInGroups(const std::filesystem::path& root, std::string_view groupPath,
-                                        const GroupFiles& names)
+                                        const GroupFiles& names, std::size_t systemSwapFree)
 {
     std::optional<std::size_t> least;
     std::filesystem::path folder = root;
     auto take = [&] {
-        if (const auto room = roomInGroup(folder, names)) least = std::min(least.value_or(*room), *room);
+        if (const auto room = roomInGroup(folder, names, systemSwapFree)) least = std::min(least.value_or(*room), *room);
     };
     take();
     std::string_view rest = groupPath;
@@ -222,12 +245,18 @@ MemoryFiles setMemoryFiles(MemoryFiles files) { return std::exchange(memoryFiles
 std::optional<std::size_t> memoryRoomLeft()
 {
     const MemoryFiles files = memoryFiles;
+    // Memory the system would swap out to make room counts as room: the process goes on,
+    // if more slowly.
+    const std::size_t swapFree = valueOf(files.memorySummary, "SwapFree", 1024).value_or(0);
     std::optional<std::size_t> least = valueOf(files.memorySummary, "MemAvailable", 1024);
+    if (least) *least += swapFree;
     auto take = [&](std::optional<std::size_t> room) {
         if (room) least = std::min(least.value_or(*room), *room);
     };
-    static constexpr GroupFiles unified = {"memory.max", "memory.current", "inactive_file"};
-    static constexpr GroupFiles legacy = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+    static constexpr GroupFiles unified = {"memory.max", "memory.current", "inactive_file",
+                                           "memory.swap.max", "memory.swap.current", false};
+    static constexpr GroupFiles legacy = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file",
+                                          "memory.memsw.limit_in_bytes", "memory.memsw.usage_in_bytes", true};
     // Lines "id:controllers:path": "0::path" for the unified hierarchy (mounted at the
     // root, or under "unified" beside the older controllers), "n:...memory...:path" for
     // the older memory controller.
@@ -241,12 +270,12 @@ std::optional<std::size_t> memoryRoomLeft()
         if (line.starts_with("0::")) {
             std::error_code ec;
             const bool hybrid = std::filesystem::is_directory(files.groupsRoot / "unified", ec);
-            take(roomInGroups(hybrid ? files.groupsRoot / "unified" : files.groupsRoot, path, unified));
+            take(roomInGroups(hybrid ? files.groupsRoot / "unified" : files.groupsRoot, path, unified, swapFree));
             return;
         }
         while (!controllers.empty()) {
             const std::size_t end = std::min(controllers.find(','), controllers.size());
-            if (controllers.substr(0, end) == "memory") take(roomInGroups(files.groupsRoot / "memory", path, legacy));
+            if (controllers.substr(0, end) == "memory") take(roomInGroups(files.groupsRoot / "memory", path, legacy, swapFree));
             controllers.remove_prefix(std::min(end + 1, controllers.size()));
         }
     });

@@ -68,8 +68,9 @@ MemoryAdviser setMemoryAdviser(MemoryAdviser adviser);
 
 // How many bytes this process may still take before the system ends it for want of
 // memory: the least of the room its memory groups leave (each group's limit less what
-// the group uses, less the file cache the system would drop first) and the memory the
-// system says is available. nullopt when none of them can be read. A limit of address
+// the group uses, less the file cache the system would drop first, and the swap it may
+// still fill) and the memory the system says is available with its free swap. nullopt
+// when none of them can be read. A limit of address
 // space is answered by the system at each request (ENOMEM) and is not counted here; a
 // memory group's limit is answered by ending the process, so it must be asked first.
 std::optional<std::size_t> memoryRoomLeft();

@@ -354,10 +354,7 @@ public:
     // The children as a listing gives them, for a caller that looks only for children
     // named name: while the element's inherited members are not made and none of
     // them would answer to that name, the children read so far (nothing is made).
-    // A caller that takes only some children of that name says which (fits): one read
-    // already that fits comes before any inherited member would, so the supers are not
-    // asked.
-    VornArrayPtr childElementsFor(const std::string& name, const std::function<bool(Element&)>& fits = {});
+    VornArrayPtr childElementsFor(const std::string& name);
     // Gives every strong handler (and, through theirs, their handlers) the
     // element's new name, as inheritance maintenance: only the user's rename of
     // the element is an undo step, and undoing it renames the handlers back.

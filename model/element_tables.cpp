@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "foundation/atomic_file.h"
 #include "foundation/ci_text.h"
@@ -267,9 +269,28 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     std::unique_ptr<ProjectDatabase> db(new ProjectDatabase(file));
     db->readOnly_ = readOnly;
     try {
-        const int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0)) |
-                          table_parts::kOneThread;
-        db->db_ = std::make_unique<SQLite::Database>(file.string(), flags);
+        int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0)) |
+                    table_parts::kOneThread;
+        std::string name = file.string();
+        // An item where SQLite's own files go would fail the first read: the file alone
+        // is read then, as SQLite reads a file that cannot change, with no journal, log
+        // or lock beside it.
+        if (readOnly && !itemInTheWayOf(file).empty()) {
+            name = "file:";
+            for (const unsigned char c : file.string()) {
+                if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+                    name += static_cast<char>(c);
+                } else {
+                    static const char hex[] = "0123456789ABCDEF";
+                    name += '%';
+                    name += hex[c >> 4];
+                    name += hex[c & 15];
+                }
+            }
+            name += "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+        db->db_ = std::make_unique<SQLite::Database>(name, flags);
     } catch (const SQLite::Exception& e) {
         error = describe(file, sqliteProblemInWords(e.getErrorCode()) + ".");
         return nullptr;
@@ -360,6 +381,31 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     db->noteHeld();
     db->statementsRun_ = 0;
     return db;
+}
+
+std::filesystem::path ProjectDatabase::itemInTheWayOf(const std::filesystem::path& file)
+{
+    // The log's index is used only by a store kept with a log, which its header says
+    // (bytes 18 and 19); any other store is saved with its rollback journal when the
+    // index cannot be made.
+    // A file a connection of this process holds is not opened again (closing that
+    // handle would drop the connection's locks): its index is taken to count.
+    bool keptWithLog = static_cast<bool>(vorn::heldFileCopier(file));
+    // Only a regular file is read: a pipe would block the read, a device never end it.
+    struct stat store {};
+    const bool regular = ::lstat(file.c_str(), &store) == 0 && S_ISREG(store.st_mode);
+    if (std::ifstream in; !keptWithLog && regular && (in.open(file, std::ios::binary), in)) {
+        char header[20] = {};
+        keptWithLog = in.read(header, sizeof header) && (header[18] == 2 || header[19] == 2);
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (std::string_view(suffix) == "-shm" && !keptWithLog) continue;
+        std::filesystem::path beside = file;
+        beside += suffix;
+        struct stat info {};
+        if (::lstat(beside.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return beside;
+    }
+    return {};
 }
 
 bool ProjectDatabase::isUnfinishedFirstSave(const std::filesystem::path& file)
@@ -557,6 +603,12 @@ void ProjectDatabase::loadTableNames()
     if (rc != SQLITE_DONE) failWithConnectionError();
     ++statementsRun_;
     list->tryReset();
+    // Checked again once read: another program's write that landed between the check
+    // and the read must not get into the project.
+    if (!failed_ && !mayReadFile()) {
+        tableNames_.clear();
+        fail(kFileWrittenByAnother);
+    }
 }
 
 const std::string& ProjectDatabase::foldedForLookUp(std::string_view prefix, std::string_view name)
@@ -603,6 +655,10 @@ const ElementRows* ProjectDatabase::rowsOf(const std::string& elementId)
         return nullptr;
     }
     sqlite3_finalize(select);
+    if (!mayReadFile()) {
+        fail(kFileWrittenByAnother);
+        return nullptr;
+    }
     return &rows_.emplace(key, std::move(rows)).first->second;
 }
 
@@ -629,9 +685,10 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
     }
     // A file another program wrote into is left to rowsOf, which says so.
     if (pending.size() < 2 || most < 2 || !mayReadFile()) return;
+    std::vector<std::pair<std::string, ElementRows>> got;
     for (std::size_t from = 0; from < pending.size(); from += static_cast<std::size_t>(most)) {
         const std::size_t n = std::min(pending.size() - from, static_cast<std::size_t>(most));
-        if (n < 2) return;  // one table alone is read when it is needed, as any other
+        if (n < 2) break;  // one table alone is read when it is needed, as any other
         // Each table's rows in row order, one table after the other, marked with the
         // table's place in the list. The order is checked as the rows come: rows out of
         // it, or any failure, leave the tables of this select to be read one by one.
@@ -672,8 +729,12 @@ void ProjectDatabase::readRowsAhead(const std::vector<std::string>& elementIds)
         }
         sqlite3_finalize(select);
         if (!inOrder || rc != SQLITE_DONE) continue;
-        for (std::size_t i = 0; i < n; ++i) rows_.emplace(std::move(pending[from + i].first), std::move(read[i]));
+        for (std::size_t i = 0; i < n; ++i) got.emplace_back(std::move(pending[from + i].first), std::move(read[i]));
     }
+    // What was read is kept only when the file is still the one read: otherwise rowsOf
+    // finds it so and says so.
+    if (got.empty() || !mayReadFile()) return;
+    for (auto& [key, rows] : got) rows_.emplace(std::move(key), std::move(rows));
 }
 
 bool ProjectDatabase::lastFailureWasLock() const
@@ -685,6 +746,15 @@ bool ProjectDatabase::lastFailureWasLock() const
 std::string ProjectDatabase::missingTableProblem(std::string_view elementId, std::string_view parentId)
 {
     return "the element \"" + std::string(elementId) + "\" listed under \"" + std::string(parentId) + "\" has no table";
+}
+
+bool ProjectDatabase::cannotBeListedUnder(std::string_view elementId, std::string_view parentId,
+                                          std::string_view projectId)
+{
+    constexpr std::string_view document = "vornProjectRoot_";
+    return vorn::equalsIgnoreCase(elementId, document) || vorn::equalsIgnoreCase(elementId, parentId) ||
+           (!projectId.empty() && vorn::equalsIgnoreCase(elementId, projectId) &&
+            !vorn::equalsIgnoreCase(parentId, document));
 }
 
 std::string ProjectDatabase::unreadableRowProblem(std::string_view elementId)

@@ -97,6 +97,11 @@ public:
     // gets before anything else is written) that holds no table yet. Another
     // program's database without tables is not one.
     static bool isUnfinishedFirstSave(const std::filesystem::path& file);
+    // The item beside file, where SQLite keeps a file of its own (its rollback journal,
+    // its log, or the log's index for a store kept with a log), that is neither a file
+    // nor a link: SQLite can neither use nor make its file there. Empty when there is
+    // none. A store with one is opened read-only, reading the file alone.
+    static std::filesystem::path itemInTheWayOf(const std::filesystem::path& file);
 
     ~ProjectDatabase();
     ProjectDatabase(const ProjectDatabase&) = delete;
@@ -193,6 +198,10 @@ public:
     std::string danglingChildRow();
     static std::string missingTableProblem(std::string_view elementId, std::string_view parentId);
     static std::string unreadableRowProblem(std::string_view elementId);
+    // Whether a reference row of parentId's table may not name elementId: the document,
+    // the element itself, or the project's own element (projectId) under anything but
+    // the document.
+    static bool cannotBeListedUnder(std::string_view elementId, std::string_view parentId, std::string_view projectId);
 
     // Runs a statement that answers no rows; false (and failed()) when it fails.
     bool exec(const std::string& sql);
@@ -255,6 +264,7 @@ public:
     // Whether the check of the whole file, before the first save, found its pages
     // damaged: no save will write into it.
     bool pagesDamaged() const { return pagesDamaged_; }
+
     // Waits until the background check of the whole file has its verdict, which the
     // first save then takes (for measuring a save made after it).
     void awaitWholeFileCheck()

@@ -71,11 +71,13 @@ enum RowKind { kOrdinaryRow = 0, kWholeReferenceRow = 1, kStrayRow = 2 };
 bool hashPagesOf(sqlite3* connection, unsigned pageSize, std::vector<std::uint64_t>& pages,
                  const std::atomic<bool>* stop = nullptr);
 
-// The record of the pages of file, read on a connection of the background's own: it is
-// the record of the file as its status was noted (as) only when that status has not
-// moved once every page is read.
+// The record of the pages of file, read on a connection of the background's own, for
+// the file as it was noted (as, and the hash of its first page): the same file of the
+// same size whose first page still reads the same. A change of its times alone (a touch,
+// a mode, an attribute) is no reason to give up; a status that moves while the pages are
+// read has them read again, a few times at most.
 std::optional<std::vector<std::uint64_t>> recordPagesOf(sqlite3* connection, const std::filesystem::path& file,
-                                                        const vorn::FileIdentity& as, unsigned pageSize,
-                                                        const std::atomic<bool>& stop);
+                                                        const vorn::FileIdentity& as, std::uint64_t firstPage,
+                                                        unsigned pageSize, const std::atomic<bool>& stop);
 
 }  // namespace VornDocCore::table_parts

@@ -650,15 +650,14 @@ NamedChild Element::childOrInheritedByName(const std::string& wanted)
     return {nullptr, inheritedMemberNamed(wanted)};
 }
 
-VornArrayPtr Element::childElementsFor(const std::string& wanted, const std::function<bool(Element&)>& fits)
+VornArrayPtr Element::childElementsFor(const std::string& wanted)
 {
     readChildren();
     // The inherited members come after every child read: a child that answers already
     // needs no look at the supers, whose tree may be as long as the project. A lookup that
     // still awaits a link's answer is run again once it has it: the inherited members
     // are neither made nor refreshed from what it knows now.
-    if ((!inheritanceDue_ || (!(fits && readChildNamed(wanted, fits)) && inheritedMemberNamed(wanted))) &&
-        !lookupAwaitsALink())
+    if ((!inheritanceDue_ || inheritedMemberNamed(wanted)) && !lookupAwaitsALink())
         childElementCount();
     return childElements();
 }

@@ -161,6 +161,7 @@ void ProjectDatabase::startWholeFileCheck()
     auto pages = std::make_shared<std::promise<PageRecord>>();
     pagesBeingRecorded_ = pages->get_future().share();
     wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop, stopPages, pages, as = fileLeft_.file,
+                                                      first = fileLeft_.firstPage,
                                                       pageSize = fileLeft_.pageSize]() -> WholeFileVerdict {
         bool pagesTold = false;
         auto tellPages = [&](PageRecord record) {
@@ -193,7 +194,7 @@ void ProjectDatabase::startWholeFileCheck()
             sqlite3_progress_handler(
                 connection.getHandle(), 100,
                 [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
-            tellPages(as.known ? table_parts::recordPagesOf(connection.getHandle(), file, as, pageSize, *stopPages) : std::nullopt);
+            tellPages(as.known ? table_parts::recordPagesOf(connection.getHandle(), file, as, first, pageSize, *stopPages) : std::nullopt);
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
             {

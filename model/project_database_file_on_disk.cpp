@@ -50,13 +50,21 @@ bool hashPagesOf(sqlite3* connection, unsigned pageSize, std::vector<std::uint64
 }
 
 std::optional<std::vector<std::uint64_t>> recordPagesOf(sqlite3* connection, const std::filesystem::path& file,
-                                                        const vorn::FileIdentity& as, unsigned pageSize,
-                                                        const std::atomic<bool>& stop)
+                                                        const vorn::FileIdentity& as, std::uint64_t firstPage,
+                                                        unsigned pageSize, const std::atomic<bool>& stop)
 {
+    constexpr int kTries = 3;
     std::vector<std::uint64_t> pages;
-    if (!hashPagesOf(connection, pageSize, pages, &stop) || !vorn::FileIdentity::at(file).sameStatus(as))
-        return std::nullopt;
-    return pages;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const vorn::FileIdentity before = vorn::FileIdentity::at(file);
+        if (!before.sameFile(as) || before.size != as.size) return std::nullopt;
+        if (!hashPagesOf(connection, pageSize, pages, &stop)) return std::nullopt;
+        // Pages read while the file's status moved may mix two states of it.
+        if (!vorn::FileIdentity::at(file).sameStatus(before)) continue;
+        if (firstPage && (pages.empty() || pages.front() != firstPage)) return std::nullopt;
+        return pages;
+    }
+    return std::nullopt;
 }
 
 }  // namespace table_parts
@@ -155,7 +163,7 @@ void ProjectDatabase::startPageRecord()
     if (!fileLeft_.known) return;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopPageRecord_ = stop;
-    pagesBeingRecorded_ = std::async(std::launch::async, [file = file_, as = fileLeft_.file,
+    pagesBeingRecorded_ = std::async(std::launch::async, [file = file_, as = fileLeft_.file, first = fileLeft_.firstPage,
                                                           pageSize = fileLeft_.pageSize, stop]() -> PageRecord {
 #ifdef __linux__
         setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
@@ -165,7 +173,7 @@ void ProjectDatabase::startPageRecord()
         sqlite3* connection = nullptr;
         PageRecord record;
         if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY | table_parts::kOneThread, nullptr) == SQLITE_OK)
-            record = table_parts::recordPagesOf(connection, file, as, pageSize, *stop);
+            record = table_parts::recordPagesOf(connection, file, as, first, pageSize, *stop);
         sqlite3_close_v2(connection);
         return record;
     }).share();
@@ -321,10 +329,15 @@ ProjectDatabase::FileOnDisk ProjectDatabase::fileOnDisk()
         now.firstPage != fileLeft_.firstPage)
         return leftAlone(FileOnDisk::ChangedInPlace);
     if (now.file.modified != fileLeft_.file.modified || now.file.changed != fileLeft_.file.changed) {
-        if (!pagesRecorded() || !table_parts::hashPagesOf(db_->getHandle(), fileLeft_.pageSize, now.pages) ||
-            now.pages != fileLeft_.pages)
+        const bool recorded = pagesRecorded();
+        if (!table_parts::hashPagesOf(db_->getHandle(), fileLeft_.pageSize, now.pages) ||
+            (recorded && now.pages != fileLeft_.pages))
             return leftAlone(FileOnDisk::ChangedInPlace);
-        // The same pages: its times are the ones to compare from now on.
+        // The same pages, or no record of them (the file was touched again and again
+        // while it was taken): the header, size and first page compared above judge
+        // then, and the pages as they are now are the record from here on. Its times are
+        // the ones to compare from now on.
+        if (!recorded) fileLeft_.pages = std::move(now.pages);
         fileLeft_.file = now.file;
         fileLeft_.recordedAt = now.recordedAt;
     }

@@ -164,6 +164,13 @@ void SqliteStore::noteUnreadableRows(const ElementRows* rows, const std::string&
     if (rows && rows->unreadableRows > 0 && !saving_) noteDamage(ProjectDatabase::unreadableRowProblem(elementId));
 }
 
+void SqliteStore::tellMisplacedChild(const std::string& childId, const std::string& parentId)
+{
+    if (!misplacedTold_.insert(childId + '\n' + parentId).second) return;
+    vorn::userNotifier().showMessage("The project store \"" + db_->file().string() + "\" lists the element \"" +
+                                     childId + "\" under \"" + parentId + "\" where it cannot be; it is left out.");
+}
+
 void SqliteStore::tellDamageFoundOnOpening()
 {
     if (!db_->damageFoundOnOpening().empty()) noteDamage(db_->damageFoundOnOpening());
@@ -174,6 +181,15 @@ void SqliteStore::loadAttributes(Element& element)
     const ElementRows* rows = rowsToLoad(element, "the element \"");
     if (!rows) return;
     auto doc = element.mainDocument();
+    // A child that cannot be there (the document, the element itself, the project) is
+    // named as the rows are read, as the other readers name it at the opening, before
+    // anyone asks for the children.
+    if (!saving_ && doc) {
+        const ElementPtr project = doc->root();
+        for (const std::string& id : rows->childIds)
+            if (ProjectDatabase::cannotBeListedUnder(id, element.tag, project ? std::string_view(project->tag) : std::string_view()))
+                tellMisplacedChild(id, element.tag);
+    }
     const bool wasReading = reading_;
     reading_ = true;
     struct Restore {
@@ -326,10 +342,9 @@ void SqliteStore::loadElements(Element& element)
         const ElementPtr& child = children[i];
         if (!namesDocument && !child) continue;
         if (namesDocument || element.isSelfOrAncestor(child.get()) ||
-            (child->addedToParent && child->parentElement() && child->parentElement().get() != &element)) {
-            vorn::userNotifier().showMessage("The project store \"" + db_->file().string() + "\" lists the element \"" +
-                                             childId + "\" under \"" + element.tag +
-                                             "\" where it cannot be; it is left out.");
+            (child->addedToParent && child->parentElement() && child->parentElement().get() != &element) ||
+            (child == doc->root() && &element != doc.get())) {
+            if (!saving_) tellMisplacedChild(childId, element.tag);
             continue;
         }
         child->isInDatabase = true;

@@ -114,6 +114,10 @@ private:
     bool toldWrittenByAnother_ = false;
     // Rows of the element's table that are no element's rows are damage.
     void noteUnreadableRows(const ElementRows* rows, const std::string& elementId);
+    // Says once that the element's table lists childId where it cannot be (the
+    // document, the element itself, one above it, or one under another parent).
+    void tellMisplacedChild(const std::string& childId, const std::string& parentId);
+    std::unordered_set<std::string> misplacedTold_;
     // Notes damage; the first is told with the kept copy, the rest is not repeated.
     void noteDamage(const std::string& problem);
     // Before a save writes: every element's table that a reference row names must be

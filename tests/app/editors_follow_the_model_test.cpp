@@ -482,8 +482,9 @@ TEST(EditorsFollowTheModel, TheInspectorsSupersFollowARenameOfTheSuperclassItsUn
     InspectorWindow::existing()->grab().save(QString(VORN_RENDER_DIR) + "/supers_follow_rename.png");
 }
 
-// The inspector's "Add" on the project itself makes a link with no name yet: saved, the
-// project opens again whole, with nothing named as damage and no damaged copy made.
+// The inspector's "Add" is not offered on the project, which takes no superclass: a click
+// there adds nothing. On a class it makes a link with no name yet: saved, the project
+// opens again whole, with nothing named as damage and no damaged copy made.
 TEST(EditorsFollowTheModel, ALinkAddedInTheInspectorAndLeftWithoutANameOpensAgainWhole)
 {
     Program program([](VornDocCore::Document& doc, const ElementPtr& root) { addElement(doc, root, "class", "MainView"); });
@@ -492,8 +493,18 @@ TEST(EditorsFollowTheModel, ALinkAddedInTheInspectorAndLeftWithoutANameOpensAgai
     const fs::path package = program.window->mainDocument->file;
     program.freshInspector();
     program.clickRow(root);
-    const auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+    auto lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
     ASSERT_EQ(lists.size(), 1u);
+    EXPECT_FALSE(lists[0]->BevelButton2->isEnabled());
+    QTest::mouseClick(lists[0]->BevelButton2, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(lists[0]->Listbox2->rowCount(), 0);
+    EXPECT_EQ(root->listForReading("supers")->count(), 0);
+
+    program.clickRow(program.named("MainView"));
+    lists = InspectorWindow::existing()->ElementEditorList1->findChildren<ValueSupers*>();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_TRUE(lists[0]->BevelButton2->isEnabled());
     QTest::mouseClick(lists[0]->BevelButton2, Qt::LeftButton);
     settle();
     ASSERT_EQ(lists[0]->Listbox2->rowCount(), 1);
@@ -512,12 +523,15 @@ TEST(EditorsFollowTheModel, ALinkAddedInTheInspectorAndLeftWithoutANameOpensAgai
     for (const std::string& m : program.dialogs.messages) all += m + "\n";
     EXPECT_EQ(all, "");
     EXPECT_FALSE(fs::exists(package / "database.db.damaged"));
-    const auto supers = program.window->mainDocument->root()->listForReading("supers");
+    const ElementPtr view = program.window->mainDocument->root()->elementByName("MainView");
+    ASSERT_TRUE(view);
+    const auto supers = view->listForReading("supers");
     ASSERT_EQ(supers->count(), 1);
     const auto link = supers->item(0).as<VornDocCore::superClassAssociation>();
     ASSERT_TRUE(link);
     EXPECT_EQ(link->value.toString(), "");
     EXPECT_EQ(link->powerManner, "weak");
+    EXPECT_EQ(program.window->mainDocument->root()->listForReading("supers")->count(), 0);
 }
 
 TEST(EditorsFollowTheModel, ADoubleClickOnTheInspectorsSuperCellOpensItForTypingANewName)

@@ -4,9 +4,12 @@
 // so, and a save offers Save Elsewhere), and Run on a package deleted while it was open.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QPushButton>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QTest>
 #include <chrono>
 #include <deque>
@@ -285,6 +288,7 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
         const char* why;
         std::function<void(const fs::path&)> make;
         const char* reason;
+        const char* toldAtOpening = nullptr;  // what the opening's message says, when it has one
     };
     const std::vector<Case> cases = {
         {"held by another Vorn",
@@ -305,6 +309,15 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
              fs::create_directory_symlink(package.parent_path() / "Elsewhere", package / "fileStores");
          },
          "its item \"fileStores\" is a link"},
+        {"a folder where the log's index of a store kept with a log goes",
+         [](const fs::path& package) {
+             {
+                 SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+                 db.exec("PRAGMA journal_mode=WAL");
+             }
+             fs::create_directory(package / "database.db-shm");
+         },
+         "its item \"database.db-shm\" is in the way", "database.db-shm\" is in the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -364,9 +377,68 @@ TEST(ReadOnlyProjects, SayReadOnlyInTheTitleAndSaveElsewhereKeepsTheEdits)
             EXPECT_TRUE(app.quit());
         }
         EXPECT_EQ(dialogs.saveQuestions, 0);
-        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        if (c.toldAtOpening) {
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_NE(notifier.messages[0].find(c.toldAtOpening), std::string::npos) << notifier.messages[0];
+        } else {
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+        }
         fs::permissions(package, fs::perms::owner_all, fs::perm_options::add);
     }
+}
+
+// What a Save Elsewhere cut short (Vorn killed) left in the folder it saved into is swept
+// at the next start, without that folder being opened again: a making whose marker no
+// process holds goes; one whose marker is held, and a folder made a moment ago that holds
+// no marker yet, stay.
+TEST(LeftoverMakings, AreSweptAtTheNextStartInTheFoldersVornMadePackagesIn)
+{
+    Scratch scratch;
+    AnsweringDialogs dialogs;
+    KeptMessages notifier;
+    ChooserReset reset;
+    vorn::installSaveLocationChooser();
+    const fs::path package = savedPackage(scratch.top / "Demo.vornproject", "database");
+    Scratch::write(package / VornDocCore::packageLockFileName, lockOfAnotherVorn(package));
+    const fs::path kept = scratch.top / "Kept";
+    fs::create_directories(kept);
+    {
+        vorn::App app(scratch.places());
+        VornProjectWindow* window = startedWith(app, package);
+        ASSERT_NE(window, nullptr);
+        addChild(*window->mainDocument, "Late", "class");
+        makeActive(window);
+        dialogs.answers = {"Save Elsewhere\u2026"};
+        dialogs.paths.push_back((kept / "Copy").string());
+        app.menuItem("FileSave")->trigger();
+        ASSERT_EQ(window->mainDocument->file, kept / "Copy.vornproject");
+        EXPECT_TRUE(app.quit());
+    }
+    // As a Save Elsewhere killed before its package was in place leaves it.
+    const fs::path dead = kept / ".Other.vornproject.making-0123456789ab";
+    fs::create_directories(dead / "Contents");
+    Scratch::write(dead / ".vornmaking", "");
+    Scratch::write(dead / "database.db", "half a store");
+    const fs::path live = kept / ".Third.vornproject.making-abcdef012345";
+    fs::create_directories(live);
+    Scratch::write(live / ".vornmaking", "");
+    const int held = ::open((live / ".vornmaking").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const fs::path young = kept / ".Fourth.vornproject.making-fedcba987654";
+    fs::create_directories(young);
+    {
+        vorn::App app(scratch.places());
+        app.Event_Open();
+        settle();
+        EXPECT_FALSE(fs::exists(dead));
+        EXPECT_TRUE(fs::exists(live / ".vornmaking"));
+        EXPECT_TRUE(fs::is_directory(young));
+        EXPECT_TRUE(fs::exists(kept / "Copy.vornproject" / "database.db"));
+        EXPECT_TRUE(app.quit());
+    }
+    ::close(held);
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
 }
 
 // Another program wrote into the SQLite store of a project open in the real program:

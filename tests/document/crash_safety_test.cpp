@@ -251,18 +251,31 @@ TEST_P(CrashSafety, ASaveElsewhereKilledLeavesNothingOrAWholePackageAtThePlaceCh
                 EXPECT_TRUE(name.starts_with(std::string(packageLockFileName) + ".")) << name;
             continue;
         }
-        // The next opening of a package in that folder takes away what the making left,
-        // and the next making at that place finds it free.
+        // The next opening for editing of a package in that folder takes away what the
+        // making left, and the next making at that place finds it free. Only a folder the
+        // making had just made, before its marker was locked, may stay: it looks like a
+        // making that begins, and is taken once it is a few minutes old.
+        auto sweptOrJustBegun = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+                const std::string name = entry.path().filename().string();
+                if (name.ends_with(".vornproject")) continue;
+                std::vector<std::string> inside;
+                for (const auto& item : std::filesystem::directory_iterator(entry.path()))
+                    inside.push_back(item.path().filename().string());
+                EXPECT_TRUE(name.starts_with(".") && name.find(".making-") != std::string::npos) << name;
+                EXPECT_TRUE(inside.empty() || inside == std::vector<std::string>{".vornmaking.tmp"})
+                    << name << " holds " << inside.size() << " items";
+            }
+        };
         RecordingNotifier notes;
         auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
         ASSERT_TRUE(loadProject(*doc, package));
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-            EXPECT_TRUE(entry.path().filename().string().ends_with(".vornproject")) << entry.path();
+        sweptOrJustBegun();
         ASSERT_TRUE(saveToNewPackage(*doc, place)) << (notes.messages.empty() ? "" : notes.messages.back());
         doc.reset();
         EXPECT_EQ(storedGeneration(place, classes), "g0");
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-            EXPECT_TRUE(entry.path().filename().string().ends_with(".vornproject")) << entry.path();
+        sweptOrJustBegun();
     }
 }
 

@@ -403,10 +403,10 @@ TEST(HostilePackage, AValueTextStoreBegunWithAByteOrderMarkOpens)
 // Under a memory group (as desktop sessions and containers run programs) the system ends
 // a process that passes the group's limit, with no word: a store whose read and model
 // would not fit the room the groups and the system leave is refused before it is read,
-// as one the system refuses memory for, and Vorn goes on. The room is read from the
-// group files of either hierarchy and from the system's memory summary, the least of
-// them counting; a limit above, memory the group holds as file cache, and "max" count
-// as they do for the system.
+// saying that Vorn judged the room too small and by how much, and Vorn goes on. The room
+// is read from the group files of either hierarchy and from the system's memory summary,
+// the least of them counting; a limit above, memory the group holds as file cache, swap
+// it may still fill, and "max" count as they do for the system.
 TEST(HostilePackage, AStoreTooLargeForTheRoomAMemoryGroupLeavesIsRefusedBeforeItIsRead)
 {
     TempDir dir;
@@ -422,6 +422,7 @@ TEST(HostilePackage, AStoreTooLargeForTheRoomAMemoryGroupLeavesIsRefusedBeforeIt
     }
     constexpr std::size_t MB = std::size_t(1) << 20;
     const std::string plenty = "MemAvailable:   " + std::to_string(std::size_t(64) << 20) + " kB\n";
+    const std::string plentyWithSwap = plenty + "SwapFree:       65536 kB\n";
     struct Case {
         const char* name;
         std::string groups;                             // the process's groups
@@ -446,6 +447,26 @@ TEST(HostilePackage, AStoreTooLargeForTheRoomAMemoryGroupLeavesIsRefusedBeforeIt
          plenty, false},
         {"the system's available memory", "0::/\n", {}, "MemAvailable:    4096 kB\n", false},
         {"no limit", "0::/user.slice/vorn\n", {{"user.slice/vorn/memory.max", "max"}}, plenty, true},
+        {"unified group with 4 MB left and swap it may fill", "0::/user.slice/vorn\n",
+         {{"user.slice/vorn/memory.max", std::to_string(100 * MB)},
+          {"user.slice/vorn/memory.current", std::to_string(96 * MB)},
+          {"user.slice/vorn/memory.swap.max", std::to_string(64 * MB)},
+          {"user.slice/vorn/memory.swap.current", "0"}},
+         plentyWithSwap, true},
+        {"unified group with 4 MB left and its swap full", "0::/user.slice/vorn\n",
+         {{"user.slice/vorn/memory.max", std::to_string(100 * MB)},
+          {"user.slice/vorn/memory.current", std::to_string(96 * MB)},
+          {"user.slice/vorn/memory.swap.max", std::to_string(64 * MB)},
+          {"user.slice/vorn/memory.swap.current", std::to_string(64 * MB)}},
+         plentyWithSwap, false},
+        {"older memory controller with room in memory and swap", "4:memory:/box\n",
+         {{"memory/box/memory.limit_in_bytes", std::to_string(100 * MB)},
+          {"memory/box/memory.usage_in_bytes", std::to_string(98 * MB)},
+          {"memory/box/memory.memsw.limit_in_bytes", std::to_string(200 * MB)},
+          {"memory/box/memory.memsw.usage_in_bytes", std::to_string(98 * MB)}},
+         plentyWithSwap, true},
+        {"the system's available memory and free swap", "0::/\n", {},
+         "MemAvailable:    4096 kB\nSwapFree:       65536 kB\n", true},
         {"a group full of file cache", "0::/vorn\n",
          {{"vorn/memory.max", std::to_string(100 * MB)},
           {"vorn/memory.current", std::to_string(99 * MB)},
@@ -472,8 +493,11 @@ TEST(HostilePackage, AStoreTooLargeForTheRoomAMemoryGroupLeavesIsRefusedBeforeIt
         }
         EXPECT_FALSE(doc->saveable);
         ASSERT_EQ(notifier.messages.size(), 1u);
-        EXPECT_TRUE(contains(notifier.messages[0], "\"" + package.string() + "\" is too large for the memory available"))
+        // Vorn's own judgement, by how much, never a refusal of the system's.
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + (package / "database.xml").string() +
+                                                       "\" was not opened: Vorn judged the memory left too small"))
             << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], " MB too few")) << notifier.messages[0];
         EXPECT_TRUE(loadProject(*std::make_shared<Document>(), small));
     }
 }

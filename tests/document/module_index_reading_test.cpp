@@ -104,8 +104,6 @@ protected:
             EXPECT_TRUE(result.loaded) << result.problem;
             EXPECT_EQ(result.problem, "");
         }
-        // The one thing the XML read adds.
-        if (!GetParam().binary) source_->root()->setAttributeValuePrimitive("scope", Variant("g"));
         return doc;
     }
 

@@ -478,6 +478,96 @@ TEST(SaveGuard, SaveElsewhereOfAStoreWithADroppedTableNamesWhatItLeftOut)
     EXPECT_TRUE(contains(std::string(opened(elsewhere)->attributeValue(partialProjectAttribute).text()), "\"__0\""));
 }
 
+// A store whose project's own table cannot be read: Save Elsewhere makes no package that
+// would open to nothing, says why, and the project stays where it was.
+TEST(SaveGuard, SaveElsewhereMakesNothingWhereNothingOfTheProjectCouldBeRead)
+{
+    const struct {
+        const char* what;
+        const char* sql;  // %s: the project's table
+    } cases[] = {
+        {"dropped", "drop table %s"},
+        {"made again with other columns", "drop table %s; create table %s (name text)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        std::string projectId;
+        {
+            auto doc = opened(package);
+            ASSERT_TRUE(doc->root());
+            projectId = doc->root()->tag;
+        }
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+            std::string sql = c.sql;
+            for (std::size_t at; (at = sql.find("%s")) != std::string::npos;)
+                sql.replace(at, 2, ProjectDatabase::quotedTableName(projectId));
+            db.exec(sql);
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        notifier.messages.clear();
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        EXPECT_FALSE(saveToNewPackage(*doc, elsewhere));
+        ASSERT_FALSE(notifier.messages.empty());
+        EXPECT_TRUE(contains(notifier.messages.back(), "nothing of the project could be read"))
+            << notifier.messages.back();
+        EXPECT_FALSE(fs::exists(elsewhere));
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"P.vornproject"});
+        EXPECT_EQ(doc->file, package);
+    }
+}
+
+// A class whose table lists, besides its method, an element that cannot be its child
+// (itself, the project, the document): named once as soon as the class's rows are read,
+// before its children are asked for, as the other readers name it at the opening; it is
+// left out, the class keeps its method, and saves go on.
+TEST(SaveGuard, AnSQLiteElementListingItselfOrTheProjectIsNamedWhenItsRowsAreRead)
+{
+    for (const char* listed : {"itself", "the project", "the document"}) {
+        SCOPED_TRACE(listed);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        std::string classId, projectId;
+        {
+            auto doc = opened(package);
+            projectId = doc->root()->tag;
+            classId = doc->root()->elementByName("Circle")->tag;
+        }
+        const std::string id = std::string(listed) == "itself"        ? classId
+                               : std::string(listed) == "the project" ? projectId
+                                                                      : std::string("vornProjectRoot_");
+        {
+            SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+            SQLite::Statement insert(db, "insert into " + ProjectDatabase::quotedTableName(classId) +
+                                             " (id, type, style, dataType, data) values (?, 'elementRef', '', '', '')");
+            insert.bind(1, id);
+            insert.exec();
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        ASSERT_TRUE(doc->root());
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + (package / "database.db").string() +
+                                                       "\" lists the element \"" + id + "\" under \"" + classId +
+                                                       "\" where it cannot be"))
+            << notifier.messages[0];
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_EQ(circle->childElement(0)->name(), "area");
+        ASSERT_TRUE(doc->root());
+        EXPECT_EQ(doc->root()->tag, projectId);
+        EXPECT_EQ(notifier.messages.size(), 1u);
+        circle->setAttributeValue("comment", Variant("edited"));
+        EXPECT_TRUE(saveProject(*doc));
+        doc.reset();
+        EXPECT_EQ(opened(package)->root()->elementByName("Circle")->attributeValue("comment").toString(), "edited");
+    }
+}
+
 // A folder where SQLite keeps the index of its log ("database.db-shm") is no reason to
 // refuse a save: the store is saved with its rollback journal, and the folder is left be.
 TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
@@ -497,6 +587,50 @@ TEST(SaveGuard, AFolderNamedAsTheLogsIndexDoesNotStopASave)
     EXPECT_TRUE(fs::is_directory(package / "database.db-shm"));
     const auto names = classesIn(package);
     EXPECT_TRUE(holds(names, "One") && holds(names, "Two"));
+}
+
+// An item that is not a file where SQLite keeps its rollback journal, its log, or (for a
+// store kept with a log) the log's index: the project opens read-only, the message names
+// the item, and Save Elsewhere makes a package that opens whole.
+TEST(SaveGuard, AnItemInTheWayOfSQLitesOwnFilesIsNamedAndTheProjectOpensReadOnly)
+{
+    for (const char* suffix : {"-shm", "-wal", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        {
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA journal_mode=WAL");
+        }
+        const fs::path item = store.string() + suffix;
+        fs::create_directory(item);
+        const std::string before = readFile(store);
+        AnsweringNotifier notifier;
+        auto doc = std::make_shared<Document>();
+        lockPackageForEditing(*doc, package);
+        ASSERT_TRUE(loadProject(*doc, package));
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + item.string() + "\" is in the way")) << notifier.messages[0];
+        EXPECT_TRUE(contains(notifier.messages[0], "read-only")) << notifier.messages[0];
+        EXPECT_FALSE(doc->saveable);
+        doc->loadAllDescendants();
+        ASSERT_TRUE(doc->root());
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_EQ(circle->childElement(0)->attributeValue("code").toString(), methodCode);
+        addChild(*doc, doc->root(), "Late", "class");
+        notifier.messages.clear();
+        const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+        ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        doc.reset();
+        EXPECT_TRUE(holds(classesIn(elsewhere), "Late"));
+        EXPECT_EQ(methodCodeIn(elsewhere), methodCode);
+        EXPECT_TRUE(fs::is_directory(item));
+        EXPECT_EQ(readFile(store), before);
+    }
 }
 
 // What the calling thread has read through the system so far (its "rchar"), in bytes.
@@ -546,6 +680,68 @@ TEST(SaveGuard, OpeningABigSQLiteStoreReadsASmallPartOfItOnTheOpeningThread)
     EXPECT_TRUE(notifier.questions.empty());
     EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
     EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
+}
+
+// An indexer's touch, a mode or an attribute set while the record of the pages is still
+// being taken, right after the opening, is no write: the lazy reads go on, and a write in
+// place afterwards is still found and keeps out of the project.
+TEST(SaveGuard, ATouchWhileThePagesAreBeingRecordedIsNoWrite)
+{
+    const struct {
+        const char* what;
+        int (*change)(const char* file);
+    } cases[] = {
+        {"touch", [](const char* file) { return ::utimensat(AT_FDCWD, file, nullptr, 0); }},
+        {"mode", [](const char* file) { return ::chmod(file, 0640); }},
+        {"attribute", [](const char* file) { return ::setxattr(file, "user.vorn.seen", "1", 1, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+        const fs::path store = package / "database.db";
+        {
+            // Pages enough in the method's table that their record takes a while.
+            SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+            SQLite::Statement insert(db, "insert into " + ProjectDatabase::quotedTableName("__0") +
+                                             " (id, type, style, dataType, data) values (?, 'attribute', '', 'string', ?)");
+            const std::string value(1 << 20, 'v');
+            for (int i = 0; i < 8; ++i) {
+                insert.bind(1, "big" + std::to_string(i));
+                insert.bind(2, value);
+                insert.exec();
+                insert.reset();
+            }
+        }
+        const fs::path theirs = dir.path / "theirs.db";
+        fs::copy_file(store, theirs);
+        {
+            SQLite::Database db(theirs.string(), SQLite::OPEN_READWRITE);
+            db.exec("update " + ProjectDatabase::quotedTableName("__0") +
+                    " set data = 'stolen' where cast(id as text) = 'name'");
+            ASSERT_EQ(db.getChanges(), 1);
+        }
+        AnsweringNotifier notifier;
+        auto doc = opened(package);
+        const int changed = c.change(store.c_str());
+        if (changed != 0 && errno == ENOTSUP) GTEST_SKIP() << "no extended attributes here";
+        ASSERT_EQ(changed, 0) << std::strerror(errno);
+        // The classes under the project read after the touch; the method not yet.
+        ASSERT_TRUE(doc->root());
+        auto circle = doc->root()->elementByName("Circle");
+        ASSERT_TRUE(circle);
+        EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+        EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << readFile(theirs);
+        doc->loadAllDescendants();
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
+            << notifier.messages[0];
+        ASSERT_EQ(circle->childElementCount(), 1);
+        EXPECT_NE(circle->childElement(0)->name(), "stolen");
+    }
 }
 
 // Saves of one's own, and programs that only read the store, are no change.
@@ -1144,13 +1340,14 @@ TEST(SaveGuard, ANewProjectsFirstSaveOntoAFullDiskLeavesNothingAtThePlaceChosen)
 }
 
 // What makings cut short left in a folder (a whole folder being made, one cut short
-// before its marker had its name), whatever package they were making, is taken away by
-// the next opening of a package there or the next making there; a making still going
-// on (its marker locked) is left alone.
+// before its marker had its name, minutes ago), whatever package they were making, is
+// taken away by the next opening for editing of a package there or the next making
+// there; a making still going on (its marker locked), a folder made a moment ago that
+// holds no marker yet, and everything at an opening that only reads, are left alone.
 TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsNot)
 {
-    enum Sweep { OpeningThePlace, OpeningAnother, MakingThePlace };
-    for (const Sweep sweep : {OpeningThePlace, OpeningAnother, MakingThePlace}) {
+    enum Sweep { OpeningThePlace, OpeningAnother, MakingThePlace, OpeningToRead };
+    for (const Sweep sweep : {OpeningThePlace, OpeningAnother, MakingThePlace, OpeningToRead}) {
         SCOPED_TRACE(sweep);
         TempDir dir;
         const fs::path place = dir.path / "P.vornproject";
@@ -1166,20 +1363,29 @@ TEST(SaveGuard, WhatAMakingCutShortLeftBesideAPackageIsTakenAwayAndOneGoingOnIsN
             fs::create_directories(folder / "Contents");
             vorn_test::writeFile(folder / ".vornmaking", "");
         }
+        const fs::path beginning = dir.path / ".P.vornproject.making-999988887777";
         fs::create_directories(early);
+        fs::create_directories(beginning);
         fs::create_directories(users);
         vorn_test::writeFile(early / ".vornmaking.tmp", "");
+        // Made ten minutes ago.
+        const struct timespec then[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, early.c_str(), then, AT_SYMLINK_NOFOLLOW), 0);
         const int held = ::open((going / ".vornmaking").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
         AnsweringNotifier notifier;
-        auto doc = opened(sweep == OpeningThePlace ? place : source);
+        auto doc = std::make_shared<Document>();
+        if (sweep != OpeningToRead) lockPackageForEditing(*doc, sweep == OpeningThePlace ? place : source);
+        ASSERT_TRUE(loadProject(*doc, sweep == OpeningThePlace ? place : source));
         if (sweep == MakingThePlace) {
             ASSERT_TRUE(saveToNewPackage(*doc, place));
         }
-        EXPECT_FALSE(fs::exists(ended));
-        EXPECT_FALSE(fs::exists(endedOther));
-        EXPECT_FALSE(fs::exists(early));
+        const bool swept = sweep != OpeningToRead;
+        EXPECT_EQ(fs::exists(ended), !swept);
+        EXPECT_EQ(fs::exists(endedOther), !swept);
+        EXPECT_EQ(fs::exists(early), !swept);
+        EXPECT_TRUE(fs::exists(beginning));
         EXPECT_TRUE(fs::exists(going / "Contents"));
         EXPECT_TRUE(fs::exists(users));
         ::close(held);
@@ -1684,6 +1890,9 @@ TEST(SaveGuard, AWriteMetAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
     const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
     ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
     const std::vector<std::string> left = namesIn(package);
+    // Once the record of the new store's pages is taken (a write before it, which leaves
+    // the header and first page as they were, would read as a touch).
+    ASSERT_TRUE(SqliteStore::of(*doc)->database().awaitPageRecord());
     // The page of the method's table overwritten, as a failing disk would.
     const fs::path store = elsewhere / "database.db";
     int page = 0;
@@ -1705,6 +1914,38 @@ TEST(SaveGuard, AWriteMetAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
     EXPECT_TRUE(contains(notifier.messages[0], "\"" + store.string() + "\" was written by another program"))
         << notifier.messages[0];
     EXPECT_FALSE(fs::exists(store.string() + ".damaged"));
+    EXPECT_EQ(namesIn(package), left);
+}
+
+// Damage no check of the file finds (a value whose text does not read), met by a lazy
+// read after Save Elsewhere, is told of the store the project has then, never of the
+// package it left, which stays as it was.
+TEST(SaveGuard, DamageMetLazilyAfterSaveElsewhereIsToldOfTheStoreTheProjectHas)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    {
+        SQLite::Database db((package / "database.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("update " + ProjectDatabase::quotedTableName("__0") +
+                " set style = 'coded', data = 'array{[3 ab' where cast(id as text) = 'code'");
+        ASSERT_EQ(db.getChanges(), 1);
+    }
+    holdInAnotherVorn(package);
+    AnsweringNotifier notifier;
+    auto doc = std::make_shared<Document>();
+    lockPackageForEditing(*doc, package);
+    ASSERT_TRUE(loadProject(*doc, package));
+    const fs::path elsewhere = dir.path / "Elsewhere.vornproject";
+    ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
+    const std::vector<std::string> left = namesIn(package);
+    notifier.messages.clear();
+    doc->loadAllDescendants();
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(contains(notifier.messages[0], "\"code\" of the element \"__0\""))
+        << notifier.messages[0];
+    EXPECT_TRUE(contains(notifier.messages[0], "\"" + (elsewhere / "database.db").string() + "\" is damaged"))
+        << notifier.messages[0];
+    EXPECT_FALSE(contains(notifier.messages[0], package.string())) << notifier.messages[0];
     EXPECT_EQ(namesIn(package), left);
 }
 

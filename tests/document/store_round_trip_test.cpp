@@ -1,6 +1,7 @@
 // One generated project saved in each of the four stores and opened again gives
 // the same tree every time; the package chooses and keeps its stores as it should.
 
+#include <regex>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -212,8 +213,16 @@ TEST(StoreRoundTrip, TextXMLCannotHoldIsWrittenAsQuestionMarksNamedAndOpensWhole
     EXPECT_NE(notifier.messages[0].find("the attribute \"items\""), std::string::npos) << notifier.messages[0];
     EXPECT_NE(notifier.messages[0].find("the value of element " + odd->tag), std::string::npos) << notifier.messages[0];
     const std::string written = readFile(package / "database.xml");
-    for (const char* forbidden : {"\xFF", "\xFE", "\x07", "&#7;", "\xEF\xBF\xBF", "&#1;", "\x01"})
+    for (const char* forbidden : {"\xFF", "\xFE", "\x07", "\xEF\xBF\xBF", "\x01"})
         EXPECT_EQ(written.find(forbidden), std::string::npos) << "\"" << forbidden << "\" in the XML";
+    // Nor as a character reference, however it is spelled ("&#7;", "&#07;", "&#x7;").
+    const std::regex reference("&#(x[0-9A-Fa-f]+|[0-9]+);");
+    for (auto at = std::sregex_iterator(written.begin(), written.end(), reference); at != std::sregex_iterator(); ++at) {
+        const std::string digits = (*at)[1].str();
+        const unsigned long code = digits[0] == 'x' ? std::stoul(digits.substr(1), nullptr, 16) : std::stoul(digits);
+        EXPECT_TRUE(code == 9 || code == 10 || code == 13 || (code >= 0x20 && code != 0xFFFE && code != 0xFFFF))
+            << "\"" << at->str() << "\" in the XML";
+    }
     notifier.messages.clear();
 
     auto reopened = std::make_shared<Document>();

@@ -69,8 +69,8 @@ TEST(XMLProjectReader, AStoreWrittenByTheModelReadsBackIntoTheSameTree)
     EXPECT_TRUE(result.loaded);
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(attributeNodesMade(*doc), 0) << "values are read into their elements";
-    // The root's scope is set by the reader; the source never had one.
-    source->root()->setAttributeValuePrimitive("scope", Variant("g"));
+    // Nothing is added to what was stored: the root gains no scope.
+    EXPECT_EQ(text(*doc->root(), "scope"), "<none>");
     EXPECT_EQ(dumpDocument(*doc), dumpDocument(*source));
     EXPECT_FALSE(doc->disableSigChange);
     EXPECT_FALSE(doc->disableDocumentChanged);
@@ -90,7 +90,7 @@ TEST(XMLProjectReader, LongNamesAnyLetterCaseAndTheRootWrapperAreAccepted)
     auto root = doc->root();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tag, "root_1");
-    EXPECT_EQ(text(*root, "scope"), "g") << "the root's scope is always g after reading";
+    EXPECT_EQ(text(*root, "scope"), "l") << "the root keeps the scope its store holds";
     ASSERT_EQ(root->childElements()->count(), 2);
     auto cls = root->childElement(0);
     EXPECT_EQ(cls->tag, "class_1");

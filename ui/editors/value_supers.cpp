@@ -143,6 +143,10 @@ void ValueSupers::openingNode(const VornDocCore::NodePtr&, std::int32_t)
 {
     if (protectFromChange) return;
     Listbox2->loadNode(representedElement());
+    // The project stands above every class: it takes no superclass, so Add is offered
+    // only where a link can be made.
+    const ElementPtr element = representedElement();
+    BevelButton2->setEnabled(element && !vorn::equalsIgnoreCase(element->type(), "project"));
     for (const auto& kept : watched_)
         if (const ElementPtr superclass = kept.lock()) superclass->editors().removeObject(this);
     watched_.clear();
@@ -170,7 +174,7 @@ void ValueSupers::nodeChanged(const VornDocCore::NodePtr& node, const std::strin
 void ValueSupers::BevelButton2_Action()
 {
     const ElementPtr element = representedElement();
-    if (!element) return;
+    if (!element || !BevelButton2->isEnabled()) return;
     auto link = std::make_shared<superClassAssociation>();
     link->powerManner = "weak";
     link->value = Variant(std::string());

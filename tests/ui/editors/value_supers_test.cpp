@@ -124,6 +124,24 @@ TEST_F(Supers, MinusTakesOutTheSelectedRowsOwnLink)
     EXPECT_EQ(cls->supersForEditing()->count(), 0);
 }
 
+TEST_F(Supers, AddIsOfferedOnAClassButNotOnTheProject)
+{
+    showWindow();
+    const struct {
+        ElementPtr* element;
+        bool offered;
+    } cases[] = {{&root, false}, {&cls, true}, {&root, false}};
+    for (const auto& c : cases) {
+        supers->openNode(*c.element);
+        render(window, "value_supers_" + QString::fromStdString((*c.element)->name()));
+        EXPECT_EQ(supers->BevelButton2->isEnabled(), c.offered) << (*c.element)->name();
+        QTest::mouseClick(supers->BevelButton2, Qt::LeftButton);
+        EXPECT_EQ((*c.element)->supersForEditing()->count(), c.offered ? 1 : 0) << (*c.element)->name();
+    }
+    supers->BevelButton2_Action();
+    EXPECT_EQ(root->supersForEditing()->count(), 0);
+}
+
 TEST_F(Supers, UnboundOrNonElementNodesShowNothing)
 {
     supers->openNode(cls->attributeByName("name"));
