@@ -416,21 +416,21 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
                 line = record->lineNumber;
             }
         }
-        const std::string kind =
-            vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document) ? std::string("error")
-                                                                                            : m.kind;
         // A message about no element of the project (the linker's, a generated file the
         // line maps do not cover, a system header) is the target's, at no line of it.
         if (!element) {
             element = builtTarget();
             line = 0;
         }
-        document->postError("compiler", kind, line, m.message, element);
-        if (vorn::equalsIgnoreCase(kind, "error")) {
+        // Every row keeps the compiler's own kind.
+        document->postError("compiler", m.kind, line, m.message, element);
+        if (vorn::equalsIgnoreCase(m.kind, "error")) {
             failurePosted = true;
-        } else if (vorn::equalsIgnoreCase(m.kind, "fatal error")) {
+        } else if (vorn::equalsIgnoreCase(m.kind, "fatal error") ||
+                   (vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document))) {
             // Posted as the compiler printed it, but it stops the build like an error.
-            document->activeTarget()->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
+            if (VornDocCore::ElementPtr target = builtTarget())
+                target->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
             failurePosted = true;
         }
     }

@@ -39,29 +39,6 @@ void status(const ElementPtr& target, const std::string& text, std::int32_t valu
     if (auto document = target->mainDocument()) document->statusUpdated("", text, value, maximum);
 }
 
-// Why text cannot stand as a name in the generated source, or nullopt when it can: a
-// letter or "_", then letters, digits and "_", and no keyword of the language. A name
-// is written into the source as it is, so anything else would be misread, or read as
-// code of its own.
-std::optional<std::string> identifierProblem(const std::string& text)
-{
-    static const std::unordered_set<std::string> keywords = {
-        "auto",     "break",    "case",     "char",   "const",    "continue", "default",  "do",
-        "double",   "else",     "enum",     "extern", "float",    "for",      "goto",     "if",
-        "inline",   "int",      "long",     "register", "restrict", "return", "short",    "signed",
-        "sizeof",   "static",   "struct",   "switch", "typedef",  "union",    "unsigned", "void",
-        "volatile", "while",    "_Bool",    "_Complex", "_Imaginary", "id",   "self",     "super",
-        "nil",      "Nil",      "YES",      "NO",     "BOOL",     "SEL",      "Class",    "IMP"};
-    if (text.empty()) return std::string("it is empty");
-    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!isLetter(text[0])) return std::string("it must begin with a letter or \"_\"");
-    for (char c : text)
-        if (!isLetter(c) && !(c >= '0' && c <= '9'))
-            return std::string("it may hold only letters, digits and \"_\"");
-    if (keywords.count(text)) return std::string("it is a word of the language");
-    return std::nullopt;
-}
-
 // A file the user protected from writing is kept when the sources folder is cleared.
 bool isLocked(const fs::directory_entry& entry)
 {
@@ -100,6 +77,29 @@ void clearSourcesFolder(const fs::path& folder)
 }
 
 }  // namespace
+
+// Why text cannot stand as a name in the generated source, or nullopt when it can: a
+// letter or "_", then letters, digits and "_", and no keyword of the language. A name
+// is written into the source as it is, so anything else would be misread, or read as
+// code of its own.
+std::optional<std::string> identifierProblem(const std::string& text)
+{
+    static const std::unordered_set<std::string> keywords = {
+        "auto",     "break",    "case",     "char",   "const",    "continue", "default",  "do",
+        "double",   "else",     "enum",     "extern", "float",    "for",      "goto",     "if",
+        "inline",   "int",      "long",     "register", "restrict", "return", "short",    "signed",
+        "sizeof",   "static",   "struct",   "switch", "typedef",  "union",    "unsigned", "void",
+        "volatile", "while",    "_Bool",    "_Complex", "_Imaginary", "id",   "self",     "super",
+        "nil",      "Nil",      "YES",      "NO",     "BOOL",     "SEL",      "Class",    "IMP"};
+    if (text.empty()) return std::string("it is empty");
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!isLetter(text[0])) return std::string("it must begin with a letter or \"_\"");
+    for (char c : text)
+        if (!isLetter(c) && !(c >= '0' && c <= '9'))
+            return std::string("it may hold only letters, digits and \"_\"");
+    if (keywords.count(text)) return std::string("it is a word of the language");
+    return std::nullopt;
+}
 
 // ------------------------------------------------------------------ naming
 

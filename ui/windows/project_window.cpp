@@ -41,6 +41,8 @@
 #include "model/edit_menu.h"
 #include "model/element.h"
 #include "model/element_icons.h"
+#include "model/name_lookup.h"
+#include "model/document.h"
 #include "model/super_class_association.h"
 #include "model/quiet_build.h"
 #include "model/undo_redo.h"
@@ -584,6 +586,33 @@ void VornProjectWindow::Toolbar11_Open()
     for (int i = 0; i < 6; ++i) Toolbar11->removeFirstItem();
 }
 
+namespace {
+
+// The framework of the catalogue that holds the class named className when the project
+// does not import it (the project cannot reach the class); empty when the project
+// imports it or no framework holds it.
+std::string frameworkToImportFor(const ElementPtr& projectRoot, const std::string& className)
+{
+    auto imported = projectRoot ? projectRoot->listForReading("includedFrameworks") : nullptr;
+    std::string missing;
+    for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
+        auto framework = entry.as<VornDocCore::Document>();
+        const ElementPtr root = framework ? framework->root() : nullptr;
+        if (!root) continue;
+        bool holds = false;
+        for (const Variant& item : *root->childElements())
+            if (const auto child = item.as<Element>();
+                child && equalsIgnoreCase(child->type(), "class") && equalsIgnoreCase(child->name(), className))
+                holds = true;
+        if (!holds) continue;
+        if (imported && imported->hasObject(root->attributeValue("frameworkPath"))) return {};
+        if (missing.empty()) missing = root->name();
+    }
+    return missing;
+}
+
+}  // namespace
+
 ElementPtr VornProjectWindow::buildRecipe(std::string_view name, const ElementPtr& selected)
 {
     auto& doc = *mainDocument;
@@ -650,6 +679,13 @@ void VornProjectWindow::Toolbar11_Action(std::string_view name)
     auto& doc = *mainDocument;
     if (equalsIgnoreCase(name, "addClass") || equalsIgnoreCase(name, "addNSWindow") ||
         equalsIgnoreCase(name, "newFolder") || equalsIgnoreCase(name, "addTarget")) {
+        if (equalsIgnoreCase(name, "addNSWindow"))
+            if (const std::string framework = frameworkToImportFor(doc.root(), "NSWindow"); !framework.empty()) {
+                vorn::dialogs().inform(this, "A window class cannot be added: the project imports no " + framework + ".",
+                                       "Import " + framework + " in the project's settings (double-click the project; "
+                                       "Imported Frameworks), then add the window class.");
+                return;
+            }
         // Each recipe is one step of the Undo menu: the new element is built out of the
         // tree without steps of its own, and its addition takes it whole.
         VornDocCore::QuietBuild build(doc);
@@ -679,6 +715,18 @@ void VornProjectWindow::updateToolbar()
         Toolbar11->addClass->setEnabled(true);
         Toolbar11->addNSWindow->setEnabled(true);
         Toolbar11->addTarget->setEnabled(true);
+    }
+    // A window class needs the framework that holds NSWindow.
+    if (Toolbar11->addNSWindow->isEnabled()) {
+        const std::string framework = frameworkToImportFor(mainDocument->root(), "NSWindow");
+        if (!framework.empty()) {
+            Toolbar11->addNSWindow->setEnabled(false);
+            Toolbar11->addNSWindow->setToolTip(QString::fromStdString(
+                "The project imports no " + framework + ": import " + framework +
+                " in the project's settings (double-click the project; Imported Frameworks) to add a window class."));
+        } else {
+            Toolbar11->addNSWindow->setToolTip(QString());
+        }
     }
     Toolbar11->Remove->setEnabled(vorn::removableElement(selectedElement));
 }
@@ -1017,10 +1065,11 @@ void VornProjectWindow::buildProject(bool run)
             if (auto* results = qobject_cast<ResultsView*>(tab.data())) results->endLaunchedProduct();
     newResultsView();
     target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
-    // A target that links no framework would fail at the link with the linker's words
-    // alone: the build stops here and says what to import.
-    if (const std::string problem = VornCodeCore::unlinkableTargetProblem(target); !problem.empty()) {
-        mainDocument->postError("Compiler", "Error", -1, problem, target);
+    // What the target's settings make impossible stops the build before anything is
+    // generated, every problem listed at once (a target that links no framework would
+    // otherwise fail in the generated code and at the link with the compiler's words).
+    if (const auto problems = VornCodeCore::targetSettingsProblems(target); !problems.empty()) {
+        for (const std::string& problem : problems) mainDocument->postError("Compiler", "Error", -1, problem, target);
         showBuildResult(true);
         vorn::dialogs().informError(this, "Error building");
         return;
@@ -1067,6 +1116,10 @@ ResultsView* VornProjectWindow::newResultsView()
 {
     auto* view = new ResultsView;
     currentResultsView = view;
+    QPointer<QLabel> status = StatusText;
+    view->productEnded = [status] {
+        if (status) status->setText("The product ended on an uncaught exception: see the row in the results.");
+    };
     const Variant tag = objectTag(view);
     ViewTabView1->addTabArea(view, "Results (Errors and Warnings)", true, vorn::resources::alret_16(), tag);
     ViewTabView1->selectTabWithTag(tag);
