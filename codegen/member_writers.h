@@ -68,7 +68,7 @@ std::string objectAssignmentStatement(const ElementPtr& member, const ElementPtr
                                       const ElementPtr& target);
 // The receiver of an object's assignment: a window's content view for "addSubview".
 std::string objectAssignmentReceiver(const std::string& receiver, const ElementPtr& receiverClass,
-                                     const std::string& assignment);
+                                     const std::string& assignment, const ElementPtr& target);
 
 std::string getSetterValue(const ElementPtr& valueSetter, const ElementPtr& owner, const ElementPtr& other,
                            const ElementPtr& target, const ObjectiveCBuilder* builder);

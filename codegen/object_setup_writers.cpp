@@ -85,11 +85,11 @@ void writeAction(DocumentWriter& writer, const ElementPtr& action, const std::st
                  " setTarget: " + receiver + "];" + LF);
 }
 
-// Whether cls is NSWindow or a class below it.
-bool isWindowClass(const ElementPtr& cls)
+// Whether cls is NSWindow or a class below it, as the target sees its superclasses.
+bool isWindowClass(const ElementPtr& cls, const ElementPtr& target)
 {
     std::unordered_set<const Element*> seen;
-    for (ElementPtr c = cls; c && seen.insert(c.get()).second; c = c->getSuperOfType("ObjC"))
+    for (ElementPtr c = cls; c && seen.insert(c.get()).second; c = memberEsSupperClass(c, target))
         if (sameText(textOf(c, "name"), "NSWindow")) return true;
     return false;
 }
@@ -97,11 +97,13 @@ bool isWindowClass(const ElementPtr& cls)
 }  // namespace
 
 std::string objectAssignmentReceiver(const std::string& receiver, const ElementPtr& receiverClass,
-                                     const std::string& assignment)
+                                     const std::string& assignment, const ElementPtr& target)
 {
     // A window holds its views in its content view: what is added to a window as a
     // subview goes there.
-    if (sameText(assignment, "addSubview") && isWindowClass(receiverClass)) return "[" + receiver + " contentView]";
+    if ((sameText(assignment, "addSubview") || sameText(assignment, "addSubview:")) &&
+        isWindowClass(receiverClass, target))
+        return "[" + receiver + " contentView]";
     return receiver;
 }
 
@@ -130,7 +132,8 @@ std::string objectAssignmentStatement(const ElementPtr& member, const ElementPtr
     const std::string receiver = other ? textOf(other, "name") : std::string("self");
     const ElementPtr receiverClass = other ? memberEsSupperClass(other, target) : owner;
     return assignmentStatement(schemeOf(textOf(member, "setterScheme")),
-                               objectAssignmentReceiver(receiver, receiverClass, assignment), assignment, name);
+                               objectAssignmentReceiver(receiver, receiverClass, assignment, target), assignment,
+                               name);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "model/super_class_association.h"
 #include "ui/classbrowser/class_browser.h"
 #include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
 #include "ui/designer/class_layout_scroll_view.h"
 #include <QTreeWidget>
 #include <QLabel>
