@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/data_holder.h"
 #include "model/element.h"
+#include "model/super_class_association.h"
 #include "ui/platform/dialogs.h"
 
 using VornDocCore::Document;
@@ -95,6 +96,21 @@ std::string ownerPart(const ElementPtr& member)
     return " in '" + owner->name() + "'";
 }
 
+// Whether one of e's superclass links names cls, resolved or by its name.
+bool hasSuperclass(const ElementPtr& e, const ElementPtr& cls)
+{
+    auto links = e->listForReading("supers");
+    std::vector<std::shared_ptr<VornDocCore::superClassAssociation>> all;
+    for (std::int32_t i = 0; i < links->count(); ++i)
+        if (auto link = links->item(i).as<VornDocCore::superClassAssociation>()) all.push_back(link);
+    if (auto base = e->superClassBaseNode()) all.push_back(base);
+    for (const auto& link : all) {
+        if (link->resolve() == cls) return true;
+        if (link->value.isText() && equalsIgnoreCase(link->value.text(), cls->name())) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> usersOfClass(const ElementPtr& cls)
@@ -116,7 +132,7 @@ std::vector<std::string> usersOfClass(const ElementPtr& cls)
         // What the class holds goes with it.
         if (!e || e == cls) continue;
         if (isA(e, "class") || isA(e, "object") || isA(e, "property") || isA(e, "classProperty")) {
-            if (e->firstSuperForTarget(nullptr) == cls) {
+            if (hasSuperclass(e, cls)) {
                 if (isA(e, "class")) add("the subclass '" + e->name() + "'");
                 else if (isA(e, "object")) add("the object '" + e->name() + "'" + ownerPart(e));
                 else add("the property '" + e->name() + "'" + ownerPart(e) + ", typed with it");
@@ -125,8 +141,9 @@ std::vector<std::string> usersOfClass(const ElementPtr& cls)
             const ElementPtr member = memberOf(e);
             add("the code of '" + member->name() + "'" + ownerPart(member));
         }
-        for (const Variant& item : *e->childElements())
-            if (auto child = item.as<VornDocCore::Element>()) work.push_back(child);
+        // Counted first: children still in the store are read then, as a listing reads them.
+        for (std::int32_t i = 0, n = e->childElementCount(); i < n; ++i)
+            if (ElementPtr child = e->childElement(i)) work.push_back(child);
     }
     return users;
 }

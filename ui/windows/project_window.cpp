@@ -588,28 +588,36 @@ void VornProjectWindow::Toolbar11_Open()
 
 namespace {
 
-// The framework of the catalogue that holds the class named className when the project
-// does not import it (the project cannot reach the class); empty when the project
-// imports it or no framework holds it.
-std::string frameworkToImportFor(const ElementPtr& projectRoot, const std::string& className)
+// Whether the project reaches the class named className: a class of its own, or one of
+// a framework it imports.
+bool projectReaches(const ElementPtr& projectRoot, const std::string& className)
 {
-    auto imported = projectRoot ? projectRoot->listForReading("includedFrameworks") : nullptr;
-    std::string missing;
+    if (!projectRoot) return false;
+    // The project's own classes, at its top and in its folders.
+    std::vector<ElementPtr> work{projectRoot};
+    while (!work.empty()) {
+        const ElementPtr e = work.back();
+        work.pop_back();
+        for (std::int32_t i = 0, n = e->childElementCount(); i < n; ++i) {
+            const ElementPtr child = e->childElement(i);
+            if (!child) continue;
+            if (equalsIgnoreCase(child->type(), "class") && equalsIgnoreCase(child->name(), className)) return true;
+            if (equalsIgnoreCase(child->type(), "folder")) work.push_back(child);
+        }
+    }
+    auto imported = projectRoot->listForReading("includedFrameworks");
     for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
         auto framework = entry.as<VornDocCore::Document>();
         const ElementPtr root = framework ? framework->root() : nullptr;
-        if (!root) continue;
-        bool holds = false;
-        for (const Variant& item : *root->childElements())
-            if (const auto child = item.as<Element>();
-                child && equalsIgnoreCase(child->type(), "class") && equalsIgnoreCase(child->name(), className))
-                holds = true;
-        if (!holds) continue;
-        if (imported && imported->hasObject(root->attributeValue("frameworkPath"))) return {};
-        if (missing.empty()) missing = root->name();
+        if (root && imported->hasObject(root->attributeValue("frameworkPath")) &&
+            root->moduleMemberByNameByMemberType(className, "class", false))
+            return true;
     }
-    return missing;
+    return false;
 }
+
+// The framework a window class needs: NSWindow is AppKit's.
+constexpr const char* windowFramework = "AppKit";
 
 }  // namespace
 
@@ -679,13 +687,15 @@ void VornProjectWindow::Toolbar11_Action(std::string_view name)
     auto& doc = *mainDocument;
     if (equalsIgnoreCase(name, "addClass") || equalsIgnoreCase(name, "addNSWindow") ||
         equalsIgnoreCase(name, "newFolder") || equalsIgnoreCase(name, "addTarget")) {
-        if (equalsIgnoreCase(name, "addNSWindow"))
-            if (const std::string framework = frameworkToImportFor(doc.root(), "NSWindow"); !framework.empty()) {
-                vorn::dialogs().inform(this, "A window class cannot be added: the project imports no " + framework + ".",
-                                       "Import " + framework + " in the project's settings (double-click the project; "
-                                       "Imported Frameworks), then add the window class.");
-                return;
-            }
+        if (equalsIgnoreCase(name, "addNSWindow") && !projectReaches(doc.root(), "NSWindow")) {
+            vorn::dialogs().inform(this,
+                                   std::string("A window class cannot be added: the project imports no ") +
+                                       windowFramework + ".",
+                                   std::string("Import ") + windowFramework +
+                                       " in the project's settings (double-click the project; Imported Frameworks), "
+                                       "then add the window class.");
+            return;
+        }
         // Each recipe is one step of the Undo menu: the new element is built out of the
         // tree without steps of its own, and its addition takes it whole.
         VornDocCore::QuietBuild build(doc);
@@ -718,8 +728,8 @@ void VornProjectWindow::updateToolbar()
     }
     // A window class needs the framework that holds NSWindow.
     if (Toolbar11->addNSWindow->isEnabled()) {
-        const std::string framework = frameworkToImportFor(mainDocument->root(), "NSWindow");
-        if (!framework.empty()) {
+        if (!projectReaches(mainDocument->root(), "NSWindow")) {
+            const std::string framework = windowFramework;
             Toolbar11->addNSWindow->setEnabled(false);
             Toolbar11->addNSWindow->setToolTip(QString::fromStdString(
                 "The project imports no " + framework + ": import " + framework +
