@@ -376,11 +376,15 @@ void ResultsView::launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr&, c
 
 void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
 {
-    launchCommand_ = command;
+    // The product's standard error is read apart: what it says there as it ends is its
+    // report of an exception nothing caught.
+    vorn::ProcessCommand launched = command;
+    launched.mergeChannels = false;
+    launchCommand_ = launched;
     launchErrors_.clear();
     QPointer<ResultsView> guard(this);
     LaunchShell->start(
-        command,
+        launched,
         [guard](vorn::OutputChannel channel, std::string_view chunk) {
             if (!guard) return;
             if (channel == vorn::OutputChannel::standardError) guard->keepLaunchErrors(chunk);
