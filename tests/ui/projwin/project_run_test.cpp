@@ -387,19 +387,27 @@ TEST_F(ProjectRun, ObjectsRemovedFromAWindowClassLeaveItsDesign)
     ASSERT_TRUE(page);
     ClassLayoutEditor* design = page->ClassLayoutScrollViewCC1->theClassLayout;
     ASSERT_TRUE(design);
+    // Each dropped as the library's rows are: a copy of a palette's object, picked.
+    auto palette = std::make_shared<VornDocCore::Document>();
     std::vector<ElementPtr> objects;
-    for (const char* name : {"pushButton1", "label1"}) {
-        const ElementPtr o = doc.newElement();
-        o->setName(name);
-        o->setType("object");
-        o->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSButton"), "weak")),
-                         false);
-        o->setAttributeValue("setterScheme", Variant("Setter Method"));
-        o->setAttributeValue("assignment", Variant("addSubview"));
-        ClassBrowser::addViewSetter(o, "setFrame", "NSMakeRect(20, 20, 120, 32)");
-        cls->addChildElement(o, true);
-        objects.push_back(o);
+    int y = 60;
+    for (const char* name : {"pushButton", "label"}) {
+        const ElementPtr row = palette->newElement();
+        row->setName(name);
+        row->setType("object");
+        row->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSButton"), "weak")),
+                           false);
+        row->setAttributeValue("setterScheme", Variant("Setter Method"));
+        row->setAttributeValue("assignment", Variant("addSubview"));
+        ClassBrowser::addViewSetter(row, "setFrame", "NSMakeRect(0, 0, 120, 32)");
+        env->app.setDraggedItem(row);
+        design->Event_DropObject(QRect(20, y, 120, 32));
+        y += 60;
+        ASSERT_EQ(cls->childElementCount(), std::int32_t(objects.size()) + 2);
+        objects.push_back(cls->childElement(cls->childElementCount() - 1));
     }
+    env->app.setDraggedItem(nullptr);
+    ASSERT_EQ(objects[0]->name(), "pushButton1");
     auto shown = [&](const ElementPtr& o) {
         View* v = design->subViewWithTag(Variant(o));
         return v && !v->isClosed() && v->isVisible();
@@ -412,6 +420,8 @@ TEST_F(ProjectRun, ObjectsRemovedFromAWindowClassLeaveItsDesign)
         window->Toolbar11_Action("Remove");
     }
     for (const ElementPtr& o : objects) EXPECT_FALSE(shown(o)) << o->name();
+    // Nothing of them is left to pick or drag: the undo step is still the removal.
+    EXPECT_EQ(design->childEditors().size(), 0) << "editors left in the design";
     render(*window, "window_class_objects_removed");
     doc.invoke_Undo();
     EXPECT_FALSE(shown(objects[0]));
