@@ -101,7 +101,6 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
         {"method-gcc",
          {{"warning", 1, "'NSButton' may not respond to '-setContainerObject:'", "closeNow"},
           {"error", 2, "'undefinedThing' undeclared (first use in this function)", "closeNow"},
-          {"note", 2, "each undeclared identifier is reported only once for each function it appears in", "closeNow"},
           {"error", 1, "'missingValue' undeclared (first use in this function)", "total"}}},
         {"method-clang",
          {{"warning", 1,
@@ -213,6 +212,13 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
           {"warning", 2, "'NSView' may not respond to 'speak:'", "total"},
           {"warning", 3, "instance method '-speak:' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "total"}}},
+        // The compiler's cascade after a class name it does not know says nothing more.
+        {"a stale class name is one row",
+         m + ":14:1: error: unknown type name 'OldView'\n" + m +
+             ":15:4: error: 'OldView' undeclared (first use in this function)\n" + m +
+             ":15:4: note: each undeclared identifier is reported only once for each function it appears in\n" + m +
+             ":16:1: warning: invalid receiver type 'int *'\n" + m + ":16:1: warning: unused variable 'w'\n",
+         {{"error", 1, "unknown type name 'OldView'", "total"}, {"warning", 3, "unused variable 'w'", "total"}}},
         {"other pointer warnings stay warnings",
          m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
          {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},
