@@ -60,6 +60,93 @@ std::string unlinkableTargetProblem(const ElementPtr& target)
            "), then check them under Frameworks in this target's settings.";
 }
 
+namespace {
+
+// The target's checked architectures split by whether this machine builds them. Only a
+// Mac OS X target is sorted: an iOS build is refused whole where no iOS SDK is installed.
+// Without a list of what the compilers build, every checked architecture goes to them.
+struct ArchitectureSplit {
+    std::vector<std::string> built;
+    std::vector<std::string> leftOut;
+};
+
+ArchitectureSplit splitArchitectures(const ElementPtr& target)
+{
+    ArchitectureSplit split;
+    auto checked = target->attributeValue("architectures").as<VornAppCore::VornArray>();
+    if (!checked) return split;
+    auto platforms = target->listForReading("platforms");
+    const bool mac = platforms->count() > 0 && equalsIgnoreCase(platforms->item(0).toString(), "Mac OS X");
+    const auto buildable = mac ? vorn::buildableArchitectures() : std::nullopt;
+    for (const Variant& entry : *checked) {
+        const std::string name = entry.toString();
+        const bool built = !buildable || std::any_of(buildable->begin(), buildable->end(), [&](const std::string& b) {
+                               return equalsIgnoreCase(b, name);
+                           });
+        (built ? split.built : split.leftOut).push_back(name);
+    }
+    return split;
+}
+
+}  // namespace
+
+std::vector<std::string> architecturesToBuild(const ElementPtr& target) { return splitArchitectures(target).built; }
+
+std::vector<std::string> architecturesLeftOut(const ElementPtr& target)
+{
+    ArchitectureSplit split = splitArchitectures(target);
+    // With none built the whole target is refused; nothing is left out of a build.
+    return split.built.empty() ? std::vector<std::string>() : split.leftOut;
+}
+
+std::vector<std::string> targetSettingsProblems(const ElementPtr& target)
+{
+    std::vector<std::string> problems;
+    if (!target) return problems;
+    auto platforms = target->listForReading("platforms");
+    std::optional<ProductPlatform> platform;
+    if (platforms->count() == 0) {
+        problems.push_back("No Platform Selected.");
+    } else {
+        const std::string platformName = platforms->item(0).toString();
+        if (equalsIgnoreCase(platformName, "Mac OS X")) platform = ProductPlatform::macOSX;
+        else if (equalsIgnoreCase(platformName, "Apple iOS")) platform = ProductPlatform::appleIOS;
+        else problems.push_back("Unsupported Platform Selected '" + platformName + "'");
+    }
+    const std::string compilerAttribute = target->attributeValue("compiler").toString();
+    if (compilerToolName(compilerAttribute).empty())
+        problems.push_back("Unsupported Compiler Selected '" + compilerAttribute + "'");
+    const std::string productName = target->attributeValue("productName").toString();
+    const std::string productFileName = productName + target->attributeValue("productExtension").toString();
+    bool namesHold = true;
+    for (const std::string& name : {productFileName, productName}) {
+        if (auto problem = productNameProblem(name)) {
+            const std::string message = "Invalid Product Name '" + name + "': " + *problem;
+            if (std::find(problems.begin(), problems.end(), message) == problems.end()) problems.push_back(message);
+            namesHold = false;
+        }
+    }
+    // The linker would find a folder where the executable goes, late in the build.
+    if (platform && namesHold)
+        if (auto clash = productNameClash(*platform, productName))
+            problems.push_back("Invalid Product Name '" + productName + "': " + *clash);
+    if (!target->attributeValue("architectures").as<VornAppCore::VornArray>()) {
+        problems.push_back("No Architectures Selected.");
+    } else if (const ArchitectureSplit split = splitArchitectures(target); split.built.empty() && !split.leftOut.empty()) {
+        std::string checked;
+        for (const std::string& name : split.leftOut) checked += (checked.empty() ? "'" : ", '") + name + "'";
+        std::string buildable;
+        for (const std::string& name : vorn::buildableArchitectures().value_or(std::vector<std::string>()))
+            buildable += (buildable.empty() ? "" : ", ") + name;
+        problems.push_back("None of the architectures checked under Architectures in the target's settings (" +
+                           checked + ") can be built on this system. Check " +
+                           (buildable.empty() ? std::string("one it builds") : buildable) + " there.");
+    }
+    if (std::string frameworks = unlinkableTargetProblem(target); !frameworks.empty())
+        problems.push_back(std::move(frameworks));
+    return problems;
+}
+
 std::shared_ptr<ObjectiveCCompiler> ObjectiveCCompiler::create(const ObjectiveCCompileShellPtr& shell)
 {
     if (!shell) throw vorn::NilObjectException("ObjectiveCCompiler.constructor (no shell)");
@@ -98,40 +185,25 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
 
     // Everything that can be refused without touching the disk, all of it told at once:
     // each problem of the target's settings is a row against the target, with no line.
-    std::vector<std::string> problems;
-    auto platforms = target->listForReading("platforms");
-    std::optional<ProductPlatform> platform;
-    if (platforms->count() == 0) {
-        problems.push_back("No Platform Selected.");
-    } else {
-        const std::string platformName = platforms->item(0).toString();
-        if (equalsIgnoreCase(platformName, "Mac OS X")) platform = ProductPlatform::macOSX;
-        else if (equalsIgnoreCase(platformName, "Apple iOS")) platform = ProductPlatform::appleIOS;
-        else problems.push_back("Unsupported Platform Selected '" + platformName + "'");
-    }
-    const std::string compilerAttribute = target->attributeValue("compiler").toString();
-    const std::string tool = compilerToolName(compilerAttribute);
-    if (tool.empty()) problems.push_back("Unsupported Compiler Selected '" + compilerAttribute + "'");
-    const std::string productName = target->attributeValue("productName").toString();
-    const std::string productFileName = productName + target->attributeValue("productExtension").toString();
-    bool namesHold = true;
-    for (const std::string& name : {productFileName, productName}) {
-        if (auto problem = productNameProblem(name)) {
-            const std::string message = "Invalid Product Name '" + name + "': " + *problem;
-            if (std::find(problems.begin(), problems.end(), message) == problems.end()) problems.push_back(message);
-            namesHold = false;
-        }
-    }
-    // The linker would find a folder where the executable goes, late in the build.
-    if (platform && namesHold)
-        if (auto clash = productNameClash(*platform, productName))
-            problems.push_back("Invalid Product Name '" + productName + "': " + *clash);
-    auto architectures = target->attributeValue("architectures").as<VornAppCore::VornArray>();
-    if (!architectures) problems.push_back("No Architectures Selected.");
+    const std::vector<std::string> problems = targetSettingsProblems(target);
     if (!problems.empty()) {
         for (const std::string& problem : problems) postCompilerError(target, -1, problem);
         return;
     }
+    auto platforms = target->listForReading("platforms");
+    const ProductPlatform platform = equalsIgnoreCase(platforms->item(0).toString(), "Mac OS X")
+                                         ? ProductPlatform::macOSX
+                                         : ProductPlatform::appleIOS;
+    const std::string tool = compilerToolName(target->attributeValue("compiler").toString());
+    const std::string productName = target->attributeValue("productName").toString();
+    const std::string productFileName = productName + target->attributeValue("productExtension").toString();
+    const std::vector<std::string> architectures = architecturesToBuild(target);
+    for (const std::string& left : architecturesLeftOut(target))
+        if (auto document = mainDocument.lock())
+            document->postError("Compiler", "warning", -1,
+                                "The architecture '" + left + "' checked under Architectures in the target's "
+                                "settings cannot be built on this system and is not built.",
+                                target);
     if (document->file.empty()) {
         postCompilerError(target, -1, "The project has no package folder holding its generated sources.");
         return;
@@ -162,8 +234,8 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     }
     product = item;
 
-    const ProductLayout layout = productLayoutFor(*platform, item.path(), productName);
-    if (*platform == ProductPlatform::macOSX) {
+    const ProductLayout layout = productLayoutFor(platform, item.path(), productName);
+    if (platform == ProductPlatform::macOSX) {
         for (const auto& folder : {layout.resources, layout.frameworks}) {
             if (!FileItem(folder).createAsFolder(&error)) {
                 postCompilerError(target, -1, "The folder '" + folder.string() + "' cannot be made: " + error);
@@ -182,9 +254,9 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
     // The compiler's arguments, each one word of the argument vector; Vorn's compiler
     // drivers read them in this form and no shell ever splits them.
     std::vector<std::string> arguments;
-    if (architectures->count() > 0) {
+    if (!architectures.empty()) {
         std::string item1;
-        for (const Variant& name : *architectures) item1 += " -arch " + name.toString();
+        for (const std::string& name : architectures) item1 += " -arch " + name;
         arguments.push_back(item1);
     }
     if (const std::string sdk = target->attributeValue("sdk").toString(); !sdk.empty()) {
@@ -196,7 +268,7 @@ void ObjectiveCCompiler::compile(const ElementPtr& target, bool launch)
         ElementPtr root = framework ? framework->root() : nullptr;
         if (root && frameworkIsAcceptedByTarget(root, target)) arguments.push_back(" -framework " + root->name());
     }
-    if (*platform == ProductPlatform::macOSX) {
+    if (platform == ProductPlatform::macOSX) {
         arguments.push_back("-fobjc-gc-only");
     } else {
         for (const char* a : {"-fobjc-abi-version=2", "-fobjc-legacy-dispatch", "-mmacosx-version-min=10.5",

@@ -38,6 +38,16 @@ std::filesystem::path pathFromShellPath(const std::string& shellPath);
 // empty when it links one.
 std::string unlinkableTargetProblem(const VornDocCore::ElementPtr& target);
 
+// Every problem of the target's settings that stops its build before anything is
+// generated, in one list: the platform, the compiler, the product name, the architectures
+// (none of those checked builds here) and the frameworks it links. Empty when it builds.
+std::vector<std::string> targetSettingsProblems(const VornDocCore::ElementPtr& target);
+// The checked architectures the build passes to the compiler: those this machine builds
+// (all of them where that is not known, or on a platform other than Mac OS X).
+std::vector<std::string> architecturesToBuild(const VornDocCore::ElementPtr& target);
+// The checked architectures a build that goes ahead leaves out (it says so).
+std::vector<std::string> architecturesLeftOut(const VornDocCore::ElementPtr& target);
+
 // One line-map record: the element whose generated text begins at lineNumber.
 struct SourceLineRecord {
     std::int32_t lineNumber = 0;

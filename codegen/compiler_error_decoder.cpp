@@ -5,6 +5,8 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "codegen/compiler_command.h"
 #include "codegen/objective_c_builder.h"
@@ -254,6 +256,32 @@ std::vector<std::int32_t> callingLines(std::string_view text, std::string_view n
     return lines;
 }
 
+// The name a message says is unknown ("unknown type name 'X'", "'X' undeclared (first
+// use in this function)", "use of undeclared identifier 'X'"); empty for other messages.
+std::string_view unknownName(std::string_view message)
+{
+    for (std::string_view head : {"unknown type name '", "use of undeclared identifier '"})
+        if (startsWith(message, head)) {
+            const std::string_view rest = message.substr(head.size());
+            const std::size_t end = rest.find('\'');
+            return end == std::string_view::npos ? std::string_view() : rest.substr(0, end);
+        }
+    if (startsWith(message, "'")) {
+        const std::size_t end = message.find("' undeclared", 1);
+        if (end != std::string_view::npos) return message.substr(1, end - 1);
+    }
+    return {};
+}
+
+// What the compiler says only because of a name it did not know, once that is listed:
+// its note that it names each such identifier once, and a message to a variable whose
+// unknown type it took for an int.
+bool followsAnUnknownName(std::string_view message)
+{
+    return startsWith(message, "each undeclared identifier is reported only once") ||
+           startsWith(message, "invalid receiver type 'int") || startsWith(message, "receiver type 'int");
+}
+
 }  // namespace
 
 std::vector<CompilerMessage> readCompilerMessages(std::string_view output, const std::filesystem::path& workingFolder,
@@ -397,6 +425,10 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
     bool linkFailurePosted = false;
     // How many times the linker has named each missing function so far.
     std::map<std::string, std::size_t, std::less<>> undefinedSeen;
+    // The unknown names listed so far, each with the element it was listed against: a
+    // stale class name is one row, not the compiler's cascade after it.
+    std::set<std::pair<const VornDocCore::Element*, std::string>> unknownListed;
+    std::set<const VornDocCore::Element*> withUnknownName;
     for (const CompilerMessage& m : readCompilerMessages(output, command.workingDirectory, knownFiles)) {
         VornDocCore::ElementPtr element;
         std::int32_t line = m.line;
@@ -416,21 +448,27 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
                 line = record->lineNumber;
             }
         }
-        const std::string kind =
-            vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document) ? std::string("error")
-                                                                                            : m.kind;
         // A message about no element of the project (the linker's, a generated file the
         // line maps do not cover, a system header) is the target's, at no line of it.
         if (!element) {
             element = builtTarget();
             line = 0;
         }
-        document->postError("compiler", kind, line, m.message, element);
-        if (vorn::equalsIgnoreCase(kind, "error")) {
+        if (const std::string_view unknown = unknownName(m.message); !unknown.empty()) {
+            if (!unknownListed.emplace(element.get(), std::string(unknown)).second) continue;
+            withUnknownName.insert(element.get());
+        } else if (withUnknownName.count(element.get()) && followsAnUnknownName(m.message)) {
+            continue;
+        }
+        // Every row keeps the compiler's own kind.
+        document->postError("compiler", m.kind, line, m.message, element);
+        if (vorn::equalsIgnoreCase(m.kind, "error")) {
             failurePosted = true;
-        } else if (vorn::equalsIgnoreCase(m.kind, "fatal error")) {
+        } else if (vorn::equalsIgnoreCase(m.kind, "fatal error") ||
+                   (vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document))) {
             // Posted as the compiler printed it, but it stops the build like an error.
-            document->activeTarget()->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
+            if (VornDocCore::ElementPtr target = builtTarget())
+                target->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
             failurePosted = true;
         }
     }

@@ -6,6 +6,7 @@
 // the member in that writer's line map at the member's first line where the line is
 // to be traced back to the member.
 
+#include <optional>
 #include <string>
 
 #include "codegen/document_writer.h"
@@ -54,6 +55,21 @@ void writeDeclarationForSetupObjectsImplementationMethod(DocumentWriter& writer,
                                                          const ObjectiveCBuilder* builder);
 // The Objective-C value of a value setter: its arguments in order, labelled after the
 // first under the "Setter Method" scheme.
+// Why an object member's "Assign To" text cannot be written with its scheme, or nullopt:
+// a method (one ":" may end its name), a property or a key, each a plain name. Without
+// a scheme the text is not used and anything goes.
+std::optional<std::string> objectAssignmentProblem(const std::string& scheme, const std::string& assignment);
+// The statement that hands the new object named name to its owner (receiver "self" for a
+// class's own object, or the property or object other): "[self addSubview:label1];",
+// "[[self contentView] addSubview:label1];" for a window, "self.key=label1;"; empty
+// without a scheme. What the generator writes and what the object's page previews.
+std::string objectAssignmentStatement(const ElementPtr& member, const ElementPtr& owner, const ElementPtr& other,
+                                      const std::string& name, const std::string& assignment,
+                                      const ElementPtr& target);
+// The receiver of an object's assignment: a window's content view for "addSubview".
+std::string objectAssignmentReceiver(const std::string& receiver, const ElementPtr& receiverClass,
+                                     const std::string& assignment, const ElementPtr& target);
+
 std::string getSetterValue(const ElementPtr& valueSetter, const ElementPtr& owner, const ElementPtr& other,
                            const ElementPtr& target, const ObjectiveCBuilder* builder);
 

@@ -3,7 +3,9 @@
 // owned objects), with the statements they run and the values of value setters.
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,8 +52,11 @@ std::string assignmentStatement(Scheme scheme, const std::string& receiver, cons
     switch (scheme) {
     case Scheme::property:
         return receiver + "." + key + "=" + value + ";" + LF;
-    case Scheme::setterMethod:
-        return "[" + receiver + " " + key + ":" + value + "];" + LF;
+    case Scheme::setterMethod: {
+        // "addSubview" and "addSubview:" name one method.
+        const std::string selector = !key.empty() && key.back() == ':' ? key.substr(0, key.size() - 1) : key;
+        return "[" + receiver + " " + selector + ":" + value + "];" + LF;
+    }
     case Scheme::keyValueCoding:
         return "[" + receiver + " setValue:" + value + " forKey:@" + DQ + key + DQ + "];" + LF;
     case Scheme::none:
@@ -81,8 +86,61 @@ void writeAction(DocumentWriter& writer, const ElementPtr& action, const std::st
                  " setTarget: " + receiver + "];" + LF);
 }
 
+// Whether cls is NSWindow or a class below it, as the target sees its superclasses.
+bool isWindowClass(const ElementPtr& cls, const ElementPtr& target)
+{
+    std::unordered_set<const Element*> seen;
+    for (ElementPtr c = cls; c && seen.insert(c.get()).second; c = memberEsSupperClass(c, target))
+        if (sameText(textOf(c, "name"), "NSWindow")) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string objectAssignmentReceiver(const std::string& receiver, const ElementPtr& receiverClass,
+                                     const std::string& assignment, const ElementPtr& target)
+{
+    // A window holds its views in its content view: what is added to a window as a
+    // subview goes there.
+    if ((sameText(assignment, "addSubview") || sameText(assignment, "addSubview:")) &&
+        isWindowClass(receiverClass, target))
+        return "[" + receiver + " contentView]";
+    return receiver;
+}
+
+std::optional<std::string> objectAssignmentProblem(const std::string& scheme, const std::string& assignment)
+{
+    const Scheme kind = schemeOf(scheme);
+    if (kind == Scheme::none) return std::nullopt;
+    const bool setter = kind == Scheme::setterMethod;
+    const std::string word = setter && !assignment.empty() && assignment.back() == ':'
+                                 ? assignment.substr(0, assignment.size() - 1)
+                                 : assignment;
+    const char* what = setter ? "the name of a method that takes the object (such as \"addSubview\")"
+                       : kind == Scheme::property ? "the name of a property of the owner"
+                                                  : "a key of the owner";
+    auto problem = identifierProblem(word);
+    if (!problem) return std::nullopt;
+    if (assignment.empty()) return "\"Assign To\" is empty; it must be " + std::string(what) + ".";
+    return "'" + assignment + "' is not " + what + ": " + *problem +
+           (setter ? std::string(" (one \":\" may end it).") : std::string("."));
+}
+
+std::string objectAssignmentStatement(const ElementPtr& member, const ElementPtr& owner, const ElementPtr& other,
+                                      const std::string& name, const std::string& assignment,
+                                      const ElementPtr& target)
+{
+    const std::string receiver = other ? textOf(other, "name") : std::string("self");
+    const ElementPtr receiverClass = other ? memberEsSupperClass(other, target) : owner;
+    return assignmentStatement(schemeOf(textOf(member, "setterScheme")),
+                               objectAssignmentReceiver(receiver, receiverClass, assignment, target), assignment,
+                               name);
+}
+
+namespace {
+
 void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const ElementPtr& owner,
-                       const std::string& receiver, const ElementPtr& target)
+                       const ElementPtr& other, const ElementPtr& target)
 {
     ElementPtr memberClass = memberEsSupperClass(member, target);
     if (!memberClass) return;
@@ -93,6 +151,10 @@ void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const E
     const std::string classTypeName = textOf(memberClass, "name");
     const std::string className = temporaryText(member, "objCname", classTypeName);
 
+    if (auto problem = objectAssignmentProblem(textOf(member, "setterScheme"), assignment)) {
+        postBuildError(target, "The object '" + name + "' cannot be assigned: " + *problem, member);
+        return;
+    }
     std::string creation;
     if (!initializer.empty())
         creation = translateValueText(member, className + ".alloc." + initializer, owner, owner, target);
@@ -108,7 +170,7 @@ void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const E
                  " performSelector:@selector(automatic_assignIvarValues)];" + LF + "};" + LF + "if ([" + name +
                  " respondsToSelector: @selector(automatic_setupObjects)]) {" + LF + "[" + name +
                  " performSelector:@selector(automatic_setupObjects)];" + "};" + LF);
-    writer.write(assignmentStatement(scheme, receiver, assignment, name));
+    writer.write(objectAssignmentStatement(member, owner, other, name, assignment, target));
 }
 
 }  // namespace
@@ -204,7 +266,7 @@ void writeDeclarationForSetupObjectsImplementationMethod(DocumentWriter& writer,
             if (other && !flagOf(other, "isGroup")) continue;
             writeAction(writer, child, receiver);
         } else if (hasType(child, "object")) {
-            writeObjectMember(writer, child, owner, receiver, target);
+            writeObjectMember(writer, child, owner, other, target);
         }
     }
 }

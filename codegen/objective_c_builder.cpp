@@ -42,22 +42,6 @@ void status(const ElementPtr& target, const std::string& text, std::int32_t valu
     if (auto document = target->mainDocument()) document->statusUpdated("", text, value, maximum);
 }
 
-// Why text cannot stand as a name in the generated source, or nullopt when it can: a
-// letter or "_", then letters, digits and "_", and, unless the name is one the writers
-// respell (a property's), no word C or Objective-C claims. A name is written into the
-// source as it is, so anything else would be misread, or read as code of its own.
-std::optional<std::string> identifierProblem(const std::string& text, bool respelt = false)
-{
-    if (text.empty()) return std::string("it is empty");
-    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!isLetter(text[0])) return std::string("it must begin with a letter or \"_\"");
-    for (char c : text)
-        if (!isLetter(c) && !(c >= '0' && c <= '9'))
-            return std::string("it may hold only letters, digits and \"_\"");
-    if (!respelt && BasicLanguage::isReservedInObjectiveC(text)) return std::string("it is a word of the language");
-    return std::nullopt;
-}
-
 // A file the user protected from writing is kept when the sources folder is cleared.
 bool isLocked(const fs::directory_entry& entry)
 {
@@ -96,6 +80,22 @@ void clearSourcesFolder(const fs::path& folder)
 }
 
 }  // namespace
+
+// Why text cannot stand as a name in the generated source, or nullopt when it can: a
+// letter or "_", then letters, digits and "_", and, unless the name is one the writers
+// respell (a property's), no word C or Objective-C claims. A name is written into the
+// source as it is, so anything else would be misread, or read as code of its own.
+std::optional<std::string> identifierProblem(const std::string& text, bool respelt)
+{
+    if (text.empty()) return std::string("it is empty");
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!isLetter(text[0])) return std::string("it must begin with a letter or \"_\"");
+    for (char c : text)
+        if (!isLetter(c) && !(c >= '0' && c <= '9'))
+            return std::string("it may hold only letters, digits and \"_\"");
+    if (!respelt && BasicLanguage::isReservedInObjectiveC(text)) return std::string("it is a word of the language");
+    return std::nullopt;
+}
 
 // ------------------------------------------------------------------ naming
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ private:
     void writeInterfaceHead(DocumentWriter& header, const ElementPtr& element, const std::string& containerType,
                             bool withIvars);
 };
+
+// Why text cannot stand as a name in the generated source, or nullopt when it can: a
+// letter or "_", then letters, digits and "_", and, unless the name is one the writers
+// respell (a property's), no word C or Objective-C claims.
+std::optional<std::string> identifierProblem(const std::string& text, bool respelt = false);
 
 // The collection walk over the module members of module, for target.
 void addAllClassesAndStructureToLists(const ElementPtr& target, const ElementPtr& module,

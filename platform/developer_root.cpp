@@ -1,6 +1,8 @@
 #include "platform/developer_root.h"
 
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 
 namespace vorn {
@@ -55,6 +57,24 @@ void setDeveloperRoot(const fs::path& root)
 fs::path developerToolPath(std::string_view tool)
 {
     return developerRoot() / "usr" / "bin" / fs::path(tool);
+}
+
+std::optional<std::vector<std::string>> buildableArchitectures()
+{
+    // The drivers' configuration holds the list as a shell array of plain words:
+    // VORN_BUILDABLE_ARCHS=(x86_64 )
+    std::ifstream in(developerRoot() / "usr" / "libexec" / "vorn" / "toolchain.conf");
+    constexpr std::string_view head = "VORN_BUILDABLE_ARCHS=(";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, head.size(), head) != 0) continue;
+        const std::size_t close = line.find(')', head.size());
+        if (close == std::string::npos) return std::nullopt;
+        std::istringstream words(line.substr(head.size(), close - head.size()));
+        std::vector<std::string> architectures;
+        for (std::string word; words >> word;) architectures.push_back(word);
+        return architectures;
+    }
+    return std::nullopt;
 }
 
 std::vector<fs::path> sdkFolders()

@@ -5,6 +5,8 @@
 // "Developer" folder that the build lays out beside the program from the installed GNUstep.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,11 @@ std::filesystem::path programFolder();
 
 // A tool of the developer root's usr/bin, such as "gcc" or "clang".
 std::filesystem::path developerToolPath(std::string_view tool);
+
+// The architectures the developer root's compiler drivers build on this machine, as
+// their configuration lists them ("x86_64"); nullopt when the root has no such list (a
+// developer root of another making, whose compilers are not asked).
+std::optional<std::vector<std::string>> buildableArchitectures();
 
 // The three folders of SDK folders, in the order start-up scans them: the Mac OS X SDKs,
 // then the iPhoneOS and iPhoneSimulator platforms' SDKs. Each ends with a separator.

@@ -76,7 +76,7 @@ done
 host_arch=$("$real_gcc" -dumpmachine)
 host_arch=${host_arch%%-*}
 case $host_arch in
-    x86_64) buildable=(x86_64 i386) ;;
+    x86_64) buildable=(x86_64) ;;
     i?86) host_arch=i386; buildable=(i386) ;;
     aarch64) buildable=(arm64 aarch64) ;;
     *) buildable=("$host_arch") ;;

@@ -8,7 +8,7 @@
 #   -arch, -isysroot, -mmacosx-version-min=..., -fobjc-gc-only, -fobjc-gc,
 #   -fobjc-abi-version=..., -fobjc-legacy-dispatch, -F<dir>, -ObjC   -> dropped
 #   -bundle, -dynamiclib           -> -shared
-# The host's architecture is built when the -arch list names it (or its 32-bit sibling);
+# The host's architecture is built when the -arch list names it;
 # a list of foreign architectures only, or anything meant for the iOS platform, is refused
 # with an "error:" line on standard error and a non-zero exit.
 #

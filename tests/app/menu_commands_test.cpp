@@ -494,6 +494,13 @@ TEST(ToolbarItems, EveryToolItemOfTheRealProjectWindowDoesItsCommandOrIsDisabled
     VornProjectWindow* project = program.openWithProjectPicked("Demo");
     ASSERT_TRUE(project);
     VornDocCore::ElementPtr root = project->mainDocument->root();
+    // The demo imports no framework: a class of its own stands in for the window class.
+    {
+        const VornDocCore::ElementPtr standIn = project->mainDocument->newElement();
+        standIn->setAttributeValuePrimitive("type", vorn::Variant("class"));
+        standIn->setAttributeValuePrimitive("name", vorn::Variant("NSWindow"));
+        root->addChildElement(standIn, false);
+    }
     Toolbar1& bar = *project->Toolbar11;
     struct Item {
         QAction* action;

@@ -23,7 +23,9 @@
 #include "document/project_package.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "ui/browser/results_view.h"
 #include "ui/windows/project_window.h"
+#include <QTreeWidget>
 #include "ui/windows/template_browser.h"
 
 namespace { namespace VORN_UNITY_ID {
@@ -518,8 +520,11 @@ TEST(RunOnAGonePackage, AsksAsSaveDoesAndMakesNothingUnlessTold)
     app.menuItem("ProjectRun")->trigger();
     EXPECT_EQ(dialogs.questions.size(), 2u);
     EXPECT_EQ(classesIn(package), (std::vector<std::string>{"Kept", "Late"}));
-    EXPECT_TRUE(fs::is_directory(package / "sourcefiles"));
-    EXPECT_FALSE(window->currentResultsView.isNull());
+    // The Run went on in the package made again: its results list what the target's
+    // settings lack, all at once, before anything is generated.
+    ASSERT_FALSE(window->currentResultsView.isNull());
+    ASSERT_EQ(window->currentResultsView->Listbox1->topLevelItemCount(), 3);
+    EXPECT_EQ(window->currentResultsView->Listbox1->topLevelItem(0)->text(3), "No Platform Selected.");
     EXPECT_FALSE(window->hasUnsavedChanges());
     closeEverything();
 }

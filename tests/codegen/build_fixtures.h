@@ -113,6 +113,7 @@ struct BuildFixture : ProjectFixture {
         set("productExtension", Variant(".app"));
         set("productType", Variant("Application"));
         set("architectures", Variant(listOf({})));
+        set("includedFrameworks", Variant(listOf({"Foundation.framework"})));
     }
     ~BuildFixture() { VornCodeCore::setDesktopFolder({}); }
 };

@@ -224,6 +224,7 @@ TEST_F(CompilerCommand, EveryProblemOfTheTargetsSettingsIsPostedAtOnce)
     set("compiler", Variant("icc"));
     set("productName", Variant(""));
     set("productExtension", Variant(""));
+    set("includedFrameworks", Variant(listOf({})));
     compiler->compile(target, true);
     std::vector<std::string> messages;
     for (const Posting& p : doc->postings) {
@@ -237,6 +238,61 @@ TEST_F(CompilerCommand, EveryProblemOfTheTargetsSettingsIsPostedAtOnce)
                                                   "No Architectures Selected."}));
     EXPECT_TRUE(runner->started.empty());
     EXPECT_TRUE(!fs::exists(desktop) || fs::is_empty(desktop));
+
+    // A Mac OS X target that links no framework is one more problem of the same list.
+    doc->postings.clear();
+    target->setAttributeValuePrimitive("platforms", Variant(listOf({"Mac OS X"})));
+    compiler->compile(target, true);
+    messages.clear();
+    for (const Posting& p : doc->postings) messages.push_back(p.message);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0], "Unsupported Compiler Selected 'icc'");
+    EXPECT_EQ(messages[3].substr(0, 40), "The target links no framework, so its pr");
+    EXPECT_EQ(VornCodeCore::targetSettingsProblems(target), messages);
+    EXPECT_TRUE(!fs::exists(desktop) || fs::is_empty(desktop));
+}
+
+// Only the checked architectures the machine's compilers build are built; where none of
+// them is, the build is refused naming the setting, and one left out is said to be.
+TEST_F(CompilerCommand, OnlyCheckedArchitecturesThisMachineBuildsAreBuilt)
+{
+    writeFile(scratch.path / "Developer" / "usr" / "libexec" / "vorn" / "toolchain.conf",
+              "VORN_HOST_ARCH=x86_64\nVORN_BUILDABLE_ARCHS=(x86_64 )\n");
+    vorn::setDeveloperRoot(scratch.path / "Developer");
+    struct Case {
+        std::vector<const char*> checked;
+        Args architectureArgument;  // empty: none
+        std::vector<std::string> postings;
+    };
+    const std::vector<Case> cases = {
+        {{"i386", "ppc"}, {},
+         {"Error|None of the architectures checked under Architectures in the target's settings ('i386', 'ppc') "
+          "can be built on this system. Check x86_64 there."}},
+        {{"x86_64", "ppc"}, {" -arch x86_64"},
+         {"warning|The architecture 'ppc' checked under Architectures in the target's settings cannot be built on "
+          "this system and is not built."}},
+        {{"x86_64"}, {" -arch x86_64"}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.checked));
+        doc->postings.clear();
+        runner->started.clear();
+        auto checked = std::make_shared<VornAppCore::VornArray>();
+        for (const char* name : c.checked) checked->append(Variant(name));
+        set("architectures", Variant(checked));
+        compiler->compile(target, true);
+        std::vector<std::string> postings;
+        for (const Posting& p : doc->postings) postings.push_back(p.kind + "|" + p.message);
+        EXPECT_EQ(postings, c.postings);
+        const bool refused = !c.postings.empty() && c.postings[0].rfind("Error|", 0) == 0;
+        ASSERT_EQ(runner->started.size(), refused ? 0u : 1u);
+        if (refused) continue;
+        Args arches;
+        for (const std::string& a : runner->started[0].arguments)
+            if (a.rfind(" -arch", 0) == 0) arches.push_back(a);
+        EXPECT_EQ(arches, c.architectureArgument);
+    }
 }
 
 }  // namespace

@@ -99,12 +99,11 @@ TEST_F(ErrorDecoder, RecordedTranscriptsPostEachMessageOnItsElement)
     const std::vector<Case> cases = {
         // The one-line note after the first unknown selector must not swallow the errors.
         {"method-gcc",
-         {{"error", 1, "'NSButton' may not respond to '-setContainerObject:'", "closeNow"},
+         {{"warning", 1, "'NSButton' may not respond to '-setContainerObject:'", "closeNow"},
           {"error", 2, "'undefinedThing' undeclared (first use in this function)", "closeNow"},
-          {"note", 2, "each undeclared identifier is reported only once for each function it appears in", "closeNow"},
           {"error", 1, "'missingValue' undeclared (first use in this function)", "total"}}},
         {"method-clang",
-         {{"error", 1,
+         {{"warning", 1,
            "instance method '-setContainerObject:' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "closeNow"},
           {"note", 0, "receiver is instance of class declared here", "Demo"},
@@ -168,28 +167,28 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
         {"context line", m + ": At top level:\n", {{"", 0, "", "Demo"}}},
         {"lines without a path", "In file included from x.m:1:\ncompilation terminated.\n2 errors generated.\n", {}},
         {"carriage returns", m + ":12:1: error: cr\r\n", {{"error", 3, "cr", "closeNow"}}},
-        {"integer and pointer mixed is an error",
+        {"integer and pointer mixed stops the build",
          m + ":14:5: warning: assignment to 'int' from 'NSString *' makes integer from pointer without a cast "
              "[-Wint-conversion]\n" +
              m + ":15:5: warning: incompatible integer to pointer conversion assigning to 'NSString *' from 'int' "
                  "[-Wint-conversion]\n",
-         {{"error", 1, "assignment to 'int' from 'NSString *' makes integer from pointer without a cast [-Wint-conversion]",
+         {{"warning", 1, "assignment to 'int' from 'NSString *' makes integer from pointer without a cast [-Wint-conversion]",
            "total"},
-          {"error", 2, "incompatible integer to pointer conversion assigning to 'NSString *' from 'int' [-Wint-conversion]",
+          {"warning", 2, "incompatible integer to pointer conversion assigning to 'NSString *' from 'int' [-Wint-conversion]",
            "total"}}},
-        {"a text compared with a number, and a Return that does not match its method, are errors",
+        {"a text compared with a number, and a Return that does not match its method, stop the build",
          m + ":14:5: warning: comparison between pointer and integer\n" + m +
              ":14:9: warning: ordered comparison between pointer and integer ('NSString *' and 'int')\n" + m +
              ":15:5: warning: 'return' with a value, in function returning void [-Wreturn-type]\n" + m +
              ":15:5: warning: 'return' with no value, in function returning non-void [-Wreturn-type]\n" + m +
              ":16:1: warning: control reaches end of non-void function [-Wreturn-type]\n",
-         {{"error", 1, "comparison between pointer and integer", "total"},
-          {"error", 1, "ordered comparison between pointer and integer ('NSString *' and 'int')", "total"},
-          {"error", 2, "'return' with a value, in function returning void [-Wreturn-type]", "total"},
-          {"error", 2, "'return' with no value, in function returning non-void [-Wreturn-type]", "total"},
+         {{"warning", 1, "comparison between pointer and integer", "total"},
+          {"warning", 1, "ordered comparison between pointer and integer ('NSString *' and 'int')", "total"},
+          {"warning", 2, "'return' with a value, in function returning void [-Wreturn-type]", "total"},
+          {"warning", 2, "'return' with no value, in function returning non-void [-Wreturn-type]", "total"},
           {"warning", 3, "control reaches end of non-void function [-Wreturn-type]", "total"}}},
         // The product would end with "does not recognize selector".
-        {"a message the receiver's class does not take is an error",
+        {"a message the receiver's class does not take stops the build",
          m + ":14:3: warning: 'Counter' may not respond to '-depsoit:'\n" + m +
              ":14:3: warning: (messages without a matching method signature will be assumed to return 'id' and "
              "accept '...' as arguments)\n" +
@@ -197,11 +196,11 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
              ":16:6: warning: class method '+reading' not found (return type defaults to 'id') "
              "[-Wobjc-method-access]\n" +
              m + ":16:9: warning: 'Animal' may not respond to 'describe'\n",
-         {{"error", 1, "'Counter' may not respond to '-depsoit:'", "total"},
-          {"error", 2, "no '-depsoit:' method found", "total"},
-          {"error", 3, "class method '+reading' not found (return type defaults to 'id') [-Wobjc-method-access]",
+         {{"warning", 1, "'Counter' may not respond to '-depsoit:'", "total"},
+          {"warning", 2, "no '-depsoit:' method found", "total"},
+          {"warning", 3, "class method '+reading' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "total"},
-          {"error", 3, "'Animal' may not respond to 'describe'", "total"}}},
+          {"warning", 3, "'Animal' may not respond to 'describe'", "total"}}},
         // The object held may be of the class that defines it (a class of the project
         // here), as gcc and clang each word it.
         {"a message another class defines stays a warning",
@@ -213,6 +212,13 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
           {"warning", 2, "'NSView' may not respond to 'speak:'", "total"},
           {"warning", 3, "instance method '-speak:' not found (return type defaults to 'id') [-Wobjc-method-access]",
            "total"}}},
+        // The compiler's cascade after a class name it does not know says nothing more.
+        {"a stale class name is one row",
+         m + ":14:1: error: unknown type name 'OldView'\n" + m +
+             ":15:4: error: 'OldView' undeclared (first use in this function)\n" + m +
+             ":15:4: note: each undeclared identifier is reported only once for each function it appears in\n" + m +
+             ":16:1: warning: invalid receiver type 'int *'\n" + m + ":16:1: warning: unused variable 'w'\n",
+         {{"error", 1, "unknown type name 'OldView'", "total"}, {"warning", 3, "unused variable 'w'", "total"}}},
         {"other pointer warnings stay warnings",
          m + ":14:5: warning: incompatible pointer types assigning [-Wincompatible-pointer-types]\n",
          {{"warning", 1, "incompatible pointer types assigning [-Wincompatible-pointer-types]", "total"}}},
@@ -226,6 +232,34 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
         doc->postings.clear();
         compiler->decodeErrors(c.output, exited(0));
         expectPostings(c.postings);
+    }
+}
+
+// A warning about code certain to fail is listed as the warning gcc printed, and the
+// build stops on it as on an error; any other warning lets the build go on.
+TEST_F(ErrorDecoder, AWarningThatStopsTheBuildKeepsItsKind)
+{
+    const std::string m = (sources / "classes.m").string();
+    struct Case {
+        std::string output;
+        const char* kind;
+        bool stops;
+    };
+    const Case cases[] = {
+        {m + ":14:3: warning: 'Counter' may not respond to '-depsoit:'\n", "warning", true},
+        {m + ":14:5: warning: comparison between pointer and integer\n", "warning", true},
+        {m + ":14:5: warning: unused variable 'x' [-Wunused-variable]\n", "warning", false},
+        {m + ":14:5: error: 'Gone' undeclared (first use in this function)\n", "error", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        doc->postings.clear();
+        const ElementPtr target = doc->activeTarget();
+        target->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(false));
+        compiler->decodeErrors(c.output, exited(0));
+        ASSERT_EQ(doc->postings.size(), 1u);
+        EXPECT_EQ(doc->postings[0].kind, c.kind);
+        EXPECT_EQ(target->temporaryAtts()->value(vorn::Variant("errorReported")).toBool(), c.stops);
     }
 }
 

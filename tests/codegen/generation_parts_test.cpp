@@ -511,6 +511,76 @@ TEST_F(Statements, ObjectMembersAreCreatedLinkedSetUpAndAssigned)
     EXPECT_EQ(statementsFor(cls, nullptr), text);
 }
 
+// What is added to a window as a subview goes into the window's content view, whether
+// the window is the class itself, a class below a window class or a property of one.
+TEST_F(Statements, ASubviewOfAWindowGoesIntoItsContentView)
+{
+    auto window = addClass(root, "MyWindow", nsWindow);
+    auto below = addClass(root, "MyOtherWindow", window);
+    auto panel = addClass(root, "Panel", nsView);
+    auto holder = addClass(root, "Holder", nullptr);
+    auto property = addProperty(holder, "win", "MyWindow");
+    property->addSuperClass(Variant(window), true);
+    struct Case {
+        ElementPtr owner, other;
+        std::string assignment, statement;
+    };
+    const Case cases[] = {
+        {window, nullptr, "addSubview", "[[self contentView] addSubview:button1];\n"},
+        {window, nullptr, "addSubview:", "[[self contentView] addSubview:button1];\n"},
+        {below, nullptr, "addSubview", "[[self contentView] addSubview:button1];\n"},
+        {property, property, "addSubview", "[[win contentView] addSubview:button1];\n"},
+        {window, nullptr, "setContentView", "[self setContentView:button1];\n"},
+        {panel, nullptr, "addSubview", "[self addSubview:button1];\n"},
+    };
+    for (const Case& c : cases) {
+        auto button = addObject(c.owner, "button1", nsButton, "Setter Method", c.assignment);
+        const std::string text = statementsFor(c.owner, c.other);
+        EXPECT_EQ(text.substr(text.rfind("};\n") + 3), c.statement) << c.owner->name() << " " << c.assignment;
+        c.owner->removeChildElement(button, false);
+    }
+    EXPECT_TRUE(doc->postings.empty());
+}
+
+// An "Assign To" the scheme cannot write is posted against the object, which is then
+// neither made nor assigned; the object page refuses it with the same reason.
+TEST_F(Statements, AnAssignToThatIsNoNameOfItsSchemeIsPostedAndNotWritten)
+{
+    struct Case {
+        const char* scheme;
+        const char* assignment;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Setter Method", "contentView.addSubview", true},
+        {"Setter Method", "setObject:forKey:", true},
+        {"Setter Method", "", true},
+        {"Property", "a b", true},
+        {"Key Value Coding", "self", true},
+        {"Setter Method", "addSubview:", false},
+        {"Property", "contentView", false},
+        {"No Assignment", "anything.goes here", false},
+    };
+    for (const Case& c : cases) {
+        doc->postings.clear();
+        auto object = addObject(cls, "label1", nsButton, c.scheme, c.assignment);
+        const std::string text = statementsFor(cls, nullptr);
+        const auto problem = objectAssignmentProblem(c.scheme, c.assignment);
+        EXPECT_EQ(problem.has_value(), c.refused) << c.scheme << " " << c.assignment;
+        if (c.refused) {
+            EXPECT_EQ(text, "") << c.assignment;
+            ASSERT_EQ(doc->postings.size(), 1u) << c.assignment;
+            EXPECT_EQ(doc->postings[0].message, "The object 'label1' cannot be assigned: " + *problem);
+            EXPECT_EQ(doc->postings[0].element, object);
+            EXPECT_NE(problem->find(c.assignment), std::string::npos) << *problem;
+        } else {
+            EXPECT_NE(text.find("label1=[NSButton new];"), std::string::npos) << text;
+            EXPECT_TRUE(doc->postings.empty()) << c.assignment;
+        }
+        cls->removeChildElement(object, false);
+    }
+}
+
 TEST_F(Statements, SetterValuesInArgumentOrder)
 {
     auto several = addValueSetter(cls, "moveTo", "setter method", {{"x", "1"}, {"y", "2"}, {"z", "3"}});

@@ -4,6 +4,9 @@
 // button and the element browser's Delete key both come here, so that they ask the same
 // question, refuse the same elements and leave the same one undo step.
 
+#include <string>
+#include <vector>
+
 #include "model/model_fwd.h"
 
 class QWidget;
@@ -26,6 +29,11 @@ bool isFrameworkElement(const VornDocCore::ElementPtr& element);
 // the way up is among its parent's children, up to the document), it is not the project
 // root, and its document is a project, not a framework of the catalogue.
 bool removableElement(const VornDocCore::ElementPtr& element);
+
+// What in the project uses the class cls, in the words of the question before it is
+// deleted: its subclasses, the objects and properties of it, and the members whose code
+// names it as a word. Empty for an element that is not a class, or one nothing uses.
+std::vector<std::string> usersOfClass(const VornDocCore::ElementPtr& cls);
 
 // Asks whether to delete element (caution: "Delete" or "Cancel", Cancel the default) and,
 // on "Delete", removes it with its subtree from its parent as one undo step. Nothing is

@@ -308,17 +308,15 @@ void ResultsView::LaunchShell_dataAvailable(std::string_view data) { append(data
 void ResultsView::Shell1_completed()
 {
     append("\r");
-    if (buildEnded) buildEnded(Shell1->exitStatus && Shell1->exitStatus->succeeded());
-    if (!Shell1->launchWhenFinished) return;
     auto compiler = Shell1->objCCompiler;
-    if (!compiler) return;
     ElementPtr target = compiledTarget_.lock();
-    if (!target) {
-        auto document = compiler->mainDocument.lock();
-        if (!document) return;
-        target = document->activeTarget();
-    }
-    if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) return;
+    if (!target && compiler)
+        if (auto document = compiler->mainDocument.lock()) target = document->activeTarget();
+    // A message that stops the build (an error, or a warning of code certain to fail) fails
+    // it whatever the compiler's exit said.
+    const bool stopped = target && target->temporaryAtts()->value(Variant("errorReported")).toBool();
+    if (buildEnded) buildEnded(Shell1->exitStatus && Shell1->exitStatus->succeeded() && !stopped);
+    if (!Shell1->launchWhenFinished || !compiler || !target || stopped) return;
     // A compiler that failed is never launched, even when none of its messages read as an
     // error (its product may be missing or stale).
     if (Shell1->exitStatus && !Shell1->exitStatus->succeeded()) return;
@@ -378,20 +376,58 @@ void ResultsView::launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr&, c
 
 void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
 {
-    launchCommand_ = command;
+    // The product's standard error is read apart: what it says there as it ends is its
+    // report of an exception nothing caught.
+    vorn::ProcessCommand launched = command;
+    launched.mergeChannels = false;
+    launchCommand_ = launched;
+    launchErrors_.clear();
     QPointer<ResultsView> guard(this);
     LaunchShell->start(
-        command,
-        [guard](vorn::OutputChannel, std::string_view chunk) {
-            if (guard) guard->LaunchShell_dataAvailable(chunk);
+        launched,
+        [guard](vorn::OutputChannel channel, std::string_view chunk) {
+            if (!guard) return;
+            if (channel == vorn::OutputChannel::standardError) guard->keepLaunchErrors(chunk);
+            guard->LaunchShell_dataAvailable(chunk);
         },
         [guard, iOS](const vorn::ProcessExit& exit) {
+            if (!guard) return;
             // A product that cannot be started at all would otherwise leave no trace.
-            if (!guard || exit.kind != vorn::ProcessExit::Kind::failedToStart) return;
-            std::string why = "\r" + exit.error;
-            if (iOS) why += "\rNo iPhone simulator is available on this system.";
-            guard->append(why + "\r");
+            if (exit.kind == vorn::ProcessExit::Kind::failedToStart) {
+                std::string why = "\r" + exit.error;
+                if (iOS) why += "\rNo iPhone simulator is available on this system.";
+                guard->append(why + "\r");
+                return;
+            }
+            guard->reportUncaughtException();
         });
+}
+
+void ResultsView::keepLaunchErrors(std::string_view chunk)
+{
+    // The latest part is enough: the report of an exception that ends the product is the
+    // last thing it writes.
+    constexpr std::size_t kept = 64 * 1024;
+    launchErrors_ += chunk;
+    if (launchErrors_.size() > kept) launchErrors_.erase(0, launchErrors_.size() - kept);
+}
+
+void ResultsView::reportUncaughtException()
+{
+    constexpr std::string_view sign = "Uncaught exception";
+    const std::size_t at = launchErrors_.rfind(sign);
+    if (at == std::string::npos) return;
+    std::size_t end = launchErrors_.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = launchErrors_.size();
+    const std::string said = launchErrors_.substr(at, end - at);
+    const ElementPtr target = compiledTarget_.lock();
+    const std::string product = target ? target->attributeValue("productName").toString() : std::string();
+    addPosting("Run", "error", 0,
+               (product.empty() ? std::string("The product") : "The product '" + product + "'") +
+                   " ended on an uncaught exception: " + said.substr(sign.size() + (said.size() > sign.size())),
+               target);
+    Listbox1->scrollToBottom();
+    if (productEnded) productEnded();
 }
 
 void ResultsView::endLaunchedProduct()

@@ -95,6 +95,9 @@ public:
     // Told when the compile of Shell1 has ended and its messages are listed, before any
     // launch: whether the compiler succeeded.
     std::function<void(bool succeeded)> buildEnded;
+    // Told when the launched product has ended on an exception nothing caught, after its
+    // row is listed.
+    std::function<void()> productEnded;
 
     // What the view was given to show, in order of arrival, carriage returns as appended
     // (TextArea1 may show only its latest part, see above; of more than keptLimit bytes
@@ -136,6 +139,11 @@ private:
     void launchIOSProduct(const VornCodeCore::ObjectiveCCompilerPtr& compiler, const std::string& product);
     void startLaunch(const vorn::ProcessCommand& command, bool iOS);
     void bringProductToFront();
+    // Keeps the latest of what the launched product writes on standard error.
+    void keepLaunchErrors(std::string_view chunk);
+    // Lists a row when the launched product ended on an uncaught exception: what it said
+    // of the exception (its name and reason), against the built target.
+    void reportUncaughtException();
 
     std::string text_;
     std::size_t shownFrom_ = 0;  // text_ is shown up to here
@@ -147,4 +155,5 @@ private:
     std::size_t turnShown_ = 1024;  // bytes the next turn shows
     std::weak_ptr<VornDocCore::Element> compiledTarget_;
     std::optional<vorn::ProcessCommand> launchCommand_;
+    std::string launchErrors_;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "ui/editors/editor_controls.h"
+#include "ui/platform/dialogs.h"
 
 using vorn::Variant;
 
@@ -51,7 +52,15 @@ void ValueTextEditor::commit()
     // A Return or a focus change that leaves the text as the node shows it changes
     // nothing: it writes nothing, so it makes no undo step and no unsaved change.
     const QString text = TextField1->text();
-    if (text == valueText(nodeValue())) return;
+    const QString shown = valueText(nodeValue());
+    if (text == shown) return;
+    if (refusal)
+        if (const std::string reason = refusal(text); !reason.empty()) {
+            // Put back first: the message takes the focus, which commits again.
+            TextField1->setText(shown);
+            vorn::dialogs().inform(this, reason);
+            return;
+        }
     writeValue(Variant(text.toStdString()), true);
 }
 

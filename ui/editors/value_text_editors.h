@@ -12,6 +12,7 @@
 // user is typing in while other editors of the same node do reload.
 
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "ui/editors/node_value_editor.h"
@@ -28,6 +29,9 @@ public:
     ~ValueTextEditor() override;
 
     EditorLineEdit* TextField1 = nullptr;
+    // Why a text cannot be the value, or an empty text when it can. A refused text is not
+    // written: the field shows the value again and the user is told the reason.
+    std::function<std::string(const QString& text)> refusal;
 
     // Answers whether the key was consumed.
     bool TextField1_KeyDown(const QString& key);

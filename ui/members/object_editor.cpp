@@ -2,8 +2,11 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 
+#include "codegen/member_writers.h"
 #include "foundation/ci_text.h"
+#include "model/document.h"
 #include "model/element.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/value_popup_editor.h"
@@ -68,6 +71,17 @@ ObjectEditor::ObjectEditor(QWidget* parent) : ViewGroupEditor(parent)
             ValuePopupEditor1->addRow(QString::fromUtf8(row));
     };
     ValuePopupEditor1->onValueChanged = [this] { setOutputText(); };
+    // The preview follows the fields as they are typed in; a text the generator cannot
+    // write is refused at the field.
+    for (ValueTextEditor* field : {ValueTextEditor2, ValueTextEditor3})
+        connect(field->TextField1, &QLineEdit::textEdited, this, [this] { setOutputText(); });
+    ValueTextEditor3->refusal = [this](const QString& text) {
+        const VornDocCore::ElementPtr element = representedElement();
+        if (!element) return std::string();
+        const auto problem = VornCodeCore::objectAssignmentProblem(
+            element->attributeValue("setterScheme").toString(), text.toStdString());
+        return problem ? *problem : std::string();
+    };
     vorn::members::openChildren(this);
 }
 
@@ -77,13 +91,18 @@ void ObjectEditor::setOutputText()
 {
     const VornDocCore::ElementPtr element = representedElement();
     if (!element) return;
-    const std::string scheme = element->attributeValue("setterScheme").toString();
-    const QString n = ValueTextEditor2->TextField1->text();
-    const QString a = ValueTextEditor3->TextField1->text();
-    QString line;
-    if (equalsIgnoreCase(scheme, "Setter Method")) line = "self." + a + "(" + n + ")";
-    else if (equalsIgnoreCase(scheme, "Property")) line = "self." + a + "=" + n;
-    else if (equalsIgnoreCase(scheme, "Key Value Coding")) line = "self.setValue(" + n + ", forKey:" + a + ")";
-    else line = QStringLiteral("<no re-assignment>");
-    StaticText1->setText(line);
+    // The owner that takes the object: a class, or the property it is set up under.
+    const VornDocCore::ElementPtr parent = element->parentElement();
+    const bool underProperty = parent && equalsIgnoreCase(parent->type(), "property");
+    const auto document = element->mainDocument();
+    const std::string n = ValueTextEditor2->TextField1->text().toStdString();
+    const std::string a = ValueTextEditor3->TextField1->text().toStdString();
+    std::string line;
+    if (VornCodeCore::objectAssignmentProblem(element->attributeValue("setterScheme").toString(), a))
+        line = "<no re-assignment: \"Assign To\" is not usable>";
+    else
+        line = VornCodeCore::objectAssignmentStatement(element, parent, underProperty ? parent : nullptr, n, a,
+                                                       document ? document->activeTarget() : nullptr);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    StaticText1->setText(line.empty() ? QStringLiteral("<no re-assignment>") : QString::fromStdString(line));
 }

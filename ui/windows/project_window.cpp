@@ -42,6 +42,8 @@
 #include "model/edit_menu.h"
 #include "model/element.h"
 #include "model/element_icons.h"
+#include "model/name_lookup.h"
+#include "model/document.h"
 #include "model/super_class_association.h"
 #include "model/quiet_build.h"
 #include "model/undo_redo.h"
@@ -655,6 +657,41 @@ void VornProjectWindow::Toolbar11_Open()
     for (int i = 0; i < 6; ++i) Toolbar11->removeFirstItem();
 }
 
+namespace {
+
+// Whether the project reaches the class named className: a class of its own, or one of
+// a framework it imports.
+bool projectReaches(const ElementPtr& projectRoot, const std::string& className)
+{
+    if (!projectRoot) return false;
+    // The project's own classes, at its top and in its folders.
+    std::vector<ElementPtr> work{projectRoot};
+    while (!work.empty()) {
+        const ElementPtr e = work.back();
+        work.pop_back();
+        for (std::int32_t i = 0, n = e->childElementCount(); i < n; ++i) {
+            const ElementPtr child = e->childElement(i);
+            if (!child) continue;
+            if (equalsIgnoreCase(child->type(), "class") && equalsIgnoreCase(child->name(), className)) return true;
+            if (equalsIgnoreCase(child->type(), "folder")) work.push_back(child);
+        }
+    }
+    auto imported = projectRoot->listForReading("includedFrameworks");
+    for (const Variant& entry : *VornDocCore::catalogueFrameworks()) {
+        auto framework = entry.as<VornDocCore::Document>();
+        const ElementPtr root = framework ? framework->root() : nullptr;
+        if (root && imported->hasObject(root->attributeValue("frameworkPath")) &&
+            root->moduleMemberByNameByMemberType(className, "class", false))
+            return true;
+    }
+    return false;
+}
+
+// The framework a window class needs: NSWindow is AppKit's.
+constexpr const char* windowFramework = "AppKit";
+
+}  // namespace
+
 ElementPtr VornProjectWindow::buildRecipe(std::string_view name, const ElementPtr& selected)
 {
     auto& doc = *mainDocument;
@@ -721,6 +758,15 @@ void VornProjectWindow::Toolbar11_Action(std::string_view name)
     auto& doc = *mainDocument;
     if (equalsIgnoreCase(name, "addClass") || equalsIgnoreCase(name, "addNSWindow") ||
         equalsIgnoreCase(name, "newFolder") || equalsIgnoreCase(name, "addTarget")) {
+        if (equalsIgnoreCase(name, "addNSWindow") && !projectReaches(doc.root(), "NSWindow")) {
+            vorn::dialogs().inform(this,
+                                   std::string("A window class cannot be added: the project imports no ") +
+                                       windowFramework + ".",
+                                   std::string("Import ") + windowFramework +
+                                       " in the project's settings (double-click the project; Imported Frameworks), "
+                                       "then add the window class.");
+            return;
+        }
         // Each recipe is one step of the Undo menu: the new element is built out of the
         // tree without steps of its own, and its addition takes it whole.
         VornDocCore::QuietBuild build(doc);
@@ -750,6 +796,18 @@ void VornProjectWindow::updateToolbar()
         Toolbar11->addClass->setEnabled(true);
         Toolbar11->addNSWindow->setEnabled(true);
         Toolbar11->addTarget->setEnabled(true);
+    }
+    // A window class needs the framework that holds NSWindow.
+    if (Toolbar11->addNSWindow->isEnabled()) {
+        if (!projectReaches(mainDocument->root(), "NSWindow")) {
+            const std::string framework = windowFramework;
+            Toolbar11->addNSWindow->setEnabled(false);
+            Toolbar11->addNSWindow->setToolTip(QString::fromStdString(
+                "The project imports no " + framework + ": import " + framework +
+                " in the project's settings (double-click the project; Imported Frameworks) to add a window class."));
+        } else {
+            Toolbar11->addNSWindow->setToolTip(QString());
+        }
     }
     Toolbar11->Remove->setEnabled(vorn::removableElement(selectedElement));
 }
@@ -1090,10 +1148,11 @@ void VornProjectWindow::buildProject(bool run)
             if (auto* results = qobject_cast<ResultsView*>(tab.data())) results->endLaunchedProduct();
     newResultsView();
     target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
-    // A target that links no framework would fail at the link with the linker's words
-    // alone: the build stops here and says what to import.
-    if (const std::string problem = VornCodeCore::unlinkableTargetProblem(target); !problem.empty()) {
-        mainDocument->postError("Compiler", "Error", -1, problem, target);
+    // What the target's settings make impossible stops the build before anything is
+    // generated, every problem listed at once (a target that links no framework would
+    // otherwise fail in the generated code and at the link with the compiler's words).
+    if (const auto problems = VornCodeCore::targetSettingsProblems(target); !problems.empty()) {
+        for (const std::string& problem : problems) mainDocument->postError("Compiler", "Error", -1, problem, target);
         showBuildResult(true);
         vorn::dialogs().informError(this, "Error building");
         return;
@@ -1140,6 +1199,10 @@ ResultsView* VornProjectWindow::newResultsView()
 {
     auto* view = new ResultsView;
     currentResultsView = view;
+    QPointer<QLabel> status = StatusText;
+    view->productEnded = [status] {
+        if (status) status->setText("The product ended on an uncaught exception: see the row in the results.");
+    };
     const Variant tag = objectTag(view);
     ViewTabView1->addTabArea(view, "Results (Errors and Warnings)", true, vorn::resources::alret_16(), tag);
     ViewTabView1->selectTabWithTag(tag);

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "../classbrowser/browser_fixture.h"
+#include "../recording_dialogs.h"
+#include "codegen/member_writers.h"
+#include "model/document.h"
 #include "ui/editors/editor_controls.h"
 #include "ui/editors/list_box.h"
 #include "ui/editors/value_popup_editor.h"
@@ -502,7 +505,7 @@ TEST_F(MemberEditorsTest, TheFormsTextsAreSpeltRight)
 
 // ---- object editor
 
-TEST_F(MemberEditorsTest, ObjectPreviewFollowsSchemeAndTheFieldsTexts)
+TEST_F(MemberEditorsTest, ObjectPreviewShowsTheStatementTheGeneratorWrites)
 {
     auto object = member(cls, "button1", "object");
     object->setAttributeValuePrimitive("assignment", Variant("addSubview"));
@@ -510,10 +513,10 @@ TEST_F(MemberEditorsTest, ObjectPreviewFollowsSchemeAndTheFieldsTexts)
         const char* scheme;
         const char* preview;
     };
-    const Case cases[] = {{"Setter Method", "self.addSubview(button1)"},
-                          {"Property", "self.addSubview=button1"},
-                          {"property", "self.addSubview=button1"},
-                          {"Key Value Coding", "self.setValue(button1, forKey:addSubview)"},
+    const Case cases[] = {{"Setter Method", "[self addSubview:button1];"},
+                          {"Property", "self.addSubview=button1;"},
+                          {"property", "self.addSubview=button1;"},
+                          {"Key Value Coding", "[self setValue:button1 forKey:@\"addSubview\"];"},
                           {"No Assignment", "<no re-assignment>"},
                           {"", "<no re-assignment>"}};
     ObjectEditor editor;
@@ -521,6 +524,11 @@ TEST_F(MemberEditorsTest, ObjectPreviewFollowsSchemeAndTheFieldsTexts)
         object->setAttributeValuePrimitive("setterScheme", Variant(c.scheme));
         editor.openNode(object, -1);
         EXPECT_EQ(editor.StaticText1->text(), c.preview) << c.scheme;
+        // The very routine the generator writes with.
+        std::string written = VornCodeCore::objectAssignmentStatement(object, cls, nullptr, "button1", "addSubview",
+                                                                      doc->activeTarget());
+        if (!written.empty()) written.pop_back();
+        EXPECT_EQ(editor.StaticText1->text().toStdString(), written.empty() ? "<no re-assignment>" : written);
     }
     EXPECT_EQ(editor.ValuePopupEditor1->PopupMenu1->count(), 5);
 
@@ -529,7 +537,45 @@ TEST_F(MemberEditorsTest, ObjectPreviewFollowsSchemeAndTheFieldsTexts)
     editor.ValuePopupEditor1->PopupMenu1->setCurrentIndex(2);
     editor.ValuePopupEditor1->PopupMenu1_Change();
     EXPECT_EQ(object->attributeValue("setterScheme").toString(), "Setter Method");
-    EXPECT_EQ(editor.StaticText1->text(), "self.addSubview(okButton)");
+    EXPECT_EQ(editor.StaticText1->text(), "[self addSubview:okButton];");
+    // The preview follows typing.
+    QTest::keyClicks(editor.ValueTextEditor3->TextField1, "X");
+    EXPECT_EQ(editor.StaticText1->text(), "[self addSubviewX:okButton];");
+}
+
+// An "Assign To" that names no method is refused at the field with the reason; a method
+// name is taken.
+TEST_F(MemberEditorsTest, ObjectAssignToThatIsNoMethodNameIsRefusedWithTheReason)
+{
+    vorn_test::RecordingDialogs dialogs;
+    vorn::setDialogs(&dialogs);
+    auto object = member(cls, "label1", "object");
+    object->setAttributeValuePrimitive("setterScheme", Variant("Setter Method"));
+    object->setAttributeValuePrimitive("assignment", Variant("addSubview"));
+    ObjectEditor editor;
+    editor.openNode(object, -1);
+    struct Case {
+        const char* typed;
+        const char* stored;  // what "assignment" holds after Return
+        bool told;
+    };
+    const Case cases[] = {{"contentView.addSubview", "addSubview", true},
+                          {"add Subview", "addSubview", true},
+                          {"", "addSubview", true},
+                          {"setContentView:", "setContentView:", false}};
+    for (const Case& c : cases) {
+        dialogs.informed.clear();
+        editor.ValueTextEditor3->TextField1->setText(c.typed);
+        QTest::keyClick(editor.ValueTextEditor3->TextField1, Qt::Key_Return);
+        EXPECT_EQ(object->attributeValue("assignment").toString(), c.stored) << c.typed;
+        EXPECT_EQ(editor.ValueTextEditor3->TextField1->text().toStdString(), c.stored) << c.typed;
+        ASSERT_EQ(dialogs.informed.size(), c.told ? 1u : 0u) << c.typed;
+        if (c.told)
+            EXPECT_TRUE(dialogs.informed[0].find("is not the name of a method") != std::string::npos ||
+                        dialogs.informed[0].find("is empty") != std::string::npos)
+                << dialogs.informed[0];
+    }
+    vorn::setDialogs(nullptr);
 }
 
 // ---- one-row editors

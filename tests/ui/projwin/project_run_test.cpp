@@ -15,6 +15,13 @@
 #include "foundation/ci_text.h"
 #include "foundation/folder_item_extends.h"
 #include "model/data_holder.h"
+#include "model/super_class_association.h"
+#include "ui/classbrowser/class_browser.h"
+#include "ui/designer/class_layout_editor.h"
+#include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/designer/class_layout_scroll_view.h"
+#include <QTreeWidget>
+#include <QLabel>
 #include "platform/developer_root.h"
 #include "tests/codegen/compiler_tools.h"
 #include "tests/ui/projwin/projwin_fixture.h"
@@ -243,6 +250,218 @@ TEST_F(ProjectRun, AWindowClassMadeWithTheToolbarShowsAtItsSizeOnTheScreen)
     vorn_test::saveDisplayPicture(onDisplay,
                                   (display->pictureFolder(VORN_RENDER_DIR) / "toolbar_window_class_shown.png").string(),
                                   "VirtualDisplay.SavesAPictureWhenAskedTo");
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
+    Environment::flushDeletes();
+}
+
+// ---- a button in a window class, shown by the product
+
+// A button as the library's row makes it, added to a window class made with the
+// toolbar: the product shows the window with the button in its content view.
+TEST_F(ProjectRun, AButtonInAWindowClassIsShownInThatWindowsContentView)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    const ElementPtr root = window->mainDocument->root();
+    window->mainDocument->invoke_selectElement(root, false, -1);
+    window->Toolbar11->addNSWindow->trigger();
+    const ElementPtr cls = root->elementByName("MyNSWindow1");
+    ASSERT_TRUE(cls);
+    const ElementPtr button = window->mainDocument->newElement();
+    button->setName("pushButton1");
+    button->setType("object");
+    button->setAttributeValue("instance", Variant(true));
+    button->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSButton"), "weak")),
+                          false);
+    button->setAttributeValue("setterScheme", Variant("Setter Method"));
+    button->setAttributeValue("assignment", Variant("addSubview"));
+    ClassBrowser::addViewSetter(button, "setFrame", "NSMakeRect(20, 20, 120, 32)");
+    cls->addChildElement(button, true);
+    // The code that runs at launch makes the window, names it by what its content view
+    // holds and shows it.
+    ElementPtr code = root->elementByName("setDelegate")->elementByName("code");
+    ASSERT_TRUE(code);
+    code->value()->changeValueTo(Variant(code->value()->data().toString() +
+                                         "\rDim w As MyNSWindow1\rw = new MyNSWindow1\rw.setTitle(\"No button\")\r"
+                                         "If w.contentView.subviews.count = 1 Then\rw.setTitle(\"One button\")\rEnd If\r"
+                                         "w.makeKeyAndOrderFront(nil)"));
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(waitUntil([&] { return results->launchCommand().has_value(); }, 180000)) << results->text();
+    const vorn_test::ShownWindow shown = vorn_test::launchedProductWindow(
+        "^One button$", QProcessEnvironment::systemEnvironment(), 120000, "^My Application$");
+    EXPECT_FALSE(shown.id.isEmpty()) << results->text() << windowTree();
+    for (int r = 0; r < results->Listbox1->topLevelItemCount(); ++r)
+        EXPECT_NE(results->Listbox1->topLevelItem(r)->text(1).toLower(), "error")
+            << results->Listbox1->topLevelItem(r)->text(3).toStdString();
+    window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
+    Environment::flushDeletes();
+}
+
+// ---- commands whose class the project cannot reach
+
+// A project that imports no AppKit offers no window class: the toolbar item is disabled
+// and says what to import; a project that imports it offers one.
+TEST_F(ProjectRun, AddNSWindowIsOfferedOnlyWhereTheProjectImportsItsFramework)
+{
+    struct Case {
+        const char* shipped;
+        bool offered;
+    };
+    for (const Case c : {Case{"Bundle", false}, Case{"Cocoa Application", true}}) {
+        SCOPED_TRACE(c.shipped);
+        VornProjectWindow* window = openTemplateCopy(c.shipped);
+        ASSERT_TRUE(window);
+        const ElementPtr root = window->mainDocument->root();
+        window->mainDocument->invoke_selectElement(root, false, -1);
+        QAction* add = window->Toolbar11->addNSWindow;
+        EXPECT_EQ(add->isEnabled(), c.offered);
+        EXPECT_EQ(add->toolTip().contains("import AppKit"), !c.offered) << add->toolTip().toStdString();
+        // The command itself refuses where the button is disabled.
+        const std::int32_t before = root->childElementCount();
+        window->Toolbar11_Action("addNSWindow");
+        EXPECT_EQ(root->childElementCount(), before + (c.offered ? 1 : 0));
+        window->discardUnsavedChanges();
+        window->close();
+        Environment::flushDeletes();
+        fs::remove_all(scratch->path / "Greeter.vornproject");
+    }
+}
+
+// ---- deleting a class still in use
+
+// The question before a class goes names what uses it: the object of it in another
+// class, a subclass, a property typed with it and code naming it.
+TEST_F(ProjectRun, DeletingAClassInUseNamesWhatUsesItInTheQuestion)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    const ElementPtr root = window->mainDocument->root();
+    const ElementPtr view = root->elementByName("MainView");
+    ASSERT_TRUE(view);
+    const ElementPtr sub = window->mainDocument->newElement();
+    sub->setName("WideView");
+    sub->setType("class");
+    sub->addSuperClass(Variant(view), true);
+    root->addChildElement(sub, true);
+    ElementPtr code = root->elementByName("setDelegate")->elementByName("code");
+    ASSERT_TRUE(code);
+    code->value()->changeValueTo(Variant(code->value()->data().toString() + "\rDim v As MainView"));
+
+    env->dialogs.questions.clear();
+    env->dialogs.answer = 1;  // Cancel
+    window->mainDocument->invoke_selectElement(view, false, -1);
+    window->Toolbar11_Action("Remove");
+    ASSERT_EQ(env->dialogs.questions.size(), 1u);
+    const auto& question = env->dialogs.questions[0];
+    EXPECT_NE(question.message.find("'MainView' is used elsewhere"), std::string::npos) << question.message;
+    for (const char* user : {"the object 'mainView' in 'MainWindow'", "the subclass 'WideView'", "the code of"})
+        EXPECT_NE(question.detail.find(user), std::string::npos) << user << "\n" << question.detail;
+    EXPECT_EQ(root->elementByName("MainView"), view);
+
+    // A class nothing uses gets the usual question.
+    env->dialogs.questions.clear();
+    window->mainDocument->invoke_selectElement(sub, false, -1);
+    window->Toolbar11_Action("Remove");
+    ASSERT_EQ(env->dialogs.questions.size(), 1u);
+    EXPECT_EQ(env->dialogs.questions[0].message, "Are you sure you want to delete the Element 'WideView'?");
+}
+
+// ---- removed objects leave the designer
+
+// Objects taken out of a window class with the toolbar's Remove leave its design; Undo
+// brings them back and Redo takes them out again.
+TEST_F(ProjectRun, ObjectsRemovedFromAWindowClassLeaveItsDesign)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    auto& doc = *window->mainDocument;
+    const ElementPtr root = doc.root();
+    doc.invoke_selectElement(root, false, -1);
+    window->Toolbar11->addNSWindow->trigger();
+    const ElementPtr cls = root->elementByName("MyNSWindow1");
+    ASSERT_TRUE(cls);
+    doc.invoke_selectElement(cls, true, -1);
+    auto* page = dynamic_cast<ClassBrowser*>(window->ViewTabView1->getTabWithTag(Variant(cls)));
+    ASSERT_TRUE(page);
+    ClassLayoutEditor* design = page->ClassLayoutScrollViewCC1->theClassLayout;
+    ASSERT_TRUE(design);
+    // Each dropped as the library's rows are: a copy of a palette's object, picked.
+    auto palette = std::make_shared<VornDocCore::Document>();
+    std::vector<ElementPtr> objects;
+    int y = 60;
+    for (const char* name : {"pushButton", "label"}) {
+        const ElementPtr row = palette->newElement();
+        row->setName(name);
+        row->setType("object");
+        row->addSuperClass(Variant(std::make_shared<VornDocCore::superClassAssociation>(Variant("NSButton"), "weak")),
+                           false);
+        row->setAttributeValue("setterScheme", Variant("Setter Method"));
+        row->setAttributeValue("assignment", Variant("addSubview"));
+        ClassBrowser::addViewSetter(row, "setFrame", "NSMakeRect(0, 0, 120, 32)");
+        env->app.setDraggedItem(row);
+        design->Event_DropObject(QRect(20, y, 120, 32));
+        y += 60;
+        ASSERT_EQ(cls->childElementCount(), std::int32_t(objects.size()) + 2);
+        objects.push_back(cls->childElement(cls->childElementCount() - 1));
+    }
+    env->app.setDraggedItem(nullptr);
+    ASSERT_EQ(objects[0]->name(), "pushButton1");
+    auto shown = [&](const ElementPtr& o) {
+        View* v = design->subViewWithTag(Variant(o));
+        return v && !v->isClosed() && v->isVisible();
+    };
+    for (const ElementPtr& o : objects) ASSERT_TRUE(shown(o)) << o->name();
+
+    env->dialogs.answer = 0;  // Delete
+    for (const ElementPtr& o : objects) {
+        doc.invoke_selectElement(o, false, -1);
+        window->Toolbar11_Action("Remove");
+    }
+    for (const ElementPtr& o : objects) EXPECT_FALSE(shown(o)) << o->name();
+    // Nothing of them is left to pick or drag: the undo step is still the removal.
+    EXPECT_EQ(design->childEditors().size(), 0) << "editors left in the design";
+    render(*window, "window_class_objects_removed");
+    doc.invoke_Undo();
+    EXPECT_FALSE(shown(objects[0]));
+    EXPECT_TRUE(shown(objects[1]));
+    doc.invoke_Redo();
+    for (const ElementPtr& o : objects) EXPECT_FALSE(shown(o)) << o->name();
+    window->discardUnsavedChanges();
+    window->close();
+    Environment::flushDeletes();
+}
+
+// ---- a product that ends on an exception nothing catches
+
+// The product's own words about the exception reach the results as an error row, and
+// the status line says the product ended so.
+TEST_F(ProjectRun, AProductThatEndsOnAnUncaughtExceptionIsListedWithTheExceptionsText)
+{
+    VornProjectWindow* window = openTemplateCopy();
+    ASSERT_TRUE(window);
+    const ElementPtr root = window->mainDocument->root();
+    ElementPtr code = root->elementByName("setDelegate")->elementByName("code");
+    ASSERT_TRUE(code);
+    code->value()->changeValueTo(Variant(code->value()->data().toString() +
+                                         "\rDim a As NSArray = NSArray.array\ra.objectAtIndex(3)"));
+    ASSERT_TRUE(window->menuCommand("ProjectRun"));
+    ResultsView* results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(waitUntil([&] { return results->launchCommand().has_value(); }, 180000)) << results->text();
+    auto row = [&]() -> QTreeWidgetItem* {
+        for (int r = 0; r < results->Listbox1->topLevelItemCount(); ++r)
+            if (results->Listbox1->topLevelItem(r)->text(0) == "Run") return results->Listbox1->topLevelItem(r);
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return row() != nullptr; }, 120000)) << results->text() << windowTree();
+    EXPECT_EQ(row()->text(1), "error");
+    const std::string message = row()->text(3).toStdString();
+    EXPECT_NE(message.find("ended on an uncaught exception"), std::string::npos) << message;
+    EXPECT_NE(message.find("NSRangeException"), std::string::npos) << message;
+    EXPECT_NE(window->StatusText->text().indexOf("uncaught exception"), -1) << window->StatusText->text().toStdString();
+    EXPECT_FALSE(results->LaunchShell->isRunning());
     window->ViewTabView1->tabs->cellTabClosed(window->ViewTabView1->tabs->tabs.back());
     Environment::flushDeletes();
 }

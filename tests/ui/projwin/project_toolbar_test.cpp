@@ -82,6 +82,16 @@ std::string dump(const ElementPtr& e, int depth = 0)
 
 }  // namespace
 
+// The demo imports no framework: a class of its own named NSWindow, added as an edit
+// adds it (the project's index then knows it), stands in for the framework's.
+void addStandInWindowClass(VornDocCore::Document& doc, const ElementPtr& root)
+{
+    ElementPtr standIn = doc.newElement();
+    standIn->setAttributeValuePrimitive("type", vorn::Variant("class"));
+    standIn->setAttributeValuePrimitive("name", vorn::Variant("NSWindow"));
+    root->addChildElement(standIn, false);
+}
+
 TEST(Toolbar1, HoldsSixteenItemsInOrderAndKeepsThoseTakenOffTheBar)
 {
     Toolbar1 bar;
@@ -146,6 +156,7 @@ TEST(ProjectWindowToolbar, AddNSWindowBuildsAWindowClassWithItsContentSize)
 {
     OpenDemo demo;
     ASSERT_TRUE(demo.window);
+    addStandInWindowClass(*demo.window->mainDocument, demo.root);
     demo.select(demo.root);
     demo.click(demo.window->Toolbar11->addNSWindow);
     ElementPtr cls = demo.named("MyNSWindow1");
@@ -198,6 +209,7 @@ TEST(ProjectWindowToolbar, EachRecipeIsOneUndoStepThatUndoAndRedoTakeWhole)
         ASSERT_TRUE(demo.window);
         EditMenu menu;
         auto& doc = *demo.window->mainDocument;
+        addStandInWindowClass(doc, demo.root);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(saveType) + " " + c.item + " on " + c.selection);
             const ElementPtr parent = *c.selection ? demo.named(c.selection) : demo.root;
@@ -222,8 +234,8 @@ TEST(ProjectWindowToolbar, EachRecipeIsOneUndoStepThatUndoAndRedoTakeWhole)
             EXPECT_EQ(doc.redoStack().count(), 0u);
             ASSERT_TRUE(demo.window->menuCommand("EditUndo"));
         }
-        // The tree follows the undone additions.
-        EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 5);
+        // The tree follows the undone additions (the stand-in window class stays).
+        EXPECT_EQ(demo.window->ElementBrowser1->Listbox1->topLevelItem(0)->childCount(), 6);
     }
 }
 
@@ -280,6 +292,7 @@ TEST(ProjectWindowToolbar, ItemsAreEnabledByTheKindOfTheSelection)
 {
     OpenDemo demo;
     ASSERT_TRUE(demo.window);
+    addStandInWindowClass(*demo.window->mainDocument, demo.root);
     Toolbar1& bar = *demo.window->Toolbar11;
     // Opened, with nothing picked yet, only Run has something to work on.
     ASSERT_FALSE(demo.window->selectedElement);
