@@ -33,6 +33,7 @@
 #include "ui/menus/menu_bar.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/special_folders.h"
+#include "ui/platform/wheel_needs_focus.h"
 #include "ui/platform/window_drawing.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/windows/about_box.h"
@@ -217,6 +218,7 @@ App::App(Places places) : places_(std::move(places))
 
     setAppServices(this);
     qApp->installEventFilter(this);
+    vorn::installWheelNeedsFocus();
     qApp->setQuitOnLastWindowClosed(false);
     VornDocCore::setFrameworkProjectOpener([this](const fs::path& package) { return openFrameworkProject(package); });
 }
@@ -242,6 +244,7 @@ App::~App()
     if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
         VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
+    vorn::removeWheelNeedsFocus();
     VornDocCore::setFrameworkProjectOpener(nullptr);
     VornDocCore::setEditMenuItems(nullptr, nullptr);
     setAppServices(nullptr);
@@ -641,7 +644,10 @@ void App::savePreferences()
 
 // ---------------------------------------------------------------- menus
 
-QMenuBar* App::makeMenuBar(QWidget* window) { return MenuBar1::shared().makeMenuBar(window); }
+QMenuBar* App::makeMenuBar(QWidget* window, const std::vector<std::string_view>& menus)
+{
+    return MenuBar1::shared().makeMenuBar(window, menus);
+}
 
 QAction* App::menuItem(std::string_view name) const { return MenuBar1::shared().item(name); }
 
@@ -679,10 +685,10 @@ void App::updateEditCommands()
             editable = !plain->isReadOnly();
         }
         if (name == "EditCopy") return selected;
-        if (name == "EditCut") return selected && editable;
+        if (name == "EditCut" || name == "EditClear") return selected && editable;
         return editable;
     };
-    for (const char* name : {"EditCut", "EditCopy", "EditPaste"}) {
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) {
         QAction* action = menuItem(name);
         if (!action) continue;
         bool enabled = false;
