@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <utility>
 
 #include "codegen/objective_c_builder.h"
 #include "foundation/ci_text.h"
@@ -380,24 +381,54 @@ void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
 {
     launchCommand_ = command;
     QPointer<ResultsView> guard(this);
+    const int launch = launches_;
     LaunchShell->start(
         command,
-        [guard](vorn::OutputChannel, std::string_view chunk) {
-            if (guard) guard->LaunchShell_dataAvailable(chunk);
+        [guard, launch](vorn::OutputChannel, std::string_view chunk) {
+            if (guard && guard->launches_ == launch) guard->LaunchShell_dataAvailable(chunk);
         },
-        [guard, iOS](const vorn::ProcessExit& exit) {
+        [guard, iOS, launch](const vorn::ProcessExit& exit) {
             // A product that cannot be started at all would otherwise leave no trace.
-            if (!guard || exit.kind != vorn::ProcessExit::Kind::failedToStart) return;
+            if (!guard || guard->launches_ != launch || exit.kind != vorn::ProcessExit::Kind::failedToStart) return;
             std::string why = "\r" + exit.error;
             if (iOS) why += "\rNo iPhone simulator is available on this system.";
             guard->append(why + "\r");
         });
 }
 
+void ResultsView::startAfresh()
+{
+    Listbox1->clear();
+    TextArea1->clear();
+    text_.clear();
+    shownFrom_ = 0;
+    decoder_.resetState();
+    lastWasReturn_ = false;
+    lineLength_ = 0;
+    restart_ = false;
+    turnShown_ = 1024;
+    compiledTarget_.reset();
+    launchCommand_.reset();
+    buildEnded = nullptr;
+    // The shell of the earlier build tells this view nothing more.
+    Shell1->view = nullptr;
+    Shell1->objCCompiler.reset();
+    if (Shell1->runner().isRunning()) Shell1->runner().kill();
+    Shell1 = std::make_shared<ResultsViewShell>(std::make_shared<vorn::QtProcessRunner>(), this);
+    ++launches_;
+    if (LaunchShell->isRunning()) {
+        // The product still ending keeps its runner, a child of this view, until the view
+        // goes; the next launch takes a runner of its own.
+        LaunchShell = new vorn::QtProcessRunner(std::chrono::milliseconds::zero(), this);
+    }
+    if (std::exchange(productEnded_, false)) append("Ended: the product of the last Run was stopped for this one.\r");
+}
+
 void ResultsView::endLaunchedProduct()
 {
     if (!LaunchShell->isRunning()) return;
     LaunchShell->terminate(productEndGrace);
+    productEnded_ = true;
     append("\rEnded: the product was stopped for a new Run.\r");
 }
 

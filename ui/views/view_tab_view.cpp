@@ -117,6 +117,15 @@ void ViewTabView::closeTabsWhere(const std::function<bool(const vorn::Variant& t
     }
 }
 
+void ViewTabView::setTabIconWithTag(const vorn::Variant& tag, const QPixmap& icon) {
+    if (!tabs) return;
+    for (SingleTabCell* tab : tabs->tabs) {
+        if (!(tab->tag == tag)) continue;
+        tab->icon = icon;
+        tab->update();
+    }
+}
+
 void ViewTabView::retitleTabsWithTag(const vorn::Variant& tag,
                                      const std::function<QString(const QString& title)>& retitle) {
     if (!tabs) return;
