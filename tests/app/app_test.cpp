@@ -515,6 +515,10 @@ TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
     EXPECT_TRUE(HelpWindow::existing()->isVisible());
     ASSERT_NE(HelpWindow::existing()->menuWidget(), nullptr);
     EXPECT_EQ(HelpWindow::existing()->menuWidget()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
+    // The reference shows the menus that apply to reading: not Project nor View.
+    QStringList menus;
+    for (QAction* menu : HelpWindow::existing()->menuWidget()->actions()) menus << menu->menu()->objectName();
+    EXPECT_EQ(menus, QStringList({"FileMenu", "EditMenu", "UntitledMenu2", "WindowMenu"}));
 
     // File > Open hands the chosen package to the open-document event.
     FakeWindows windows;
