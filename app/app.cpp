@@ -685,7 +685,7 @@ void App::updateEditCommands()
             editable = !plain->isReadOnly();
         }
         if (name == "EditCopy") return selected;
-        if (name == "EditCut" || name == "EditClear") return selected && editable;
+        if (name == "EditCut") return selected && editable;
         return editable;
     };
     for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) {

@@ -89,6 +89,12 @@ public:
     // Answers whether the member has a row.
     bool revealMember(const VornDocCore::ElementPtr& member);
 
+    // Adds the item dragged from the library (appServices().draggedItem()) into the class
+    // shown, as a drop onto its designer does: the designer comes in front, the object
+    // lands in what it shows and is picked there, with the keyboard. Answers whether a
+    // designed view took it (a class that builds no view takes none).
+    bool addDraggedItem();
+
     // The designer's report of a picked view.
     void ClassLayoutScrollViewCC1_elementSelected(const VornDocCore::ElementPtr& element);
 
