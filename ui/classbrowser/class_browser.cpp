@@ -245,9 +245,7 @@ bool ClassBrowser::addDraggedItem()
     if (!opened || !ClassLayoutScrollViewCC1 || !ClassLayoutScrollViewCC1->Canvas1) return false;
     activateElement(opened, -1);
     if (!ClassLayoutScrollViewCC1->isVisible()) return false;
-    if (!ClassLayoutScrollViewCC1->Canvas1->dropDraggedItemInView()) return false;
-    ClassLayoutScrollViewCC1->setFocus(Qt::OtherFocusReason);
-    return true;
+    return ClassLayoutScrollViewCC1->Canvas1->dropDraggedItemInView();
 }
 
 void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, const vorn::Variant& value1,

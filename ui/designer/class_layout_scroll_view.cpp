@@ -278,7 +278,10 @@ bool ClassLayoutCanvas::dropDraggedItemAt(const QPoint& p, const QPoint& hot, co
     ClassLayoutEditor* target = dropTargetAt(p);
     if (!target || !vorn::appServices().draggedItem()) return false;
     const QPoint local = target->mapFrom(this, p);
+    QPointer<ClassLayoutScrollView> designer = owner_;
     target->Event_DropObject(QRect(local - hot, size));
+    // The keyboard goes where the object landed, with it picked there.
+    if (designer) designer->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

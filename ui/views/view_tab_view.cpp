@@ -1,5 +1,6 @@
 #include "ui/views/view_tab_view.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -65,6 +66,14 @@ void ViewTabView::addTabArea(View* view, const QString& title, bool closable, co
 }
 
 void ViewTabView::tabAction(SingleTabCell* tab) {
+    // The keyboard in the page that goes stays with the tabs, on the strip, rather than
+    // passing to whatever widget of the window comes next (a toolbar command).
+    QWidget* focus = QApplication::focusWidget();
+    bool focusLeaves = false;
+    for (int i = 0; i < tabContainers.size(); ++i)
+        if (View* v = tabContainers[i].data(); v && i != tab->index)
+            focusLeaves = focusLeaves || (focus && (v->isAncestorOf(focus) || (areaOf(v) && areaOf(v)->isAncestorOf(focus))));
+    if (focusLeaves && tabs) tabs->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < tabContainers.size(); ++i)
         if (View* v = tabContainers[i].data()) {
             if (QScrollArea* area = areaOf(v)) area->setVisible(i == tab->index);

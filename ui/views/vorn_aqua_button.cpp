@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 #include "foundation/ci_text.h"
 
@@ -32,7 +33,7 @@ void VornAquaButton::controlLostFocus() {
 }
 
 bool VornAquaButton::controlKeyDown(const QString& key) {
-    if (key != QStringLiteral("\r")) return false;
+    if (key != QStringLiteral("\r") && key != QStringLiteral(" ")) return false;
     applyButtonType();
     push();
     return true;
@@ -152,5 +153,12 @@ void VornAquaButton::paint(QPainter& g) {
     }
     g.setPen(active ? QColor(0, 0, 0) : palette().color(QPalette::Disabled, QPalette::WindowText));
     g.drawText(QPoint(whole(x), baseline), Caption);
+    // A button drawn without its bezel shows the keyboard with the style's focus frame.
+    if (!drawBezel && hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = QRect(0, 0, Width(), Height()).adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &g, this);
+    }
     View::paint(g);
 }
