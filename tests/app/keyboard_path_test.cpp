@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +35,8 @@
 #include "ui/designer/class_layout_scroll_view.h"
 #include "ui/editors/list_box.h"
 #include "ui/members/event_method_editor.h"
+#include "ui/editors/value_popup_editor.h"
+#include "ui/editors/value_text_editors.h"
 #include "ui/settings/target_editor.h"
 #include "ui/views/tabs_cell.h"
 #include "ui/views/view_tab_view.h"
@@ -239,6 +245,54 @@ TEST(KeyboardPath, TheKeyboardStaysWhereTheUserActedAfterATabClickOrADrop)
                 focused() == browser->ClassLayoutScrollViewCC1)
         << describe(focused());
     window->discardUnsavedChanges();
+}
+
+// Tab walks the target's settings as the page reads, top to bottom and left to right:
+// Product Type, Platform, Product Name, Extension, the tab bar, then the page of the tab;
+// and at 640 pixels the page scrolls only down to the field with the keyboard, never
+// sideways.
+TEST(KeyboardPath, TabWalksTheTargetSettingsAsTheyReadAndThePageKeepsStillSideways)
+{
+    RealProgram program;
+    VornProjectWindow* window = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(window);
+    window->resize(640, 480);
+    const ElementPtr root = window->mainDocument->root();
+    ElementPtr target;
+    for (std::int32_t i = 0; i < root->childElementCount() && !target; ++i)
+        if (vorn::equalsIgnoreCase(root->childElement(i)->type(), "target")) target = root->childElement(i);
+    ASSERT_TRUE(target);
+    window->mainDocument->invoke_selectElement(target, true, -1);
+    settle();
+    auto* form = dynamic_cast<TargetEditor*>(window->ViewTabView1->getTabWithTag(vorn::Variant(target)));
+    ASSERT_TRUE(form);
+    QScrollArea* page = nullptr;
+    for (QWidget* up = form; up && !page; up = up->parentWidget()) page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page);
+    activate(window);
+    form->ValuePopupEditor1->PopupMenu1->setFocus(Qt::TabFocusReason);
+    settle();
+    const int sideways = page->horizontalScrollBar()->value();
+    std::vector<QWidget*> walked = {focused()};
+    for (int i = 0; i < 30 && focused() && form->isAncestorOf(focused()); ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(page->horizontalScrollBar()->value(), sideways) << "after Tab to " << describe(focused());
+        if (focused() && form->isAncestorOf(focused()) && focused() != walked.back()) walked.push_back(focused());
+    }
+    auto at = [&](const QWidget* widget) { return widget->mapTo(form, QPoint(0, 0)); };
+    std::string order;
+    for (QWidget* widget : walked) order += describe(widget) + " at " + std::to_string(at(widget).y()) + "\n";
+    ASSERT_GE(walked.size(), 6u) << order << " then " << describe(focused());
+    for (std::size_t i = 1; i < walked.size(); ++i) {
+        const QPoint before = at(walked[i - 1]), now = at(walked[i]);
+        EXPECT_TRUE(now.y() > before.y() || (now.y() == before.y() && now.x() > before.x())) << order;
+    }
+    const auto index = [&](const QWidget* widget) {
+        return std::find(walked.begin(), walked.end(), widget) - walked.begin();
+    };
+    EXPECT_LT(index(form->ValueTextEditor3->findChild<QLineEdit*>()), index(form->TabPanel1->tabBar())) << order;
+    EXPECT_LT(index(form->TabPanel1->tabBar()), static_cast<std::ptrdiff_t>(walked.size())) << order;
+    window->grab().save(QString(VORN_RENDER_DIR) + "/keyboard_target_settings_640.png");
 }
 
 } }  // namespace
