@@ -526,7 +526,9 @@ TEST(MenuItems, DeleteIsEnabledOnlyWhereItRemovesSomething)
         c.focus->setFocus(Qt::TabFocusReason);
         settle();
         ASSERT_EQ(QApplication::focusWidget(), c.focus);
-        EXPECT_EQ(program.app->menuItem("EditClear")->isEnabled(), c.enabled);
+        EXPECT_EQ(program.app->menuItem("EditClear")->isEnabled(), c.enabled)
+            << (project->selectedElement ? project->selectedElement->name() : "none") << " active "
+            << project->isActiveWindow() << " " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
         program.dialogs.questions.clear();
         program.trigger("EditClear");
         EXPECT_EQ(program.dialogs.questions.size(), c.enabled ? 1u : 0u);

@@ -1,7 +1,6 @@
 #include "ui/browser/element_browser.h"
 #include "ui/browser/element_clipboard.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -144,16 +143,9 @@ bool ElementBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Listbox1) return DatabaseElementInspector::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn: {
+    case QEvent::FocusIn:
         showFocus(true);
-        // Tab into a tree with no row picked picks the first: the arrows, Return and
-        // Delete then have a row to act on, as in a tree where one is picked.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && Listbox1->listIndex() < 0 &&
-            Listbox1->rowCount() > 0)
-            Listbox1->setListIndex(0);
         break;
-    }
     case QEvent::FocusOut:
         showFocus(false);
         break;

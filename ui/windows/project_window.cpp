@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -301,6 +302,7 @@ void VornProjectWindow::CreateControls()
             [this](QAction* item) { Toolbar11_Action(item->objectName().toStdString()); });
     connect(targetPopupMenu, &QComboBox::currentIndexChanged, this, [this] { targetPopupMenu_Change(); });
     StatusText->installEventFilter(this);
+    ElementBrowser1->Listbox1->installEventFilter(this);
 }
 
 void VornProjectWindow::setContentSize(int width, int height)
@@ -351,6 +353,15 @@ bool VornProjectWindow::StatusText_MouseDown(int, int)
 
 bool VornProjectWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Tab into the element tree of a window where nothing is picked picks the tree's first
+    // row: the arrows, Return and Delete then have a row to act on.
+    if (watched == ElementBrowser1->Listbox1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        ListBox& tree = *ElementBrowser1->Listbox1;
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !selectedElement &&
+            tree.listIndex() < 0 && tree.rowCount() > 0)
+            tree.setListIndex(0);
+    }
     if (watched == StatusText && event->type() == QEvent::MouseButtonPress) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         return StatusText_MouseDown(at.x(), at.y());
