@@ -34,6 +34,7 @@
 #include "ui/menus/menu_bar.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/special_folders.h"
+#include "ui/platform/wheel_needs_focus.h"
 #include "ui/platform/window_drawing.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/windows/about_box.h"
@@ -221,6 +222,7 @@ App::App(Places places) : places_(std::move(places))
 
     setAppServices(this);
     qApp->installEventFilter(this);
+    vorn::installWheelNeedsFocus();
     qApp->setQuitOnLastWindowClosed(false);
     VornDocCore::setFrameworkProjectOpener([this](const fs::path& package) { return openFrameworkProject(package); });
     // The folders where packages were being made are noted beside the preferences, so
@@ -250,6 +252,7 @@ App::~App()
     if (headerCache_ && VornDocCore::frameworkHeaderCache() == headerCache_.get())
         VornDocCore::setFrameworkHeaderCache(nullptr);
     qApp->removeEventFilter(this);
+    vorn::removeWheelNeedsFocus();
     VornDocCore::setFrameworkProjectOpener(nullptr);
     VornDocCore::setEditMenuItems(nullptr, nullptr);
     setAppServices(nullptr);
@@ -650,7 +653,10 @@ void App::savePreferences()
 
 // ---------------------------------------------------------------- menus
 
-QMenuBar* App::makeMenuBar(QWidget* window) { return MenuBar1::shared().makeMenuBar(window); }
+QMenuBar* App::makeMenuBar(QWidget* window, const std::vector<std::string_view>& menus)
+{
+    return MenuBar1::shared().makeMenuBar(window, menus);
+}
 
 QAction* App::menuItem(std::string_view name) const { return MenuBar1::shared().item(name); }
 
@@ -691,7 +697,7 @@ void App::updateEditCommands()
         if (name == "EditCut") return selected && editable;
         return editable;
     };
-    for (const char* name : {"EditCut", "EditCopy", "EditPaste"}) {
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) {
         QAction* action = menuItem(name);
         if (!action) continue;
         bool enabled = false;

@@ -134,7 +134,7 @@ public:
     std::filesystem::path frameworkHeaderCacheFile() const;
 
     // ---- menus
-    QMenuBar* makeMenuBar(QWidget* window) override;
+    QMenuBar* makeMenuBar(QWidget* window, const std::vector<std::string_view>& menus = {}) override;
     QAction* menuItem(std::string_view name) const override;
     bool advancedEditingEnabled() const override;
     // Runs the command of the item: the last active project window first, then App.

@@ -34,7 +34,7 @@ std::vector<AppServices::OpenPackage> AppServices::openPackages() const
     return open;
 }
 
-QMenuBar* AppServices::makeMenuBar(QWidget*) { return nullptr; }
+QMenuBar* AppServices::makeMenuBar(QWidget*, const std::vector<std::string_view>&) { return nullptr; }
 
 QAction* AppServices::menuItem(std::string_view) const { return nullptr; }
 

@@ -51,8 +51,9 @@ public:
     // ---- menus: one set of named actions shared by every top-level window of ours.
     // A new menu bar made of the shared actions, parented to window; set it with
     // QMainWindow::setMenuBar or put it in the window's layout. nullptr without an
-    // application (a panel tested on its own has no menus).
-    virtual QMenuBar* makeMenuBar(QWidget* window);
+    // application (a panel tested on its own has no menus). With menus named (the menu
+    // table's names), only those: a window shows the menus that apply to it.
+    virtual QMenuBar* makeMenuBar(QWidget* window, const std::vector<std::string_view>& menus = {});
     // The shared action named as the menu item ("FileSave", "EditUndo",
     // "ViewEnableAdvancedEditing", ...), or nullptr.
     virtual QAction* menuItem(std::string_view name) const;

@@ -402,11 +402,11 @@ TEST(Menus, EveryWindowShowsTheSharedItemsWithTheirCaptionsShortcutsAndStates)
         {"EditMenu", "EditUndo", "&Undo", "Ctrl+Z", false},
         {"EditMenu", "EditRedo", "&Redo", "Ctrl+Shift+Z", false},
         {"EditMenu", "UntitledMenu1", "-", "", true},
-        // Nothing focused and no project: Cut, Copy and Paste have nothing to act on.
+        // Nothing focused and no project: Cut, Copy, Paste and Delete have nothing to act on.
         {"EditMenu", "EditCut", "Cu&t", "Ctrl+X", false},
         {"EditMenu", "EditCopy", "&Copy", "Ctrl+C", false},
         {"EditMenu", "EditPaste", "&Paste", "Ctrl+V", false},
-        {"EditMenu", "EditClear", "&Delete", "", true},
+        {"EditMenu", "EditClear", "&Delete", "", false},
         {"EditMenu", "UntitledMenu0", "-", "", true},
         {"EditMenu", "EditSelectAll", "Select &All", "Ctrl+A", true},
         {"ProjectMenu", "ProjectRun", "Run", "Ctrl+R", true},
@@ -515,6 +515,10 @@ TEST(Menus, ApplicationCommandsRunWhenNoWindowTakesThem)
     EXPECT_TRUE(HelpWindow::existing()->isVisible());
     ASSERT_NE(HelpWindow::existing()->menuWidget(), nullptr);
     EXPECT_EQ(HelpWindow::existing()->menuWidget()->actions()[0]->menu()->actions()[0], app.menuItem("FileNew"));
+    // The reference shows the menus that apply to reading: not Project nor View.
+    QStringList menus;
+    for (QAction* menu : HelpWindow::existing()->menuWidget()->actions()) menus << menu->menu()->objectName();
+    EXPECT_EQ(menus, QStringList({"FileMenu", "EditMenu", "UntitledMenu2", "WindowMenu"}));
 
     // File > Open hands the chosen package to the open-document event.
     FakeWindows windows;

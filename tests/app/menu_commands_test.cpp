@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWidgetAction>
 #include <algorithm>
 #include <functional>
@@ -313,13 +314,15 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
         {"EditSelectAll", nullptr},
         {"ProjectRun",
          [&] {
-             // Three runs in a row: the newest results tab is selected and whole in view.
+             // Three runs in a row: the one results tab is selected and whole in view.
              for (int run = 0; run < 3; ++run) {
                  program.trigger("ProjectRun");
                  settle();
              }
              TabsCell* tabs = project->ViewTabView1->tabs;
-             ASSERT_GE(tabs->tabs.size(), 3);
+             int results = 0;
+             for (const SingleTabCell* tab : tabs->tabs) results += tab->title() == "Results (Errors and Warnings)";
+             EXPECT_EQ(results, 1);
              const SingleTabCell* newest = tabs->tabs.last();
              EXPECT_EQ(newest->title(), "Results (Errors and Warnings)");
              EXPECT_EQ(tabs->selectedIndex(), tabs->tabs.size() - 1);
@@ -402,10 +405,10 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
         ASSERT_TRUE(action);
         const bool textItem = std::string_view(item.name).rfind("Edit", 0) == 0 && !item.check;
         if (textItem) {
-            // With the project itself picked and nothing copied, Cut, Copy and Paste have
-            // nothing to act on.
+            // With the project itself picked and nothing copied, Cut, Copy, Paste and Delete
+            // have nothing to act on.
             const bool elementItem = item.name == std::string("EditCut") || item.name == std::string("EditCopy") ||
-                                     item.name == std::string("EditPaste");
+                                     item.name == std::string("EditPaste") || item.name == std::string("EditClear");
             EXPECT_EQ(action->isEnabled(), !elementItem);
             continue;
         }
@@ -485,6 +488,53 @@ TEST(MenuItems, EditItemsActOnTheFocusedTextFieldOrOnThePickedElement)
     EXPECT_EQ(field.text(), "");
     EXPECT_EQ(warnings.texts(), std::vector<std::string>{});
     vorn::elementClipboard::clear();
+}
+
+// Edit > Delete is enabled only where it removes something: in the element tree on an
+// element that may go, never in the results table nor on the project itself.
+TEST(MenuItems, DeleteIsEnabledOnlyWhereItRemovesSomething)
+{
+    RealProgram program;
+    VornProjectWindow* project = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(project);
+    auto& doc = *project->mainDocument;
+    const VornDocCore::ElementPtr root = doc.root();
+    VornDocCore::ElementPtr aClass;
+    for (std::int32_t i = 0; i < root->childElementCount() && !aClass; ++i)
+        if (root->childElement(i)->type() == "class") aClass = root->childElement(i);
+    ASSERT_TRUE(aClass);
+    doc.postError("Compiler", "Error", 3, "expected ';'", aClass);
+    settle();
+    QTreeWidget* results = project->currentResultsView->Listbox1;
+    results->setCurrentItem(results->topLevelItem(0));
+    ListBox* tree = project->ElementBrowser1->Listbox1;
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        VornDocCore::ElementPtr picked;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"a class in the tree", tree, aClass, true},
+        {"the project in the tree", tree, root, false},
+        {"a row of the results", results, aClass, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.invoke_selectElement(c.picked, false, -1);
+        activate(project);
+        c.focus->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        EXPECT_EQ(program.app->menuItem("EditClear")->isEnabled(), c.enabled)
+            << (project->selectedElement ? project->selectedElement->name() : "none") << " active "
+            << project->isActiveWindow() << " " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        program.dialogs.questions.clear();
+        program.trigger("EditClear");
+        EXPECT_EQ(program.dialogs.questions.size(), c.enabled ? 1u : 0u);
+        EXPECT_TRUE(aClass->parentElement());
+    }
+    project->discardUnsavedChanges();
 }
 
 TEST(ToolbarItems, EveryToolItemOfTheRealProjectWindowDoesItsCommandOrIsDisabled)

@@ -89,7 +89,11 @@ TEST_F(EditorList, ANodeThatIsNoElementEmptiesTheListAndTheElementRebuildsAfterI
     list.openNode(project.root, -1);
     list.openNode(project.root->attributeByName("name"), -1);
     EXPECT_TRUE(list.editorViews().isEmpty());
+    EXPECT_FALSE(list.ViewScrollViewCC1->scrollBarYVisible());
     EXPECT_EQ(builds, 1);
+    // Nothing shown at all: no scroll bar either.
+    list.clear();
+    EXPECT_FALSE(list.ViewScrollViewCC1->scrollBarYVisible());
     list.openNode(project.root, -1);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(list.editorViews().size(), 3);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <utility>
 
 #include "codegen/objective_c_builder.h"
 #include "foundation/ci_text.h"
@@ -383,15 +384,16 @@ void ResultsView::startLaunch(const vorn::ProcessCommand& command, bool iOS)
     launchCommand_ = launched;
     launchErrors_.clear();
     QPointer<ResultsView> guard(this);
+    const int launch = launches_;
     LaunchShell->start(
         launched,
-        [guard](vorn::OutputChannel channel, std::string_view chunk) {
-            if (!guard) return;
+        [guard, launch](vorn::OutputChannel channel, std::string_view chunk) {
+            if (!guard || guard->launches_ != launch) return;
             if (channel == vorn::OutputChannel::standardError) guard->keepLaunchErrors(chunk);
             guard->LaunchShell_dataAvailable(chunk);
         },
-        [guard, iOS](const vorn::ProcessExit& exit) {
-            if (!guard) return;
+        [guard, iOS, launch](const vorn::ProcessExit& exit) {
+            if (!guard || guard->launches_ != launch) return;
             // A product that cannot be started at all would otherwise leave no trace.
             if (exit.kind == vorn::ProcessExit::Kind::failedToStart) {
                 std::string why = "\r" + exit.error;
@@ -430,10 +432,40 @@ void ResultsView::reportUncaughtException()
     if (productEnded) productEnded();
 }
 
+void ResultsView::startAfresh()
+{
+    Listbox1->clear();
+    TextArea1->clear();
+    text_.clear();
+    shownFrom_ = 0;
+    decoder_.resetState();
+    lastWasReturn_ = false;
+    lineLength_ = 0;
+    restart_ = false;
+    turnShown_ = 1024;
+    compiledTarget_.reset();
+    launchCommand_.reset();
+    launchErrors_.clear();
+    buildEnded = nullptr;
+    // The shell of the earlier build tells this view nothing more.
+    Shell1->view = nullptr;
+    Shell1->objCCompiler.reset();
+    if (Shell1->runner().isRunning()) Shell1->runner().kill();
+    Shell1 = std::make_shared<ResultsViewShell>(std::make_shared<vorn::QtProcessRunner>(), this);
+    ++launches_;
+    if (LaunchShell->isRunning()) {
+        // The product still ending keeps its runner, a child of this view, until the view
+        // goes; the next launch takes a runner of its own.
+        LaunchShell = new vorn::QtProcessRunner(std::chrono::milliseconds::zero(), this);
+    }
+    if (std::exchange(productEnded_, false)) append("Ended: the product of the last Run was stopped for this one.\r");
+}
+
 void ResultsView::endLaunchedProduct()
 {
     if (!LaunchShell->isRunning()) return;
     LaunchShell->terminate(productEndGrace);
+    productEnded_ = true;
     append("\rEnded: the product was stopped for a new Run.\r");
 }
 

@@ -92,6 +92,11 @@ public:
     // Run builds the project again once this build has ended.
     void launchNothingForANewerRun();
 
+    // Makes the view ready to show a new build as a new view would: no rows, no output, a
+    // compile shell of its own and no launch. A product an earlier build launched goes on
+    // to its end unseen (a Run has asked it to end already).
+    void startAfresh();
+
     // Told when the compile of Shell1 has ended and its messages are listed, before any
     // launch: whether the compiler succeeded.
     std::function<void(bool succeeded)> buildEnded;
@@ -156,4 +161,8 @@ private:
     std::weak_ptr<VornDocCore::Element> compiledTarget_;
     std::optional<vorn::ProcessCommand> launchCommand_;
     std::string launchErrors_;
+    // Counts the launches: what a product launched before startAfresh says is not shown.
+    int launches_ = 0;
+    // The launched product was asked to end for a new Run, which this view shows next.
+    bool productEnded_ = false;
 };

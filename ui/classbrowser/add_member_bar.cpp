@@ -1,9 +1,14 @@
-// The class browser's add-member bar: thirteen small buttons, those that fit the selected
-// element shown, each creating a member from a fixed recipe through the model.
+// The class browser's add-member bar: thirteen small buttons, each creating a member from
+// a fixed recipe through the model. The buttons keep their places whatever is picked:
+// those that do not fit the picked element are disabled, not hidden, so that a button is
+// where the hand expects it. The view buttons, of which at most one fits, share the last
+// place.
 
 #include <QLabel>
 #include <cctype>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "foundation/ci_text.h"
 #include "foundation/vorn_array.h"
@@ -23,26 +28,31 @@ using vorn::Variant;
 
 namespace {
 
+// Where a button stands once the bar fits a pick: always in its place, in the shared
+// place of the view buttons, or not on the bar (no pick gets it).
+enum class Place { Own, ViewSlot, None };
+
 struct BarButton {
     const char* caption;
     const char* identifier;
     const char* icon;
+    Place place;
 };
 
 const BarButton barButtons[13] = {
-    {"Property", "addProperty", "genericobject_small.png"},
-    {"Method", "addMethod", "study16.png"},
-    {"Class Method", "addClassMethod", "study16.png"},
-    {"Event", "addEvent", "study16.png"},
-    {"Value Setter", "addValueSetter", "valueSetter_16.png"},
-    {"Method Caller", "addMethodCaller", "genericobject_small.png"},
-    {"Object Instance", "addObjectInstance", "blue_box_small.png"},
-    {"Sub NSView", "addSubNSView", "sub_view_16.png"},
-    {"Content NSView", "addContentNSView", "sub_view_16.png"},
-    {"Sub UIView", "addSubUIView", "sub_view_16.png"},
-    {"Sub NSMenu", "addNSMenu", "menu_16.png"},
-    {"Sub NSMenuItem", "addNSMenuItem", "menuitem_16.png"},
-    {"Action", "addAction", "linkCursor.png"},
+    {"Property", "addProperty", "genericobject_small.png", Place::Own},
+    {"Method", "addMethod", "study16.png", Place::Own},
+    {"Class Method", "addClassMethod", "study16.png", Place::Own},
+    {"Event", "addEvent", "study16.png", Place::Own},
+    {"Value Setter", "addValueSetter", "valueSetter_16.png", Place::Own},
+    {"Method Caller", "addMethodCaller", "genericobject_small.png", Place::Own},
+    {"Object Instance", "addObjectInstance", "blue_box_small.png", Place::Own},
+    {"Action", "addAction", "linkCursor.png", Place::Own},
+    {"Sub NSView", "addSubNSView", "sub_view_16.png", Place::ViewSlot},
+    {"Content NSView", "addContentNSView", "sub_view_16.png", Place::ViewSlot},
+    {"Sub UIView", "addSubUIView", "sub_view_16.png", Place::ViewSlot},
+    {"Sub NSMenu", "addNSMenu", "menu_16.png", Place::None},
+    {"Sub NSMenuItem", "addNSMenuItem", "menuitem_16.png", Place::None},
 };
 
 bool isAny(const std::string& text, std::initializer_list<const char*> choices)
@@ -93,9 +103,9 @@ void ClassBrowser::updateSmallToolbar()
     SmallToolbarNote->setVisible(false);
     if (!selectedElement) return;
     SmallToolbar1->setEnabled(true);
-    for (const BarButton& b : barButtons) SmallToolbar1->buttonByIdentifier(Variant(b.identifier))->setVisible(false);
-    auto show = [this](const std::string& identifier) {
-        if (!identifier.empty()) SmallToolbar1->buttonByIdentifier(Variant(identifier))->setVisible(true);
+    std::vector<std::string> fitting;
+    auto show = [&fitting](const std::string& identifier) {
+        if (!identifier.empty()) fitting.push_back(identifier);
     };
     const std::string type = selectedElement->type();
     const std::string role = selectedElement->role();
@@ -111,11 +121,22 @@ void ClassBrowser::updateSmallToolbar()
     } else if (isAny(type, {"methodCaller", "valueSetter"})) {
         show("addMethodCaller");
     }
+    auto fits = [&fitting](const char* identifier) {
+        return std::find(fitting.begin(), fitting.end(), identifier) != fitting.end();
+    };
+    bool viewFits = false;
+    for (const BarButton& b : barButtons) viewFits = viewFits || (b.place == Place::ViewSlot && fits(b.identifier));
+    // Nothing fits: the bar says why instead of showing only disabled buttons.
+    const bool none = fitting.empty();
+    for (const BarButton& b : barButtons) {
+        VornAquaButton* button = SmallToolbar1->buttonByIdentifier(Variant(b.identifier));
+        bool shown = b.place == Place::Own;
+        // The shared place holds the view button that fits, else the first one, disabled.
+        if (b.place == Place::ViewSlot) shown = viewFits ? fits(b.identifier) : std::string_view(b.identifier) == "addSubNSView";
+        button->setVisible(shown && !none);
+        button->setEnabled(fits(b.identifier));
+    }
     SmallToolbar1->arrangeSubViews();
-    // An empty bar would look broken: it says why it is empty.
-    bool none = true;
-    for (const BarButton& b : barButtons)
-        none = none && !SmallToolbar1->buttonByIdentifier(Variant(b.identifier))->Visible();
     if (none) SmallToolbarNote->setText(emptyBarNote(selectedElement));
     SmallToolbarNote->setVisible(none);
 }

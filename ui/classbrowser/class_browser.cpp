@@ -241,6 +241,15 @@ void ClassBrowser::showLayoutPage()
     PagePanel1->setCurrentIndex(LayoutPage);
 }
 
+bool ClassBrowser::addDraggedItem()
+{
+    const ElementPtr opened = representedElement();
+    if (!opened || !ClassLayoutScrollViewCC1 || !ClassLayoutScrollViewCC1->Canvas1) return false;
+    activateElement(opened, -1);
+    if (!ClassLayoutScrollViewCC1->isVisible()) return false;
+    return ClassLayoutScrollViewCC1->Canvas1->dropDraggedItemInView();
+}
+
 void ClassBrowser::nodeChanged(const NodePtr& node, const std::string& kind, const vorn::Variant& value1,
                                const vorn::Variant&, const vorn::Variant&)
 {

@@ -98,6 +98,11 @@ public:
     // What the browser names now: the member whose page (or, in the designer, whose
     // view) is shown, else the opened element.
     VornDocCore::ElementPtr shownPick() const;
+    // Adds the item dragged from the library (appServices().draggedItem()) into the class
+    // shown, as a drop onto its designer does: the designer comes in front, the object
+    // lands in what it shows and is picked there, with the keyboard. Answers whether a
+    // designed view took it (a class that builds no view takes none).
+    bool addDraggedItem();
 
     // The designer's report of a picked view.
     void ClassLayoutScrollViewCC1_elementSelected(const VornDocCore::ElementPtr& element);

@@ -260,12 +260,6 @@ void ClassLayoutCanvas::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    const QPoint p = event->position().toPoint();
-    ClassLayoutEditor* target = dropTargetAt(p);
-    if (!target) {
-        event->ignore();
-        return;
-    }
     QPoint hot(0, 0);
     QSize size(0, 0);
     const QList<QByteArray> parts = data->data(vorn::designer::kDragRectType).split(',');
@@ -273,9 +267,35 @@ void ClassLayoutCanvas::dropEvent(QDropEvent* event)
         hot = QPoint(parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
         size = QSize(std::max(0, parts[2].trimmed().toInt()), std::max(0, parts[3].trimmed().toInt()));
     }
+    if (dropDraggedItemAt(event->position().toPoint(), hot, size))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool ClassLayoutCanvas::dropDraggedItemAt(const QPoint& p, const QPoint& hot, const QSize& size)
+{
+    ClassLayoutEditor* target = dropTargetAt(p);
+    if (!target || !vorn::appServices().draggedItem()) return false;
     const QPoint local = target->mapFrom(this, p);
+    QPointer<ClassLayoutScrollView> designer = owner_;
     target->Event_DropObject(QRect(local - hot, size));
-    event->acceptProposedAction();
+    // The keyboard goes where the object landed, with it picked there.
+    if (designer) designer->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool ClassLayoutCanvas::dropDraggedItemInView()
+{
+    ClassLayoutEditor* designed = owner_ ? owner_->theClassLayout.data() : nullptr;
+    if (!designed) return false;
+    // What the scroll view shows of the class, in canvas coordinates.
+    QRect shown = QRect(designed->mapTo(this, QPoint(0, 0)), designed->size());
+    if (QWidget* frame = owner_) shown &= QRect(mapFrom(frame, QPoint(0, 0)), frame->size());
+    if (shown.isEmpty()) return false;
+    // Each object drops a little way into it; a window's title band takes none.
+    const QPoint p = shown.topLeft() + QPoint(std::min(40, shown.width() / 2), std::min(60, shown.height() / 2));
+    return dropDraggedItemAt(p);
 }
 
 // ------------------------------------------------------------------ scroll view

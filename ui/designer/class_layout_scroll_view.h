@@ -66,6 +66,14 @@ public:
     // whose rectangle holds the point and that can hold views, the class itself on its
     // window-style band; nullptr elsewhere.
     ClassLayoutEditor* dropTargetAt(const QPoint& p) const;
+    // Drops the item dragged from the library at p (canvas coordinates), its rectangle
+    // placed hot (the grabbed point within the row) away from p and of the row's size
+    // (empty: the object's own size), as a drop with the mouse does. Answers whether a
+    // designed view took it.
+    bool dropDraggedItemAt(const QPoint& p, const QPoint& hot = {}, const QSize& size = {});
+    // Drops the dragged item as the keyboard does: at the middle of what the canvas shows
+    // of the designed class.
+    bool dropDraggedItemInView();
 
 protected:
     bool event(QEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/ci_text.h"
@@ -121,11 +122,13 @@ QAction* MenuBar1::item(std::string_view name) const
     return nullptr;
 }
 
-QMenuBar* MenuBar1::makeMenuBar(QWidget* window) const
+QMenuBar* MenuBar1::makeMenuBar(QWidget* window, const std::vector<std::string_view>& menus) const
 {
     auto* bar = new QMenuBar(window);
     bar->setObjectName("MenuBar1");
     for (const MenuEntry& menuEntry : menuTable()) {
+        if (!menus.empty() && std::find(menus.begin(), menus.end(), std::string_view(menuEntry.name)) == menus.end())
+            continue;
         QMenu* menu = bar->addMenu(QString::fromUtf8(menuEntry.caption));
         menu->setObjectName(QString::fromUtf8(menuEntry.name));
         connect(menu, &QMenu::aboutToShow, this, &MenuBar1::menuAboutToShow);

@@ -50,8 +50,9 @@ public:
     // Every item in table order, separators included.
     const std::vector<QAction*>& items() const { return items_; }
 
-    // A new menu bar of the shared items for window (its parent).
-    QMenuBar* makeMenuBar(QWidget* window) const;
+    // A new menu bar of the shared items for window (its parent): every menu, or only
+    // those named in menus (by the menu table's names), in the table's order.
+    QMenuBar* makeMenuBar(QWidget* window, const std::vector<std::string_view>& menus = {}) const;
 
 signals:
     // An item other than a separator was chosen; name is the item's name.

@@ -1,10 +1,13 @@
 #include "ui/settings/target_editor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ui/editors/editor_controls.h"
@@ -185,6 +188,46 @@ void TargetEditor::CreateControls()
     connect(TabPanel1, &QTabWidget::currentChanged, this, &TargetEditor::showPage);
     TabPanel1->setCurrentIndex(VORN_UNITY_ID::Classes);
     showPage(VORN_UNITY_ID::Classes);
+}
+
+bool TargetEditor::focusNextPrevChild(bool next)
+{
+    // Tab walks the form as it reads: top to bottom, left to right (the fields above the
+    // tabs, the tab bar, then the fields of the page shown), whatever order the form made
+    // them in; past its first or last field it goes on to the window's next widget.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return ViewGroupEditor::focusNextPrevChild(next);
+    std::vector<QWidget*> stops;
+    for (QWidget* widget : findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !widget->isWindow() &&
+            widget->window() == window() && widget->isVisibleTo(this) && widget->isEnabled())
+            stops.push_back(widget);
+    // A stop inside another (the tab bar's scroll buttons) goes with it.
+    std::erase_if(stops, [&stops](QWidget* widget) {
+        return std::any_of(stops.begin(), stops.end(),
+                           [widget](QWidget* other) { return other != widget && other->isAncestorOf(widget); });
+    });
+    auto place = [this](const QWidget* widget) {
+        const QPoint at = widget->mapTo(this, QPoint(0, 0));
+        return std::pair(at.y(), at.x());
+    };
+    std::stable_sort(stops.begin(), stops.end(), [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
+    const auto at = std::find_if(stops.begin(), stops.end(), [focus](QWidget* stop) { return stop->isAncestorOf(focus); });
+    if (at == stops.end()) return ViewGroupEditor::focusNextPrevChild(next);
+    const std::ptrdiff_t to = (at - stops.begin()) + (next ? 1 : -1);
+    if (to >= 0 && to < std::ptrdiff_t(stops.size())) {
+        stops[std::size_t(to)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Out of the form: the window's next widget that takes Tab, outside it.
+    for (QWidget* w = next ? focus->nextInFocusChain() : focus->previousInFocusChain(); w && w != focus;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (!isAncestorOf(w) && w != this && w->window() == window() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    return ViewGroupEditor::focusNextPrevChild(next);
 }
 
 void TargetEditor::showPage(int page)

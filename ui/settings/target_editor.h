@@ -50,6 +50,9 @@ public:
     void ValueListBoxIncludeInArray2_valueChanged();
     void ValuePopupEditor3_valueChanged();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void CreateControls();
     void showPage(int page);

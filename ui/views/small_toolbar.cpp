@@ -39,6 +39,8 @@ void SmallToolbar::addItemWithCaptionWithIconWithIdentifier(const QString& capti
     button->setHeight(18);
     button->setVisible(true);
     button->drawBezel = false;
+    // Tab reaches every command of the bar; Space or Return presses it.
+    button->setFocusPolicy(Qt::StrongFocus);
     button->actionDelegate = [this](const vorn::Variant& sender, VornAquaButton* b) { action(sender, b); };
     arrangeSubViews();
 }

@@ -1,8 +1,11 @@
 #include "ui/views/view_tab_view.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "ui/views/tabs_cell.h"
 
@@ -11,10 +14,44 @@ constexpr int kStripHeight = 30;
 
 // The area under the strip that holds one content view: the view fills it, but is never
 // made smaller than its least size; scroll bars show the rest of it where it is larger,
-// moved by the wheel and following the keyboard focus.
+// moved by the wheel and following the keyboard focus. Tab brings the field with the
+// keyboard into view up or down; sideways the page moves only when the field's left edge
+// is out of sight, so that a wide field or list does not swing the page from side to side.
+class TabArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!QWidget::focusNextPrevChild(next)) return false;
+        QWidget* focus = focusWidget();
+        if (focus && widget() && widget()->isAncestorOf(focus)) reveal(*focus);
+        return true;
+    }
+
+private:
+    void reveal(const QWidget& field)
+    {
+        constexpr int margin = 8;
+        const QRect at(field.mapTo(widget(), QPoint(0, 0)), field.size());
+        const QSize shown = viewport()->size();
+        QScrollBar* down = verticalScrollBar();
+        if (at.top() < down->value())
+            down->setValue(at.top() - margin);
+        else if (at.bottom() > down->value() + shown.height())
+            down->setValue(std::min(at.top() - margin, at.bottom() + margin - shown.height()));
+        QScrollBar* across = horizontalScrollBar();
+        if (at.left() < across->value() || at.left() > across->value() + shown.width() - 2 * margin)
+            across->setValue(at.left() - margin);
+    }
+};
+
 QScrollArea* newTabArea(View* content, QWidget* parent)
 {
-    auto* area = new QScrollArea(parent);
+    auto* area = new TabArea(parent);
+    // The page's fields take the keyboard; the area around them is no stop of its own.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     content->setMinimumSize(content->size());
@@ -65,6 +102,14 @@ void ViewTabView::addTabArea(View* view, const QString& title, bool closable, co
 }
 
 void ViewTabView::tabAction(SingleTabCell* tab) {
+    // The keyboard in the page that goes stays with the tabs, on the strip, rather than
+    // passing to whatever widget of the window comes next (a toolbar command).
+    QWidget* focus = QApplication::focusWidget();
+    bool focusLeaves = false;
+    for (int i = 0; i < tabContainers.size(); ++i)
+        if (View* v = tabContainers[i].data(); v && i != tab->index)
+            focusLeaves = focusLeaves || (focus && (v->isAncestorOf(focus) || (areaOf(v) && areaOf(v)->isAncestorOf(focus))));
+    if (focusLeaves && tabs) tabs->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < tabContainers.size(); ++i)
         if (View* v = tabContainers[i].data()) {
             if (QScrollArea* area = areaOf(v)) area->setVisible(i == tab->index);
@@ -120,6 +165,15 @@ void ViewTabView::closeTabsWhere(const std::function<bool(const vorn::Variant& t
         if (i >= tabs->tabs.size()) continue;
         SingleTabCell* tab = tabs->tabs[i];
         if (picks(tab->tag)) tabs->cellTabClosed(tab);
+    }
+}
+
+void ViewTabView::setTabIconWithTag(const vorn::Variant& tag, const QPixmap& icon) {
+    if (!tabs) return;
+    for (SingleTabCell* tab : tabs->tabs) {
+        if (!(tab->tag == tag)) continue;
+        tab->icon = icon;
+        tab->update();
     }
 }
 

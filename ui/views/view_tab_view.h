@@ -39,6 +39,8 @@ public:
     View* getTabWithTag(const vorn::Variant& tag) const;
     // Closes every tab whose tag the test picks, as its close button does.
     void closeTabsWhere(const std::function<bool(const vorn::Variant& tag)>& picks);
+    // Gives every tab of the tag this icon.
+    void setTabIconWithTag(const vorn::Variant& tag, const QPixmap& icon);
     // Gives every tab of the tag the title made from its present one.
     void retitleTabsWithTag(const vorn::Variant& tag, const std::function<QString(const QString& title)>& retitle);
 

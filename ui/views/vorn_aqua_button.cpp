@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 #include "foundation/ci_text.h"
 
@@ -32,7 +33,7 @@ void VornAquaButton::controlLostFocus() {
 }
 
 bool VornAquaButton::controlKeyDown(const QString& key) {
-    if (key != QStringLiteral("\r")) return false;
+    if (key != QStringLiteral("\r") && key != QStringLiteral(" ")) return false;
     applyButtonType();
     push();
     return true;
@@ -131,10 +132,14 @@ void VornAquaButton::paint(QPainter& g) {
     if (textSize > 0) font.setPixelSize(textSize);
     g.setFont(font);
     const int size = QFontInfo(font).pixelSize();
+    // A disabled button shows it: its picture faded, its caption in the disabled colour.
+    const bool active = isEnabled() || alwaysDrawEnabled;
     double x = 0;
     if (!icon.isNull()) {
         x = drawBezel ? 15 : 0;
+        g.setOpacity(active ? 1.0 : 0.4);
         g.drawPixmap(whole(x), whole(Height() / 2.0 - icon.height() / 2.0), icon);
+        g.setOpacity(1.0);
     }
     if (textalignment == 0 || textalignment == 1) {
         if (!icon.isNull()) x = x + icon.width() + 5;
@@ -142,9 +147,18 @@ void VornAquaButton::paint(QPainter& g) {
         x = Width() / 2.0 - QFontMetrics(font).horizontalAdvance(Caption) / 2.0;
     }
     const int baseline = whole(Height() / 2.0 + size / 2.0);
-    g.setPen(pressed_ ? QColor(150, 150, 150) : QColor(200, 200, 200));
-    g.drawText(QPoint(whole(x), baseline + 1), Caption);
-    g.setPen(QColor(0, 0, 0));
+    if (active) {
+        g.setPen(pressed_ ? QColor(150, 150, 150) : QColor(200, 200, 200));
+        g.drawText(QPoint(whole(x), baseline + 1), Caption);
+    }
+    g.setPen(active ? QColor(0, 0, 0) : palette().color(QPalette::Disabled, QPalette::WindowText));
     g.drawText(QPoint(whole(x), baseline), Caption);
+    // A button drawn without its bezel shows the keyboard with the style's focus frame.
+    if (!drawBezel && hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = QRect(0, 0, Width(), Height()).adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &g, this);
+    }
     View::paint(g);
 }

@@ -137,7 +137,8 @@ void ElementEditorList::finish()
     ViewScrollViewCC1->setVisible(true);
     View* area = ViewScrollViewCC1->scrollArea.data();
     if (area) area->setVisible(true);
-    ViewScrollViewCC1->setScrollBarYVisible(true);
+    // An empty list (nothing picked) shows no scroll bar beside its note.
+    ViewScrollViewCC1->setScrollBarYVisible(!editorViews_.isEmpty());
     if (ViewScrollViewCC1->scrollX) ViewScrollViewCC1->scrollX->ScrollBar1->setValue(0);
     if (ViewScrollViewCC1->scrollY) ViewScrollViewCC1->scrollY->ScrollBar1->setValue(0);
     ViewScrollViewCC1->action_scrollX();

@@ -163,8 +163,10 @@ HelpWindow::HelpWindow()
     PagePanel1->setCurrentIndex(0);
 
     // The shared menu bar is in place before the window is first shown, so that the
-    // window is placed with its whole height.
-    if (QMenuBar* bar = vorn::appServices().makeMenuBar(this)) {
+    // window is placed with its whole height. Its menus are those that apply to reading:
+    // File, Edit (Copy, Select All), Window and Help; Project and View act on a project.
+    if (QMenuBar* bar =
+            vorn::appServices().makeMenuBar(this, {"FileMenu", "EditMenu", "UntitledMenu2", "WindowMenu"})) {
         setMenuBar(bar);
         resize(936, 592 + bar->sizeHint().height());
     }

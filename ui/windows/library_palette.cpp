@@ -25,6 +25,7 @@
 #include "ui/editors/editor_controls.h"
 #include "ui/menus/menu_bar.h"
 #include "ui/pictures/app_pictures.h"
+#include "ui/platform/dialogs.h"
 #include "ui/platform/qt_picture_loader.h"
 #include "ui/platform/window_stacking.h"
 #include "ui/windows/application_folders.h"
@@ -172,6 +173,16 @@ public:
     PaletteList(Library* palette, QWidget* parent) : QListWidget(parent), palette_(palette) {}
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool adds = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (adds && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentRow() >= 0) {
+            palette_->Listbox1_AddRow(currentRow());
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
     void startDrag(Qt::DropActions) override
     {
         const int row = currentRow();
@@ -405,6 +416,19 @@ QMimeData* Library::Listbox1_DragRow(int row, QPoint hotSpot)
     dragRowRect = Listbox1->visualItemRect(Listbox1->item(row));
     dragHotSpot = hotSpot;
     return data;
+}
+
+bool Library::Listbox1_AddRow(int row)
+{
+    const ElementPtr element = rowElement(row);
+    if (!element) return false;
+    VornProjectWindow* window = vorn::appServices().lastActiveProjectWindow();
+    vorn::appServices().setDraggedItem(element);
+    if (window && window->isVisible() && window->addDraggedItemToFrontClass()) return true;
+    const std::string caption = rowCaption(element).toStdString();
+    vorn::dialogs().inform(this, "There is no view or window class in front to add \"" + caption + "\" to.",
+                           "Open a view or window class in a project window, then choose the row again.");
+    return false;
 }
 
 QRect Library::lastDragRowRect() { return dragRowRect; }

@@ -112,6 +112,10 @@ public:
     // for a row that does not exist). Also remembers the row's rectangle and the point
     // inside it where the drag was taken (hotSpot), for the drop's rectangle.
     QMimeData* Listbox1_DragRow(int row, QPoint hotSpot = QPoint());
+    // Return or Space on a row: adds its object into the class in front in the last
+    // active project window, as a drag of the row onto that class's designer does, and
+    // says what to open when there is no such class. Answers whether it was added.
+    bool Listbox1_AddRow(int row);
     // What a row says it makes: "<superclass> - <its name in words>", such as
     // "NSButton - Check Box" for the object "checkBox"; a row that is no object adds its
     // type ("NSWindow - Window class").

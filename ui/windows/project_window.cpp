@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -53,6 +54,7 @@
 #include "ui/browser/element_removal.h"
 #include "ui/browser/results_view.h"
 #include "ui/classbrowser/class_browser.h"
+#include "ui/editors/list_box.h"
 #include "ui/editors/node_value_editor.h"
 #include "ui/pictures/app_pictures.h"
 #include "ui/platform/dialogs.h"
@@ -304,6 +306,7 @@ void VornProjectWindow::CreateControls()
             [this](QAction* item) { Toolbar11_Action(item->objectName().toStdString()); });
     connect(targetPopupMenu, &QComboBox::currentIndexChanged, this, [this] { targetPopupMenu_Change(); });
     StatusText->installEventFilter(this);
+    ElementBrowser1->Listbox1->installEventFilter(this);
 }
 
 void VornProjectWindow::setContentSize(int width, int height)
@@ -354,6 +357,15 @@ bool VornProjectWindow::StatusText_MouseDown(int, int)
 
 bool VornProjectWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Tab into the element tree of a window where nothing is picked picks the tree's first
+    // row: the arrows, Return and Delete then have a row to act on.
+    if (watched == ElementBrowser1->Listbox1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        ListBox& tree = *ElementBrowser1->Listbox1;
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !selectedElement &&
+            tree.listIndex() < 0 && tree.rowCount() > 0)
+            tree.setListIndex(0);
+    }
     if (watched == StatusText && event->type() == QEvent::MouseButtonPress) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         return StatusText_MouseDown(at.x(), at.y());
@@ -495,6 +507,12 @@ void VornProjectWindow::mainDocument_elementChanged(const VornDocCore::NodePtr& 
 {
     auto element = std::dynamic_pointer_cast<Element>(node);
     auto attribute = detail1.as<VornDocCore::Attribute>();
+    // A row's badges follow the platforms of its element, its parent or the project: any
+    // change of them, by an edit, Undo or Redo, shows in the whole tree.
+    const auto changedAttribute = std::dynamic_pointer_cast<VornDocCore::Attribute>(node);
+    if ((changedAttribute && equalsIgnoreCase(changedAttribute->tag, "platforms")) ||
+        (attribute && equalsIgnoreCase(attribute->tag, "platforms")))
+        ElementBrowser1->Listbox1->viewport()->update();
     if (!element) return;
     if (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement")) {
         ElementBrowser1->refreshElement(element);
@@ -1001,15 +1019,22 @@ bool VornProjectWindow::editCommandEnabled(std::string_view name) const
     if (equalsIgnoreCase(name, "EditCut")) return clipboard::canCut(selectedElement);
     if (equalsIgnoreCase(name, "EditCopy")) return clipboard::canCopy(selectedElement);
     if (equalsIgnoreCase(name, "EditPaste")) return clipboard::pasteTarget(selectedElement) != nullptr;
+    // Delete is the picker's Delete key: it removes the pick.
+    if (equalsIgnoreCase(name, "EditClear")) return vorn::removableElement(selectedElement);
     return false;
 }
 
 bool VornProjectWindow::elementEditCommand(std::string_view name)
 {
     namespace clipboard = vorn::elementClipboard;
+    const ElementPtr picked = selectedElement;
+    // Delete removes the pick as the toolbar's Remove does, in every picker.
+    if (equalsIgnoreCase(name, "EditClear")) {
+        Toolbar11_Action("Remove");
+        return true;
+    }
     const bool cut = equalsIgnoreCase(name, "EditCut");
     if (!cut && !equalsIgnoreCase(name, "EditCopy") && !equalsIgnoreCase(name, "EditPaste")) return false;
-    const ElementPtr picked = selectedElement;
     if (equalsIgnoreCase(name, "EditCopy")) {
         clipboard::copy(picked);
     } else if (cut) {
@@ -1021,6 +1046,17 @@ bool VornProjectWindow::elementEditCommand(std::string_view name)
         clipboard::paste(picked);
     }
     return true;
+}
+
+bool VornProjectWindow::addDraggedItemToFrontClass()
+{
+    const int front = ViewTabView1->tabs ? ViewTabView1->tabs->selectedIndex() : -1;
+    if (front < 0 || front >= ViewTabView1->tabContainers.size()) return false;
+    auto* browser = qobject_cast<ClassBrowser*>(ViewTabView1->tabContainers[front].data());
+    if (!browser) return false;
+    raise();
+    activateWindow();
+    return browser->addDraggedItem();
 }
 
 bool VornProjectWindow::_EditUndo_Action()
@@ -1193,10 +1229,26 @@ void VornProjectWindow::showBuildResult(bool failed)
     if (!counts.isEmpty()) text += " " + counts.join(", ") + " in the results.";
     ProgressBar1->setVisible(false);
     StatusText->setText(text);
+    // The results tab shows the outcome: failed, built with warnings, or built clean.
+    if (ResultsView* view = currentResultsView) {
+        const QStyle::StandardPixmap clean = QStyle::SP_DialogApplyButton;
+        const QPixmap icon = failed || errors > 0 ? style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16)
+                             : warnings > 0       ? vorn::resources::alret_16()
+                                                  : style()->standardIcon(clean).pixmap(16, 16);
+        ViewTabView1->setTabIconWithTag(objectTag(view), icon);
+    }
 }
 
 ResultsView* VornProjectWindow::newResultsView()
 {
+    // One results tab per window, showing the last build: a new build empties it.
+    if (ResultsView* shown = currentResultsView) {
+        shown->startAfresh();
+        const Variant tag = objectTag(shown);
+        ViewTabView1->setTabIconWithTag(tag, vorn::resources::alret_16());
+        ViewTabView1->selectTabWithTag(tag);
+        return shown;
+    }
     auto* view = new ResultsView;
     currentResultsView = view;
     QPointer<QLabel> status = StatusText;

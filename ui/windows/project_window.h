@@ -122,7 +122,11 @@ public:
     // sends the commands of its shared menu bar here while this window is the last
     // active project window.
     bool menuCommand(std::string_view name);
-    // Whether Cut, Copy or Paste (by item name) would act on the element picked now.
+    // Adds the item dragged from the library into the class of the tab in front, as a
+    // drop onto its designer does, and brings this window in front with the keyboard in
+    // the designer. Answers whether the class took it.
+    bool addDraggedItemToFrontClass();
+    // Whether Cut, Copy, Paste or Delete (by item name) would act on the element picked now.
     bool editCommandEnabled(std::string_view name) const;
     // Whether the widget is one the text commands act on.
     static bool isTextControl(const QWidget* widget);

@@ -31,6 +31,23 @@ struct AddMemberBarTest : BrowserFixture {
         }
         return captions;
     }
+    // The captions of the visible buttons that take a click, left to right.
+    QStringList enabledButtons()
+    {
+        QStringList captions;
+        for (const QPointer<View>& p : browser.SmallToolbar1->childs)
+            if (auto* b = qobject_cast<VornAquaButton*>(p.data()); b && b->Visible() && b->isEnabled())
+                captions << b->Caption;
+        return captions;
+    }
+    // Each visible button's caption and left edge.
+    std::vector<std::pair<QString, int>> places()
+    {
+        std::vector<std::pair<QString, int>> at;
+        for (const QPointer<View>& p : browser.SmallToolbar1->childs)
+            if (auto* b = qobject_cast<VornAquaButton*>(p.data()); b && b->Visible()) at.emplace_back(b->Caption, b->Left());
+        return at;
+    }
 
     void click(const char* caption)
     {
@@ -58,15 +75,15 @@ struct AddMemberBarTest : BrowserFixture {
 TEST_F(AddMemberBarTest, TheBarShowsAllThirteenButtonsUntilFittedAndIsDisabledWithoutASelection)
 {
     EXPECT_EQ(visibleButtons(), QStringList({"Property", "Method", "Class Method", "Event", "Value Setter",
-                                             "Method Caller", "Object Instance", "Sub NSView", "Content NSView",
-                                             "Sub UIView", "Sub NSMenu", "Sub NSMenuItem", "Action"}));
+                                             "Method Caller", "Object Instance", "Action", "Sub NSView",
+                                             "Content NSView", "Sub UIView", "Sub NSMenu", "Sub NSMenuItem"}));
     // Opened on a node that is no element, the browser has no selected element.
     browser.openNode(cls->attributeByName("name"), -1);
     EXPECT_FALSE(browser.SmallToolbar1->isEnabled());
     EXPECT_FALSE(browser.SmallToolbarNote->isVisibleTo(&browser));
     browser.openElement(cls);
     EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
-    EXPECT_EQ(visibleButtons().size(), 6);
+    EXPECT_EQ(enabledButtons().size(), 6);
 }
 
 TEST_F(AddMemberBarTest, TheBarShowsWhatFitsTheSelectedElement)
@@ -82,32 +99,49 @@ TEST_F(AddMemberBarTest, TheBarShowsWhatFitsTheSelectedElement)
     windowObject->addSuperClass(Variant(std::make_shared<superClassAssociation>(Variant("NSWindow"), "weak")), false);
 
     const QStringList six = {"Property", "Method", "Class Method", "Event", "Value Setter", "Object Instance"};
+    // The buttons stand in these places whatever is picked; the last place is the view
+    // buttons', showing the one that fits (Sub NSView, disabled, when none does).
+    const QStringList fixedPlaces = {"Property",      "Method",          "Class Method", "Event", "Value Setter",
+                                     "Method Caller", "Object Instance", "Action"};
     struct Case {
         ElementPtr element;
-        QStringList shown;
+        QStringList shown;  // enabled, left to right
+        const char* viewPlace;
     };
     const Case cases[] = {
-        {cls, six},
-        {root, six},
-        {windowClass, six + QStringList{"Content NSView"}},
-        {customView, six + QStringList{"Sub NSView"}},
-        {viewSubclass, six + QStringList{"Sub NSView"}},
-        {touchView, six + QStringList{"Sub UIView"}},
-        {touchWindow, six + QStringList{"Sub UIView"}},
-        {viewObject, {"Method", "Value Setter", "Object Instance", "Sub NSView", "Action"}},
-        {windowObject, {"Method", "Value Setter", "Object Instance", "Action"}},
-        {member(cls, "size", "property", "definition"), {"Value Setter", "Object Instance"}},
-        {member(cls, "setIt", "valueSetter", "definition"), {"Method Caller"}},
-        {member(cls, "caller", "methodCaller", "definition"), {"Method Caller"}},
-        {member(cls, "draw", "method"), {}},
-        {member(cls, "handler", "property", "handler"), {}},
-        {member(root, "Shapes", "folder"), {}},
+        {cls, six, "Sub NSView"},
+        {root, six, "Sub NSView"},
+        {windowClass, six + QStringList{"Content NSView"}, "Content NSView"},
+        {customView, six + QStringList{"Sub NSView"}, "Sub NSView"},
+        {viewSubclass, six + QStringList{"Sub NSView"}, "Sub NSView"},
+        {touchView, six + QStringList{"Sub UIView"}, "Sub UIView"},
+        {touchWindow, six + QStringList{"Sub UIView"}, "Sub UIView"},
+        {viewObject, {"Method", "Value Setter", "Object Instance", "Action", "Sub NSView"}, "Sub NSView"},
+        {windowObject, {"Method", "Value Setter", "Object Instance", "Action"}, "Sub NSView"},
+        {member(cls, "size", "property", "definition"), {"Value Setter", "Object Instance"}, "Sub NSView"},
+        {member(cls, "setIt", "valueSetter", "definition"), {"Method Caller"}, "Sub NSView"},
+        {member(cls, "caller", "methodCaller", "definition"), {"Method Caller"}, "Sub NSView"},
+        {member(cls, "draw", "method"), {}, ""},
+        {member(cls, "handler", "property", "handler"), {}, ""},
+        {member(root, "Shapes", "folder"), {}, ""},
     };
     browser.openElement(cls);
     browser.resize(900, 420);
+    std::vector<std::pair<QString, int>> firstPlaces;
     for (const Case& c : cases) {
         browser.activateElement(c.element, -1);
-        EXPECT_EQ(visibleButtons(), c.shown) << c.element->name();
+        EXPECT_EQ(enabledButtons(), c.shown) << c.element->name();
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(visibleButtons(), fixedPlaces + QStringList{c.viewPlace}) << c.element->name();
+            // Every button but the view buttons' stands where it stood for the first pick.
+            std::vector<std::pair<QString, int>> now = places();
+            now.pop_back();
+            if (firstPlaces.empty()) firstPlaces = now;
+            EXPECT_EQ(now, firstPlaces) << c.element->name();
+            if (c.element == viewObject) render(browser, "add_member_bar_for_an_object");
+        } else {
+            EXPECT_TRUE(visibleButtons().isEmpty()) << c.element->name();
+        }
         EXPECT_TRUE(browser.SmallToolbar1->isEnabled());
         // A bar with no button for the element says why, rather than going blank.
         EXPECT_EQ(browser.SmallToolbarNote->isVisibleTo(&browser), c.shown.isEmpty()) << c.element->name();

@@ -148,22 +148,23 @@ TEST_F(ProjectRun, ABrokenMethodStopsTheBuildAndAFixedOneRunsTheProduct)
     // The method mended, the next build is not held back by the earlier error.
     code->value()->changeValueTo(good);
     window->Toolbar11_Action("runProject");
+    // The one results tab shows this build, without the earlier error.
     ResultsView* second = window->currentResultsView;
-    ASSERT_TRUE(second);
-    ASSERT_NE(second, first);
-    EXPECT_EQ(window->ViewTabView1->tabs->tabs.size(), 2);
-    EXPECT_EQ(window->ViewTabView1->tabs->selectedIndex(), 1);
-    for (auto* tab : window->ViewTabView1->tabs->tabs) EXPECT_EQ(tab->title(), "Results (Errors and Warnings)");
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(window->ViewTabView1->tabs->tabs.size(), 1);
+    EXPECT_EQ(window->ViewTabView1->tabs->selectedIndex(), 0);
+    EXPECT_EQ(window->ViewTabView1->tabs->tabs.front()->title(), "Results (Errors and Warnings)");
+    const std::shared_ptr<ResultsViewShell> secondBuild = second->Shell1;
     // A Run while the compiler works starts no second compiler: this build launches
     // nothing, and once it has ended the project is built and run again.
     window->Toolbar11_Action("runProject");
     EXPECT_EQ(window->currentResultsView, second);
 
-    ASSERT_TRUE(waitUntil([&] { return window->currentResultsView != second; }, 180000)) << second->text();
+    ASSERT_TRUE(waitUntil([&] { return second->Shell1 != secondBuild; }, 180000)) << second->text();
+    EXPECT_FALSE(secondBuild->launchWhenFinished);
     ResultsView* third = window->currentResultsView;
-    ASSERT_TRUE(third);
+    ASSERT_EQ(third, second);
     ASSERT_TRUE(waitUntil([&] { return third->launchCommand().has_value(); }, 180000)) << third->text();
-    EXPECT_FALSE(second->launchCommand().has_value()) << second->text();
     // Warnings alone do not hold back the launch.
     for (int row = 0; row < third->Listbox1->topLevelItemCount(); ++row)
         EXPECT_NE(third->Listbox1->topLevelItem(row)->text(1).toLower(), "error") << third->text();
@@ -489,14 +490,15 @@ TEST_F(ProjectRun, ASecondRunEndsTheProductTheFirstLaunched)
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
         << first->text() << windowTree();
     ASSERT_TRUE(first->LaunchShell->isRunning());
+    QPointer<vorn::QtProcessRunner> firstLaunch = first->LaunchShell;
 
-    // The second Run ends the first product before its build starts; its results tab stays,
-    // saying why the product ended.
+    // The second Run ends the first product before its build starts; the results tab,
+    // showing the new build, says first why the product ended.
     ASSERT_TRUE(window->menuCommand("ProjectRun"));
     ResultsView* second = window->currentResultsView;
-    ASSERT_NE(second, first);
-    EXPECT_TRUE(waitUntil([&] { return !first->LaunchShell->isRunning(); }, 10000));
-    EXPECT_NE(first->text().find("Ended"), std::string::npos) << first->text();
+    ASSERT_EQ(second, first);
+    EXPECT_TRUE(waitUntil([&] { return !firstLaunch || !firstLaunch->isRunning(); }, 10000));
+    EXPECT_EQ(second->text().find("Ended"), 0u) << second->text();
     ASSERT_TRUE(waitUntil([&] { return second->launchCommand().has_value(); }, 180000)) << second->text();
     ASSERT_FALSE(
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
@@ -516,33 +518,33 @@ TEST_F(ProjectRun, EachRunPressedWhileTheLastOneStillSettlesRunsTheProjectAnew)
     VornProjectWindow* window = openTemplateCopy();
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->menuCommand("ProjectRun"));
-    QPointer<ResultsView> first = window->currentResultsView;
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(first->Shell1->runner().isRunning()) << first->text();
+    QPointer<ResultsView> results = window->currentResultsView;
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(results->Shell1->runner().isRunning()) << results->text();
+    const std::shared_ptr<ResultsViewShell> firstBuild = results->Shell1;
     // Two more while the first builds.
     ASSERT_TRUE(window->menuCommand("ProjectRun"));
     ASSERT_TRUE(window->menuCommand("ProjectRun"));
     EXPECT_TRUE(window->StatusText->text().contains("again")) << window->StatusText->text().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return window->currentResultsView != first && window->currentResultsView &&
-                                       window->currentResultsView->launchCommand().has_value(); },
+    // One more build, shown in the same tab, launches.
+    ASSERT_TRUE(waitUntil([&] { return results && results->Shell1 != firstBuild && results->launchCommand().has_value(); },
                           360000))
-        << first->text() << "\nstatus: " << window->StatusText->text().toStdString();
-    QPointer<ResultsView> second = window->currentResultsView;
-    EXPECT_FALSE(first->launchCommand().has_value()) << first->text();
+        << results->text() << "\nstatus: " << window->StatusText->text().toStdString();
+    EXPECT_EQ(window->currentResultsView, results);
+    EXPECT_FALSE(firstBuild->launchWhenFinished);
+    QPointer<vorn::QtProcessRunner> secondLaunch = results->LaunchShell;
 
     // Once more while that product starts.
     ASSERT_TRUE(window->menuCommand("ProjectRun"));
-    QPointer<ResultsView> third = window->currentResultsView;
-    ASSERT_NE(third, second);
-    EXPECT_TRUE(waitUntil([&] { return !second->LaunchShell->isRunning(); }, 10000)) << second->text();
-    ASSERT_TRUE(waitUntil([&] { return third->launchCommand().has_value(); }, 180000)) << third->text();
+    EXPECT_EQ(window->currentResultsView, results);
+    EXPECT_TRUE(waitUntil([&] { return !secondLaunch || !secondLaunch->isRunning(); }, 10000)) << results->text();
+    ASSERT_TRUE(waitUntil([&] { return results->launchCommand().has_value(); }, 180000)) << results->text();
     ASSERT_FALSE(
         vorn_test::launchedProductWindow("^My Application$", QProcessEnvironment::systemEnvironment(), 120000).id.isEmpty())
-        << third->text() << windowTree();
+        << results->text() << windowTree();
     EXPECT_TRUE(vorn_test::holdsOnceSettled([] { return productWindows() == 1; })) << windowTree();
-    EXPECT_TRUE(third->LaunchShell->isRunning()) << third->text();
-    EXPECT_FALSE(first->LaunchShell->isRunning());
-    EXPECT_FALSE(second->LaunchShell->isRunning());
+    EXPECT_TRUE(results->LaunchShell->isRunning()) << results->text();
+    EXPECT_NE(results->LaunchShell, secondLaunch.data());
     window->close();
     Environment::flushDeletes();
     EXPECT_TRUE(waitUntil([] { return productWindows() == 0; }, 10000)) << windowTree();

@@ -1,14 +1,18 @@
 // A save that cannot write the project answers false and keeps the window open; the
 // status line tells the result of a build once it has ended, also after a Build that was
 // turned away while the build ran; a Run chosen while a build runs builds and runs anew
-// once that build has ended.
+// once that build has ended; every build shows in the window's one results tab, its picture
+// telling the outcome.
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTest>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "codegen/product_layout.h"
@@ -17,7 +21,10 @@
 #include "tests/codegen/generation_fixture.h"
 #include "tests/ui/projwin/projwin_fixture.h"
 #include "ui/browser/results_view.h"
+#include "ui/pictures/app_pictures.h"
+#include "ui/views/tabs_cell.h"
 #include "ui/views/view_shells.h"
+#include "ui/views/view_tab_view.h"
 
 namespace { namespace VORN_UNITY_ID {
 using namespace projwin_test;
@@ -104,17 +111,40 @@ struct GatedBuild {
         vorn::setDeveloperRoot({});
     }
     QString status() const { return window->StatusText->text(); }
+    // The results tabs of the window, and the picture of the first one's tab.
+    std::vector<SingleTabCell*> resultsTabs() const
+    {
+        std::vector<SingleTabCell*> tabs;
+        for (SingleTabCell* tab : window->ViewTabView1->tabs->tabs)
+            if (tab->title().startsWith("Results")) tabs.push_back(tab);
+        return tabs;
+    }
+    QImage resultsIcon() const
+    {
+        const auto tabs = resultsTabs();
+        return tabs.empty() ? QImage() : tabs.front()->icon.toImage();
+    }
 };
+
+QImage standardIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which).pixmap(16, 16).toImage();
+}
 
 TEST(ProjectWindowBuildStatus, TheStatusLineShowsTheResultOnceTheBuildHasEnded)
 {
+    // The results tab's picture tells the outcome as the status line does.
     struct Case {
         const char* output;
         int status;
         const char* shown;
+        QImage icon;
     } cases[] = {
-        {"main.m:3: error: expected ';'", 1, "Build failed. 1 error in the results."},
-        {"main.m:3: warning: unused variable 'x'", 0, "Build succeeded. 1 warning in the results."},
+        {"main.m:3: error: expected ';'", 1, "Build failed. 1 error in the results.",
+         standardIcon(QStyle::SP_MessageBoxCritical)},
+        {"main.m:3: warning: unused variable 'x'", 0, "Build succeeded. 1 warning in the results.",
+         vorn::resources::alret_16().toImage()},
+        {"", 0, "Build succeeded.", standardIcon(QStyle::SP_DialogApplyButton)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -134,6 +164,42 @@ TEST(ProjectWindowBuildStatus, TheStatusLineShowsTheResultOnceTheBuildHasEnded)
         EXPECT_TRUE(waitUntil([&] { return results->Shell1->exitStatus.has_value(); }, 60000));
         EXPECT_TRUE(waitUntil([&] { return build.status() == c.shown; }, 5000)) << build.status().toStdString();
         EXPECT_FALSE(build.window->ProgressBar1->isVisible());
+        EXPECT_FALSE(c.icon.isNull());
+        EXPECT_EQ(build.resultsIcon(), c.icon);
+    }
+}
+
+// However many builds a session makes, the window has one results tab, showing the last.
+TEST(ProjectWindowBuildStatus, EveryBuildShowsItsResultsInTheOneResultsTab)
+{
+    GatedBuild build("main.m:3: warning: unused variable 'x'", 0);
+    ASSERT_TRUE(build.window);
+    std::ofstream(build.gate) << "go";
+    // A posting before any build opens the tab; the first build empties it.
+    auto& doc = *build.window->mainDocument;
+    doc.postError("Compiler", "Error", 3, "expected ';'", doc.root());
+    QPointer<ResultsView> results = build.window->currentResultsView;
+    ASSERT_TRUE(results);
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        // The user looks at another tab meanwhile: the build brings the results in front.
+        build.window->mainDocument->invoke_selectElement(doc.root(), true, -1);
+        ASSERT_TRUE(build.window->menuCommand("ProjectRun"));
+        EXPECT_EQ(build.window->currentResultsView, results);
+        ASSERT_TRUE(waitUntil([&] { return build.status().startsWith("Build succeeded"); }, 60000))
+            << build.status().toStdString();
+        ASSERT_EQ(build.resultsTabs().size(), 1u);
+        EXPECT_EQ(build.window->ViewTabView1->tabs->tabs.indexOf(build.resultsTabs().front()),
+                  build.window->ViewTabView1->tabs->selectedIndex());
+        ASSERT_EQ(results->Listbox1->topLevelItemCount(), 1) << results->text();
+        EXPECT_EQ(results->Listbox1->topLevelItem(0)->text(1).toLower(), "warning");
+        // The output is this build's alone.
+        const std::string output = results->text();
+        const std::size_t said = output.find("unused variable");
+        ASSERT_NE(said, std::string::npos) << output;
+        EXPECT_EQ(output.find("unused variable", said + 1), std::string::npos) << output;
+        EXPECT_EQ(build.resultsIcon(), vorn::resources::alret_16().toImage());
+        build.window->StatusText->clear();
     }
 }
 
@@ -152,19 +218,21 @@ TEST(ProjectWindowBuildStatus, RunsChosenWhileABuildRunsBuildAndRunOnceMoreWhenI
     EXPECT_TRUE(build.status().contains("run again once this build has ended")) << build.status().toStdString();
     EXPECT_NE(first->text().find("Run was chosen again"), std::string::npos) << first->text();
 
+    const std::shared_ptr<ResultsViewShell> firstBuild = first->Shell1;
     std::ofstream(build.gate) << "go";
-    // The first build launches nothing; one more build starts when it has ended, and launches.
-    ASSERT_TRUE(waitUntil([&] { return build.window->currentResultsView != first; }, 60000)) << first->text();
-    QPointer<ResultsView> again = build.window->currentResultsView;
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(waitUntil([&] { return again->launchCommand().has_value(); }, 60000)) << again->text();
+    // The first build launches nothing; one more build starts when it has ended, shown in
+    // the same tab, and launches.
+    ASSERT_TRUE(waitUntil([&] { return first && first->Shell1 != firstBuild; }, 60000)) << first->text();
+    EXPECT_FALSE(firstBuild->launchWhenFinished);
+    const std::shared_ptr<ResultsViewShell> secondBuild = first->Shell1;
+    EXPECT_TRUE(waitUntil([&] { return first->launchCommand().has_value(); }, 60000)) << first->text();
     QTest::qWait(200);
-    EXPECT_FALSE(first->launchCommand().has_value()) << first->text();
-    EXPECT_EQ(build.window->currentResultsView, again);
+    EXPECT_EQ(build.window->currentResultsView, first);
+    EXPECT_EQ(first->Shell1, secondBuild) << "one build for the two Runs chosen during the first";
     int results = 0;
     for (const QPointer<View>& tab : build.window->ViewTabView1->tabContainers)
         results += qobject_cast<ResultsView*>(tab.data()) != nullptr;
-    EXPECT_EQ(results, 2) << "one build for the two Runs chosen during the first";
+    EXPECT_EQ(results, 1);
 }
 
 TEST(ProjectWindowBuildStatus, ABuildTheCompilerRefusesTellsItFailed)
