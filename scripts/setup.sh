@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libpugixml-dev uuid-dev libplist-dev libxxhash-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   gobjc gnustep-devel libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
-  xvfb xauth xdotool x11-utils fonts-dejavu-core openbox
+  xvfb xauth xdotool x11-utils libxtst-dev fonts-dejavu-core openbox
 )
 
 missing=()

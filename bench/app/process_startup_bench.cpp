@@ -1,14 +1,20 @@
 // Whole-process start-up on a virtual display: the real vorn program, from its start to
-// the template browser on the screen (and to its first window, the splash), beside a
-// bare Qt main window program of this folder started the same way, one after the other
-// in each iteration, each going first by turns. Each start is a new process, timed from
-// just before the fork until the window is on the screen and drawn: the X server's
-// notice that it is mapped, then its first pixels painted (a window is made without a
-// background, so the black of the display's root shows in it until the program draws);
-// the program is then ended. Vorn's starts share one home, as a user's do: the first
-// start of the run finds no preferences and no framework header cache and leaves both,
-// the later ones read them. The counters give the first start of the run and the median
-// of the others, for each program, and their ratio.
+// the first input it handles with the template browser on the screen (and to its first
+// window, the splash), beside a bare Qt main window program of this folder started the
+// same way, one after the other in each iteration, each going first by turns. Each start
+// is a new process, timed from just before the fork: the X server's notice that the
+// window is mapped, then its first pixels painted (a window is made without a
+// background, so the black of the display's root shows in it until the program draws),
+// then a click on the first title of its menu bar answered, its menu mapped. The click
+// is a real one of the server's test extension, taken in by the program as any user's
+// click, on its interface's thread once its event loop takes input again: a program
+// that draws its window and then works on that thread is timed to the end of that work.
+// Both programs answer the click with Qt's own menu bar, with no code of their own. The
+// program is then ended. Vorn's starts share one home, as a user's do: the first start
+// of the run finds no preferences and no framework header cache and leaves both, the
+// later ones read them. The counters give the first start of the run and the median of
+// the others, for each program, and their ratio; the *_drawn_s and *_mapped_s counters
+// time the same starts to the window drawn and mapped only.
 //
 // To weigh a change, set VORN_STARTUP_BEFORE to the vorn program of another build (its
 // Vorn.app with the Developer folder beside it, as the build lays them out): each
@@ -19,6 +25,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -109,7 +116,8 @@ struct Start {
     bool ok = false;
     double firstWindow = 0;  // seconds to the first window mapped
     double mapped = 0;       // seconds to the window titled as asked mapped
-    double wanted = 0;       // seconds to that window drawn
+    double drawn = 0;        // seconds to that window drawn
+    double answered = 0;     // seconds to a click on the drawn window answered
 };
 
 // Whether the program has drawn in the middle of its window: anything but the root's
@@ -131,8 +139,27 @@ bool drawn(::Display* x, Window window)
 
 int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 
+// A point on the first title of either program's menu bar, from the window's corner.
+constexpr int menuTitleX = 14;
+constexpr int menuTitleY = 10;
+
+// Clicks the first title of window's menu bar, as a user does, through the server's
+// test extension: the pointer moves there and the first button goes down and up. The
+// program answers by opening the title's menu, a window of its own.
+void clickMenuBar(::Display* x, Window window)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), menuTitleX, menuTitleY, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x, DefaultScreen(x), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
+}
+
 // Starts program on the display, with the home named homeName, and waits (up to a
-// minute) until a window titled title is mapped and drawn; then ends the program.
+// minute) until a window titled title is mapped and drawn, and then until the program
+// answers a click on its menu bar; then ends the program.
 Start startOnce(const std::string& program, const std::string& title, const std::string& homeName)
 {
     Start result;
@@ -159,14 +186,16 @@ Start startOnce(const std::string& program, const std::string& title, const std:
         _exit(127);
     }
     const auto deadline = begin + std::chrono::seconds(60);
+    const auto since = [&] { return std::chrono::duration<double>(Clock::now() - begin).count(); };
     Window shown = 0;
     while (Clock::now() < deadline) {
-        if (shown) {
-            // Mapped: its pixels are looked at every half millisecond until it is drawn.
+        if (shown && result.drawn == 0) {
+            // Mapped: its pixels are looked at every half millisecond until it is drawn;
+            // then it is clicked.
             if (drawn(x, shown)) {
-                result.wanted = std::chrono::duration<double>(Clock::now() - begin).count();
-                result.ok = true;
-                break;
+                result.drawn = since();
+                clickMenuBar(x, shown);
+                continue;
             }
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) break;
@@ -181,10 +210,20 @@ Start startOnce(const std::string& program, const std::string& title, const std:
         }
         XEvent event;
         XNextEvent(x, &event);
+        if (result.drawn != 0) {
+            // The menu is the one window a program maps for itself, outside the window
+            // manager's care, with no title; its other windows are the manager's to place.
+            if (event.type == MapNotify && event.xmap.override_redirect && event.xmap.window != shown) {
+                result.answered = since();
+                result.ok = true;
+                break;
+            }
+            continue;
+        }
         if (event.type != MapNotify) continue;
-        const double at = std::chrono::duration<double>(Clock::now() - begin).count();
+        const double at = since();
         if (result.firstWindow == 0) result.firstWindow = at;
-        if (windowName(x, event.xmap.window) == title) {
+        if (!shown && windowName(x, event.xmap.window) == title) {
             result.mapped = at;
             shown = event.xmap.window;
         }
@@ -224,7 +263,7 @@ void BM_VornBesideBareQt(benchmark::State& state)
     }
     const char* beforeProgram = std::getenv("VORN_STARTUP_BEFORE");
     const bool weighing = beforeProgram && *beforeProgram;
-    std::vector<double> bare, vorn, splash, bareMapped, vornMapped, before;
+    std::vector<double> bare, vorn, splash, bareMapped, vornMapped, bareDrawn, vornDrawn, before;
     for (auto _ : state) {
         // The bare program and Vorn take turns at going first too: the start that
         // follows another is slower by a tenth or more on some machines, and that must
@@ -242,21 +281,24 @@ void BM_VornBesideBareQt(benchmark::State& state)
         if (!bareFirst) b = startOnce(VORN_BARE_PROGRAM, "Bare", "Bare");
         if (weighing) {
             if (!w.ok) {
-                state.SkipWithError("the program of VORN_STARTUP_BEFORE showed no template browser");
+                state.SkipWithError("the program of VORN_STARTUP_BEFORE showed no template browser, or did not answer");
                 break;
             }
-            before.push_back(w.wanted);
+            before.push_back(w.answered);
         }
         if (!b.ok || !v.ok) {
-            state.SkipWithError(b.ok ? "vorn showed no template browser" : "the bare program showed no window");
+            state.SkipWithError(b.ok ? "vorn showed no template browser, or did not answer"
+                                    : "the bare program showed no window, or did not answer");
             break;
         }
-        bare.push_back(b.wanted);
-        vorn.push_back(v.wanted);
+        bare.push_back(b.answered);
+        vorn.push_back(v.answered);
         splash.push_back(v.firstWindow);
         bareMapped.push_back(b.mapped);
         vornMapped.push_back(v.mapped);
-        state.SetIterationTime(v.wanted);
+        bareDrawn.push_back(b.drawn);
+        vornDrawn.push_back(v.drawn);
+        state.SetIterationTime(v.answered);
     }
     if (vorn.size() < 2) return;
     state.counters["vorn_first_s"] = vorn.front();
@@ -265,6 +307,9 @@ void BM_VornBesideBareQt(benchmark::State& state)
     state.counters["vorn_s"] = median(vornRest);
     state.counters["bare_s"] = median(bareRest);
     state.counters["splash_s"] = median(splash);
+    // The same starts timed to the window drawn, before it answered.
+    state.counters["vorn_drawn_s"] = median(std::vector<double>(vornDrawn.begin() + 1, vornDrawn.end()));
+    state.counters["bare_drawn_s"] = median(std::vector<double>(bareDrawn.begin() + 1, bareDrawn.end()));
     // The same starts timed to the window mapped only, before it is drawn.
     state.counters["vorn_mapped_s"] = median(std::vector<double>(vornMapped.begin() + 1, vornMapped.end()));
     state.counters["bare_mapped_s"] = median(std::vector<double>(bareMapped.begin() + 1, bareMapped.end()));
