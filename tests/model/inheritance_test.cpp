@@ -131,6 +131,8 @@ TEST_F(Inheritance, MethodsNestedDeepInAClassWithASubclassAreHandedOnAndShownOnA
             for (ElementPtr e = methods.front(); e && e->role() != "handler";
                  e = e->childElementCount() ? e->childElement(0) : nullptr)
                 ++shown;
+            // Refreshed again, the subclass finds its handlers and connects them anew.
+            sub->InheritanceRefresh(false);
         });
         EXPECT_EQ(shown, c.methods);
         const std::string first = c.manner == "weak" ? "m0 weak" : "m0";
