@@ -12,6 +12,7 @@
 #include "model/data_holder.h"
 #include "model/document.h"
 #include "model/name_lookup.h"
+#include "model/store_nesting.h"
 #include "model/super_class_association.h"
 #include "model/super_tree.h"
 
@@ -88,49 +89,37 @@ ElementPtr moduleOfMember(const Element& member)
     return parent ? parent->moduleNode() : nullptr;
 }
 
-// The members whose new handlers are being given their own members and superclass,
-// innermost last. A handler takes the members of its member's superclass, and those
-// members' handlers theirs in turn: a member met again on the way (one whose
-// superclass holds it, or holds a member whose superclass does) would make handlers
-// inside handlers without end. Past this depth no handler is made inside another, so
-// that a chain of such members as long as a store can hold never exhausts the stack.
-constexpr std::size_t kMostNestedHandlers = 64;
-thread_local std::vector<const Element*> handlersBeingFilled;
+// A weak handler takes handlers of its member's own members, and each of them the
+// handlers of that member's members in turn; a handler also takes the members of its
+// member's superclass. A member met again on the way (one whose superclass holds it,
+// or holds a member whose superclass does) would make handlers inside handlers without
+// end. No handler is made inside another of the same member, nor inside a chain of
+// handlers deeper than a store holds: it could never be saved.
+constexpr std::size_t kMostNestedHandlers = static_cast<std::size_t>(maxStoreNesting);
 
 bool isHandler(Element& e) { return equalsIgnoreCase(e.attributeValueIfAny("role").toString(), "handler"); }
 
-bool alreadyBeingFilled(const Element& member)
-{
-    return handlersBeingFilled.size() >= kMostNestedHandlers ||
-           std::find(handlersBeingFilled.begin(), handlersBeingFilled.end(), &member) != handlersBeingFilled.end();
-}
-
-// Whether holder is a handler of member or lies inside one: the handler it would make
-// would stand for the member inside the member's own handler, and refreshing that one
-// would make another inside it, level after level.
+// Whether holder is a handler of member or lies inside one (or inside handlers nested
+// kMostNestedHandlers deep): the handler it would make would stand for the member
+// inside the member's own handler, and refreshing that one would make another inside
+// it, level after level.
 // Handlers stand in classes and in other handlers: the walk goes up through the
 // handlers around the holder and ends at the first element above it that is none, so
 // that a member among methods nested deep in a class costs a step or two, not one
 // per level above it.
 bool insideHandlerOf(Element& holder, const Element& member)
 {
+    std::size_t handlers = 0;
     for (ElementPtr e = selfOf(holder); e; e = e->parentElement()) {
         if (!isHandler(*e)) {
             if (e.get() != &holder) break;
             continue;
         }
+        if (++handlers >= kMostNestedHandlers) return true;
         if (e->attributeValueIfAny("definition").as<Element>().get() == &member) return true;
     }
     return false;
 }
-
-class FillingHandler {
-public:
-    explicit FillingHandler(const Element& member) { handlersBeingFilled.push_back(&member); }
-    ~FillingHandler() { handlersBeingFilled.pop_back(); }
-    FillingHandler(const FillingHandler&) = delete;
-    FillingHandler& operator=(const FillingHandler&) = delete;
-};
 
 // Whether an element of role holderRole takes a handler for a member of role
 // memberRole: definitions go to every inheriting element, the definitions of a
@@ -394,11 +383,14 @@ void Element::propagateDefinitionAdd(const ElementPtr& member, const std::string
 
 namespace {
 
-// A subclass's handler for a member still to be made by a walk down the subclasses.
+// A step of a hand-on walk: a subclass's handler for a member still to be made by a
+// walk down the subclasses, or (fill) a weak handler, in its place already, still to
+// be given the handlers of its member's own members.
 struct PendingHandOn {
     ElementPtr holder;
     ElementPtr member;
     std::string powerManner;
+    bool fill = false;
 };
 
 struct HandOnWalk {
@@ -408,6 +400,50 @@ struct HandOnWalk {
 
 // The walk under way on this thread, if any.
 thread_local HandOnWalk* handOnUnderWay = nullptr;
+
+class HandOnUnderWay {
+public:
+    explicit HandOnUnderWay(HandOnWalk& walk) { handOnUnderWay = &walk; }
+    ~HandOnUnderWay() { handOnUnderWay = nullptr; }
+    HandOnUnderWay(const HandOnUnderWay&) = delete;
+    HandOnUnderWay& operator=(const HandOnUnderWay&) = delete;
+};
+
+// Takes the walk's steps until none is left. What the hand-ons inside a step entered
+// is taken first, as it was made inside the step before; then the step's own
+// subclasses.
+void walkHandOn(HandOnWalk& walk)
+{
+    std::vector<ElementPtr> subs;
+    while (!walk.pending.empty()) {
+        const PendingHandOn next = std::move(walk.pending.back());
+        walk.pending.pop_back();
+        subs.clear();
+        if (next.fill) next.member->propagateMembersToElement(next.holder, "weak");
+        else next.holder->handleInheritedMember(next.member, next.powerManner, subs);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            walk.pending.push_back({std::move(*it), next.member, next.powerManner});
+        for (auto it = walk.entered.rbegin(); it != walk.entered.rend(); ++it) walk.pending.push_back(std::move(*it));
+        walk.entered.clear();
+    }
+}
+
+// Gives a weak handler, in its place already, the handlers of its member's own
+// members, and those theirs, level after level: on the walk under way, after the step
+// that asks, or on a walk of its own, so that members nested as deep as a store holds
+// never nest the calls that hand them on.
+void fillWeakHandler(const ElementPtr& handler, const ElementPtr& member)
+{
+    PendingHandOn fill{handler, member, "weak", true};
+    if (HandOnWalk* walk = handOnUnderWay) {
+        walk->entered.push_back(std::move(fill));
+        return;
+    }
+    HandOnWalk walk;
+    const HandOnUnderWay underWay(walk);
+    walk.pending.push_back(std::move(fill));
+    walkHandOn(walk);
+}
 
 }  // namespace
 
@@ -430,25 +466,9 @@ void Element::inheritanceHandle(const ElementPtr& member, const std::string& pow
     }
     if (subs.empty()) return;
     HandOnWalk walk;
-    struct UnderWay {
-        explicit UnderWay(HandOnWalk& w) { handOnUnderWay = &w; }
-        ~UnderWay() { handOnUnderWay = nullptr; }
-    } underWay(walk);
-    // What the hand-ons inside a step entered is taken first, as it was made inside the
-    // step before; then the step's own subclasses.
-    auto takeNext = [&](const ElementPtr& m, const std::string& manner) {
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) walk.pending.push_back({std::move(*it), m, manner});
-        for (auto it = walk.entered.rbegin(); it != walk.entered.rend(); ++it) walk.pending.push_back(std::move(*it));
-        walk.entered.clear();
-    };
-    takeNext(member, powerManner);
-    while (!walk.pending.empty()) {
-        const PendingHandOn next = std::move(walk.pending.back());
-        walk.pending.pop_back();
-        subs.clear();
-        next.holder->handleInheritedMember(next.member, next.powerManner, subs);
-        takeNext(next.member, next.powerManner);
-    }
+    const HandOnUnderWay underWay(walk);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) walk.pending.push_back({std::move(*it), member, powerManner});
+    walkHandOn(walk);
 }
 
 void Element::handleInheritedMember(const ElementPtr& member, const std::string& powerManner,
@@ -459,7 +479,7 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     // A class never handles its own member: that only happens when its super links
     // lead back to it.
     if (moduleOfMember(*member) == self) return;
-    if (alreadyBeingFilled(*member) || insideHandlerOf(*this, *member)) return;
+    if (insideHandlerOf(*this, *member)) return;
 
     auto doc = mainDocument();
     if (!doc) throw vorn::NilObjectException("Element.inheritanceHandle (the element belongs to no document)");
@@ -483,26 +503,15 @@ void Element::handleInheritedMember(const ElementPtr& member, const std::string&
     if (!keeper) keeper = member;
     SharedSlots* shared = keeper->handlerSlotsFor(member, weak, Variant(member->type()), member->memberIndex(),
                                                   Variant(member->name()), platforms);
-    h->shareSlots(shared, kHandlerSlotsBeforePlatforms);
+    // A weak handler's platforms come last, the list the records were taken for.
+    h->shareSlots(shared, weak ? kHandlerSlotsBeforePlatforms + 1 : kHandlerSlotsBeforePlatforms);
     h->indicateNewSyncNeeded();
-    FillingHandler filling(*member);
-    if (strong) {
-        member->addHandlerNode(h);
-    } else {
-        member->propagateMembersToElement(h, "weak");
-        // The platforms come last, as they are now: read through with the rest when
-        // nothing changed the handler meanwhile and they are the list shared already.
-        const VornArrayPtr now = member->moduleNode()->platformsForHandlers();
-        if (h->sharedSlots() == shared && h->sharedCount() == kHandlerSlotsBeforePlatforms &&
-            shared->records.size() > kHandlerSlotsBeforePlatforms &&
-            shared->records[kHandlerSlotsBeforePlatforms].value.as<VornArray>() == now)
-            h->shareSlots(shared, kHandlerSlotsBeforePlatforms + 1);
-        else
-            h->setAttributeValuePrimitive("platforms", Variant(now));
-    }
+    if (strong) member->addHandlerNode(h);
     if (holds(*member, linkKeys().superBase))
         if (auto base = member->superClassBaseNode()) h->setSuperClassBaseNode(Variant(base));
     addChildElementPrimitive(h);
+    // In its place first: a member met again below it then finds the handler around.
+    if (weak) fillWeakHandler(h, member);
 
     // The subclasses get their handlers for the member next. Each class makes at
     // most one handler per member, so the hand-on ends also where subclass links lead
@@ -566,7 +575,7 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
             if (handler->disconnectedFromDefinition()) handler->setDisconnectedFromDefinition(false);
             if (handler->definition() != member) handler->setDefinition(member);
             handler->setMemberIndex(member->memberIndex());
-            member->propagateMembersToElement(handler, "weak");
+            fillWeakHandler(handler, member);
         }
         return true;
     };

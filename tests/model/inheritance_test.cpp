@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "inheritance_fixture.h"
+#include "model/store_nesting.h"
 #include "model/super_tree.h"
 #include "tests/foundation/small_stack.h"
 
@@ -90,40 +91,65 @@ TEST_F(Inheritance, EveryClassOfAChainOf20000UnderOneWithEventsGetsItsHandlersWi
     }
 }
 
-// Far deeper than any store opens, as edits can nest them: every member below the
-// class is handed on, and gathering them and making the subclass's handlers walk
-// neither the call stack nor every level above each method.
-TEST_F(Inheritance, MethodsNested8000DeepInAClassWithASubclassAreHandedOnAndShownOnASmallStack)
+// Methods nested in a class with a subclass: every member below the class is handed
+// on, and gathering them and making the subclass's handlers walk neither the call
+// stack nor every level above each method. Through a strong link far deeper than any
+// store opens, as edits can nest them; through a weak one, whose handler of the top
+// method holds a handler of each method below it, as deep as every store holds (the
+// class stands at level 2).
+TEST_F(Inheritance, MethodsNestedDeepInAClassWithASubclassAreHandedOnAndShownOnASmallStack)
 {
-    doc->recordUndoRedo = false;
-    constexpr int kMethods = 8000;
-    auto base = newClass("Base"), sub = newClass("Sub");
-    // Made from the deepest up, each method taking the one below before it has a parent.
-    ElementPtr below;
-    for (int i = kMethods; i-- > 0;) {
-        auto m = doc->newElement();
-        m->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i)));
-        m->setAttributeValuePrimitive("type", Variant("method"));
-        m->setAttributeValuePrimitive("role", Variant("definition"));
-        if (below) m->addChildElementPrimitive(below);
-        below = m;
+    struct Case {
+        std::string manner;
+        int methods;
+        int handlerLevels;  // the nested handlers of the subclass's first handler
+    };
+    constexpr int kDeepestInAStore = maxStoreNesting - 2;
+    for (const Case& c : {Case{"strong", 8000, 1}, Case{"weak", kDeepestInAStore, kDeepestInAStore}}) {
+        SCOPED_TRACE(c.manner);
+        doc->recordUndoRedo = false;
+        auto base = newClass("Base" + c.manner), sub = newClass("Sub" + c.manner);
+        // Made from the deepest up, each method taking the one below before it has a parent.
+        std::vector<ElementPtr> methods(static_cast<std::size_t>(c.methods));
+        for (int i = c.methods; i-- > 0;) {
+            auto m = doc->newElement();
+            m->setAttributeValuePrimitive("name", Variant("m" + std::to_string(i)));
+            m->setAttributeValuePrimitive("type", Variant("method"));
+            m->setAttributeValuePrimitive("role", Variant("definition"));
+            if (i + 1 < c.methods) m->addChildElementPrimitive(methods[static_cast<std::size_t>(i) + 1]);
+            methods[static_cast<std::size_t>(i)] = m;
+        }
+        base->addChildElementPrimitive(methods.front());
+        auto link = std::make_shared<superClassAssociation>(Variant("Base" + c.manner), c.manner);
+        link->controllingClass = sub;
+        sub->setAttributeValuePrimitive("superBase", Variant(link));
+        int shown = 0;
+        vorn_test::onSmallStack([&] {
+            // Shown as "Project"'s rows open: the subclass's children, then down the
+            // methods, each getting the handlers of what every method has.
+            sub->childElementCount();
+            for (ElementPtr e = methods.front(); e && e->role() != "handler";
+                 e = e->childElementCount() ? e->childElement(0) : nullptr)
+                ++shown;
+            // Refreshed again, the subclass finds its handlers and connects them anew.
+            sub->InheritanceRefresh(false);
+        });
+        EXPECT_EQ(shown, c.methods);
+        const std::string first = c.manner == "weak" ? "m0 weak" : "m0";
+        ASSERT_EQ(handlersOf(sub), Names{first});
+        // Down the handlers as made, each holding the handler of the method below its own.
+        int levels = 0;
+        for (ElementPtr h = handlerNamed(sub, "m0"); h; ++levels) {
+            ASSERT_EQ(h->definition(), methods[static_cast<std::size_t>(levels)]) << levels;
+            ElementPtr below;
+            for (const Variant& v : *h->childElements())
+                if (auto child = v.as<Element>(); child && levels + 1 < c.methods &&
+                                                  child->definition() == methods[static_cast<std::size_t>(levels) + 1])
+                    below = child;
+            h = below;
+        }
+        EXPECT_EQ(levels, c.handlerLevels);
     }
-    base->addChildElementPrimitive(below);
-    auto link = std::make_shared<superClassAssociation>(Variant("Base"), "strong");
-    link->controllingClass = sub;
-    sub->setAttributeValuePrimitive("superBase", Variant(link));
-    int shown = 0;
-    vorn_test::onSmallStack([&] {
-        // Shown as "Project"'s rows open: the subclass's children, then down the
-        // methods, each getting the handlers of what every method has.
-        sub->childElementCount();
-        for (ElementPtr e = below; e && e->role() != "handler";
-             e = e->childElementCount() ? e->childElement(0) : nullptr)
-            ++shown;
-    });
-    EXPECT_EQ(shown, kMethods);
-    ASSERT_EQ(handlersOf(sub), Names{"m0"});
-    EXPECT_EQ(handlerNamed(sub, "m0")->definition(), below);
 }
 
 TEST_F(Inheritance, RenamingADefinitionRenamesItsHandlersAndMovesTheirIndexEntries)
