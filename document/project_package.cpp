@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <new>
 #include <optional>
 
@@ -294,18 +293,14 @@ bool openStoreFile(Document& document, const std::filesystem::path& file, const 
         document.saveable = false;
         return false;
     }
-    // The bytes are hashed on another core while they are read; a system that cannot
-    // start a thread now hashes them when the hash is asked for.
     const std::string_view bytes = read->bytes();
-    auto hashing = std::async(std::launch::async | std::launch::deferred,
-                              [bytes] { return StoreFileIdentity::hashOf(bytes); });
     const StoreImportResult result = reader(document, file, bytes);
     // Another program that wrote the file meanwhile may have left the reader half of
     // one version and half of another; a later save asks before it writes over it.
     // (Read into memory, never mapped, the bytes stay whole while the file shrinks.)
     // (A linked store is opened read-only; what its link's status says is no matter.)
     const std::string changedNote =
-        document.storeFile.afterReading(bytes.size(), hashing.get()) || FileItem(file).isAlias()
+        document.storeFile.afterReading(bytes.size(), read->hash()) || FileItem(file).isAlias()
             ? std::string()
             : " The file was changed by another program while Vorn opened it, so what is shown may not be what "
               "it holds now; open the project again to read it as it is. A save asks before it writes over it.";

@@ -14,6 +14,7 @@
 
 #include "foundation/file_item.h"
 #include "foundation/large_memory.h"
+#include "model/store_file_identity.h"
 
 namespace VornDocCore {
 
@@ -83,6 +84,9 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
     HeldBuffer held{newBuffer(static_cast<std::size_t>(info.st_size) + 1)};
     Buffer& buffer = held.buffer;
     if (!buffer.memory) throw std::bad_alloc();
+    // Read and hashed a piece at a time, each piece hashed while the cache still holds it.
+    constexpr std::size_t piece = std::size_t(256) << 10;
+    StoreBytesHashing hashing;
     std::size_t size = 0;
     for (;;) {
         if (size + 1 == buffer.capacity) {
@@ -102,26 +106,28 @@ std::optional<StoreFileBytes> StoreFileBytes::read(const std::filesystem::path& 
             if (!larger.memory) throw std::bad_alloc();
             std::memcpy(larger.memory, buffer.memory, size);
             std::memcpy(larger.memory + size, probe, static_cast<std::size_t>(n));
+            hashing.add({probe, static_cast<std::size_t>(n)});
             size += static_cast<std::size_t>(n);
             giveBack(std::exchange(buffer, larger));
             continue;
         }
-        const ssize_t n = ::read(fd, buffer.memory + size, buffer.capacity - 1 - size);
+        const ssize_t n = ::read(fd, buffer.memory + size, std::min(piece, buffer.capacity - 1 - size));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = "Could not read \"" + file.string() + "\": " + std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0) break;
+        hashing.add({buffer.memory + size, static_cast<std::size_t>(n)});
         size += static_cast<std::size_t>(n);
     }
     buffer.memory[size] = '\0';
-    return StoreFileBytes(std::exchange(buffer, {}), size);
+    return StoreFileBytes(std::exchange(buffer, {}), size, hashing.value());
 }
 
 StoreFileBytes::StoreFileBytes(StoreFileBytes&& other) noexcept
     : buffer_(std::exchange(other.buffer_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
-      size_(std::exchange(other.size_, 0))
+      size_(std::exchange(other.size_, 0)), hash_(other.hash_)
 {
 }
 

@@ -9,9 +9,11 @@
 // goes back to the system at once: they are read into new memory, never into what
 // earlier documents let go of (large_memory.h), which is left for the model built from
 // them. A zero byte always follows the bytes, as after a std::string's text, so a scan
-// may stop at it instead of testing for the end at every byte.
+// may stop at it instead of testing for the end at every byte. The bytes are hashed as
+// they are read, piece by piece, so that the store's identity never walks them again.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +35,8 @@ public:
 
     // The bytes read; bytes().data()[bytes().size()] is a zero byte.
     std::string_view bytes() const { return {buffer_ ? buffer_ : "", size_}; }
+    // StoreFileIdentity::hashOf(bytes()), taken during the read.
+    std::uint64_t hash() const { return hash_; }
 
     // Memory for the bytes, taken from the system in whole pages.
     struct Buffer {
@@ -41,11 +45,15 @@ public:
     };
 
 private:
-    StoreFileBytes(Buffer buffer, std::size_t size) : buffer_(buffer.memory), capacity_(buffer.capacity), size_(size) {}
+    StoreFileBytes(Buffer buffer, std::size_t size, std::uint64_t hash)
+        : buffer_(buffer.memory), capacity_(buffer.capacity), size_(size), hash_(hash)
+    {
+    }
 
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
+    std::uint64_t hash_ = 0;
 };
 
 }  // namespace VornDocCore

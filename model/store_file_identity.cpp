@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include <xxhash.h>
@@ -144,6 +145,18 @@ std::uint64_t StoreFileIdentity::hashOf(std::string_view bytes)
 {
     return XXH3_64bits(bytes.data(), bytes.size());
 }
+
+StoreBytesHashing::StoreBytesHashing() : state_(XXH3_createState())
+{
+    if (!state_) throw std::bad_alloc();
+    XXH3_64bits_reset(state_);
+}
+
+StoreBytesHashing::~StoreBytesHashing() { XXH3_freeState(state_); }
+
+void StoreBytesHashing::add(std::string_view bytes) { XXH3_64bits_update(state_, bytes.data(), bytes.size()); }
+
+std::uint64_t StoreBytesHashing::value() const { return XXH3_64bits_digest(state_); }
 
 bool StoreFileIdentity::afterReading(std::uintmax_t bytesRead, std::uint64_t hashRead)
 {

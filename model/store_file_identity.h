@@ -12,7 +12,26 @@
 
 #include "foundation/file_identity.h"
 
+struct XXH3_state_s;
+
 namespace VornDocCore {
+
+// The hash (StoreFileIdentity::hashOf) of bytes given piece by piece as they are read,
+// each piece while it is still in the processor's cache. Throws std::bad_alloc when
+// the system has no memory for it.
+class StoreBytesHashing {
+public:
+    StoreBytesHashing();
+    ~StoreBytesHashing();
+    StoreBytesHashing(const StoreBytesHashing&) = delete;
+    StoreBytesHashing& operator=(const StoreBytesHashing&) = delete;
+
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+
+private:
+    XXH3_state_s* state_;
+};
 
 struct StoreFileIdentity {
     // The file recorded; empty when nothing was read or written yet.

@@ -11,6 +11,7 @@
 #include "document/xml_project_reader.h"
 #include "foundation/large_memory.h"
 #include "model/name_lookup.h"
+#include "model/store_file_identity.h"
 #include "model/xml_store.h"
 #include "store_test_support.h"
 
@@ -588,6 +589,28 @@ TEST(XMLProjectReader, AStoreFileEndingOnAPagesEdgeIsReadToItsLastByteAndNoFurth
         EXPECT_FALSE(result.loaded) << size;
         EXPECT_NE(result.problem.find("is not well-formed XML"), std::string::npos) << size << ": " << result.problem;
         EXPECT_EQ(doc->elementsByID->count(), 0u) << size;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The hash a store file's bytes are given while they are read, piece by piece, is the
+// hash of all of them at once: the one its identity compares with the file on disk.
+TEST(XMLProjectReader, AStoreFileReadIsHashedAsAWhole)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "vorn_read_hash";
+    std::filesystem::create_directories(folder);
+    constexpr std::size_t piece = std::size_t(256) << 10;
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), piece - 1, piece, piece + 1, 3 * piece + 17}) {
+        std::string store(size, 'a');
+        for (std::size_t i = 0; i < size; ++i) store[i] = static_cast<char>('a' + (i * 7919 + i / 4093) % 26);
+        const auto file = folder / ("store" + std::to_string(size) + ".xml");
+        std::ofstream(file, std::ios::binary) << store;
+
+        std::string error;
+        const auto read = VornDocCore::StoreFileBytes::read(file, error);
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(read->bytes(), store);
+        EXPECT_EQ(read->hash(), VornDocCore::StoreFileIdentity::hashOf(store)) << size << " bytes";
     }
     std::filesystem::remove_all(folder);
 }
