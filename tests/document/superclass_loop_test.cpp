@@ -817,15 +817,19 @@ enum class LoopShape { PlainNames, MemberPaths, Mixed };
 // Classes C0 … C<count - 1>, each taking the next (the last taking C0) as its base: by
 // its plain name, by a member path into it ("C1.X", which no class holds), or the two
 // by turns. Made in memory and saved in the store saveType.
+std::string loopLinkText(LoopShape shape, int i, int count)
+{
+    const bool path = shape == LoopShape::MemberPaths || (shape == LoopShape::Mixed && i % 2 == 1);
+    return "C" + std::to_string((i + 1) % count) + (path ? ".X" : "");
+}
+
 void saveLoopOfShape(const fs::path& package, const char* saveType, LoopShape shape, int count)
 {
     const auto made = loopProject("R");
     for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        const bool path = shape == LoopShape::MemberPaths || (shape == LoopShape::Mixed && i % 2 == 1);
-        const std::string next = "C" + std::to_string((i + 1) % count) + (path ? ".X" : "");
-        addClass(*made.first, made.second, ("C" + n).c_str(), ("C" + n).c_str())
-            ->setAttributeValuePrimitive("superBase", Variant(linkNamed(next.c_str())));
+        const std::string n = "C" + std::to_string(i);
+        addClass(*made.first, made.second, n.c_str(), n.c_str())
+            ->setAttributeValuePrimitive("superBase", Variant(linkNamed(loopLinkText(shape, i, count).c_str())));
     }
     saveInto(*made.first, package, saveType);
 }
@@ -844,10 +848,7 @@ TEST(SuperclassLoop, ALoopOfAnyShapeGetsOneVerdictAtEveryOpenAndAKeptLinkIsNoDam
     };
     auto loopOf = [](const char* name, LoopShape shape, int count) {
         Shape made{name, [shape, count](const fs::path& p, const char* store) { saveLoopOfShape(p, store, shape, count); }, {}};
-        for (int i = 0; i < count; ++i) {
-            const bool path = shape == LoopShape::MemberPaths || (shape == LoopShape::Mixed && i % 2 == 1);
-            made.links.emplace_back("C" + std::to_string(i), "C" + std::to_string((i + 1) % count) + (path ? ".X" : ""));
-        }
+        for (int i = 0; i < count; ++i) made.links.emplace_back("C" + std::to_string(i), loopLinkText(shape, i, count));
         return made;
     };
     const std::vector<Shape> shapes = {
