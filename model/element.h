@@ -309,9 +309,10 @@ public:
     // Takes every superclass link by name that cannot be resolved without itself,
     // and comes first on the loop it leads back through, out of the element's base
     // link and "supers", as maintenance (no undo step, marked for the next save);
-    // answers a sentence part naming each one taken out. A link that still finds
-    // nothing only through itself once those are out, or whose resolution went too
-    // deep to end, is kept, and named in keptButNamed when given.
+    // answers a sentence part naming each one taken out. The links that led back
+    // without coming first are judged again once those are out, until none is taken
+    // out; a link kept is no damage, and is named in keptButNamed (when given) only
+    // when what it names lies out of its lookup's reach.
     std::vector<std::string> cutSuperclassLoops(std::vector<std::string>* keptButNamed = nullptr);
     void addSuperPrototype(const ElementPtr& prototype, bool skipListing);
     void removeSuperPrototype(const ElementPtr& prototype);

@@ -236,50 +236,67 @@ bool nameIfOutOfReach(LinksOutOfReach* reach, const superClassAssociation& link,
     return true;
 }
 
-// Links that led back through themselves without being the one taken out of their
-// loop, asked again once the cuts are made: those that still find nothing only
-// through themselves are named, and kept as they are.
-void nameThoseStillLeadingBack(const std::vector<std::pair<Element*, superClassAssociationPtr>>& doubtful,
-                               std::vector<std::string>& named)
+// A link by name to judge, and the class that holds it.
+struct Judged {
+    Element* owner;
+    superClassAssociationPtr link;
+};
+
+// The one verdict on loops, whatever their shape or length and in whatever order the
+// links come: every link whose lookup leads back through itself and comes first on its
+// loop is taken out and named as damage; the links that led back without being first are
+// judged again once those are out, round after round, until none leads back. A link
+// kept is no damage: it is named only when what it names lies out of its lookup's reach.
+// With onePass, the links of a round share one resolution pass; otherwise each is begun
+// with none under way.
+std::vector<std::string> judgeLinks(std::vector<Judged> pending, LinksOutOfReach* reach, bool onePass,
+                                    std::vector<std::string>& keptButNamed)
 {
-    for (const auto& [owner, link] : doubtful) {
-        link->resolve();
-        if (link->leadsBackToItself())
-            named.push_back(linkPart(*link, *owner) +
-                            " finds nothing: its search leads back through itself; it was kept as it is");
+    std::vector<std::string> problems;
+    while (!pending.empty()) {
+        std::unordered_map<Element*, std::unordered_set<const superClassAssociation*>> out;
+        std::vector<Judged> doubtful;
+        {
+            std::optional<SuperClassResolutionPass> pass;
+            if (onePass) pass.emplace();
+            for (Judged& j : pending) {
+                const bool found = j.link->resolve() != nullptr;
+                if (j.link->firstOnItsLoop()) {
+                    // What the project holds out of the lookup's reach is not a loop.
+                    if (nameIfOutOfReach(reach, *j.link, *j.owner, keptButNamed)) continue;
+                    out[j.owner].insert(j.link.get());
+                    problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
+                } else if (j.link->leadsBackToItself()) {
+                    doubtful.push_back(std::move(j));
+                } else if (!found) {
+                    nameIfOutOfReach(reach, *j.link, *j.owner, keptButNamed);
+                }
+            }
+        }
+        // A round that takes nothing out leaves the loops it met as they are: the links
+        // still leading back lie on loops whose first link is not among those judged.
+        if (out.empty()) break;
+        for (auto& [owner, links] : out) takeOut(*owner, links);
+        pending = std::move(doubtful);
     }
+    return problems;
 }
 
 }  // namespace
 
 std::vector<std::string> Element::cutSuperclassLoops(std::vector<std::string>* keptButNamed)
 {
-    std::vector<std::string> cut;
     // Only links by name are resolved through member paths.
-    if (!holdsALinkByName(*this)) return cut;
+    if (!holdsALinkByName(*this)) return {};
     // Each link is judged by a resolution of its own, begun with none under way, and
     // all before any is taken out: the verdict is the project's, not the order's.
-    std::unordered_set<const superClassAssociation*> out;
-    std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
+    std::vector<Judged> pending;
+    for (superClassAssociationPtr& link : linksByName(*this)) pending.push_back({this, std::move(link)});
     std::vector<std::string> named;
     const DocumentPtr document = mainDocument();
     std::optional<LinksOutOfReach> reach;
     if (document) reach.emplace(*document);
-    for (const superClassAssociationPtr& link : linksByName(*this)) {
-        const bool found = link->resolve() != nullptr;
-        if (link->firstOnItsLoop()) {
-            // What the project holds out of the lookup's reach is not a loop.
-            if (nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named)) continue;
-            out.insert(link.get());
-            cut.push_back(linkPart(*link, *this) + " leads back to itself");
-        } else if (link->leadsBackToItself()) {
-            doubtful.emplace_back(this, link);
-        } else if (!found) {
-            nameIfOutOfReach(reach ? &*reach : nullptr, *link, *this, named);
-        }
-    }
-    if (!out.empty()) takeOut(*this, out);
-    nameThoseStillLeadingBack(doubtful, named);
+    std::vector<std::string> cut = judgeLinks(std::move(pending), reach ? &*reach : nullptr, false, named);
     if (keptButNamed)
         for (std::string& what : named) keptButNamed->push_back(std::move(what));
     return cut;
@@ -291,38 +308,13 @@ namespace {
 std::vector<std::string> cutLoopsOf(Document& document, const std::vector<ElementPtr>& linked,
                                     std::vector<std::string>& keptButNamed)
 {
-    struct Judged {
-        Element* owner;
-        superClassAssociationPtr link;
-    };
     std::vector<Judged> pending;
     for (const ElementPtr& e : linked)
         for (superClassAssociationPtr& link : linksByName(*e)) pending.push_back({e.get(), std::move(link)});
-
-    std::vector<std::string> problems;
-    std::unordered_map<Element*, std::unordered_set<const superClassAssociation*>> out;
-    std::vector<std::pair<Element*, superClassAssociationPtr>> doubtful;
     LinksOutOfReach reach(document);
-    {
-        // One pass for all: an answer that met no loop is found once and shared, so a
-        // link that many others lead through is resolved once.
-        SuperClassResolutionPass pass;
-        for (Judged& j : pending) {
-            const bool found = j.link->resolve() != nullptr;
-            if (j.link->firstOnItsLoop()) {
-                if (nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed)) continue;
-                out[j.owner].insert(j.link.get());
-                problems.push_back(linkPart(*j.link, *j.owner) + " leads back to itself");
-            } else if (j.link->leadsBackToItself()) {
-                doubtful.emplace_back(j.owner, j.link);
-            } else if (!found) {
-                nameIfOutOfReach(&reach, *j.link, *j.owner, keptButNamed);
-            }
-        }
-    }
-    for (auto& [owner, links] : out) takeOut(*owner, links);
-    nameThoseStillLeadingBack(doubtful, keptButNamed);
-    return problems;
+    // One pass for all: an answer that met no loop is found once and shared, so a link
+    // that many others lead through is resolved once.
+    return judgeLinks(std::move(pending), &reach, true, keptButNamed);
 }
 
 }  // namespace

@@ -118,9 +118,9 @@ void SuperTreeSummary::forEachSupplier(F f) const
 
 // After a store has been read whole: every element in memory that holds a
 // superclass link by name has the links that cannot be resolved without themselves
-// taken out (Element::cutSuperclassLoops); answers what was taken out, and links that
-// went too deep to follow, as damage. Links kept that still find nothing only through
-// themselves are named in keptButNamed, for a notice: the store holds them whole.
+// taken out (Element::cutSuperclassLoops); answers what was taken out, as damage.
+// Links kept that name something out of their lookup's reach are named in keptButNamed,
+// for a notice: the store holds them whole.
 std::vector<std::string> cutSuperclassLoopsAfterReading(Document& document, std::vector<std::string>& keptButNamed);
 // The same after a read that knows which elements may hold such a link (those it gave
 // a "superBase" or "supers" record), when the document held nothing before it: only

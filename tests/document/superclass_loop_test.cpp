@@ -476,9 +476,9 @@ TEST(SuperclassLoop, ALoopThroughMemberPathsGetsOneVerdictFromEveryStoreInEveryO
             for (const std::string& m : notifier.messages) all += m + "\n";
             EXPECT_TRUE(contains(all, "the superclass link \"C.X\" of the element B_Inner leads back to itself")) << all;
             EXPECT_FALSE(contains(all, "\"A.Inner\" of the element C leads back")) << all;
-            // C's link still finds nothing only through itself: it is kept, and named,
-            // apart from the damage (the store holds it whole).
-            EXPECT_TRUE(contains(all, "the superclass link \"A.Inner\" of the element C finds nothing")) << all;
+            // Once Inner's link is out, C's finds nothing, as a link naming something
+            // missing: it is kept, and no word is said of it.
+            EXPECT_FALSE(contains(all, "\"A.Inner\" of the element C")) << all;
             EXPECT_FALSE(contains(all, "more problem")) << all;
             EXPECT_TRUE(contains(all, package.string())) << all;
             doc->dirtyAtoms->clear();
@@ -808,5 +808,107 @@ TEST(SuperclassLoop, ALinkWithAnEmptyNameIsALinkToNothingInEveryStore)
             doc->dirtyAtoms->clear();
         }
     }
+}
+
+namespace {
+
+enum class LoopShape { PlainNames, MemberPaths, Mixed };
+
+// Classes C0 … C<count - 1>, each taking the next (the last taking C0) as its base: by
+// its plain name, by a member path into it ("C1.X", which no class holds), or the two
+// by turns. Made in memory and saved in the store saveType.
+std::string loopLinkText(LoopShape shape, int i, int count)
+{
+    const bool path = shape == LoopShape::MemberPaths || (shape == LoopShape::Mixed && i % 2 == 1);
+    return "C" + std::to_string((i + 1) % count) + (path ? ".X" : "");
+}
+
+void saveLoopOfShape(const fs::path& package, const char* saveType, LoopShape shape, int count)
+{
+    const auto made = loopProject("R");
+    for (int i = 0; i < count; ++i) {
+        const std::string n = "C" + std::to_string(i);
+        addClass(*made.first, made.second, n.c_str(), n.c_str())
+            ->setAttributeValuePrimitive("superBase", Variant(linkNamed(loopLinkText(shape, i, count).c_str())));
+    }
+    saveInto(*made.first, package, saveType);
+}
+
+}  // namespace
+
+// A loop of superclass links gets one verdict whatever its shape and length, from every
+// store, at every open: a link taken out is named once as damage; a link kept is named
+// in no message, and a store whose links were all kept leaves no damaged copy behind.
+TEST(SuperclassLoop, ALoopOfAnyShapeGetsOneVerdictAtEveryOpenAndAKeptLinkIsNoDamage)
+{
+    struct Shape {
+        const char* name;
+        std::function<void(const fs::path&, const char*)> save;
+        std::vector<std::pair<std::string, std::string>> links;  // the path to each class holding one, its text
+    };
+    auto loopOf = [](const char* name, LoopShape shape, int count) {
+        Shape made{name, [shape, count](const fs::path& p, const char* store) { saveLoopOfShape(p, store, shape, count); }, {}};
+        for (int i = 0; i < count; ++i) made.links.emplace_back("C" + std::to_string(i), loopLinkText(shape, i, count));
+        return made;
+    };
+    const std::vector<Shape> shapes = {
+        loopOf("3 plain names", LoopShape::PlainNames, 3),
+        loopOf("70 plain names", LoopShape::PlainNames, 70),
+        loopOf("3 member paths", LoopShape::MemberPaths, 3),
+        loopOf("70 member paths", LoopShape::MemberPaths, 70),
+        loopOf("3 mixed", LoopShape::Mixed, 3),
+        loopOf("70 mixed", LoopShape::Mixed, 70),
+        {"through a member class and supers", saveLoopThroughMemberPaths,
+         {{"A", "B.Inner"}, {"B", "C"}, {"B.Inner", "C.X"}, {"C", "A.Inner"}}},
+    };
+    for (const Shape& shape : shapes)
+        for (const char* store : {"xml", "VornBinaryFormat", "vornDocumentFormat", "database"}) {
+            SCOPED_TRACE(std::string(shape.name) + " in " + store);
+            TempDir dir;
+            const fs::path package = dir.path / "Loop.vornproject";
+            shape.save(package, store);
+            std::vector<std::string> verdicts;
+            for (int opening = 0; opening < 2; ++opening) {
+                SCOPED_TRACE(opening);
+                RecordingNotifier notifier;
+                auto doc = std::make_shared<Document>();
+                ASSERT_TRUE(loadProject(*doc, package));
+                std::string verdict;
+                std::vector<std::pair<std::string, bool>> judged;  // each link's words, whether it was kept
+                for (const auto& [path, text] : shape.links) {
+                    ElementPtr e = doc->root();
+                    std::stringstream segments(path);
+                    for (std::string segment; e && std::getline(segments, segment, '.');) e = e->elementByName(segment);
+                    ASSERT_TRUE(e) << path;
+                    const std::string held = " " + linkTexts(*e) + " ";
+                    const bool kept = contains(held, " " + text + " ");
+                    judged.emplace_back("\"" + text + "\" of the element " + e->tag, kept);
+                    verdict += path + (kept ? " keeps " : " lost ") + text + "\n";
+                }
+                std::string all;
+                for (const std::string& m : notifier.messages) all += m + "\n";
+                bool anyCut = false;
+                for (const auto& [words, kept] : judged) {
+                    if (kept) {
+                        EXPECT_FALSE(contains(all, words)) << all;
+                    } else {
+                        anyCut = true;
+                        const std::string damage = words + " leads back to itself";
+                        const std::size_t at = all.find(damage);
+                        EXPECT_NE(at, std::string::npos) << damage << "\n" << all;
+                        if (at != std::string::npos) EXPECT_EQ(all.find(damage, at + 1), std::string::npos) << all;
+                    }
+                }
+                if (!anyCut) {
+                    EXPECT_EQ(all, "");
+                }
+                const fs::path copy = package / (std::string(storeFileName(store)) + ".damaged");
+                EXPECT_EQ(fs::exists(copy), anyCut && std::string(store) != "database");
+                EXPECT_FALSE(fs::exists(package / (std::string(storeFileName(store)) + ".damaged-2")));
+                verdicts.push_back(verdict);
+                doc->dirtyAtoms->clear();
+            }
+            EXPECT_EQ(verdicts[0], verdicts[1]);
+        }
 }
 } }  // namespace
