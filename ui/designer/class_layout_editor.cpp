@@ -5,6 +5,8 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,7 @@ void ClassLayoutEditor::showHeldObjects()
     if (!element || detached_) return;
     // What the element holds now, in order: each object and whether it is the content view.
     std::vector<std::pair<ElementPtr, bool>> held;
+    std::unordered_map<const Element*, bool> contentOf;
     unwatchObjects();
     for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
         const ElementPtr child = element->childElement(i);
@@ -190,29 +193,24 @@ void ClassLayoutEditor::showHeldObjects()
         // Told when the object is attached otherwise (its "assignment" changes).
         registerOn(child);
         watchedObjects_.push_back(child);
-        if (isAttachedWith(child, "addSubview")) held.emplace_back(child, false);
-        else if (isAttachedWith(child, "setContentView")) held.emplace_back(child, true);
+        const bool subview = isAttachedWith(child, "addSubview");
+        if (!subview && !isAttachedWith(child, "setContentView")) continue;
+        held.emplace_back(child, !subview);
+        contentOf.emplace(child.get(), !subview);
     }
-    auto heldAt = [&](const ElementPtr& e) {
-        return std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == e; });
-    };
     // A view whose object left the element (removed, moved, undone), is attached otherwise
     // now or is shown by another view already leaves the design and the model at once.
-    std::vector<ElementPtr> shown;
+    std::unordered_set<const Element*> shown;
     for (ClassLayoutEditor* editor : childEditors()) {
         const ElementPtr object = editor->representedElement();
-        const auto at = heldAt(object);
-        if (object && at != held.end() && at->second == editor->fillsOwner_ &&
-            std::find(shown.begin(), shown.end(), object) == shown.end()) {
-            shown.push_back(object);
-            continue;
-        }
+        const auto at = object ? contentOf.find(object.get()) : contentOf.end();
+        if (at != contentOf.end() && at->second == editor->fillsOwner_ && shown.insert(object.get()).second) continue;
         if (editor->overlay) removeSubView(editor->overlay);
         editor->detachFromModel();
         removeSubView(editor);
     }
     for (const auto& [object, content] : held) {
-        if (std::find(shown.begin(), shown.end(), object) != shown.end()) continue;
+        if (shown.count(object.get())) continue;
         if (content) addContentEditorFor(object);
         else addChildEditorFor(object);
     }
