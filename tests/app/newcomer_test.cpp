@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -41,8 +42,10 @@
 #include "ui/windows/help_window.h"
 #include "ui/windows/inspector_window.h"
 #include "ui/windows/project_toolbar.h"
+#include "model/undo_redo.h"
 #include "ui/designer/class_layout_editor.h"
 #include "ui/designer/class_layout_editor_overlay.h"
+#include "ui/windows/library_palette.h"
 #include "ui/designer/class_layout_scroll_view.h"
 #include "ui/windows/template_browser.h"
 
@@ -316,6 +319,164 @@ TEST(ClassPage, AClassThatBuildsNoViewSaysSoWhereAWindowClassShowsItsDesign)
     ASSERT_TRUE(design);
     EXPECT_FALSE(design->findChild<QLabel*>("LayoutNote")->isVisible());
     EXPECT_TRUE(design->ClassLayoutScrollViewCC1->isVisible());
+}
+
+// Objects dragged from the library into a window class made with the toolbar, each picked
+// with a click in the designer and one of them dragged, then taken out with the toolbar's
+// Remove: nothing of them stays drawn, a click where they stood picks the window and a
+// drag there moves nothing. Undo, Redo, a rename and a change of how an object is
+// attached show what the class holds each time, with one view for each object it shows.
+TEST(Designer, ObjectsRemovedWithTheToolbarLeaveTheDesignAndEveryChangeShowsWhatTheClassHolds)
+{
+    Newcomer n;
+    ASSERT_TRUE(n.window);
+    const ElementPtr windowClass = n.addWindowClass();
+    ASSERT_TRUE(windowClass);
+    ClassBrowser* page = n.openClass(windowClass);
+    ASSERT_TRUE(page);
+    ClassLayoutScrollViewCC* scroll = page->ClassLayoutScrollViewCC1;
+    QWidget* canvas = scroll->Canvas1;
+    auto top = [&] { return scroll->theClassLayout.data(); };
+    ASSERT_TRUE(top());
+    auto& doc = *n.window->mainDocument;
+    Library* library = Library::shared();
+    settle();
+
+    // A library row dragged onto the window at p (in the window's view) and dropped there.
+    auto drop = [&](const char* name, QPoint p) -> ElementPtr {
+        int row = -1;
+        for (int i = 0; i < library->rowCount(); ++i)
+            if (library->rowElement(i)->name() == name) row = i;
+        if (row < 0) return nullptr;
+        const std::int32_t before = windowClass->childElementCount();
+        std::unique_ptr<QMimeData> data(library->Listbox1_DragRow(row, QPoint(4, 4)));
+        const QPoint c = top()->mapTo(canvas, p);
+        QDragEnterEvent enter(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &enter);
+        QDragMoveEvent move(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QDropEvent dropped(QPointF(c), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &dropped);
+        settle();
+        if (windowClass->childElementCount() != before + 1) return nullptr;
+        return windowClass->childElement(before);
+    };
+    // Every view of the design standing for the element, shown or not, closed or not.
+    auto viewsOf = [&](const ElementPtr& e) {
+        int count = 0;
+        for (ClassLayoutEditor* v : top()->findChildren<ClassLayoutEditor*>())
+            if (v->representedElement() == e && !v->isClosed() && v->isVisible()) ++count;
+        return count;
+    };
+    auto centreOf = [&](const ElementPtr& e) -> QPoint {
+        for (ClassLayoutEditor* v : top()->childEditors())
+            if (v->representedElement() == e) return v->mapTo(canvas, v->rect().center());
+        return {};
+    };
+    auto moveTo = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(canvas->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    };
+    auto dragBy = [&](QPoint from, QPoint by) {
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 3; ++i) moveTo(from + by * i / 3);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + by);
+        settle();
+    };
+    auto lastStep = [&] { return doc.undoStack().lastItem(); };
+
+    const ElementPtr button = drop("pushButton", QPoint(40, 60));
+    const ElementPtr label = drop("label", QPoint(40, 140));
+    ASSERT_TRUE(button && label) << library->rowCount() << " library rows";
+    ASSERT_EQ(button->name(), "pushButton1");
+    ASSERT_EQ(label->name(), "label1");
+    ASSERT_EQ(viewsOf(button), 1);
+    ASSERT_EQ(viewsOf(label), 1);
+    // Each picked with a click, the button then dragged aside.
+    for (const ElementPtr& o : {label, button}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centreOf(o));
+        settle();
+        ASSERT_EQ(n.window->selectedElement, o) << o->name();
+    }
+    dragBy(centreOf(button), QPoint(30, 10));
+    ASSERT_EQ(n.window->selectedElement, button);
+    // Saved, and the class's tab closed and opened again.
+    n.program.trigger("FileSave");
+    settle();
+    n.window->ViewTabView1->closeTabsWhere([&](const vorn::Variant& tag) { return tag == vorn::Variant(windowClass); });
+    settle();
+    page = n.openClass(windowClass);
+    ASSERT_TRUE(page);
+    scroll = page->ClassLayoutScrollViewCC1;
+    canvas = scroll->Canvas1;
+    ASSERT_EQ(viewsOf(button), 1);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+    settle();
+    ASSERT_EQ(n.window->selectedElement, button);
+    const QPoint buttonAt = centreOf(button);
+    const QPoint labelAt = centreOf(label);
+
+    // The pick of the designer is what the toolbar's Remove takes out.
+    n.program.dialogs.answers = {0, 0};
+    n.window->Toolbar11->Remove->trigger();
+    settle();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, labelAt);
+    settle();
+    ASSERT_EQ(n.window->selectedElement, label);
+    n.window->Toolbar11->Remove->trigger();
+    settle();
+    ASSERT_EQ(windowClass->elementByName("pushButton1"), nullptr);
+    ASSERT_EQ(windowClass->elementByName("label1"), nullptr);
+    EXPECT_EQ(viewsOf(button), 0);
+    EXPECT_EQ(viewsOf(label), 0);
+    EXPECT_EQ(top()->childEditors().size(), 0);
+    savePicture(*n.window, "designer_objects_removed");
+    // Where they stood a click picks the window and a drag moves nothing.
+    const auto removal = lastStep();
+    for (const QPoint at : {buttonAt, labelAt}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        EXPECT_EQ(n.window->selectedElement, windowClass);
+        dragBy(at, QPoint(20, 20));
+        EXPECT_EQ(lastStep(), removal);
+    }
+
+    // Undo brings back each in turn, Redo takes the button out again.
+    n.program.trigger("EditUndo");
+    settle();
+    EXPECT_EQ(viewsOf(label), 1);
+    EXPECT_EQ(viewsOf(button), 0);
+    n.program.trigger("EditUndo");
+    settle();
+    EXPECT_EQ(viewsOf(label), 1);
+    EXPECT_EQ(viewsOf(button), 1);
+    n.program.trigger("EditRedo");
+    settle();
+    EXPECT_EQ(viewsOf(label), 1);
+    EXPECT_EQ(viewsOf(button), 0);
+    n.program.trigger("EditUndo");
+    settle();
+    EXPECT_EQ(viewsOf(button), 1);
+
+    // A rename keeps one view; attached otherwise the button leaves the design, and Undo
+    // of that brings it back.
+    button->setAttributeValue("name", vorn::Variant(std::string("okButton")));
+    settle();
+    EXPECT_EQ(viewsOf(button), 1);
+    button->setAttributeValue("assignment", vorn::Variant(std::string("setTitleView")));
+    settle();
+    EXPECT_EQ(viewsOf(button), 0);
+    n.program.trigger("EditUndo");
+    settle();
+    EXPECT_EQ(viewsOf(button), 1);
+    n.program.trigger("EditUndo");
+    settle();
+    EXPECT_EQ(button->name(), "pushButton1");
+    EXPECT_EQ(viewsOf(button), 1);
+    EXPECT_EQ(viewsOf(label), 1);
+    EXPECT_EQ(top()->childEditors().size(), 2);
+    savePicture(*n.window, "designer_objects_back");
 }
 
 TEST(AboutBox, ShowsNoMenuBarAndKeepsItsSize)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     std::vector<std::string> openFolders;
     // What each message told beside its headline.
     std::vector<std::string> details;
+    // The buttons given in turn to the questions asked; once they are used up a question
+    // is cancelled.
+    std::deque<int> answers;
     void inform(QWidget* parent, const std::string& message, const std::string& detail) override
     {
         ScriptedDialogs::inform(parent, message, detail);
@@ -36,7 +40,10 @@ public:
     int ask(QWidget*, const Question& question) override
     {
         questions.push_back(question.message);
-        return question.cancelButton;
+        if (answers.empty()) return question.cancelButton;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     void startOpenDialogIn(const std::string& folder) override { openFolders.push_back(folder); }
 };

@@ -5,6 +5,8 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,7 +87,7 @@ ClassLayoutEditor::ClassLayoutEditor(QWidget* parent) : NodeValueEditor(parent),
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-ClassLayoutEditor::~ClassLayoutEditor() = default;
+ClassLayoutEditor::~ClassLayoutEditor() { unwatchObjects(); }
 
 // ------------------------------------------------------------------ opening
 
@@ -122,13 +124,7 @@ void ClassLayoutEditor::Event_openingNode(const NodePtr& node, std::int32_t /*in
     if (hasSuper("UIView")) TopBasedCoordinates = true;
     else if (hasSuper("NSView")) TopBasedCoordinates = hasSuper("NSScrollView");
 
-    for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
-        const ElementPtr child = element->childElement(i);
-        if (!child || !equalsIgnoreCase(child->type(), "object")) continue;
-        const std::string assignment = child->attributeValue("assignment").toString();
-        if (equalsIgnoreCase(assignment, "addSubview")) addChildEditorFor(child);
-        else if (equalsIgnoreCase(assignment, "setContentView")) addContentEditorFor(child);
-    }
+    showHeldObjects();
 
     if (hasSuper("NSSplitView")) {
         arrangeSideBySide = true;
@@ -183,6 +179,50 @@ ClassLayoutEditor* ClassLayoutEditor::addContentEditorFor(const ElementPtr& chil
     return editor;
 }
 
+void ClassLayoutEditor::showHeldObjects()
+{
+    const ElementPtr element = representedElement();
+    if (!element || detached_) return;
+    // What the element holds now, in order: each object and whether it is the content view.
+    std::vector<std::pair<ElementPtr, bool>> held;
+    std::unordered_map<const Element*, bool> contentOf;
+    unwatchObjects();
+    for (std::int32_t i = 0; i < element->childElementCount(); ++i) {
+        const ElementPtr child = element->childElement(i);
+        if (!child || !equalsIgnoreCase(child->type(), "object")) continue;
+        // Told when the object is attached otherwise (its "assignment" changes).
+        registerOn(child);
+        watchedObjects_.push_back(child);
+        const bool subview = isAttachedWith(child, "addSubview");
+        if (!subview && !isAttachedWith(child, "setContentView")) continue;
+        held.emplace_back(child, !subview);
+        contentOf.emplace(child.get(), !subview);
+    }
+    // A view whose object left the element (removed, moved, undone), is attached otherwise
+    // now or is shown by another view already leaves the design and the model at once.
+    std::unordered_set<const Element*> shown;
+    for (ClassLayoutEditor* editor : childEditors()) {
+        const ElementPtr object = editor->representedElement();
+        const auto at = object ? contentOf.find(object.get()) : contentOf.end();
+        if (at != contentOf.end() && at->second == editor->fillsOwner_ && shown.insert(object.get()).second) continue;
+        if (editor->overlay) removeSubView(editor->overlay);
+        editor->detachFromModel();
+        removeSubView(editor);
+    }
+    for (const auto& [object, content] : held) {
+        if (shown.count(object.get())) continue;
+        if (content) addContentEditorFor(object);
+        else addChildEditorFor(object);
+    }
+}
+
+void ClassLayoutEditor::unwatchObjects()
+{
+    for (const std::weak_ptr<VornDocCore::Node>& watched : watchedObjects_)
+        if (const auto node = watched.lock()) node->editors().removeObject(this);
+    watchedObjects_.clear();
+}
+
 void ClassLayoutEditor::closeSubViews()
 {
     const QList<QPointer<View>> views = childs;
@@ -216,6 +256,7 @@ void ClassLayoutEditor::detachFromModel()
     detached_ = true;
     for (ClassLayoutEditor* child : childEditors()) child->detachFromModel();
     releaseArguments();
+    unwatchObjects();
     Event_Close();
 }
 
@@ -302,24 +343,18 @@ void ClassLayoutEditor::nodeChanged(const NodePtr& node, const std::string& what
 {
     const bool forMe = node && node == representedNode;
     const ElementPtr child = elementOf(value1);
-    if (forMe && child && equalsIgnoreCase(what, "addedElement")) {
-        if (isAttachedWith(child, "addSubview")) addChildEditorFor(child);
-        else if (isAttachedWith(child, "setContentView")) addContentEditorFor(child);
-        else if (equalsIgnoreCase(child->type(), "valueSetter")) loadValueSetters();
+    if (forMe && child && (equalsIgnoreCase(what, "addedElement") || equalsIgnoreCase(what, "deletedElement"))) {
+        if (equalsIgnoreCase(child->type(), "valueSetter")) loadValueSetters();
+        else showHeldObjects();
         return;
     }
-    if (forMe && child && equalsIgnoreCase(what, "deletedElement")) {
-        if (isAttachedWith(child, "addSubview") || isAttachedWith(child, "setContentView")) {
-            if (auto* editor = qobject_cast<ClassLayoutEditor*>(subViewWithTag(Variant(child)))) {
-                if (editor->overlay) removeSubView(editor->overlay);
-                editor->detachFromModel();
-                removeSubView(editor);
-            }
-        } else if (equalsIgnoreCase(child->type(), "valueSetter")) {
-            loadValueSetters();
+    // An object of this element attached otherwise (its undo and redo included).
+    if (!forMe && equalsIgnoreCase(what, "attributeValueChanged"))
+        if (const auto attribute = value1.as<VornDocCore::Attribute>();
+            attribute && equalsIgnoreCase(attribute->tag, "assignment")) {
+            showHeldObjects();
+            return;
         }
-        return;
-    }
     // The caption names the class and its first superclass as they are now: a rename of
     // either (its undo and redo included) gives the element new links or a new name.
     if (forMe && equalsIgnoreCase(what, "attributeValueChanged"))

@@ -14,7 +14,9 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/dictionary.h"
 #include "foundation/vorn_array.h"
@@ -104,6 +106,10 @@ public:
 
     // The child editors (not the overlays), in order.
     QList<ClassLayoutEditor*> childEditors() const;
+    // Brings the nested views in line with the objects the element holds now: a view whose
+    // object left it, is attached otherwise or is shown twice goes; an object shown by no
+    // view gets one. Every change of what the element holds ends here.
+    void showHeldObjects();
     // Closes the child editors and overlays and takes them out of every editors list.
     void closeSubViews();
     // The editor and its whole subtree leave every editors list at once; a detached
@@ -147,6 +153,8 @@ private:
     VornDocCore::ElementPtr argumentFor(const char* setterName) const;
     void registerOn(const VornDocCore::ElementPtr& node);
     void releaseArguments();
+    // This editor leaves the editors lists of the objects showHeldObjects watched.
+    void unwatchObjects();
     void collectMarked(QList<ClassLayoutEditor*>& into);
     // The row of the look table that draws this view (as lastLook answers it).
     int lookRow() const;
@@ -182,4 +190,6 @@ private:
     // view, made for the first of them at each open: closing a design of thousands of views
     // deletes that holder once (or hides it and deletes it later), not each view.
     QPointer<Control> nested_;
+    // The objects of the element this editor is told about (see showHeldObjects).
+    std::vector<std::weak_ptr<VornDocCore::Node>> watchedObjects_;
 };
