@@ -701,8 +701,8 @@ TEST(SaveGuard, OpeningAStoreOfManyTablesReadsItsCatalogueLittleMoreThanOnce)
         db.exec("PRAGMA synchronous=OFF");
         SQLite::Transaction t(db);
         // Long ids make a large catalogue of few tables.
-        for (int i = 0; i < 6000; ++i) {
-            const std::string id = std::to_string(i) + "_" + std::string(200, 'i');
+        for (int i = 0; i < 1200; ++i) {
+            const std::string id = std::to_string(i) + "_" + std::string(800, 'i');
             std::string sql = layout;
             sql.replace(sql.find(named), named.size(), ProjectDatabase::quotedTableName(id));
             db.exec(sql);
