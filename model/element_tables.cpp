@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -210,6 +211,28 @@ int copyCommitIntoTheFile(void* owner, sqlite3* connection, const char* database
     return SQLITE_OK;
 }
 
+// The connection's cache, in the form PRAGMA cache_size gives it (pages, or KiB when
+// negative), after widening it to hold as much as the file; nullopt when it was left as
+// it was. Asking for it reads the catalogue, as preparing any first statement does.
+std::optional<int> widenCacheToTheFile(sqlite3* connection, const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt;
+    sqlite3_stmt* asked = nullptr;
+    std::optional<int> was;
+    if (sqlite3_prepare_v2(connection, "PRAGMA cache_size", -1, &asked, nullptr) == SQLITE_OK &&
+        sqlite3_step(asked) == SQLITE_ROW)
+        was = sqlite3_column_int(asked, 0);
+    sqlite3_finalize(asked);
+    const std::uintmax_t kib = std::min<std::uintmax_t>(size / 1024 + 1, std::numeric_limits<int>::max());
+    if (!was || (*was < 0 && static_cast<std::uintmax_t>(-static_cast<std::int64_t>(*was)) >= kib)) return std::nullopt;
+    if (sqlite3_exec(connection, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        return std::nullopt;
+    return was;
+}
+
 }  // namespace
 
 bool ProjectDatabase::useWritingSettings(SQLite::Database& connection, ProjectDatabase* owner)
@@ -302,6 +325,12 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
     // Pages are checked as they are read, so that damage in a table read later is
     // found there rather than taken for rows.
     db->exec("PRAGMA cell_size_check=ON");
+    // Preparing the first statement reads the whole catalogue (an entry for each
+    // element's table), and the checks below scan it twice more. While the file is
+    // opened, the connection's cache may grow to the file's size, so that those scans
+    // find the catalogue's pages there rather than read them from the file again; the
+    // cache goes back to its size once the file is open.
+    const std::optional<int> cacheBefore = widenCacheToTheFile(db->db_->getHandle(), file);
     // A file that is not a database, or whose catalogue is damaged, fails here.
     db->loadTableNames();
     if (db->failed()) {
@@ -371,6 +400,9 @@ std::unique_ptr<ProjectDatabase> ProjectDatabase::open(const std::filesystem::pa
         }
         db->wholeFileUnchecked_ = true;
     }
+    if (cacheBefore)
+        sqlite3_exec(db->db_->getHandle(), ("PRAGMA cache_size=" + std::to_string(*cacheBefore)).c_str(), nullptr,
+                     nullptr, nullptr);
     // The check of the whole file takes the record of the pages as it reads them; without
     // it a task of its own does. Opening reads only the file's header.
     db->noteFileState();

@@ -682,6 +682,47 @@ TEST(SaveGuard, OpeningABigSQLiteStoreReadsASmallPartOfItOnTheOpeningThread)
     EXPECT_EQ(SqliteStore::of(*doc)->database().fileOnDisk(), ProjectDatabase::FileOnDisk::AsLeft);
 }
 
+// A store of many elements has a catalogue (an entry for each element's table) larger than
+// the connection's usual cache. SQLite reads it whole as the opening prepares its first
+// statement; the opening's own scans of it (the tables there, and what no Vorn store holds)
+// must not read it from the file again each.
+TEST(SaveGuard, OpeningAStoreOfManyTablesReadsItsCatalogueLittleMoreThanOnce)
+{
+    TempDir dir;
+    const fs::path package = savedSmallTree(dir.path / "P.vornproject", "database");
+    const fs::path store = package / "database.db";
+    std::uint64_t catalogue = 0;
+    {
+        SQLite::Database db(store.string(), SQLite::OPEN_READWRITE);
+        const std::string layout =
+            db.execAndGet("select sql from sqlite_master where name = 'E_vornProjectRoot_'").getString();
+        const std::string named = "\"E_vornProjectRoot_\"";
+        ASSERT_NE(layout.find(named), std::string::npos) << layout;
+        db.exec("PRAGMA synchronous=OFF");
+        SQLite::Transaction t(db);
+        // Long ids make a large catalogue of few tables.
+        for (int i = 0; i < 1200; ++i) {
+            const std::string id = std::to_string(i) + "_" + std::string(800, 'i');
+            std::string sql = layout;
+            sql.replace(sql.find(named), named.size(), ProjectDatabase::quotedTableName(id));
+            db.exec(sql);
+        }
+        t.commit();
+        catalogue = static_cast<std::uint64_t>(
+                        db.execAndGet("select count(*) from dbstat where name in ('sqlite_master', 'sqlite_schema')")
+                            .getInt64()) *
+                    static_cast<std::uint64_t>(db.execAndGet("PRAGMA page_size").getInt64());
+    }
+    ASSERT_GT(catalogue, 4u << 20);
+    AnsweringNotifier notifier;
+    const std::uint64_t before = bytesReadByThisThread();
+    auto doc = opened(package);
+    const std::uint64_t read = bytesReadByThisThread() - before;
+    ASSERT_TRUE(doc && doc->root());
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+    EXPECT_LT(read, 2 * catalogue) << "read on the opening thread: " << read << " bytes; the catalogue: " << catalogue;
+}
+
 // An indexer's touch, a mode or an attribute set while the record of the pages is still
 // being taken, right after the opening, is no write: the lazy reads go on, and a write in
 // place afterwards is still found and keeps out of the project.
