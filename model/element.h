@@ -473,7 +473,8 @@ private:
     struct WeakHandlerIndex {
         explicit WeakHandlerIndex(std::pmr::memory_resource* memory)
             : byName(memory ? memory : std::pmr::get_default_resource()),
-              toDisconnect(memory ? memory : std::pmr::get_default_resource())
+              toDisconnect(memory ? memory : std::pmr::get_default_resource()),
+              strongByDefinition(memory ? memory : std::pmr::get_default_resource())
         {
         }
         const VornArray* list = nullptr;
@@ -482,6 +483,11 @@ private:
         std::pmr::unordered_map<std::string, std::pmr::vector<std::int32_t>> byName;
         // The weak handlers no super has handed a member on to yet in this refresh.
         std::pmr::unordered_set<const Element*> toDisconnect;
+        // The strong handlers, by their definition's folded id -> positions in the
+        // child list, taken in as the weak ones are.
+        const VornArray* strongList = nullptr;
+        std::int32_t strongScanned = 0;
+        std::pmr::unordered_map<std::string, std::pmr::vector<std::int32_t>> strongByDefinition;
     };
     friend class WeakHandlerIndexScope;
 

@@ -618,6 +618,39 @@ bool Element::hasHandlerThatMatches(const ElementPtr& member, const std::string&
         }
         return false;
     }
+    if (strong && rare_ && rare_->weakHandlerIndex) {
+        // Within a refresh the strong handlers are found by their definition's id: a
+        // class at the foot of a long chain takes a handler for every member above
+        // it, and asking the whole child list for each would cost the square of them.
+        auto& index = *rare_->weakHandlerIndex;
+        auto scan = [&](bool restart) {
+            if (restart || index.strongList != childElements_.get() || n < index.strongScanned) {
+                index.strongByDefinition.clear();
+                index.strongScanned = 0;
+                index.strongList = childElements_.get();
+            }
+            for (; index.strongScanned < n; ++index.strongScanned) {
+                auto c = childElement(index.strongScanned);
+                if (!c || !equalsIgnoreCase(c->role(), "handler") || c->isWeak()) continue;
+                if (auto d = c->definition())
+                    index.strongByDefinition[vorn::lowerAscii(d->id())].push_back(index.strongScanned);
+            }
+        };
+        scan(false);
+        const std::string folded = vorn::lowerAscii(memberId);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto found = index.strongByDefinition.find(folded);
+            if (found == index.strongByDefinition.end()) return false;
+            for (const std::int32_t position : found->second) {
+                auto c = childElement(position);
+                auto d = c && equalsIgnoreCase(c->role(), "handler") && !c->isWeak() ? c->definition() : nullptr;
+                if (d && equalsIgnoreCase(d->id(), memberId)) return true;
+            }
+            // The list changed in place since it was indexed.
+            scan(true);
+        }
+        return false;
+    }
     for (std::int32_t i = 0; i < n; ++i) {
         auto c = childElement(i);
         if (!c || !equalsIgnoreCase(c->role(), "handler")) continue;

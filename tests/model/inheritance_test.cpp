@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "inheritance_fixture.h"
 #include "model/store_nesting.h"
 #include "model/super_tree.h"
@@ -424,6 +426,34 @@ TEST_F(Inheritance, AClassWithOnlyStrongLinksLeavesAConditionalRefreshAtOnce)
     EXPECT_EQ(handlersOf(x), Names{});
     x->InheritanceRefresh(false);
     EXPECT_EQ(handlersOf(x), Names{"run"});
+}
+
+// The foot of a chain whose members came in quietly: its first refresh makes one
+// handler for each member above it, finding the one it held already and each one it
+// made itself on the way; refreshing again makes none.
+TEST_F(Inheritance, TheFootOfAChainTakesOneHandlerForEachMemberAboveItAndARefreshAgainMakesNone)
+{
+    std::vector<ElementPtr> chain;
+    for (int i = 0; i < 4; ++i) {
+        chain.push_back(newClass("C" + std::to_string(i)));
+        if (i > 0) chain[i]->addSuperClass(Variant(chain[i - 1]), false);
+    }
+    const ElementPtr foot = chain.back();
+    addMember(chain[0], "early", "method");
+    ASSERT_EQ(handlersOf(foot), Names{"early"});
+    for (int i = 0; i < 3; ++i)
+        for (const std::string name : {"draw", "size"})
+            quietChild(*doc, chain[i], name + std::to_string(i), name + std::to_string(i), "method", "definition");
+
+    Names expected{"early", "draw0", "size0", "draw1", "size1", "draw2", "size2"};
+    std::sort(expected.begin(), expected.end());
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        foot->InheritanceRefresh(false);
+        Names held = handlersOf(foot);
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, expected);
+    }
 }
 
 TEST_F(Inheritance, ChangeDatesAreStampedOnlyWhileAProjectIsRead)
