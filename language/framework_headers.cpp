@@ -161,15 +161,6 @@ std::string argumentTypeIn(const FolderHeaders& headers, const std::vector<std::
     return {};
 }
 
-// Whether at stands on a method's declaration line: one that begins with "-" or "+".
-bool inMethodLine(std::string_view text, std::size_t at)
-{
-    std::size_t start = text.rfind('\n', at);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    while (start < at && (text[start] == ' ' || text[start] == '\t')) ++start;
-    return start < at && (text[start] == '-' || text[start] == '+');
-}
-
 // The class or protocol whose declarations hold at: the name after the last
 // "@interface" or "@protocol" before it.
 std::string declaringOwner(std::string_view text, std::size_t at)
