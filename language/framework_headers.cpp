@@ -137,6 +137,15 @@ std::vector<std::pair<std::string_view, std::string_view>> declaredParts(std::st
     return parts;
 }
 
+// Whether the line holding at begins with "-" or "+": a method's declaration.
+bool inMethodLine(std::string_view text, std::size_t at)
+{
+    std::size_t start = text.rfind('\n', at);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    while (start < at && (text[start] == ' ' || text[start] == '\t')) ++start;
+    return start < at && (text[start] == '-' || text[start] == '+');
+}
+
 std::string argumentTypeIn(const FolderHeaders& headers, const std::vector<std::string_view>& selector,
                            std::size_t index)
 {
@@ -267,7 +276,9 @@ std::string importedHeaderArgumentType(const std::string& selector, std::size_t 
 
 std::vector<const std::string*> importedHeaderTexts(const VornDocCore::DocumentPtr& project)
 {
-    return importedHeaders(project);
+    std::vector<const std::string*> texts;
+    for (const FolderHeaders* headers : importedHeaders(project)) texts.push_back(&headers->text);
+    return texts;
 }
 
 const std::vector<HeaderMethodDeclaration>& importedHeaderMethodDeclarations(
