@@ -6,8 +6,9 @@
 
 #include <charconv>
 #include <string_view>
-#include <unordered_set>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 
 #include "foundation/atomic_file.h"
 #include "foundation/binary_stream.h"
@@ -237,6 +238,10 @@ bool FrameworkHeaderCache::save(std::string* error)
     std::optional<HeaderFolderStamps> folder;
     fs::path folderPath;
     for (auto it = entries_.begin(); it != entries_.end();) {
+        if (std::exchange(it->second.stampedSinceSave, false)) {
+            ++it;
+            continue;
+        }
         const fs::path path(it->first);
         if (!folder || path.parent_path() != folderPath) {
             folderPath = path.parent_path();
@@ -283,12 +288,15 @@ bool FrameworkHeaderCache::save(std::string* error)
 const std::vector<HeaderDeclaration>* FrameworkHeaderCache::find(const HeaderStamp& stamp) const
 {
     const auto it = entries_.find(stamp.path);
-    return it != entries_.end() && it->second.stamp == stamp ? &it->second.declarations : nullptr;
+    if (it == entries_.end() || it->second.stamp != stamp) return nullptr;
+    it->second.stampedSinceSave = true;
+    return &it->second.declarations;
 }
 
 void FrameworkHeaderCache::remember(const HeaderStamp& stamp, std::vector<HeaderDeclaration> declarations)
 {
     Entry& entry = entries_[stamp.path];
+    entry.stampedSinceSave = true;
     if (entry.stamp == stamp && entry.declarations == declarations) return;
     entry.stamp = stamp;
     entry.declarations = std::move(declarations);

@@ -66,11 +66,13 @@ public:
     // version of the cache.
     bool load();
     // Writes the entries when they changed since the last load or save, first dropping
-    // those whose header has changed or gone. False (error says why) when the file
+    // those whose header has changed or gone; a header found or remembered since then
+    // with the stamp it has was stamped just now, and is not stamped again. False (error says why) when the file
     // could not be written; the old file then stays as it was.
     bool save(std::string* error = nullptr);
 
-    // The declarations kept for the header as stamped, or nullptr.
+    // The declarations kept for the header as stamped, or nullptr. A header found
+    // counts as stamped up to the next save.
     const std::vector<ObjectiveCFileImporter::HeaderDeclaration>* find(const HeaderStamp& stamp) const;
     // Keeps the header's declarations in place of what was kept for its path.
     void remember(const HeaderStamp& stamp, std::vector<ObjectiveCFileImporter::HeaderDeclaration> declarations);
@@ -84,6 +86,7 @@ private:
     struct Entry {
         HeaderStamp stamp;
         std::vector<ObjectiveCFileImporter::HeaderDeclaration> declarations;
+        mutable bool stampedSinceSave = false;  // found or remembered with its file's stamp
     };
     std::filesystem::path file_;
     std::map<std::string, Entry> entries_;  // by path, so the file comes out the same each time

@@ -122,6 +122,23 @@ TEST_F(FrameworkHeaderCacheTest, AChangedAddedOrRemovedHeaderIsReadAgainAndTheCa
     EXPECT_EQ(childrenWithObjCNames(kit.import(&again)), fromHeaders);
 }
 
+TEST_F(FrameworkHeaderCacheTest, AHeaderStampedByTheImportIsNotStampedAgainByTheNextSaveButByTheOneAfter)
+{
+    CachedBundle kit;
+    FrameworkHeaderCache cache(kit.cacheFile);
+    kit.import(&cache);
+    // Changed after the import stamped it: the save right after the import takes the
+    // import's stamp; the save after that one looks at the header again and drops it.
+    const fs::path changed = kit.headers / "H02.h";
+    fs::last_write_time(changed, fs::last_write_time(changed) + std::chrono::seconds(2));
+    ASSERT_TRUE(cache.save());
+    EXPECT_EQ(cache.size(), 20u);
+    EXPECT_FALSE(cache.changed());
+    ASSERT_TRUE(cache.save());
+    EXPECT_EQ(cache.size(), 19u);
+    EXPECT_FALSE(cache.find(*headerStampOf(changed)));
+}
+
 TEST_F(FrameworkHeaderCacheTest, ADamagedOrForeignCacheIsIgnoredAndRebuilt)
 {
     CachedBundle kit;
