@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -180,6 +181,8 @@ TEST(KeyboardPath, TheReadmesFirstProjectIsDoneWithTheKeyboardAlone)
     };
     EXPECT_EQ(codeOf(action), codeArea->toPlainText().toStdString());
     EXPECT_NE(codeOf(action).find("beep"), std::string::npos) << codeOf(action);
+    QDir().mkpath(VORN_RENDER_DIR);
+    window->grab().save(QString(VORN_RENDER_DIR) + "/keyboard_action_code.png");
     EXPECT_TRUE(window->hasUnsavedChanges());
 
     // 5. Save and Run.
