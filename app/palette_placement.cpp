@@ -58,22 +58,6 @@ QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect
     return atEdge;
 }
 
-namespace {
-
-// How much of the palettes a place covers: the width of each it covers, times the
-// palette's height, as sliding the window up or down uncovers none of it.
-long long coveredOf(const QRect& place, const std::vector<QRect>& palettes)
-{
-    long long covered = 0;
-    for (const QRect& palette : palettes) {
-        const QRect both = place & palette;
-        if (!both.isEmpty()) covered += static_cast<long long>(both.width()) * palette.height();
-    }
-    return covered;
-}
-
-}  // namespace
-
 QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector<QRect>& palettes,
                       const QPoint& preferred)
 {
@@ -94,7 +78,11 @@ QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector
             const QRect place = keptOnScreen(QRect(QPoint(left, top), size), screen);
             // Where every place covers a palette, a place covers it less the less of its
             // width it covers; sliding the window up or down does not uncover it.
-            const long long covered = coveredOf(place, palettes);
+            long long covered = 0;
+            for (const QRect& palette : palettes) {
+                const QRect both = place & palette;
+                if (!both.isEmpty()) covered += static_cast<long long>(both.width()) * palette.height();
+            }
             const long long distance = std::llabs(static_cast<long long>(place.left()) - preferred.x()) +
                                        std::llabs(static_cast<long long>(place.top()) - preferred.y());
             if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
@@ -133,11 +121,8 @@ QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect
                    const std::vector<QRect>& palettes)
 {
     const QRect next(last + QPoint(step, step), frame);
-    const QRect again = clearOfPalettes(frame, screen, palettes, screen.topLeft());
-    // A step that would slide under a palette starts the cascade again as well, unless
-    // the start covers as much.
-    if (screen.contains(next) && coveredOf(next, palettes) <= coveredOf(again, palettes)) return next;
-    return again;
+    if (screen.contains(next)) return next;
+    return clearOfPalettes(frame, screen, palettes, screen.topLeft());
 }
 
 QMargins besidePalettesAtSides(const QRect& inside, const std::vector<QRect>& palettes)

@@ -990,35 +990,6 @@ TEST(Palettes, OtherWindowsOpenOnTheScreenClearOfThePalettesWhereThereIsRoom)
     }
 }
 
-// A window opened where another stands steps right of and below the last one placed
-// while the step keeps it on the screen and off the palettes; otherwise the cascade
-// starts again at the top left, as clear of the palettes as the screen allows.
-TEST(Palettes, TheCascadeStepsOnlyWhereTheScreenAndThePalettesLeaveRoom)
-{
-    const QRect screen(0, 0, 1600, 1000);
-    const QRect inspector(1275, 100, 325, 540);
-    const QRect library(0, 100, 279, 580);
-    const QSize window(900, 700);
-    struct Case {
-        const char* label;
-        std::vector<QRect> palettes;
-        QPoint last;
-        QRect expected;
-    };
-    const Case cases[] = {
-        {"one step right and down", {inspector}, {100, 50}, {122, 72, 900, 700}},
-        {"a step under the inspector starts again at the top left", {inspector}, {360, 50}, {0, 0, 900, 700}},
-        {"a step past the screen's bottom starts again at the top left", {}, {600, 290}, {0, 0, 900, 700}},
-        {"starting again keeps clear of a palette at the left", {library, inspector}, {360, 50}, {279, 0, 900, 700}},
-        {"where every place covers a palette as much, the step goes on", {QRect(700, 0, 200, 1000)}, {100, 50},
-         {122, 72, 900, 700}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(vorn::cascadedFrom(c.last, window, 22, screen, c.palettes), c.expected);
-    }
-}
-
 // An App with a stand-in library palette of the given height (and, when asked, a
 // stand-in inspector, which the App places) and one project window near the screen's
 // top-left corner, active.
