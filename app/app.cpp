@@ -416,6 +416,9 @@ void App::Event_Open()
 
 void App::loadFrameworkCatalogue()
 {
+    // The element tree finds the catalogue (the kinds' type structures, which give each
+    // new member its parts) only once it is installed.
+    VornDocCore::installFrameworkCatalogue();
     VornDocCore::resetFrameworkCatalogue();
     // Headers unchanged since they were last read are taken from the cache.
     headerCache_ = std::make_unique<VornDocCore::FrameworkHeaderCache>(frameworkHeaderCacheFile());

@@ -5,7 +5,6 @@
 
 #include "codegen/product_layout.h"
 #include "codegen/source_templates.h"
-#include "document/framework_catalogue.h"
 #include "document/project_package.h"
 #include "foundation/variant.h"
 #include "platform/developer_root.h"
@@ -88,7 +87,6 @@ void installDesktopServices()
     VornDocCore::PackageStoreFormats& formats = VornDocCore::packageStoreFormats();
     if (formats.readXML) formats.readXML = showingStatusWindow(formats.readXML);
     if (formats.readBinary) formats.readBinary = showingStatusWindow(formats.readBinary);
-    VornDocCore::installFrameworkCatalogue();
     installSaveLocationChooser();
 }
 

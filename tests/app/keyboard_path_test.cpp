@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,8 +23,10 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
+#include "document/project_package.h"
 #include "foundation/ci_text.h"
 #include "model/data_holder.h"
+#include "model/document.h"
 #include "model/element.h"
 #include "real_program.h"
 #include "ui/app_services.h"
@@ -171,11 +174,27 @@ TEST(KeyboardPath, TheReadmesFirstProjectIsDoneWithTheKeyboardAlone)
     QTest::keyClicks(focused(), "beep");
     settle();
     EXPECT_TRUE(codeArea->toPlainText().contains("beep")) << codeArea->toPlainText().toStdString();
+    // What was typed is the action's code, not only the area's text.
+    const auto codeOf = [](const ElementPtr& member) {
+        const ElementPtr code = member ? member->elementByName("code") : nullptr;
+        return code ? code->value()->data().toString() : std::string("(no code element)");
+    };
+    EXPECT_EQ(codeOf(action), codeArea->toPlainText().toStdString());
+    EXPECT_NE(codeOf(action).find("beep"), std::string::npos) << codeOf(action);
+    QDir().mkpath(VORN_RENDER_DIR);
+    window->grab().save(QString(VORN_RENDER_DIR) + "/keyboard_action_code.png");
     EXPECT_TRUE(window->hasUnsavedChanges());
 
     // 5. Save and Run.
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(window->hasUnsavedChanges());
+    {
+        auto saved = std::make_shared<VornDocCore::Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*saved, package));
+        const ElementPtr savedView = childNamed(saved->root(), "MainView");
+        const ElementPtr savedAction = childNamed(childNamed(savedView, "pushButton1"), "pushButton1_myAction1");
+        EXPECT_NE(codeOf(savedAction).find("beep"), std::string::npos) << codeOf(savedAction);
+    }
     press(Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(window->currentResultsView);
     EXPECT_EQ(window->ViewTabView1->tabs->selectedIndex(),

@@ -59,8 +59,9 @@ inline void activate(QWidget* window)
     QCoreApplication::processEvents();
 }
 
-// The program as main() makes it, in a scratch home: the bundle's palette project and
-// templates, started up, with project windows open on copies of "Cocoa Application".
+// The program as main() makes it, in a scratch home: the bundle's palette project,
+// templates and primitive framework (which gives each new member its parts), started up,
+// with project windows open on copies of "Cocoa Application".
 struct RealProgram {
     Scratch scratch;
     RecordingDialogs dialogs;
@@ -68,7 +69,8 @@ struct RealProgram {
 
     RealProgram()
     {
-        for (const char* item : {"Pallet.vornproject", "Templates"})
+        fs::create_directories(scratch.contents / "Frameworks");
+        for (const char* item : {"Pallet.vornproject", "Templates", "Frameworks/Vorn Primitive Framework.vornproject"})
             fs::copy(bundleContents / item, scratch.contents / item, fs::copy_options::recursive);
         app = std::make_unique<vorn::App>(scratch.places());
         app->Event_Open();

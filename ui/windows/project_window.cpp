@@ -455,16 +455,18 @@ void VornProjectWindow::mainDocument_documentCanDisplay()
                    height() + decoration.top() + decoration.bottom() > room.height()))
             setBounds(Left(), Top(), Width(), Height());
     }
+    // The saved frame is taken before the window first shows, so that the place it asks
+    // for goes through the placing of every window (on the screen, clear of the palettes).
+    if (mainDocument->attributeHas("windowFrame")) {
+        const std::vector<std::string> fields = fieldsOf(mainDocument->attributeValue("windowFrame").toString());
+        auto field = [&](std::size_t i) { return i < fields.size() ? leadingNumber(fields[i]) : 0; };
+        setBounds(field(0), field(1), field(2), field(3));
+    }
     // A package without a project shows nothing; its opener says why.
     if (mainDocument->root() && !loadingHidden_) {
         show();
         raise();
         activateWindow();
-    }
-    if (mainDocument->attributeHas("windowFrame")) {
-        const std::vector<std::string> fields = fieldsOf(mainDocument->attributeValue("windowFrame").toString());
-        auto field = [&](std::size_t i) { return i < fields.size() ? leadingNumber(fields[i]) : 0; };
-        setBounds(field(0), field(1), field(2), field(3));
     }
     updateTitleBar();
 }

@@ -182,6 +182,31 @@ TEST_F(ProgramOnDisplay, RunInTheProjectWindowLaunchesTheProduct)
     screenshot("program_project_window_after_run");
 }
 
+// A project saved at a frame as large as the screen opens again on it, beside the
+// palettes rather than under them, as every window Vorn places does.
+TEST_F(ProgramOnDisplay, AProjectReopenedAtALargeSavedFrameOpensBesideItsPalettes)
+{
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*doc, package()));
+        doc->setAttributeValue("windowFrame", vorn::Variant("0 0 1400 1000"));
+        ASSERT_TRUE(VornDocCore::saveProject(*doc));
+    }
+    const std::string window = startVorn();
+    ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
+    QString inspector;
+    ASSERT_TRUE(waitUntil([&] { return !(inspector = shownId("^Inspector")).isEmpty(); }, 30000)) << windows();
+    QTest::qWait(2000);
+    screenshot("program_reopened_at_large_frame");
+    const QRect frame = vorn_test::framedWindow(QString::fromStdString(window), environment);
+    const QRect palette = vorn_test::framedWindow(inspector, environment);
+    ASSERT_FALSE(frame.isEmpty());
+    ASSERT_FALSE(palette.isEmpty());
+    EXPECT_FALSE(frame.intersects(palette)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " under " << palette.x() << "," << palette.y() << " "
+                                            << palette.width() << "x" << palette.height();
+}
+
 TEST_F(ProgramOnDisplay, ABrokenMethodGivesItsErrorAndLaunchesNothing)
 {
     {
