@@ -178,15 +178,6 @@ std::string declaringOwner(std::string_view text, std::size_t at)
     return std::string(text.substr(start, end - start));
 }
 
-// Whether the declaration line holding position at begins with "-" or "+".
-bool inMethodLine(std::string_view text, std::size_t at)
-{
-    std::size_t start = text.rfind('\n', at);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    while (start < at && (text[start] == ' ' || text[start] == '\t')) ++start;
-    return start < at && (text[start] == '-' || text[start] == '+');
-}
-
 // The object methods of text declared with the selector's parts, added to found unless
 // a declaration of the same owner is there already.
 void addMethodDeclarations(std::string_view text, const std::vector<std::string_view>& selector, bool takesArguments,
