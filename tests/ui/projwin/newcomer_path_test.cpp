@@ -19,7 +19,9 @@
 // and the sources. Another test makes a project from a BridgeSupport file through
 // the File menu; another opens the project's row of a reopened SQLite project with one
 // click on its triangle; another moves methods between classes by a drag and by Cut and
-// Paste, every name kept, and runs a window class made with the toolbar. Everything is
+// Paste, every name kept, and runs a window class made with the toolbar; others turn the
+// wheel over the settings page, remove an object from the designer and run a window class
+// holding a dropped button. Everything is
 // typed and clicked through the X server;
 // controls are found on pictures of the display by their icons, and every step's picture
 // is kept in the build's render folder (in a folder of the window manager's name when one
@@ -1163,7 +1165,8 @@ double differingShare(const QImage& a, const QImage& b)
 // The project of the sixth hour: a copy of "Cocoa Application" holding the classes Shape
 // (draw, area) and Circle (draw) too, its product named "Shapes", whose code at launch
 // shows a window of the class the toolbar's "Add NSWindow" makes first, titled "Second".
-fs::path shapesProject(const fs::path& folder)
+// Lines given are run after the title is set, before the window is shown.
+fs::path shapesProject(const fs::path& folder, const std::string& beforeShown = "")
 {
     auto doc = std::make_shared<Document>();
     EXPECT_TRUE(VornDocCore::loadProject(*doc, shippedTemplates / "Cocoa Application.vornproject"));
@@ -1180,7 +1183,8 @@ fs::path shapesProject(const fs::path& folder)
     if (code)
         code->value()->changeValueTo(vorn::Variant(code->value()->data().toString() +
                                                    "\rDim w As MyNSWindow1\rw = new MyNSWindow1\r"
-                                                   "w.setTitle(\"Second\")\rw.makeKeyAndOrderFront(nil)"));
+                                                   "w.setTitle(\"Second\")\r" + beforeShown +
+                                                   "w.makeKeyAndOrderFront(nil)"));
     const fs::path package = folder / "Shapes.vornproject";
     fs::create_directories(package);
     doc->file = package;
@@ -1582,6 +1586,222 @@ TEST_F(NewcomerAtTheDisplay, SwitchesBetweenTwoClassTabsAndTheInspectorRenamesTh
     ASSERT_TRUE(waitUntil([&] { return fs::last_write_time(store, ec) != before && !ec; }, 30000)) << state();
     EXPECT_EQ(savedMembers(twins, "FrontView"), "frontAction");
     EXPECT_EQ(savedMembers(twins, "Panel"), "pushButton1_myAction1");
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+}
+// The seventh hour: the wheel turned over the target's Platform popup, which does not have
+// the keyboard, scrolls the settings page and leaves the platform as it was, the title
+// without its unsaved mark; a click on the same popup and a key then do change it.
+TEST_F(NewcomerAtTheDisplay, TheWheelOverThePlatformPopupScrollsTheSettingsPageAndChangesNothing)
+{
+    namePictures("wheel_");
+    fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Greeter$");
+    ASSERT_FALSE(project.empty()) << state();
+    // A window small enough for the settings page to scroll.
+    run("xdotool", {"windowsize", "--sync", QString::fromStdString(project), "640", "420"});
+    ASSERT_TRUE(waitUntil([&] { return geometry(project).width == 640 && geometry(project).height == 420; }, 10000))
+        << describe(vorn_test::framedWindow(QString::fromStdString(project), environment)) << "\n" << state();
+    focus(project);
+    const Rect frame = geometry(project);
+    auto title = [&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)}); };
+
+    // The project's row opened by its triangle shows the target's row, which opens its
+    // settings page.
+    const QPoint projectRow = waitForPicture("opened", picture("VornProject16.png"), treeOf(frame));
+    ASSERT_FALSE(projectRow.isNull()) << state();
+    clickAt(projectRow - QPoint(20, 0));
+    const QPoint targetRow = waitForPicture("project_expanded", picture("Xcode-GenericTarget.png"), treeOf(frame));
+    ASSERT_FALSE(targetRow.isNull()) << state();
+    doubleClick(targetRow);
+    QTest::qSleep(1500);
+    const std::string unchanged = title();
+    ASSERT_EQ(unchanged.find('*'), std::string::npos) << unchanged;
+
+    // The Platform popup: the page's second row, right of its label. The page is looked at
+    // with the pointer over it, as it shows the popup under the pointer.
+    const QPoint popup(frame.x + 500, frame.y + 162);
+    run("xdotool", {"mousemove", "--sync", QString::number(popup.x()), QString::number(popup.y())});
+    QTest::qSleep(500);
+    const QRect page(frame.x + 260, frame.y + 100, frame.width - 260, frame.height - 100);
+    const QImage top = screenshot("settings_page").copy(page);
+    run("xdotool", {"click", "--repeat", "3", "--delay", "150", "5"});
+    QTest::qSleep(1000);
+    const QImage scrolled = screenshot("wheeled_down").copy(page);
+    EXPECT_GT(differingShare(top, scrolled), 0.05) << "the page did not scroll";
+    EXPECT_EQ(title(), unchanged) << "the wheel changed the project";
+    // Turned back over the same place, the page is at its top again, as it was.
+    run("xdotool", {"click", "--repeat", "3", "--delay", "150", "4"});
+    QTest::qSleep(1000);
+    EXPECT_LT(differingShare(top, screenshot("wheeled_up").copy(page)), 0.01) << "the page is not back at its top";
+    EXPECT_EQ(title(), unchanged) << "the wheel changed the project";
+
+    // The place was the popup: clicked, it opens its list, and the next platform taken
+    // with the keys marks the project changed.
+    clickAt(popup);
+    QTest::qSleep(800);
+    press({"Down", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return title().find('*') != std::string::npos; }, 5000))
+        << "the place the wheel was turned over is not the Platform popup\n" << title();
+    screenshot("platform_picked");
+    keys(project, {"ctrl+z"});
+    EXPECT_TRUE(waitUntil([&] { return title() == unchanged; }, 5000)) << title();
+
+    // Nothing to save: Vorn quits without a question, the package as it was.
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+}
+// A button dropped into the view's design, picked there and taken out with the toolbar's
+// Remove is drawn no more: where it stood the design shows what it showed before the drop,
+// and a click there picks something else. Saved, the project holds no button.
+TEST_F(NewcomerAtTheDisplay, AnObjectRemovedWithTheToolbarIsGoneFromTheDesigner)
+{
+    namePictures("removed_");
+    fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Greeter$");
+    ASSERT_FALSE(project.empty()) << state();
+    focus(project);
+    const Rect frame = geometry(project);
+    const QRect tree = treeOf(frame);
+    auto title = [&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)}); };
+
+    // The view class opened on its layout, as in the first hour.
+    const QPoint projectRow = waitForPicture("opened", picture("VornProject16.png"), tree);
+    ASSERT_FALSE(projectRow.isNull()) << state();
+    clickAt(projectRow - QPoint(20, 0));
+    const QPoint viewRow = waitForPicture("project_expanded", picture("sub_view_16.png"), tree);
+    ASSERT_FALSE(viewRow.isNull()) << state();
+    doubleClick(viewRow);
+    const QPoint bar = waitForPicture("class_browser", picture("genericobject_small.png"),
+                                      QRect(frame.x + 240, frame.y + 80, 500, 80));
+    ASSERT_FALSE(bar.isNull()) << state();
+    const QPoint view = bar + QPoint(256, 37);  // the designed view's top left corner
+
+    keys(project, {"ctrl+shift+l"});
+    const std::string library = window("^Library ");
+    ASSERT_FALSE(library.empty()) << state();
+    const Rect libraryFrame = geometry(library);
+    const QPoint pushButtonRow =
+        waitForPicture("library", QString::fromStdString((paletteFolder / "pushButton.png").string()),
+                       QRect(libraryFrame.x, libraryFrame.y, libraryFrame.width, libraryFrame.height));
+    ASSERT_FALSE(pushButtonRow.isNull()) << state();
+
+    // Where the button is dropped, before and after the drop.
+    const QPoint drop = view + QPoint(330, 150);
+    const QRect place(drop.x() - 60, drop.y() - 30, 220, 90);
+    const QImage empty = screenshot("before_drop").copy(place);
+    drag(pushButtonRow, drop);
+    QTest::qSleep(500);
+    const QImage dropped = screenshot("dropped").copy(place);
+    ASSERT_GT(differingShare(empty, dropped), 0.05) << "no button drawn where it was dropped\n" << state();
+    clickAt(drop + QPoint(12, 10));
+    ASSERT_TRUE(waitUntil([&] { return title().find("(pushButton1)") != std::string::npos; }, 5000)) << title();
+
+    // The toolbar's Remove, its question answered Delete (Cancel is the default).
+    const QPoint remove = waitForPicture("button_picked", picture("delete_32.png"), QRect(frame.x, frame.y, frame.width, 100));
+    ASSERT_FALSE(remove.isNull()) << state();
+    clickAt(remove);
+    const std::string question = window("^Vorn$");
+    ASSERT_FALSE(question.empty()) << state();
+    screenshot("remove_question");
+    keys(question, {"Tab", "space"});
+    ASSERT_TRUE(waitUntil([&] { return title().find("(pushButton1)") == std::string::npos; }, 5000)) << title();
+    QTest::qSleep(1000);
+    const QImage removed = screenshot("removed").copy(place);
+    EXPECT_LT(differingShare(empty, removed), 0.02)
+        << "the removed button is still drawn (see removed_" << lastPictureNumber() << "_removed.png)";
+    // A click where it stood does not pick it again.
+    clickAt(drop + QPoint(12, 10));
+    QTest::qSleep(800);
+    EXPECT_EQ(title().find("(pushButton1)"), std::string::npos) << title();
+    screenshot("clicked_where_it_stood");
+
+    const fs::path store = package() / "database.db";
+    std::error_code ec;
+    const auto before = fs::last_write_time(store, ec);
+    keys(project, {"ctrl+s"});
+    ASSERT_TRUE(waitUntil([&] { return fs::last_write_time(store, ec) != before && !ec; }, 30000)) << state();
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
+    auto saved = std::make_shared<Document>();
+    ASSERT_TRUE(VornDocCore::loadProject(*saved, package()));
+    EXPECT_FALSE(saved->root()->elementByName("pushButton1"));
+}
+// A button dropped from the library into a window class made with "Add NSWindow" is shown
+// by the product: the code run at launch titles the window by what its content view holds.
+TEST_F(NewcomerAtTheDisplay, AButtonDroppedIntoAWindowClassIsShownByTheProduct)
+{
+    namePictures("window_button_");
+    const fs::path shapes = shapesProject(scratch.path / "Projects",
+                                          "If w.contentView.subviews.count = 1 Then\rw.setTitle(\"One button\")\rEnd If\r");
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(shapes.string())});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const std::string project = window("^Shapes$");
+    ASSERT_FALSE(project.empty()) << state();
+    focus(project);
+    const Rect frame = geometry(project);
+    const QRect tree = treeOf(frame);
+    ASSERT_FALSE(pressOnTheProject("window_32.png", frame, tree, "opened", "project_picked").isNull()) << state();
+
+    // The window class's row opens it on its layout, the area of its content view.
+    // The template's window class shows the same icon: the title tells which row is which.
+    auto picked = [&](const std::string& name) {
+        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
+                                          .find("(" + name + ")") != std::string::npos; }, 5000);
+    };
+    std::vector<QPoint> windowRows;
+    ASSERT_TRUE(waitUntil([&] { return (windowRows = findPictures(screenshot("window_class_added"), picture("window_16.png"), tree)).size() >= 2; }, 30000))
+        << windowRows.size() << " rows\n" << state();
+    QPoint windowRow;
+    for (const QPoint& row : windowRows) {
+        clickAt(row);
+        if (picked("MyNSWindow1")) windowRow = row;
+    }
+    ASSERT_FALSE(windowRow.isNull()) << state();
+    doubleClick(windowRow);
+    const QPoint bar = waitForPicture("class_browser", picture("genericobject_small.png"),
+                                      QRect(frame.x + 240, frame.y + 80, 500, 80));
+    ASSERT_FALSE(bar.isNull()) << state();
+    const QPoint content = bar + QPoint(256, 37);
+
+    keys(project, {"ctrl+shift+l"});
+    const std::string library = window("^Library ");
+    ASSERT_FALSE(library.empty()) << state();
+    const Rect libraryFrame = geometry(library);
+    const QPoint pushButtonRow =
+        waitForPicture("library", QString::fromStdString((paletteFolder / "pushButton.png").string()),
+                       QRect(libraryFrame.x, libraryFrame.y, libraryFrame.width, libraryFrame.height));
+    ASSERT_FALSE(pushButtonRow.isNull()) << state();
+    drag(pushButtonRow, content + QPoint(60, 60));
+    keys(project, {"ctrl+shift+l"});
+    const fs::path store = shapes / "database.xml";
+    std::error_code ec;
+    const auto before = fs::last_write_time(store, ec);
+    keys(project, {"ctrl+s"});
+    ASSERT_TRUE(waitUntil([&] { return fs::last_write_time(store, ec) != before && !ec; }, 30000)) << state();
+    screenshot("button_dropped");
+    ASSERT_NE(savedMembers(shapes, "MyNSWindow1").find("pushButton1"), std::string::npos)
+        << savedMembers(shapes, "MyNSWindow1");
+
+    keys(project, {"ctrl+r"});
+    const vorn_test::ShownWindow shown =
+        vorn_test::launchedProductWindow("^One button$", environment, 180000, "^Shapes$");
+    EXPECT_FALSE(shown.id.isEmpty()) << state();
+    QTest::qSleep(1000);
+    screenshot("product");
+
+    const fs::path product = scratch.path / "Desktop" / "Shapes.app" / "Shapes";
+    if (const pid_t running = processRunning(product)) ::kill(running, SIGTERM);
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
 }
