@@ -146,7 +146,6 @@ void writeObjectMember(DocumentWriter& writer, const ElementPtr& member, const E
     if (!memberClass) return;
     const std::string name = textOf(member, "name");
     const std::string assignment = textOf(member, "assignment");
-    const Scheme scheme = schemeOf(textOf(member, "setterScheme"));
     const std::string initializer = textOf(member, "initializer");
     const std::string classTypeName = textOf(memberClass, "name");
     const std::string className = temporaryText(member, "objCname", classTypeName);

@@ -896,7 +896,9 @@ TEST(SuperclassLoop, ALoopOfAnyShapeGetsOneVerdictAtEveryOpenAndAKeptLinkIsNoDam
                         const std::string damage = words + " leads back to itself";
                         const std::size_t at = all.find(damage);
                         EXPECT_NE(at, std::string::npos) << damage << "\n" << all;
-                        if (at != std::string::npos) EXPECT_EQ(all.find(damage, at + 1), std::string::npos) << all;
+                        if (at != std::string::npos) {
+                            EXPECT_EQ(all.find(damage, at + 1), std::string::npos) << all;
+                        }
                     }
                 }
                 if (!anyCut) {

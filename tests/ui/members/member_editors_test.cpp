@@ -570,10 +570,11 @@ TEST_F(MemberEditorsTest, ObjectAssignToThatIsNoMethodNameIsRefusedWithTheReason
         EXPECT_EQ(object->attributeValue("assignment").toString(), c.stored) << c.typed;
         EXPECT_EQ(editor.ValueTextEditor3->TextField1->text().toStdString(), c.stored) << c.typed;
         ASSERT_EQ(dialogs.informed.size(), c.told ? 1u : 0u) << c.typed;
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(dialogs.informed[0].find("is not the name of a method") != std::string::npos ||
                         dialogs.informed[0].find("is empty") != std::string::npos)
                 << dialogs.informed[0];
+        }
     }
     vorn::setDialogs(nullptr);
 }
