@@ -379,6 +379,24 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         run("xdotool", {"windowraise", QString::fromStdString(id)});
         run("xdotool", {"windowfocus", "--sync", QString::fromStdString(id)});
     }
+    // Starts Vorn on a package and answers its project window, focused, once its title
+    // matches title; "" when no such window comes.
+    std::string openOnDisplay(const fs::path& package, const QString& title)
+    {
+        vorn.setProcessEnvironment(environment);
+        vorn.setProcessChannelMode(QProcess::MergedChannels);
+        vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package.string())});
+        if (!vorn.waitForStarted(10000)) return {};
+        const std::string project = window(title);
+        if (!project.empty()) focus(project);
+        return project;
+    }
+    // Whether the project window's title comes to name the element picked.
+    bool titleNames(const std::string& project, const std::string& name)
+    {
+        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
+                                          .find("(" + name + ")") != std::string::npos; }, 5000);
+    }
     void keys(const std::string& id, const QStringList& names)
     {
         focus(id);
@@ -1091,13 +1109,8 @@ TEST_F(NewcomerAtTheDisplay, TheFirstClickOnTheTriangleOfAReopenedSQLiteProjectO
         ASSERT_EQ(doc->projectSaveType, "database");
         ASSERT_FALSE(doc->root()->attributeValue("un.d_eB").toBool());
     }
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Greeter$");
+    const std::string project = openOnDisplay(package(), "^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
-    focus(project);
     const QRect tree = treeOf(geometry(project));
     const QPoint projectRow = waitForPicture("reopened", picture("VornProject16.png"), tree);
     ASSERT_FALSE(projectRow.isNull()) << state();
@@ -1402,21 +1415,13 @@ TEST_F(NewcomerAtTheDisplay, MovesMembersKeepingEveryNameAndShowsAWindowClassMad
     const fs::path shapes = shapesProject(scratch.path / "Projects");
     ASSERT_EQ(savedMembers(shapes, "Shape"), "draw area");
     ASSERT_EQ(savedMembers(shapes, "Circle"), "draw");
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(shapes.string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Shapes$");
+    const std::string project = openOnDisplay(shapes, "^Shapes$");
     ASSERT_FALSE(project.empty()) << state();
-    focus(project);
     const Rect frame = geometry(project);
     const QRect tree = treeOf(frame);
     // The window's title names the element picked last: a click on each row of the
     // classes that are neither views nor windows tells which is Shape and which Circle.
-    auto picked = [&](const std::string& name) {
-        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
-                                          .find("(" + name + ")") != std::string::npos; }, 5000);
-    };
+    auto picked = [&](const std::string& name) { return titleNames(project, name); };
     std::vector<QPoint> classes;
     ASSERT_TRUE(waitUntil([&] { return (classes = findPictures(screenshot("opened"), picture("blue_box_small.png"), tree)).size() == 3; }, 30000))
         << classes.size() << " rows\n" << state();
@@ -1521,19 +1526,11 @@ TEST_F(NewcomerAtTheDisplay, SwitchesBetweenTwoClassTabsAndTheInspectorRenamesTh
     namePictures("twin_tabs_");
     const fs::path twins = twinsProject(scratch.path / "Projects");
     ASSERT_EQ(savedMembers(twins, "FrontView"), "pushButton1_myAction1");
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(twins.string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Twins$");
+    const std::string project = openOnDisplay(twins, "^Twins$");
     ASSERT_FALSE(project.empty()) << state();
-    focus(project);
     const Rect frame = geometry(project);
     const QRect tree = treeOf(frame);
-    auto picked = [&](const std::string& name) {
-        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
-                                          .find("(" + name + ")") != std::string::npos; }, 5000);
-    };
+    auto picked = [&](const std::string& name) { return titleNames(project, name); };
     std::vector<QPoint> classes;
     ASSERT_TRUE(waitUntil([&] { return (classes = findPictures(screenshot("opened"), picture("blue_box_small.png"), tree)).size() == 3; }, 30000))
         << classes.size() << " rows\n" << state();
@@ -1662,13 +1659,8 @@ TEST_F(NewcomerAtTheDisplay, AnObjectRemovedWithTheToolbarIsGoneFromTheDesigner)
 {
     namePictures("removed_");
     fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Greeter$");
+    const std::string project = openOnDisplay(package(), "^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
-    focus(project);
     const Rect frame = geometry(project);
     const QRect tree = treeOf(frame);
     auto title = [&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)}); };
@@ -1742,23 +1734,15 @@ TEST_F(NewcomerAtTheDisplay, AButtonDroppedIntoAWindowClassIsShownByTheProduct)
     namePictures("window_button_");
     const fs::path shapes = shapesProject(scratch.path / "Projects",
                                           "If w.contentView.subviews.count = 1 Then\rw.setTitle(\"One button\")\rEnd If\r");
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(shapes.string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
-    const std::string project = window("^Shapes$");
+    const std::string project = openOnDisplay(shapes, "^Shapes$");
     ASSERT_FALSE(project.empty()) << state();
-    focus(project);
     const Rect frame = geometry(project);
     const QRect tree = treeOf(frame);
     ASSERT_FALSE(pressOnTheProject("window_32.png", frame, tree, "opened", "project_picked").isNull()) << state();
 
     // The window class's row opens it on its layout, the area of its content view.
     // The template's window class shows the same icon: the title tells which row is which.
-    auto picked = [&](const std::string& name) {
-        return waitUntil([&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)})
-                                          .find("(" + name + ")") != std::string::npos; }, 5000);
-    };
+    auto picked = [&](const std::string& name) { return titleNames(project, name); };
     std::vector<QPoint> windowRows;
     ASSERT_TRUE(waitUntil([&] { return (windowRows = findPictures(screenshot("window_class_added"), picture("window_16.png"), tree)).size() >= 2; }, 30000))
         << windowRows.size() << " rows\n" << state();
