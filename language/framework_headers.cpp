@@ -1,12 +1,12 @@
 #include "language/framework_headers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <array>
 #include <map>
 #include <mutex>
 #include <string_view>

@@ -110,7 +110,7 @@ Declaration memberDeclaration(LookupMemo& memo, const ElementPtr& member)
 
 // The types of memberDeclaration, made once a member for each memo: every message of a
 // selector the classes share compares the declarations of all of them.
-const std::string& declaredTypes(LookupMemo& memo, const ElementPtr& member)
+const std::string& declarationTypes(LookupMemo& memo, const ElementPtr& member)
 {
     return memo.text('T', member, nullptr, nullptr, [&] { return memberDeclaration(memo, member).types; });
 }
@@ -258,7 +258,6 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         first = found.first;
     }
     const std::string* chosenTypes = nullptr;
-    std::optional<Declaration> chosenDeclaration;
     static const std::vector<ElementPtr> none;
     for (const ElementPtr& candidate : scanned ? none : memo.projectClassesNaming(mainDocument, symbol)) {
         if (base && !isKindOf(candidate, base)) continue;
@@ -272,8 +271,8 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
         } else if (fits && member != chosen) {
             // A subclass that inherits the member, or declares it alike, receives the
             // message as the chosen class does.
-            if (!chosenTypes) chosenTypes = &declaredTypes(memo, chosen);
-            if (declaredTypes(memo, member) == *chosenTypes) continue;
+            if (!chosenTypes) chosenTypes = &declarationTypes(memo, chosen);
+            if (declarationTypes(memo, member) == *chosenTypes) continue;
             otherClass = candidate;
             other = std::move(member);
             break;
@@ -311,10 +310,10 @@ bool FunctionSymbol::sendAsProjectMethod(const ElementPtr& base, CompileAble* to
     } else if (frameworkDeclares) {
         // Where every framework declaration takes and answers the types the project's
         // does, the cast to the project's class sends the message as any of them would.
-        if (!chosenDeclaration) chosenDeclaration = memberDeclaration(memo, chosen);
+        const Declaration declared = memberDeclaration(memo, chosen);
         for (const HeaderMethodDeclaration& declaration : *declarations) {
-            if (sameTypes(*chosenDeclaration, declaration, memo, mainDocument)) continue;
-            refuseFrameworkAlike(*this, chosenClass, *chosenDeclaration,
+            if (sameTypes(declared, declaration, memo, mainDocument)) continue;
+            refuseFrameworkAlike(*this, chosenClass, declared,
                                  writtenFrameworkDeclaration(symbol, declaration), frame);
             break;
         }
