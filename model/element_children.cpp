@@ -163,6 +163,9 @@ void Element::removeChildElementForRelocation(const ElementPtr& child)
     childElements()->removeObject(Variant(child));
     if (auto doc = mainDocument()) doc->markDirty(std::static_pointer_cast<Atom>(selfAsWeakRef().lock()), true);
     moduleNode()->removeModuleChild(child);
+    // The editors of the parent it leaves learn of it as of any removal: a designer or a
+    // member list of this element shows what it holds now.
+    informEditorsOfChange("deletedElement", Variant(child), Variant(), Variant());
 }
 
 bool Element::addChildElementPrimitive(const ElementPtr& child)

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTest>
+#include <set>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -77,18 +78,48 @@ struct Newcomer {
     ElementPtr addWindowClass() const
     {
         const ElementPtr root = window->mainDocument->root();
-        const ElementPtr standIn = window->mainDocument->newElement();
-        standIn->setAttributeValuePrimitive("type", vorn::Variant("class"));
-        standIn->setAttributeValuePrimitive("name", vorn::Variant("NSWindow"));
-        root->addChildElement(standIn, false);
+        if (!root->elementByName("NSWindow")) {
+            const ElementPtr standIn = window->mainDocument->newElement();
+            standIn->setAttributeValuePrimitive("type", vorn::Variant("class"));
+            standIn->setAttributeValuePrimitive("name", vorn::Variant("NSWindow"));
+            root->addChildElement(standIn, false);
+        }
+        std::set<ElementPtr> before;
+        for (std::int32_t i = 0; i < root->childElementCount(); ++i) before.insert(root->childElement(i));
         window->mainDocument->invoke_selectElement(root, false, -1);
         settle();
         window->Toolbar11->addNSWindow->trigger();
         settle();
         for (std::int32_t i = 0; i < root->childElementCount(); ++i)
-            if (const ElementPtr child = root->childElement(i); child && child->name().rfind("MyNSWindow", 0) == 0)
+            if (const ElementPtr child = root->childElement(i);
+                child && !before.count(child) && child->name().rfind("MyNSWindow", 0) == 0)
                 return child;
         return nullptr;
+    }
+    // The library's row of the given name dragged onto the class page's design at p (in
+    // the designed view) and dropped there; the object it added, or nullptr.
+    ElementPtr dropFromLibrary(ClassBrowser& page, const char* name, QPoint p) const
+    {
+        Library* library = Library::shared();
+        ClassLayoutEditor* top = page.ClassLayoutScrollViewCC1->theClassLayout.data();
+        QWidget* canvas = page.ClassLayoutScrollViewCC1->Canvas1;
+        const ElementPtr cls = page.representedElement();
+        int row = -1;
+        for (int i = 0; i < library->rowCount(); ++i)
+            if (library->rowElement(i)->name() == name) row = i;
+        if (row < 0 || !top || !cls) return nullptr;
+        const std::int32_t before = cls->childElementCount();
+        std::unique_ptr<QMimeData> data(library->Listbox1_DragRow(row, QPoint(4, 4)));
+        const QPoint c = top->mapTo(canvas, p);
+        QDragEnterEvent enter(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &enter);
+        QDragMoveEvent move(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QDropEvent dropped(QPointF(c), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &dropped);
+        settle();
+        if (cls->childElementCount() != before + 1) return nullptr;
+        return cls->childElement(before);
     }
     // Opens the element's class tab with a double click on its row of the element tree.
     ClassBrowser* openClass(const ElementPtr& element) const
@@ -477,6 +508,74 @@ TEST(Designer, ObjectsRemovedWithTheToolbarLeaveTheDesignAndEveryChangeShowsWhat
     EXPECT_EQ(viewsOf(label), 1);
     EXPECT_EQ(top()->childEditors().size(), 2);
     savePicture(*n.window, "designer_objects_back");
+}
+
+// An object of a window class dragged out of the class's member list onto another window
+// class in the element tree leaves the first class's design and list and shows in the
+// other's; Undo puts it back in both, Redo moves it again.
+TEST(Designer, AnObjectDraggedOntoAnotherClassInTheTreeLeavesTheDesignAndListItCameFrom)
+{
+    Newcomer n;
+    ASSERT_TRUE(n.window);
+    const ElementPtr from = n.addWindowClass();
+    const ElementPtr to = n.addWindowClass();
+    ASSERT_TRUE(from && to && from != to);
+    ClassBrowser* toPage = n.openClass(to);
+    ClassBrowser* fromPage = n.openClass(from);
+    ASSERT_TRUE(toPage && fromPage);
+    const ElementPtr button = n.dropFromLibrary(*fromPage, "pushButton", QPoint(40, 60));
+    ASSERT_TRUE(button);
+    // The views of the page's design standing for the object, and the rows of its member list.
+    auto viewsOn = [&](ClassBrowser* page, const ElementPtr& e) {
+        int count = 0;
+        if (ClassLayoutEditor* top = page->ClassLayoutScrollViewCC1->theClassLayout.data())
+            for (ClassLayoutEditor* v : top->childEditors())
+                if (v->representedElement() == e && !v->isClosed()) ++count;
+        return count;
+    };
+    auto rowsOn = [&](ClassBrowser* page, const ElementPtr& e) {
+        HierarchicalListBox& list = *page->ClassListBox;
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (list.cell(r, 0).trimmed() == "Objects") list.setExpanded(r, true);
+        int count = 0;
+        for (int r = 0; r < list.rowCount(); ++r) count += list.rowTag(r).as<VornDocCore::Element>() == e;
+        return count;
+    };
+    auto expectShownOn = [&](ClassBrowser* shown, ClassBrowser* other, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(viewsOn(shown, button), 1);
+        EXPECT_EQ(rowsOn(shown, button), 1);
+        EXPECT_EQ(viewsOn(other, button), 0);
+        EXPECT_EQ(rowsOn(other, button), 0);
+    };
+    expectShownOn(fromPage, toPage, "dropped from the library");
+
+    // The button's row of the member list dragged onto the other class's row of the tree.
+    HierarchicalListBox& list = *fromPage->ClassListBox;
+    int buttonRow = -1;
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (list.rowTag(r).as<VornDocCore::Element>() == button) buttonRow = r;
+    ASSERT_GE(buttonRow, 0);
+    std::unique_ptr<QMimeData> drag(list.handlers.dragOut(buttonRow));
+    ASSERT_TRUE(drag);
+    ElementBrowser& tree = *n.window->ElementBrowser1;
+    ASSERT_TRUE(tree.Listbox1_DropObject(drag.get(), tree.rowOf(to)));
+    settle();
+    ASSERT_EQ(button->parentElement(), to);
+    expectShownOn(toPage, fromPage, "moved");
+    savePicture(*n.window, "designer_object_moved_to_another_class");
+
+    n.program.trigger("EditUndo");
+    settle();
+    ASSERT_EQ(button->parentElement(), from);
+    expectShownOn(fromPage, toPage, "undone");
+    n.window->mainDocument->invoke_selectElement(from, true, -1);
+    settle();
+    savePicture(*n.window, "designer_object_moved_back");
+    n.program.trigger("EditRedo");
+    settle();
+    ASSERT_EQ(button->parentElement(), to);
+    expectShownOn(toPage, fromPage, "redone");
 }
 
 TEST(AboutBox, ShowsNoMenuBarAndKeepsItsSize)
