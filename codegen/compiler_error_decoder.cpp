@@ -466,9 +466,15 @@ void ObjectiveCCompiler::decodeErrors(const std::string& output, const vorn::Pro
             failurePosted = true;
         } else if (vorn::equalsIgnoreCase(m.kind, "fatal error") ||
                    (vorn::equalsIgnoreCase(m.kind, "warning") && stopsTheBuild(m.message, document))) {
-            // Posted as the compiler printed it, but it stops the build like an error.
-            if (VornDocCore::ElementPtr target = builtTarget())
-                target->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
+            // Posted as the compiler printed it, but it stops the build like an error. The
+            // warnings that did are counted, so that the build's summary can say so.
+            if (VornDocCore::ElementPtr target = builtTarget()) {
+                const auto atts = target->temporaryAtts();
+                atts->setValue(vorn::Variant("errorReported"), vorn::Variant(true));
+                if (vorn::equalsIgnoreCase(m.kind, "warning"))
+                    atts->setValue(vorn::Variant("warningsThatStopped"),
+                                   vorn::Variant(atts->value(vorn::Variant("warningsThatStopped")).toInt64() + 1));
+            }
             failurePosted = true;
         }
     }

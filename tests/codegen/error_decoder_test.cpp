@@ -236,7 +236,8 @@ TEST_F(ErrorDecoder, MessageFormsAndNotes)
 }
 
 // A warning about code certain to fail is listed as the warning gcc printed, and the
-// build stops on it as on an error; any other warning lets the build go on.
+// build stops on it as on an error, counted as a warning that stopped it; any other
+// warning lets the build go on.
 TEST_F(ErrorDecoder, AWarningThatStopsTheBuildKeepsItsKind)
 {
     const std::string m = (sources / "classes.m").string();
@@ -256,10 +257,14 @@ TEST_F(ErrorDecoder, AWarningThatStopsTheBuildKeepsItsKind)
         doc->postings.clear();
         const ElementPtr target = doc->activeTarget();
         target->temporaryAtts()->setValue(vorn::Variant("errorReported"), vorn::Variant(false));
+        target->temporaryAtts()->setValue(vorn::Variant("warningsThatStopped"), vorn::Variant(0));
         compiler->decodeErrors(c.output, exited(0));
         ASSERT_EQ(doc->postings.size(), 1u);
         EXPECT_EQ(doc->postings[0].kind, c.kind);
         EXPECT_EQ(target->temporaryAtts()->value(vorn::Variant("errorReported")).toBool(), c.stops);
+        // A warning that stopped the build is counted as such, for the build's summary.
+        EXPECT_EQ(target->temporaryAtts()->value(vorn::Variant("warningsThatStopped")).toInt64(),
+                  c.stops && std::string(c.kind) == "warning" ? 1 : 0);
     }
 }
 

@@ -1186,45 +1186,54 @@ void VornProjectWindow::buildProject(bool run)
             if (auto* results = qobject_cast<ResultsView*>(tab.data())) results->endLaunchedProduct();
     newResultsView();
     target->temporaryAtts()->setValue(Variant("errorReported"), Variant(false));
+    target->temporaryAtts()->setValue(Variant("warningsThatStopped"), Variant(0));
     // What the target's settings make impossible stops the build before anything is
     // generated, every problem listed at once (a target that links no framework would
     // otherwise fail in the generated code and at the link with the compiler's words).
     if (const auto problems = VornCodeCore::targetSettingsProblems(target); !problems.empty()) {
         for (const std::string& problem : problems) mainDocument->postError("Compiler", "Error", -1, problem, target);
-        showBuildResult(true);
+        showBuildResult(true, target);
         vorn::dialogs().informError(this, "Error building");
         return;
     }
     auto builder = std::make_shared<VornCodeCore::ObjectiveCBuilder>(target);
     builder->buildSourceFiles(mainDocument->file / "sourcefiles", true);
     if (target->temporaryAtts()->value(Variant("errorReported")).toBool()) {
-        showBuildResult(true);
+        showBuildResult(true, target);
         vorn::dialogs().informError(this, "Error building");
         return;
     }
     if (!currentResultsView) return;
-    currentResultsView->buildEnded = [this](bool succeeded) {
-        showBuildResult(!succeeded);
+    currentResultsView->buildEnded = [this, built = std::weak_ptr<Element>(target)](bool succeeded) {
+        showBuildResult(!succeeded, built.lock());
         if (std::exchange(runAfterBuild_, false)) QTimer::singleShot(0, this, [this] { buildProject(true); });
     };
     currentResultsView->compile(target, run, builder);
     // A compile that started no compiler at all has ended without telling.
-    if (!compileRunning() && !currentResultsView->Shell1->exitStatus) showBuildResult(true);
+    if (!compileRunning() && !currentResultsView->Shell1->exitStatus) showBuildResult(true, target);
 }
 
-void VornProjectWindow::showBuildResult(bool failed)
+void VornProjectWindow::showBuildResult(bool failed, const ElementPtr& target)
 {
     int errors = 0;
     int warnings = 0;
     if (const ResultsView* view = currentResultsView) {
         for (int row = 0; row < view->Listbox1->topLevelItemCount(); ++row) {
             const QString kind = view->Listbox1->topLevelItem(row)->text(1);
-            if (kind.compare("error", Qt::CaseInsensitive) == 0) ++errors;
-            else if (kind.compare("warning", Qt::CaseInsensitive) == 0) ++warnings;
+            if (kind.compare("error", Qt::CaseInsensitive) == 0 || kind.compare("fatal error", Qt::CaseInsensitive) == 0)
+                ++errors;
+            else if (kind.compare("warning", Qt::CaseInsensitive) == 0)
+                ++warnings;
         }
     }
-    // Error rows fail a build whatever the compiler's exit said.
+    // Error rows fail a build whatever the compiler's exit said. A build that failed with
+    // no error, on a warning about code certain to fail, says that the warning stopped it.
+    const std::int64_t stoppedBy =
+        target ? target->temporaryAtts()->value(Variant("warningsThatStopped")).toInt64() : 0;
     QString text = failed || errors > 0 ? "Build failed." : "Build succeeded.";
+    if (errors == 0 && stoppedBy > 0)
+        text = stoppedBy == 1 ? QString("Build failed: a warning stopped it.")
+                              : QString("Build failed: %1 warnings stopped it.").arg(stoppedBy);
     QStringList counts;
     if (errors > 0) counts << QString::number(errors) + (errors == 1 ? " error" : " errors");
     if (warnings > 0) counts << QString::number(warnings) + (warnings == 1 ? " warning" : " warnings");

@@ -148,7 +148,7 @@ public:
     // Generates the sources of the active target and compiles them in a new results tab
     // (and launches the product when run is true). When the build has ended the status
     // line tells how: "Build succeeded." or "Build failed.", with the number of errors and
-    // warnings listed in the results.
+    // warnings listed in the results; a build that only warnings stopped says so.
     void buildProject(bool run);
     ResultsView* newResultsView();
 
@@ -188,7 +188,7 @@ private:
     // true when the project was saved in a new package, which the window then shows.
     bool saveElsewhere(const std::string& why);
     bool compileRunning() const;
-    void showBuildResult(bool failed);
+    void showBuildResult(bool failed, const VornDocCore::ElementPtr& target);
     // When the selected element has left the tree under parent: selects the nearest
     // element still in the project, once the change is over.
     void selectInPlaceOfRemoved(const VornDocCore::ElementPtr& parent);

@@ -5,6 +5,7 @@
 // telling the outcome.
 
 #include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -144,6 +145,17 @@ TEST(ProjectWindowBuildStatus, TheStatusLineShowsTheResultOnceTheBuildHasEnded)
          standardIcon(QStyle::SP_MessageBoxCritical)},
         {"main.m:3: warning: unused variable 'x'", 0, "Build succeeded. 1 warning in the results.",
          vorn::resources::alret_16().toImage()},
+        // A warning about code certain to fail stops the build: the summary says that it did.
+        {"main.m:3: warning: comparison between pointer and integer", 0,
+         "Build failed: a warning stopped it. 1 warning in the results.", standardIcon(QStyle::SP_MessageBoxCritical)},
+        {"main.m:3: warning: comparison between pointer and integer\n"
+         "main.m:4: warning: initialization makes integer from pointer without a cast [-Wint-conversion]\n"
+         "main.m:5: warning: unused variable x [-Wunused-variable]",
+         0, "Build failed: 2 warnings stopped it. 3 warnings in the results.",
+         standardIcon(QStyle::SP_MessageBoxCritical)},
+        // With an error beside it, the error is what the summary names.
+        {"main.m:3: warning: comparison between pointer and integer\nmain.m:4: error: expected ;", 1,
+         "Build failed. 1 error, 1 warning in the results.", standardIcon(QStyle::SP_MessageBoxCritical)},
         {"", 0, "Build succeeded.", standardIcon(QStyle::SP_DialogApplyButton)},
     };
     for (const Case& c : cases) {
@@ -166,6 +178,8 @@ TEST(ProjectWindowBuildStatus, TheStatusLineShowsTheResultOnceTheBuildHasEnded)
         EXPECT_FALSE(build.window->ProgressBar1->isVisible());
         EXPECT_FALSE(c.icon.isNull());
         EXPECT_EQ(build.resultsIcon(), c.icon);
+        QDir().mkpath(VORN_RENDER_DIR);
+        build.window->grab().save(QString(VORN_RENDER_DIR) + "/build_status_" + QString::number(&c - cases) + ".png");
     }
 }
 
