@@ -21,7 +21,7 @@
 // click on its triangle; another moves methods between classes by a drag and by Cut and
 // Paste, every name kept, and runs a window class made with the toolbar; others turn the
 // wheel over the settings page, remove an object from the designer and run a window class
-// holding a dropped button. Everything is
+// holding a dropped button; another takes the first project's path with keys alone. Everything is
 // typed and clicked through the X server;
 // controls are found on pictures of the display by their icons, and every step's picture
 // is kept in the build's render folder (in a folder of the window manager's name when one
@@ -1726,6 +1726,86 @@ TEST_F(NewcomerAtTheDisplay, AnObjectRemovedWithTheToolbarIsGoneFromTheDesigner)
     auto saved = std::make_shared<Document>();
     ASSERT_TRUE(VornDocCore::loadProject(*saved, package()));
     EXPECT_FALSE(saved->root()->elementByName("pushButton1"));
+}
+// The README's first project with the keyboard alone: every step is a key pressed through
+// the X server, and each is judged by what a user sees (the windows, their titles) and by
+// the project the save wrote, never by asking which control has the keyboard.
+TEST_F(NewcomerAtTheDisplay, DoesTheReadmesFirstProjectWithTheKeyboardAlone)
+{
+    namePictures("keyboard_");
+    vorn.setProcessEnvironment(environment);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+
+    // 1. The template browser: the arrows pick "Cocoa Application", Tab leads to Create and
+    // Space presses it; the package's path is typed into the save dialog.
+    const std::string browser = window("^Templates$");
+    ASSERT_FALSE(browser.empty()) << state();
+    const std::vector<std::string> names = templateNames();
+    const auto cocoa = std::find(names.begin(), names.end(), "Cocoa Application");
+    ASSERT_NE(cocoa, names.end());
+    QStringList choose{"Home"};
+    for (auto i = names.begin(); i != cocoa; ++i) choose << "Down";
+    choose << "Tab" << "Tab" << "space";
+    ASSERT_TRUE(keysWhenFocused(browser, choose)) << state();
+    const std::string saveDialog = window("^New Project$");
+    ASSERT_FALSE(saveDialog.empty()) << state();
+    ASSERT_TRUE(keysWhenFocused(saveDialog, {"ctrl+a"})) << state();
+    type(saveDialog, QString::fromStdString(package().string()));
+    press({"Return"});
+    const std::string project = window("^Greeter$");
+    ASSERT_FALSE(project.empty()) << state();
+    auto title = [&] { return run("xdotool", {"getwindowname", QString::fromStdString(project)}); };
+    screenshot("project_window");
+
+    // 2. Tab walks the toolbar's commands and the target popup to the element tree, whose
+    // first row is the project: Right opens it, Down reaches MainView, each pick named by
+    // the title.
+    ASSERT_TRUE(keysWhenFocused(project, {"Tab", "Tab", "Right", "Down", "Down"})) << state();
+    ASSERT_TRUE(titleNames(project, "MainView")) << title();
+    // 3. Return opens its class browser; the library comes with Ctrl+Shift+L, and Return on
+    // its push button adds one to the class in front, picked.
+    press({"Return"});
+    screenshot("class_browser");
+    press({"ctrl+shift+l"});
+    const std::string library = window("^Library ");
+    ASSERT_FALSE(library.empty()) << state();
+    screenshot("library");
+    // The push button is the library's first row.
+    press({"Home", "Return"});
+    ASSERT_TRUE(titleNames(project, "pushButton1")) << title() << "\n" << state();
+    screenshot("button_added");
+
+    // 4. Tab reaches "Action" in the bar above the member list; Space gives the button its
+    // action, picked; Tab goes on to its code, where the typing lands: a line that retitles
+    // the button.
+    press({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
+    ASSERT_TRUE(titleNames(project, "pushButton1_myAction1")) << title() << "\n" << state();
+    press({"Tab", "Tab", "Tab"});
+    run("xdotool", {"type", "--clearmodifiers", "--delay", "40", "pushButton1.setTitle(\"Pressed\")"});
+    screenshot("action_code");
+
+    // 5. Ctrl+S saves: the title loses its star and the package holds the action's code.
+    press({"ctrl+s"});
+    ASSERT_TRUE(waitUntil([&] { return title().find('*') == std::string::npos; }, 30000)) << title();
+    {
+        auto saved = std::make_shared<Document>();
+        ASSERT_TRUE(VornDocCore::loadProject(*saved, package()));
+        const ElementPtr view = saved->root()->elementByName("MainView");
+        const ElementPtr button = view ? view->elementByName("pushButton1") : nullptr;
+        ASSERT_TRUE(button) << "no pushButton1 in the saved MainView";
+        EXPECT_NE(codeOf(button->elementByName("pushButton1_myAction1")).find("pushButton1.setTitle(\"Pressed\")"), std::string::npos)
+            << codeOf(button->elementByName("pushButton1_myAction1"));
+    }
+    // Ctrl+R builds and launches the product, whose window comes.
+    press({"ctrl+r"});
+    const vorn_test::ShownWindow product =
+        vorn_test::launchedProductWindow("^My Application$", environment, 180000, "^Greeter$");
+    ASSERT_FALSE(product.id.isEmpty()) << "the product did not finish launching\n" << state();
+    screenshot("product");
+    keys(project, {"ctrl+q"});
+    EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
 }
 // A button dropped from the library into a window class made with "Add NSWindow" is shown
 // by the product: the code run at launch titles the window by what its content view holds.
