@@ -314,4 +314,47 @@ TEST(KeyboardPath, TabWalksTheTargetSettingsAsTheyReadAndThePageKeepsStillSidewa
     window->grab().save(QString(VORN_RENDER_DIR) + "/keyboard_target_settings_640.png");
 }
 
+// A class page wider than a small window: Tab to a field out of sight to the right moves
+// the page sideways, and Tab on to a field seen from the page's left edge brings the page
+// back there, so that the member list is not left cut off beside the code.
+TEST(KeyboardPath, AClassPageMovedSidewaysForAFieldComesBackForOneSeenFromItsLeftEdge)
+{
+    RealProgram program;
+    VornProjectWindow* window = program.openWithProjectPicked("Demo");
+    ASSERT_TRUE(window);
+    window->resize(640, 480);
+    const ElementPtr mainView = childNamed(window->mainDocument->root(), "MainView");
+    ASSERT_TRUE(mainView);
+    window->mainDocument->invoke_selectElement(mainView, true, -1);
+    settle();
+    auto* browser = dynamic_cast<ClassBrowser*>(window->ViewTabView1->getTabWithTag(vorn::Variant(mainView)));
+    ASSERT_TRUE(browser);
+    QScrollArea* page = nullptr;
+    for (QWidget* up = browser; up && !page; up = up->parentWidget()) page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page);
+    activate(window);
+    browser->ClassLayoutScrollViewCC1->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(page->horizontalScrollBar()->value(), 0);
+    const int inSight = page->viewport()->width() - 16;
+    bool movedAway = false, cameBack = false;
+    for (int i = 0; i < 60 && !cameBack && focused() && browser->isAncestorOf(focused()); ++i) {
+        press(Qt::Key_Tab);
+        if (!focused() || !browser->isAncestorOf(focused())) break;
+        const int left = focused()->mapTo(browser, QPoint(0, 0)).x();
+        const int sideways = page->horizontalScrollBar()->value();
+        SCOPED_TRACE(describe(focused()) + " at " + std::to_string(left));
+        EXPECT_GE(left, sideways);
+        EXPECT_LE(left, sideways + inSight);
+        if (left <= inSight) {
+            EXPECT_EQ(sideways, 0);
+            cameBack = movedAway;
+        } else {
+            movedAway = true;
+        }
+    }
+    EXPECT_TRUE(movedAway) << "no field out of sight to the right at 640 pixels";
+    EXPECT_TRUE(cameBack) << describe(focused());
+}
+
 } }  // namespace

@@ -16,7 +16,8 @@ constexpr int kStripHeight = 30;
 // made smaller than its least size; scroll bars show the rest of it where it is larger,
 // moved by the wheel and following the keyboard focus. Tab brings the field with the
 // keyboard into view up or down; sideways the page moves only when the field's left edge
-// is out of sight, so that a wide field or list does not swing the page from side to side.
+// is out of sight, so that a wide field or list does not swing the page from side to side,
+// and goes back to its own left edge for a field seen from there.
 class TabArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -42,7 +43,10 @@ private:
         else if (at.bottom() > down->value() + shown.height())
             down->setValue(std::min(at.top() - margin, at.bottom() + margin - shown.height()));
         QScrollBar* across = horizontalScrollBar();
-        if (at.left() < across->value() || at.left() > across->value() + shown.width() - 2 * margin)
+        const int inSight = shown.width() - 2 * margin;
+        if (at.left() <= inSight)
+            across->setValue(0);
+        else if (at.left() < across->value() || at.left() > across->value() + inSight)
             across->setValue(at.left() - margin);
     }
 };
