@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -348,7 +349,8 @@ public:
     [[gnu::always_inline]] T& push()
     {
         if (top_ == limit_) grow();
-        *top_ = T();
+        // Made afresh where it stands, not made elsewhere and copied in.
+        ::new (static_cast<void*>(top_)) T();
         return *top_++;
     }
     void push(const T& item)
@@ -377,8 +379,8 @@ private:
 struct TagAttributes {
     std::vector<std::pair<std::string_view, std::string_view>> items;
     // The first attribute of the name (exact case) as it stands, references not
-    // replaced; nullptr when absent.
-    const std::string_view* raw(std::string_view name) const
+    // replaced; nullptr when absent. Asked at most records: kept inline.
+    [[gnu::always_inline]] const std::string_view* raw(std::string_view name) const
     {
         for (const auto& [n, v] : items)
             if (sameName(n, name)) return &v;
