@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -93,7 +94,8 @@ bool StoreElementPlacement::PlacedSet::contains(const Element* element) const
 
 void StoreElementPlacement::PlacedSet::insert(const Element* element)
 {
-    if (!element || contains(element)) return;
+    if (!element) return;
+    // Room is made first, so that one probe finds the element or its place.
     if ((count_ + 1) * 2 > table_.size()) {
         std::pmr::vector<const Element*> old = std::move(table_);
         shift_ = old.empty() ? 58 : shift_ - 1;  // 64 places at first, then doubling
@@ -104,7 +106,8 @@ void StoreElementPlacement::PlacedSet::insert(const Element* element)
     }
     const std::size_t mask = table_.size() - 1;
     std::size_t i = home(element);
-    while (table_[i]) i = (i + 1) & mask;
+    for (; table_[i]; i = (i + 1) & mask)
+        if (table_[i] == element) return;
     table_[i] = element;
     ++count_;
 }
@@ -224,6 +227,21 @@ const char* findQuoteOrLess(const char* p, const char* end, char quote)
     }
 #endif
     while (p < end && *p != quote && *p != '<') ++p;
+    return p;
+}
+
+// The first "<" in [p, end), or end: the end of a value's text, a few dozen bytes
+// mostly, looked for in place rather than by a call.
+[[gnu::always_inline]] inline const char* findLess(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i less = _mm_set1_epi8('<');
+    for (; end - p >= 16; p += 16) {
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), less));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && *p != '<') ++p;
     return p;
 }
 
@@ -348,7 +366,8 @@ public:
     [[gnu::always_inline]] T& push()
     {
         if (top_ == limit_) grow();
-        *top_ = T();
+        // Made afresh where it stands, not made elsewhere and copied in.
+        ::new (static_cast<void*>(top_)) T();
         return *top_++;
     }
     void push(const T& item)
@@ -377,8 +396,8 @@ private:
 struct TagAttributes {
     std::vector<std::pair<std::string_view, std::string_view>> items;
     // The first attribute of the name (exact case) as it stands, references not
-    // replaced; nullptr when absent.
-    const std::string_view* raw(std::string_view name) const
+    // replaced; nullptr when absent. Asked at most records: kept inline.
+    [[gnu::always_inline]] const std::string_view* raw(std::string_view name) const
     {
         for (const auto& [n, v] : items)
             if (sameName(n, name)) return &v;
@@ -426,10 +445,7 @@ public:
                 // are passed over here, and only text beyond them is searched for "<".
                 const char* q = skipSpace(p);
                 const bool blank = q == end || *q == '<';
-                if (!blank) {
-                    q = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
-                    if (!q) q = end;
-                }
+                if (!blank) q = findLess(q, end);
                 if constexpr (Handler::wantsText) {
                     if (!open_.empty() && (!blank || (justOpened && q + 1 < end && q[1] == '/')))
                         handler.text(std::string_view(p, static_cast<std::size_t>(q - p)), false);

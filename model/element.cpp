@@ -127,7 +127,7 @@ void Element::dropSharedSlots()
     ArenaAllocator<SharedSlots>(arena).deallocate(shared, 1);
 }
 
-void Element::unshareSlots()
+void Element::copySharedSlots()
 {
     SharedSlots* shared = sharedSlots();
     if (!shared) return;

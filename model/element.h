@@ -577,8 +577,13 @@ private:
     // Lets go of the shared records, without copying them.
     void dropSharedSlots();
     // Gives the element copies of its own of the shared records it reads through, in
-    // their place, before anything changes its attributes.
-    void unshareSlots();
+    // their place, before anything changes its attributes. Asked at every attribute a
+    // reader enters, where there is mostly nothing shared: the question is inline.
+    void unshareSlots()
+    {
+        if (sharedSlots_) copySharedSlots();
+    }
+    void copySharedSlots();
     // The slot of a folded name, among the element's own and the shared ones, for
     // reading: nothing is copied or made.
     const AttributeSlot* slotForReading(const AttributeName* folded) const;

@@ -14,6 +14,10 @@
 #include <optional>
 
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+#define XXH_DISPATCH_DISABLE_REPLACE
+#include <xxh_x86dispatch.h>
+#endif
 
 #include "foundation/atomic_file.h"
 #include "foundation/file_item.h"
@@ -21,6 +25,19 @@
 namespace VornDocCore {
 
 namespace {
+
+// A store's whole bytes are hashed with the widest vector instructions the processor
+// has, which the library picks as it runs; the hash is the same whichever it picks.
+#if defined(__x86_64__) || defined(__i386__)
+XXH64_hash_t hashOfBytes(const void* data, std::size_t size) { return XXH3_64bits_dispatch(data, size); }
+void addToHash(XXH3_state_t* state, const void* data, std::size_t size)
+{
+    XXH3_64bits_update_dispatch(state, data, size);
+}
+#else
+XXH64_hash_t hashOfBytes(const void* data, std::size_t size) { return XXH3_64bits(data, size); }
+void addToHash(XXH3_state_t* state, const void* data, std::size_t size) { XXH3_64bits_update(state, data, size); }
+#endif
 
 std::int64_t clockNow()
 {
@@ -81,7 +98,7 @@ std::optional<Contents> contentsOf(const std::filesystem::path& path, std::strin
     while ((got = ::read(fd, buffer.data(), buffer.size())) != 0) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;
-        XXH3_64bits_update(hashing.get(), buffer.data(), static_cast<std::size_t>(got));
+        addToHash(hashing.get(), buffer.data(), static_cast<std::size_t>(got));
         contents.size += static_cast<std::uintmax_t>(got);
     }
     if (got < 0 && why) *why = std::strerror(errno);
@@ -143,7 +160,7 @@ StoreFileIdentity StoreFileIdentity::written(const std::filesystem::path& path, 
 
 std::uint64_t StoreFileIdentity::hashOf(std::string_view bytes)
 {
-    return XXH3_64bits(bytes.data(), bytes.size());
+    return hashOfBytes(bytes.data(), bytes.size());
 }
 
 StoreBytesHashing::StoreBytesHashing() : state_(XXH3_createState())
@@ -154,7 +171,7 @@ StoreBytesHashing::StoreBytesHashing() : state_(XXH3_createState())
 
 StoreBytesHashing::~StoreBytesHashing() { XXH3_freeState(state_); }
 
-void StoreBytesHashing::add(std::string_view bytes) { XXH3_64bits_update(state_, bytes.data(), bytes.size()); }
+void StoreBytesHashing::add(std::string_view bytes) { addToHash(state_, bytes.data(), bytes.size()); }
 
 std::uint64_t StoreBytesHashing::value() const { return XXH3_64bits_digest(state_); }
 
