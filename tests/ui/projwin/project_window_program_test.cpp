@@ -623,14 +623,19 @@ TEST_F(ProgramOnDisplay, TheTemplateBrowserOpensCentredAtEveryStart)
         screenshot("program_template_browser_start_" + std::to_string(start));
         const QRect frame = vorn_test::framedWindow(browser, environment);
         EXPECT_TRUE(screen.contains(frame)) << describe(frame);
-        EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 60) << describe(frame);
+        // Centred, moved sideways only as far as the room kept for the library at the
+        // screen's right asks.
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 30) << describe(frame);
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 120) << describe(frame);
         for (const char* palette : {"^Inspector$", "^Library "})
             if (const QString id = shownId(palette); !id.isEmpty())
                 EXPECT_FALSE(frame.intersects(vorn_test::framedWindow(id, environment)))
                     << describe(frame) << " under " << palette << " "
                     << describe(vorn_test::framedWindow(id, environment));
+        runTool("xdotool", {"windowraise", browser}, environment);
         type(browser, {"ctrl+q"});
-        ASSERT_TRUE(vorn.waitForFinished(60000)) << windows();
+        // (A Vorn that has already ended counts as finished.)
+        ASSERT_TRUE(vorn.waitForFinished(60000) || vorn.state() == QProcess::NotRunning) << windows();
     }
 }
 
