@@ -533,8 +533,18 @@ void App::finishStartup()
     // The library comes back where it was when Vorn last quit with it shown.
     if (preferences_ && libraryPlacement_.visible && preferences_->hasKey(Variant("LibraryWindowVisible")))
         showLibrary();
-    // The user works in the browser; the palette only floats beside it.
-    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) browser->activateWindow();
+    // The user works in the browser; the palette only floats beside it. The palettes that
+    // came back just now were not on the screen when the browser opened: where one stands
+    // over it, it moves clear of them.
+    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) {
+        const QRect frame = browser->frameGeometry();
+        for (const QWidget* palette : QApplication::topLevelWidgets())
+            if (palette->isVisible() && palette->windowType() == Qt::Tool && palette->frameGeometry().intersects(frame)) {
+                placeWindow(browser);
+                break;
+            }
+        browser->activateWindow();
+    }
     if (std::exchange(firstStart_, false)) savePreferences();
     saveFrameworkHeaderCache();
 }
@@ -1008,6 +1018,11 @@ void App::placeOnFirstShow(QWidget* window)
 {
     if (window->windowType() != Qt::Window || window->property(placedOnce).toBool()) return;
     window->setProperty(placedOnce, true);
+    placeWindow(window);
+}
+
+void App::placeWindow(QWidget* window)
+{
     const QRect screen = availableAreaOf(*window);
     if (screen.isEmpty()) return;
     std::vector<QRect> palettes;
@@ -1027,7 +1042,8 @@ void App::placeOnFirstShow(QWidget* window)
     QSize frame = window->size().grownBy(decoration);
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
-    const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
+    const QPoint preferred =
+        window->testAttribute(Qt::WA_Moved) ? window->frameGeometry().topLeft() : centred.topLeft();
     // A project window too wide to stand beside the palettes (the inspector at the
     // screen's right edge) is made narrower where that leaves it two thirds of its width:
     // its forms scroll, and the palette covers none of it. Other windows keep their width.

@@ -627,12 +627,25 @@ TEST_F(ProgramOnDisplay, TheTemplateBrowserOpensCentredAtEveryStart)
         // screen's right asks.
         EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 30) << describe(frame);
         EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 120) << describe(frame);
+        // Clear of the palettes; where the screen has no room for that, it covers no more
+        // of their width than it must.
+        int palettesWidth = 0;
+        int covered = 0;
         for (const char* palette : {"^Inspector$", "^Library "})
-            if (const QString id = shownId(palette); !id.isEmpty())
-                EXPECT_FALSE(frame.intersects(vorn_test::framedWindow(id, environment)))
-                    << describe(frame) << " under " << palette << " "
-                    << describe(vorn_test::framedWindow(id, environment));
+            if (const QString id = shownId(palette); !id.isEmpty()) {
+                const QRect paletteFrame = vorn_test::framedWindow(id, environment);
+                palettesWidth += paletteFrame.width();
+                covered += (frame & paletteFrame).width();
+            }
+        EXPECT_LE(covered, std::max(0, frame.width() + palettesWidth - screen.width()) + 4) << describe(frame);
         runTool("xdotool", {"windowraise", browser}, environment);
+        // The library shown at the quit comes back at the next start.
+        if (start == 1) {
+            type(browser, {"ctrl+shift+l"});
+            QTest::qWait(2000);
+            screenshot("program_template_browser_library");
+            runTool("xdotool", {"windowraise", browser}, environment);
+        }
         type(browser, {"ctrl+q"});
         // (A Vorn that has already ended counts as finished.)
         ASSERT_TRUE(vorn.waitForFinished(60000) || vorn.state() == QProcess::NotRunning) << windows();
