@@ -544,14 +544,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, ProgramBesideItsPalettes, ::testing::Values("1
 
 // Project windows opened one after another (the second to fourth handed over by other
 // Vorns, as a launcher starts them) each open offset from the others, wholly on the screen
-// frame and all, and clear of the palettes (a window that would step under them is made
-// narrower); the library palette opened then stands on the screen beside them, frame and
-// all, clear of the inspector.
+// frame and all, and clear of the palettes, the library opened beside the first of them
+// (a window that would step under one is made narrower); the palettes stand on the
+// screen, frame and all, the library clear of the inspector.
 TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnTheScreen)
 {
     const std::string window = startVorn();
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     std::vector<QString> projects = {QString::fromStdString(window)};
+    type(projects.front(), {"ctrl+shift+l"});
+    QString inspector, library;
+    ASSERT_TRUE(palettesShown(inspector, library, 60000)) << windows();
     for (const char* name : {"Second", "Third", "Fourth"}) {
         ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
             vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
@@ -568,9 +571,6 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
             << windows();
         projects.push_back(id);
     }
-    type(projects.back(), {"ctrl+shift+l"});
-    QString inspector, library;
-    ASSERT_TRUE(palettesShown(inspector, library, 60000)) << windows();
     QTest::qWait(2000);
     screenshot("program_four_project_windows");
 
