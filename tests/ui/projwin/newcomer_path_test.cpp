@@ -1094,7 +1094,10 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
 
     // A second project made so, from the project window, opens as any new project window
     // does: one step right of and below the one before, on the screen and clear of the
-    // inspector.
+    // palettes.
+    keys(project, {"ctrl+shift+l"});
+    const std::string library = window("^Library ");
+    ASSERT_FALSE(library.empty()) << state();
     keys(project, {"alt+f"});
     QTest::qSleep(1000);
     press({"Down", "Down", "Down", "Return"});
@@ -1121,7 +1124,8 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
     EXPECT_TRUE(QRect(0, 0, 1400, 1000).contains(after)) << describe(after);
     EXPECT_EQ(step.x(), step.y()) << describe(after) << " after " << describe(before);
     EXPECT_GE(step.y(), std::max(geometry(project).y - before.y(), 15)) << describe(after) << " after " << describe(before);
-    EXPECT_FALSE(after.intersects(framed(inspector))) << describe(after) << " under " << describe(framed(inspector));
+    for (const std::string& palette : {inspector, library})
+        EXPECT_FALSE(after.intersects(framed(palette))) << describe(after) << " under " << describe(framed(palette));
 
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
