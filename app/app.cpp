@@ -538,11 +538,12 @@ void App::finishStartup()
     // over it, it moves clear of them.
     if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) {
         const QRect frame = browser->frameGeometry();
-        for (const QWidget* palette : QApplication::topLevelWidgets())
-            if (palette->isVisible() && palette->windowType() == Qt::Tool && palette->frameGeometry().intersects(frame)) {
-                placeWindow(browser);
-                break;
-            }
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        if (std::any_of(windows.begin(), windows.end(), [&](const QWidget* palette) {
+                return palette->isVisible() && palette->windowType() == Qt::Tool &&
+                       palette->frameGeometry().intersects(frame);
+            }))
+            placeWindow(browser);
         browser->activateWindow();
     }
     if (std::exchange(firstStart_, false)) savePreferences();
@@ -1042,8 +1043,11 @@ void App::placeWindow(QWidget* window)
     QSize frame = window->size().grownBy(decoration);
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
-    const QPoint preferred =
-        window->testAttribute(Qt::WA_Moved) ? window->frameGeometry().topLeft() : centred.topLeft();
+    // Placed again, it asks for the place it was given.
+    const QRect given = window->property(intendedFrame).toRect();
+    const QPoint preferred = given.isValid()                        ? given.topLeft()
+                             : window->testAttribute(Qt::WA_Moved) ? window->pos()
+                                                                    : centred.topLeft();
     // A project window too wide to stand beside the palettes (the inspector at the
     // screen's right edge) is made narrower where that leaves it two thirds of its width:
     // its forms scroll, and the palette covers none of it. Other windows keep their width.

@@ -138,9 +138,10 @@ QRect cascadedFrom(const QPoint& last, const QSize& frame, int leastWidth, int s
     // reach over its left edge too.
     int right = next.right() + 1;
     for (const QRect& palette : palettes)
-        if (palette.intersects(next)) right = palette.left() > next.left() ? std::min(right, palette.left()) : next.left();
+        if (palette.intersects(next))
+            right = palette.left() > next.left() ? std::min(right, palette.left()) : next.left();
     const QRect narrowed(next.topLeft(), QSize(right - next.left(), frame.height()));
-    if (narrowed.width() >= std::min(leastWidth, frame.width())) return narrowed;
+    if (narrowed.width() > 0 && narrowed.width() >= std::min(leastWidth, frame.width())) return narrowed;
     // Else the cascade starts again at the top left, unless that covers the palettes as much.
     return coveredOf(next, palettes) <= coveredOf(again, palettes) ? next : again;
 }
