@@ -533,8 +533,19 @@ void App::finishStartup()
     // The library comes back where it was when Vorn last quit with it shown.
     if (preferences_ && libraryPlacement_.visible && preferences_->hasKey(Variant("LibraryWindowVisible")))
         showLibrary();
-    // The user works in the browser; the palette only floats beside it.
-    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) browser->activateWindow();
+    // The user works in the browser; the palette only floats beside it. The palettes that
+    // came back just now were not on the screen when the browser opened: where one stands
+    // over it, it moves clear of them.
+    if (TemplateBrowser* browser = TemplateBrowser::existing(); browser && browser->isVisible()) {
+        const QRect frame = browser->frameGeometry();
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        if (std::any_of(windows.begin(), windows.end(), [&](const QWidget* palette) {
+                return palette->isVisible() && palette->windowType() == Qt::Tool &&
+                       palette->frameGeometry().intersects(frame);
+            }))
+            placeWindow(browser);
+        browser->activateWindow();
+    }
     if (std::exchange(firstStart_, false)) savePreferences();
     saveFrameworkHeaderCache();
 }
@@ -893,16 +904,17 @@ void App::showAboutBox()
     about->activateWindow();
 }
 
-void App::toggle(QWidget* palette)
+void App::toggle(QWidget* palette, bool madeNow)
 {
     if (!palette) return;
-    // The palette in front with the keyboard is put away, and the keyboard goes back to
-    // the project window; from anywhere else the command brings it in front with the
-    // keyboard in it, so that a palette is reached without the mouse.
-    const QWindow* handle = palette->windowHandle();
-    if (palette->isVisible() && !palette->isMinimized() && handle && handle->isActive()) {
+    // As the menu item says: a palette on the screen is put away, wherever the keyboard
+    // is, and the keyboard goes back to the project window; a palette hidden or minimised
+    // comes in front with the keyboard in it, so that a palette is reached without the
+    // mouse.
+    if (!madeNow && palette->isVisible() && !palette->isMinimized()) {
+        const bool hadKeyboard = palette->isActiveWindow();
         palette->hide();
-        if (QWidget* window = lastActiveWidget_; window && window->isVisible()) {
+        if (QWidget* window = lastActiveWidget_; hadKeyboard && window && window->isVisible()) {
             window->raise();
             window->activateWindow();
         }
@@ -916,7 +928,11 @@ void App::toggle(QWidget* palette)
 
 void App::showInspector()
 {
-    if (palettes_.inspector) toggle(palettes_.inspector());
+    if (!palettes_.inspector) return;
+    // The program's own inspector, made by the command, comes up shown: it was not on the
+    // screen, so it stays.
+    const bool made = ownPalettes_ && !InspectorWindow::existing();
+    toggle(palettes_.inspector(), made);
 }
 
 void App::showLibrary()
@@ -1003,6 +1019,11 @@ void App::placeOnFirstShow(QWidget* window)
 {
     if (window->windowType() != Qt::Window || window->property(placedOnce).toBool()) return;
     window->setProperty(placedOnce, true);
+    placeWindow(window);
+}
+
+void App::placeWindow(QWidget* window)
+{
     const QRect screen = availableAreaOf(*window);
     if (screen.isEmpty()) return;
     std::vector<QRect> palettes;
@@ -1022,16 +1043,20 @@ void App::placeOnFirstShow(QWidget* window)
     QSize frame = window->size().grownBy(decoration);
     QRect centred(QPoint(), frame);
     centred.moveCenter(screen.center());
-    const QPoint preferred = window->testAttribute(Qt::WA_Moved) ? window->pos() : centred.topLeft();
-    QRect place = clearOfPalettes(frame, screen, palettes, preferred);
+    // Placed again, it asks for the place it was given.
+    const QRect given = window->property(intendedFrame).toRect();
+    const QPoint preferred = given.isValid()                        ? given.topLeft()
+                             : window->testAttribute(Qt::WA_Moved) ? window->pos()
+                                                                    : centred.topLeft();
     // A project window too wide to stand beside the palettes (the inspector at the
     // screen's right edge) is made narrower where that leaves it two thirds of its width:
-    // its forms scroll, and the palette covers none of it.
-    if (hooks_.isProjectWindow && hooks_.isProjectWindow(window)) {
-        const int least = std::max(window->minimumWidth() + decoration.left() + decoration.right(), frame.width() * 2 / 3);
-        place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
-        frame = place.size();
-    }
+    // its forms scroll, and the palette covers none of it. Other windows keep their width.
+    const bool project = hooks_.isProjectWindow && hooks_.isProjectWindow(window);
+    const int least =
+        project ? std::max(window->minimumWidth() + decoration.left() + decoration.right(), frame.width() * 2 / 3)
+                : frame.width();
+    QRect place = clearOfPalettesNarrowing(frame, least, screen, palettes, preferred);
+    if (project) frame = place.size();
     // A window that would open where another of ours stands opens a title bar's height
     // right of and below the last one placed, as desktops cascade their windows: each
     // title bar stays in sight, and the cascade starts again at the top left once it
@@ -1050,10 +1075,18 @@ void App::placeOnFirstShow(QWidget* window)
     const bool lastShown = lastPlaced_ && lastPlaced_ != window && lastPlaced_->isVisible();
     const QPoint last = lastShown ? lastPlaced_->geometry().topLeft() - QPoint(decoration.left(), decoration.top())
                                   : place.topLeft();
-    if (taken(place.topLeft())) place = cascadedFrom(last, frame, step, screen, palettes);
-    // Back at the top left, where an earlier round stands: on down its diagonal.
-    for (int k = 0; k < 16 && taken(place.topLeft()); ++k)
-        place = cascadedFrom(place.topLeft(), frame, step, screen, palettes);
+    if (taken(place.topLeft())) place = cascadedFrom(last, frame, least, step, screen, palettes);
+    // Back at the top left, where an earlier round stands: on down its diagonal; where
+    // that round fills its diagonal, the next starts a step further right.
+    int shift = 0;
+    for (int k = 0; k < 64 && taken(place.topLeft()); ++k) {
+        QRect next = cascadedFrom(place.topLeft(), frame, least, step, screen, palettes);
+        if (next.top() <= place.top()) {
+            shift += step;
+            next = clearOfPalettesNarrowing(frame, least, screen, palettes, screen.topLeft() + QPoint(shift, 0));
+        }
+        place = next;
+    }
     // A window as large as the screen has no room to step: it steps from the last one and
     // gives up that much of its size.
     if (taken(place.topLeft())) {

@@ -204,11 +204,15 @@ private:
     // A window of ours shown for the first time opens wholly on its screen and clear of
     // the palettes where the screen has room (the palettes place themselves).
     void placeOnFirstShow(QWidget* window);
+    // Places a window as on its first show: near where it asks to be (or centred), on the
+    // screen, clear of the palettes shown, a step from the windows standing there.
+    void placeWindow(QWidget* window);
     // The width of the library palette when it is still to open beside a project window
     // (never shown yet, no place of the user's, not put away at the last quit); else 0.
     int libraryWidthToMakeRoomFor() const;
-    // The command of a palette's Window menu item (see the definition).
-    void toggle(QWidget* palette);
+    // The command of a palette's Window menu item (see the definition); a palette the
+    // command made just now counts as not on the screen before.
+    void toggle(QWidget* palette, bool madeNow = false);
     // A maximised project window's content stands beside the palettes at its sides, where
     // they float over it; restored, it fills the window again.
     void keepMaximisedWindowsBesidePalettes();

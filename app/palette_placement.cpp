@@ -58,6 +58,22 @@ QRect paletteBesideWindow(const QSize& palette, const QRect& window, const QRect
     return atEdge;
 }
 
+namespace {
+
+// How much of the palettes a place covers, where every place covers some: the less of a
+// palette's width it covers, the less, as sliding the window up or down uncovers none.
+long long coveredOf(const QRect& place, const std::vector<QRect>& palettes)
+{
+    long long covered = 0;
+    for (const QRect& palette : palettes) {
+        const QRect both = place & palette;
+        if (!both.isEmpty()) covered += static_cast<long long>(both.width()) * palette.height();
+    }
+    return covered;
+}
+
+}  // namespace
+
 QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector<QRect>& palettes,
                       const QPoint& preferred)
 {
@@ -76,13 +92,7 @@ QRect clearOfPalettes(const QSize& frame, const QRect& screen, const std::vector
     for (const int left : lefts)
         for (const int top : tops) {
             const QRect place = keptOnScreen(QRect(QPoint(left, top), size), screen);
-            // Where every place covers a palette, a place covers it less the less of its
-            // width it covers; sliding the window up or down does not uncover it.
-            long long covered = 0;
-            for (const QRect& palette : palettes) {
-                const QRect both = place & palette;
-                if (!both.isEmpty()) covered += static_cast<long long>(both.width()) * palette.height();
-            }
+            const long long covered = coveredOf(place, palettes);
             const long long distance = std::llabs(static_cast<long long>(place.left()) - preferred.x()) +
                                        std::llabs(static_cast<long long>(place.top()) - preferred.y());
             if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
@@ -117,12 +127,23 @@ QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& 
     return asItIs;
 }
 
-QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect& screen,
+QRect cascadedFrom(const QPoint& last, const QSize& frame, int leastWidth, int step, const QRect& screen,
                    const std::vector<QRect>& palettes)
 {
     const QRect next(last + QPoint(step, step), frame);
-    if (screen.contains(next)) return next;
-    return clearOfPalettes(frame, screen, palettes, screen.topLeft());
+    const QRect again = clearOfPalettesNarrowing(frame, leastWidth, screen, palettes, screen.topLeft());
+    if (!screen.contains(next)) return again;
+    // A step that runs under a palette stops short of it: the window ends at the nearest
+    // palette's left edge, where that leaves it wide enough and the palette does not
+    // reach over its left edge too.
+    int right = next.right() + 1;
+    for (const QRect& palette : palettes)
+        if (palette.intersects(next))
+            right = palette.left() > next.left() ? std::min(right, palette.left()) : next.left();
+    const QRect narrowed(next.topLeft(), QSize(right - next.left(), frame.height()));
+    if (narrowed.width() > 0 && narrowed.width() >= std::min(leastWidth, frame.width())) return narrowed;
+    // Else the cascade starts again at the top left, unless that covers the palettes as much.
+    return coveredOf(next, palettes) <= coveredOf(again, palettes) ? next : again;
 }
 
 QMargins besidePalettesAtSides(const QRect& inside, const std::vector<QRect>& palettes)

@@ -45,9 +45,12 @@ QRect clearOfPalettesNarrowing(const QSize& frame, int leastWidth, const QRect& 
 
 // The frame of a window of the given frame size opened after one whose frame's top-left
 // corner is last: step pixels right of and below it, so that the title bar of the earlier
-// window stays in sight; where that would leave screen, back at the screen's top left,
-// clear of the palettes as clearOfPalettes places it.
-QRect cascadedFrom(const QPoint& last, const QSize& frame, int step, const QRect& screen,
+// window stays in sight. Where that runs under a palette, the window is made narrower to
+// end at the palette's edge, down to leastWidth; where that would leave the screen or
+// leave it narrower still, back at the screen's top left, placed as
+// clearOfPalettesNarrowing places it (the step is kept where that start covers the
+// palettes as much).
+QRect cascadedFrom(const QPoint& last, const QSize& frame, int leastWidth, int step, const QRect& screen,
                    const std::vector<QRect>& palettes);
 
 // The margins a maximised window's content keeps along its sides, so that none of it lies

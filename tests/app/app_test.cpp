@@ -990,6 +990,42 @@ TEST(Palettes, OtherWindowsOpenOnTheScreenClearOfThePalettesWhereThereIsRoom)
     }
 }
 
+// A window opened where another stands steps right of and below the last one placed; a
+// step that runs under a palette ends the window at the palette's edge while that leaves
+// it its least width; otherwise the cascade starts again at the top left, as clear of the
+// palettes as the screen allows.
+TEST(Palettes, TheCascadeStopsAtThePalettesEdgeOrStartsAgainAtTheTopLeft)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect inspector(1275, 100, 325, 540);
+    const QRect library(0, 100, 279, 580);
+    const QSize window(900, 700);
+    struct Case {
+        const char* label;
+        std::vector<QRect> palettes;
+        int least;
+        QPoint last;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"one step right and down", {inspector}, 600, {100, 50}, {122, 72, 900, 700}},
+        {"a step under the inspector stops at its edge", {inspector}, 600, {360, 50}, {382, 72, 893, 700}},
+        {"too narrow there: again at the top left", {inspector}, 600, {700, 50}, {0, 0, 900, 700}},
+        {"a window kept at its width: again at the top left", {inspector}, 900, {360, 50}, {0, 0, 900, 700}},
+        {"a step past the screen's bottom: again at the top left", {}, 600, {600, 290}, {0, 0, 900, 700}},
+        {"a palette over its left edge: again, clear of it", {library, inspector}, 600, {200, 50},
+         {279, 0, 900, 700}},
+        {"where every place covers a palette as much, the step goes on", {QRect(700, 0, 200, 1000)}, 900,
+         {100, 50}, {122, 72, 900, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QRect placed = vorn::cascadedFrom(c.last, window, c.least, 22, screen, c.palettes);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(screen.contains(placed));
+    }
+}
+
 // An App with a stand-in library palette of the given height (and, when asked, a
 // stand-in inspector, which the App places) and one project window near the screen's
 // top-left corner, active.

@@ -97,8 +97,8 @@ TEST(Palettes, MinimisingAProjectWindowLeavesThemAndOneCommandBringsEitherBack)
     EXPECT_TRUE(project->isMinimized());
     for (const auto& [item, palette] : palettes) EXPECT_TRUE(onScreen(palette)) << item;
 
-    // From whatever state it is in, the palette's command brings it on the screen in front
-    // with the keyboard, and hides it only when it is there already.
+    // The palette's command hides it whenever it is on the screen, wherever the keyboard
+    // is; from any other state it brings it on the screen in front with the keyboard.
     struct State {
         const char* what;
         std::function<void(QWidget*)> put;
@@ -108,7 +108,7 @@ TEST(Palettes, MinimisingAProjectWindowLeavesThemAndOneCommandBringsEitherBack)
         {"minimised", [](QWidget* p) { p->showMinimized(); }, true},
         {"hidden", [](QWidget* p) { p->hide(); }, true},
         {"minimised, then hidden", [](QWidget* p) { p->showMinimized(); p->hide(); }, true},
-        {"on the screen behind the project window", [&](QWidget* p) { p->showNormal(); activate(project); }, true},
+        {"on the screen behind the project window", [&](QWidget* p) { p->showNormal(); activate(project); }, false},
         {"in front with the keyboard", [](QWidget* p) { activate(p); }, false},
     };
     for (const auto& [item, palette] : palettes)
@@ -274,6 +274,66 @@ TEST(ProjectWindows, EachNewWindowOpensAStepRightAndDownFromTheLastAndWrapsAtThe
     EXPECT_EQ(wraps, 1);
     QDir().mkpath(VORN_RENDER_DIR);
     windows[1]->grab().save(QString(VORN_RENDER_DIR) + "/second_project_window.png");
+    discardUnsavedChanges();
+}
+
+// Cascaded project windows never run under the palettes: where a step would slide a
+// window under one, the window is made narrower to end at the palette's edge (its forms
+// scroll), and where that would leave it narrower than two thirds of its width the
+// cascade starts again at the top left. Every window stays on the screen, each title bar
+// in sight.
+TEST(ProjectWindows, CascadedWindowsStopAtThePalettesEdgeAndStayOnTheScreen)
+{
+    RealProgram program;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Projects saved at a frame small enough for a cascade beside the inspector and the
+    // library's column at the screen's right.
+    auto open = [&](const std::string& name) -> VornProjectWindow* {
+        const fs::path package = program.copyOfEmptyProject(name);
+        auto doc = std::make_shared<VornDocCore::Document>();
+        if (!VornDocCore::loadProject(*doc, package)) return nullptr;
+        doc->setAttributeValue("windowFrame", vorn::Variant("0 0 300 300"));
+        if (!VornDocCore::saveProject(*doc)) return nullptr;
+        program.app->openDocument(package);
+        settle();
+        for (VornProjectWindow* window : program.app->projectWindows())
+            if (window->mainDocument->file.stem() == name) return window;
+        return nullptr;
+    };
+    std::vector<VornProjectWindow*> windows{open("Window0")};
+    ASSERT_TRUE(windows[0]);
+    const int width = windows[0]->frameGeometry().width();
+    QWidget* inspector = InspectorWindow::existing();
+    ASSERT_TRUE(inspector && inspector->isVisible());
+    int narrowed = 0;
+    int wraps = 0;
+    for (int i = 1; i < 30 && wraps == 0; ++i) {
+        SCOPED_TRACE("window " + std::to_string(i + 1));
+        windows.push_back(open("Window" + std::to_string(i)));
+        ASSERT_TRUE(windows.back());
+        const QRect frame = windows.back()->frameGeometry();
+        const QRect last = windows[windows.size() - 2]->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << describe(frame);
+        EXPECT_FALSE(frame.intersects(inspector->frameGeometry()))
+            << describe(frame) << " under " << describe(inspector->frameGeometry());
+        EXPECT_GE(frame.width(), width * 2 / 3) << describe(frame);
+        const QPoint step = frame.topLeft() - last.topLeft();
+        if (step.x() < 0) {
+            ++wraps;
+            EXPECT_LE(frame.left() - screen.left(), 20) << describe(frame);
+            EXPECT_LE(frame.top() - screen.top(), 20) << describe(frame);
+            continue;
+        }
+        EXPECT_EQ(step.x(), step.y()) << describe(frame) << " after " << describe(last);
+        EXPECT_GE(step.y(), 20);
+        if (frame.width() < width) {
+            // It ends where the one before it ends, at the edge of the room the palettes
+            // leave (the library not shown yet keeps a column at the screen's right).
+            if (narrowed++ > 0) EXPECT_EQ(frame.right(), last.right()) << describe(frame);
+        }
+    }
+    EXPECT_GT(narrowed, 1);
+    EXPECT_EQ(wraps, 1);
     discardUnsavedChanges();
 }
 

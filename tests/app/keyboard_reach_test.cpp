@@ -175,6 +175,15 @@ TEST(Keyboard, EachPalettesShortcutBringsItWithTheKeyboardAndEscapeOrTheShortcut
         SCOPED_TRACE(std::string(p.name) + (p.byEscape ? ", Escape" : ", the shortcut"));
         activate(&window);
         ASSERT_EQ(focused()->window(), &window);
+        // A palette left on the screen (Escape leaves it there) is put away by its shortcut
+        // pressed in the project window, which keeps the keyboard.
+        if (QWidget* shown = p.existing(); shown && shown->isVisible()) {
+            QTest::keyClick(focused(), p.key, Qt::ControlModifier | Qt::ShiftModifier);
+            settle();
+            EXPECT_FALSE(shown->isVisible());
+            ASSERT_TRUE(focused());
+            EXPECT_EQ(focused()->window(), &window) << describe(focused());
+        }
         QTest::keyClick(focused(), p.key, Qt::ControlModifier | Qt::ShiftModifier);
         settle();
         QWidget* palette = p.existing();

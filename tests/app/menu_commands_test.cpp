@@ -167,12 +167,16 @@ TEST(MenuShortcuts, WithAPaletteInFrontTheyActOnTheProjectWindowBehindIt)
     EXPECT_NE(storeOf(package), before);
 
     // The palettes' own items work from either palette: each brings its palette in front
-    // with the keyboard, and puts it away from there.
+    // with the keyboard when it is not on the screen, and puts it away when it is.
     QTest::keyClick(inspector, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     settle();
     Library* library = Library::existing();
     ASSERT_TRUE(library);
     EXPECT_TRUE(library->isVisible());
+    EXPECT_EQ(QGuiApplication::focusWindow(), library->windowHandle());
+    QTest::keyClick(library, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_FALSE(inspector->isVisible());
     EXPECT_EQ(QGuiApplication::focusWindow(), library->windowHandle());
     QTest::keyClick(library, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     settle();
@@ -355,7 +359,12 @@ TEST(MenuItems, EveryItemOfTheRealProgramDoesItsCommandOrIsDisabled)
          }},
         {"WindowInspector",
          [&] {
-             // In front with the keyboard, then put away.
+             // Shown at the start, it is put away; then in front with the keyboard, and
+             // put away again.
+             ASSERT_TRUE(InspectorWindow::existing()->isVisible());
+             program.trigger("WindowInspector");
+             settle();
+             EXPECT_FALSE(InspectorWindow::existing()->isVisible());
              program.trigger("WindowInspector");
              settle();
              EXPECT_TRUE(InspectorWindow::existing()->isVisible());

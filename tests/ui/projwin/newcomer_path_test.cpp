@@ -1092,6 +1092,41 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
     ASSERT_TRUE(doc->root()->elementByName("SampleThing"));
     EXPECT_EQ(doc->root()->elementByName("SampleThing")->type(), "class");
 
+    // A second project made so, from the project window, opens as any new project window
+    // does: one step right of and below the one before, on the screen and clear of the
+    // palettes.
+    keys(project, {"ctrl+shift+l"});
+    const std::string library = window("^Library ");
+    ASSERT_FALSE(library.empty()) << state();
+    keys(project, {"alt+f"});
+    QTest::qSleep(1000);
+    press({"Down", "Down", "Down", "Return"});
+    const std::string secondSave = window("^New Project$");
+    ASSERT_FALSE(secondSave.empty()) << state();
+    keys(secondSave, {"ctrl+a"});
+    type(secondSave, QString::fromStdString((scratch.path / "Projects" / "Again").string()));
+    keys(secondSave, {"Return"});
+    const std::string secondOpen = window("^Choose a Bridge Support File to Import$");
+    ASSERT_FALSE(secondOpen.empty()) << state();
+    keys(secondOpen, {"ctrl+a"});
+    type(secondOpen, QString::fromStdString(description.string()));
+    keys(secondOpen, {"Return"});
+    const std::string second = window("^Again[^ ]*( \\(.*\\))?$");
+    ASSERT_FALSE(second.empty()) << state();
+    QTest::qSleep(2000);
+    screenshot("bridge_support_second");
+    auto framed = [&](const std::string& id) { return vorn_test::framedWindow(QString::fromStdString(id), environment); };
+    const std::string inspector = window("^Inspector$");
+    ASSERT_FALSE(inspector.empty()) << state();
+    const QRect before = framed(project);
+    const QRect after = framed(second);
+    const QPoint step = after.topLeft() - before.topLeft();
+    EXPECT_TRUE(QRect(0, 0, 1400, 1000).contains(after)) << describe(after);
+    EXPECT_EQ(step.x(), step.y()) << describe(after) << " after " << describe(before);
+    EXPECT_GE(step.y(), std::max(geometry(project).y - before.y(), 15)) << describe(after) << " after " << describe(before);
+    for (const std::string& palette : {inspector, library})
+        EXPECT_FALSE(after.intersects(framed(palette))) << describe(after) << " under " << describe(framed(palette));
+
     keys(project, {"ctrl+q"});
     EXPECT_TRUE(vorn.waitForFinished(60000)) << state();
     EXPECT_EQ(vorn.exitCode(), 0) << state();
@@ -1847,7 +1882,9 @@ TEST_F(NewcomerAtTheDisplay, AButtonDroppedIntoAWindowClassIsShownByTheProduct)
                        QRect(libraryFrame.x, libraryFrame.y, libraryFrame.width, libraryFrame.height));
     ASSERT_FALSE(pushButtonRow.isNull()) << state();
     drag(pushButtonRow, content + QPoint(60, 60));
+    // The shortcut again, typed in the project window, puts the palette away.
     keys(project, {"ctrl+shift+l"});
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed("^Library ", 0).empty(); }, 10000)) << state();
     const fs::path store = shapes / "database.xml";
     std::error_code ec;
     const auto before = fs::last_write_time(store, ec);

@@ -542,16 +542,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, ProgramBesideItsPalettes, ::testing::Values("1
                              return std::string(info.param).substr(0, std::string(info.param).rfind('x'));
                          });
 
-// Project windows opened one after another (the second and third handed over by other
+// Project windows opened one after another (the second to fourth handed over by other
 // Vorns, as a launcher starts them) each open offset from the others, wholly on the screen
-// frame and all; the library palette opened then stands on the screen beside them, frame
-// and all, clear of the inspector.
+// frame and all, and clear of the palettes, the library opened beside the first of them
+// (a window that would step under one is made narrower); the palettes stand on the
+// screen, frame and all, the library clear of the inspector.
 TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnTheScreen)
 {
     const std::string window = startVorn();
     ASSERT_FALSE(window.empty()) << vorn.readAll().toStdString() << windows();
     std::vector<QString> projects = {QString::fromStdString(window)};
-    for (const char* name : {"Second", "Third"}) {
+    type(projects.front(), {"ctrl+shift+l"});
+    QString inspector, library;
+    ASSERT_TRUE(palettesShown(inspector, library, 60000)) << windows();
+    for (const char* name : {"Second", "Third", "Fourth"}) {
         ASSERT_TRUE(FolderItemExtends::CopyFileorFolderWithName(
             vorn::FileItem(templatesFolder / "Cocoa Application.vornproject"), vorn::FileItem(scratch.path),
             std::string(name) + ".vornproject"));
@@ -567,11 +571,8 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
             << windows();
         projects.push_back(id);
     }
-    type(projects.back(), {"ctrl+shift+l"});
-    QString inspector, library;
-    ASSERT_TRUE(palettesShown(inspector, library, 60000)) << windows();
     QTest::qWait(2000);
-    screenshot("program_three_project_windows");
+    screenshot("program_four_project_windows");
 
     const QRect screen = workArea(environment, QRect(0, 0, 1400, 1000));
     auto frameOf = [&](const QString& id) { return vorn_test::framedWindow(id, environment); };
@@ -591,10 +592,64 @@ TEST_F(ProgramOnDisplay, EachProjectWindowOpensOffsetAndThePalettesFramesStayOnT
         EXPECT_TRUE(screen.contains(frameOf(palette))) << describe(frameOf(palette)) << "\n" << windows();
     EXPECT_FALSE(frameOf(library).intersects(frameOf(inspector)))
         << describe(frameOf(library)) << " " << describe(frameOf(inspector));
-    // The first window, at its default size, stands clear of the inspector at the
-    // screen's right edge: narrower, its frameworks' Add button uncovered.
-    EXPECT_FALSE(frameOf(projects[0]).intersects(frameOf(inspector)))
-        << describe(frameOf(projects[0])) << " " << describe(frameOf(inspector));
+    // Every window, the first at its default size too, stands clear of the palettes:
+    // narrower, its frameworks' Add button uncovered.
+    for (std::size_t i = 0; i < projects.size(); ++i)
+        for (const QString& palette : {inspector, library})
+            EXPECT_FALSE(frameOf(projects[i]).intersects(frameOf(palette)))
+                << "project window " << i + 1 << " at " << describe(frameOf(projects[i])) << " under "
+                << describe(frameOf(palette));
+}
+
+// The template browser opens centred on the screen, wholly on it and clear of the
+// palettes, at the first start and at the next, when the preferences hold the palettes'
+// places.
+TEST_F(ProgramOnDisplay, TheTemplateBrowserOpensCentredAtEveryStart)
+{
+    const QRect screen = workArea(environment, QRect(0, 0, 1400, 1000));
+    auto describe = [](const QRect& r) {
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+               std::to_string(r.y());
+    };
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        vorn.setProcessEnvironment(environment);
+        vorn.setProcessChannelMode(QProcess::MergedChannels);
+        vorn.start(QString::fromStdString(program.string()), {});
+        ASSERT_TRUE(vorn.waitForStarted(10000));
+        QString browser;
+        ASSERT_TRUE(waitUntil([&] { return !(browser = shownId("^Templates$")).isEmpty(); }, 60000)) << windows();
+        QTest::qWait(2000);
+        screenshot("program_template_browser_start_" + std::to_string(start));
+        const QRect frame = vorn_test::framedWindow(browser, environment);
+        EXPECT_TRUE(screen.contains(frame)) << describe(frame);
+        // Centred, moved sideways only as far as the room kept for the library at the
+        // screen's right asks.
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 30) << describe(frame);
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 120) << describe(frame);
+        // Clear of the palettes; where the screen has no room for that, it covers no more
+        // of their width than it must.
+        int palettesWidth = 0;
+        int covered = 0;
+        for (const char* palette : {"^Inspector$", "^Library "})
+            if (const QString id = shownId(palette); !id.isEmpty()) {
+                const QRect paletteFrame = vorn_test::framedWindow(id, environment);
+                palettesWidth += paletteFrame.width();
+                covered += (frame & paletteFrame).width();
+            }
+        EXPECT_LE(covered, std::max(0, frame.width() + palettesWidth - screen.width()) + 4) << describe(frame);
+        runTool("xdotool", {"windowraise", browser}, environment);
+        // The library shown at the quit comes back at the next start.
+        if (start == 1) {
+            type(browser, {"ctrl+shift+l"});
+            QTest::qWait(2000);
+            screenshot("program_template_browser_library");
+            runTool("xdotool", {"windowraise", browser}, environment);
+        }
+        type(browser, {"ctrl+q"});
+        // (A Vorn that has already ended counts as finished.)
+        ASSERT_TRUE(vorn.waitForFinished(60000) || vorn.state() == QProcess::NotRunning) << windows();
+    }
 }
 
 } }  // namespace
