@@ -329,7 +329,9 @@ TEST(ProjectWindows, CascadedWindowsStopAtThePalettesEdgeAndStayOnTheScreen)
         if (frame.width() < width) {
             // It ends where the one before it ends, at the edge of the room the palettes
             // leave (the library not shown yet keeps a column at the screen's right).
-            if (narrowed++ > 0) EXPECT_EQ(frame.right(), last.right()) << describe(frame);
+            if (narrowed++ > 0) {
+                EXPECT_EQ(frame.right(), last.right()) << describe(frame);
+            }
         }
     }
     EXPECT_GT(narrowed, 1);
