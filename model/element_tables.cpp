@@ -901,7 +901,10 @@ bool ProjectDatabase::begin()
 
 bool ProjectDatabase::commit()
 {
-    if (!inTransaction_) return true;
+    if (!inTransaction_) {
+        endSaveChecks();
+        return true;
+    }
     ++statementsRun_;
     if (db_->tryExec("commit") != SQLITE_OK) {
         failWithConnectionError();
@@ -910,6 +913,7 @@ bool ProjectDatabase::commit()
     inTransaction_ = false;
     // The commit, copied into the file, is what the file now is.
     noteCommitLeft();
+    endSaveChecks();
     return true;
 }
 
@@ -924,6 +928,7 @@ void ProjectDatabase::rollback()
     rows_.clear();
     tableNames_.clear();
     tableNamesLoaded_ = false;
+    endSaveChecks();
 }
 
 void ProjectDatabase::noteTableCreated(std::string_view elementId)
@@ -934,6 +939,7 @@ void ProjectDatabase::noteTableCreated(std::string_view elementId)
 
 void ProjectDatabase::noteTableDropped(std::string_view elementId)
 {
+    if (checksWhatIsWritten_) droppedThisSave_.insert(table_parts::folded(elementId));
     tableNames_.erase(table_parts::folded(tableName(elementId)));
     forgetRows(elementId);
     dropStatementsOf(elementId);
