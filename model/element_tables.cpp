@@ -881,15 +881,18 @@ bool ProjectDatabase::begin()
     // make it worthless.
     pagesRecorded();
     if (!readOnly_ && !ownFileBeforeWriting()) return false;
-    if (!writingSettingsUsed_ && !readOnly_) {
+    // A save that checks each table as it comes to it keeps the rollback journal: the
+    // switch to the log writes the file's header, and a table found damaged later in
+    // the save must leave the file as it was. The next save makes the switch.
+    if (!writingSettingsUsed_ && !readOnly_ && !checksWhatIsWritten_) {
         writingInLog_ = useWritingSettings(*db_, this);
         // The switch to the log is this connection's own write into the file: it
         // changes the header alone.
         pagesWritten_ = {1};
         pagesWrittenKnown_ = writingInLog_;
         noteCommitLeft();
+        writingSettingsUsed_ = true;
     }
-    writingSettingsUsed_ = true;
     // The log's pages of this transaction's commit are noted as it goes into the file.
     pagesWritten_.clear();
     pagesInLog_.clear();

@@ -276,6 +276,15 @@ public:
     // The damage that check found in the reference rows; empty when none.
     const std::string& rowDamage() const { return rowDamage_; }
 
+    // While one lives, background checks of the whole file wait before they read the
+    // pages, until they are stopped or it goes (for tests of saves made before the verdict).
+    class WholeFileCheckHold {
+    public:
+        WholeFileCheckHold() { ++holds_; }
+        ~WholeFileCheckHold() { --holds_; }
+        WholeFileCheckHold(const WholeFileCheckHold&) = delete;
+        WholeFileCheckHold& operator=(const WholeFileCheckHold&) = delete;
+    };
     // Waits until the background check of the whole file has its verdict, which the
     // first save then takes (for measuring a save made after it).
     void awaitWholeFileCheck()
@@ -428,6 +437,7 @@ private:
         std::optional<std::string> danglingChildRow;
     };
     std::future<WholeFileVerdict> wholeFileCheck_;
+    static inline std::atomic<int> holds_{0};
     std::optional<WholeFileVerdict> wholeFileVerdict_;
     std::shared_ptr<std::atomic<bool>> stopWholeFileCheck_;
 };

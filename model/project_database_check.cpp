@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -217,6 +218,8 @@ void ProjectDatabase::startWholeFileCheck(bool recordPages)
                 connection.getHandle(), 100,
                 [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
             tellPages(recordPages && as.known ? table_parts::recordPagesOf(connection.getHandle(), file, as, first, pageSize, *stopPages) : std::nullopt);
+            while (holds_.load() > 0 && !stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stop->load()) return {};
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
             {

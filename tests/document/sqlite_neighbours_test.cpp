@@ -471,16 +471,22 @@ TEST(SqliteNeighbours, AStoreNoVornWritesOpensReadOnlyAndSavesElsewhere)
             db.exec("PRAGMA trusted_schema = ON");
             shape.make(db);
         }
-        const std::string bytes = readFile(store);
+        std::string bytes = readFile(store);
 
         AnsweringNotifier notifier;
         auto doc = std::make_shared<Document>();
         ASSERT_TRUE(loadProject(*doc, package));
         ASSERT_TRUE(doc->root());
         doc->root()->setAttributeValue("comment", Variant("kept"));
-        // Damage in rows is found at the latest by the first save.
+        // Damage in rows is found at the latest by the first save after the background
+        // check of the whole file; a save before it checks only the tables it writes, and
+        // goes ahead where the damage lies in none of them.
         const bool refusedAtOnce = !whySaveIsRefused(*doc).empty();
-        if (!refusedAtOnce) {
+        if (!refusedAtOnce && saveProject(*doc)) {
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+            bytes = readFile(store);
+            doc->root()->setAttributeValue("note", Variant("kept too"));
+            SqliteStore::of(*doc)->database().awaitWholeFileCheck();
             EXPECT_FALSE(saveProject(*doc));
         }
         const std::string why = whySaveIsRefused(*doc);
