@@ -294,7 +294,10 @@ bool ProjectDatabase::checkWhatTheSaveWrites()
         return false;
     // The check still reads the file, and a save can neither take the file for its log nor
     // commit beside that read: the check is stopped, keeping what it judged, and made again
-    // once the save is over.
+    // once the save is over. The save commits with the rollback journal (see begin), after
+    // which the record of the pages is taken anew: one still being taken of the file as it
+    // was opened is not waited for.
+    if (stopPageRecord_) stopPageRecord_->store(true);
     takeWholeFileVerdict();
     if (wholeFileVerdict_ && wholeFileVerdict_->danglingChildRow) return false;
     checksWhatIsWritten_ = true;
