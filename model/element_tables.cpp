@@ -905,7 +905,7 @@ bool ProjectDatabase::begin()
 bool ProjectDatabase::commit()
 {
     if (!inTransaction_) {
-        endSaveChecks();
+        endSaveChecks(true);
         return true;
     }
     ++statementsRun_;
@@ -916,7 +916,7 @@ bool ProjectDatabase::commit()
     inTransaction_ = false;
     // The commit, copied into the file, is what the file now is.
     noteCommitLeft();
-    endSaveChecks();
+    endSaveChecks(true);
     return true;
 }
 
@@ -931,7 +931,7 @@ void ProjectDatabase::rollback()
     rows_.clear();
     tableNames_.clear();
     tableNamesLoaded_ = false;
-    endSaveChecks();
+    endSaveChecks(false);
 }
 
 void ProjectDatabase::noteTableCreated(std::string_view elementId)

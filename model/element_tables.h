@@ -330,8 +330,9 @@ private:
     bool quickCheck(const std::string& pragma);
     // The whole file's check runs on a connection of its own in the background from
     // the moment a project is opened for writing, at the lowest priority; the first
-    // save takes its verdict, or, when it is not done yet, stops it and checks itself
-    // what the check had not finished. Closing the project stops a check still running.
+    // save takes its verdict, or, when it is not done yet, stops it, checks the tables it
+    // writes into and starts it again (see checkWhatTheSaveWrites). Closing the project
+    // stops a check still running.
     // Without recordPages the record of the pages already taken is left as it is.
     void startWholeFileCheck(bool recordPages = true);
     void stopWholeFileCheck();
@@ -347,9 +348,12 @@ private:
     static constexpr std::size_t kTablesCheckedApart = 100;
     bool checkAgainAfterSave_ = false;
     bool rowsCheckedInSave_ = false;
+    // What of the whole file a save that wrote into many tables judged within itself.
+    enum class Judged { Nothing, Rows, PagesAndRows };
+    Judged judgedInSave_ = Judged::Nothing;
     std::string rowDamage_;
     // After the save's commit or rollback: the background check made again if stopped.
-    void endSaveChecks();
+    void endSaveChecks(bool committed);
     void dropStatementsOf(std::string_view elementId);
 
     struct CachedStatement;

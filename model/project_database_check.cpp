@@ -175,7 +175,8 @@ void ProjectDatabase::startWholeFileCheck(bool recordPages)
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
     // The record of the pages comes first, as close to the opening as can be, and a save
-    // does not stop it: it is what tells a touch from a write once the file's times move.
+    // whose commit builds on it does not stop it: it is what tells a touch from a write
+    // once the file's times move.
     auto stopPages = std::make_shared<std::atomic<bool>>(false);
     auto pages = std::make_shared<std::promise<PageRecord>>();
     if (recordPages) {
@@ -319,10 +320,11 @@ bool ProjectDatabase::checkBeforeWriting(std::string_view elementId, bool catalo
     // Past so many tables, one check of the whole file costs no more than one a table.
     if (checkedThisSave_.size() > kTablesCheckedApart) {
         checksWhatIsWritten_ = false;
-        checkAgainAfterSave_ = false;
+        judgedInSave_ = Judged::Rows;
         if (wholeFileUnchecked_) {
             if (!quickCheck("PRAGMA quick_check(1)")) return damagedPages();
             wholeFileUnchecked_ = false;
+            judgedInSave_ = Judged::PagesAndRows;
         }
         bool unfinished = false;
         std::string problem =
@@ -366,8 +368,18 @@ bool ProjectDatabase::checkBeforeWriting(std::string_view elementId, bool catalo
     return true;
 }
 
-void ProjectDatabase::endSaveChecks()
+void ProjectDatabase::endSaveChecks(bool committed)
 {
+    // The whole file judged within the save was the file with the save's writes: a
+    // rollback leaves it to be judged again.
+    if (const Judged judged = std::exchange(judgedInSave_, Judged::Nothing); judged != Judged::Nothing) {
+        if (committed) {
+            checkAgainAfterSave_ = false;
+        } else {
+            rowsCheckedInSave_ = false;
+            if (judged == Judged::PagesAndRows) wholeFileUnchecked_ = true;
+        }
+    }
     checksWhatIsWritten_ = false;
     checkedThisSave_.clear();
     droppedThisSave_.clear();

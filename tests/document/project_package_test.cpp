@@ -565,12 +565,18 @@ TEST(ProjectPackage, ASaveBeforeTheWholeFileIsCheckedChecksTheTablesItWritesAndT
         bool inWrittenTable;
         std::function<void(SQLite::Database&, const std::string&)> damage;
         const char* told;
+        // Elements added before the save: past a hundred tables to write, the save
+        // checks the whole file at once.
+        int added = 0;
     };
     const Case cases[] = {
         {"a damaged page in the table written", true, damagePageOf, "SQLite's check of its pages found faults"},
         {"a row naming no table in the table written", true, danglingRowIn, "\"nowhere\""},
         {"a damaged page elsewhere", false, damagePageOf, "SQLite's check of its pages found faults"},
         {"a row naming no table elsewhere", false, danglingRowIn, "\"nowhere\""},
+        {"a damaged page elsewhere, by a save into many tables", false, damagePageOf,
+         "SQLite's check of its pages found faults", 101},
+        {"a row naming no table elsewhere, by a save into many tables", false, danglingRowIn, "\"nowhere\"", 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,8 +605,9 @@ TEST(ProjectPackage, ASaveBeforeTheWholeFileIsCheckedChecksTheTablesItWritesAndT
         auto run = childOf(childOf(doc->root(), 1), 0);
         ASSERT_TRUE(run);
         run->setAttributeValue("flag", Variant(false));
+        for (int i = 0; i < c.added; ++i) addChild(*doc, run, "local" + std::to_string(i), "property");
         ASSERT_TRUE(notes.messages.empty()) << notes.messages.front();
-        if (!c.inWrittenTable) {
+        if (!c.inWrittenTable && !c.added) {
             EXPECT_TRUE(saveProject(*doc));
             EXPECT_TRUE(notes.messages.empty()) << notes.messages.front();
             bytes = vorn_test::readFile(file);
