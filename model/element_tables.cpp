@@ -914,6 +914,14 @@ bool ProjectDatabase::commit()
         return false;
     }
     inTransaction_ = false;
+    // A save that kept the rollback journal puts the log in place once its commit is
+    // in, so that a program reading the project later does not hold up the next save.
+    // The record of the pages is taken anew after either write.
+    if (!writingSettingsUsed_ && !readOnly_) {
+        writingInLog_ = useWritingSettings(*db_, this);
+        writingSettingsUsed_ = true;
+        pagesWrittenKnown_ = false;
+    }
     // The commit, copied into the file, is what the file now is.
     noteCommitLeft();
     endSaveChecks(true);
