@@ -30,6 +30,12 @@ bool usable(ProjectDatabase& db, const std::string& elementId)
     return true;
 }
 
+// Usable, and checked as a save checks a table before it writes into it.
+bool writable(ProjectDatabase& db, const std::string& elementId)
+{
+    return usable(db, elementId) && db.checkBeforeWriting(elementId);
+}
+
 bool referenceExists(ProjectDatabase& db, const std::string& elementId, const std::string& parentId, bool& exists)
 {
     SQLite::Statement* s = db.prepare("select 1 from " + ProjectDatabase::quotedTableName(parentId) +
@@ -50,6 +56,7 @@ bool referenceExists(ProjectDatabase& db, const std::string& elementId, const st
 bool insertRow(ProjectDatabase& db, const std::string& elementId, const std::string& rowId, const std::string& rowType,
                const std::string& style, const std::string& dataType, const std::string& data, bool blobData)
 {
+    if (!writable(db, elementId)) return false;
     SQLite::Statement* s = db.prepare("insert into " + ProjectDatabase::quotedTableName(elementId) +
                                       " (id, type, style, dataType, data) values (?, ?, ?, ?, ?)");
     if (!s) return false;
@@ -69,6 +76,7 @@ bool createElementTable(ProjectDatabase& db, const std::string& elementId)
 {
     if (!usable(db, elementId)) return false;
     if (db.hasTable(ProjectDatabase::tableName(elementId))) return true;
+    if (!db.checkBeforeWriting({}, true)) return false;
     if (!db.exec("create table " + ProjectDatabase::quotedTableName(elementId) +
                  " (id String , type String , style String, dataType String, data Blob)"))
         return false;
@@ -102,6 +110,7 @@ bool removeElementReferenceFromParent(ProjectDatabase& db, const std::string& el
 {
     if (!usable(db, elementId) || !usable(db, parentId)) return false;
     if (!db.hasTable(ProjectDatabase::tableName(parentId))) return true;
+    if (!db.checkBeforeWriting(parentId)) return false;
     SQLite::Statement* s =
         db.prepare("delete from " + ProjectDatabase::quotedTableName(parentId) + " where " + kRowKeyMatches +
                    " and type='elementRef'");
@@ -115,6 +124,7 @@ bool removeElementFromParent(ProjectDatabase& db, const std::string& elementId, 
 {
     if (!usable(db, elementId)) return false;
     if (db.hasTable(ProjectDatabase::tableName(elementId))) {
+        if (!db.checkBeforeWriting(elementId) || !db.checkBeforeWriting({}, true)) return false;
         // Cached statements on the table would keep it busy.
         db.noteTableDropped(elementId);
         if (!db.exec("drop table " + ProjectDatabase::quotedTableName(elementId))) return false;
@@ -154,7 +164,7 @@ bool setElementAttribute(ProjectDatabase& db, const std::string& elementId, cons
                          const std::string& rowType, const std::string& style, const std::string& dataType,
                          const std::string& data, bool insertIfMissing, bool doSelect, bool skipInsert)
 {
-    if (!usable(db, elementId)) return false;
+    if (!writable(db, elementId)) return false;
     if (doSelect) {
         // Overwrites the first row of that type and id, as editing the first row of
         // a selection would.
@@ -182,6 +192,7 @@ bool deleteElementAttribute(ProjectDatabase& db, const std::string& elementId, c
 {
     if (!usable(db, elementId)) return false;
     if (!db.hasTable(ProjectDatabase::tableName(elementId))) return true;
+    if (!db.checkBeforeWriting(elementId)) return false;
     SQLite::Statement* s =
         db.prepare("delete from " + ProjectDatabase::quotedTableName(elementId) + " where type=?2 and " + kRowKeyMatches);
     if (!s) return false;

@@ -881,15 +881,18 @@ bool ProjectDatabase::begin()
     // make it worthless.
     pagesRecorded();
     if (!readOnly_ && !ownFileBeforeWriting()) return false;
-    if (!writingSettingsUsed_ && !readOnly_) {
+    // A save that checks each table as it comes to it keeps the rollback journal: the
+    // switch to the log writes the file's header, and a table found damaged later in
+    // the save must leave the file as it was. The next save makes the switch.
+    if (!writingSettingsUsed_ && !readOnly_ && !checksWhatIsWritten_) {
         writingInLog_ = useWritingSettings(*db_, this);
         // The switch to the log is this connection's own write into the file: it
         // changes the header alone.
         pagesWritten_ = {1};
         pagesWrittenKnown_ = writingInLog_;
         noteCommitLeft();
+        writingSettingsUsed_ = true;
     }
-    writingSettingsUsed_ = true;
     // The log's pages of this transaction's commit are noted as it goes into the file.
     pagesWritten_.clear();
     pagesInLog_.clear();
@@ -901,15 +904,27 @@ bool ProjectDatabase::begin()
 
 bool ProjectDatabase::commit()
 {
-    if (!inTransaction_) return true;
+    if (!inTransaction_) {
+        endSaveChecks(true);
+        return true;
+    }
     ++statementsRun_;
     if (db_->tryExec("commit") != SQLITE_OK) {
         failWithConnectionError();
         return false;
     }
     inTransaction_ = false;
+    // A save that kept the rollback journal puts the log in place once its commit is
+    // in, so that a program reading the project later does not hold up the next save.
+    // The record of the pages is taken anew after either write.
+    if (!writingSettingsUsed_ && !readOnly_) {
+        writingInLog_ = useWritingSettings(*db_, this);
+        writingSettingsUsed_ = true;
+        pagesWrittenKnown_ = false;
+    }
     // The commit, copied into the file, is what the file now is.
     noteCommitLeft();
+    endSaveChecks(true);
     return true;
 }
 
@@ -924,6 +939,7 @@ void ProjectDatabase::rollback()
     rows_.clear();
     tableNames_.clear();
     tableNamesLoaded_ = false;
+    endSaveChecks(false);
 }
 
 void ProjectDatabase::noteTableCreated(std::string_view elementId)
@@ -934,6 +950,7 @@ void ProjectDatabase::noteTableCreated(std::string_view elementId)
 
 void ProjectDatabase::noteTableDropped(std::string_view elementId)
 {
+    if (checksWhatIsWritten_) droppedThisSave_.insert(table_parts::folded(elementId));
     tableNames_.erase(table_parts::folded(tableName(elementId)));
     forgetRows(elementId);
     dropStatementsOf(elementId);

@@ -264,7 +264,27 @@ public:
     // Whether the check of the whole file, before the first save, found its pages
     // damaged: no save will write into it.
     bool pagesDamaged() const { return pagesDamaged_; }
+    // Called as a save starts. While the background check of the whole file has no
+    // verdict, the save does not wait for it: the check is stopped, the save checks what
+    // it writes into (checkBeforeWriting), and the check starts again once the save is
+    // over, for a later save to take its verdict. True when the save checks so.
+    bool checkWhatTheSaveWrites();
+    // Before a save writes into the element's table (with catalogue: makes or drops a
+    // table), in a save that checks what it writes: the table's pages and reference rows
+    // (the catalogue's pages), once a save. False (and failed()) when they are damaged.
+    bool checkBeforeWriting(std::string_view elementId, bool catalogue = false);
+    // The damage that check found in the reference rows; empty when none.
+    const std::string& rowDamage() const { return rowDamage_; }
 
+    // While one lives, background checks of the whole file wait before they read the
+    // pages, until they are stopped or it goes (for tests of saves made before the verdict).
+    class WholeFileCheckHold {
+    public:
+        WholeFileCheckHold() { ++holds_; }
+        ~WholeFileCheckHold() { --holds_; }
+        WholeFileCheckHold(const WholeFileCheckHold&) = delete;
+        WholeFileCheckHold& operator=(const WholeFileCheckHold&) = delete;
+    };
     // Waits until the background check of the whole file has its verdict, which the
     // first save then takes (for measuring a save made after it).
     void awaitWholeFileCheck()
@@ -310,13 +330,30 @@ private:
     bool quickCheck(const std::string& pragma);
     // The whole file's check runs on a connection of its own in the background from
     // the moment a project is opened for writing, at the lowest priority; the first
-    // save takes its verdict, or, when it is not done yet, stops it and checks itself
-    // what the check had not finished. Closing the project stops a check still running.
-    void startWholeFileCheck();
+    // save takes its verdict, or, when it is not done yet, stops it, checks the tables it
+    // writes into and starts it again (see checkWhatTheSaveWrites). Closing the project
+    // stops a check still running.
+    // Without recordPages the record of the pages already taken is left as it is.
+    void startWholeFileCheck(bool recordPages = true);
     void stopWholeFileCheck();
     // Keeps what the background check found, stopping it first when it still runs.
     void takeWholeFileVerdict();
     bool checkWholeFile();
+    // What a save that checks what it writes has checked: folded element ids, "" for the
+    // catalogue; and the tables it dropped.
+    bool checksWhatIsWritten_ = false;
+    std::unordered_set<std::string> checkedThisSave_;
+    std::unordered_set<std::string> droppedThisSave_;
+    // Past this many tables a save checks the whole file instead.
+    static constexpr std::size_t kTablesCheckedApart = 100;
+    bool checkAgainAfterSave_ = false;
+    bool rowsCheckedInSave_ = false;
+    // What of the whole file a save that wrote into many tables judged within itself.
+    enum class Judged { Nothing, Rows, PagesAndRows };
+    Judged judgedInSave_ = Judged::Nothing;
+    std::string rowDamage_;
+    // After the save's commit or rollback: the background check made again if stopped.
+    void endSaveChecks(bool committed);
     void dropStatementsOf(std::string_view elementId);
 
     struct CachedStatement;
@@ -404,6 +441,7 @@ private:
         std::optional<std::string> danglingChildRow;
     };
     std::future<WholeFileVerdict> wholeFileCheck_;
+    static inline std::atomic<int> holds_{0};
     std::optional<WholeFileVerdict> wholeFileVerdict_;
     std::shared_ptr<std::atomic<bool>> stopWholeFileCheck_;
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -21,37 +22,18 @@ namespace VornDocCore {
 
 namespace { namespace VORN_UNITY_ID {
 
-// The first reference row of the file open on connection that names an element
-// without a readable table, told as damage; empty when every one has its table. Reads
-// the reference rows of every table, many tables in one select, as readRowsAhead reads
-// them. Sets unfinished (and answers nothing) when the tables could not be listed or a
-// select was stopped; in the background also when a select found the file held by
-// another program, which the save's own connection tells as a table it cannot read.
-std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64_t& statementsRun, bool& unfinished)
+// The first reference row of the tables of the elements ids, read on connection, that
+// names an element without a table (hasTableOf answers for an element id), or the first
+// row that is no element's row at all, told as damage; empty when every one is sound.
+// Reads many tables in one select, as readRowsAhead reads them. Sets unfinished (and
+// answers nothing) when a select was stopped; in the background also when a select found
+// the file held by another program, which the save's own connection tells as a table it
+// cannot read.
+std::string danglingChildRowIn(sqlite3* connection, const std::vector<std::string>& ids,
+                               const std::function<bool(std::string_view)>& hasTableOf, bool background,
+                               std::uint64_t& statementsRun, bool& unfinished)
 {
     unfinished = false;
-    // The ids of the elements that have tables, as the file spells them.
-    std::vector<std::string> ids;
-    std::unordered_set<std::string> tables;  // folded to lower case
-    {
-        sqlite3_stmt* list = nullptr;
-        const std::string sql = "select name from sqlite_master where type='table'";
-        ++statementsRun;
-        int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &list, nullptr);
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
-                const std::string_view name = table_parts::columnText(list, 0);
-                tables.insert(table_parts::folded(name));
-                if (name.size() > ProjectDatabase::kTablePrefix.size() &&
-                    vorn::equalsIgnoreCase(name.substr(0, ProjectDatabase::kTablePrefix.size()), ProjectDatabase::kTablePrefix))
-                    ids.emplace_back(name.substr(ProjectDatabase::kTablePrefix.size()));
-            }
-        sqlite3_finalize(list);
-        if (rc != SQLITE_DONE) {
-            unfinished = true;
-            return {};
-        }
-    }
     auto stoppedOrHeld = [connection, background] {
         const int code = sqlite3_errcode(connection);
         return code == SQLITE_INTERRUPT || (background && (code == SQLITE_BUSY || code == SQLITE_LOCKED));
@@ -81,8 +63,7 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
                     problem = ProjectDatabase::unreadableRowProblem(table);
                     break;
                 }
-                if (id.find('\0') == std::string_view::npos && tables.contains(table_parts::folded(ProjectDatabase::tableName(id))))
-                    continue;
+                if (id.find('\0') == std::string_view::npos && hasTableOf(id)) continue;
                 problem = ProjectDatabase::missingTableProblem(id, table);
                 break;
             }
@@ -112,11 +93,51 @@ std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64
     return {};
 }
 
+// The same over the reference rows of every table of the file. The elements dropped
+// (folded ids) count as having their tables: a save drops a table before the row that
+// lists it.
+std::string danglingChildRowOn(sqlite3* connection, bool background, std::uint64_t& statementsRun, bool& unfinished,
+                               const std::unordered_set<std::string>* dropped = nullptr)
+{
+    unfinished = false;
+    // The ids of the elements that have tables, as the file spells them.
+    std::vector<std::string> ids;
+    std::unordered_set<std::string> tables;  // folded to lower case
+    {
+        sqlite3_stmt* list = nullptr;
+        const std::string sql = "select name from sqlite_master where type='table'";
+        ++statementsRun;
+        int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &list, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+                const std::string_view name = table_parts::columnText(list, 0);
+                tables.insert(table_parts::folded(name));
+                if (name.size() > ProjectDatabase::kTablePrefix.size() &&
+                    vorn::equalsIgnoreCase(name.substr(0, ProjectDatabase::kTablePrefix.size()), ProjectDatabase::kTablePrefix))
+                    ids.emplace_back(name.substr(ProjectDatabase::kTablePrefix.size()));
+            }
+        sqlite3_finalize(list);
+        if (rc != SQLITE_DONE) {
+            unfinished = true;
+            return {};
+        }
+    }
+    return danglingChildRowIn(
+        connection, ids,
+        [&tables, dropped](std::string_view id) {
+            return tables.contains(table_parts::folded(ProjectDatabase::tableName(id))) ||
+                   (dropped && dropped->contains(table_parts::folded(id)));
+        },
+        background, statementsRun, unfinished);
+}
+
 }  // namespace VORN_UNITY_ID
 }  // namespace
 
 std::string ProjectDatabase::danglingChildRow()
 {
+    // A save that checked the whole file within itself read every reference row then.
+    if (std::exchange(rowsCheckedInSave_, false)) return {};
     // The background check read the reference rows after it found every page sound:
     // its answer is taken once, for the file as it was opened.
     takeWholeFileVerdict();
@@ -149,18 +170,21 @@ bool ProjectDatabase::quickCheck(const std::string& pragma)
     return false;
 }
 
-void ProjectDatabase::startWholeFileCheck()
+void ProjectDatabase::startWholeFileCheck(bool recordPages)
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopWholeFileCheck_ = stop;
     // The record of the pages comes first, as close to the opening as can be, and a save
-    // does not stop it: it is what tells a touch from a write once the file's times move.
-    stopPageRecord();
+    // whose commit builds on it does not stop it: it is what tells a touch from a write
+    // once the file's times move.
     auto stopPages = std::make_shared<std::atomic<bool>>(false);
-    stopPageRecord_ = stopPages;
     auto pages = std::make_shared<std::promise<PageRecord>>();
-    pagesBeingRecorded_ = pages->get_future().share();
-    wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop, stopPages, pages, as = fileLeft_.file,
+    if (recordPages) {
+        stopPageRecord();
+        stopPageRecord_ = stopPages;
+        pagesBeingRecorded_ = pages->get_future().share();
+    }
+    wholeFileCheck_ = std::async(std::launch::async, [file = file_, stop, stopPages, pages, recordPages, as = fileLeft_.file,
                                                       first = fileLeft_.firstPage,
                                                       pageSize = fileLeft_.pageSize]() -> WholeFileVerdict {
         bool pagesTold = false;
@@ -194,7 +218,9 @@ void ProjectDatabase::startWholeFileCheck()
             sqlite3_progress_handler(
                 connection.getHandle(), 100,
                 [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, stop.get());
-            tellPages(as.known ? table_parts::recordPagesOf(connection.getHandle(), file, as, first, pageSize, *stopPages) : std::nullopt);
+            tellPages(recordPages && as.known ? table_parts::recordPagesOf(connection.getHandle(), file, as, first, pageSize, *stopPages) : std::nullopt);
+            while (holds_.load() > 0 && !stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stop->load()) return {};
             // Each page is looked at once: the check keeps next to nothing in memory.
             connection.exec("PRAGMA cache_size=8");
             {
@@ -246,6 +272,8 @@ bool ProjectDatabase::checkWholeFile()
     std::string verdict;
     if (wholeFileVerdict_) verdict = std::exchange(wholeFileVerdict_->pages, {});
     if (verdict.empty()) {
+        // The save checks the pages of each table before it writes into it.
+        if (checksWhatIsWritten_) return true;
         if (!quickCheck("PRAGMA quick_check(1)")) {
             // A file another program only held is not damaged.
             pagesDamaged_ = !lastFailureWasLock();
@@ -258,6 +286,106 @@ bool ProjectDatabase::checkWholeFile()
     }
     wholeFileUnchecked_ = false;
     return true;
+}
+
+bool ProjectDatabase::checkWhatTheSaveWrites()
+{
+    rowDamage_.clear();
+    if (!wholeFileCheck_.valid() || wholeFileCheck_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return false;
+    // The check still reads the file, and a save can neither take the file for its log nor
+    // commit beside that read: the check is stopped, keeping what it judged, and made again
+    // once the save is over. The save commits with the rollback journal (see begin), after
+    // which the record of the pages is taken anew: one still being taken of the file as it
+    // was opened is not waited for.
+    if (stopPageRecord_) stopPageRecord_->store(true);
+    takeWholeFileVerdict();
+    if (wholeFileVerdict_ && wholeFileVerdict_->danglingChildRow) return false;
+    checksWhatIsWritten_ = true;
+    checkAgainAfterSave_ = true;
+    checkedThisSave_.clear();
+    droppedThisSave_.clear();
+    return true;
+}
+
+bool ProjectDatabase::checkBeforeWriting(std::string_view elementId, bool catalogue)
+{
+    if (failed_) return false;
+    if (!checksWhatIsWritten_) return true;
+    if (!checkedThisSave_.insert(catalogue ? std::string() : table_parts::folded(elementId)).second) return true;
+    auto damagedPages = [this] {
+        pagesDamaged_ = !lastFailureWasLock();
+        return false;
+    };
+    // Past so many tables, one check of the whole file costs no more than one a table.
+    if (checkedThisSave_.size() > kTablesCheckedApart) {
+        checksWhatIsWritten_ = false;
+        judgedInSave_ = Judged::Rows;
+        if (wholeFileUnchecked_) {
+            if (!quickCheck("PRAGMA quick_check(1)")) return damagedPages();
+            wholeFileUnchecked_ = false;
+            judgedInSave_ = Judged::PagesAndRows;
+        }
+        bool unfinished = false;
+        std::string problem =
+            VORN_UNITY_ID::danglingChildRowOn(db_->getHandle(), false, statementsRun_, unfinished, &droppedThisSave_);
+        if (unfinished) {
+            failWithConnectionError();
+            return false;
+        }
+        if (!problem.empty()) {
+            rowDamage_ = problem;
+            fail(problem);
+            return false;
+        }
+        rowsCheckedInSave_ = true;
+        return true;
+    }
+    if (catalogue) {
+        if (wholeFileUnchecked_ && !quickCheck("PRAGMA quick_check(sqlite_master)")) return damagedPages();
+        return true;
+    }
+    if (!hasTable(tableName(elementId))) return !failed_;
+    if (wholeFileUnchecked_ && !quickCheck("PRAGMA quick_check(" + quotedTableName(elementId) + ")"))
+        return damagedPages();
+    // Its reference rows as the file held them: a table this save dropped was there.
+    bool unfinished = false;
+    std::string problem = VORN_UNITY_ID::danglingChildRowIn(
+        db_->getHandle(), {std::string(elementId)},
+        [this](std::string_view id) {
+            return hasTable(tableName(id)) || droppedThisSave_.contains(table_parts::folded(id));
+        },
+        false, statementsRun_, unfinished);
+    if (unfinished || (problem.empty() && failed_)) {
+        if (!failed_) failWithConnectionError();
+        return false;
+    }
+    if (!problem.empty()) {
+        rowDamage_ = problem;
+        fail(problem);
+        return false;
+    }
+    return true;
+}
+
+void ProjectDatabase::endSaveChecks(bool committed)
+{
+    // The whole file judged within the save was the file with the save's writes: a
+    // rollback leaves it to be judged again.
+    if (const Judged judged = std::exchange(judgedInSave_, Judged::Nothing); judged != Judged::Nothing) {
+        if (committed) {
+            checkAgainAfterSave_ = false;
+        } else {
+            rowsCheckedInSave_ = false;
+            if (judged == Judged::PagesAndRows) wholeFileUnchecked_ = true;
+        }
+    }
+    checksWhatIsWritten_ = false;
+    checkedThisSave_.clear();
+    droppedThisSave_.clear();
+    if (std::exchange(checkAgainAfterSave_, false) && !pagesDamaged_ && rowDamage_.empty() && !readOnly_ &&
+        unusable_.empty() && !wholeFileCheck_.valid())
+        startWholeFileCheck(false);
 }
 
 }  // namespace VornDocCore

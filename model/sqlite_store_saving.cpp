@@ -603,7 +603,13 @@ void SqliteStore::settleRelocations(Document& document, std::vector<ElementPtr>&
 bool SqliteStore::saveDocument(Document& document)
 {
     db_->clearFailure();
-    if (refuseSaveOfDamage()) return false;
+    // Damage known already refuses the save. While the whole file has not been judged,
+    // the save judges the tables it writes into as it comes to them (every reference row
+    // of the file is read by the check of the whole file, for a later save); otherwise
+    // the rows of the whole file are judged now.
+    if (!damage_.empty() || !db_->checkWhatTheSaveWrites()) {
+        if (refuseSaveOfDamage()) return false;
+    }
     journal_.clear();
     saving_ = true;
     elementsVisited_ = 0;
@@ -666,11 +672,15 @@ bool SqliteStore::saveDocument(Document& document)
         for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) (*it)();
         db_->clearFailure();
         // Damaged pages make the store read-only from now on, as damage found in reading.
-        if (db_->pagesDamaged() && damage_.empty())
+        if (db_->pagesDamaged() && damage_.empty()) {
             noteDamage("SQLite's check of its pages found faults");
-        else
+        } else if (!db_->rowDamage().empty() && damage_.empty()) {
+            noteDamage(db_->rowDamage());
+            refuseSaveOfDamage();
+        } else {
             vorn::userNotifier().showMessage("Could not save the project store \"" + db_->file().string() + "\": " +
                                              message + ". The project on disk is as it was at the last save.");
+        }
     }
     journal_.clear();
     saving_ = false;

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <optional>
 
 #include "document/project_package.h"
 #include "model/element_tables.h"
@@ -480,13 +481,15 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
             SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
             db.exec(c.sql(sample));
         }
-        const std::string bytes = vorn_test::readFile(file);
+        std::string bytes = vorn_test::readFile(file);
 
-        // Saved before the damaged part was read: the save finds it and writes nothing,
-        // at once or once the background check of the whole file has read the rows
-        // (the save then reads none).
+        // Saved before the damaged part was read: once the background check of the whole
+        // file has read the rows, the save finds the damage and writes nothing (it reads
+        // no row itself). A save made before the check is done checks only the tables it
+        // writes: where the damage lies in none of them, the save goes ahead, and the
+        // next one, once the check is done, is refused.
         RecordingNotifier notes;
-        for (const bool afterCheck : {false, true}) {
+        for (const bool afterCheck : {true, false}) {
             SCOPED_TRACE(afterCheck ? "after the background check" : "at once");
             notes.messages.clear();
             std::filesystem::remove(copy);
@@ -494,10 +497,17 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
             doc->root()->setAttributeValue("comment", Variant("edited"));
             if (afterCheck) SqliteStore::of(*doc)->database().awaitWholeFileCheck();
             const auto before = statements(*doc);
-            EXPECT_FALSE(saveProject(*doc));
+            bool saved = saveProject(*doc);
             if (afterCheck) {
                 EXPECT_EQ(statements(*doc), before);
+            } else if (saved) {
+                EXPECT_TRUE(notes.messages.empty());
+                bytes = vorn_test::readFile(file);
+                doc->root()->setAttributeValue("comment", Variant("edited again"));
+                SqliteStore::of(*doc)->database().awaitWholeFileCheck();
+                saved = saveProject(*doc);
             }
+            EXPECT_FALSE(saved);
             ASSERT_EQ(notes.messages.size(), 2u);
             EXPECT_NE(notes.messages[0].find(file.string() + "\" is damaged"), std::string::npos) << notes.messages[0];
             EXPECT_NE(notes.messages[0].find(copy.string()), std::string::npos) << notes.messages[0];
@@ -506,6 +516,14 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
             EXPECT_EQ(elementsBelow(*doc) < whole, c.losesElements);
             EXPECT_EQ(notes.messages.size(), 2u);
             EXPECT_FALSE(saveProject(*doc));
+            EXPECT_EQ(vorn_test::readFile(file), bytes);
+            doc.reset();
+            // A save went ahead: closing returned the file to its rollback journal, and
+            // the copy of it as it was then is not the file any more.
+            if (vorn_test::readFile(file) != bytes) {
+                bytes = vorn_test::readFile(file);
+                std::filesystem::remove(copy);
+            }
         }
         EXPECT_EQ(vorn_test::readFile(file), bytes);
 
@@ -522,6 +540,100 @@ TEST(ProjectPackage, AReferenceRowWithoutItsElementsTableIsDamageThatIsKeptAndNe
         EXPECT_FALSE(std::filesystem::exists(sample.package / "database.db.damaged-2"));
         doc.reset();
         EXPECT_EQ(vorn_test::readFile(file), bytes);
+    }
+}
+
+// A save made before the background check of the whole file has its verdict checks the
+// tables it writes into, the pages and the reference rows, and refuses to write into one
+// that is damaged, leaving the file as it was; damage elsewhere is left to the check, whose
+// verdict the next save takes.
+TEST(ProjectPackage, ASaveBeforeTheWholeFileIsCheckedChecksTheTablesItWritesAndTheNextTakesTheVerdict)
+{
+    // A fault no read meets: the count of fragmented bytes in the header of the table's
+    // first page.
+    const auto damagePageOf = [](SQLite::Database& db, const std::string& elementId) {
+        const int page = db.execAndGet("select rootpage from sqlite_master where name = '" +
+                                       ProjectDatabase::tableName(elementId) + "'")
+                             .getInt();
+        const int size = db.execAndGet("PRAGMA page_size").getInt();
+        const std::string name = db.getFilename();
+        std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * size + 7);
+        file.put('\x3f');
+    };
+    const auto danglingRowIn = [](SQLite::Database& db, const std::string& elementId) {
+        db.exec("insert into " + ProjectDatabase::quotedTableName(elementId) +
+                " values (cast('nowhere' as blob), 'elementRef', '', '', '')");
+    };
+    const auto childOf = [](const ElementPtr& element, int index) {
+        return element->childElementCount() > index ? element->childElement(index) : nullptr;
+    };
+    struct Case {
+        const char* name;
+        bool inWrittenTable;
+        std::function<void(SQLite::Database&, const std::string&)> damage;
+        const char* told;
+        // Elements added before the save: past a hundred tables to write, the save
+        // checks the whole file at once.
+        int added = 0;
+    };
+    const Case cases[] = {
+        {"a damaged page in the table written", true, damagePageOf, "SQLite's check of its pages found faults"},
+        {"a row naming no table in the table written", true, danglingRowIn, "\"nowhere\""},
+        {"a damaged page elsewhere", false, damagePageOf, "SQLite's check of its pages found faults"},
+        {"a row naming no table elsewhere", false, danglingRowIn, "\"nowhere\""},
+        {"a damaged page elsewhere, by a save into many tables", false, damagePageOf,
+         "SQLite's check of its pages found faults", 101},
+        {"a row naming no table elsewhere, by a save into many tables", false, danglingRowIn, "\"nowhere\"", 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const SampleProject sample = makeSampleProject(dir);
+        const auto file = sample.package / "database.db";
+        std::string written;  // the element whose table the save writes: the method "run"
+        {
+            auto doc = open(sample.package);
+            written = childOf(childOf(doc->root(), 1), 0)->tag;
+        }
+        {
+            // Elsewhere: the table of an element no other lists, which no read comes to.
+            SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+            db.exec("create table " + ProjectDatabase::quotedTableName("orphan") +
+                    " (id String , type String , style String, dataType String, data Blob)");
+            db.exec("insert into " + ProjectDatabase::quotedTableName("orphan") +
+                    " values (cast('name' as blob), 'attribute', '', 'String', 'orphan')");
+            c.damage(db, c.inWrittenTable ? written : std::string("orphan"));
+        }
+        std::string bytes = vorn_test::readFile(file);
+
+        RecordingNotifier notes;
+        std::optional<ProjectDatabase::WholeFileCheckHold> hold(std::in_place);
+        auto doc = open(sample.package);
+        auto run = childOf(childOf(doc->root(), 1), 0);
+        ASSERT_TRUE(run);
+        run->setAttributeValue("flag", Variant(false));
+        for (int i = 0; i < c.added; ++i) addChild(*doc, run, "local" + std::to_string(i), "property");
+        ASSERT_TRUE(notes.messages.empty()) << notes.messages.front();
+        if (!c.inWrittenTable && !c.added) {
+            EXPECT_TRUE(saveProject(*doc));
+            EXPECT_TRUE(notes.messages.empty()) << notes.messages.front();
+            bytes = vorn_test::readFile(file);
+            hold.reset();
+            SqliteStore::of(*doc)->database().awaitWholeFileCheck();
+            run->setAttributeValue("flag", Variant(true));
+        }
+        EXPECT_FALSE(saveProject(*doc));
+        EXPECT_TRUE(doc->hasUnsavedChanges());
+        ASSERT_FALSE(notes.messages.empty());
+        EXPECT_NE(notes.messages[0].find(file.string() + "\" is damaged"), std::string::npos) << notes.messages[0];
+        EXPECT_NE(notes.messages[0].find(c.told), std::string::npos) << notes.messages[0];
+        EXPECT_EQ(vorn_test::readFile(file), bytes);
+        EXPECT_FALSE(saveProject(*doc));
+        EXPECT_EQ(vorn_test::readFile(file), bytes);
+        doc.reset();
+        // Closing returns a file a save went into to its rollback journal.
+        if (c.inWrittenTable || c.added) EXPECT_EQ(vorn_test::readFile(file), bytes);
     }
 }
 

@@ -478,9 +478,17 @@ TEST(SqliteNeighbours, AStoreNoVornWritesOpensReadOnlyAndSavesElsewhere)
         ASSERT_TRUE(loadProject(*doc, package));
         ASSERT_TRUE(doc->root());
         doc->root()->setAttributeValue("comment", Variant("kept"));
-        // Damage in rows is found at the latest by the first save.
+        // Damage in rows is found at the latest by the first save after the background
+        // check of the whole file; a save before it checks only the tables it writes, and
+        // goes ahead where the damage lies in none of them.
         const bool refusedAtOnce = !whySaveIsRefused(*doc).empty();
-        if (!refusedAtOnce) {
+        const std::string rootId = doc->root()->tag;
+        bool savedOnce = false;
+        if (!refusedAtOnce && saveProject(*doc)) {
+            EXPECT_TRUE(notifier.messages.empty()) << notifier.messages.front();
+            savedOnce = true;
+            doc->root()->setAttributeValue("note", Variant("kept too"));
+            SqliteStore::of(*doc)->database().awaitWholeFileCheck();
             EXPECT_FALSE(saveProject(*doc));
         }
         const std::string why = whySaveIsRefused(*doc);
@@ -499,7 +507,16 @@ TEST(SqliteNeighbours, AStoreNoVornWritesOpensReadOnlyAndSavesElsewhere)
         ASSERT_TRUE(saveToNewPackage(*doc, elsewhere));
         EXPECT_TRUE(whySaveIsRefused(*doc).empty()) << whySaveIsRefused(*doc);
         doc.reset();
-        EXPECT_EQ(readFile(store), bytes);
+        if (!savedOnce) {
+            EXPECT_EQ(readFile(store), bytes);
+        } else {
+            // The save before the check's verdict went in; nothing after it did.
+            SQLite::Database db(store.string(), SQLite::OPEN_READONLY);
+            EXPECT_EQ(db.execAndGet("select count(*) from " + ProjectDatabase::quotedTableName(rootId) +
+                                    " where cast(id as text) = 'note'")
+                          .getInt(),
+                      0);
+        }
         auto saved = opened(elsewhere);
         ASSERT_TRUE(saved->root());
         EXPECT_EQ(saved->root()->attributeValue("comment").text(), "kept");
