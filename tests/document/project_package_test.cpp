@@ -633,7 +633,9 @@ TEST(ProjectPackage, ASaveBeforeTheWholeFileIsCheckedChecksTheTablesItWritesAndT
         EXPECT_EQ(vorn_test::readFile(file), bytes);
         doc.reset();
         // Closing returns a file a save went into to its rollback journal.
-        if (c.inWrittenTable || c.added) EXPECT_EQ(vorn_test::readFile(file), bytes);
+        if (c.inWrittenTable || c.added) {
+            EXPECT_EQ(vorn_test::readFile(file), bytes);
+        }
     }
 }
 
