@@ -1008,9 +1008,10 @@ void putFrameAt(QWidget& window, const QRect& place, const QMargins& decoration)
     // Placed by its inside: a window manager that has not framed the window yet may take
     // a frame's position for the inside's (and every window opened so would stand where
     // the first one does).
+    // Told first: the move is answered at once, before setGeometry returns.
+    window.setProperty(intendedFrame, place);
     const QSize inside = place.size().shrunkBy(decoration);
     window.setGeometry(QRect(place.topLeft() + QPoint(decoration.left(), decoration.top()), inside));
-    window.setProperty(intendedFrame, place);
 }
 
 }  // namespace
@@ -1122,11 +1123,14 @@ void App::keepFramedWindowOnScreen(QWidget* window)
     const QMargins decoration(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
                               frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
     // Where the window manager put the inside of the window at the frame's intended place,
-    // the frame goes there now (a window placed since by its inside keeps its place).
+    // the frame goes there now (a window placed since by its inside keeps its place); so
+    // too where the inside was told at 0,0, the place within the new frame a busy machine
+    // sees for a moment while the window is framed.
     const QRect intended = window->property(intendedFrame).toRect();
     QRect wanted = frame;
+    const QPoint inside = window->geometry().topLeft();
     if (intended.isValid() && frame.topLeft() != intended.topLeft() &&
-        window->geometry().topLeft() == intended.topLeft())
+        (inside == intended.topLeft() || inside == QPoint(0, 0)))
         wanted = intended;
     wanted = keptOnScreen(wanted, screen);
     if (wanted != frame) putFrameAt(*window, wanted, decoration);
