@@ -373,25 +373,6 @@ TEST(Designer, ObjectsRemovedWithTheToolbarLeaveTheDesignAndEveryChangeShowsWhat
     Library* library = Library::shared();
     settle();
 
-    // A library row dragged onto the window at p (in the window's view) and dropped there.
-    auto drop = [&](const char* name, QPoint p) -> ElementPtr {
-        int row = -1;
-        for (int i = 0; i < library->rowCount(); ++i)
-            if (library->rowElement(i)->name() == name) row = i;
-        if (row < 0) return nullptr;
-        const std::int32_t before = windowClass->childElementCount();
-        std::unique_ptr<QMimeData> data(library->Listbox1_DragRow(row, QPoint(4, 4)));
-        const QPoint c = top()->mapTo(canvas, p);
-        QDragEnterEvent enter(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &enter);
-        QDragMoveEvent move(c, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
-        QDropEvent dropped(QPointF(c), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &dropped);
-        settle();
-        if (windowClass->childElementCount() != before + 1) return nullptr;
-        return windowClass->childElement(before);
-    };
     // Every view of the design standing for the element, shown or not, closed or not.
     auto viewsOf = [&](const ElementPtr& e) {
         int count = 0;
@@ -417,8 +398,8 @@ TEST(Designer, ObjectsRemovedWithTheToolbarLeaveTheDesignAndEveryChangeShowsWhat
     };
     auto lastStep = [&] { return doc.undoStack().lastItem(); };
 
-    const ElementPtr button = drop("pushButton", QPoint(40, 60));
-    const ElementPtr label = drop("label", QPoint(40, 140));
+    const ElementPtr button = n.dropFromLibrary(*page, "pushButton", QPoint(40, 60));
+    const ElementPtr label = n.dropFromLibrary(*page, "label", QPoint(40, 140));
     ASSERT_TRUE(button && label) << library->rowCount() << " library rows";
     ASSERT_EQ(button->name(), "pushButton1");
     ASSERT_EQ(label->name(), "label1");

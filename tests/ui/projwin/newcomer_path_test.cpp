@@ -379,14 +379,33 @@ struct NewcomerAtTheDisplay : ::testing::Test {
         run("xdotool", {"windowraise", QString::fromStdString(id)});
         run("xdotool", {"windowfocus", "--sync", QString::fromStdString(id)});
     }
+    // Starts Vorn, on the package where one is given; false when it does not start.
+    bool startVorn(const fs::path& package = {})
+    {
+        vorn.setProcessEnvironment(environment);
+        vorn.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments;
+        if (!package.empty()) arguments << QString::fromStdString(package.string());
+        vorn.start(QString::fromStdString(program.string()), arguments);
+        return vorn.waitForStarted(10000);
+    }
+    // The keys that pick "Cocoa Application" in the template browser and press Create
+    // (Tab leads past the description to it); empty when the browser lists no such row.
+    static QStringList keysThatCreateACocoaApplication()
+    {
+        const std::vector<std::string> names = templateNames();
+        const auto cocoa = std::find(names.begin(), names.end(), "Cocoa Application");
+        if (cocoa == names.end()) return {};
+        QStringList choose{"Home"};
+        for (auto i = names.begin(); i != cocoa; ++i) choose << "Down";
+        choose << "Tab" << "Tab" << "space";
+        return choose;
+    }
     // Starts Vorn on a package and answers its project window, focused, once its title
     // matches title; "" when no such window comes.
     std::string openOnDisplay(const fs::path& package, const QString& title)
     {
-        vorn.setProcessEnvironment(environment);
-        vorn.setProcessChannelMode(QProcess::MergedChannels);
-        vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package.string())});
-        if (!vorn.waitForStarted(10000)) return {};
+        if (!startVorn(package)) return {};
         const std::string project = window(title);
         if (!project.empty()) focus(project);
         return project;
@@ -517,22 +536,15 @@ struct NewcomerAtTheDisplay : ::testing::Test {
 TEST_F(NewcomerAtTheDisplay, CreatesDesignsCodesRunsAndReopensAFirstProject)
 {
     namePictures("newcomer_");
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
+    ASSERT_TRUE(startVorn());
 
     // The template browser comes up after the splash: the template's row is chosen with
     // the arrow keys, and Tab leads past the description to Create.
     const std::string browser = window("^Templates$");
     ASSERT_FALSE(browser.empty()) << state();
-    const std::vector<std::string> names = templateNames();
-    const auto cocoa = std::find(names.begin(), names.end(), "Cocoa Application");
-    ASSERT_NE(cocoa, names.end());
+    const QStringList choose = keysThatCreateACocoaApplication();
+    ASSERT_FALSE(choose.isEmpty());
     screenshot("template_browser");
-    QStringList choose{"Home"};
-    for (auto i = names.begin(); i != cocoa; ++i) choose << "Down";
-    choose << "Tab" << "Tab" << "space";
     keys(browser, choose);
 
     // The save dialog: the package's full path is typed over the suggested name.
@@ -1046,10 +1058,7 @@ TEST_F(NewcomerAtTheDisplay, MakesAProjectFromABridgeSupportFile)
 {
     namePictures("bridge_support_");
     const fs::path description = fs::path(VORN_SOURCE_DIR) / "tests/document/data/bridgesupport/Sample.bridgesupport";
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
+    ASSERT_TRUE(startVorn());
     const std::string browser = window("^Templates$");
     ASSERT_FALSE(browser.empty()) << state();
 
@@ -1284,10 +1293,7 @@ TEST_F(NewcomerAtTheDisplay, RunsOneProductAtATimeMakesANewProjectThatRunsAndKee
 {
     namePictures("fifth_hour_");
     fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
+    ASSERT_TRUE(startVorn(package()));
     const std::string project = window("^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
 
@@ -1628,10 +1634,7 @@ TEST_F(NewcomerAtTheDisplay, TheWheelOverThePlatformPopupScrollsTheSettingsPageA
 {
     namePictures("wheel_");
     fs::copy(shippedTemplates / "Cocoa Application.vornproject", package(), fs::copy_options::recursive);
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {QString::fromStdString(package().string())});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
+    ASSERT_TRUE(startVorn(package()));
     const std::string project = window("^Greeter$");
     ASSERT_FALSE(project.empty()) << state();
     // A window small enough for the settings page to scroll.
@@ -1768,21 +1771,14 @@ TEST_F(NewcomerAtTheDisplay, AnObjectRemovedWithTheToolbarIsGoneFromTheDesigner)
 TEST_F(NewcomerAtTheDisplay, DoesTheReadmesFirstProjectWithTheKeyboardAlone)
 {
     namePictures("keyboard_");
-    vorn.setProcessEnvironment(environment);
-    vorn.setProcessChannelMode(QProcess::MergedChannels);
-    vorn.start(QString::fromStdString(program.string()), {});
-    ASSERT_TRUE(vorn.waitForStarted(10000));
+    ASSERT_TRUE(startVorn());
 
     // 1. The template browser: the arrows pick "Cocoa Application", Tab leads to Create and
     // Space presses it; the package's path is typed into the save dialog.
     const std::string browser = window("^Templates$");
     ASSERT_FALSE(browser.empty()) << state();
-    const std::vector<std::string> names = templateNames();
-    const auto cocoa = std::find(names.begin(), names.end(), "Cocoa Application");
-    ASSERT_NE(cocoa, names.end());
-    QStringList choose{"Home"};
-    for (auto i = names.begin(); i != cocoa; ++i) choose << "Down";
-    choose << "Tab" << "Tab" << "space";
+    const QStringList choose = keysThatCreateACocoaApplication();
+    ASSERT_FALSE(choose.isEmpty());
     ASSERT_TRUE(keysWhenFocused(browser, choose)) << state();
     const std::string saveDialog = window("^New Project$");
     ASSERT_FALSE(saveDialog.empty()) << state();
